@@ -1,0 +1,6 @@
+#include "views/shell/contentview.h"
+
+ContentView::ContentView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("contentView"));
+}
