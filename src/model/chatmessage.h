@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/storedrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+
+// One message of the chat history; its cards live as a JSON array in cardsData.
+class ChatMessage : public StoredRecord
+{
+public:
+    // A new message: fresh id, created now, no cards ("[]").
+    ChatMessage(QString roleRaw, QString text, QStringList imageNames, QStringList links);
+    struct Row
+    {
+        QUuid id;
+        QString roleRaw;
+        QDateTime createdAt;
+        QString text;
+        QStringList imageNames, links;
+        QByteArray cardsData;
+    };
+    explicit ChatMessage(Row row) : m(std::move(row)) {}
+    const Row &row() const { return m; }
+
+    QUuid id() const { return m.id; }
+    QString roleRaw() const { return m.roleRaw; }
+    QDateTime createdAt() const { return m.createdAt; }
+    QString text() const { return m.text; }
+    QStringList imageNames() const { return m.imageNames; }
+    QStringList links() const { return m.links; }
+    QByteArray cardsData() const { return m.cardsData; }
+
+    void setRoleRaw(QString v) { assign(m.roleRaw, std::move(v)); }
+    void setCreatedAt(QDateTime v) { assign(m.createdAt, std::move(v)); }
+    void setText(QString v) { assign(m.text, std::move(v)); }
+    void setImageNames(QStringList v) { assign(m.imageNames, std::move(v)); }
+    void setLinks(QStringList v) { assign(m.links, std::move(v)); }
+    void setCardsData(QByteArray v) { assign(m.cardsData, std::move(v)); }
+
+    bool isAssistant() const { return m.roleRaw == QLatin1String("assistant"); }
+
+private:
+    Row m;
+};
+
+using ChatMessagePtr = std::shared_ptr<ChatMessage>;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/storedrecord.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+// A lens the user wrote with the wizard.
+class CustomLens : public StoredRecord
+{
+public:
+    CustomLens(QString name, QString tagline, QString prompt, QString toneRaw, QString icon, QString kindRaw);
+    struct Row
+    {
+        QUuid id;
+        QString name, tagline, prompt, toneRaw, icon, kindRaw;
+        QDateTime createdAt;
+    };
+    explicit CustomLens(Row row) : m(std::move(row)) {}
+    const Row &row() const { return m; }
+
+    QUuid id() const { return m.id; }
+    QString name() const { return m.name; }
+    QString tagline() const { return m.tagline; }
+    QString prompt() const { return m.prompt; }
+    QString toneRaw() const { return m.toneRaw; }
+    QString icon() const { return m.icon; }
+    QString kindRaw() const { return m.kindRaw; }
+    QDateTime createdAt() const { return m.createdAt; }
+
+    void setName(QString v) { assign(m.name, std::move(v)); }
+    void setTagline(QString v) { assign(m.tagline, std::move(v)); }
+    void setPrompt(QString v) { assign(m.prompt, std::move(v)); }
+    void setToneRaw(QString v) { assign(m.toneRaw, std::move(v)); }
+    void setIcon(QString v) { assign(m.icon, std::move(v)); }
+    void setKindRaw(QString v) { assign(m.kindRaw, std::move(v)); }
+    void setCreatedAt(QDateTime v) { assign(m.createdAt, std::move(v)); }
+
+private:
+    Row m;
+};
+
+using CustomLensPtr = std::shared_ptr<CustomLens>;
