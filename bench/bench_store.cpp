@@ -15,9 +15,7 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -37,10 +35,11 @@ QTemporaryDir &scratch()
 GarmentPtr makePiece(int i)
 {
     return std::make_shared<Garment>(
-        QStringLiteral("Piece %1").arg(i), QStringLiteral("Cotton"), QStringLiteral("Brand"), GarmentCategory(i % 4),
-        QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e7dcc6")}, QStringList{QStringLiteral("spring")},
-        QStringList{QStringLiteral("work"), QStringLiteral("weekend")}, i % 3 ? std::optional<double>(i * 1.5) : std::nullopt,
-        QDateTime::currentDateTimeUtc(), QStringLiteral("ready"), QStringLiteral("Some notes about the piece."),
+        QStringLiteral("Piece %1").arg(i), QStringLiteral("Cotton"), QStringLiteral("Brand"),
+        GarmentCategory(i % 4), QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e7dcc6")},
+        QStringList{QStringLiteral("spring")}, QStringList{QStringLiteral("work"), QStringLiteral("weekend")},
+        i % 3 ? std::optional<double>(i * 1.5) : std::nullopt, QDateTime::currentDateTimeUtc(),
+        QStringLiteral("ready"), QStringLiteral("Some notes about the piece."),
         QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.jpg"));
 }
 
@@ -56,9 +55,10 @@ QString storeWith(int pieces, int messages)
     for (int i = 0; i < pieces; ++i)
         store->insert(makePiece(i));
     for (int i = 0; i < messages; ++i) {
-        auto m = std::make_shared<ChatMessage>(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
-                                               QStringLiteral("A message of moderate length about outfits. ").repeated(4),
-                                               QStringList{}, QStringList{});
+        auto m = std::make_shared<ChatMessage>(
+            i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+            QStringLiteral("A message of moderate length about outfits. ").repeated(4), QStringList{},
+            QStringList{});
         m->setCardsData(QByteArray("[{\"note\":{\"id\":\"x\",\"text\":\"") + QByteArray(600, 'a') + "\"}}]");
         store->insert(m);
     }

@@ -37,8 +37,8 @@ void MainWindow::buildMenus()
     // The two add commands are the whole File menu: there is no new-window command.
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    addCommand(file, QStringLiteral("addPieceAction"), tr("Add a piece\u2026"), QKeySequence(Qt::CTRL | Qt::Key_N),
-               AppNotifications::AddPiece);
+    addCommand(file, QStringLiteral("addPieceAction"), tr("Add a piece\u2026"),
+               QKeySequence(Qt::CTRL | Qt::Key_N), AppNotifications::AddPiece);
     addCommand(file, QStringLiteral("addFromPhotosAction"), tr("Add from Photos\u2026"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), AppNotifications::AddFromPhotos);
 

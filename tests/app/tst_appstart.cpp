@@ -33,7 +33,8 @@ void TestAppStart::init()
 bool TestAppStart::run(bool quitAtOnce, int *exitCode, QByteArray *stderrText)
 {
     // The tests live in build/tests, the application in build.
-    const QString binary = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../threadwell"));
+    const QString binary =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../threadwell"));
     if (!QFile::exists(binary)) {
         qWarning() << "no application binary at" << binary;
         return false;

@@ -111,7 +111,8 @@ void TestMainWindow::menusHoldTheThreeCommands()
         fileTitles << a->text();
         fileKeys << a->shortcut().toString(QKeySequence::PortableText);
     }
-    QCOMPARE(fileTitles, (QStringList{QStringLiteral("Add a piece\u2026"), QStringLiteral("Add from Photos\u2026")}));
+    QCOMPARE(fileTitles,
+             (QStringList{QStringLiteral("Add a piece\u2026"), QStringLiteral("Add from Photos\u2026")}));
     QCOMPARE(fileKeys, (QStringList{"Ctrl+N", "Ctrl+Shift+N"}));
     QCOMPARE(edit->actions().size(), 1);
     QCOMPARE(edit->actions()[0]->text(), QStringLiteral("Settings\u2026"));
@@ -126,7 +127,8 @@ void TestMainWindow::commandsReachTheContent_data()
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<int>("observer"); // 0 add piece, 1 add from photos, 2 settings
     QTest::newRow("add a piece") << "addPieceAction" << QKeySequence(Qt::CTRL | Qt::Key_N) << 0;
-    QTest::newRow("add from photos") << "addFromPhotosAction" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << 1;
+    QTest::newRow("add from photos") << "addFromPhotosAction"
+                                     << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << 1;
     QTest::newRow("settings") << "settingsAction" << QKeySequence(Qt::CTRL | Qt::Key_Comma) << 2;
 }
 

@@ -50,8 +50,8 @@ QByteArray encode(const QImage &image, const char *format = "jpeg")
 // Adds an EXIF block holding only the orientation tag after the JFIF header.
 QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation)
 {
-    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8); // big-endian, first IFD at 8
-    tiff += QByteArray("\x00\x01", 2);                   // one entry
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8);          // big-endian, first IFD at 8
+    tiff += QByteArray("\x00\x01", 2);                         // one entry
     tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, count 1
     tiff += char(orientation >> 8);
     tiff += char(orientation & 0xff);
