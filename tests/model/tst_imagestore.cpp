@@ -214,7 +214,7 @@ void TestImageStore::foreignNamesAreRefused_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("parent") << QStringLiteral("../x");
     QTest::newRow("parent jpg") << QStringLiteral("../outside.jpg");
-    QTest::newRow("absolute") << m_tmp->filePath(QStringLiteral("outside.jpg"));
+    QTest::newRow("absolute") << QStringLiteral("%TMP%/outside.jpg"); // the test's own folder
     QTest::newRow("plain name") << QStringLiteral("x.jpg");
     QTest::newRow("other suffix") << QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.png");
     QTest::newRow("lower case") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e.jpg");
@@ -227,6 +227,7 @@ void TestImageStore::foreignNamesAreRefused_data()
 void TestImageStore::foreignNamesAreRefused()
 {
     QFETCH(QString, name);
+    name.replace(QLatin1String("%TMP%"), m_tmp->path());
     // Real pictures where the names could reach: beside the folder, above it
     // and inside it under a name the store never makes.
     QImage image(8, 8, QImage::Format_RGB32);
