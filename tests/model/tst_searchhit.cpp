@@ -30,10 +30,11 @@ void TestSearchHit::reading_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<bool>("reads");
     QTest::newRow("four texts") << QByteArray(R"({"title":"t","url":"u","host":"h","snippet":"s"})") << true;
-    QTest::newRow("extra key ignored") << QByteArray(R"({"title":"t","url":"u","host":"h","snippet":"","rank":1})")
-                                       << true;
+    QTest::newRow("extra key ignored")
+        << QByteArray(R"({"title":"t","url":"u","host":"h","snippet":"","rank":1})") << true;
     QTest::newRow("snippet missing") << QByteArray(R"({"title":"t","url":"u","host":"h"})") << false;
-    QTest::newRow("snippet null") << QByteArray(R"({"title":"t","url":"u","host":"h","snippet":null})") << false;
+    QTest::newRow("snippet null") << QByteArray(R"({"title":"t","url":"u","host":"h","snippet":null})")
+                                  << false;
     QTest::newRow("url a number") << QByteArray(R"({"title":"t","url":5,"host":"h","snippet":""})") << false;
     QTest::newRow("an array") << QByteArray(R"([{"title":"t","url":"u","host":"h","snippet":""}])") << false;
 }
