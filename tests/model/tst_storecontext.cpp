@@ -303,11 +303,11 @@ void TestStoreContext::failedSaveKeepsEverythingPending()
 {
     auto store = openStore();
     auto old =
-        std::make_shared<CustomLens>(QStringLiteral("Old"), QString(), QString(), QStringLiteral("sage"),
-                                     QStringLiteral("star"), QStringLiteral("outfit"));
+        std::make_shared<CustomLens>(QStringLiteral("Old"), QString(), QString(), Tone::Sage,
+                                     QStringLiteral("star"), ResultKind::Outfit);
     auto edited =
-        std::make_shared<CustomLens>(QStringLiteral("Edited"), QString(), QString(), QStringLiteral("ink"),
-                                     QStringLiteral("star"), QStringLiteral("edit"));
+        std::make_shared<CustomLens>(QStringLiteral("Edited"), QString(), QString(), Tone::Ink,
+                                     QStringLiteral("star"), ResultKind::Edit);
     store->insert(old);
     store->insert(edited);
     QVERIFY(store->save());
@@ -315,8 +315,8 @@ void TestStoreContext::failedSaveKeepsEverythingPending()
     execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CustomLens "
                               "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
     auto fresh =
-        std::make_shared<CustomLens>(QStringLiteral("Fresh"), QString(), QString(), QStringLiteral("honey"),
-                                     QStringLiteral("sun"), QStringLiteral("capsule"));
+        std::make_shared<CustomLens>(QStringLiteral("Fresh"), QString(), QString(), Tone::Honey,
+                                     QStringLiteral("sun"), ResultKind::Capsule);
     store->remove(old);
     edited->setName(QStringLiteral("Edited twice"));
     store->insert(fresh);
