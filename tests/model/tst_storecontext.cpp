@@ -24,6 +24,7 @@ private Q_SLOTS:
     void identityMapGivesOneObjectPerRow();
     void deletedRecordIgnoresLaterWrites();
     void insertThenRemoveBeforeSaveWritesNothing();
+    void removeThenInsertSameIdInOneSave();
     void saveWritesOnlyChangedRecords();
     void failedSaveKeepsEverythingPending();
     void secondRecordWithSameIdIsRefused();
@@ -274,6 +275,31 @@ void TestStoreContext::insertThenRemoveBeforeSaveWritesNothing()
     QVERIFY(!store->hasChanges());
     QVERIFY(store->save());
     QVERIFY(openStore()->lensRuns().isEmpty());
+}
+
+void TestStoreContext::removeThenInsertSameIdInOneSave()
+{
+    // Undoing a removal puts back a record with the same id before the next
+    // save: the old row must go before the new one is written, or the unique
+    // id refuses the save and every later one.
+    Garment::Row row = sampleGarmentRow();
+    auto store = openStore();
+    auto old = std::make_shared<Garment>(row);
+    store->insert(old);
+    QVERIFY(store->save());
+
+    store->remove(old);
+    row.name = QStringLiteral("Put back");
+    auto back = std::make_shared<Garment>(row);
+    QVERIFY(store->insert(back));
+    QCOMPARE(store->garment(row.id).get(), back.get());
+    QVERIFY2(store->save(), qPrintable(store->lastError()));
+
+    back->setNotes(QStringLiteral("changed after"));
+    QVERIFY(store->save());
+    auto reopened = openStore();
+    QCOMPARE(reopened->garments().size(), 1);
+    QVERIFY(reopened->garments()[0]->row() == back->row());
 }
 
 void TestStoreContext::saveWritesOnlyChangedRecords()
