@@ -90,13 +90,17 @@ ModelSettings::ModelSettings(std::unique_ptr<QSettings> userDefaults, std::share
 
     if (m_defaults->contains(QLatin1String(ApiKeyKey))) {
         // A key kept in the clear (an older build, or typed into the file by
-        // hand) moves into the secret store and leaves the file at once.
-        m_apiKey = readText(d, ApiKeyKey);
-        m_apiKeyLoaded = true;
+        // hand) moves into the secret store and leaves the file at once. An
+        // empty one holds nothing to move and must not wipe a stored key.
+        const QString plain = readText(d, ApiKeyKey);
         m_defaults->remove(QLatin1String(ApiKeyKey));
         m_defaults->sync();
-        storeSecret(m_apiKey);
-        return;
+        if (!plain.isEmpty()) {
+            m_apiKey = plain;
+            m_apiKeyLoaded = true;
+            storeSecret(m_apiKey);
+            return;
+        }
     }
     m_secrets->read(QLatin1String(ApiKeyKey), this,
                     [this](SecretStore::Result result, const QString &secret) {

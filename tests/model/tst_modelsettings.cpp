@@ -25,6 +25,7 @@ private Q_SLOTS:
     void appearanceIsAppliedOnEveryAssignment();
     void apiKeyLivesInTheSecretStoreNeverInTheFile();
     void plainKeyInTheFileMovesToTheSecretStore();
+    void emptyPlainKeyDoesNotWipeTheStoredKey();
     void withoutKeyringTheKeyLastsForTheSession();
     void keyAssignedWhileTheKeyringIsAskedWins();
     void localReadyNeedsAddressAndModel_data();
@@ -278,6 +279,17 @@ void TestModelSettings::plainKeyInTheFileMovesToTheSecretStore()
     QCOMPARE(onDisk(QStringLiteral("tw.local.model")), QStringLiteral("mistral"));
     QTRY_COMPARE(m_secrets->value(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-plain-123"));
     QVERIFY(!s->apiKeySessionOnly());
+}
+
+void TestModelSettings::emptyPlainKeyDoesNotWipeTheStoredKey()
+{
+    m_secrets->put(QStringLiteral("tw.local.apiKey"), QStringLiteral("sk-kept"));
+    writeRaw(QStringLiteral("tw.local.apiKey"), QString());
+    auto s = make();
+    QTRY_VERIFY(s->isApiKeyLoaded());
+    QCOMPARE(s->apiKey(), QStringLiteral("sk-kept"));
+    QCOMPARE(m_secrets->value(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-kept"));
+    QVERIFY(!fileBytes().contains("tw.local.apiKey") && !fileBytes().contains("apiKey"));
 }
 
 void TestModelSettings::withoutKeyringTheKeyLastsForTheSession()
