@@ -374,10 +374,12 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
                                    LocalModelClient::OnThought onThought, CancelToken token)
 {
     token.throwIfCancelled();
-    // Photos are decoded and encoded off the GUI thread.
+    // Photos are decoded and encoded off the GUI thread. (The arguments go
+    // to run() as copies: g++ 12 mishandles a lambda inside a coroutine that
+    // captures the coroutine's parameters by value.)
     QJsonValue content(user);
     if (!images.isEmpty())
-        content = co_await QtConcurrent::run([user, images] { return userContent(user, images); });
+        content = co_await QtConcurrent::run(&userContent, user, images);
     token.throwIfCancelled();
     const QJsonObject body =
         completionBody(system, content, mode, LocalModelClient::trimmedModelName(model), temperature);

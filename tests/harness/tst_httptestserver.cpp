@@ -151,7 +151,7 @@ void TestHttpTestServer::closeMidStreamEndsWithAnError()
 {
     HttpTestServer server;
     server.route("GET", "/cut",
-                 HttpTestServer::Response::streamed(200, {{"data: partial\n\n", 0}}, "text/event-stream")
+                 HttpTestServer::Response::streamed(200, {{"data: a\n\n", 0}, {"data: b\n\n", 50}}, "text/event-stream")
                      .withCloseMidStream());
     auto reply = get(server.url(QStringLiteral("/cut")));
     QVERIFY(waitFinished(reply.get()));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -17,6 +18,7 @@ template <typename T>
 T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 10'000)
 {
     bool done = false;
+    QEventLoop loop;
     std::exception_ptr error;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     // Kept in a named variable: the closure must outlive its coroutine.
@@ -30,9 +32,16 @@ T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 10'000)
             error = std::current_exception();
         }
         done = true;
+        loop.quit();
     };
     auto running = body();
-    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
+    if (!done) {
+        // An event loop of its own rather than polling: network round trips
+        // take as long as they take, not a polling period each.
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!done)
         throw std::runtime_error("task still running");
     if (error)
         std::rethrow_exception(error);
