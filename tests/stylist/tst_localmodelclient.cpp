@@ -1,8 +1,10 @@
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
 
+#include "base/textcount.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/logclip.h"
 
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void probeAnswersOrGivesNone_data();
     void probeAnswersOrGivesNone();
     void errorTexts();
+    void logQuotesAreClipped();
 };
 
 namespace {
@@ -548,6 +551,20 @@ void TestLocalModelClient::errorTexts()
     error = failureOf(clientFor(server.baseURL()).models());
     QVERIFY(error);
     QCOMPARE(error->kind(), LocalModelError::Kind::BadJSON);
+}
+
+void TestLocalModelClient::logQuotesAreClipped()
+{
+    QCOMPARE(clipForLog(QString(1000, 'a')), QString(800, 'a'));
+    QCOMPARE(clipForLog(QStringLiteral("short")), QStringLiteral("short"));
+    const QString emoji = QStringLiteral("\U0001F457");
+    QString emojis;
+    for (int i = 0; i < 1500; ++i)
+        emojis += emoji;
+    QCOMPARE(characterCount(clipForLog(emojis)), 800);
+    QCOMPARE(clipBodyForLog(QByteArray(2000, 'b')), QString(1200, 'b'));
+    QCOMPARE(clipBodyForLog(QByteArray("{\"a\":\"\xff\"}")), QString());
+    QCOMPARE(characterCount(clipBodyForLog(emojis.toUtf8())), 1200);
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelClient)
