@@ -4,16 +4,14 @@
 // the same HTTP stack; the ratio of their times is printed at the end.
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
-
 #include "stylist/localmodelclient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-
 #include <benchmark/benchmark.h>
-
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -29,10 +27,12 @@ SseScript longReply()
         script.reasoning(QStringLiteral("The sage linen shirt goes with "));
     for (int i = 0; i < 1500; ++i)
         script.content(QStringLiteral("stone chinos and white trainers, "));
-    script.toolCall(0, QStringLiteral("call_a"), QStringLiteral("search_closet"), QStringLiteral("{\"colour\":"));
+    script.toolCall(0, QStringLiteral("call_a"), QStringLiteral("search_closet"),
+                    QStringLiteral("{\"colour\":"));
     for (int i = 0; i < 100; ++i)
         script.toolCall(0, {}, {}, QStringLiteral("\"sage\","));
-    script.toolCall(1, QStringLiteral("call_b"), QStringLiteral("web_search"), QStringLiteral("{\"q\":\"linen\"}"));
+    script.toolCall(1, QStringLiteral("call_b"), QStringLiteral("web_search"),
+                    QStringLiteral("{\"q\":\"linen\"}"));
     return script.done();
 }
 
@@ -41,9 +41,9 @@ void clientStream(benchmark::State &state)
     const auto client = LocalModelClient::make(g_server->baseURL(), {});
     qsizetype pieces = 0;
     for (auto _ : state) {
-        const auto reply = testsupport::awaitTask(
-            client->chat(R"([{"role":"user","content":"outfit?"}])", std::nullopt, QStringLiteral("m"), 0.6,
-                         [&](const QString &, bool) { ++pieces; }));
+        const auto reply = testsupport::awaitTask(client->chat(R"([{"role":"user","content":"outfit?"}])",
+                                                               std::nullopt, QStringLiteral("m"), 0.6,
+                                                               [&](const QString &, bool) { ++pieces; }));
         benchmark::DoNotOptimize(reply.answer.size());
         if (reply.toolCalls.size() != 2)
             state.SkipWithError("tool calls lost");
@@ -99,7 +99,9 @@ int main(int argc, char **argv)
     server.http().route("POST", QStringLiteral("/raw"), script.toResponse());
 
     benchmark::RegisterBenchmark("client_stream", clientStream)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("raw_socket_read", rawSocketRead)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw_socket_read", rawSocketRead)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,26 +28,32 @@ public:
     QJsonValue value(int depth)
     {
         switch (depth > 4 ? next() % 5 : next() % 7) {
-        case 0: return QJsonValue();
-        case 1: return bool(next() & 1);
-        case 2: return double(qint8(next())) / ((next() & 1) ? 1.0 : 2.0);
+        case 0:
+            return QJsonValue();
+        case 1:
+            return bool(next() & 1);
+        case 2:
+            return double(qint8(next())) / ((next() & 1) ? 1.0 : 2.0);
         case 3:
-        case 4: return text();
+        case 4:
+            return text();
         case 5: {
             QJsonArray array;
             for (int n = next() % 4; n > 0 && !atEnd(); --n)
                 array.append(value(depth + 1));
             return array;
         }
-        default: return object(depth + 1);
+        default:
+            return object(depth + 1);
         }
     }
 
     QJsonObject object(int depth)
     {
-        static const char *const keys[] = {"choices", "delta", "message", "content", "reasoning",
-                                           "reasoning_content", "tool_calls", "index", "id", "function",
-                                           "name", "arguments", "error", "type"};
+        static const char *const keys[] = {
+            "choices",    "delta", "message", "content",  "reasoning", "reasoning_content",
+            "tool_calls", "index", "id",      "function", "name",      "arguments",
+            "error",      "type"};
         QJsonObject object;
         for (int n = next() % 5; n > 0 && !atEnd(); --n)
             object.insert(QLatin1String(keys[next() % std::size(keys)]), value(depth));

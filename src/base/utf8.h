@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-
 #include <optional>
 
 // Strict UTF-8 handling for bytes from outside (server replies, pages).

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -20,9 +21,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
-
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -262,7 +260,8 @@ QJsonValue userContent(const QString &user, const QStringList &images)
 {
     if (images.isEmpty())
         return user;
-    QJsonArray parts{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), user}}};
+    QJsonArray parts{
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), user}}};
     for (const QString &path : images) {
         const std::optional<QString> url = LocalModelClient::imageDataURL(path, 1024);
         if (!url)
@@ -310,9 +309,8 @@ QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient clie
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(models.begin(), models.end(), [&collator](const auto &a, const auto &b) {
-        return collator.compare(a.id, b.id) < 0;
-    });
+    std::stable_sort(models.begin(), models.end(),
+                     [&collator](const auto &a, const auto &b) { return collator.compare(a.id, b.id) < 0; });
     co_return models;
 }
 
@@ -348,24 +346,26 @@ QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QByteA
 
     QJsonObject body{
         {QStringLiteral("model"), LocalModelClient::trimmedModelName(model)},
-        {QStringLiteral("messages"), parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object())},
+        {QStringLiteral("messages"),
+         parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object())},
         {QStringLiteral("temperature"), temperature},
         {QStringLiteral("stream"), true},
     };
     if (tools) {
         const QJsonDocument list = parseOrNull(*tools);
         const QJsonArray array = list.array();
-        if (list.isArray() && !array.isEmpty()
-            && std::all_of(array.begin(), array.end(), [](const QJsonValue &v) { return v.isObject(); })) {
+        if (list.isArray() && !array.isEmpty() &&
+            std::all_of(array.begin(), array.end(), [](const QJsonValue &v) { return v.isObject(); })) {
             body.insert(QStringLiteral("tools"), array);
             body.insert(QStringLiteral("tool_choice"), QStringLiteral("auto"));
         }
     }
 
-    const QNetworkRequest request = makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
+    const QNetworkRequest request =
+        makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
     SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought));
-    co_await stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact), LocalModelClient::timeouts().chat,
-                    token, reader);
+    co_await stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                    LocalModelClient::timeouts().chat, token, reader);
     co_return LocalModelClient::ChatReply{reader.answer(), reader.toolCalls()};
 }
 
@@ -384,14 +384,15 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     const QJsonObject body =
         completionBody(system, content, mode, LocalModelClient::trimmedModelName(model), temperature);
 
-    const QNetworkRequest request = makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
+    const QNetworkRequest request =
+        makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
     SseStreamReader reader(SseStreamReader::Kind::Completion, std::move(onThought));
     co_await stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
                     LocalModelClient::timeouts().completion, token, reader);
 
     const QString answer = reader.answer();
-    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s", static_cast<long long>(characterCount(answer)),
-           reader.sawEvent() ? "true" : "false");
+    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s",
+           static_cast<long long>(characterCount(answer)), reader.sawEvent() ? "true" : "false");
     if (answer.isEmpty())
         throw LocalModelError::noContent();
     co_return answer;
@@ -458,17 +459,18 @@ QCoro::Task<std::optional<bool>> LocalModelClient::supportsVision(QString model,
     return probeVision(*this, std::move(model), std::move(token));
 }
 
-QCoro::Task<LocalModelClient::ChatReply> LocalModelClient::chat(QByteArray messages, std::optional<QByteArray> tools,
+QCoro::Task<LocalModelClient::ChatReply> LocalModelClient::chat(QByteArray messages,
+                                                                std::optional<QByteArray> tools,
                                                                 QString model, double temperature,
                                                                 OnThought onThought, CancelToken token) const
 {
-    return runChat(*this, std::move(messages), std::move(tools), std::move(model), temperature, std::move(onThought),
-                   std::move(token));
+    return runChat(*this, std::move(messages), std::move(tools), std::move(model), temperature,
+                   std::move(onThought), std::move(token));
 }
 
-QCoro::Task<QString> LocalModelClient::complete(QString system, QString user, QStringList images, JSONMode mode,
-                                                QString model, double temperature, OnThought onThought,
-                                                CancelToken token) const
+QCoro::Task<QString> LocalModelClient::complete(QString system, QString user, QStringList images,
+                                                JSONMode mode, QString model, double temperature,
+                                                OnThought onThought, CancelToken token) const
 {
     return runCompletion(*this, std::move(system), std::move(user), std::move(images), std::move(mode),
                          std::move(model), temperature, std::move(onThought), std::move(token));

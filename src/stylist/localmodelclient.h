@@ -3,14 +3,12 @@
 #include "base/cancel.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
-#include <QCoro/QCoroTask>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -60,7 +58,10 @@ public:
     {
     public:
         enum class Kind { Schema, None, Object };
-        static JSONMode schema(const QString &name, const QString &json) { return {Kind::Schema, name, json}; }
+        static JSONMode schema(const QString &name, const QString &json)
+        {
+            return {Kind::Schema, name, json};
+        }
         static JSONMode none() { return {Kind::None, {}, {}}; }
         static JSONMode object() { return {Kind::Object, {}, {}}; }
 
@@ -70,7 +71,8 @@ public:
 
     private:
         JSONMode(Kind kind, QString name, QString json)
-            : m_kind(kind), m_name(std::move(name)), m_json(std::move(json)) {}
+            : m_kind(kind), m_name(std::move(name)), m_json(std::move(json))
+        {}
         Kind m_kind;
         QString m_name;
         QString m_json;
@@ -136,8 +138,9 @@ public:
     // A streamed completion asking for one answer text, optionally with
     // photos (files; unreadable ones are skipped) and a reply format.
     // LocalModelError: offline, http, noContent when the answer is empty.
-    QCoro::Task<QString> complete(QString system, QString user, QStringList images, JSONMode mode, QString model,
-                                  double temperature, OnThought onThought = {}, CancelToken token = {}) const;
+    QCoro::Task<QString> complete(QString system, QString user, QStringList images, JSONMode mode,
+                                  QString model, double temperature, OnThought onThought = {},
+                                  CancelToken token = {}) const;
 
     // Image support of one model-list entry: "vision", then
     // "input_modalities", then "capabilities"; none when no key decides.
@@ -157,7 +160,9 @@ public:
     static QString errorMessage(QByteArrayView body);
 
 private:
-    LocalModelClient(QUrl baseURL, QString apiKey) : m_baseURL(std::move(baseURL)), m_apiKey(std::move(apiKey)) {}
+    LocalModelClient(QUrl baseURL, QString apiKey)
+        : m_baseURL(std::move(baseURL)), m_apiKey(std::move(apiKey))
+    {}
 
     QUrl m_baseURL;
     QString m_apiKey;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <exception>
 
 // The local model client's error. Its user text (errorDescription()) is what
@@ -14,9 +13,9 @@ public:
     enum class Kind { Offline, Http, BadJSON, BadAddress, NoContent };
 
     // Reasons the client itself gives for `offline`.
-    static const QString notHttp;    // "the reply wasn't HTTP."
-    static const QString noServer;   // "no server is running at that address."
-    static const QString tooSlow;    // "it took too long to answer."
+    static const QString notHttp;  // "the reply wasn't HTTP."
+    static const QString noServer; // "no server is running at that address."
+    static const QString tooSlow;  // "it took too long to answer."
 
     static LocalModelError offline(const QString &reason);
     static LocalModelError http(int status, const QString &message);

@@ -28,7 +28,8 @@ ReplyWatch::ReplyWatch(QNetworkReply *reply, std::chrono::milliseconds idle, Can
         poke();
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, alive] {
-        m_finalHeaders = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !redirectAhead();
+        m_finalHeaders =
+            m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !redirectAhead();
         alive();
     });
     connect(reply, &QNetworkReply::redirected, this, [this] { m_finalHeaders = false; });

@@ -2,11 +2,9 @@
 
 #include "base/cancel.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
-
-#include <QCoro/QCoroTask>
-
 #include <chrono>
 #include <coroutine>
 #include <memory>

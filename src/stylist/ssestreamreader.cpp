@@ -28,8 +28,7 @@ QString reasoningOf(const QJsonObject &record)
 
 SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought)
     : m_kind(kind), m_onThought(std::move(onThought))
-{
-}
+{}
 
 bool SseStreamReader::readLine(QByteArrayView line)
 {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-ThoughtBuffer::ThoughtBuffer(Publish publish, QObject *parent) : QObject(parent), m_publish(std::move(publish))
+ThoughtBuffer::ThoughtBuffer(Publish publish, QObject *parent)
+    : QObject(parent), m_publish(std::move(publish))
 {
     m_timer.setSingleShot(true);
     // A coarse timer may fire a little early; the clock check below would

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
 #include <functional>
 
 // Gathers the streamed pieces of one generation on the GUI thread and hands

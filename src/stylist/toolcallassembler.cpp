@@ -1,7 +1,6 @@
 #include "stylist/toolcallassembler.h"
 
 #include <QJsonObject>
-
 #include <cmath>
 
 namespace {

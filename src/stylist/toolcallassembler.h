@@ -3,7 +3,6 @@
 #include "stylist/localmodelclient.h"
 
 #include <QJsonArray>
-
 #include <map>
 
 // Gathers the tool calls of a streamed reply: each event may carry pieces of

@@ -50,7 +50,8 @@ void TestTextUtils::incompleteTailIsDropped_data()
     QTest::newRow("three-byte cut after one") << QByteArray("ab\xe2") << QByteArray("ab");
     QTest::newRow("three-byte cut after two") << QByteArray("ab\xe2\x82") << QByteArray("ab");
     QTest::newRow("four-byte cut after three") << QByteArray("ab\xf0\x9f\x91") << QByteArray("ab");
-    QTest::newRow("four-byte complete") << QByteArray("ab\xf0\x9f\x91\x97") << QByteArray("ab\xf0\x9f\x91\x97");
+    QTest::newRow("four-byte complete")
+        << QByteArray("ab\xf0\x9f\x91\x97") << QByteArray("ab\xf0\x9f\x91\x97");
     // Not a cut: left alone, and strict decoding still refuses it.
     QTest::newRow("stray continuation") << QByteArray("ab\x82") << QByteArray("ab\x82");
     QTest::newRow("only continuations") << QByteArray("\x82\x82\x82\x82") << QByteArray("\x82\x82\x82\x82");
@@ -67,11 +68,12 @@ void TestTextUtils::incompleteTailIsDropped()
 void TestTextUtils::charactersAreGraphemes()
 {
     const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // with a skin tone
-    const QString accented = QStringLiteral("e\u0301");          // e and a combining accent
+    const QString accented = QStringLiteral("e\u0301");           // e and a combining accent
     QCOMPARE(characterCount(QString()), 0);
     QCOMPARE(characterCount(thumb), 1);
     QCOMPARE(characterCount(accented + QStringLiteral("x")), 2);
-    QCOMPARE(leadingCharacters(QStringLiteral("ab") + thumb + QStringLiteral("c"), 3), QStringLiteral("ab") + thumb);
+    QCOMPARE(leadingCharacters(QStringLiteral("ab") + thumb + QStringLiteral("c"), 3),
+             QStringLiteral("ab") + thumb);
     QCOMPARE(leadingCharacters(accented + accented, 1), accented);
     QCOMPARE(leadingCharacters(QStringLiteral("abc"), 10), QStringLiteral("abc"));
     QCOMPARE(leadingCharacters(QStringLiteral("abc"), 0), QString());

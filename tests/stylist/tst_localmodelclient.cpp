@@ -1,15 +1,14 @@
 #include "awaittask.h"
-#include "scriptedmodelserver.h"
-
 #include "base/textcount.h"
+#include "scriptedmodelserver.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/logclip.h"
 
 #include <QJsonDocument>
 #include <QTcpServer>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::awaitTask;
 using Shape = ScriptedModelServer::ErrorShape;
@@ -60,8 +59,7 @@ LocalModelClient clientFor(const QString &base, const QString &key = {})
 }
 
 // Runs a request and gives the LocalModelError it failed with (none when it succeeded).
-template <typename T>
-std::optional<LocalModelError> failureOf(QCoro::Task<T> &&task)
+template <typename T> std::optional<LocalModelError> failureOf(QCoro::Task<T> &&task)
 {
     try {
         awaitTask(std::move(task));
@@ -112,18 +110,34 @@ void TestLocalModelClient::requestPathsFollowTheBaseAddress_data()
     QTest::addColumn<QString>("modelsPath");
     QTest::addColumn<QString>("chatPath");
     QTest::addColumn<QString>("probePath");
-    QTest::newRow("v1") << "http://127.0.0.1:%1/v1" << "/v1/models" << "/v1/chat/completions" << "/api/show";
-    QTest::newRow("spaces and slashes around")
-        << "  \thttp://127.0.0.1:%1/v1///\n" << "/v1/models" << "/v1/chat/completions" << "/api/show";
-    QTest::newRow("capital scheme") << "HTTP://127.0.0.1:%1/v1" << "/v1/models" << "/v1/chat/completions"
+    QTest::newRow("v1") << "http://127.0.0.1:%1/v1"
+                        << "/v1/models"
+                        << "/v1/chat/completions"
+                        << "/api/show";
+    QTest::newRow("spaces and slashes around") << "  \thttp://127.0.0.1:%1/v1///\n"
+                                               << "/v1/models"
+                                               << "/v1/chat/completions"
+                                               << "/api/show";
+    QTest::newRow("capital scheme") << "HTTP://127.0.0.1:%1/v1"
+                                    << "/v1/models"
+                                    << "/v1/chat/completions"
                                     << "/api/show";
-    QTest::newRow("no path") << "http://127.0.0.1:%1" << "/models" << "/chat/completions" << "/api/show";
-    QTest::newRow("deeper v1") << "http://127.0.0.1:%1/openai/v1" << "/openai/v1/models"
-                               << "/openai/v1/chat/completions" << "/openai/api/show";
-    QTest::newRow("last part not v1") << "http://127.0.0.1:%1/api" << "/api/models" << "/api/chat/completions"
+    QTest::newRow("no path") << "http://127.0.0.1:%1"
+                             << "/models"
+                             << "/chat/completions"
+                             << "/api/show";
+    QTest::newRow("deeper v1") << "http://127.0.0.1:%1/openai/v1"
+                               << "/openai/v1/models"
+                               << "/openai/v1/chat/completions"
+                               << "/openai/api/show";
+    QTest::newRow("last part not v1") << "http://127.0.0.1:%1/api"
+                                      << "/api/models"
+                                      << "/api/chat/completions"
                                       << "/api/api/show";
-    QTest::newRow("v1 only as a prefix") << "http://127.0.0.1:%1/v1x" << "/v1x/models"
-                                         << "/v1x/chat/completions" << "/v1x/api/show";
+    QTest::newRow("v1 only as a prefix") << "http://127.0.0.1:%1/v1x"
+                                         << "/v1x/models"
+                                         << "/v1x/chat/completions"
+                                         << "/v1x/api/show";
 }
 
 void TestLocalModelClient::requestPathsFollowTheBaseAddress()
@@ -173,8 +187,8 @@ void TestLocalModelClient::everyRequestCarriesItsHeaders()
     awaitTask(client.models());
     awaitTask(client.supportsVision(QStringLiteral("m")));
     awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
-    awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {}, LocalModelClient::JSONMode::none(),
-                              QStringLiteral("m"), 0.3));
+    awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                              LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.3));
 
     const auto requests = server.requests();
     QCOMPARE(requests.size(), 4);
@@ -196,7 +210,8 @@ void TestLocalModelClient::modelNameIsTrimmedTheSameWayEverywhere()
 {
     // The model check compares the name trimmed of spaces and tabs; what it
     // checked is what goes out.
-    QCOMPARE(LocalModelClient::trimmedModelName(QStringLiteral(" \tqwen3 8b \t")), QStringLiteral("qwen3 8b"));
+    QCOMPARE(LocalModelClient::trimmedModelName(QStringLiteral(" \tqwen3 8b \t")),
+             QStringLiteral("qwen3 8b"));
     ScriptedModelServer server;
     server.queueStream(SseScript().content("a").done());
     server.queueStream(SseScript().content("b").done());
@@ -205,13 +220,14 @@ void TestLocalModelClient::modelNameIsTrimmedTheSameWayEverywhere()
 
     awaitTask(client.supportsVision(typed));
     awaitTask(client.chat(someMessages(), std::nullopt, typed, 0.6));
-    awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {}, LocalModelClient::JSONMode::none(),
-                              typed, 0.3));
+    awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                              LocalModelClient::JSONMode::none(), typed, 0.3));
 
     const auto requests = server.requests();
     QCOMPARE(requests.size(), 3);
     for (const auto &r : requests)
-        QCOMPARE(QJsonDocument::fromJson(r.body).object().value("model").toString(), QStringLiteral("qwen3 8b"));
+        QCOMPARE(QJsonDocument::fromJson(r.body).object().value("model").toString(),
+                 QStringLiteral("qwen3 8b"));
 }
 
 void TestLocalModelClient::httpErrorsGiveTheServersMessage_data()
@@ -221,22 +237,25 @@ void TestLocalModelClient::httpErrorsGiveTheServersMessage_data()
     QTest::addColumn<QString>("text");
 
     const QString base = QStringLiteral("Your local model answered with HTTP ");
-    QTest::newRow("400 error object") << 400 << ScriptedModelServer::errorReply(400, "response_format not supported")
-                                      << base + "400: response_format not supported";
+    QTest::newRow("400 error object")
+        << 400 << ScriptedModelServer::errorReply(400, "response_format not supported")
+        << base + "400: response_format not supported";
     QTest::newRow("401 error object") << 401 << ScriptedModelServer::errorReply(401, "  invalid api key \n")
                                       << base + "401: invalid api key";
-    QTest::newRow("404 error object") << 404 << ScriptedModelServer::errorReply(404, "model not found")
-                                      << base + "404: model not found";
+    QTest::newRow("404 error object")
+        << 404 << ScriptedModelServer::errorReply(404, "model not found") << base + "404: model not found";
     // A plain "error" text is not an error object: the body is the message.
     QTest::newRow("400 error text") << 400 << ScriptedModelServer::errorReply(400, "bad request", Shape::Text)
                                     << base + "400: {\"error\":\"bad request\"}";
     QTest::newRow("503 error text") << 503 << ScriptedModelServer::errorReply(503, "loading", Shape::Text)
                                     << base + "503: {\"error\":\"loading\"}";
     QTest::newRow("500 empty body") << 500 << HttpTestServer::Response::full(500, "") << base + "500.";
-    QTest::newRow("500 blank body") << 500 << HttpTestServer::Response::full(500, "  \n\t\n") << base + "500.";
+    QTest::newRow("500 blank body") << 500 << HttpTestServer::Response::full(500, "  \n\t\n")
+                                    << base + "500.";
     QTest::newRow("503 long text") << 503 << HttpTestServer::Response::full(503, QByteArray(300, 'x'))
                                    << base + "503: " + QString(240, 'x');
-    QTest::newRow("500 not UTF-8") << 500 << HttpTestServer::Response::full(500, "\xff\xfe oops") << base + "500.";
+    QTest::newRow("500 not UTF-8") << 500 << HttpTestServer::Response::full(500, "\xff\xfe oops")
+                                   << base + "500.";
 }
 
 void TestLocalModelClient::httpErrorsGiveTheServersMessage()
@@ -261,8 +280,9 @@ void TestLocalModelClient::httpErrorsGiveTheServersMessage()
     QCOMPARE(chat->status(), status);
     QCOMPARE(chat->errorDescription(), text);
 
-    const auto completion = failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
-                                                      LocalModelClient::JSONMode::object(), QStringLiteral("m"), 0.3));
+    const auto completion =
+        failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                                  LocalModelClient::JSONMode::object(), QStringLiteral("m"), 0.3));
     QVERIFY(completion);
     QCOMPARE(completion->errorDescription(), text);
 }
@@ -274,20 +294,22 @@ void TestLocalModelClient::streamedErrorBodyIsCutAndKeepsItsMessage()
     // half-read "€" is dropped instead of losing the whole message.
     const QByteArray body = QByteArray(8190, 'a') + "\xc3\xa9" + "\xe2\x82\xac" + QByteArray(100'000, 'b');
     ScriptedModelServer server;
-    server.setChatReply(HttpTestServer::Response::streamed(503, {{body.left(4000), 0}, {body.mid(4000), 0}},
-                                                           "text/plain"));
+    server.setChatReply(
+        HttpTestServer::Response::streamed(503, {{body.left(4000), 0}, {body.mid(4000), 0}}, "text/plain"));
     const LocalModelClient client = clientFor(server.baseURL());
     const auto error = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->status(), 503);
     QCOMPARE(error->detail(), QString(8190, 'a') + QStringLiteral("é"));
-    QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 503: ") + QString(240, 'a'));
+    QCOMPARE(error->errorDescription(),
+             QStringLiteral("Your local model answered with HTTP 503: ") + QString(240, 'a'));
 }
 
 void TestLocalModelClient::refusedPortSaysNoServerIsRunning()
 {
     const LocalModelClient client = clientFor(QStringLiteral("http://127.0.0.1:%1/v1").arg(closedPort()));
-    const QString text = QStringLiteral("Couldn't reach your local model \u2014 no server is running at that address.");
+    const QString text =
+        QStringLiteral("Couldn't reach your local model \u2014 no server is running at that address.");
 
     const auto list = failureOf(client.models());
     QVERIFY(list);
@@ -369,8 +391,9 @@ void TestLocalModelClient::cancellationStaysACancellation()
     QVERIFY(cancelledAfter([&](CancelToken t) { return client.supportsVision(QStringLiteral("m"), t); }));
     QStringList pieces;
     QVERIFY(cancelledAfter([&](CancelToken t) {
-        return client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
-                           [&](const QString &p, bool) { pieces << p; }, t);
+        return client.chat(
+            someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
+            [&](const QString &p, bool) { pieces << p; }, t);
     }));
     QCOMPARE(pieces, QStringList{"a"});
 
@@ -430,12 +453,14 @@ void TestLocalModelClient::modelListsOfBothShapes_data()
                                   << QStringList{"a", "b"};
     QTest::newRow("models with name") << QByteArray(R"({"models":[{"name":"llava:7b"},{"name":"gemma3"}]})")
                                       << QStringList{"gemma3", "llava:7b"};
-    QTest::newRow("letter case ignored") << QByteArray(R"({"data":[{"id":"Beta"},{"id":"alpha"},{"id":"Gamma"}]})")
-                                         << QStringList{"alpha", "Beta", "Gamma"};
+    QTest::newRow("letter case ignored")
+        << QByteArray(R"({"data":[{"id":"Beta"},{"id":"alpha"},{"id":"Gamma"}]})")
+        << QStringList{"alpha", "Beta", "Gamma"};
     QTest::newRow("id before name, entries without either left out")
         << QByteArray(R"({"data":[{"id":"x","name":"y"},{"object":"model"},{"name":"n"},{"id":7}]})")
         << QStringList{"n", "x"};
-    QTest::newRow("empty id counts") << QByteArray(R"({"data":[{"id":"m"},{"id":""}]})") << QStringList{"", "m"};
+    QTest::newRow("empty id counts") << QByteArray(R"({"data":[{"id":"m"},{"id":""}]})")
+                                     << QStringList{"", "m"};
     QTest::newRow("equal ids keep server order, duplicates stay")
         << QByteArray(R"({"data":[{"id":"Qwen"},{"id":"qwen"},{"id":"QWEN"},{"id":"qwen"}]})")
         << QStringList{"Qwen", "qwen", "QWEN", "qwen"};
@@ -467,17 +492,17 @@ void TestLocalModelClient::visionFlagRules_data()
         << QByteArray(R"({"vision":false,"capabilities":["vision"]})") << std::optional<bool>(false);
     QTest::newRow("vision not a Boolean does not decide")
         << QByteArray(R"({"vision":"yes","capabilities":["vision"]})") << std::optional<bool>(true);
-    QTest::newRow("modalities with image") << QByteArray(R"({"input_modalities":["text","image"]})")
-                                           << std::optional<bool>(true);
-    QTest::newRow("modalities text only") << QByteArray(R"({"input_modalities":["text"]})")
-                                          << std::optional<bool>(false);
-    QTest::newRow("modalities case-sensitive") << QByteArray(R"({"input_modalities":["Image"]})")
-                                               << std::optional<bool>(false);
+    QTest::newRow("modalities with image")
+        << QByteArray(R"({"input_modalities":["text","image"]})") << std::optional<bool>(true);
+    QTest::newRow("modalities text only")
+        << QByteArray(R"({"input_modalities":["text"]})") << std::optional<bool>(false);
+    QTest::newRow("modalities case-sensitive")
+        << QByteArray(R"({"input_modalities":["Image"]})") << std::optional<bool>(false);
     QTest::newRow("modalities not texts, capabilities decide")
         << QByteArray(R"({"input_modalities":[1],"capabilities":["completion","vision"]})")
         << std::optional<bool>(true);
-    QTest::newRow("capabilities without vision") << QByteArray(R"({"capabilities":["completion"]})")
-                                                 << std::optional<bool>(false);
+    QTest::newRow("capabilities without vision")
+        << QByteArray(R"({"capabilities":["completion"]})") << std::optional<bool>(false);
     QTest::newRow("nothing said") << QByteArray(R"({"id":"m"})") << std::optional<bool>();
 }
 
@@ -502,14 +527,16 @@ void TestLocalModelClient::probeAnswersOrGivesNone_data()
     QTest::addColumn<HttpTestServer::Response>("reply");
     QTest::addColumn<std::optional<bool>>("vision");
     using R = HttpTestServer::Response;
-    QTest::newRow("completion and vision") << R::json(200, R"({"capabilities":["completion","vision"]})")
-                                           << std::optional<bool>(true);
+    QTest::newRow("completion and vision")
+        << R::json(200, R"({"capabilities":["completion","vision"]})") << std::optional<bool>(true);
     QTest::newRow("completion only") << R::json(200, R"({"capabilities":["completion"]})")
                                      << std::optional<bool>(false);
     QTest::newRow("no capabilities") << R::json(200, R"({"model_info":{}})") << std::optional<bool>();
-    QTest::newRow("capabilities not texts") << R::json(200, R"({"capabilities":[true]})") << std::optional<bool>();
+    QTest::newRow("capabilities not texts")
+        << R::json(200, R"({"capabilities":[true]})") << std::optional<bool>();
     QTest::newRow("not JSON") << R::full(200, "vision") << std::optional<bool>();
-    QTest::newRow("201 is not 200") << R::json(201, R"({"capabilities":["vision"]})") << std::optional<bool>();
+    QTest::newRow("201 is not 200") << R::json(201, R"({"capabilities":["vision"]})")
+                                    << std::optional<bool>();
     QTest::newRow("404") << R::json(404, R"({"capabilities":["vision"]})") << std::optional<bool>();
     QTest::newRow("500") << ScriptedModelServer::errorReply(500, "boom") << std::optional<bool>();
     QTest::newRow("silent") << R::silent() << std::optional<bool>();
@@ -527,18 +554,21 @@ void TestLocalModelClient::probeAnswersOrGivesNone()
 
 void TestLocalModelClient::errorTexts()
 {
-    QCOMPARE(LocalModelError::offline("x").errorDescription(), QStringLiteral("Couldn't reach your local model \u2014 x"));
+    QCOMPARE(LocalModelError::offline("x").errorDescription(),
+             QStringLiteral("Couldn't reach your local model \u2014 x"));
     QCOMPARE(LocalModelError::badJSON("not JSON").errorDescription(),
              QStringLiteral("Your local model's reply wasn't in the expected format \u2014 not JSON"));
     QCOMPARE(LocalModelError::badAddress().errorDescription(),
              QStringLiteral("The server address must start with http:// or https://."));
-    QCOMPARE(LocalModelError::noContent().errorDescription(), QStringLiteral("Your local model sent back an empty reply."));
+    QCOMPARE(LocalModelError::noContent().errorDescription(),
+             QStringLiteral("Your local model sent back an empty reply."));
     // The 240 characters are whole characters: an emoji is never cut in half.
     const QString emoji = QStringLiteral("\U0001F457");
     const QString message = QString(239, 'a') + emoji + emoji;
     QCOMPARE(LocalModelError::http(418, message).errorDescription(),
              QStringLiteral("Your local model answered with HTTP 418: ") + QString(239, 'a') + emoji);
-    QCOMPARE(QString::fromUtf8(LocalModelError::noContent().what()), LocalModelError::noContent().errorDescription());
+    QCOMPARE(QString::fromUtf8(LocalModelError::noContent().what()),
+             LocalModelError::noContent().errorDescription());
 
     // A top-level list or a body that is not JSON is not a model list.
     ScriptedModelServer server;

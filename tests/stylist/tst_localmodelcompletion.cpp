@@ -1,6 +1,5 @@
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
-
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 
@@ -63,10 +62,12 @@ void capture(QtMsgType, const QMessageLogContext &context, const QString &messag
 // orientation tag, placed right after the JPEG's start marker.
 QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
 {
-    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"   // "MM", 42, IFD at 8
-                                          "0001"               // one entry
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"    // "MM", 42, IFD at 8
+                                          "0001"                // one entry
                                           "011200030000000100") // orientation, SHORT, 1 value
-                      + char(orientation) + QByteArray::fromHex("0000" "00000000");
+                      + char(orientation) +
+                      QByteArray::fromHex("0000"
+                                          "00000000");
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray app1 = QByteArray::fromHex("ffe1");
     const int length = payload.size() + 2;
@@ -96,19 +97,21 @@ QImage halves(int width, int height, QColor left, QColor right)
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
 }
 
 QString complete(ScriptedModelServer &server, const QStringList &images, const Mode &mode,
                  LocalModelClient::OnThought onThought = {}, const QString &key = {})
 {
     const auto client = LocalModelClient::make(server.baseURL(), key);
-    return awaitTask(client->complete(QStringLiteral("Answer in JSON."), QStringLiteral("Read this photo."), images,
-                                      mode, QStringLiteral("llava"), 0.3, std::move(onThought)));
+    return awaitTask(client->complete(QStringLiteral("Answer in JSON."), QStringLiteral("Read this photo."),
+                                      images, mode, QStringLiteral("llava"), 0.3, std::move(onThought)));
 }
 } // namespace
 
-QString TestLocalModelCompletion::jpeg(const QString &name, const QImage &image, std::optional<quint16> orientation)
+QString TestLocalModelCompletion::jpeg(const QString &name, const QImage &image,
+                                       std::optional<quint16> orientation)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -148,15 +151,20 @@ void TestLocalModelCompletion::replyFormatInTheBody_data()
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<QByteArray>("responseFormat"); // JSON; empty: no key
 
-    const QByteArray schema = R"({"type":"object","properties":{"name":{"type":"string"}},"required":["name"]})";
+    const QByteArray schema =
+        R"({"type":"object","properties":{"name":{"type":"string"}},"required":["name"]})";
     QTest::newRow("none") << Mode::none() << QByteArray();
     QTest::newRow("object") << Mode::object() << QByteArray(R"({"type":"json_object"})");
     QTest::newRow("schema") << Mode::schema("GenPhotoRead", schema)
-                            << R"({"type":"json_schema","json_schema":{"name":"GenPhotoRead","schema":)" + schema + "}}";
-    QTest::newRow("schema that is a list") << Mode::schema("L", "[1,2]")
-                                           << QByteArray(R"({"type":"json_schema","json_schema":{"name":"L","schema":[1,2]}})");
-    QTest::newRow("schema not JSON") << Mode::schema("X", "{type: object") << QByteArray(R"({"type":"json_object"})");
-    QTest::newRow("schema a bare text") << Mode::schema("X", "\"object\"") << QByteArray(R"({"type":"json_object"})");
+                            << R"({"type":"json_schema","json_schema":{"name":"GenPhotoRead","schema":)" +
+                                   schema + "}}";
+    QTest::newRow("schema that is a list")
+        << Mode::schema("L", "[1,2]")
+        << QByteArray(R"({"type":"json_schema","json_schema":{"name":"L","schema":[1,2]}})");
+    QTest::newRow("schema not JSON") << Mode::schema("X", "{type: object")
+                                     << QByteArray(R"({"type":"json_object"})");
+    QTest::newRow("schema a bare text")
+        << Mode::schema("X", "\"object\"") << QByteArray(R"({"type":"json_object"})");
     QTest::newRow("schema a number") << Mode::schema("X", "42") << QByteArray(R"({"type":"json_object"})");
 }
 
@@ -277,11 +285,14 @@ void TestLocalModelCompletion::answersAndEmptyAnswers_data()
         << SseScript().event({{"object", "chat.completion.chunk"}}).done().toResponse() << "" << QStringList{}
         << "chat done: 0 chars of answer, sawEvent=true";
     QTest::newRow("whole messages: answer without thoughts")
-        << SseScript().message({{"content", "{\"b\":2}"}, {"reasoning_content", "unread"}}).done().toResponse()
+        << SseScript()
+               .message({{"content", "{\"b\":2}"}, {"reasoning_content", "unread"}})
+               .done()
+               .toResponse()
         << "{\"b\":2}" << QStringList{} << "chat done: 7 chars of answer, sawEvent=true";
     QTest::newRow("tool calls are not read")
-        << SseScript().toolCall(0, "c", "f", "{}").content("x").done().toResponse() << "x" << QStringList{"A:x"}
-        << "chat done: 1 chars of answer, sawEvent=true";
+        << SseScript().toolCall(0, "c", "f", "{}").content("x").done().toResponse() << "x"
+        << QStringList{"A:x"} << "chat done: 1 chars of answer, sawEvent=true";
     QTest::newRow("characters, not bytes")
         << SseScript().content("\U0001F44D\U0001F3FD").done().toResponse() << "\U0001F44D\U0001F3FD"
         << QStringList{"A:\U0001F44D\U0001F3FD"} << "chat done: 1 chars of answer, sawEvent=true";
@@ -311,7 +322,8 @@ void TestLocalModelCompletion::answersAndEmptyAnswers()
 void TestLocalModelCompletion::rejectedReplyFormatKeepsItsStatus()
 {
     ScriptedModelServer server;
-    server.queueChat(ScriptedModelServer::errorReply(400, "'response_format.type' must be 'json_schema' or 'text'"));
+    server.queueChat(
+        ScriptedModelServer::errorReply(400, "'response_format.type' must be 'json_schema' or 'text'"));
     server.queueStream(SseScript().content("partial").errorEvent("context length exceeded"));
     try {
         complete(server, {}, Mode::object());
@@ -325,7 +337,8 @@ void TestLocalModelCompletion::rejectedReplyFormatKeepsItsStatus()
         complete(server, {}, Mode::object());
         QFAIL("expected the error event");
     } catch (const LocalModelError &e) {
-        QCOMPARE(e.errorDescription(), QStringLiteral("Your local model answered with HTTP 200: context length exceeded"));
+        QCOMPARE(e.errorDescription(),
+                 QStringLiteral("Your local model answered with HTTP 200: context length exceeded"));
     }
     // Failures before the end write no log line.
     QCOMPARE(g_log, QStringList{});

@@ -1,6 +1,5 @@
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
-
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 
@@ -49,9 +48,9 @@ void TestLocalModelStream::chatStreams_data()
     QTest::addColumn<QStringList>("calls"); // "id|name|arguments"
     QTest::addColumn<QString>("error");     // the start of the error text; empty: none
 
-    QTest::newRow("content only") << SseScript().content("Linen ").content("is ").content("cool.").done().toResponse()
-                                  << "Linen is cool." << QStringList{"A:Linen ", "A:is ", "A:cool."} << QStringList{}
-                                  << "";
+    QTest::newRow("content only")
+        << SseScript().content("Linen ").content("is ").content("cool.").done().toResponse()
+        << "Linen is cool." << QStringList{"A:Linen ", "A:is ", "A:cool."} << QStringList{} << "";
     QTest::newRow("reasoning then answer")
         << SseScript().reasoning("Think").reasoning("ing").content("Yes").done().toResponse() << "Yes"
         << QStringList{"R:Think", "R:ing", "A:Yes"} << QStringList{} << "";
@@ -59,10 +58,13 @@ void TestLocalModelStream::chatStreams_data()
         << SseScript().reasoning("hmm", "reasoning").content("ok").done().toResponse() << "ok"
         << QStringList{"R:hmm", "A:ok"} << QStringList{} << "";
     QTest::newRow("reasoning and content in one event")
-        << SseScript().delta({{"reasoning_content", "why"}, {"content", "because"}}).done().toResponse() << "because"
-        << QStringList{"R:why", "A:because"} << QStringList{} << "";
+        << SseScript().delta({{"reasoning_content", "why"}, {"content", "because"}}).done().toResponse()
+        << "because" << QStringList{"R:why", "A:because"} << QStringList{} << "";
     QTest::newRow("empty reasoning_content ends the search")
-        << SseScript().delta({{"reasoning_content", ""}, {"reasoning", "hidden"}, {"content", "a"}}).done().toResponse()
+        << SseScript()
+               .delta({{"reasoning_content", ""}, {"reasoning", "hidden"}, {"content", "a"}})
+               .done()
+               .toResponse()
         << "a" << QStringList{"A:a"} << QStringList{} << "";
     QTest::newRow("tool call assembled across events")
         << SseScript()
@@ -71,7 +73,8 @@ void TestLocalModelStream::chatStreams_data()
                .toolCall(0, {}, {}, "\"limit\":3}")
                .done()
                .toResponse()
-        << "" << QStringList{} << QStringList{"call_abc|search_closet|{\"colour\":\"sage\",\"limit\":3}"} << "";
+        << "" << QStringList{} << QStringList{"call_abc|search_closet|{\"colour\":\"sage\",\"limit\":3}"}
+        << "";
     QTest::newRow("interleaved calls come back by index")
         << SseScript()
                .toolCall(1, "b", "second", "{\"n\":")
@@ -108,14 +111,18 @@ void TestLocalModelStream::chatStreams_data()
                .toResponse()
         << "" << QStringList{} << QStringList{"call_0|a|{}", "call_1|b|{}", "call_2|c|{}"} << "";
     QTest::newRow("no index after a lone index 1 joins it")
-        << SseScript().toolCall(1, "x", "a", "{\"k\":").toolCall(std::nullopt, {}, {}, "1}").done().toResponse()
+        << SseScript()
+               .toolCall(1, "x", "a", "{\"k\":")
+               .toolCall(std::nullopt, {}, {}, "1}")
+               .done()
+               .toResponse()
         << "" << QStringList{} << QStringList{"x|a|{\"k\":1}"} << "";
     QTest::newRow("answer and tool calls together")
         << SseScript().content("Let me look.").toolCall(0, "t", "search_closet", "{}").done().toResponse()
         << "Let me look." << QStringList{"A:Let me look."} << QStringList{"t|search_closet|{}"} << "";
     QTest::newRow("[DONE] right after data:")
-        << SseScript().content("a").line("data:[DONE]").content("after").toResponse() << "a" << QStringList{"A:a"}
-        << QStringList{} << "";
+        << SseScript().content("a").line("data:[DONE]").content("after").toResponse() << "a"
+        << QStringList{"A:a"} << QStringList{} << "";
     QTest::newRow("[DONE] with spaces and tabs around")
         << SseScript().content("a").line("data: \t [DONE] \t").content("after").toResponse() << "a"
         << QStringList{"A:a"} << QStringList{} << "";
@@ -123,9 +130,14 @@ void TestLocalModelStream::chatStreams_data()
                                << QStringList{"A:a", "A:b"} << QStringList{} << "";
     QTest::newRow("error event mid-stream")
         << SseScript().content("partial").errorEvent("model crashed").content("never").toResponse() << ""
-        << QStringList{"A:partial"} << QStringList{} << "Your local model answered with HTTP 200: model crashed";
+        << QStringList{"A:partial"} << QStringList{}
+        << "Your local model answered with HTTP 200: model crashed";
     QTest::newRow("error of another shape is read on")
-        << SseScript().event({{"error", "just text"}, {"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{{"content", "x"}}}}}}}).done().toResponse()
+        << SseScript()
+               .event({{"error", "just text"},
+                       {"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{{"content", "x"}}}}}}})
+               .done()
+               .toResponse()
         << "x" << QStringList{"A:x"} << QStringList{} << "";
     QTest::newRow("body without data lines")
         << HttpTestServer::Response::json(200, R"({"choices":[{"message":{"content":"hi"}}]})") << ""
@@ -141,7 +153,12 @@ void TestLocalModelStream::chatStreams_data()
                .toResponse()
         << "first" << QStringList{"A:first"} << QStringList{} << "";
     QTest::newRow("JSON over two data lines is not joined")
-        << SseScript().line("data: {\"choices\":[{\"delta\":").line("data: {\"content\":\"x\"}}]}").content("y").done().toResponse()
+        << SseScript()
+               .line("data: {\"choices\":[{\"delta\":")
+               .line("data: {\"content\":\"x\"}}]}")
+               .content("y")
+               .done()
+               .toResponse()
         << "y" << QStringList{"A:y"} << QStringList{} << "";
     QTest::newRow("other lines are ignored")
         << SseScript()
@@ -157,19 +174,23 @@ void TestLocalModelStream::chatStreams_data()
                .toResponse()
         << "kept" << QStringList{"A:kept"} << QStringList{} << "";
     QTest::newRow("whole messages instead of deltas")
-        << SseScript().message({{"role", "assistant"}, {"reasoning_content", "r"}, {"content", "whole"}}).done().toResponse()
+        << SseScript()
+               .message({{"role", "assistant"}, {"reasoning_content", "r"}, {"content", "whole"}})
+               .done()
+               .toResponse()
         << "whole" << QStringList{"R:r", "A:whole"} << QStringList{} << "";
-    QTest::newRow("CRLF line ends") << SseScript().lineEnding("\r\n").content("a").content("b").done().toResponse()
-                                    << "ab" << QStringList{"A:a", "A:b"} << QStringList{} << "";
-    QTest::newRow("CR line ends") << SseScript().lineEnding("\r").content("a").content("b").done().toResponse() << "ab"
-                                  << QStringList{"A:a", "A:b"} << QStringList{} << "";
+    QTest::newRow("CRLF line ends")
+        << SseScript().lineEnding("\r\n").content("a").content("b").done().toResponse() << "ab"
+        << QStringList{"A:a", "A:b"} << QStringList{} << "";
+    QTest::newRow("CR line ends")
+        << SseScript().lineEnding("\r").content("a").content("b").done().toResponse() << "ab"
+        << QStringList{"A:a", "A:b"} << QStringList{} << "";
     QTest::newRow("lines and characters cut across chunks")
         << SseScript().content("Sage \U0001F33F linen").content("é€").done().splitEvery(5, 2).toResponse()
         << "Sage \U0001F33F linené€" << QStringList{"A:Sage \U0001F33F linen", "A:é€"} << QStringList{} << "";
     QTest::newRow("connection dropped mid-stream")
         << SseScript().content("partial").pause(50).content("more").closeMidStream().toResponse() << ""
-        << QStringList{"A:partial", "A:more"}
-        << QStringList{} << "Couldn't reach your local model \u2014 ";
+        << QStringList{"A:partial", "A:more"} << QStringList{} << "Couldn't reach your local model \u2014 ";
 }
 
 void TestLocalModelStream::chatStreams()
@@ -211,7 +232,8 @@ void TestLocalModelStream::chatBodyCarriesMessagesAndTools_data()
     QTest::newRow("not JSON") << std::optional<QByteArray>("tools") << false;
     QTest::newRow("not all objects") << std::optional<QByteArray>(R"([{"type":"function"},1])") << false;
     QTest::newRow("tools")
-        << std::optional<QByteArray>(R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
+        << std::optional<QByteArray>(
+               R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
         << true;
 }
 

@@ -31,12 +31,16 @@ void TestSseLineSplitter::sameLinesForEveryCut_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QList<QByteArray>>("lines");
-    QTest::newRow("line feeds") << QByteArray("data: a\n\ndata: b\n") << QList<QByteArray>{"data: a", "", "data: b"};
-    QTest::newRow("CRLF") << QByteArray("data: a\r\n\r\ndata: b\r\n") << QList<QByteArray>{"data: a", "", "data: b"};
-    QTest::newRow("lone CR") << QByteArray("data: a\r\rdata: b\r") << QList<QByteArray>{"data: a", "", "data: b"};
+    QTest::newRow("line feeds") << QByteArray("data: a\n\ndata: b\n")
+                                << QList<QByteArray>{"data: a", "", "data: b"};
+    QTest::newRow("CRLF") << QByteArray("data: a\r\n\r\ndata: b\r\n")
+                          << QList<QByteArray>{"data: a", "", "data: b"};
+    QTest::newRow("lone CR") << QByteArray("data: a\r\rdata: b\r")
+                             << QList<QByteArray>{"data: a", "", "data: b"};
     QTest::newRow("mixed, last line open")
         << QByteArray("a\nb\r\nc\rd\r\n\r\ne") << QList<QByteArray>{"a", "b", "c", "d", "", "e"};
-    QTest::newRow("CR then LF then LF is two lines") << QByteArray("x\r\n\ny") << QList<QByteArray>{"x", "", "y"};
+    QTest::newRow("CR then LF then LF is two lines")
+        << QByteArray("x\r\n\ny") << QList<QByteArray>{"x", "", "y"};
     QTest::newRow("multi-byte text") << QByteArray("data: \xf0\x9f\x8c\xbf \xc3\xa9\n")
                                      << QList<QByteArray>{"data: \xf0\x9f\x8c\xbf \xc3\xa9"};
     QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};

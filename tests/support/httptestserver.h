@@ -8,7 +8,6 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <functional>
 #include <utility>
 

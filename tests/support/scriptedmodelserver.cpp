@@ -40,7 +40,8 @@ void ScriptedModelServer::setModelsReply(const Response &response)
 
 void ScriptedModelServer::setCapabilities(const QStringList &capabilities)
 {
-    m_show = jsonReply(QJsonObject{{QStringLiteral("capabilities"), QJsonArray::fromStringList(capabilities)}});
+    m_show =
+        jsonReply(QJsonObject{{QStringLiteral("capabilities"), QJsonArray::fromStringList(capabilities)}});
 }
 
 void ScriptedModelServer::setShowReply(const Response &response)
@@ -63,7 +64,8 @@ void ScriptedModelServer::setChatReply(const Response &response)
     m_chat = response;
 }
 
-ScriptedModelServer::Response ScriptedModelServer::errorReply(int status, const QString &message, ErrorShape shape)
+ScriptedModelServer::Response ScriptedModelServer::errorReply(int status, const QString &message,
+                                                              ErrorShape shape)
 {
     const QJsonValue error = shape == ErrorShape::Object
                                  ? QJsonValue(QJsonObject{{QStringLiteral("message"), message},

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
-
 #include <optional>
 
 // A stand-in for a local OpenAI-compatible model server (LM Studio, Ollama,
@@ -91,7 +90,10 @@ public:
     // Bodies of the chat requests, parsed (an empty object when not JSON).
     QList<QJsonObject> chatBodies() const;
     QJsonObject lastChatBody() const;
-    bool waitForRequests(int count, int timeoutMs = 5000) const { return m_http.waitForRequests(count, timeoutMs); }
+    bool waitForRequests(int count, int timeoutMs = 5000) const
+    {
+        return m_http.waitForRequests(count, timeoutMs);
+    }
     void clearRequests() { m_http.clearRequests(); }
 
 private:

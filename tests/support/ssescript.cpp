@@ -6,8 +6,8 @@
 namespace {
 QJsonObject choiceWith(const QString &key, const QJsonObject &value)
 {
-    return QJsonObject{{QStringLiteral("choices"),
-                        QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {key, value}}}}};
+    return QJsonObject{
+        {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {key, value}}}}};
 }
 } // namespace
 

@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // A scripted server-sent-event body for a chat-completions stream. Each call
