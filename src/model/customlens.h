@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/lens.h"
 #include "model/storedrecord.h"
 
 #include <QDateTime>
@@ -12,12 +13,14 @@
 class CustomLens : public StoredRecord
 {
 public:
-    CustomLens(QString name, QString tagline, QString prompt, QString toneRaw, QString icon, QString kindRaw);
+    // A new lens: fresh id, made now; the tone and kind are stored by their raw texts.
+    CustomLens(QString name, QString tagline, QString prompt, Tone tone, QString icon, ResultKind kind);
     struct Row
     {
         QUuid id;
         QString name, tagline, prompt, toneRaw, icon, kindRaw;
         QDateTime createdAt;
+        bool operator==(const Row &) const = default;
     };
     explicit CustomLens(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }
@@ -30,6 +33,10 @@ public:
     QString icon() const { return m.icon; }
     QString kindRaw() const { return m.kindRaw; }
     QDateTime createdAt() const { return m.createdAt; }
+
+    // The lens value every screen and the lens run work with; made afresh on
+    // each call. An unknown tone reads as sage, an unknown kind as outfit.
+    Lens lens() const;
 
     void setName(QString v) { assign(m.name, std::move(v)); }
     void setTagline(QString v) { assign(m.tagline, std::move(v)); }
