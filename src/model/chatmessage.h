@@ -24,6 +24,7 @@ public:
         QString text;
         QStringList imageNames, links;
         QByteArray cardsData;
+        bool operator==(const Row &) const = default;
     };
     explicit ChatMessage(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }

@@ -19,6 +19,7 @@ public:
         QUuid id;
         QString name, tagline, prompt, toneRaw, icon, kindRaw;
         QDateTime createdAt;
+        bool operator==(const Row &) const = default;
     };
     explicit CustomLens(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }

@@ -25,6 +25,7 @@ public:
         QString lensId;
         QDateTime ranAt;
         QByteArray resultJSON;
+        bool operator==(const Row &) const = default;
     };
     explicit LensRun(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }
