@@ -2,8 +2,11 @@
 
 #include "model/stylisterror.h"
 #include "readers/htmltext.h"
+#include "readers/transporterror.h"
 #include "readers/webfetch.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -186,6 +189,52 @@ QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
     if (!read)
         throw StylistError(QStringLiteral("That page wasn't readable as text."));
     co_return *read;
+}
+
+QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, ImageStore store,
+                                                  CancelToken token)
+{
+    if (!address)
+        co_return std::nullopt;
+    const QUrl url(*address);
+    if (!WebFetch::isWebScheme(url))
+        co_return std::nullopt;
+
+    WebFetch::Request request;
+    request.url = url;
+    request.headers = {{"User-Agent", WebFetch::browserUserAgent}};
+    request.maxBytes = WebFetch::photoCap;
+
+    WebFetch::Response response;
+    try {
+        response = co_await WebFetch::get(request, token);
+    } catch (const TransportError &) {
+        co_return std::nullopt;
+    }
+    if (response.status < 200 || response.status > 299 || response.tooLarge || response.body.size() <= 500)
+        co_return std::nullopt;
+
+    const std::optional<QString> name = co_await QtConcurrent::run([body = response.body, store] {
+        // A few bytes of header can promise gigapixels; such a photo is
+        // refused before anything is decoded.
+        QBuffer probe;
+        probe.setData(body);
+        probe.open(QIODevice::ReadOnly);
+        const QSize declared = QImageReader(&probe).size();
+        if (declared.isValid() && qint64(declared.width()) * declared.height() > photoPixelLimit)
+            return std::optional<QString>();
+        try {
+            return std::optional<QString>(store.saveData(body, ImageStore::MaxPixelSize));
+        } catch (const StylistError &) {
+            return std::optional<QString>();
+        }
+    });
+    if (token.isCancelled()) {
+        // Nobody will record the name, so the photo would be an orphan.
+        store.remove(name);
+        throw Cancelled();
+    }
+    co_return name;
 }
 
 LinkRead parse(const QString &html, const QUrl &url)

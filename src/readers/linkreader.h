@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/cancel.h"
+#include "model/imagestore.h"
 #include "readers/linkread.h"
 
 #include <QJsonObject>
@@ -33,8 +34,13 @@ QString failureText(const QUrl &url, int status);
 std::optional<QString> pageText(const QByteArray &body);
 
 // Downloads a product photo into the photo store and gives its file name; no
-// photo on any failure. Only http and https addresses are fetched.
-QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, CancelToken token = {});
+// photo on any failure (only Cancelled gets through). Only http and https
+// addresses are fetched; a body of 500 bytes or less is no photo.
+QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, ImageStore store = ImageStore(),
+                                                  CancelToken token = {});
+
+// Pixels a downloaded photo may declare before it is decoded at all.
+inline constexpr qint64 photoPixelLimit = 64'000'000;
 
 // The first product record in the page's JSON-LD blocks.
 std::optional<QJsonObject> jsonLDProduct(const QString &html);
