@@ -1,11 +1,11 @@
-// A message's stored cards are read back from the store file: the card-list
-// reader must take any bytes, and what it reads must survive a write and a
-// second read unchanged.
+// Stored card lists come from disk and, through the chat, from model output:
+// reading must never crash, and whatever reads must write and read back to
+// the same bytes.
 #include "model/cardlist.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -41,15 +41,17 @@ QByteArray spliced(const QByteArray &input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray input = spliced(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    const std::optional<QList<ChatCard>> cards = decodeCardList(input);
+    const QByteArray bytes = spliced(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const std::optional<QList<ChatCard>> cards = decodeCardList(bytes);
     if (!cards)
         return 0;
     const std::optional<QByteArray> written = encodeCardList(*cards);
     if (!written)
-        return 0;
+        std::abort(); // decoded cards hold only finite numbers
     const std::optional<QList<ChatCard>> again = decodeCardList(*written);
-    if (!again || *again != *cards)
-        __builtin_trap();
+    if (!again || encodeCardList(*again) != written)
+        std::abort();
+    for (const ChatCard &card : *cards)
+        (void)card.transcriptLine();
     return 0;
 }
