@@ -180,11 +180,13 @@ QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
     if (response.tooLarge)
         throw StylistError(QStringLiteral("That page is too large to read."));
 
-    // Decoding and the patterns can take a while on a big page.
-    const std::optional<LinkRead> read = co_await QtConcurrent::run([body = response.body, url] {
+    // Decoding and the patterns can take a while on a big page. The future is
+    // a named local: g++ 12 mishandles a lambda temporary inside co_await.
+    QFuture<std::optional<LinkRead>> parsing = QtConcurrent::run([body = response.body, url] {
         const std::optional<QString> text = pageText(body);
         return text ? std::optional<LinkRead>(parse(*text, url)) : std::nullopt;
     });
+    const std::optional<LinkRead> read = co_await parsing;
     token.throwIfCancelled();
     if (!read)
         throw StylistError(QStringLiteral("That page wasn't readable as text."));
@@ -214,7 +216,7 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
     if (response.status < 200 || response.status > 299 || response.tooLarge || response.body.size() <= 500)
         co_return std::nullopt;
 
-    const std::optional<QString> name = co_await QtConcurrent::run([body = response.body, store] {
+    QFuture<std::optional<QString>> saving = QtConcurrent::run([body = response.body, store] {
         // A few bytes of header can promise gigapixels; such a photo is
         // refused before anything is decoded.
         QBuffer probe;
@@ -229,6 +231,7 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
             return std::optional<QString>();
         }
     });
+    const std::optional<QString> name = co_await saving;
     if (token.isCancelled()) {
         // Nobody will record the name, so the photo would be an orphan.
         store.remove(name);
@@ -264,7 +267,7 @@ LinkRead parse(const QString &html, const QUrl &url)
 
 std::optional<QString> pageText(const QByteArray &body)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(body);
     if (!utf8.hasError())
         return text;

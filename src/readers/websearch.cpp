@@ -77,11 +77,14 @@ QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token
     if (response.tooLarge)
         throw StylistError(QStringLiteral("DuckDuckGo's answer wasn't readable."));
 
-    const std::optional<QList<SearchHit>> hits = co_await QtConcurrent::run([body = response.body] {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+    // The future is a named local: g++ 12 mishandles a lambda temporary
+    // inside co_await.
+    QFuture<std::optional<QList<SearchHit>>> parsing = QtConcurrent::run([body = response.body] {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         const QString text = utf8.decode(body);
         return utf8.hasError() ? std::nullopt : std::optional<QList<SearchHit>>(parseResults(text));
     });
+    const std::optional<QList<SearchHit>> hits = co_await parsing;
     token.throwIfCancelled();
     if (!hits)
         throw StylistError(QStringLiteral("DuckDuckGo's answer wasn't readable."));

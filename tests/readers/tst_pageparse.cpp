@@ -467,6 +467,7 @@ void TestPageParse::pageText_data()
     using S = std::optional<QString>;
     QTest::newRow("utf-8") << QByteArray("<title>Caf\xC3\xA9</title>") << S("<title>Café</title>");
     QTest::newRow("latin-1") << QByteArray("<title>Caf\xE9</title>\r\n\t") << S("<title>Café</title>\r\n\t");
+    QTest::newRow("latin-1 ending in a UTF-8 lead byte") << QByteArray("<title>Caf\xE9") << S("<title>Café");
     QTest::newRow("utf-16") << QByteArray("\xFF\xFE<\0t\0i\0", 8) << S();
     QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << S();
     QTest::newRow("empty") << QByteArray() << S(QString());
