@@ -1,5 +1,7 @@
 #include "stylist/localmodelclient.h"
 
+#include "model/localserveraddress.h"
+
 #include "base/log.h"
 #include "base/textcount.h"
 #include "base/utf8.h"
@@ -411,18 +413,11 @@ void LocalModelClient::setTimeouts(const Timeouts &timeouts)
 
 std::optional<LocalModelClient> LocalModelClient::make(const QString &baseURL, const QString &apiKey)
 {
-    QString text = baseURL.trimmed();
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid())
+    // The settings' "set up" test reads the address the same way.
+    const std::optional<QUrl> url = localserveraddress::parse(baseURL);
+    if (!url)
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return std::nullopt;
-    if (url.host(QUrl::FullyEncoded).isEmpty())
-        return std::nullopt;
-    return LocalModelClient(url, apiKey.trimmed());
+    return LocalModelClient(*url, apiKey.trimmed());
 }
 
 QUrl LocalModelClient::url(const QString &path) const
