@@ -25,23 +25,28 @@ bool isTrailingPunctuation(QChar c)
 // partner inside the address ("(see shop.com/a)" vs ".../Coat_(wool)").
 QString trimTail(QString s)
 {
-    static const std::pair<QChar, QChar> pairs[] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
-    for (;;) {
-        if (s.isEmpty())
-            return s;
+    struct Pair
+    {
+        QChar open, close;
+        qsizetype opens, closes;
+    };
+    Pair pairs[] = {{u'(', u')', s.count(u'('), s.count(u')')},
+                    {u'[', u']', s.count(u'['), s.count(u']')},
+                    {u'{', u'}', s.count(u'{'), s.count(u'}')}};
+    while (!s.isEmpty()) {
         const QChar last = s.back();
-        if (isTrailingPunctuation(last)) {
-            s.chop(1);
-            continue;
+        bool drop = isTrailingPunctuation(last);
+        for (Pair &p : pairs) {
+            if (last == p.close && p.closes > p.opens) {
+                --p.closes;
+                drop = true;
+            }
         }
-        bool unbalanced = false;
-        for (const auto &[open, close] : pairs)
-            if (last == close && s.count(close) > s.count(open))
-                unbalanced = true;
-        if (!unbalanced)
-            return s;
+        if (!drop)
+            break;
         s.chop(1);
     }
+    return s;
 }
 
 bool startsWithAt(const QString &text, qsizetype i, QLatin1StringView word)

@@ -2,6 +2,7 @@
 
 #include "model/stylisterror.h"
 #include "readers/htmltext.h"
+#include "readers/tagmatch.h"
 #include "readers/webfetch.h"
 
 #include <QRegularExpression>
@@ -18,8 +19,9 @@ namespace {
 constexpr auto patternOptions =
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
-const QString resultLinkPattern =
-    QStringLiteral("<a[^>]*class=\"result__a\"[^>]*href=\"([^\"]+)\"[^>]*>([\\s\\S]*?)</a>");
+// The result link, `<a[^>]*class="result__a"[^>]*href="([^"]+)"[^>]*>([\s\S]*?)</a>`,
+// matched as head and body: group 1 the address, the body the link text.
+const QString resultLinkHead = QStringLiteral("<a[^>]*class=\"result__a\"[^>]*href=\"([^\"]+)\"[^>]*>");
 const QString snippetPattern = QStringLiteral("class=\"result__snippet\"[^>]*>([\\s\\S]*?)</a>");
 const QString blockMarker = QStringLiteral("<div class=\"result results_links");
 
@@ -103,10 +105,11 @@ QList<SearchHit> parseResults(const QString &html)
         const QString block = pieces.at(i).toString();
         if (block.left(120).contains(QLatin1StringView("result--ad")))
             continue;
-        const auto link = firstMatchGroups(block, resultLinkPattern);
-        if (!link || link->size() < 2)
+        static const QRegularExpression linkHead(TagMatch::boundedPattern(resultLinkHead), patternOptions);
+        const auto link = TagMatch::element(block, linkHead, QLatin1StringView("<a"), QLatin1StringView("</a>"));
+        if (!link)
             continue;
-        const auto target = unwrapRedirect(link->at(0));
+        const auto target = unwrapRedirect(link->head.captured(1));
         if (!target)
             continue;
         const QString host = target->host();
@@ -114,7 +117,7 @@ QList<SearchHit> parseResults(const QString &html)
             continue;
         const auto snippet = firstMatchGroups(block, snippetPattern);
         const QString snippetText = snippet && !snippet->isEmpty() ? cleanText(snippet->first()) : QString();
-        const QString title = cleanText(link->at(1));
+        const QString title = cleanText(block.mid(link->bodyStart, link->bodyEnd - link->bodyStart));
         if (title.isEmpty())
             continue;
         const QString url = target->toString(QUrl::FullyEncoded);

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void pageText_data();
     void pageText();
     void latin1PageReadsItsAccents();
+    void hostileShapesStillGiveTheFacts_data();
+    void hostileShapesStillGiveTheFacts();
     void summary_data();
     void summary();
 };
@@ -491,6 +493,36 @@ void TestPageParse::latin1PageReadsItsAccents()
     const LinkRead r = LinkReader::parse(*text, QUrl(shopUrl));
     QCOMPARE(r.title, QStringLiteral("Robe d'\u00E9t\u00E9 \u00B7 C\u00F4t\u00E9 Sud"));
     QCOMPARE(r.description, std::optional<QString>(QStringLiteral("Cr\u00E8me, lin lav\u00E9")));
+}
+
+void TestPageParse::hostileShapesStillGiveTheFacts_data()
+{
+    // Each shape once made the patterns rescan the rest of the page from every
+    // tag start; at these sizes that ran for minutes.
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<std::optional<QString>>("description");
+    const QString facts = QStringLiteral(R"(<meta property="og:title" content="Real title">)"
+                                         R"(<meta name="description" content="Real description">)");
+    QTest::newRow("unclosed meta starts") << QString(QStringLiteral("<meta content=\"x\" ").repeated(50'000)) + QStringLiteral(">") + facts
+                                          << "Real title" << std::optional<QString>("Real description");
+    QTest::newRow("unclosed script blocks")
+        << facts + QStringLiteral("<script type=\"application/ld+json\">{").repeated(30'000) << "Real title"
+        << std::optional<QString>("Real description");
+    QTest::newRow("script blocks closed only at the end")
+        << QStringLiteral("<script type=\"application/ld+json\">{").repeated(30'000) + QStringLiteral("</script><title>T</title>")
+        << "T" << std::optional<QString>();
+    QTest::newRow("unclosed title starts") << QStringLiteral("<title>").repeated(100'000) << "" << std::optional<QString>();
+}
+
+void TestPageParse::hostileShapesStillGiveTheFacts()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, title);
+    QFETCH(std::optional<QString>, description);
+    const LinkRead r = LinkReader::parse(html, QUrl(shopUrl));
+    QCOMPARE(r.title, title);
+    QCOMPARE(r.description, description);
 }
 
 void TestPageParse::summary_data()

@@ -92,6 +92,11 @@ void TestSearchResults::blocks_data()
     QTest::newRow("title and snippet cleaned")
         << results({block(a, " Tom &amp;\n <b>Co</b> ", "  &lt;new&gt;&nbsp; <i>in</i>  ")})
         << "Tom & Co | " + a + " | a.example | <new> in";
+    QTest::newRow("many unclosed links before a real one")
+        << results({QStringLiteral("<div class=\"result results_links\">") +
+                        QStringLiteral("<a class=\"result__a\" href=\"x\">t").repeated(30'000),
+                    block(a, "Real")})
+        << "Real | " + a + " | a.example | ";
     QTest::newRow("link pattern wants class before href")
         << results({"<div class=\"result results_links\"><a href=\"" + a + "\" class=\"result__a\">Swapped</a></div>"})
         << QString();
