@@ -11,10 +11,12 @@ namespace {
 
 QString ordinaryPage(qsizetype size)
 {
-    QString html = QStringLiteral(R"(<html><head><title>Coat</title><meta property="og:title" content="Wool coat">)"
-                                  R"(<script type="application/ld+json">{"@type":"Product","name":"Wool coat"}</script>)"
-                                  R"(</head><body>)");
-    const QString para = QStringLiteral("<p class=\"copy\">Double-faced wool, <b>unlined</b>, made in Portugal.</p>\n");
+    QString html =
+        QStringLiteral(R"(<html><head><title>Coat</title><meta property="og:title" content="Wool coat">)"
+                       R"(<script type="application/ld+json">{"@type":"Product","name":"Wool coat"}</script>)"
+                       R"(</head><body>)");
+    const QString para =
+        QStringLiteral("<p class=\"copy\">Double-faced wool, <b>unlined</b>, made in Portugal.</p>\n");
     while (html.size() < size)
         html += para;
     return html + QStringLiteral("</body></html>");
@@ -59,9 +61,25 @@ void BM_ResultsUnclosedLinks(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ParseOrdinaryPage)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_ParseUnclosedMetaTags)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_ParseUnclosedScriptBlocks)->RangeMultiplier(4)->Range(64 << 10, 4 << 20)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(BM_ResultsUnclosedLinks)->RangeMultiplier(4)->Range(64 << 10, 2 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ParseOrdinaryPage)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ParseUnclosedMetaTags)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ParseUnclosedScriptBlocks)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 4 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ResultsUnclosedLinks)
+    ->RangeMultiplier(4)
+    ->Range(64 << 10, 2 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 BENCHMARK_MAIN();

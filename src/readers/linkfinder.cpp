@@ -9,8 +9,9 @@ bool endsLink(QChar c)
 {
     if (c.isSpace() || c.category() == QChar::Other_Control)
         return true;
-    static const QString stops = QStringLiteral("<>\"\u201C\u201D\u2018\u2019\u00AB\u00BB\u3008\u3009\u300A\u300B"
-                                                "\u300C\u300D\u300E\u300F\u3010\u3011\uFF08\uFF09");
+    static const QString stops =
+        QStringLiteral("<>\"\u201C\u201D\u2018\u2019\u00AB\u00BB\u3008\u3009\u300A\u300B"
+                       "\u300C\u300D\u300E\u300F\u3010\u3011\uFF08\uFF09");
     return stops.contains(c);
 }
 

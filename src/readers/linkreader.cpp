@@ -7,15 +7,13 @@
 #include "readers/webfetch.h"
 
 #include <QBuffer>
+#include <QCoro/QCoroFuture>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
-
 #include <cmath>
 
 namespace LinkReader {
@@ -144,12 +142,15 @@ void readMetaTags(const QString &html, LinkRead &r)
 void readTitleElement(const QString &html, LinkRead &r)
 {
     // "<title[^>]*>([\\s\\S]*?)</title>", matched as head and body.
-    static const QRegularExpression head(TagMatch::boundedPattern(QStringLiteral("<title[^>]*>")), patternOptions);
-    const auto title = TagMatch::element(html, head, QLatin1StringView("<title"), QLatin1StringView("</title>"));
+    static const QRegularExpression head(TagMatch::boundedPattern(QStringLiteral("<title[^>]*>")),
+                                         patternOptions);
+    const auto title =
+        TagMatch::element(html, head, QLatin1StringView("<title"), QLatin1StringView("</title>"));
     if (!title)
         return;
     // Shops escape their titles twice often enough ("&amp;amp;") to decode twice.
-    const QString once = decodeEntities(html.mid(title->bodyStart, title->bodyEnd - title->bodyStart)).trimmed();
+    const QString once =
+        decodeEntities(html.mid(title->bodyStart, title->bodyEnd - title->bodyStart)).trimmed();
     if (!once.isEmpty())
         r.title = decodeEntities(once).trimmed();
 }
@@ -289,7 +290,8 @@ std::optional<QJsonObject> jsonLDProduct(const QString &html)
     // "<script[^>]*type\\s*=\\s*["']application/ld\\+json["'][^>]*>([\\s\\S]*?)</script>",
     // matched as head and body.
     static const QRegularExpression head(
-        TagMatch::boundedPattern(QStringLiteral("<script[^>]*type\\s*=\\s*[\"']application/ld\\+json[\"'][^>]*>")),
+        TagMatch::boundedPattern(
+            QStringLiteral("<script[^>]*type\\s*=\\s*[\"']application/ld\\+json[\"'][^>]*>")),
         patternOptions);
     for (qsizetype from = 0;;) {
         const auto block =
@@ -368,8 +370,10 @@ std::optional<double> priceValue(const QJsonValue &value)
 
 std::optional<double> priceText(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    static const QRegularExpression decimalComma(QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})*,[0-9]{1,2}$|^[0-9]+,[0-9]{1,2}$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression decimalComma(
+        QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})*,[0-9]{1,2}$|^[0-9]+,[0-9]{1,2}$"));
 
     QString plain = text;
     if (decimalComma.match(text).hasMatch()) {
@@ -395,14 +399,16 @@ std::optional<QString> metaContent(const QString &key, const QString &html)
                                   QStringLiteral("[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']");
     if (auto content = firstContent(propertyFirst, html))
         return content;
-    const QString contentFirst = QStringLiteral("<meta[^>]*content\\s*=\\s*[\"']([^\"']*)[\"'][^>]*property\\s*=\\s*[\"']") +
-                                 escaped + QStringLiteral("[\"']");
+    const QString contentFirst =
+        QStringLiteral("<meta[^>]*content\\s*=\\s*[\"']([^\"']*)[\"'][^>]*property\\s*=\\s*[\"']") + escaped +
+        QStringLiteral("[\"']");
     return firstContent(contentFirst, html);
 }
 
 std::optional<QString> metaNameContent(const QString &key, const QString &html)
 {
-    const QString nameFirst = QStringLiteral("<meta[^>]*name\\s*=\\s*[\"']") + QRegularExpression::escape(key) +
+    const QString nameFirst = QStringLiteral("<meta[^>]*name\\s*=\\s*[\"']") +
+                              QRegularExpression::escape(key) +
                               QStringLiteral("[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']");
     return firstContent(nameFirst, html);
 }

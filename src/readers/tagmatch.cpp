@@ -8,8 +8,8 @@ QRegularExpressionMatch firstIn(QStringView subject, const QRegularExpression &r
 {
     qsizetype start = subject.indexOf(open, from, Qt::CaseInsensitive);
     while (start >= 0) {
-        QRegularExpressionMatch m =
-            re.match(subject, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        QRegularExpressionMatch m = re.match(subject, start, QRegularExpression::NormalMatch,
+                                             QRegularExpression::AnchorAtOffsetMatchOption);
         if (m.hasMatch())
             return m;
         const qsizetype end = subject.indexOf(u'>', start);

@@ -3,7 +3,6 @@
 #include <QLatin1StringView>
 #include <QRegularExpression>
 #include <QString>
-
 #include <optional>
 
 // The readers' patterns open with a tag start followed by "[^>]*"
@@ -35,8 +34,8 @@ struct Element
 {
     QRegularExpressionMatch head;
     qsizetype bodyStart = 0;
-    qsizetype bodyEnd = 0;  // where the closing literal starts
-    qsizetype end = 0;      // just after the closing literal
+    qsizetype bodyEnd = 0; // where the closing literal starts
+    qsizetype end = 0;     // just after the closing literal
 };
 
 // The first element at or after `from`: a match of `head` (which starts with
