@@ -5,7 +5,6 @@
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QTest>
-
 #include <exception>
 #include <optional>
 
@@ -51,8 +50,8 @@ public:
 
     // One result block as the search service writes it: a redirect link
     // through its "/l/?uddg=" address, a title and an optional snippet.
-    static QByteArray resultBlock(const QString &target, const QString &title, const QString &snippet = QString(),
-                                  bool ad = false);
+    static QByteArray resultBlock(const QString &target, const QString &title,
+                                  const QString &snippet = QString(), bool ad = false);
     static QByteArray resultsPage(const QList<QByteArray> &blocks);
     // An encoded photo of the given size.
     static QByteArray photoBytes(QSize size, const char *format = "JPEG");
@@ -65,8 +64,7 @@ namespace testsupport {
 // Runs a task to its end on the event loop and gives its result, or rethrows
 // what it threw. A task that does not end in time fails with
 // std::runtime_error.
-template <typename T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 20'000)
+template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 20'000)
 {
     std::optional<T> result;
     std::exception_ptr error;
