@@ -1,5 +1,7 @@
 #pragma once
 
+#include "awaittask.h"
+
 #include "httptestserver.h"
 
 #include <QCoro/QCoroTask>
@@ -60,29 +62,3 @@ private:
     HttpTestServer m_http;
 };
 
-namespace testsupport {
-// Runs a task to its end on the event loop and gives its result, or rethrows
-// what it threw. A task that does not end in time fails with
-// std::runtime_error.
-template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 20'000)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    // Kept in a named variable: the coroutine's captures live in the closure.
-    auto body = [&]() -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    auto running = body();
-    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
-        throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-} // namespace testsupport
