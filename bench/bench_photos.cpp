@@ -38,7 +38,8 @@ QImage twelveMegapixelImage(int seed)
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
+            line[x] =
+                qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
     }
     return image;
 }
@@ -64,8 +65,9 @@ QString modelFolder(bool withModel)
     if (!withModel)
         return dir;
     static bool made = [&] {
-        const QString script =
-            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/make_classifier.py"));
+        const QString script = QFileInfo(QStringLiteral(__FILE__))
+                                   .dir()
+                                   .filePath(QStringLiteral("../tests/data/make_classifier.py"));
         const QString spec = scratch().filePath(QStringLiteral("spec.json"));
         QFile f(spec);
         if (!f.open(QIODevice::WriteOnly))
@@ -164,6 +166,7 @@ int main(int argc, char **argv)
     std::printf("\n");
     ratio("12 MP read / decode at 1/8 (goal: at most 1.5)", "BM_PhotoReaderRead", "BM_DecodeEighth");
     ratio("12 MP read / full decode", "BM_PhotoReaderRead", "BM_DecodeFull");
-    ratio("12 MP read with a classifier / decode at 1/8", "BM_PhotoReaderReadWithClassifier", "BM_DecodeEighth");
+    ratio("12 MP read with a classifier / decode at 1/8", "BM_PhotoReaderReadWithClassifier",
+          "BM_DecodeEighth");
     return 0;
 }

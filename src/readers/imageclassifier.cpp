@@ -7,12 +7,10 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QStandardPaths>
-
-#include <opencv2/core.hpp>
-#include <opencv2/dnn.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <opencv2/core.hpp>
+#include <opencv2/dnn.hpp>
 
 Q_LOGGING_CATEGORY(lcClassifier, "threadwell.classifier")
 
@@ -128,7 +126,8 @@ QList<ImageClassifier::Observation> ImageClassifier::classify(const QImage &imag
         const uchar *line = rgb.constScanLine(y);
         for (int x = 0; x < inputSide; ++x)
             for (int c = 0; c < 3; ++c)
-                out[c * plane + y * inputSide + x] = (line[x * 3 + c] / 255.f - channelMean[c]) / channelStd[c];
+                out[c * plane + y * inputSide + x] =
+                    (line[x * 3 + c] / 255.f - channelMean[c]) / channelStd[c];
     }
 
     std::vector<float> scores;
@@ -184,8 +183,8 @@ std::shared_ptr<const ImageClassifier> ImageClassifier::shared()
 
     const QString directory = modelDirectory();
     const QDir dir(directory);
-    const QString key = directory + QLatin1Char('|') + fileStamp(dir.filePath(modelFile)) + QLatin1Char('|')
-                        + fileStamp(dir.filePath(labelsFile));
+    const QString key = directory + QLatin1Char('|') + fileStamp(dir.filePath(modelFile)) + QLatin1Char('|') +
+                        fileStamp(dir.filePath(labelsFile));
     QMutexLocker lock(&mutex);
     if (!loaded || key != loadedKey) {
         loaded = std::make_shared<const ImageClassifier>(directory);

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QList>
 #include <QString>
-
 #include <memory>
 
 // Whole-image classification with an ONNX model the user installs: the

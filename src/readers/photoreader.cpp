@@ -3,11 +3,9 @@
 #include "model/stylisterror.h"
 #include "readers/imageclassifier.h"
 
+#include <QCoro/QCoroFuture>
 #include <QImageReader>
 #include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,11 +56,12 @@ const QList<CategoryWords> &categoryTable()
           QLatin1String("skirt dress")}},
         {GarmentCategory::Outer,
          {QLatin1String("jacket"), QLatin1String("coat"), QLatin1String("blazer"), QLatin1String("cardigan"),
-          QLatin1String("hoodie"), QLatin1String("parka"), QLatin1String("trench"), QLatin1String("outerwear"),
-          QLatin1String("sweatshirt"), QLatin1String("vest")}},
+          QLatin1String("hoodie"), QLatin1String("parka"), QLatin1String("trench"),
+          QLatin1String("outerwear"), QLatin1String("sweatshirt"), QLatin1String("vest")}},
         {GarmentCategory::Bottoms,
          {QLatin1String("jeans"), QLatin1String("trousers"), QLatin1String("pants"), QLatin1String("skirt"),
-          QLatin1String("shorts"), QLatin1String("chinos"), QLatin1String("leggings"), QLatin1String("denim")}},
+          QLatin1String("shorts"), QLatin1String("chinos"), QLatin1String("leggings"),
+          QLatin1String("denim")}},
         {GarmentCategory::Tops,
          {QLatin1String("shirt"), QLatin1String("t-shirt"), QLatin1String("tshirt"), QLatin1String("tee"),
           QLatin1String("blouse"), QLatin1String("top"), QLatin1String("sweater"), QLatin1String("knit"),
@@ -140,8 +139,9 @@ QStringList PhotoReader::dominantColours(const QImage &image)
     if (image.isNull())
         return {};
     // The whole image squeezed into the square, premultiplied RGBA bytes.
-    const QImage small = image.scaled(measureSide, measureSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage small =
+        image.scaled(measureSide, measureSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (small.isNull())
         return {};
 
@@ -163,7 +163,8 @@ QStringList PhotoReader::dominantColours(const QImage &image)
             bucket.g += p[1];
             bucket.b += p[2];
             bucket.n += 1;
-            if (y < edgeWidth || y >= measureSide - edgeWidth || x < edgeWidth || x >= measureSide - edgeWidth)
+            if (y < edgeWidth || y >= measureSide - edgeWidth || x < edgeWidth ||
+                x >= measureSide - edgeWidth)
                 ++edge[key];
         }
     }
@@ -187,7 +188,8 @@ QStringList PhotoReader::dominantColours(const QImage &image)
         for (int key = 0; key < int(buckets.size()); ++key) {
             if (buckets[key].n == 0)
                 continue;
-            if (dropBackground && background && distance(mean(buckets[key]), *background) <= backgroundDistance)
+            if (dropBackground && background &&
+                distance(mean(buckets[key]), *background) <= backgroundDistance)
                 continue;
             keys.push_back(key);
         }
@@ -216,7 +218,9 @@ QStringList PhotoReader::dominantColours(const QImage &image)
 
 QString PhotoReader::hex(double r, double g, double b)
 {
-    auto component = [](double v) { return QStringLiteral("%1").arg(int(std::lround(v)), 2, 16, QLatin1Char('0')); };
+    auto component = [](double v) {
+        return QStringLiteral("%1").arg(int(std::lround(v)), 2, 16, QLatin1Char('0'));
+    };
     return QLatin1Char('#') + component(r) + component(g) + component(b);
 }
 

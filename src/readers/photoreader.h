@@ -2,12 +2,10 @@
 
 #include "model/garmentcategory.h"
 
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QString>
 #include <QStringList>
-
-#include <QCoro/QCoroTask>
-
 #include <optional>
 
 // What the photo reader found in one photo, without any language model.

@@ -1,6 +1,5 @@
 #include "readers/imageclassifier.h"
 #include "readers/photoreader.h"
-
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -11,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -79,7 +77,8 @@ bool TestImageClassifier::makeModel(const QString &dir, const Spec &spec)
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {testsupport::dataPath(QStringLiteral("make_classifier.py")), specPath, dir});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
         qWarning() << "model generator failed:" << python.readAllStandardError();
         return false;
     }
@@ -230,12 +229,12 @@ void TestImageClassifier::unusableModelGivesNoLabels_data()
 
     QTest::newRow("nothing installed") << QByteArray() << QByteArray() << false;
     QTest::newRow("labels without model") << QByteArray() << QByteArray("jean\n") << false;
-    QTest::newRow("model that is no model") << QByteArray("not an onnx file at all") << QByteArray("jean\n")
-                                            << false;
+    QTest::newRow("model that is no model")
+        << QByteArray("not an onnx file at all") << QByteArray("jean\n") << false;
     QTest::newRow("model without labels") << QByteArray("good") << QByteArray() << false;
     // Loads, but four outputs against two labels cannot be matched up.
-    QTest::newRow("labels do not match outputs") << QByteArray("good") << QByteArray("jean\ncardigan\n")
-                                                 << true;
+    QTest::newRow("labels do not match outputs")
+        << QByteArray("good") << QByteArray("jean\ncardigan\n") << true;
 }
 
 void TestImageClassifier::unusableModelGivesNoLabels()

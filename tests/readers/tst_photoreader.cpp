@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <functional>
 
 // Colour fixtures are drawn on the 40 x 40 measuring grid (or whole blocks
@@ -105,38 +104,37 @@ void TestPhotoReader::measuresMainColours_data()
         << onBackdrop([](int, int y) { return y < 12 ? qRgb(30, 60, 150) : qRgb(220, 230, 235); })
         << QStringList{"#1e3c96"};
     QTest::newRow("shade 48 from the backdrop drops out")
-        << onBackdrop([](int, int y) { return y < 12 ? red : qRgb(240, 240, 192); }) << QStringList{"#c82828"};
+        << onBackdrop([](int, int y) { return y < 12 ? red : qRgb(240, 240, 192); })
+        << QStringList{"#c82828"};
     QTest::newRow("shade 49 from the backdrop stays")
         << onBackdrop([](int, int y) { return y < 12 ? red : qRgb(240, 240, 191); })
         << QStringList{"#f0f0bf", "#c82828"};
     // 85 of 240 opaque edge pixels is over 35 %: a backdrop.
-    QTest::newRow("edge share over 35 % is backdrop") << edgeShare(64, 85)
-                                                      << QStringList{"#c82828", "#28a028", "#2828c8"};
+    QTest::newRow("edge share over 35 % is backdrop")
+        << edgeShare(64, 85) << QStringList{"#c82828", "#28a028", "#2828c8"};
     // 84 of 240 is exactly 35 %: no backdrop. Green and blue tie on count;
     // blue has the lower key and comes first.
-    QTest::newRow("edge share of exactly 35 % is kept") << edgeShare(64, 84)
-                                                        << QStringList{"#c82828", "#f0f0f0", "#2828c8"};
+    QTest::newRow("edge share of exactly 35 % is kept")
+        << edgeShare(64, 84) << QStringList{"#c82828", "#f0f0f0", "#2828c8"};
     QTest::newRow("fully transparent") << Paint([](int, int) { return qRgba(0, 0, 0, 0); }) << QStringList{};
-    QTest::newRow("alpha 120 everywhere") << Paint([](int, int) { return qRgba(255, 255, 255, 120); })
-                                          << QStringList{};
+    QTest::newRow("alpha 120 everywhere")
+        << Paint([](int, int) { return qRgba(255, 255, 255, 120); }) << QStringList{};
     // Components are measured premultiplied.
-    QTest::newRow("alpha 121 counts") << Paint([](int, int) { return qRgba(255, 255, 255, 121); })
-                                      << QStringList{"#797979"};
+    QTest::newRow("alpha 121 counts")
+        << Paint([](int, int) { return qRgba(255, 255, 255, 121); }) << QStringList{"#797979"};
     QTest::newRow("two colours 56 apart give one")
         << onBackdrop([](int, int y) { return y < 22 ? red : qRgb(200, 96, 40); }) << QStringList{"#c82828"};
     QTest::newRow("two colours 57 apart give two")
         << onBackdrop([](int, int y) { return y < 22 ? red : qRgb(200, 97, 40); })
         << QStringList{"#c82828", "#c86128"};
     // Blue has the lowest key and red the highest: the count decides.
-    QTest::newRow("three colours, most populous first")
-        << onBackdrop([](int, int y) { return y < 6 ? blue : y < 18 ? green : red; })
-        << QStringList{"#c82828", "#28a028", "#2828c8"};
+    QTest::newRow("three colours, most populous first") << onBackdrop([](int, int y) {
+        return y < 6 ? blue : y < 18 ? green : red;
+    }) << QStringList{"#c82828", "#28a028", "#2828c8"};
     // Red 396, blue 324, yellow 324, green 252 pixels.
-    QTest::newRow("at most three")
-        << onBackdrop([](int x, int y) {
-               return y < 20 ? (x < 24 ? red : green) : (x < 20 ? blue : qRgb(230, 200, 30));
-           })
-        << QStringList{"#c82828", "#2828c8", "#e6c81e"};
+    QTest::newRow("at most three") << onBackdrop([](int x, int y) {
+        return y < 20 ? (x < 24 ? red : green) : (x < 20 ? blue : qRgb(230, 200, 30));
+    }) << QStringList{"#c82828", "#2828c8", "#e6c81e"};
 }
 
 void TestPhotoReader::measuresMainColours()
@@ -172,23 +170,27 @@ void TestPhotoReader::guessesCategoryFromLabels_data()
     const std::optional<GarmentCategory> none;
     QTest::newRow("no labels") << QStringList{} << none;
     QTest::newRow("no keyword") << QStringList{"cat", "lampshade"} << none;
-    QTest::newRow("jeans then shirt") << QStringList{"jeans", "shirt"}
-                                      << std::optional(GarmentCategory::Bottoms);
-    QTest::newRow("shirt then jeans") << QStringList{"shirt", "jeans"} << std::optional(GarmentCategory::Tops);
-    QTest::newRow("case does not matter") << QStringList{"Blue JEANS"} << std::optional(GarmentCategory::Bottoms);
+    QTest::newRow("jeans then shirt")
+        << QStringList{"jeans", "shirt"} << std::optional(GarmentCategory::Bottoms);
+    QTest::newRow("shirt then jeans")
+        << QStringList{"shirt", "jeans"} << std::optional(GarmentCategory::Tops);
+    QTest::newRow("case does not matter")
+        << QStringList{"Blue JEANS"} << std::optional(GarmentCategory::Bottoms);
     QTest::newRow("first label without a hit is skipped")
         << QStringList{"studio", "jersey"} << std::optional(GarmentCategory::Tops);
-    QTest::newRow("dress word beats skirt word") << QStringList{"pleated skirt dress"}
-                                                 << std::optional(GarmentCategory::Dresses);
+    QTest::newRow("dress word beats skirt word")
+        << QStringList{"pleated skirt dress"} << std::optional(GarmentCategory::Dresses);
     QTest::newRow("skirt alone") << QStringList{"pleated skirt"} << std::optional(GarmentCategory::Bottoms);
-    QTest::newRow("sweatshirt is outer") << QStringList{"sweatshirt"} << std::optional(GarmentCategory::Outer);
-    QTest::newRow("denim jacket is outer") << QStringList{"denim jacket"}
-                                           << std::optional(GarmentCategory::Outer);
+    QTest::newRow("sweatshirt is outer")
+        << QStringList{"sweatshirt"} << std::optional(GarmentCategory::Outer);
+    QTest::newRow("denim jacket is outer")
+        << QStringList{"denim jacket"} << std::optional(GarmentCategory::Outer);
     QTest::newRow("tank top") << QStringList{"tank top"} << std::optional(GarmentCategory::Tops);
     // The keywords are matched as written: a classifier's singular "jean"
     // names no category.
     QTest::newRow("jean is no keyword") << QStringList{"jean"} << none;
-    QTest::newRow("substring inside a word") << QStringList{"raincoat"} << std::optional(GarmentCategory::Outer);
+    QTest::newRow("substring inside a word")
+        << QStringList{"raincoat"} << std::optional(GarmentCategory::Outer);
 }
 
 void TestPhotoReader::guessesCategoryFromLabels()
