@@ -60,8 +60,7 @@ template <typename T> T decodeResult(const QByteArray &json)
 }
 
 // Reads generated content (a JSON object) into a result type T.
-template <typename T>
-T readContent(const QJsonObject &content)
+template <typename T> T readContent(const QJsonObject &content)
 {
     return T::read(StrictJsonReader(content));
 }

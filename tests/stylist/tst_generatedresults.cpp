@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-
 #include <functional>
 
 class TestGeneratedResults : public QObject
@@ -83,95 +82,132 @@ void TestGeneratedResults::schemaMatchesTable_data()
     const QString S = QStringLiteral("string"), I = QStringLiteral("integer"), A = QStringLiteral("array"),
                   O = QStringLiteral("object");
     auto row = [](const char *name) { return &QTest::newRow(name); };
-    *row("look title") << "GenLook" << "title" << S << "" << lookTitle << -1 << -1 << QStringList();
-    *row("look note") << "GenLook" << "note" << S << ""
+    *row("look title") << "GenLook"
+                       << "title" << S << "" << lookTitle << -1 << -1 << QStringList();
+    *row("look note") << "GenLook"
+                      << "note" << S << ""
                       << "One or two sentences in a friendly voice explaining why these pieces work together"
                       << -1 << -1 << QStringList();
-    *row("look pieces") << "GenLook" << "pieces" << A << I
-                        << "The garment numbers that make up this look. Use only numbers from the closet list. "
-                           "2 to 5 pieces, at most one from each category unless layering"
-                        << 2 << 5 << QStringList();
-    *row("outfit title") << "GenOutfit" << "title" << S << ""
+    *row("look pieces")
+        << "GenLook"
+        << "pieces" << A << I
+        << "The garment numbers that make up this look. Use only numbers from the closet list. "
+           "2 to 5 pieces, at most one from each category unless layering"
+        << 2 << 5 << QStringList();
+    *row("outfit title") << "GenOutfit"
+                         << "title" << S << ""
                          << "A short, warm title for the main look, 3 to 6 words, sentence case" << -1 << -1
                          << QStringList();
-    *row("outfit note") << "GenOutfit" << "note" << S << ""
-                        << "Two or three sentences in a friendly voice explaining the thinking behind the look"
-                        << -1 << -1 << QStringList();
-    *row("outfit pieces") << "GenOutfit" << "pieces" << A << I
-                          << "The garment numbers that make up the main look. Use only numbers from the closet "
-                             "list"
-                          << 2 << 5 << QStringList();
-    *row("outfit alternates") << "GenOutfit" << "alternates" << A << O
+    *row("outfit note")
+        << "GenOutfit"
+        << "note" << S << ""
+        << "Two or three sentences in a friendly voice explaining the thinking behind the look" << -1 << -1
+        << QStringList();
+    *row("outfit pieces")
+        << "GenOutfit"
+        << "pieces" << A << I
+        << "The garment numbers that make up the main look. Use only numbers from the closet "
+           "list"
+        << 2 << 5 << QStringList();
+    *row("outfit alternates") << "GenOutfit"
+                              << "alternates" << A << O
                               << "One or two alternate looks, each different from the main one" << 1 << 2
                               << QStringList();
-    *row("edit item piece") << "GenEditItem" << "piece" << I << ""
+    *row("edit item piece") << "GenEditItem"
+                            << "piece" << I << ""
                             << "The garment number, from the closet list" << -1 << -1 << QStringList();
-    *row("edit item reason") << "GenEditItem" << "reason" << S << "" << "A short, kind reason, under 12 words"
-                             << -1 << -1 << QStringList();
-    *row("edit item flag") << "GenEditItem" << "flag" << S << "" << "Why it was flagged" << -1 << -1
+    *row("edit item reason") << "GenEditItem"
+                             << "reason" << S << ""
+                             << "A short, kind reason, under 12 words" << -1 << -1 << QStringList();
+    *row("edit item flag") << "GenEditItem"
+                           << "flag" << S << ""
+                           << "Why it was flagged" << -1 << -1
                            << QStringList{"duplicate", "offpalette", "dormant", "orphan"};
-    *row("edit title") << "GenEdit" << "title" << S << "" << "A short title like 'Three pieces to reconsider'"
-                       << -1 << -1 << QStringList();
-    *row("edit note") << "GenEdit" << "note" << S << ""
+    *row("edit title") << "GenEdit"
+                       << "title" << S << ""
+                       << "A short title like 'Three pieces to reconsider'" << -1 << -1 << QStringList();
+    *row("edit note") << "GenEdit"
+                      << "note" << S << ""
                       << "Two sentences in a kind, friendly voice summarising the edit and what it frees up"
                       << -1 << -1 << QStringList();
-    *row("edit items") << "GenEdit" << "items" << A << O << "The pieces to reconsider, 2 to 4" << 2 << 4
-                       << QStringList();
-    *row("capsule title") << "GenCapsule" << "title" << S << "" << "A short title like 'Your 8-piece core'"
-                          << -1 << -1 << QStringList();
-    *row("capsule note") << "GenCapsule" << "note" << S << ""
+    *row("edit items") << "GenEdit"
+                       << "items" << A << O << "The pieces to reconsider, 2 to 4" << 2 << 4 << QStringList();
+    *row("capsule title") << "GenCapsule"
+                          << "title" << S << ""
+                          << "A short title like 'Your 8-piece core'" << -1 << -1 << QStringList();
+    *row("capsule note") << "GenCapsule"
+                         << "note" << S << ""
                          << "Two sentences explaining why this set recombines so well" << -1 << -1
                          << QStringList();
-    *row("capsule pieces") << "GenCapsule" << "pieces" << A << I
-                           << "The garment numbers in the capsule set, 6 to 10, from the closet list" << 6 << 10
-                           << QStringList();
-    *row("capsule looks") << "GenCapsule" << "looks" << A << O << "Three looks built only from pieces in the set"
-                          << 2 << 3 << QStringList();
-    *row("blocked ask") << "GenBlockedAsk" << "ask" << S << ""
+    *row("capsule pieces") << "GenCapsule"
+                           << "pieces" << A << I
+                           << "The garment numbers in the capsule set, 6 to 10, from the closet list" << 6
+                           << 10 << QStringList();
+    *row("capsule looks") << "GenCapsule"
+                          << "looks" << A << O << "Three looks built only from pieces in the set" << 2 << 3
+                          << QStringList();
+    *row("blocked ask") << "GenBlockedAsk"
+                        << "ask" << S << ""
                         << "What the user asked for that isn't possible, as a short phrase" << -1 << -1
                         << QStringList();
-    *row("blocked why") << "GenBlockedAsk" << "why" << S << ""
-                        << QString::fromUtf8("One sentence on why \u2014 which data the app does not hold") << -1
-                        << -1 << QStringList();
-    *row("blocked fix") << "GenBlockedAsk" << "fix" << S << "" << "One sentence suggesting what to use instead"
+    *row("blocked why") << "GenBlockedAsk"
+                        << "why" << S << ""
+                        << QString::fromUtf8("One sentence on why \u2014 which data the app does not hold")
                         << -1 << -1 << QStringList();
-    *row("analysis criteria") << "GenLensAnalysis" << "criteria" << A << S
+    *row("blocked fix") << "GenBlockedAsk"
+                        << "fix" << S << ""
+                        << "One sentence suggesting what to use instead" << -1 << -1 << QStringList();
+    *row("analysis criteria") << "GenLensAnalysis"
+                              << "criteria" << A << S
                               << "What the lens CAN do with the available fields, as 1 to 4 short imperative "
                                  "phrases like 'Pair pieces by colour harmony'"
                               << 1 << 4 << QStringList();
-    *row("analysis blocked") << "GenLensAnalysis" << "blocked" << A << O
+    *row("analysis blocked") << "GenLensAnalysis"
+                             << "blocked" << A << O
                              << "Parts of the request that need data the app does not hold. Empty if "
                                 "everything is possible"
                              << 0 << 3 << QStringList();
-    *row("analysis kind") << "GenLensAnalysis" << "kind" << S << ""
+    *row("analysis kind") << "GenLensAnalysis"
+                          << "kind" << S << ""
                           << "The result shape that fits best: outfit for a look, edit for culling pieces, "
                              "capsule for a mix-and-match set"
                           << -1 << -1 << QStringList{"outfit", "edit", "capsule"};
-    *row("analysis name") << "GenLensAnalysis" << "suggestedName" << S << ""
+    *row("analysis name") << "GenLensAnalysis"
+                          << "suggestedName" << S << ""
                           << "A short evocative name for the lens, 1 to 3 words, sentence case" << -1 << -1
                           << QStringList();
-    *row("analysis tagline") << "GenLensAnalysis" << "tagline" << S << ""
+    *row("analysis tagline") << "GenLensAnalysis"
+                             << "tagline" << S << ""
                              << "One line on what the lens does, under 10 words" << -1 << -1 << QStringList();
-    *row("photo name") << "GenPhotoRead" << "name" << S << ""
-                       << QString::fromUtf8("A short name for the garment, 2 to 4 words, like 'Olive crewneck' "
-                                            "\u2014 colour word first, then the garment type")
+    *row("photo name") << "GenPhotoRead"
+                       << "name" << S << ""
+                       << QString::fromUtf8(
+                              "A short name for the garment, 2 to 4 words, like 'Olive crewneck' "
+                              "\u2014 colour word first, then the garment type")
                        << -1 << -1 << QStringList();
-    *row("photo colours") << "GenPhotoRead" << "colours" << A << S
+    *row("photo colours") << "GenPhotoRead"
+                          << "colours" << A << S
                           << QString::fromUtf8(
                                  "The garment's own colours, primary first, 1 to 3 \u2014 ignore background, "
                                  "skin, hangers and other items. Hex like #6f8a4e, or a palette name: olive, "
                                  "sage, herb, honey, mustard, butter, clay, rose, terracotta, denim, indigo, "
                                  "slate, cream, ivory, mocha, ink")
                           << 1 << 3 << QStringList();
-    *row("photo category") << "GenPhotoRead" << "category" << S << "" << "The closet category" << -1 << -1
+    *row("photo category") << "GenPhotoRead"
+                           << "category" << S << ""
+                           << "The closet category" << -1 << -1
                            << QStringList{"tops", "bottoms", "outer", "dresses"};
-    *row("photo material") << "GenPhotoRead" << "material" << S << "" << "The most likely fabric" << -1 << -1
+    *row("photo material") << "GenPhotoRead"
+                           << "material" << S << ""
+                           << "The most likely fabric" << -1 << -1
                            << QStringList{"Cotton", "Linen",   "Wool",      "Silk",     "Denim",
                                           "Fleece", "Leather", "Synthetic", "Corduroy", "Knit"};
-    *row("photo tags") << "GenPhotoRead" << "tags" << A << S
-                       << "Up to 3 lowercase style tags from: everyday, workhorse, occasion, loungewear, cozy, "
-                          "breezy, structured, layer, minimal, statement, earthy, warm, cool, neutral"
-                       << 1 << 3 << QStringList();
+    *row("photo tags")
+        << "GenPhotoRead"
+        << "tags" << A << S
+        << "Up to 3 lowercase style tags from: everyday, workhorse, occasion, loungewear, cozy, "
+           "breezy, structured, layer, minimal, statement, earthy, warm, cool, neutral"
+        << 1 << 3 << QStringList();
 }
 
 void TestGeneratedResults::schemaMatchesTable()
@@ -216,7 +252,8 @@ void TestGeneratedResults::schemaKeepsPropertyOrder_data()
     QTest::newRow("blocked") << "GenBlockedAsk" << QStringList{"ask", "why", "fix"};
     QTest::newRow("analysis") << "GenLensAnalysis"
                               << QStringList{"criteria", "blocked", "kind", "suggestedName", "tagline"};
-    QTest::newRow("photo") << "GenPhotoRead" << QStringList{"name", "colours", "category", "material", "tags"};
+    QTest::newRow("photo") << "GenPhotoRead"
+                           << QStringList{"name", "colours", "category", "material", "tags"};
 }
 
 // Servers that constrain generation by the schema write keys in the order the
@@ -256,7 +293,8 @@ void TestGeneratedResults::decoding_data()
         << "GenEdit"
         << QByteArray(R"({"title":"T","note":"N","items":[{"piece":1,"reason":"r","flag":"tired"}]})") << "";
     QTest::newRow("extra key ignored")
-        << "GenLook" << QByteArray(R"({"reasoning":{"deep":[1]},"title":"T","note":"N","pieces":[1,2]})") << "";
+        << "GenLook" << QByteArray(R"({"reasoning":{"deep":[1]},"title":"T","note":"N","pieces":[1,2]})")
+        << "";
     QTest::newRow("piece numbers as texts")
         << "GenLook" << QByteArray(R"({"title":"T","note":"N","pieces":["1","2"]})") << "pieces[0]";
     QTest::newRow("fractional piece number")
@@ -274,20 +312,22 @@ void TestGeneratedResults::decoding_data()
         << QByteArray(
                R"({"name":"n","colors":["olive"],"category":"tops","material":"Wool","tags":["cozy"]})")
         << "colours";
-    QTest::newRow("null value")
-        << "GenBlockedAsk" << QByteArray(R"({"ask":"a","why":null,"fix":"f"})") << "why";
+    QTest::newRow("null value") << "GenBlockedAsk" << QByteArray(R"({"ask":"a","why":null,"fix":"f"})")
+                                << "why";
     QTest::newRow("single value where a list is expected")
         << "GenLook" << QByteArray(R"({"title":"T","note":"N","pieces":3})") << "pieces";
     QTest::newRow("object where a text is expected")
         << "GenLook" << QByteArray(R"({"title":{"text":"T"},"note":"N","pieces":[1,2]})") << "title";
     QTest::newRow("one bad nested element fails the whole value")
         << "GenCapsule"
-        << QByteArray(R"({"title":"T","note":"N","pieces":[1,2,3,4,5,6],"looks":[)"
-                      R"({"title":"a","note":"b","pieces":[1,2]},{"title":"c","note":"d","pieces":[1,"x"]}]})")
+        << QByteArray(
+               R"({"title":"T","note":"N","pieces":[1,2,3,4,5,6],"looks":[)"
+               R"({"title":"a","note":"b","pieces":[1,2]},{"title":"c","note":"d","pieces":[1,"x"]}]})")
         << "looks[1].pieces[1]";
     QTest::newRow("nested element that is not an object")
         << "GenLensAnalysis"
-        << QByteArray(R"({"criteria":["a"],"blocked":["nope"],"kind":"edit","suggestedName":"S","tagline":"t"})")
+        << QByteArray(
+               R"({"criteria":["a"],"blocked":["nope"],"kind":"edit","suggestedName":"S","tagline":"t"})")
         << "blocked[0]";
     QTest::newRow("first missing key in table order is reported")
         << "GenEditItem" << QByteArray(R"({"flag":"dormant"})") << "piece";
@@ -317,9 +357,9 @@ void TestGeneratedResults::decoding()
 
 void TestGeneratedResults::decodedValuesCarryTheAnswer()
 {
-    const auto outfit = decodeResult<GenOutfit>(
-        R"({"title":"Warm","note":"Because.","pieces":[3,1],)"
-        R"("alternates":[{"title":"Alt","note":"Also.","pieces":[2,4,5]}]})");
+    const auto outfit =
+        decodeResult<GenOutfit>(R"({"title":"Warm","note":"Because.","pieces":[3,1],)"
+                                R"("alternates":[{"title":"Alt","note":"Also.","pieces":[2,4,5]}]})");
     QCOMPARE(outfit.title, QStringLiteral("Warm"));
     QCOMPARE(outfit.pieces, (QList<qint64>{3, 1}));
     QCOMPARE(outfit.alternates.size(), 1);
@@ -344,18 +384,21 @@ void TestGeneratedResults::generatedContentReadsBack()
                               GenLook{QStringLiteral("B"), QStringLiteral("b"), {3, 4}}}};
     QCOMPARE(readContent<GenCapsule>(capsule.generatedContent()), capsule);
 
-    const GenLensAnalysis analysis{{QStringLiteral("Pair by colour")},
-                                   {GenBlockedAsk{QStringLiteral("weather"), QStringLiteral("no data"),
-                                                  QStringLiteral("use seasons")}},
-                                   QStringLiteral("outfit"),
-                                   QStringLiteral("Sky"),
-                                   QStringLiteral("Looks for today")};
+    const GenLensAnalysis analysis{
+        {QStringLiteral("Pair by colour")},
+        {GenBlockedAsk{QStringLiteral("weather"), QStringLiteral("no data"), QStringLiteral("use seasons")}},
+        QStringLiteral("outfit"),
+        QStringLiteral("Sky"),
+        QStringLiteral("Looks for today")};
     QCOMPARE(readContent<GenLensAnalysis>(analysis.generatedContent()), analysis);
 
     const GenEdit edit{QStringLiteral("T"), QStringLiteral("N"), {GenEditItem{2, QStringLiteral("r"), {}}}};
     QCOMPARE(readContent<GenEdit>(edit.generatedContent()), edit);
-    const GenPhotoRead photo{QStringLiteral("n"), {QStringLiteral("ink")}, QStringLiteral("outer"),
-                             QStringLiteral("Wool"), {QStringLiteral("warm")}};
+    const GenPhotoRead photo{QStringLiteral("n"),
+                             {QStringLiteral("ink")},
+                             QStringLiteral("outer"),
+                             QStringLiteral("Wool"),
+                             {QStringLiteral("warm")}};
     QCOMPARE(readContent<GenPhotoRead>(photo.generatedContent()), photo);
     const GenOutfit outfit{QStringLiteral("t"), QStringLiteral("n"), {1, 2}, {}};
     QCOMPARE(readContent<GenOutfit>(outfit.generatedContent()), outfit);

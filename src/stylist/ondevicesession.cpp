@@ -1,0 +1,67 @@
+#include "stylist/ondevicesession.h"
+
+#include "stylist/ondevicegenerationerror.h"
+
+#include <QJsonDocument>
+
+OnDeviceSession::OnDeviceSession(std::shared_ptr<OnDeviceEngine> engine, QList<OnDeviceTool> tools,
+                                 std::optional<QString> instructions)
+    : m_engine(std::move(engine)), m_tools(std::move(tools)), m_instructions(std::move(instructions))
+{}
+
+QCoro::Task<QString> OnDeviceSession::respond(QString prompt, GenerationOptions options, CancelToken token)
+{
+    const OnDeviceStep answer = co_await run(std::move(prompt), std::nullopt, false, options, token);
+    m_transcript.append({OnDeviceTranscriptEntry::Kind::Response, answer.text, {}, {}});
+    co_return answer.text;
+}
+
+QCoro::Task<QJsonObject> OnDeviceSession::respond(QString prompt, GenerationSchema schema,
+                                                  bool includeSchemaInPrompt, GenerationOptions options,
+                                                  CancelToken token)
+{
+    const OnDeviceStep answer =
+        co_await run(std::move(prompt), std::move(schema), includeSchemaInPrompt, options, token);
+    const QString text = QString::fromUtf8(QJsonDocument(answer.content).toJson(QJsonDocument::Compact));
+    m_transcript.append({OnDeviceTranscriptEntry::Kind::Response, text, {}, {}});
+    co_return answer.content;
+}
+
+QCoro::Task<OnDeviceStep> OnDeviceSession::run(QString prompt, std::optional<GenerationSchema> schema,
+                                               bool includeSchemaInPrompt, GenerationOptions options,
+                                               CancelToken token)
+{
+    // Two answers at once would interleave their steps in one history.
+    if (m_responding)
+        throw OnDeviceGenerationError(OnDeviceGenerationError::Kind::Other,
+                                      QStringLiteral("the session is already answering"));
+    m_responding = true;
+    struct Release
+    {
+        bool &flag;
+        ~Release() { flag = false; }
+    } release{m_responding};
+
+    token.throwIfCancelled();
+    m_transcript.append({OnDeviceTranscriptEntry::Kind::Prompt, prompt, {}, {}});
+    for (;;) {
+        OnDeviceRequest request{m_instructions,        m_tools, m_transcript, schema,
+                                includeSchemaInPrompt, options};
+        OnDeviceStep step = co_await m_engine->step(std::move(request), token);
+        token.throwIfCancelled();
+        if (step.toolCalls.isEmpty())
+            co_return step;
+        for (const OnDeviceToolCall &call : std::as_const(step.toolCalls)) {
+            const auto tool = std::find_if(m_tools.cbegin(), m_tools.cend(),
+                                           [&](const OnDeviceTool &t) { return t.name == call.name; });
+            if (tool == m_tools.cend() || !tool->call)
+                throw OnDeviceGenerationError(
+                    OnDeviceGenerationError::Kind::Other,
+                    QStringLiteral("the model called an unknown tool \"%1\"").arg(call.name));
+            m_transcript.append({OnDeviceTranscriptEntry::Kind::ToolCall, {}, call.name, call.arguments});
+            const QString output = co_await tool->call(call.arguments);
+            token.throwIfCancelled();
+            m_transcript.append({OnDeviceTranscriptEntry::Kind::ToolOutput, output, call.name, {}});
+        }
+    }
+}
