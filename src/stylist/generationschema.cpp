@@ -29,9 +29,9 @@ QString stringArray(const QStringList &values)
     return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString objectSchema(const GenerationSchema &schema);
+std::optional<QString> objectSchema(const GenerationSchema &schema);
 
-QString propertySchema(const GenerationSchema::Property &p)
+std::optional<QString> propertySchema(const GenerationSchema::Property &p)
 {
     using Type = GenerationSchema::Property::Type;
     QStringList m;
@@ -51,10 +51,13 @@ QString propertySchema(const GenerationSchema::Property &p)
         m << member(QStringLiteral("type"), quoted(QStringLiteral("array")))
           << items(object({member(QStringLiteral("type"), quoted(QStringLiteral("integer")))}));
         break;
-    case Type::ObjectList:
-        m << member(QStringLiteral("type"), quoted(QStringLiteral("array")))
-          << items(objectSchema(*p.elements));
+    case Type::ObjectList: {
+        const std::optional<QString> elements = p.elements ? objectSchema(*p.elements) : std::nullopt;
+        if (!elements)
+            return std::nullopt;
+        m << member(QStringLiteral("type"), quoted(QStringLiteral("array"))) << items(*elements);
         break;
+    }
     }
     m << member(QStringLiteral("description"), quoted(p.description));
     if (!p.anyOf.isEmpty())
@@ -66,12 +69,15 @@ QString propertySchema(const GenerationSchema::Property &p)
     return object(m);
 }
 
-QString objectSchema(const GenerationSchema &schema)
+std::optional<QString> objectSchema(const GenerationSchema &schema)
 {
     QStringList properties;
     QStringList required;
     for (const auto &p : schema.properties()) {
-        properties << member(p.name, propertySchema(p));
+        const std::optional<QString> property = propertySchema(p);
+        if (!property)
+            return std::nullopt;
+        properties << member(p.name, *property);
         required << p.name;
     }
     return object({member(QStringLiteral("type"), quoted(QStringLiteral("object"))),
@@ -129,7 +135,7 @@ Property Property::objectList(QString name, QString description, GenerationSchem
     return p;
 }
 
-QString GenerationSchema::jsonSchemaText() const
+std::optional<QString> GenerationSchema::jsonSchemaText() const
 {
     return objectSchema(*this);
 }

@@ -45,8 +45,9 @@ public:
 
     // JSON Schema as compact JSON text. Properties keep their order (which a
     // QJsonObject would sort away), every property is required and no other
-    // key is allowed.
-    QString jsonSchemaText() const;
+    // key is allowed. None when the schema is malformed (a list of objects
+    // without the objects' schema).
+    std::optional<QString> jsonSchemaText() const;
 
 private:
     QString m_typeName;

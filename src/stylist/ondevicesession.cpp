@@ -11,7 +11,10 @@ OnDeviceSession::OnDeviceSession(std::shared_ptr<OnDeviceEngine> engine, QList<O
 
 QCoro::Task<QString> OnDeviceSession::respond(QString prompt, GenerationOptions options, CancelToken token)
 {
-    const OnDeviceStep answer = co_await run(std::move(prompt), std::nullopt, false, options, token);
+    // Tasks are made in statements of their own: g++ 12 mishandles
+    // temporaries inside a co_await expression.
+    auto running = run(std::move(prompt), std::nullopt, false, options, token);
+    const OnDeviceStep answer = co_await std::move(running);
     m_transcript.append({OnDeviceTranscriptEntry::Kind::Response, answer.text, {}, {}});
     co_return answer.text;
 }
@@ -20,8 +23,8 @@ QCoro::Task<QJsonObject> OnDeviceSession::respond(QString prompt, GenerationSche
                                                   bool includeSchemaInPrompt, GenerationOptions options,
                                                   CancelToken token)
 {
-    const OnDeviceStep answer =
-        co_await run(std::move(prompt), std::move(schema), includeSchemaInPrompt, options, token);
+    auto running = run(std::move(prompt), std::move(schema), includeSchemaInPrompt, options, token);
+    const OnDeviceStep answer = co_await std::move(running);
     const QString text = QString::fromUtf8(QJsonDocument(answer.content).toJson(QJsonDocument::Compact));
     m_transcript.append({OnDeviceTranscriptEntry::Kind::Response, text, {}, {}});
     co_return answer.content;
@@ -47,7 +50,8 @@ QCoro::Task<OnDeviceStep> OnDeviceSession::run(QString prompt, std::optional<Gen
     for (;;) {
         OnDeviceRequest request{m_instructions,        m_tools, m_transcript, schema,
                                 includeSchemaInPrompt, options};
-        OnDeviceStep step = co_await m_engine->step(std::move(request), token);
+        auto stepping = m_engine->step(std::move(request), token);
+        OnDeviceStep step = co_await std::move(stepping);
         token.throwIfCancelled();
         if (step.toolCalls.isEmpty())
             co_return step;
@@ -59,7 +63,8 @@ QCoro::Task<OnDeviceStep> OnDeviceSession::run(QString prompt, std::optional<Gen
                     OnDeviceGenerationError::Kind::Other,
                     QStringLiteral("the model called an unknown tool \"%1\"").arg(call.name));
             m_transcript.append({OnDeviceTranscriptEntry::Kind::ToolCall, {}, call.name, call.arguments});
-            const QString output = co_await tool->call(call.arguments);
+            auto calling = tool->call(call.arguments);
+            const QString output = co_await std::move(calling);
             token.throwIfCancelled();
             m_transcript.append({OnDeviceTranscriptEntry::Kind::ToolOutput, output, call.name, {}});
         }

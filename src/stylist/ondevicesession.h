@@ -38,8 +38,11 @@ public:
     QCoro::Task<T> respond(QString prompt, bool includeSchemaInPrompt, GenerationOptions options = {},
                            CancelToken token = {})
     {
-        const QJsonObject content =
-            co_await respond(std::move(prompt), T::generationSchema(), includeSchemaInPrompt, options, token);
+        // Made in a statement of its own: g++ 12 mishandles temporaries
+        // inside a co_await expression.
+        auto answer =
+            respond(std::move(prompt), T::generationSchema(), includeSchemaInPrompt, options, token);
+        const QJsonObject content = co_await std::move(answer);
         co_return readContent<T>(content);
     }
 

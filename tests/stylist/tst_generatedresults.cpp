@@ -61,7 +61,7 @@ const QHash<QString, std::function<GenerationSchema()>> &schemas()
 
 QJsonObject schemaObject(const QString &type)
 {
-    return QJsonDocument::fromJson(schemas().value(type)().jsonSchemaText().toUtf8()).object();
+    return QJsonDocument::fromJson(schemas().value(type)().jsonSchemaText().value().toUtf8()).object();
 }
 
 const QString lookTitle = QStringLiteral("A short, warm title for the look, 3 to 6 words, sentence case");
@@ -269,7 +269,7 @@ void TestGeneratedResults::schemaKeepsPropertyOrder()
     QCOMPARE(required, order);
     QCOMPARE(schema.value("properties").toObject().size(), order.size());
 
-    const QString text = schemas().value(type)().jsonSchemaText();
+    const QString text = schemas().value(type)().jsonSchemaText().value();
     const qsizetype start = text.indexOf(QStringLiteral("\"properties\":{"));
     qsizetype last = start;
     for (const QString &name : order) {
