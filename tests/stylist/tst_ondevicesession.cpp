@@ -1,13 +1,13 @@
+#include "awaittask.h"
 #include "scriptedondeviceengine.h"
 #include "stylist/genoutfit.h"
 #include "stylist/linuxondeviceengine.h"
 #include "stylist/ondevicesession.h"
-#include "syncawait.h"
 
 #include <QTest>
 #include <QTimer>
 
-using testsupport::syncAwait;
+using testsupport::awaitTask;
 using Entry = OnDeviceTranscriptEntry;
 
 class TestOnDeviceSession : public QObject
@@ -32,7 +32,7 @@ void TestOnDeviceSession::linuxEngineIsNotEligibleAndCannotAnswer()
     QVERIFY(dynamic_cast<LinuxOnDeviceEngine *>(engine.get()));
     QCOMPARE(engine->availability(), OnDeviceAvailability::DeviceNotEligible);
     OnDeviceSession session(engine);
-    QVERIFY_THROWS_EXCEPTION(OnDeviceGenerationError, syncAwait(session.respond(QStringLiteral("hi"))));
+    QVERIFY_THROWS_EXCEPTION(OnDeviceGenerationError, awaitTask(session.respond(QStringLiteral("hi"))));
 }
 
 void TestOnDeviceSession::plainAnswerCarriesInstructionsToolsAndHistory()
@@ -43,9 +43,9 @@ void TestOnDeviceSession::plainAnswerCarriesInstructionsToolsAndHistory()
                       [](QJsonObject) -> QCoro::Task<QString> { co_return {}; }};
     OnDeviceSession session(engine, {tool}, QStringLiteral("Be kind."));
 
-    QCOMPARE(syncAwait(session.respond(QStringLiteral("one"), GenerationOptions{0.5})),
+    QCOMPARE(awaitTask(session.respond(QStringLiteral("one"), GenerationOptions{0.5})),
              QStringLiteral("first"));
-    QCOMPARE(syncAwait(session.respond(QStringLiteral("two"))), QStringLiteral("second"));
+    QCOMPARE(awaitTask(session.respond(QStringLiteral("two"))), QStringLiteral("second"));
 
     QCOMPARE(engine->requests().size(), 2);
     const OnDeviceRequest &first = engine->requests()[0];
@@ -76,7 +76,7 @@ void TestOnDeviceSession::typedAnswerCarriesSchemaAndReadsAsType()
     engine->answerContent(outfit.generatedContent());
     OnDeviceSession session(engine);
 
-    QCOMPARE(syncAwait(session.respond<GenOutfit>(QStringLiteral("dress me"), true, GenerationOptions{0.8})),
+    QCOMPARE(awaitTask(session.respond<GenOutfit>(QStringLiteral("dress me"), true, GenerationOptions{0.8})),
              outfit);
     const OnDeviceRequest &request = engine->requests().constFirst();
     QVERIFY(request.schema);
@@ -93,7 +93,7 @@ void TestOnDeviceSession::typedAnswerThatDoesNotReadFails()
     engine->answerContent(QJsonObject{{"title", "T"}, {"note", "N"}, {"pieces", QJsonArray{1, 2}}});
     OnDeviceSession session(engine);
     try {
-        syncAwait(session.respond<GenOutfit>(QStringLiteral("p"), true));
+        awaitTask(session.respond<GenOutfit>(QStringLiteral("p"), true));
         QFAIL("read although alternates is missing");
     } catch (const ResultDecodeError &e) {
         QCOMPARE(e.path(), QStringLiteral("alternates"));
@@ -123,7 +123,7 @@ void TestOnDeviceSession::toolCallsRunAndTheirOutputGoesBack()
                        [](QJsonObject) -> QCoro::Task<QString> { co_return QStringLiteral("2"); }};
     OnDeviceSession session(engine, {find, count});
 
-    QCOMPARE(syncAwait(session.respond(QStringLiteral("blue?"))), QStringLiteral("You have 2 blue pieces."));
+    QCOMPARE(awaitTask(session.respond(QStringLiteral("blue?"))), QStringLiteral("You have 2 blue pieces."));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].value("query").toString(), QStringLiteral("blue"));
 
@@ -143,7 +143,7 @@ void TestOnDeviceSession::unknownToolFails()
     engine->callTools({{QStringLiteral("delete_everything"), {}}});
     OnDeviceSession session(engine);
     try {
-        syncAwait(session.respond(QStringLiteral("p")));
+        awaitTask(session.respond(QStringLiteral("p")));
         QFAIL("an unknown tool was accepted");
     } catch (const OnDeviceGenerationError &e) {
         QCOMPARE(e.kind(), OnDeviceGenerationError::Kind::Other);
@@ -168,13 +168,13 @@ void TestOnDeviceSession::engineErrorsPassThrough()
     engine->fail(kind).answerText(QStringLiteral("after"));
     OnDeviceSession session(engine);
     try {
-        syncAwait(session.respond<GenOutfit>(QStringLiteral("p"), true));
+        awaitTask(session.respond<GenOutfit>(QStringLiteral("p"), true));
         QFAIL("no error");
     } catch (const OnDeviceGenerationError &e) {
         QCOMPARE(e.kind(), kind);
     }
     // The session stays usable after a failed answer.
-    QCOMPARE(syncAwait(session.respond(QStringLiteral("again"))), QStringLiteral("after"));
+    QCOMPARE(awaitTask(session.respond(QStringLiteral("again"))), QStringLiteral("after"));
 }
 
 void TestOnDeviceSession::cancelledAnswerEndsWithCancelled()
@@ -185,7 +185,7 @@ void TestOnDeviceSession::cancelledAnswerEndsWithCancelled()
     OnDeviceSession session(engine);
     CancelSource source;
     QTimer::singleShot(10, [&] { source.cancel(); });
-    QVERIFY_THROWS_EXCEPTION(Cancelled, syncAwait(session.respond(QStringLiteral("p"), {}, source.token())));
+    QVERIFY_THROWS_EXCEPTION(Cancelled, awaitTask(session.respond(QStringLiteral("p"), {}, source.token())));
     QCOMPARE(engine->stepsLeft(), 1);
 }
 
@@ -197,8 +197,8 @@ void TestOnDeviceSession::secondAnswerWhileAnsweringIsRefused()
     OnDeviceSession session(engine);
     auto first = session.respond(QStringLiteral("a"));
     QVERIFY(session.isResponding());
-    QVERIFY_THROWS_EXCEPTION(OnDeviceGenerationError, syncAwait(session.respond(QStringLiteral("b"))));
-    QCOMPARE(syncAwait(std::move(first)), QStringLiteral("one"));
+    QVERIFY_THROWS_EXCEPTION(OnDeviceGenerationError, awaitTask(session.respond(QStringLiteral("b"))));
+    QCOMPARE(awaitTask(std::move(first)), QStringLiteral("one"));
     QVERIFY(!session.isResponding());
 }
 
