@@ -173,8 +173,9 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
                 break;
             collected += reply->read(errorBodyLimit + 1 - collected.size());
         }
-        if (watch.cancelled())
-            throw Cancelled();
+        // A failure while the error body is read is that failure, not the status.
+        if (watch.cancelled() || watch.timedOut() || isTransportFailure(reply.get()))
+            throwStreamFailure(watch, reply.get());
         throw LocalModelError::http(status, LocalModelClient::errorMessage(collected));
     }
 
