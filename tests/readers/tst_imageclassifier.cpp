@@ -1,11 +1,7 @@
 #include "readers/imageclassifier.h"
 #include "readers/photoreader.h"
-#include "testsupport.h"
+#include "tinyclassifier.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,57 +29,14 @@ private Q_SLOTS:
     void classifiesFromSeveralThreads();
 
 private:
-    struct Spec
-    {
-        QStringList labels;
-        QList<QList<double>> weights; // 3 rows of one weight per class
-        QList<double> bias;
-        bool softmax = true;
-    };
-    bool makeModel(const QString &dir, const Spec &spec);
+    using Spec = testsupport::TinyClassifier;
+    bool makeModel(const QString &dir, const Spec &spec) { return spec.writeTo(dir); }
     static QList<ImageClassifier::Observation> expected(const Spec &spec, QRgb colour);
     static QImage flat(QRgb colour);
 
     QTemporaryDir m_root;
     int m_next = 0;
 };
-
-Q_DECLARE_METATYPE(QList<QList<double>>)
-
-bool TestImageClassifier::makeModel(const QString &dir, const Spec &spec)
-{
-    QJsonArray weights;
-    for (const QList<double> &row : spec.weights) {
-        QJsonArray r;
-        for (double w : row)
-            r.append(w);
-        weights.append(r);
-    }
-    QJsonArray bias;
-    for (double b : spec.bias)
-        bias.append(b);
-    const QJsonObject json{{"labels", QJsonArray::fromStringList(spec.labels)},
-                           {"weights", weights},
-                           {"bias", bias},
-                           {"softmax", spec.softmax}};
-    const QString specPath = m_root.filePath(QStringLiteral("spec-%1.json").arg(m_next++));
-    QFile file(specPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(json).toJson());
-    file.close();
-
-    // Debian's interpreter, which has python3-onnx; not whatever is first on PATH.
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {testsupport::dataPath(QStringLiteral("make_classifier.py")), specPath, dir});
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0) {
-        qWarning() << "model generator failed:" << python.readAllStandardError();
-        return false;
-    }
-    return true;
-}
 
 QList<ImageClassifier::Observation> TestImageClassifier::expected(const Spec &spec, QRgb colour)
 {
@@ -152,7 +105,7 @@ void TestImageClassifier::givesLabelsInConfidenceOrder()
     QFETCH(bool, softmax);
     QFETCH(QRgb, colour);
     const Spec spec{clothes, clothesWeights, clothesBias, softmax};
-    const QString dir = m_root.filePath(QStringLiteral("order-%1").arg(m_next));
+    const QString dir = m_root.filePath(QStringLiteral("order-%1").arg(m_next++));
     QVERIFY(makeModel(dir, spec));
 
     const ImageClassifier classifier(dir);
@@ -183,11 +136,10 @@ void TestImageClassifier::keepsTwelveAboveThreshold()
 {
     // Fifteen classes with equal scores: each 1/15, above 0.05; the first
     // twelve in output order stay.
-    Spec spec;
+    QStringList fifteen;
     for (int i = 0; i < 15; ++i)
-        spec.labels.append(QStringLiteral("class_%1").arg(i));
-    spec.weights = {QList<double>(15, 0.0), QList<double>(15, 0.0), QList<double>(15, 0.0)};
-    spec.bias = QList<double>(15, 0.0);
+        fifteen.append(QStringLiteral("class_%1").arg(i));
+    const Spec spec = Spec::uniform(fifteen);
     const QString dir = m_root.filePath(QStringLiteral("fifteen"));
     QVERIFY(makeModel(dir, spec));
     ImageClassifier::setModelDirectory(dir);
