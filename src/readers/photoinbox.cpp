@@ -121,7 +121,8 @@ QCoro::Task<void> PhotoInbox::runWorker()
         const QUuid id = queue.takeFirst();
         setQueue(queue);
         setActiveID(id);
-        co_await process(id);
+        auto reading = process(id);
+        co_await std::move(reading);
         if (!self)
             co_return;
     }
