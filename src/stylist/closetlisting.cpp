@@ -1,6 +1,7 @@
 #include "stylist/closetlisting.h"
 
 #include "model/colourfamily.h"
+#include "model/colourname.h"
 #include "model/stylisterror.h"
 
 #include <QSet>
@@ -55,11 +56,11 @@ QString line(int n, const Garment &piece)
     return parts.join(sep);
 }
 
-QList<QUuid> mapPieces(const QList<int> &numbers, const QHash<int, GarmentPtr> &pieceNumbers)
+QList<QUuid> mapPieces(const QList<qint64> &numbers, const QHash<qint64, GarmentPtr> &pieceNumbers)
 {
     QList<QUuid> ids;
     QSet<QUuid> seen;
-    for (int n : numbers) {
+    for (qint64 n : numbers) {
         const auto it = pieceNumbers.constFind(n);
         if (it == pieceNumbers.constEnd())
             continue;

@@ -12,7 +12,7 @@
 struct ClosetListing
 {
     QString text;
-    QHash<int, GarmentPtr> pieceNumbers; // 1-based listing number to piece
+    QHash<qint64, GarmentPtr> pieceNumbers; // 1-based listing number to piece
 };
 
 namespace closetlisting {
@@ -34,6 +34,6 @@ QString line(int n, const Garment &piece);
 
 // Listing numbers to piece ids in the model's order; numbers that name no
 // listed piece and repeats are dropped.
-QList<QUuid> mapPieces(const QList<int> &numbers, const QHash<int, GarmentPtr> &pieceNumbers);
+QList<QUuid> mapPieces(const QList<qint64> &numbers, const QHash<qint64, GarmentPtr> &pieceNumbers);
 
 } // namespace closetlisting

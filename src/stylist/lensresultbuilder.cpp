@@ -2,7 +2,9 @@
 
 #include "model/stylisterror.h"
 #include "stylist/closetlisting.h"
-#include "stylist/generatedtypes.h"
+#include "stylist/gencapsule.h"
+#include "stylist/genedit.h"
+#include "stylist/genoutfit.h"
 
 #include <QSet>
 
@@ -20,7 +22,7 @@ LookRef look(const GenLook &answer, QList<QUuid> pieces)
 }
 } // namespace
 
-LensResult outfit(const GenOutfit &answer, const QHash<int, GarmentPtr> &pieceNumbers,
+LensResult outfit(const GenOutfit &answer, const QHash<qint64, GarmentPtr> &pieceNumbers,
                   const std::optional<QString> &occasion)
 {
     const QList<QUuid> main = closetlisting::mapPieces(answer.pieces, pieceNumbers);
@@ -41,7 +43,7 @@ LensResult outfit(const GenOutfit &answer, const QHash<int, GarmentPtr> &pieceNu
     return r;
 }
 
-LensResult edit(const GenEdit &answer, const QHash<int, GarmentPtr> &pieceNumbers)
+LensResult edit(const GenEdit &answer, const QHash<qint64, GarmentPtr> &pieceNumbers)
 {
     LensResult r;
     r.kind = ResultKind::Edit;
@@ -68,7 +70,7 @@ LensResult edit(const GenEdit &answer, const QHash<int, GarmentPtr> &pieceNumber
     return r;
 }
 
-LensResult capsule(const GenCapsule &answer, const QHash<int, GarmentPtr> &pieceNumbers)
+LensResult capsule(const GenCapsule &answer, const QHash<qint64, GarmentPtr> &pieceNumbers)
 {
     const QList<QUuid> set = closetlisting::mapPieces(answer.pieces, pieceNumbers);
     if (set.size() < 3)

@@ -17,9 +17,9 @@ struct GenCapsule;
 namespace lensresultbuilder {
 
 // Keeps the occasion exactly as passed.
-LensResult outfit(const GenOutfit &answer, const QHash<int, GarmentPtr> &pieceNumbers,
+LensResult outfit(const GenOutfit &answer, const QHash<qint64, GarmentPtr> &pieceNumbers,
                   const std::optional<QString> &occasion);
-LensResult edit(const GenEdit &answer, const QHash<int, GarmentPtr> &pieceNumbers);
-LensResult capsule(const GenCapsule &answer, const QHash<int, GarmentPtr> &pieceNumbers);
+LensResult edit(const GenEdit &answer, const QHash<qint64, GarmentPtr> &pieceNumbers);
+LensResult capsule(const GenCapsule &answer, const QHash<qint64, GarmentPtr> &pieceNumbers);
 
 } // namespace lensresultbuilder

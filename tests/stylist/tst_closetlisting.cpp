@@ -129,17 +129,19 @@ void TestClosetListing::fewerThanTwoPiecesFail()
 
 void TestClosetListing::mapPieces_data()
 {
-    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QList<qint64>>("numbers");
     QTest::addColumn<QList<int>>("expected"); // positions in a ten-piece listing
-    QTest::newRow("model order kept") << QList<int>{9, 4, 1} << QList<int>{9, 4, 1};
-    QTest::newRow("repeats dropped") << QList<int>{4, 4, 9, 4} << QList<int>{4, 9};
-    QTest::newRow("unknown numbers dropped") << QList<int>{0, -3, 2, 11, 99, 10} << QList<int>{2, 10};
-    QTest::newRow("nothing valid") << QList<int>{0, 11} << QList<int>{};
+    QTest::newRow("model order kept") << QList<qint64>{9, 4, 1} << QList<int>{9, 4, 1};
+    QTest::newRow("repeats dropped") << QList<qint64>{4, 4, 9, 4} << QList<int>{4, 9};
+    QTest::newRow("unknown numbers dropped") << QList<qint64>{0, -3, 2, 11, 99, 10} << QList<int>{2, 10};
+    // A huge number must not wrap round to a listed one.
+    QTest::newRow("no wrap-around") << QList<qint64>{(qint64(1) << 32) + 1, 3} << QList<int>{3};
+    QTest::newRow("nothing valid") << QList<qint64>{0, 11} << QList<int>{};
 }
 
 void TestClosetListing::mapPieces()
 {
-    QFETCH(QList<int>, numbers);
+    QFETCH(QList<qint64>, numbers);
     QFETCH(QList<int>, expected);
     const ClosetListing listing = closetlisting::make(closet(10));
     QList<QUuid> ids;

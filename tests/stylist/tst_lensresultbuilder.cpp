@@ -1,6 +1,8 @@
 #include "model/stylisterror.h"
 #include "stylist/closetlisting.h"
-#include "stylist/generatedtypes.h"
+#include "stylist/gencapsule.h"
+#include "stylist/genedit.h"
+#include "stylist/genoutfit.h"
 #include "stylist/lensresultbuilder.h"
 
 #include <QTest>
@@ -25,13 +27,13 @@ struct Fixture
     QList<QUuid> ids(std::initializer_list<int> numbers) const
     {
         QList<QUuid> out;
-        for (int n : numbers)
+        for (qint64 n : numbers)
             out << pieces.at(n - 1)->id();
         return out;
     }
 };
 
-GenLook genLook(QString title, QList<int> pieces)
+GenLook genLook(QString title, QList<qint64> pieces)
 {
     GenLook l;
     l.title = std::move(title);
@@ -40,7 +42,7 @@ GenLook genLook(QString title, QList<int> pieces)
     return l;
 }
 
-GenOutfit genOutfit(QList<int> pieces, QList<GenLook> alternates = {})
+GenOutfit genOutfit(QList<qint64> pieces, QList<GenLook> alternates = {})
 {
     GenOutfit o;
     o.title = QStringLiteral("Soft autumn layers");
@@ -50,7 +52,7 @@ GenOutfit genOutfit(QList<int> pieces, QList<GenLook> alternates = {})
     return o;
 }
 
-GenEditItem genItem(int piece, QString flag)
+GenEditItem genItem(qint64 piece, QString flag)
 {
     GenEditItem i;
     i.piece = piece;
@@ -68,7 +70,7 @@ GenEdit genEdit(QList<GenEditItem> items)
     return e;
 }
 
-GenCapsule genCapsule(QList<int> pieces, QList<GenLook> looks = {})
+GenCapsule genCapsule(QList<qint64> pieces, QList<GenLook> looks = {})
 {
     GenCapsule c;
     c.title = QStringLiteral("Your 8-piece core");
@@ -146,15 +148,15 @@ void TestLensResultBuilder::outfitKeepsOccasionAsPassed()
 
 void TestLensResultBuilder::outfitNeedsTwoPieces_data()
 {
-    QTest::addColumn<QList<int>>("pieces");
-    QTest::newRow("repeat of one") << QList<int>{4, 4};
-    QTest::newRow("one known") << QList<int>{2, 0, 11};
-    QTest::newRow("empty") << QList<int>{};
+    QTest::addColumn<QList<qint64>>("pieces");
+    QTest::newRow("repeat of one") << QList<qint64>{4, 4};
+    QTest::newRow("one known") << QList<qint64>{2, 0, 11};
+    QTest::newRow("empty") << QList<qint64>{};
 }
 
 void TestLensResultBuilder::outfitNeedsTwoPieces()
 {
-    QFETCH(QList<int>, pieces);
+    QFETCH(QList<qint64>, pieces);
     const Fixture f;
     QCOMPARE(failureOf([&] { lensresultbuilder::outfit(genOutfit(pieces), f.listing.pieceNumbers, std::nullopt); }),
              QStringLiteral("The model didn't return a complete outfit. Run the lens again."));
@@ -186,18 +188,18 @@ void TestLensResultBuilder::edit()
 
 void TestLensResultBuilder::editNeedsOneKeptItem_data()
 {
-    QTest::addColumn<QList<int>>("numbers");
-    QTest::newRow("piece 0 only") << QList<int>{0};
-    QTest::newRow("beyond the listing") << QList<int>{11, -1};
-    QTest::newRow("no items") << QList<int>{};
+    QTest::addColumn<QList<qint64>>("numbers");
+    QTest::newRow("piece 0 only") << QList<qint64>{0};
+    QTest::newRow("beyond the listing") << QList<qint64>{11, -1};
+    QTest::newRow("no items") << QList<qint64>{};
 }
 
 void TestLensResultBuilder::editNeedsOneKeptItem()
 {
-    QFETCH(QList<int>, numbers);
+    QFETCH(QList<qint64>, numbers);
     const Fixture f;
     QList<GenEditItem> items;
-    for (int n : numbers)
+    for (qint64 n : numbers)
         items << genItem(n, QStringLiteral("duplicate"));
     QCOMPARE(failureOf([&] { lensresultbuilder::edit(genEdit(items), f.listing.pieceNumbers); }),
              QStringLiteral("The model didn't suggest any pieces to remove."));
@@ -240,7 +242,7 @@ void TestLensResultBuilder::noUpperBounds()
     QCOMPARE(lensresultbuilder::outfit(genOutfit({1, 2, 3, 4, 5, 6, 7}), f.listing.pieceNumbers, std::nullopt).pieces.size(), 7);
     QCOMPARE(lensresultbuilder::capsule(genCapsule({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), f.listing.pieceNumbers).pieces.size(), 10);
     QList<GenEditItem> items;
-    for (int n = 1; n <= 6; ++n)
+    for (qint64 n = 1; n <= 6; ++n)
         items << genItem(n, QStringLiteral("dormant"));
     QCOMPARE(lensresultbuilder::edit(genEdit(items), f.listing.pieceNumbers).items.size(), 6);
 }
