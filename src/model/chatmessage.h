@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/chatcard.h"
 #include "model/storedrecord.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ public:
         QString text;
         QStringList imageNames, links;
         QByteArray cardsData;
+        bool operator==(const Row &) const = default;
     };
     explicit ChatMessage(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }
@@ -41,6 +43,16 @@ public:
     void setImageNames(QStringList v) { assign(m.imageNames, std::move(v)); }
     void setLinks(QStringList v) { assign(m.links, std::move(v)); }
     void setCardsData(QByteArray v) { assign(m.cardsData, std::move(v)); }
+
+    // The decoded cards; any failure reads as no cards and leaves the bytes alone.
+    QList<ChatCard> cards() const;
+    // Writes the whole list. A list that cannot be written keeps the old
+    // bytes (logged) and answers false.
+    bool setCards(const QList<ChatCard> &cards);
+    // Replaces the card with the same id or appends it. Stored bytes that do
+    // not decode are kept rather than replaced by a one-card list (logged,
+    // false).
+    bool upsertCard(const ChatCard &card);
 
     bool isAssistant() const { return m.roleRaw == QLatin1String("assistant"); }
 

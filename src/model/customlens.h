@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/lens.h"
 #include "model/storedrecord.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@ public:
         QUuid id;
         QString name, tagline, prompt, toneRaw, icon, kindRaw;
         QDateTime createdAt;
+        bool operator==(const Row &) const = default;
     };
     explicit CustomLens(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }
@@ -30,6 +32,10 @@ public:
     QString icon() const { return m.icon; }
     QString kindRaw() const { return m.kindRaw; }
     QDateTime createdAt() const { return m.createdAt; }
+
+    // The lens value every screen and the lens run work with; made afresh on
+    // each call. An unknown tone reads as sage, an unknown kind as outfit.
+    Lens lens() const;
 
     void setName(QString v) { assign(m.name, std::move(v)); }
     void setTagline(QString v) { assign(m.tagline, std::move(v)); }

@@ -35,6 +35,7 @@ public:
         QDateTime addedAt;
         QString statusRaw, notes;
         std::optional<QString> imagePath, sourceURL;
+        bool operator==(const Row &) const = default;
     };
     explicit Garment(Row row) : m(std::move(row)) {}
     const Row &row() const { return m; }

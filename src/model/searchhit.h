@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QString>
 
@@ -20,3 +21,8 @@ struct SearchHit
     // All four keys must hold texts; anything else reads as no hit.
     static std::optional<SearchHit> fromJson(const QJsonValue &value);
 };
+
+inline size_t qHash(const SearchHit &hit, size_t seed = 0)
+{
+    return qHashMulti(seed, hit.title, hit.url, hit.host, hit.snippet);
+}

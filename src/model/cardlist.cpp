@@ -1,0 +1,81 @@
+#include "model/cardlist.h"
+
+#include "base/log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+std::optional<QList<ChatCard>> decodeCardList(const QByteArray &data, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = parseError.errorString();
+        return std::nullopt;
+    }
+    if (!doc.isArray()) {
+        if (error)
+            *error = QStringLiteral("Expected to decode Array.");
+        return std::nullopt;
+    }
+    QList<ChatCard> cards;
+    const QJsonArray array = doc.array();
+    cards.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        std::optional<ChatCard> card = ChatCard::fromJson(element, error);
+        if (!card)
+            return std::nullopt;
+        cards.append(std::move(*card));
+    }
+    return cards;
+}
+
+QList<ChatCard> readCards(const QByteArray &data)
+{
+    return decodeCardList(data).value_or(QList<ChatCard>());
+}
+
+std::optional<QByteArray> encodeCardList(const QList<ChatCard> &cards)
+{
+    QJsonArray array;
+    for (const ChatCard &card : cards) {
+        const std::optional<QJsonObject> object = card.toJson();
+        if (!object)
+            return std::nullopt;
+        array.append(*object);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+void upsertCard(QList<ChatCard> &cards, const ChatCard &card)
+{
+    const QString id = card.id();
+    for (ChatCard &existing : cards) {
+        if (existing.id() == id) {
+            existing = card;
+            return;
+        }
+    }
+    cards.append(card);
+}
+
+std::optional<QByteArray> upsertCardData(const QByteArray &data, const ChatCard &card)
+{
+    QList<ChatCard> cards;
+    if (!data.isEmpty()) {
+        QString error;
+        std::optional<QList<ChatCard>> decoded = decodeCardList(data, &error);
+        if (!decoded) {
+            qCWarning(lcModel) << "cards left unchanged: the stored list does not decode:" << error;
+            return std::nullopt;
+        }
+        cards = std::move(*decoded);
+    }
+    upsertCard(cards, card);
+    std::optional<QByteArray> encoded = encodeCardList(cards);
+    if (!encoded)
+        qCWarning(lcModel) << "cards left unchanged: card" << card.id() << "cannot be written";
+    return encoded;
+}

@@ -1,0 +1,712 @@
+#include "model/storecontext.h"
+
+#include "base/log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <array>
+
+#include <atomic>
+
+namespace {
+
+struct Column
+{
+    const char *name;
+    const char *type; // SQL type and constraints
+};
+
+// Texts are bound as non-null even when empty: QtSql binds a null QString as
+// NULL, which the NOT NULL columns would refuse.
+QVariant textValue(const QString &s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QVariant optionalTextValue(const std::optional<QString> &s)
+{
+    return s ? textValue(*s) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant bytesValue(const QByteArray &b)
+{
+    return b.isNull() ? QVariant(QByteArray("")) : QVariant(b);
+}
+
+QVariant uuidValue(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Milliseconds since 1970 UTC; an invalid date is stored as NULL.
+QVariant dateValue(const QDateTime &d)
+{
+    return d.isValid() ? QVariant(d.toMSecsSinceEpoch()) : QVariant(QMetaType::fromType<qint64>());
+}
+
+QVariant listValue(const QStringList &l)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(l)).toJson(QJsonDocument::Compact));
+}
+
+QString readText(const QSqlQuery &q, int i)
+{
+    QString s = q.value(i).toString();
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+std::optional<QString> readOptionalText(const QSqlQuery &q, int i)
+{
+    if (q.isNull(i))
+        return std::nullopt;
+    return readText(q, i);
+}
+
+QUuid readUuid(const QSqlQuery &q, int i)
+{
+    return QUuid::fromString(q.value(i).toString());
+}
+
+QDateTime readDate(const QSqlQuery &q, int i)
+{
+    if (q.isNull(i))
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(q.value(i).toLongLong(), Qt::UTC);
+}
+
+QStringList readList(const QSqlQuery &q, int i)
+{
+    const QJsonArray array = QJsonDocument::fromJson(q.value(i).toString().toUtf8()).array();
+    QStringList out;
+    out.reserve(array.size());
+    for (const QJsonValue &v : array)
+        out.append(v.toString());
+    return out;
+}
+
+QByteArray readBytes(const QSqlQuery &q, int i)
+{
+    return q.value(i).toByteArray();
+}
+
+// How each record type maps to its table. Columns keep the record's property
+// names, in the record's order; every table also has an integer key "pk".
+template <typename T>
+struct Table;
+
+template <>
+struct Table<Garment>
+{
+    static constexpr const char *name = "Garment";
+    static std::vector<Column> columns()
+    {
+        return {{"id", "TEXT NOT NULL UNIQUE"}, {"name", "TEXT NOT NULL"},       {"material", "TEXT NOT NULL"},
+                {"brand", "TEXT NOT NULL"},     {"categoryRaw", "TEXT NOT NULL"}, {"colors", "TEXT NOT NULL"},
+                {"seasons", "TEXT NOT NULL"},   {"tags", "TEXT NOT NULL"},        {"cost", "REAL"},
+                {"addedAt", "INTEGER"},         {"statusRaw", "TEXT NOT NULL"},   {"notes", "TEXT NOT NULL"},
+                {"imagePath", "TEXT"},          {"sourceURL", "TEXT"}};
+    }
+    static QVariantList values(const Garment &g)
+    {
+        const Garment::Row &r = g.row();
+        return {uuidValue(r.id),
+                textValue(r.name),
+                textValue(r.material),
+                textValue(r.brand),
+                textValue(r.categoryRaw),
+                listValue(r.colors),
+                listValue(r.seasons),
+                listValue(r.tags),
+                r.cost ? QVariant(*r.cost) : QVariant(QMetaType::fromType<double>()),
+                dateValue(r.addedAt),
+                textValue(r.statusRaw),
+                textValue(r.notes),
+                optionalTextValue(r.imagePath),
+                optionalTextValue(r.sourceURL)};
+    }
+    static Garment::Row read(const QSqlQuery &q)
+    {
+        Garment::Row r;
+        r.id = readUuid(q, 1);
+        r.name = readText(q, 2);
+        r.material = readText(q, 3);
+        r.brand = readText(q, 4);
+        r.categoryRaw = readText(q, 5);
+        r.colors = readList(q, 6);
+        r.seasons = readList(q, 7);
+        r.tags = readList(q, 8);
+        if (!q.isNull(9))
+            r.cost = q.value(9).toDouble();
+        r.addedAt = readDate(q, 10);
+        r.statusRaw = readText(q, 11);
+        r.notes = readText(q, 12);
+        r.imagePath = readOptionalText(q, 13);
+        r.sourceURL = readOptionalText(q, 14);
+        return r;
+    }
+    static QUuid id(const Garment &g) { return g.id(); }
+};
+
+template <>
+struct Table<CustomLens>
+{
+    static constexpr const char *name = "CustomLens";
+    static std::vector<Column> columns()
+    {
+        return {{"id", "TEXT NOT NULL UNIQUE"}, {"name", "TEXT NOT NULL"},    {"tagline", "TEXT NOT NULL"},
+                {"prompt", "TEXT NOT NULL"},    {"toneRaw", "TEXT NOT NULL"}, {"icon", "TEXT NOT NULL"},
+                {"kindRaw", "TEXT NOT NULL"},   {"createdAt", "INTEGER"}};
+    }
+    static QVariantList values(const CustomLens &l)
+    {
+        const CustomLens::Row &r = l.row();
+        return {uuidValue(r.id),        textValue(r.name), textValue(r.tagline), textValue(r.prompt),
+                textValue(r.toneRaw),   textValue(r.icon), textValue(r.kindRaw), dateValue(r.createdAt)};
+    }
+    static CustomLens::Row read(const QSqlQuery &q)
+    {
+        CustomLens::Row r;
+        r.id = readUuid(q, 1);
+        r.name = readText(q, 2);
+        r.tagline = readText(q, 3);
+        r.prompt = readText(q, 4);
+        r.toneRaw = readText(q, 5);
+        r.icon = readText(q, 6);
+        r.kindRaw = readText(q, 7);
+        r.createdAt = readDate(q, 8);
+        return r;
+    }
+    static QUuid id(const CustomLens &l) { return l.id(); }
+};
+
+template <>
+struct Table<LensRun>
+{
+    static constexpr const char *name = "LensRun";
+    static std::vector<Column> columns()
+    {
+        return {{"lensId", "TEXT NOT NULL"}, {"ranAt", "INTEGER"}, {"resultJSON", "BLOB NOT NULL"}};
+    }
+    static QVariantList values(const LensRun &l)
+    {
+        const LensRun::Row &r = l.row();
+        return {textValue(r.lensId), dateValue(r.ranAt), bytesValue(r.resultJSON)};
+    }
+    static LensRun::Row read(const QSqlQuery &q)
+    {
+        LensRun::Row r;
+        r.lensId = readText(q, 1);
+        r.ranAt = readDate(q, 2);
+        r.resultJSON = readBytes(q, 3);
+        return r;
+    }
+    // A run's identity is its row; it has no id of its own.
+    static QUuid id(const LensRun &) { return {}; }
+};
+
+template <>
+struct Table<ChatMessage>
+{
+    static constexpr const char *name = "ChatMessage";
+    static std::vector<Column> columns()
+    {
+        return {{"id", "TEXT NOT NULL UNIQUE"}, {"roleRaw", "TEXT NOT NULL"},   {"createdAt", "INTEGER"},
+                {"text", "TEXT NOT NULL"},      {"imageNames", "TEXT NOT NULL"}, {"links", "TEXT NOT NULL"},
+                {"cardsData", "BLOB NOT NULL"}};
+    }
+    static QVariantList values(const ChatMessage &m)
+    {
+        const ChatMessage::Row &r = m.row();
+        return {uuidValue(r.id),         textValue(r.roleRaw), dateValue(r.createdAt),
+                textValue(r.text),       listValue(r.imageNames), listValue(r.links),
+                bytesValue(r.cardsData)};
+    }
+    static ChatMessage::Row read(const QSqlQuery &q)
+    {
+        ChatMessage::Row r;
+        r.id = readUuid(q, 1);
+        r.roleRaw = readText(q, 2);
+        r.createdAt = readDate(q, 3);
+        r.text = readText(q, 4);
+        r.imageNames = readList(q, 5);
+        r.links = readList(q, 6);
+        r.cardsData = readBytes(q, 7);
+        return r;
+    }
+    static QUuid id(const ChatMessage &m) { return m.id(); }
+};
+
+template <typename T>
+QString createSql()
+{
+    QStringList defs{QStringLiteral("pk INTEGER PRIMARY KEY")};
+    for (const Column &c : Table<T>::columns())
+        defs.append(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type)));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(Table<T>::name), defs.join(QStringLiteral(", ")));
+}
+
+template <typename T>
+QString columnList()
+{
+    QStringList names;
+    for (const Column &c : Table<T>::columns())
+        names.append(QLatin1String(c.name));
+    return names.join(QStringLiteral(", "));
+}
+
+template <typename T>
+QString insertSql()
+{
+    const auto n = Table<T>::columns().size();
+    QStringList marks(qsizetype(n), QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(Table<T>::name), columnList<T>(), marks.join(QStringLiteral(", ")));
+}
+
+template <typename T>
+QString updateSql()
+{
+    QStringList sets;
+    for (const Column &c : Table<T>::columns())
+        sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(c.name)));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?")
+        .arg(QLatin1String(Table<T>::name), sets.join(QStringLiteral(", ")));
+}
+
+template <typename T>
+QString deleteSql()
+{
+    return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(QLatin1String(Table<T>::name));
+}
+
+template <typename T>
+QString selectSql()
+{
+    return QStringLiteral("SELECT pk, %1 FROM %2 ORDER BY pk").arg(columnList<T>(), QLatin1String(Table<T>::name));
+}
+
+QString errorText(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+} // namespace
+
+struct StoreContext::Statements
+{
+    // Per kind: insert, update, delete.
+    std::vector<QSqlQuery> insert, update, remove;
+};
+
+StoreContext::StoreContext(QSqlDatabase db, QString filePath, QObject *parent)
+    : QObject(parent), m_db(std::move(db)), m_connectionName(m_db.connectionName()), m_filePath(std::move(filePath))
+{
+}
+
+StoreContext::~StoreContext()
+{
+    // Records may outlive the context in someone's hands; they stop reporting.
+    for (auto &[record, entry] : m_entries)
+        entry.record->m_observer = nullptr;
+    m_statements.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString StoreContext::defaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Threadwell.store"));
+}
+
+std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QString *errorMessage)
+{
+    static std::atomic<int> counter{0};
+    QString error;
+    auto fail = [&](const QString &text) {
+        if (errorMessage)
+            *errorMessage = text;
+        return nullptr;
+    };
+
+    const QFileInfo info(filePath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("couldn't create the folder %1").arg(info.absolutePath()));
+
+    const QString connection = QStringLiteral("threadwell-store-%1").arg(counter.fetch_add(1));
+    std::unique_ptr<StoreContext> context;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(info.absoluteFilePath());
+        if (!db.open()) {
+            error = errorText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+            return fail(error);
+        }
+        context.reset(new StoreContext(db, info.absoluteFilePath()));
+    }
+    if (!context->prepareSchema(&error) || !context->prepareStatements(&error) || !context->load<Garment>(&error) ||
+        !context->load<CustomLens>(&error) || !context->load<LensRun>(&error) ||
+        !context->load<ChatMessage>(&error))
+        return fail(error);
+    return context;
+}
+
+bool StoreContext::prepareSchema(QString *error)
+{
+    QSqlQuery q(m_db);
+    // WAL keeps readers and the writer apart and makes each save one append.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL"))) {
+        *error = errorText(q.lastError());
+        return false;
+    }
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !q.next()) {
+        *error = errorText(q.lastError());
+        return false;
+    }
+    if (q.value(0).toInt() == 0) {
+        // A new store: the four record tables and the schema version, at once.
+        const QStringList statements{
+            QStringLiteral("CREATE TABLE Meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
+            createSql<Garment>(),
+            createSql<CustomLens>(),
+            createSql<LensRun>(),
+            createSql<ChatMessage>(),
+        };
+        if (!m_db.transaction()) {
+            *error = errorText(m_db.lastError());
+            return false;
+        }
+        for (const QString &sql : statements) {
+            if (!q.exec(sql)) {
+                *error = errorText(q.lastError());
+                m_db.rollback();
+                return false;
+            }
+        }
+        q.prepare(QStringLiteral("INSERT INTO Meta (key, value) VALUES ('schemaVersion', ?)"));
+        q.addBindValue(QString::fromLatin1(SchemaVersion));
+        if (!q.exec() || !m_db.commit()) {
+            *error = errorText(q.lastError().isValid() ? q.lastError() : m_db.lastError());
+            m_db.rollback();
+            return false;
+        }
+        return true;
+    }
+    if (!q.exec(QStringLiteral("SELECT value FROM Meta WHERE key = 'schemaVersion'")) || !q.next()) {
+        *error = QStringLiteral("the file isn't a Threadwell store.");
+        return false;
+    }
+    const QString version = q.value(0).toString();
+    if (version != QLatin1String(SchemaVersion)) {
+        *error = QStringLiteral("the store has schema version %1; this Threadwell reads version %2.")
+                     .arg(version, QLatin1String(SchemaVersion));
+        return false;
+    }
+    return true;
+}
+
+bool StoreContext::prepareStatements(QString *error)
+{
+    m_statements = std::make_unique<Statements>();
+    const std::vector<std::array<QString, 3>> sql{
+        {insertSql<Garment>(), updateSql<Garment>(), deleteSql<Garment>()},
+        {insertSql<CustomLens>(), updateSql<CustomLens>(), deleteSql<CustomLens>()},
+        {insertSql<LensRun>(), updateSql<LensRun>(), deleteSql<LensRun>()},
+        {insertSql<ChatMessage>(), updateSql<ChatMessage>(), deleteSql<ChatMessage>()},
+    };
+    for (const auto &kind : sql) {
+        QSqlQuery ins(m_db), upd(m_db), del(m_db);
+        if (!ins.prepare(kind[0]) || !upd.prepare(kind[1]) || !del.prepare(kind[2])) {
+            for (const QSqlQuery *q : {&ins, &upd, &del})
+                if (q->lastError().isValid())
+                    *error = errorText(q->lastError());
+            return false;
+        }
+        m_statements->insert.push_back(std::move(ins));
+        m_statements->update.push_back(std::move(upd));
+        m_statements->remove.push_back(std::move(del));
+    }
+    return true;
+}
+
+template <>
+StoreContext::Live<Garment> &StoreContext::live<Garment>()
+{
+    return m_garments;
+}
+template <>
+StoreContext::Live<CustomLens> &StoreContext::live<CustomLens>()
+{
+    return m_customLenses;
+}
+template <>
+StoreContext::Live<LensRun> &StoreContext::live<LensRun>()
+{
+    return m_lensRuns;
+}
+template <>
+StoreContext::Live<ChatMessage> &StoreContext::live<ChatMessage>()
+{
+    return m_chatMessages;
+}
+template <typename T>
+const StoreContext::Live<T> &StoreContext::live() const
+{
+    return const_cast<StoreContext *>(this)->live<T>();
+}
+
+namespace {
+template <typename T>
+constexpr int kindIndex();
+template <>
+constexpr int kindIndex<Garment>() { return 0; }
+template <>
+constexpr int kindIndex<CustomLens>() { return 1; }
+template <>
+constexpr int kindIndex<LensRun>() { return 2; }
+template <>
+constexpr int kindIndex<ChatMessage>() { return 3; }
+} // namespace
+
+template <typename T>
+bool StoreContext::load(QString *error)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(selectSql<T>())) {
+        *error = errorText(q.lastError());
+        return false;
+    }
+    Live<T> &l = live<T>();
+    while (q.next()) {
+        const qint64 pk = q.value(0).toLongLong();
+        auto record = std::make_shared<T>(Table<T>::read(q));
+        record->m_observer = this;
+        const QUuid id = Table<T>::id(*record);
+        if (!id.isNull())
+            l.byId.insert(id, record);
+        l.bySeq.emplace(pk, record);
+        m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, pk, record});
+        m_nextSeq = std::max(m_nextSeq, pk + 1);
+    }
+    return true;
+}
+
+template <typename T>
+bool StoreContext::insertRecord(const std::shared_ptr<T> &record)
+{
+    if (!record || record->isDeleted())
+        return false;
+    if (m_entries.count(record.get()))
+        return true;
+    if (record->m_observer) // belongs to another context
+        return false;
+    Live<T> &l = live<T>();
+    const QUuid id = Table<T>::id(*record);
+    if (!id.isNull()) {
+        if (l.byId.contains(id)) {
+            qCWarning(lcModel) << "refused to insert a second record with id" << id;
+            return false;
+        }
+        l.byId.insert(id, record);
+    }
+    const qint64 seq = m_nextSeq++;
+    l.bySeq.emplace(seq, record);
+    m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), 0, seq, record});
+    m_pendingInserts.emplace(seq, record.get());
+    record->m_observer = this;
+    return true;
+}
+
+bool StoreContext::insert(const GarmentPtr &record)
+{
+    return insertRecord(record);
+}
+bool StoreContext::insert(const CustomLensPtr &record)
+{
+    return insertRecord(record);
+}
+bool StoreContext::insert(const LensRunPtr &record)
+{
+    return insertRecord(record);
+}
+bool StoreContext::insert(const ChatMessagePtr &record)
+{
+    return insertRecord(record);
+}
+
+void StoreContext::remove(StoredRecord *record)
+{
+    auto it = record ? m_entries.find(record) : m_entries.end();
+    if (it == m_entries.end())
+        return;
+    const Entry entry = it->second; // keeps the record alive until we are done
+    m_entries.erase(it);
+    record->m_deleted = true;
+    record->m_observer = nullptr;
+    m_pendingUpdates.erase(record);
+
+    auto forget = [&](auto &l, auto *typed) {
+        l.bySeq.erase(entry.seq);
+        const QUuid id = Table<std::remove_pointer_t<decltype(typed)>>::id(*typed);
+        if (!id.isNull())
+            l.byId.remove(id);
+    };
+    switch (entry.kind) {
+    case Kind::Garment: forget(m_garments, static_cast<Garment *>(record)); break;
+    case Kind::CustomLens: forget(m_customLenses, static_cast<CustomLens *>(record)); break;
+    case Kind::LensRun: forget(m_lensRuns, static_cast<LensRun *>(record)); break;
+    case Kind::ChatMessage: forget(m_chatMessages, static_cast<ChatMessage *>(record)); break;
+    }
+
+    if (entry.pk == 0)
+        m_pendingInserts.erase(entry.seq); // never written: nothing to delete
+    else
+        m_pendingDeletes.emplace_back(entry.kind, entry.pk);
+}
+
+void StoreContext::recordChanged(StoredRecord *record)
+{
+    auto it = m_entries.find(record);
+    if (it == m_entries.end() || it->second.pk == 0)
+        return; // a pending insert writes its latest values anyway
+    m_pendingUpdates.insert(record);
+}
+
+template <typename T>
+QList<std::shared_ptr<T>> StoreContext::all() const
+{
+    const Live<T> &l = live<T>();
+    QList<std::shared_ptr<T>> out;
+    out.reserve(qsizetype(l.bySeq.size()));
+    for (const auto &[seq, record] : l.bySeq)
+        out.append(record);
+    return out;
+}
+
+QList<GarmentPtr> StoreContext::garments() const
+{
+    return all<Garment>();
+}
+QList<CustomLensPtr> StoreContext::customLenses() const
+{
+    return all<CustomLens>();
+}
+QList<LensRunPtr> StoreContext::lensRuns() const
+{
+    return all<LensRun>();
+}
+QList<ChatMessagePtr> StoreContext::chatMessages() const
+{
+    return all<ChatMessage>();
+}
+
+GarmentPtr StoreContext::garment(const QUuid &id) const
+{
+    return m_garments.byId.value(id);
+}
+CustomLensPtr StoreContext::customLens(const QUuid &id) const
+{
+    return m_customLenses.byId.value(id);
+}
+ChatMessagePtr StoreContext::chatMessage(const QUuid &id) const
+{
+    return m_chatMessages.byId.value(id);
+}
+
+bool StoreContext::hasChanges() const
+{
+    return !m_pendingInserts.empty() || !m_pendingUpdates.empty() || !m_pendingDeletes.empty();
+}
+
+template <typename T>
+bool StoreContext::writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk)
+{
+    const QVariantList values = Table<T>::values(*static_cast<T *>(record));
+    int i = 0;
+    for (const QVariant &v : values)
+        query.bindValue(i++, v);
+    if (pk != 0)
+        query.bindValue(i, pk);
+    return query.exec();
+}
+
+bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk)
+{
+    const int k = int(entry.kind);
+    QSqlQuery &q = asInsert ? m_statements->insert[k] : m_statements->update[k];
+    StoredRecord *r = entry.record.get();
+    const qint64 pk = asInsert ? 0 : entry.pk;
+    bool ok = false;
+    switch (entry.kind) {
+    case Kind::Garment: ok = writeRecord<Garment>(q, r, pk); break;
+    case Kind::CustomLens: ok = writeRecord<CustomLens>(q, r, pk); break;
+    case Kind::LensRun: ok = writeRecord<LensRun>(q, r, pk); break;
+    case Kind::ChatMessage: ok = writeRecord<ChatMessage>(q, r, pk); break;
+    }
+    if (ok && newPk)
+        *newPk = q.lastInsertId().toLongLong();
+    if (!ok)
+        m_lastError = errorText(q.lastError());
+    q.finish();
+    return ok;
+}
+
+bool StoreContext::failSave(const QString &what, const QString &error)
+{
+    m_lastError = error;
+    m_db.rollback();
+    qCWarning(lcModel).noquote() << "store save failed while" << what << "-" << error;
+    return false;
+}
+
+bool StoreContext::save()
+{
+    if (!hasChanges())
+        return true;
+    if (!m_db.transaction())
+        return failSave(QStringLiteral("starting"), errorText(m_db.lastError()));
+
+    for (const auto &[kind, pk] : m_pendingDeletes) {
+        QSqlQuery &q = m_statements->remove[int(kind)];
+        q.bindValue(0, pk);
+        const bool ok = q.exec();
+        q.finish();
+        if (!ok)
+            return failSave(QStringLiteral("deleting"), errorText(q.lastError()));
+    }
+    // New keys are applied only after the commit, so a failed save leaves
+    // every insert pending as it was.
+    std::vector<std::pair<StoredRecord *, qint64>> newKeys;
+    newKeys.reserve(m_pendingInserts.size());
+    for (const auto &[seq, record] : m_pendingInserts) {
+        qint64 pk = 0;
+        if (!writeEntry(m_entries.at(record), true, &pk))
+            return failSave(QStringLiteral("inserting"), m_lastError);
+        newKeys.emplace_back(record, pk);
+    }
+    for (StoredRecord *record : m_pendingUpdates) {
+        if (!writeEntry(m_entries.at(record), false, nullptr))
+            return failSave(QStringLiteral("updating"), m_lastError);
+    }
+    if (!m_db.commit())
+        return failSave(QStringLiteral("committing"), errorText(m_db.lastError()));
+
+    for (const auto &[record, pk] : newKeys)
+        m_entries.at(record).pk = pk;
+    m_pendingInserts.clear();
+    m_pendingUpdates.clear();
+    m_pendingDeletes.clear();
+    m_lastError.clear();
+    Q_EMIT changed();
+    return true;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "model/chatmessage.h"
+#include "model/customlens.h"
+#include "model/garment.h"
+#include "model/lensrun.h"
+#include "model/storedrecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QSqlQuery;
+
+// The one local store: a SQLite file holding every piece, custom lens, lens
+// run and chat message, and the live objects read from it.
+//
+// There is one live object per stored row (an identity map), so every reader
+// sees a change the moment it is made. Inserts, changes and deletes stay
+// pending until save(), which writes all of them in one transaction; only the
+// records that changed are written. A removed record is tombstoned: later
+// writes to it are ignored. Used on the GUI thread only.
+class StoreContext : public QObject, public RecordObserver
+{
+    Q_OBJECT
+public:
+    static constexpr const char *SchemaVersion = "1.0.0";
+
+    // Opens the store file, creating it (and its folder) when missing, and
+    // loads every record. Gives nullptr and a description of the error when
+    // the file cannot be used.
+    static std::unique_ptr<StoreContext> open(const QString &filePath, QString *errorMessage = nullptr);
+    // Threadwell.store in the application's data folder.
+    static QString defaultPath();
+
+    ~StoreContext() override;
+
+    QString filePath() const { return m_filePath; }
+
+    // Adds a new record, visible to the fetches at once. Refused (false) for a
+    // removed record, and for a record whose id a live record already has.
+    // Inserting a record that is already in the context does nothing.
+    bool insert(const GarmentPtr &record);
+    bool insert(const CustomLensPtr &record);
+    bool insert(const LensRunPtr &record);
+    bool insert(const ChatMessagePtr &record);
+
+    // Deletes a record: it disappears from the fetches at once, ignores later
+    // writes, and its row goes at the next save.
+    void remove(const std::shared_ptr<StoredRecord> &record) { remove(record.get()); }
+    void remove(StoredRecord *record);
+
+    // Every live record of a type, oldest row first, pending inserts last.
+    QList<GarmentPtr> garments() const;
+    QList<CustomLensPtr> customLenses() const;
+    QList<LensRunPtr> lensRuns() const;
+    QList<ChatMessagePtr> chatMessages() const;
+
+    // The live record with this id, or nullptr.
+    GarmentPtr garment(const QUuid &id) const;
+    CustomLensPtr customLens(const QUuid &id) const;
+    ChatMessagePtr chatMessage(const QUuid &id) const;
+
+    bool hasChanges() const;
+    // Writes every pending insert, change and delete in one transaction.
+    // On failure nothing is written, everything stays pending, the error is
+    // logged and kept in lastError(), and false is returned.
+    bool save();
+    QString lastError() const { return m_lastError; }
+
+    void recordChanged(StoredRecord *record) override;
+
+Q_SIGNALS:
+    // After each save that wrote something.
+    void changed();
+
+private:
+    enum class Kind { Garment, CustomLens, LensRun, ChatMessage };
+    static constexpr int KindCount = 4;
+
+    struct Entry
+    {
+        Kind kind;
+        qint64 pk = 0; // 0 until the row is written
+        qint64 seq = 0;
+        std::shared_ptr<StoredRecord> record;
+    };
+    template <typename T>
+    struct Live
+    {
+        std::map<qint64, std::shared_ptr<T>> bySeq;
+        QHash<QUuid, std::shared_ptr<T>> byId;
+    };
+    struct Statements;
+
+    StoreContext(QSqlDatabase db, QString filePath, QObject *parent = nullptr);
+    bool prepareSchema(QString *error);
+    bool prepareStatements(QString *error);
+    template <typename T>
+    bool load(QString *error);
+    template <typename T>
+    bool insertRecord(const std::shared_ptr<T> &record);
+    template <typename T>
+    Live<T> &live();
+    template <typename T>
+    const Live<T> &live() const;
+    template <typename T>
+    QList<std::shared_ptr<T>> all() const;
+    template <typename T>
+    bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
+    bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk);
+    bool failSave(const QString &what, const QString &error);
+
+    QSqlDatabase m_db;
+    QString m_connectionName;
+    QString m_filePath;
+    QString m_lastError;
+    std::unique_ptr<Statements> m_statements;
+
+    Live<Garment> m_garments;
+    Live<CustomLens> m_customLenses;
+    Live<LensRun> m_lensRuns;
+    Live<ChatMessage> m_chatMessages;
+
+    std::unordered_map<const StoredRecord *, Entry> m_entries;
+    std::map<qint64, StoredRecord *> m_pendingInserts; // by seq, so rows keep insertion order
+    std::unordered_set<StoredRecord *> m_pendingUpdates;
+    std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
+    qint64 m_nextSeq = 1;
+};

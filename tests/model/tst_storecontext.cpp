@@ -1,0 +1,389 @@
+#include "model/storecontext.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStoreContext : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newStoreRecordsSchemaVersionAndTables();
+    void allFourTypesRoundTripThroughTheFile();
+    void pendingChangesVisibleAtOnceAndDurableAfterSave();
+    void identityMapGivesOneObjectPerRow();
+    void deletedRecordIgnoresLaterWrites();
+    void insertThenRemoveBeforeSaveWritesNothing();
+    void saveWritesOnlyChangedRecords();
+    void failedSaveKeepsEverythingPending();
+    void secondRecordWithSameIdIsRefused();
+    void unusableFileIsNotOpened_data();
+    void unusableFileIsNotOpened();
+
+private:
+    std::unique_ptr<StoreContext> openStore();
+    // Runs one statement on the file through a connection of its own.
+    void execOnFile(const QString &sql);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+};
+
+namespace {
+Garment::Row sampleGarmentRow()
+{
+    Garment::Row r;
+    r.id = QUuid::createUuid();
+    r.name = QStringLiteral("Linen shirt — “sage”");
+    r.material = QStringLiteral("Linen");
+    r.brand = QString(); // a null text is stored as empty
+    r.categoryRaw = QStringLiteral("Bottoms");  // outside the four: kept as it is
+    r.colors = {QStringLiteral("#6f8a4e"), QStringLiteral("not a colour"), QStringLiteral("\"quoted\", comma")};
+    r.seasons = {};
+    r.tags = {QStringLiteral("work"), QString()};
+    r.cost = 49.5;
+    r.addedAt = QDateTime(QDate(2025, 3, 14), QTime(9, 26, 53, 589), Qt::UTC);
+    r.statusRaw = QStringLiteral("Review");
+    r.notes = QStringLiteral("line one\nline two");
+    r.imagePath = QStringLiteral(""); // present but empty stays present
+    r.sourceURL = std::nullopt;
+    return r;
+}
+} // namespace
+
+void TestStoreContext::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestStoreContext::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_path = m_dir->filePath(QStringLiteral("sub/Threadwell.store"));
+}
+
+void TestStoreContext::cleanup()
+{
+    m_dir.reset();
+}
+
+std::unique_ptr<StoreContext> TestStoreContext::openStore()
+{
+    QString error;
+    auto store = StoreContext::open(m_path, &error);
+    if (!store)
+        qWarning() << "open failed:" << error;
+    return store;
+}
+
+void TestStoreContext::execOnFile(const QString &sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(m_path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+}
+
+void TestStoreContext::newStoreRecordsSchemaVersionAndTables()
+{
+    QVERIFY(openStore());
+    QVERIFY(QFile::exists(m_path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(m_path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT value FROM Meta WHERE key = 'schemaVersion'")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("1.0.0"));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QStringList tables;
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")));
+        while (q.next())
+            tables << q.value(0).toString();
+        QCOMPARE(tables, (QStringList{"Meta", "Garment", "CustomLens", "LensRun", "ChatMessage"}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    // Opening it again finds the same version and opens.
+    QVERIFY(openStore());
+}
+
+void TestStoreContext::allFourTypesRoundTripThroughTheFile()
+{
+    const Garment::Row full = sampleGarmentRow();
+    Garment::Row bare;
+    bare.id = QUuid::createUuid();
+    bare.addedAt = QDateTime(QDate(2024, 12, 1), QTime(0, 0), Qt::UTC);
+
+    CustomLens::Row lens{QUuid::createUuid(),     QStringLiteral("Rainy days"), QStringLiteral("Dry and warm"),
+                         QStringLiteral("Pick…"), QStringLiteral("Peach"),      QStringLiteral("cloud.rain"),
+                         QStringLiteral("moodboard"), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC)};
+    LensRun::Row run{QStringLiteral("colorist"), QDateTime(QDate(2025, 12, 7), QTime(17, 5), Qt::UTC),
+                     QByteArray("{\"kind\":\"outfit\"}\0tail", 22)};
+    LensRun::Row emptyRun{QStringLiteral(""), QDateTime(QDate(2025, 12, 8), QTime(1, 0), Qt::UTC), QByteArray()};
+    ChatMessage::Row message{QUuid::createUuid(),
+                             QStringLiteral("Assistant"),
+                             QDateTime(QDate(2025, 6, 1), QTime(8, 0), Qt::UTC),
+                             QStringLiteral("Try the 🧥 with the denim"),
+                             {QStringLiteral("A.jpg"), QStringLiteral("B.jpg")},
+                             {QStringLiteral("https://example.com/a?b=c")},
+                             QByteArray("[{\"note\":{}}]")};
+
+    {
+        auto store = openStore();
+        QVERIFY(store);
+        QVERIFY(store->insert(std::make_shared<Garment>(full)));
+        QVERIFY(store->insert(std::make_shared<Garment>(bare)));
+        QVERIFY(store->insert(std::make_shared<CustomLens>(lens)));
+        QVERIFY(store->insert(std::make_shared<LensRun>(run)));
+        QVERIFY(store->insert(std::make_shared<LensRun>(emptyRun)));
+        QVERIFY(store->insert(std::make_shared<ChatMessage>(message)));
+        QVERIFY(store->save());
+    }
+    auto store = openStore();
+    QVERIFY(store);
+    const auto garments = store->garments();
+    QCOMPARE(garments.size(), 2);
+    const Garment::Row &g = garments[0]->row();
+    QCOMPARE(g.categoryRaw, QStringLiteral("Bottoms"));
+    QCOMPARE(g.colors, full.colors);
+    QCOMPARE(g.tags, (QStringList{"work", ""}));
+    QCOMPARE(g.addedAt, full.addedAt);
+    QCOMPARE(g.imagePath, std::optional<QString>(QStringLiteral("")));
+    QCOMPARE(g.sourceURL, std::nullopt);
+    QVERIFY(g == full);
+    const Garment::Row &b = garments[1]->row();
+    QCOMPARE(b.cost, std::nullopt);
+    QCOMPARE(b.imagePath, std::nullopt);
+    QVERIFY(b.colors.isEmpty());
+    QVERIFY(b == bare);
+    QCOMPARE(store->customLenses().size(), 1);
+    QVERIFY(store->customLenses()[0]->row() == lens);
+    QCOMPARE(store->lensRuns().size(), 2);
+    QCOMPARE(store->lensRuns()[0]->resultJSON(), run.resultJSON);
+    QVERIFY(store->lensRuns()[0]->row() == run);
+    QVERIFY(store->lensRuns()[1]->resultJSON().isEmpty());
+    QCOMPARE(store->chatMessages().size(), 1);
+    QVERIFY(store->chatMessages()[0]->row() == message);
+    QVERIFY(!store->hasChanges());
+}
+
+void TestStoreContext::pendingChangesVisibleAtOnceAndDurableAfterSave()
+{
+    auto store = openStore();
+    QVERIFY(store);
+    QSignalSpy changed(store.get(), &StoreContext::changed);
+    auto piece = std::make_shared<Garment>(sampleGarmentRow());
+    QVERIFY(store->insert(piece));
+    QCOMPARE(store->garments().size(), 1);
+    QVERIFY(store->hasChanges());
+    QVERIFY(openStore()->garments().isEmpty()); // nothing on disk yet
+    QVERIFY(store->save());
+    QCOMPARE(changed.count(), 1);
+
+    piece->setName(QStringLiteral("Renamed"));
+    piece->setCost(std::nullopt);
+    piece->setColors({});
+    QCOMPARE(store->garments()[0]->name(), QStringLiteral("Renamed"));
+    QVERIFY(store->hasChanges());
+    QCOMPARE(openStore()->garments()[0]->name(), sampleGarmentRow().name);
+    QVERIFY(store->save());
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(store->save()); // nothing pending: no signal
+    QCOMPARE(changed.count(), 2);
+
+    auto reopened = openStore();
+    QCOMPARE(reopened->garments().size(), 1);
+    QVERIFY(reopened->garments()[0]->row() == piece->row());
+}
+
+void TestStoreContext::identityMapGivesOneObjectPerRow()
+{
+    const Garment::Row row = sampleGarmentRow();
+    {
+        auto store = openStore();
+        store->insert(std::make_shared<Garment>(row));
+        QVERIFY(store->save());
+    }
+    auto store = openStore();
+    const GarmentPtr first = store->garments().at(0);
+    QCOMPARE(store->garments().at(0).get(), first.get());
+    QCOMPARE(store->garment(row.id).get(), first.get());
+    QVERIFY(!store->garment(QUuid::createUuid()));
+    // Inserting a live record again changes nothing.
+    QVERIFY(store->insert(first));
+    QCOMPARE(store->garments().size(), 1);
+    QVERIFY(!store->hasChanges());
+}
+
+void TestStoreContext::deletedRecordIgnoresLaterWrites()
+{
+    auto store = openStore();
+    auto keep = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("keep"), QStringList{},
+                                              QStringList{});
+    auto gone = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("gone"), QStringList{},
+                                              QStringList{});
+    store->insert(keep);
+    store->insert(gone);
+    QVERIFY(store->save());
+
+    store->remove(gone);
+    QVERIFY(gone->isDeleted());
+    QCOMPARE(store->chatMessages().size(), 1); // hidden before the save
+    QVERIFY(!store->chatMessage(gone->id()));
+    gone->setText(QStringLiteral("written after delete"));
+    QCOMPARE(gone->text(), QStringLiteral("gone"));
+    QVERIFY(!store->insert(gone)); // a tombstone cannot come back
+    QVERIFY(store->save());
+
+    auto reopened = openStore();
+    QCOMPARE(reopened->chatMessages().size(), 1);
+    QCOMPARE(reopened->chatMessages()[0]->text(), QStringLiteral("keep"));
+}
+
+void TestStoreContext::insertThenRemoveBeforeSaveWritesNothing()
+{
+    auto store = openStore();
+    auto run = std::make_shared<LensRun>(QStringLiteral("palette"), QDateTime::currentDateTimeUtc(), QByteArray());
+    store->insert(run);
+    run->setLensId(QStringLiteral("curator"));
+    store->remove(run);
+    QVERIFY(!store->hasChanges());
+    QVERIFY(store->save());
+    QVERIFY(openStore()->lensRuns().isEmpty());
+}
+
+void TestStoreContext::saveWritesOnlyChangedRecords()
+{
+    auto a = std::make_shared<Garment>(sampleGarmentRow());
+    Garment::Row rowB = sampleGarmentRow();
+    rowB.id = QUuid::createUuid();
+    auto b = std::make_shared<Garment>(rowB);
+    auto store = openStore();
+    store->insert(a);
+    store->insert(b);
+    QVERIFY(store->save());
+
+    // Another writer changes b on disk; saving a change to a alone must not
+    // write b's stale in-memory values over it.
+    execOnFile(QStringLiteral("UPDATE Garment SET name = 'changed elsewhere' WHERE id = '%1'")
+                   .arg(rowB.id.toString(QUuid::WithoutBraces).toUpper()));
+    a->setNotes(QStringLiteral("new notes"));
+    QVERIFY(store->save());
+
+    auto reopened = openStore();
+    QCOMPARE(reopened->garment(rowB.id)->name(), QStringLiteral("changed elsewhere"));
+    QCOMPARE(reopened->garment(a->id())->notes(), QStringLiteral("new notes"));
+}
+
+void TestStoreContext::failedSaveKeepsEverythingPending()
+{
+    auto store = openStore();
+    auto old = std::make_shared<CustomLens>(QStringLiteral("Old"), QString(), QString(), QStringLiteral("sage"),
+                                            QStringLiteral("star"), QStringLiteral("outfit"));
+    auto edited = std::make_shared<CustomLens>(QStringLiteral("Edited"), QString(), QString(),
+                                               QStringLiteral("ink"), QStringLiteral("star"),
+                                               QStringLiteral("edit"));
+    store->insert(old);
+    store->insert(edited);
+    QVERIFY(store->save());
+
+    execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CustomLens "
+                              "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    auto fresh = std::make_shared<CustomLens>(QStringLiteral("Fresh"), QString(), QString(),
+                                              QStringLiteral("honey"), QStringLiteral("sun"),
+                                              QStringLiteral("capsule"));
+    store->remove(old);
+    edited->setName(QStringLiteral("Edited twice"));
+    store->insert(fresh);
+
+    QSignalSpy changed(store.get(), &StoreContext::changed);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    QVERIFY(!store->save());
+    QVERIFY(store->lastError().contains(QStringLiteral("refused by test")));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(store->hasChanges());
+    {
+        // The transaction left the file exactly as it was.
+        auto onDisk = openStore();
+        QCOMPARE(onDisk->customLenses().size(), 2);
+        QCOMPARE(onDisk->customLens(edited->id())->name(), QStringLiteral("Edited"));
+    }
+
+    execOnFile(QStringLiteral("DROP TRIGGER refuse"));
+    QVERIFY(store->save());
+    QCOMPARE(changed.count(), 1);
+    auto reopened = openStore();
+    QStringList names;
+    for (const auto &l : reopened->customLenses())
+        names << l->name();
+    QCOMPARE(names, (QStringList{"Edited twice", "Fresh"}));
+
+    // The new row got its key: a later change updates it instead of adding a row.
+    fresh->setName(QStringLiteral("Fresh again"));
+    QVERIFY(store->save());
+    QCOMPARE(openStore()->customLens(fresh->id())->name(), QStringLiteral("Fresh again"));
+    QCOMPARE(openStore()->customLenses().size(), 2);
+}
+
+void TestStoreContext::secondRecordWithSameIdIsRefused()
+{
+    const Garment::Row row = sampleGarmentRow();
+    auto store = openStore();
+    QVERIFY(store->insert(std::make_shared<Garment>(row)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to insert")));
+    QVERIFY(!store->insert(std::make_shared<Garment>(row)));
+    QVERIFY(store->save()); // one bad insert must not block every later save
+    QCOMPARE(openStore()->garments().size(), 1);
+}
+
+void TestStoreContext::unusableFileIsNotOpened_data()
+{
+    QTest::addColumn<QString>("setupSql");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("garbage bytes") << QString() << QByteArray(4096, 'x') << QStringLiteral("not a database");
+    QTest::newRow("another program's database")
+        << QStringLiteral("CREATE TABLE notes (body TEXT)") << QByteArray() << QStringLiteral("isn't a Threadwell store");
+    QTest::newRow("newer schema") << QStringLiteral("UPDATE Meta SET value = '2.0.0'") << QByteArray()
+                                  << QStringLiteral("schema version 2.0.0");
+}
+
+void TestStoreContext::unusableFileIsNotOpened()
+{
+    QFETCH(QString, setupSql);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, expected);
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (!contents.isEmpty()) {
+        QFile f(m_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    } else if (setupSql.startsWith(QLatin1String("UPDATE"))) {
+        QVERIFY(openStore());
+        execOnFile(setupSql);
+    } else {
+        execOnFile(setupSql);
+    }
+    QString error;
+    QVERIFY(!StoreContext::open(m_path, &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestStoreContext)
+#include "tst_storecontext.moc"
