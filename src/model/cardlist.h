@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <optional>
 
 // A message's cards are one JSON array. Reading is all or nothing: one bad

@@ -4,18 +4,15 @@
 #include "model/jsoncoding.h"
 
 #include <QJsonArray>
-
 #include <array>
 
 namespace {
 
-template <class... Fs>
-struct Overloaded : Fs...
+template <class... Fs> struct Overloaded : Fs...
 {
     using Fs::operator()...;
 };
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
+template <class... Fs> Overloaded(Fs...) -> Overloaded<Fs...>;
 
 const QString middleDot = QStringLiteral(" \u00b7 ");
 const QString emDash = QStringLiteral(" \u2014 ");
@@ -33,7 +30,7 @@ ChatCard readKind(ChatCard::Kind kind, const QJsonValue &value)
     }
     case K::Link: {
         const json::ObjectReader r(value, "link");
-        return ChatCard::Link{r.string("id"),     r.string("url"),    r.string("host"),
+        return ChatCard::Link{r.string("id"),    r.string("url"),    r.string("host"),
                               r.string("title"), r.string("detail"), r.optionalString("imageName")};
     }
     case K::Proposal: {
@@ -42,8 +39,12 @@ ChatCard readKind(ChatCard::Kind kind, const QJsonValue &value)
     }
     case K::Done: {
         const json::ObjectReader r(value, "done");
-        ChatCard::Done d{r.string("id"), r.string("text"), r.string("tool"), r.optionalUuid("garmentID"),
-                         r.optionalDate("undoneAt"), std::nullopt};
+        ChatCard::Done d{r.string("id"),
+                         r.string("text"),
+                         r.string("tool"),
+                         r.optionalUuid("garmentID"),
+                         r.optionalDate("undoneAt"),
+                         std::nullopt};
         if (const std::optional<QJsonValue> revert = r.optional("revert"))
             d.revert = GarmentSnapshot::read(*revert);
         return d;
@@ -88,9 +89,9 @@ QString ChatCard::kindKey(Kind kind)
 
 QString ChatCard::id() const
 {
-    return std::visit(Overloaded{[](const Proposal &c) { return c.draft.id; },
-                                 [](const auto &c) { return c.id; }},
-                      m_value);
+    return std::visit(
+        Overloaded{[](const Proposal &c) { return c.draft.id; }, [](const auto &c) { return c.id; }},
+        m_value);
 }
 
 QString ChatCard::transcriptLine() const
@@ -98,7 +99,9 @@ QString ChatCard::transcriptLine() const
     const auto lit = [](const char16_t *text) { return QString::fromUtf16(text); };
     return std::visit(
         Overloaded{
-            [&](const Activity &c) -> QString { return lit(u"[") + c.tool + lit(u": ") + c.text + lit(u"]"); },
+            [&](const Activity &c) -> QString {
+                return lit(u"[") + c.tool + lit(u": ") + c.text + lit(u"]");
+            },
             [&](const Link &c) -> QString {
                 return lit(u"[read_link ") + c.url + lit(u": ") + c.title + emDash + c.detail + lit(u"]");
             },
@@ -114,8 +117,8 @@ QString ChatCard::transcriptLine() const
                 return line + lit(u"]");
             },
             [&](const Done &c) -> QString {
-                return lit(u"[") + c.tool + lit(u": ") + c.text + (c.undoneAt ? lit(u" (undone)") : QString()) +
-                       lit(u"]");
+                return lit(u"[") + c.tool + lit(u": ") + c.text +
+                       (c.undoneAt ? lit(u" (undone)") : QString()) + lit(u"]");
             },
             [&](const Garments &c) -> QString {
                 return lit(u"[find_garments: ") + c.title + lit(u", ") + QString::number(c.ids.size()) +
@@ -129,15 +132,15 @@ QString ChatCard::transcriptLine() const
                 return lit(u"[problem: ") + c.title + emDash + c.detail + lit(u"]");
             },
             [&](const Result &c) -> QString {
-                return lit(u"[showed a ") + resultkind::rawValue(c.result.kind) + lit(u": ") + c.result.title +
-                       emDash + QString::number(c.result.pieces.size() + c.result.items.size()) +
-                       lit(u" pieces]");
+                return lit(u"[showed a ") + resultkind::rawValue(c.result.kind) + lit(u": ") +
+                       c.result.title + emDash +
+                       QString::number(c.result.pieces.size() + c.result.items.size()) + lit(u" pieces]");
             },
             [&](const Search &c) -> QString {
                 QStringList hits;
                 for (qsizetype i = 0; i < c.hits.size(); ++i)
-                    hits.append(lit(u"r") + QString::number(i + 1) + lit(u" ") + c.hits[i].title + lit(u" (") +
-                                c.hits[i].host + lit(u")"));
+                    hits.append(lit(u"r") + QString::number(i + 1) + lit(u" ") + c.hits[i].title +
+                                lit(u" (") + c.hits[i].host + lit(u")"));
                 return lit(u"[search_web \u201c") + c.query + lit(u"\u201d: ") +
                        (hits.isEmpty() ? lit(u"nothing found") : hits.join(lit(u"; "))) + lit(u"]");
             },
@@ -262,8 +265,8 @@ size_t qHash(const ChatCard &card, size_t seed)
             },
             [](const C::Proposal &c) { return qHashMulti(0, c.draft, qHashOptional(c.addedGarmentID)); },
             [](const C::Done &c) {
-                return qHashMulti(0, c.id, c.text, c.tool, qHashOptional(c.garmentID), qHashOptional(c.undoneAt),
-                                  qHashOptional(c.revert));
+                return qHashMulti(0, c.id, c.text, c.tool, qHashOptional(c.garmentID),
+                                  qHashOptional(c.undoneAt), qHashOptional(c.revert));
             },
             [](const C::Garments &c) { return qHashMulti(0, c.id, c.title, c.ids); },
             [](const C::Confirm &c) {

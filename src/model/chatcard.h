@@ -11,7 +11,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 #include <variant>
 
@@ -104,10 +103,8 @@ public:
     // The JSON key of a kind: "activity", "link", …
     static QString kindKey(Kind kind);
     const Value &value() const { return m_value; }
-    template <typename T>
-    const T *as() const { return std::get_if<T>(&m_value); }
-    template <typename T>
-    T *as() { return std::get_if<T>(&m_value); }
+    template <typename T> const T *as() const { return std::get_if<T>(&m_value); }
+    template <typename T> T *as() { return std::get_if<T>(&m_value); }
 
     // The kind's id field; a proposal's is its draft's id.
     QString id() const;

@@ -16,12 +16,18 @@ const QList<ColourFamily> &all()
 QString rawValue(ColourFamily f)
 {
     switch (f) {
-    case ColourFamily::Sage: return QStringLiteral("sage");
-    case ColourFamily::Denim: return QStringLiteral("denim");
-    case ColourFamily::Peach: return QStringLiteral("peach");
-    case ColourFamily::Honey: return QStringLiteral("honey");
-    case ColourFamily::Cream: return QStringLiteral("cream");
-    case ColourFamily::Ink: return QStringLiteral("ink");
+    case ColourFamily::Sage:
+        return QStringLiteral("sage");
+    case ColourFamily::Denim:
+        return QStringLiteral("denim");
+    case ColourFamily::Peach:
+        return QStringLiteral("peach");
+    case ColourFamily::Honey:
+        return QStringLiteral("honey");
+    case ColourFamily::Cream:
+        return QStringLiteral("cream");
+    case ColourFamily::Ink:
+        return QStringLiteral("ink");
     }
     return QStringLiteral("sage");
 }
@@ -37,12 +43,18 @@ std::optional<ColourFamily> fromRaw(const QString &raw)
 QString label(ColourFamily f)
 {
     switch (f) {
-    case ColourFamily::Sage: return QStringLiteral("Sage & olive");
-    case ColourFamily::Denim: return QStringLiteral("Denim");
-    case ColourFamily::Peach: return QStringLiteral("Peach & clay");
-    case ColourFamily::Honey: return QStringLiteral("Honey & mustard");
-    case ColourFamily::Cream: return QStringLiteral("Cream & ivory");
-    case ColourFamily::Ink: return QStringLiteral("Ink & charcoal");
+    case ColourFamily::Sage:
+        return QStringLiteral("Sage & olive");
+    case ColourFamily::Denim:
+        return QStringLiteral("Denim");
+    case ColourFamily::Peach:
+        return QStringLiteral("Peach & clay");
+    case ColourFamily::Honey:
+        return QStringLiteral("Honey & mustard");
+    case ColourFamily::Cream:
+        return QStringLiteral("Cream & ivory");
+    case ColourFamily::Ink:
+        return QStringLiteral("Ink & charcoal");
     }
     return QString();
 }

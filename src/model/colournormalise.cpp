@@ -91,12 +91,18 @@ std::optional<QString> familyColour(const QString &s)
     if (!family)
         return std::nullopt;
     switch (*family) {
-    case ColourFamily::Sage: return QStringLiteral("#6f8a4e");
-    case ColourFamily::Peach: return QStringLiteral("#e8a88b");
-    case ColourFamily::Denim: return QStringLiteral("#6a8bab");
-    case ColourFamily::Honey: return QStringLiteral("#efc46f");
-    case ColourFamily::Cream: return QStringLiteral("#e8dbbf");
-    case ColourFamily::Ink: return QStringLiteral("#2a2620");
+    case ColourFamily::Sage:
+        return QStringLiteral("#6f8a4e");
+    case ColourFamily::Peach:
+        return QStringLiteral("#e8a88b");
+    case ColourFamily::Denim:
+        return QStringLiteral("#6a8bab");
+    case ColourFamily::Honey:
+        return QStringLiteral("#efc46f");
+    case ColourFamily::Cream:
+        return QStringLiteral("#e8dbbf");
+    case ColourFamily::Ink:
+        return QStringLiteral("#2a2620");
     }
     return std::nullopt;
 }

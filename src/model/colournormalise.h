@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-
 #include <optional>
 
 // Brings a loosely written colour (a hex code with or without "#", a swatch

@@ -12,10 +12,14 @@ const QList<EditFlag> &all()
 QString rawValue(EditFlag f)
 {
     switch (f) {
-    case EditFlag::Duplicate: return QStringLiteral("duplicate");
-    case EditFlag::Offpalette: return QStringLiteral("offpalette");
-    case EditFlag::Dormant: return QStringLiteral("dormant");
-    case EditFlag::Orphan: return QStringLiteral("orphan");
+    case EditFlag::Duplicate:
+        return QStringLiteral("duplicate");
+    case EditFlag::Offpalette:
+        return QStringLiteral("offpalette");
+    case EditFlag::Dormant:
+        return QStringLiteral("dormant");
+    case EditFlag::Orphan:
+        return QStringLiteral("orphan");
     }
     return QStringLiteral("duplicate");
 }

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // Why a piece is listed in an edit, stored by its raw text.

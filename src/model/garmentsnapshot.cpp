@@ -12,8 +12,7 @@ GarmentSnapshot::GarmentSnapshot(QString name, QString material, QString brand, 
     : name(std::move(name)), material(std::move(material)), brand(std::move(brand)), category(category),
       colors(std::move(colors)), seasons(std::move(seasons)), tags(std::move(tags)),
       cost(cost && std::isfinite(*cost) ? cost : std::nullopt), notes(std::move(notes))
-{
-}
+{}
 
 GarmentSnapshot GarmentSnapshot::of(const Garment &g)
 {

@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QStringList>
-
 #include <optional>
 
 class Garment;
@@ -15,8 +14,9 @@ struct GarmentSnapshot
 {
     GarmentSnapshot() = default;
     // A cost that is not a finite number becomes no cost (see ProposalDraft).
-    GarmentSnapshot(QString name, QString material, QString brand, GarmentCategory category, QStringList colors,
-                    QStringList seasons, QStringList tags, std::optional<double> cost, QString notes);
+    GarmentSnapshot(QString name, QString material, QString brand, GarmentCategory category,
+                    QStringList colors, QStringList seasons, QStringList tags, std::optional<double> cost,
+                    QString notes);
     static GarmentSnapshot of(const Garment &garment);
 
     QString name;

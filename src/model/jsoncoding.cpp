@@ -1,7 +1,6 @@
 #include "model/jsoncoding.h"
 
 #include <QTimeZone>
-
 #include <cmath>
 
 namespace json {
@@ -103,8 +102,8 @@ QUuid readUuid(const QJsonValue &value)
 ObjectReader::ObjectReader(const QJsonValue &value, const char *typeName) : m_typeName(typeName)
 {
     if (!value.isObject())
-        throw JsonDecodeError(QStringLiteral("Expected to decode %1 from an object.")
-                                  .arg(QLatin1String(typeName)));
+        throw JsonDecodeError(
+            QStringLiteral("Expected to decode %1 from an object.").arg(QLatin1String(typeName)));
     m_object = value.toObject();
 }
 

@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-
 #include <exception>
 #include <optional>
 
@@ -21,7 +20,8 @@ class JsonDecodeError : public std::exception
 {
 public:
     explicit JsonDecodeError(QString description)
-        : m_description(std::move(description)), m_utf8(m_description.toUtf8()) {}
+        : m_description(std::move(description)), m_utf8(m_description.toUtf8())
+    {}
     QString description() const { return m_description; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
@@ -76,8 +76,7 @@ public:
     QJsonArray array(const char *key) const;
 
     // Reads an array member element by element with read(const QJsonValue &).
-    template <typename Read>
-    auto list(const char *key, Read read) const
+    template <typename Read> auto list(const char *key, Read read) const
     {
         QList<decltype(read(QJsonValue()))> out;
         for (const QJsonValue &element : array(key))

@@ -121,6 +121,6 @@ size_t qHash(const EditItemRef &item, size_t seed)
 
 size_t qHash(const LensResult &r, size_t seed)
 {
-    return qHashMulti(seed, resultkind::rawValue(r.kind), r.title, r.note, qHashOptional(r.occasion), r.pieces,
-                      r.alternates, r.items, r.looks, qHashOptional(r.scope));
+    return qHashMulti(seed, resultkind::rawValue(r.kind), r.title, r.note, qHashOptional(r.occasion),
+                      r.pieces, r.alternates, r.items, r.looks, qHashOptional(r.scope));
 }

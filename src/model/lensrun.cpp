@@ -4,8 +4,7 @@
 
 LensRun::LensRun(QString lensId, const LensResult &result)
     : m{std::move(lensId), Clock::current().now(), result.toJsonBytes()}
-{
-}
+{}
 
 std::optional<LensResult> LensRun::result() const
 {

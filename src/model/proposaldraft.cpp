@@ -13,15 +13,15 @@ std::optional<double> finiteCost(std::optional<double> cost)
 } // namespace
 
 ProposalDraft::ProposalDraft(QString id, QString name, GarmentCategory category, QStringList colors,
-                             std::optional<QString> material, std::optional<QString> brand, QStringList seasons,
-                             QStringList tags, std::optional<double> cost, std::optional<QString> notes,
-                             std::optional<QString> imageName, std::optional<QString> sourceURL, QString origin)
+                             std::optional<QString> material, std::optional<QString> brand,
+                             QStringList seasons, QStringList tags, std::optional<double> cost,
+                             std::optional<QString> notes, std::optional<QString> imageName,
+                             std::optional<QString> sourceURL, QString origin)
     : id(std::move(id)), name(std::move(name)), category(category), colors(std::move(colors)),
-      material(std::move(material)), brand(std::move(brand)), seasons(std::move(seasons)), tags(std::move(tags)),
-      cost(finiteCost(cost)), notes(std::move(notes)), imageName(std::move(imageName)),
+      material(std::move(material)), brand(std::move(brand)), seasons(std::move(seasons)),
+      tags(std::move(tags)), cost(finiteCost(cost)), notes(std::move(notes)), imageName(std::move(imageName)),
       sourceURL(std::move(sourceURL)), origin(std::move(origin))
-{
-}
+{}
 
 std::optional<QJsonObject> ProposalDraft::toJson() const
 {
@@ -69,6 +69,7 @@ ProposalDraft ProposalDraft::read(const QJsonValue &value)
 size_t qHash(const ProposalDraft &d, size_t seed)
 {
     return qHashMulti(seed, d.id, d.name, garmentcategory::rawValue(d.category), d.colors,
-                      qHashOptional(d.material), qHashOptional(d.brand), d.seasons, d.tags, qHashOptional(d.cost),
-                      qHashOptional(d.notes), qHashOptional(d.imageName), qHashOptional(d.sourceURL), d.origin);
+                      qHashOptional(d.material), qHashOptional(d.brand), d.seasons, d.tags,
+                      qHashOptional(d.cost), qHashOptional(d.notes), qHashOptional(d.imageName),
+                      qHashOptional(d.sourceURL), d.origin);
 }

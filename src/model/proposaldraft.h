@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QStringList>
-
 #include <optional>
 
 // A piece proposed in the chat but not yet in the closet.

@@ -12,10 +12,14 @@ const QList<ResultKind> &all()
 QString rawValue(ResultKind k)
 {
     switch (k) {
-    case ResultKind::Outfit: return QStringLiteral("outfit");
-    case ResultKind::Edit: return QStringLiteral("edit");
-    case ResultKind::Capsule: return QStringLiteral("capsule");
-    case ResultKind::Palette: return QStringLiteral("palette");
+    case ResultKind::Outfit:
+        return QStringLiteral("outfit");
+    case ResultKind::Edit:
+        return QStringLiteral("edit");
+    case ResultKind::Capsule:
+        return QStringLiteral("capsule");
+    case ResultKind::Palette:
+        return QStringLiteral("palette");
     }
     return QStringLiteral("outfit");
 }

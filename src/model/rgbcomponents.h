@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // A colour's red, green and blue, each a whole value from 0 to 255.

@@ -11,11 +11,16 @@ const QList<Tone> &all()
 QString rawValue(Tone t)
 {
     switch (t) {
-    case Tone::Sage: return QStringLiteral("sage");
-    case Tone::Peach: return QStringLiteral("peach");
-    case Tone::Denim: return QStringLiteral("denim");
-    case Tone::Honey: return QStringLiteral("honey");
-    case Tone::Ink: return QStringLiteral("ink");
+    case Tone::Sage:
+        return QStringLiteral("sage");
+    case Tone::Peach:
+        return QStringLiteral("peach");
+    case Tone::Denim:
+        return QStringLiteral("denim");
+    case Tone::Honey:
+        return QStringLiteral("honey");
+    case Tone::Ink:
+        return QStringLiteral("ink");
     }
     return QStringLiteral("sage");
 }

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
-
 #include <cmath>
 #include <limits>
 
@@ -50,23 +49,25 @@ QList<ChatCard> fixtureCards()
                                          QStringLiteral("linen"), std::nullopt, {"summer"}, {"work"}, 49.5,
                                          std::nullopt, std::nullopt, std::nullopt, "photo"),
                            shirt},
-        ChatCard::Done{"d1", "Renamed the coat", "update_garment", coat,
-                       QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 500), Qt::UTC),
-                       GarmentSnapshot("Coat", "wool", "", GarmentCategory::Outer, {"#33475c"}, {}, {}, 120.0, "")},
+        ChatCard::Done{
+            "d1", "Renamed the coat", "update_garment", coat,
+            QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 500), Qt::UTC),
+            GarmentSnapshot("Coat", "wool", "", GarmentCategory::Outer, {"#33475c"}, {}, {}, 120.0, "")},
         ChatCard::Garments{"g1", "Blue pieces", {coat, shirt}},
         ChatCard::Confirm{"c1", "Remove the coat?", "It goes for good.", coat, QStringLiteral("kept")},
         ChatCard::Problem{"x1", "Couldn't read that page", "The shop said no."},
         ChatCard::Result{"r1", triad},
-        ChatCard::Search{"s1", "linen shirt", {SearchHit{"Linen shirt", "https://a.example/1", "a.example", ""}}},
+        ChatCard::Search{
+            "s1", "linen shirt", {SearchHit{"Linen shirt", "https://a.example/1", "a.example", ""}}},
     };
 }
 
 ChatCard draftCard(const QString &id, QStringList colors, std::optional<QString> brand,
                    std::optional<QString> material, std::optional<QUuid> added = std::nullopt)
 {
-    return ChatCard::Proposal{ProposalDraft(id, "Tee", GarmentCategory::Tops, std::move(colors), std::move(material),
-                                            std::move(brand), {}, {}, std::nullopt, std::nullopt, std::nullopt,
-                                            std::nullopt, "text"),
+    return ChatCard::Proposal{ProposalDraft(id, "Tee", GarmentCategory::Tops, std::move(colors),
+                                            std::move(material), std::move(brand), {}, {}, std::nullopt,
+                                            std::nullopt, std::nullopt, std::nullopt, "text"),
                               added};
 }
 
@@ -111,9 +112,8 @@ void TestChatCard::decodesEveryKindFromFixture()
         QVERIFY2(*card == expected.at(i), qPrintable(card->id()));
     }
     const auto *done = std::get_if<ChatCard::Done>(&expected.at(3).value());
-    QCOMPARE(done->undoneAt->toMSecsSinceEpoch(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)
-                                                      .addMSecs(86'400'500)
-                                                      .toMSecsSinceEpoch());
+    QCOMPARE(done->undoneAt->toMSecsSinceEpoch(),
+             QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(86'400'500).toMSecsSinceEpoch());
 }
 
 void TestChatCard::encodesEveryKindAsStored()
@@ -140,8 +140,8 @@ void TestChatCard::kindKeys_data()
         << QByteArray(R"({"activity":{"id":"a","text":"t","tool":"x"},"link":{"id":"l"}})") << -1;
     QTest::newRow("only an unknown key") << QByteArray(R"({"banner":{"id":"a"}})") << -1;
     QTest::newRow("empty object") << QByteArray("{}") << -1;
-    QTest::newRow("kind key with wrong case") << QByteArray(R"({"Activity":{"id":"a","text":"t","tool":"x"}})")
-                                              << -1;
+    QTest::newRow("kind key with wrong case")
+        << QByteArray(R"({"Activity":{"id":"a","text":"t","tool":"x"}})") << -1;
 }
 
 void TestChatCard::kindKeys()
@@ -176,12 +176,14 @@ void TestChatCard::lenientReading_data()
                       R"("material":null,"seasons":[],"tags":[],"origin":"text"},"addedGarmentID":null}})")
         << tee(std::nullopt);
     QTest::newRow("unknown keys at every level")
-        << QByteArray(R"({"proposal":{"_0":{"id":"p9","name":"Tee","category":"tops","colors":["#ffffff"],)"
-                      R"("material":"jersey","seasons":[],"tags":[],"origin":"text","fit":"boxy"},"seen":true}})")
+        << QByteArray(
+               R"({"proposal":{"_0":{"id":"p9","name":"Tee","category":"tops","colors":["#ffffff"],)"
+               R"("material":"jersey","seasons":[],"tags":[],"origin":"text","fit":"boxy"},"seen":true}})")
         << tee(QStringLiteral("jersey"));
     QTest::newRow("lower-case UUID, whole-second date")
-        << QByteArray(R"({"done":{"id":"d","text":"t","tool":"x","garmentID":"6ba7b810-9dad-11d1-80b4-00c04fd430c8",)"
-                      R"("undoneAt":0}})")
+        << QByteArray(
+               R"({"done":{"id":"d","text":"t","tool":"x","garmentID":"6ba7b810-9dad-11d1-80b4-00c04fd430c8",)"
+               R"("undoneAt":0}})")
         << ChatCard(ChatCard::Done{"d", "t", "x", coat, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC),
                                    std::nullopt});
     QTest::newRow("date before 2001, null revert")
@@ -210,17 +212,19 @@ void TestChatCard::strictReading_data()
     QTest::newRow("draft without origin")
         << QByteArray(R"({"proposal":{"_0":{"id":"p","name":"n","category":"tops","colors":[],"seasons":[],)"
                       R"("tags":[]}}})");
-    QTest::newRow("cost as text")
-        << QByteArray(R"({"proposal":{"_0":{"id":"p","name":"n","category":"tops","colors":[],"seasons":[],)"
-                      R"("tags":[],"origin":"text","cost":"12"}}})");
-    QTest::newRow("bad added id")
-        << QByteArray(R"({"proposal":{"_0":{"id":"p","name":"n","category":"tops","colors":[],"seasons":[],)"
-                      R"("tags":[],"origin":"text"},"addedGarmentID":"garment-1"}})");
+    QTest::newRow("cost as text") << QByteArray(
+        R"({"proposal":{"_0":{"id":"p","name":"n","category":"tops","colors":[],"seasons":[],)"
+        R"("tags":[],"origin":"text","cost":"12"}}})");
+    QTest::newRow("bad added id") << QByteArray(
+        R"({"proposal":{"_0":{"id":"p","name":"n","category":"tops","colors":[],"seasons":[],)"
+        R"("tags":[],"origin":"text"},"addedGarmentID":"garment-1"}})");
     QTest::newRow("kind value not an object") << QByteArray(R"({"activity":"hello"})");
     QTest::newRow("required text null") << QByteArray(R"({"activity":{"id":"a","text":null,"tool":"x"}})");
     QTest::newRow("required text missing") << QByteArray(R"({"problem":{"id":"x","title":"t"}})");
-    QTest::newRow("confirm without garment") << QByteArray(R"({"confirm":{"id":"c","title":"t","detail":"d"}})");
-    QTest::newRow("date as text") << QByteArray(R"({"done":{"id":"d","text":"t","tool":"x","undoneAt":"today"}})");
+    QTest::newRow("confirm without garment")
+        << QByteArray(R"({"confirm":{"id":"c","title":"t","detail":"d"}})");
+    QTest::newRow("date as text") << QByteArray(
+        R"({"done":{"id":"d","text":"t","tool":"x","undoneAt":"today"}})");
     QTest::newRow("colour not a text")
         << QByteArray(R"({"proposal":{"_0":{"id":"p","name":"n","category":"tops","colors":[1],"seasons":[],)"
                       R"("tags":[],"origin":"text"}}})");
@@ -230,9 +234,9 @@ void TestChatCard::strictReading_data()
         << QByteArray(R"({"result":{"id":"r","_1":{"kind":"look","title":"t","note":"n","pieces":[],)"
                       R"("alternates":[],"items":[],"looks":[]}}})");
     QTest::newRow("result without its value") << QByteArray(R"({"result":{"id":"r"}})");
-    QTest::newRow("revert with bad category")
-        << QByteArray(R"({"done":{"id":"d","text":"t","tool":"x","revert":{"name":"n","material":"","brand":"",)"
-                      R"("category":"hats","colors":[],"seasons":[],"tags":[],"notes":""}}})");
+    QTest::newRow("revert with bad category") << QByteArray(
+        R"({"done":{"id":"d","text":"t","tool":"x","revert":{"name":"n","material":"","brand":"",)"
+        R"("category":"hats","colors":[],"seasons":[],"tags":[],"notes":""}}})");
 }
 
 void TestChatCard::strictReading()
@@ -247,8 +251,8 @@ void TestChatCard::strictReading()
 
 void TestChatCard::absentOptionalsAreLeftOut()
 {
-    const ChatCard done = ChatCard::Done{"d", "Added a coat", "add_garment", std::nullopt, std::nullopt,
-                                         std::nullopt};
+    const ChatCard done =
+        ChatCard::Done{"d", "Added a coat", "add_garment", std::nullopt, std::nullopt, std::nullopt};
     QCOMPARE(keysOf(done.toJson()->value("done").toObject()), (QStringList{"id", "text", "tool"}));
 
     const ChatCard bare = draftCard("p", {}, std::nullopt, std::nullopt);
@@ -340,10 +344,11 @@ void TestChatCard::transcriptLine_data()
     QTest::newRow("proposal, brand before material")
         << draftCard("p3", {"#aaaaaa"}, QStringLiteral("Acme"), QStringLiteral("cotton"))
         << "[proposal p3: Tee · tops · #aaaaaa · Acme · cotton · not yet added]";
-    QTest::newRow("proposal, no colours, brand")
-        << draftCard("p4", {}, QStringLiteral("Acme"), std::nullopt) << "[proposal p4: Tee · tops ·  · Acme · not yet added]";
+    QTest::newRow("proposal, no colours, brand") << draftCard("p4", {}, QStringLiteral("Acme"), std::nullopt)
+                                                 << "[proposal p4: Tee · tops ·  · Acme · not yet added]";
     QTest::newRow("proposal, no colours, nothing else")
-        << draftCard("p5", {}, std::nullopt, std::nullopt, coat) << "[proposal p5: Tee · tops ·  · ADDED to closet]";
+        << draftCard("p5", {}, std::nullopt, std::nullopt, coat)
+        << "[proposal p5: Tee · tops ·  · ADDED to closet]";
     QTest::newRow("done, undone") << cards[3] << "[update_garment: Renamed the coat (undone)]";
     QTest::newRow("done, not undone")
         << ChatCard(ChatCard::Done{"d", "Added a coat", "add_garment", coat, std::nullopt, std::nullopt})
@@ -363,8 +368,8 @@ void TestChatCard::transcriptLine_data()
     for (int i = 0; i < 4; ++i)
         edit.items.append(EditItemRef{QUuid::createUuid(), QStringLiteral("r"), EditFlag::Orphan});
     edit.looks.append(LookRef{QUuid::createUuid(), QStringLiteral("l"), std::nullopt, {coat, shirt}});
-    QTest::newRow("result, edit counts items only") << ChatCard(ChatCard::Result{"r", edit})
-                                                    << "[showed a edit: Let go — 4 pieces]";
+    QTest::newRow("result, edit counts items only")
+        << ChatCard(ChatCard::Result{"r", edit}) << "[showed a edit: Let go — 4 pieces]";
     QTest::newRow("search, one hit") << cards[8] << "[search_web “linen shirt”: r1 Linen shirt (a.example)]";
     QTest::newRow("search, nothing") << ChatCard(ChatCard::Search{"s", "wool socks", {}})
                                      << "[search_web “wool socks”: nothing found]";

@@ -18,36 +18,61 @@ void TestColourNormalise::normaliseOne_data()
     QTest::addColumn<QString>("colour"); // empty: none
 
     // Hex codes.
-    QTest::newRow("hex with spaces and upper case") << "  #6F8A4E \n" << "#6f8a4e";
-    QTest::newRow("hex without #") << "6F8A4E" << "#6f8a4e";
-    QTest::newRow("five digits after #") << "#6f8a4" << "";
-    QTest::newRow("0x prefix") << "0x6f8a" << "";
-    QTest::newRow("not hex digits") << "#zzzzzz" << "";
-    QTest::newRow("full-width hex digits")
-        << QStringLiteral("#\uff41\uff42\uff43\uff44\uff45\uff46") << "";
+    QTest::newRow("hex with spaces and upper case") << "  #6F8A4E \n"
+                                                    << "#6f8a4e";
+    QTest::newRow("hex without #") << "6F8A4E"
+                                   << "#6f8a4e";
+    QTest::newRow("five digits after #") << "#6f8a4"
+                                         << "";
+    QTest::newRow("0x prefix") << "0x6f8a"
+                               << "";
+    QTest::newRow("not hex digits") << "#zzzzzz"
+                                    << "";
+    QTest::newRow("full-width hex digits") << QStringLiteral("#\uff41\uff42\uff43\uff44\uff45\uff46") << "";
     // Swatches and families.
-    QTest::newRow("swatch name, any case") << "Olive" << "#6f8a4e";
-    QTest::newRow("two-word swatch name") << "tile sage" << "#aec088";
-    QTest::newRow("swatch only, not a word") << "Slate" << "#33475c";
-    QTest::newRow("swatch as last word") << "dark slate" << "#33475c";
-    QTest::newRow("family sage") << "sage" << "#6f8a4e";
-    QTest::newRow("family peach") << "PEACH" << "#e8a88b";
-    QTest::newRow("swatch ink before family") << "ink" << "#2a2620";
+    QTest::newRow("swatch name, any case") << "Olive"
+                                           << "#6f8a4e";
+    QTest::newRow("two-word swatch name") << "tile sage"
+                                          << "#aec088";
+    QTest::newRow("swatch only, not a word") << "Slate"
+                                             << "#33475c";
+    QTest::newRow("swatch as last word") << "dark slate"
+                                         << "#33475c";
+    QTest::newRow("family sage") << "sage"
+                                 << "#6f8a4e";
+    QTest::newRow("family peach") << "PEACH"
+                                  << "#e8a88b";
+    QTest::newRow("swatch ink before family") << "ink"
+                                              << "#2a2620";
     // Words and phrases.
-    QTest::newRow("word table, two words") << "light sage" << "#aec088";
-    QTest::newRow("last word decides") << "sage green" << "#6f8a4e";
-    QTest::newRow("whole text is a key") << "light blue" << "#8ba8c2";
-    QTest::newRow("two spaces split the key") << "light  blue" << "#6a8bab";
-    QTest::newRow("navy blue") << "navy blue" << "#6a8bab";
-    QTest::newRow("blue navy") << "blue navy" << "#33475c";
-    QTest::newRow("hyphenated word in a phrase") << "an off-white knit" << "#f2e8d3";
-    QTest::newRow("hyphenated unknown word") << "blue-green" << "";
-    QTest::newRow("tab does not split") << "dark\tred" << "";
-    QTest::newRow("word not in table") << "plaid" << "";
-    QTest::newRow("teal") << "Teal" << "#527393";
-    QTest::newRow("lavender") << "lavender" << "#d8e1ea";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("spaces only") << "   " << "";
+    QTest::newRow("word table, two words") << "light sage"
+                                           << "#aec088";
+    QTest::newRow("last word decides") << "sage green"
+                                       << "#6f8a4e";
+    QTest::newRow("whole text is a key") << "light blue"
+                                         << "#8ba8c2";
+    QTest::newRow("two spaces split the key") << "light  blue"
+                                              << "#6a8bab";
+    QTest::newRow("navy blue") << "navy blue"
+                               << "#6a8bab";
+    QTest::newRow("blue navy") << "blue navy"
+                               << "#33475c";
+    QTest::newRow("hyphenated word in a phrase") << "an off-white knit"
+                                                 << "#f2e8d3";
+    QTest::newRow("hyphenated unknown word") << "blue-green"
+                                             << "";
+    QTest::newRow("tab does not split") << "dark\tred"
+                                        << "";
+    QTest::newRow("word not in table") << "plaid"
+                                       << "";
+    QTest::newRow("teal") << "Teal"
+                          << "#527393";
+    QTest::newRow("lavender") << "lavender"
+                              << "#d8e1ea";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("spaces only") << "   "
+                                 << "";
 }
 
 void TestColourNormalise::normaliseOne()
@@ -75,8 +100,7 @@ void TestColourNormalise::normaliseList_data()
                                      << QStringList{"#33475c", "#33475c"};
     QTest::newRow("empty list gives fallback") << QStringList{} << fallback << fallback;
     const QStringList oddFallback{"not a colour", "#ABCDEF", "#111111", "#222222", "#333333"};
-    QTest::newRow("fallback returned untouched")
-        << QStringList{"plaid"} << oddFallback << oddFallback;
+    QTest::newRow("fallback returned untouched") << QStringList{"plaid"} << oddFallback << oddFallback;
     QTest::newRow("empty fallback") << QStringList{"plaid"} << QStringList{} << QStringList{};
 }
 

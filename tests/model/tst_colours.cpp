@@ -43,8 +43,8 @@ void TestColours::rgbComponentsReadsHex_data()
     QTest::newRow("seven digits") << "#abcdefa" << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("letter g") << "#abcdeg" << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("plus sign twice") << "++abcd" << false << 0.0 << 0.0 << 0.0;
-    QTest::newRow("full-width digits") << QStringLiteral("\uff41\uff42\uff43\uff44\uff45\uff46") << false << 0.0
-                                       << 0.0 << 0.0;
+    QTest::newRow("full-width digits")
+        << QStringLiteral("\uff41\uff42\uff43\uff44\uff45\uff46") << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("word") << "plaids" << false << 0.0 << 0.0 << 0.0;
     QTest::newRow("empty") << "" << false << 0.0 << 0.0 << 0.0;
 }
@@ -70,18 +70,30 @@ void TestColours::nearestFamily_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("family");
 
-    QTest::newRow("black is ink") << "#000000" << "ink";
-    QTest::newRow("white is cream") << "#ffffff" << "cream";
-    QTest::newRow("reference not in palette") << "#c9d5b0" << "sage";
-    QTest::newRow("without #") << "8ba8c2" << "denim";
-    QTest::newRow("upper case") << "#D09A3F" << "honey";
-    QTest::newRow("near peach") << "#f0b090" << "peach";
-    QTest::newRow("tie: earlier row (denim) wins over ink") << "#555e65" << "denim";
-    QTest::newRow("tie: earlier row (peach) wins over ink") << "#8e654e" << "peach";
-    QTest::newRow("tie: earlier row (sage) wins over peach") << "#8e764b" << "sage";
-    QTest::newRow("not a colour") << "navy" << "sage";
-    QTest::newRow("short form") << "#000" << "sage";
-    QTest::newRow("empty") << "" << "sage";
+    QTest::newRow("black is ink") << "#000000"
+                                  << "ink";
+    QTest::newRow("white is cream") << "#ffffff"
+                                    << "cream";
+    QTest::newRow("reference not in palette") << "#c9d5b0"
+                                              << "sage";
+    QTest::newRow("without #") << "8ba8c2"
+                               << "denim";
+    QTest::newRow("upper case") << "#D09A3F"
+                                << "honey";
+    QTest::newRow("near peach") << "#f0b090"
+                                << "peach";
+    QTest::newRow("tie: earlier row (denim) wins over ink") << "#555e65"
+                                                            << "denim";
+    QTest::newRow("tie: earlier row (peach) wins over ink") << "#8e654e"
+                                                            << "peach";
+    QTest::newRow("tie: earlier row (sage) wins over peach") << "#8e764b"
+                                                             << "sage";
+    QTest::newRow("not a colour") << "navy"
+                                  << "sage";
+    QTest::newRow("short form") << "#000"
+                                << "sage";
+    QTest::newRow("empty") << ""
+                           << "sage";
 }
 
 void TestColours::nearestFamily()
@@ -112,20 +124,34 @@ void TestColours::colourNameNamesSwatchOrFamily_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("swatch, lower case") << "#6f8a4e" << "Olive";
-    QTest::newRow("swatch, upper case") << "#6F8A4E" << "Olive";
-    QTest::newRow("two-word swatch") << "#AEC088" << "Tile sage";
-    QTest::newRow("last swatch") << "#2a2620" << "Ink";
-    QTest::newRow("swatch hex without # is not the swatch") << "6f8a4e" << "Sage & olive";
-    QTest::newRow("reference that is no swatch") << "#8ba8c2" << "Denim";
-    QTest::newRow("honey family") << "#d09a3f" << "Honey & mustard";
-    QTest::newRow("peach family") << "#f5cbb3" << "Peach & clay";
-    QTest::newRow("black") << "#000000" << "Ink & charcoal";
-    QTest::newRow("white") << "#ffffff" << "Cream & ivory";
-    QTest::newRow("two #") << "##abcdef" << "Sage & olive";
-    QTest::newRow("leading space") << " #6f8a4e" << "Sage & olive";
-    QTest::newRow("not a colour") << "tartan" << "Sage & olive";
-    QTest::newRow("empty") << "" << "Sage & olive";
+    QTest::newRow("swatch, lower case") << "#6f8a4e"
+                                        << "Olive";
+    QTest::newRow("swatch, upper case") << "#6F8A4E"
+                                        << "Olive";
+    QTest::newRow("two-word swatch") << "#AEC088"
+                                     << "Tile sage";
+    QTest::newRow("last swatch") << "#2a2620"
+                                 << "Ink";
+    QTest::newRow("swatch hex without # is not the swatch") << "6f8a4e"
+                                                            << "Sage & olive";
+    QTest::newRow("reference that is no swatch") << "#8ba8c2"
+                                                 << "Denim";
+    QTest::newRow("honey family") << "#d09a3f"
+                                  << "Honey & mustard";
+    QTest::newRow("peach family") << "#f5cbb3"
+                                  << "Peach & clay";
+    QTest::newRow("black") << "#000000"
+                           << "Ink & charcoal";
+    QTest::newRow("white") << "#ffffff"
+                           << "Cream & ivory";
+    QTest::newRow("two #") << "##abcdef"
+                           << "Sage & olive";
+    QTest::newRow("leading space") << " #6f8a4e"
+                                   << "Sage & olive";
+    QTest::newRow("not a colour") << "tartan"
+                                  << "Sage & olive";
+    QTest::newRow("empty") << ""
+                           << "Sage & olive";
 }
 
 void TestColours::colourNameNamesSwatchOrFamily()

@@ -31,42 +31,74 @@ void TestLens::builtInTexts_data()
     QTest::addColumn<bool>("asksForOccasion");
 
     QTest::newRow("colorist")
-        << 0 << "colorist" << "The Colorist" << "Builds outfits from colours that go together"
+        << 0 << "colorist"
+        << "The Colorist"
+        << "Builds outfits from colours that go together"
         << "Looks at the colours of your pieces and builds an outfit from ones that go together."
-        << "Colour" << "peach" << "paintpalette" << "outfit"
-        << QString::fromUtf8(
-               "You are a colourist. Build one complete look from the closet where the colours work together by "
-               "colour theory \xe2\x80\x94 a warm triad, a tonal run, or a complementary pair. Explain the harmony "
-               "in the note. Then suggest two alternate looks with a different harmony each.")
+        << "Colour"
+        << "peach"
+        << "paintpalette"
+        << "outfit"
+        << QString::fromUtf8("You are a colourist. Build one complete look from the closet where the colours "
+                             "work together by "
+                             "colour theory \xe2\x80\x94 a warm triad, a tonal run, or a complementary pair. "
+                             "Explain the harmony "
+                             "in the note. Then suggest two alternate looks with a different harmony each.")
         << false;
     QTest::newRow("minimalist")
-        << 1 << "minimalist" << "The Minimalist" << "Suggests pieces you could remove"
+        << 1 << "minimalist"
+        << "The Minimalist"
+        << "Suggests pieces you could remove"
         << "Finds near-duplicates, pieces outside your main colours, and pieces that are hard to pair."
-        << "Editing down" << "ink" << "scissors" << "edit"
-        << "You are a wardrobe editor. Pick two to four pieces the owner could let go of: near-duplicates of each "
-           "other, pieces that drift off the closet's dominant palette, or pieces that don't combine with anything "
+        << "Editing down"
+        << "ink"
+        << "scissors"
+        << "edit"
+        << "You are a wardrobe editor. Pick two to four pieces the owner could let go of: near-duplicates of "
+           "each "
+           "other, pieces that drift off the closet's dominant palette, or pieces that don't combine with "
+           "anything "
            "else. Give each a short, kind reason and a flag."
         << false;
     QTest::newRow("curator")
-        << 2 << "curator" << "The Curator" << "Picks a small set of pieces that combine well"
-        << "Picks six to ten pieces that can be worn together in many combinations, and shows three outfits from "
+        << 2 << "curator"
+        << "The Curator"
+        << "Picks a small set of pieces that combine well"
+        << "Picks six to ten pieces that can be worn together in many combinations, and shows three outfits "
+           "from "
            "them."
-        << "Capsule wardrobe" << "denim" << "square.stack" << "capsule"
-        << QString::fromUtf8("You are a capsule curator. Choose a tight set of six to ten pieces that mix in almost "
-                             "any direction \xe2\x80\x94 neutral grounds, one or two layers, a couple of bottoms. "
-                             "Then show three ways they combine into looks.")
+        << "Capsule wardrobe"
+        << "denim"
+        << "square.stack"
+        << "capsule"
+        << QString::fromUtf8(
+               "You are a capsule curator. Choose a tight set of six to ten pieces that mix in almost "
+               "any direction \xe2\x80\x94 neutral grounds, one or two layers, a couple of bottoms. "
+               "Then show three ways they combine into looks.")
         << false;
     QTest::newRow("planner")
-        << 3 << "planner" << "The Planner" << "Builds an outfit for an occasion"
+        << 3 << "planner"
+        << "The Planner"
+        << "Builds an outfit for an occasion"
         << "You type the occasion. It builds an outfit for that occasion and the current season."
-        << "Occasion & season" << "honey" << "cloud.sun" << "outfit"
-        << "You are a day planner. Dress the owner for the occasion and season given. Pick one complete look that "
+        << "Occasion & season"
+        << "honey"
+        << "cloud.sun"
+        << "outfit"
+        << "You are a day planner. Dress the owner for the occasion and season given. Pick one complete look "
+           "that "
            "suits the setting and the temperature, and explain why in the note. Add one alternate for if "
            "conditions change."
         << true;
-    QTest::newRow("palette") << 4 << "palette" << "Your palette" << "Shows the colour families of your pieces"
+    QTest::newRow("palette") << 4 << "palette"
+                             << "Your palette"
+                             << "Shows the colour families of your pieces"
                              << "Counts your pieces by colour family and shows how many are in each."
-                             << "Colour families" << "sage" << "swatchpalette" << "palette" << "" << false;
+                             << "Colour families"
+                             << "sage"
+                             << "swatchpalette"
+                             << "palette"
+                             << "" << false;
 }
 
 void TestLens::builtInTexts()
@@ -108,11 +140,26 @@ void TestLens::customLensToLens_data()
     QTest::addColumn<QString>("tone");
     QTest::addColumn<QString>("kind");
 
-    QTest::newRow("known tone and kind") << "honey" << "capsule" << "honey" << "capsule";
-    QTest::newRow("ink and palette") << "ink" << "palette" << "ink" << "palette";
-    QTest::newRow("capitalised tone, edit") << "Honey" << "edit" << "sage" << "edit";
-    QTest::newRow("empty tone, capitalised kind") << "" << "Edit" << "sage" << "outfit";
-    QTest::newRow("unknown texts") << "teal" << "lookbook" << "sage" << "outfit";
+    QTest::newRow("known tone and kind") << "honey"
+                                         << "capsule"
+                                         << "honey"
+                                         << "capsule";
+    QTest::newRow("ink and palette") << "ink"
+                                     << "palette"
+                                     << "ink"
+                                     << "palette";
+    QTest::newRow("capitalised tone, edit") << "Honey"
+                                            << "edit"
+                                            << "sage"
+                                            << "edit";
+    QTest::newRow("empty tone, capitalised kind") << ""
+                                                  << "Edit"
+                                                  << "sage"
+                                                  << "outfit";
+    QTest::newRow("unknown texts") << "teal"
+                                   << "lookbook"
+                                   << "sage"
+                                   << "outfit";
 }
 
 void TestLens::customLensToLens()

@@ -58,8 +58,10 @@ void TestLensResult::roundTripKeepsEveryField()
 
     const QJsonObject o = r.toJson();
     QCOMPARE(o.value("kind").toString(), QStringLiteral("capsule"));
-    QCOMPARE(o.value("pieces").toArray().first().toString(), QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
-    QCOMPARE(o.value("items").toArray().first().toObject().value("flag").toString(), QStringLiteral("offpalette"));
+    QCOMPARE(o.value("pieces").toArray().first().toString(),
+             QStringLiteral("6BA7B810-9DAD-11D1-80B4-00C04FD430C8"));
+    QCOMPARE(o.value("items").toArray().first().toObject().value("flag").toString(),
+             QStringLiteral("offpalette"));
     QCOMPARE(o.value("looks").toArray().first().toObject().value("note").toString(), QStringLiteral("Crisp"));
     QVERIFY(!o.value("alternates").toArray().first().toObject().contains("note"));
 
@@ -92,32 +94,46 @@ void TestLensResult::storedResultReads_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("reads");
 
-    QTest::newRow("as stored") << "" << "" << true;
-    QTest::newRow("null optionals read as absent")
-        << R"("kind":"edit")" << R"("kind":"edit","occasion":null,"scope":null)" << true;
-    QTest::newRow("unknown keys ignored") << R"("kind":"edit")" << R"("kind":"edit","mood":"calm","v":2)" << true;
+    QTest::newRow("as stored") << ""
+                               << "" << true;
+    QTest::newRow("null optionals read as absent") << R"("kind":"edit")"
+                                                   << R"("kind":"edit","occasion":null,"scope":null)" << true;
+    QTest::newRow("unknown keys ignored") << R"("kind":"edit")"
+                                          << R"("kind":"edit","mood":"calm","v":2)" << true;
     QTest::newRow("lower-case UUID") << "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"
                                      << "6ba7b810-9dad-11d1-80b4-00c04fd430c8" << true;
-    QTest::newRow("missing looks key") << R"(,"looks":[{"id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","title":"Spare","pieces":[]}])"
-                                       << "" << false;
+    QTest::newRow("missing looks key")
+        << R"(,"looks":[{"id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","title":"Spare","pieces":[]}])"
+        << "" << false;
     QTest::newRow("missing items key")
         << R"("items":[{"piece":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","reason":"Twin","flag":"duplicate"}],)"
         << "" << false;
-    QTest::newRow("missing kind") << R"("kind":"edit",)" << "" << false;
-    QTest::newRow("kind with capital") << R"("kind":"edit")" << R"("kind":"Edit")" << false;
-    QTest::newRow("unknown kind") << R"("kind":"edit")" << R"("kind":"lookbook")" << false;
-    QTest::newRow("flag with capital") << R"("flag":"duplicate")" << R"("flag":"Duplicate")" << false;
-    QTest::newRow("unknown flag") << R"("flag":"duplicate")" << R"("flag":"stale")" << false;
-    QTest::newRow("bad UUID") << "6BA7B810-9DAD-11D1-80B4-00C04FD430C8" << "6BA7B810-9DAD-11D1-80B4" << false;
+    QTest::newRow("missing kind") << R"("kind":"edit",)"
+                                  << "" << false;
+    QTest::newRow("kind with capital") << R"("kind":"edit")"
+                                       << R"("kind":"Edit")" << false;
+    QTest::newRow("unknown kind") << R"("kind":"edit")"
+                                  << R"("kind":"lookbook")" << false;
+    QTest::newRow("flag with capital") << R"("flag":"duplicate")"
+                                       << R"("flag":"Duplicate")" << false;
+    QTest::newRow("unknown flag") << R"("flag":"duplicate")"
+                                  << R"("flag":"stale")" << false;
+    QTest::newRow("bad UUID") << "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"
+                              << "6BA7B810-9DAD-11D1-80B4" << false;
     QTest::newRow("UUID in braces") << R"("6BA7B810-9DAD-11D1-80B4-00C04FD430C8")"
                                     << R"("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}")" << false;
-    QTest::newRow("look without id") << R"("id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D",)" << "" << false;
-    QTest::newRow("null title") << R"("title":"Let go")" << R"("title":null)" << false;
-    QTest::newRow("number as title") << R"("title":"Let go")" << R"("title":7)" << false;
-    QTest::newRow("occasion of the wrong type") << R"("kind":"edit")" << R"("kind":"edit","occasion":3)"
-                                                << false;
-    QTest::newRow("pieces not a list") << R"("pieces":[])" << R"("pieces":"none")" << false;
-    QTest::newRow("look note null") << R"("title":"Spare")" << R"("title":"Spare","note":null)" << true;
+    QTest::newRow("look without id") << R"("id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D",)"
+                                     << "" << false;
+    QTest::newRow("null title") << R"("title":"Let go")"
+                                << R"("title":null)" << false;
+    QTest::newRow("number as title") << R"("title":"Let go")"
+                                     << R"("title":7)" << false;
+    QTest::newRow("occasion of the wrong type") << R"("kind":"edit")"
+                                                << R"("kind":"edit","occasion":3)" << false;
+    QTest::newRow("pieces not a list") << R"("pieces":[])"
+                                       << R"("pieces":"none")" << false;
+    QTest::newRow("look note null") << R"("title":"Spare")"
+                                    << R"("title":"Spare","note":null)" << true;
 }
 
 void TestLensResult::storedResultReads()
@@ -171,9 +187,8 @@ void TestLensResult::ranAtLabelInEnglish_data()
     QTest::addColumn<int>("offsetSeconds");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("Sunday afternoon in December")
-        << QDateTime(QDate(2025, 12, 7), QTime(17, 5), Qt::UTC) << 0
-        << QString::fromUtf8("Sun 7 Dec \xc2\xb7 5:05 pm");
+    QTest::newRow("Sunday afternoon in December") << QDateTime(QDate(2025, 12, 7), QTime(17, 5), Qt::UTC) << 0
+                                                  << QString::fromUtf8("Sun 7 Dec \xc2\xb7 5:05 pm");
     QTest::newRow("half past midnight") << QDateTime(QDate(2026, 3, 2), QTime(0, 30), Qt::UTC) << 0
                                         << QString::fromUtf8("Mon 2 Mar \xc2\xb7 12:30 am");
     QTest::newRow("noon") << QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC) << 0
@@ -187,7 +202,8 @@ void TestLensResult::ranAtLabelInEnglish()
     QFETCH(QDateTime, ranAt);
     QFETCH(int, offsetSeconds);
     const LensRun run(QStringLiteral("planner"), ranAt, QByteArray());
-    QTEST(run.ranAtLabel(QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone(offsetSeconds)), "label");
+    QTEST(run.ranAtLabel(QLocale(QLocale::English, QLocale::UnitedKingdom), QTimeZone(offsetSeconds)),
+          "label");
 }
 
 QTEST_GUILESS_MAIN(TestLensResult)

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <utility>
+
+class QTcpSocket;
+
+// A plain HTTP/1.1 server on 127.0.0.1 (random port) for tests that talk to
+// real sockets. It parses each request (method, target, headers, a body sized
+// by Content-Length), records it, and answers it from a route table or a
+// fallback handler. Every answer closes its connection ("Connection: close"),
+// so each request arrives on a fresh connection.
+//
+// An answer can be:
+//   - full: status, headers and a body sent with Content-Length;
+//   - streamed: status and headers, then scripted chunks with optional delays,
+//     sent with chunked transfer encoding (server-sent events, slow pages);
+//     it may drop the connection after its chunks instead of ending the body;
+//   - silent: the request is read and recorded, and nothing is ever sent.
+// Any answer may wait before its first byte (`firstByteDelayMs`).
+//
+// The server lives on the thread that made it; handlers run there too.
+//
+//     HttpTestServer server;
+//     QVERIFY(server.isListening());
+//     server.route("GET", "/page", HttpTestServer::Response::full(200, "<html>…", "text/html"));
+//     server.route("POST", "/echo", [](const HttpTestServer::Request &r) {
+//         return HttpTestServer::Response::full(200, r.body);
+//     });
+//     … fetch server.url("/page") …
+//     QCOMPARE(server.requests().size(), 1);
+class HttpTestServer : public QObject
+{
+    Q_OBJECT
+public:
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    // One request as it arrived.
+    struct Request
+    {
+        QByteArray method;     // "GET", "POST", … as sent
+        QByteArray target;     // path and query exactly as sent: "/v1/models?x=1"
+        QList<Header> headers; // in arrival order, names as sent
+        QByteArray body;
+
+        // The decoded path without the query: "/v1/models".
+        QString path() const;
+        QUrlQuery query() const;
+        // The first header of that name (any letter case); empty when absent.
+        QByteArray header(QByteArrayView name) const;
+        bool hasHeader(QByteArrayView name) const;
+    };
+
+    // A piece of a streamed answer, written `delayMs` after the previous one
+    // (or after the headers, for the first).
+    struct Chunk
+    {
+        QByteArray data;
+        int delayMs = 0;
+    };
+
+    struct Response
+    {
+        enum class Mode { Full, Streamed, Silent };
+
+        Mode mode = Mode::Full;
+        int status = 200;
+        QList<Header> headers; // sent as given; Content-Length, Transfer-Encoding and Connection are added
+        QByteArray body;       // Full only
+        QList<Chunk> chunks;   // Streamed only; empty chunks are skipped
+        int firstByteDelayMs = 0;
+        // Streamed only: drop the connection after the last chunk without
+        // the closing zero-length chunk, as a server that dies mid-answer.
+        bool closeMidStream = false;
+
+        static Response full(int status, const QByteArray &body,
+                             const QByteArray &contentType = "text/plain; charset=utf-8");
+        static Response json(int status, const QByteArray &body);
+        // A redirect to `location` (absolute or relative) with an empty body.
+        static Response redirect(const QByteArray &location, int status = 302);
+        static Response streamed(int status, const QList<Chunk> &chunks, const QByteArray &contentType);
+        static Response silent();
+
+        Response &withHeader(const QByteArray &name, const QByteArray &value);
+        Response &withFirstByteDelay(int ms);
+        Response &withCloseMidStream();
+    };
+
+    using Handler = std::function<Response(const Request &)>;
+
+    // Starts listening at once; check isListening().
+    explicit HttpTestServer(QObject *parent = nullptr);
+    ~HttpTestServer() override;
+
+    bool isListening() const;
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" followed by `pathAndQuery` (which should start with "/").
+    QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
+
+    // Answers requests whose decoded path equals `path` exactly (query
+    // ignored). `method` "*" matches any method; an exact method wins over "*".
+    // Routing the same method and path again replaces the earlier route.
+    void route(const QByteArray &method, const QString &path, Handler handler);
+    void route(const QByteArray &method, const QString &path, const Response &response);
+    // Answers every request no route takes. Without one: 404 "not found".
+    void setFallback(Handler handler);
+
+    // Every request received so far, in arrival order (silent ones included).
+    QList<Request> requests() const { return m_requests; }
+    Request lastRequest() const { return m_requests.isEmpty() ? Request{} : m_requests.last(); }
+    void clearRequests() { m_requests.clear(); }
+    // Spins the event loop until at least `count` requests have arrived.
+    bool waitForRequests(int count, int timeoutMs = 5000) const;
+
+    // Drops every open connection at once, silent ones included.
+    void closeAllConnections();
+
+Q_SIGNALS:
+    void requestReceived(const HttpTestServer::Request &request);
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const Request &request);
+    void writeResponse(QTcpSocket *socket, const Request &request, const Response &response);
+    void writeChunks(QTcpSocket *socket, const Response &response, int index);
+    void finish(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    QHash<QPair<QByteArray, QString>, Handler> m_routes;
+    Handler m_fallback;
+    QList<Request> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
