@@ -45,8 +45,9 @@ QString line(int n, const Garment &piece)
     parts << QStringLiteral("#%1 ").arg(n) + piece.name();
     parts << garmentcategory::rawValue(piece.category());
     parts << piece.material().toLower();
-    parts << QStringLiteral("colour: ") + names.join(u'/') + QStringLiteral(" (")
-            + colourfamily::rawValue(colourfamily::nearest(piece.primaryHex())) + QStringLiteral(" family)");
+    parts << QStringLiteral("colour: ") + names.join(u'/') + QStringLiteral(" (") +
+                 colourfamily::rawValue(colourfamily::nearest(piece.primaryHex())) +
+                 QStringLiteral(" family)");
     if (!piece.brand().isEmpty())
         parts << piece.brand();
     if (!piece.seasons().isEmpty())

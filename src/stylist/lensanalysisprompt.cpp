@@ -6,19 +6,21 @@ namespace lensanalysisprompt {
 
 QString instructions()
 {
-    return stylistPersona()
-        + QStringLiteral(
-              "\n\nYou are checking whether a lens the user describes can run on the data Threadwell actually "
-              "holds.\nFields held per piece: colour (and colour family), category (tops/bottoms/outer/dresses), "
-              "fabric, season, brand, the user's own tags, cost, date added.\nNOT held: how often a piece is "
-              "worn, when it was last worn, outfit history, fit/size/measurements, the user's calendar or the "
-              "weather.");
+    return stylistPersona() + QStringLiteral("\n\nYou are checking whether a lens the user describes can run "
+                                             "on the data Threadwell actually "
+                                             "holds.\nFields held per piece: colour (and colour family), "
+                                             "category (tops/bottoms/outer/dresses), "
+                                             "fabric, season, brand, the user's own tags, cost, date "
+                                             "added.\nNOT held: how often a piece is "
+                                             "worn, when it was last worn, outfit history, "
+                                             "fit/size/measurements, the user's calendar or the "
+                                             "weather.");
 }
 
 QString prompt(const QString &description)
 {
-    return QStringLiteral("The user wants a lens that does this:\n\"") + description
-        + QStringLiteral("\"\n\nSplit the request into what the held fields can do and what they can't.");
+    return QStringLiteral("The user wants a lens that does this:\n\"") + description +
+           QStringLiteral("\"\n\nSplit the request into what the held fields can do and what they can't.");
 }
 
 } // namespace lensanalysisprompt

@@ -7,10 +7,20 @@ namespace lensbrief {
 QString season(const QDate &date)
 {
     switch (date.month()) {
-    case 3: case 4: case 5: return QStringLiteral("spring");
-    case 6: case 7: case 8: return QStringLiteral("summer");
-    case 9: case 10: case 11: return QStringLiteral("fall");
-    default: return QStringLiteral("winter");
+    case 3:
+    case 4:
+    case 5:
+        return QStringLiteral("spring");
+    case 6:
+    case 7:
+    case 8:
+        return QStringLiteral("summer");
+    case 9:
+    case 10:
+    case 11:
+        return QStringLiteral("fall");
+    default:
+        return QStringLiteral("winter");
     }
 }
 
@@ -40,8 +50,8 @@ QString instructions(const QString &lensPrompt)
 
 QString prompt(const QString &seasonLine, const QString &listingText)
 {
-    return seasonLine + QStringLiteral("\n\n") + listingText
-        + QStringLiteral("\n\nRead the closet through your brief and answer in the structured form.");
+    return seasonLine + QStringLiteral("\n\n") + listingText +
+           QStringLiteral("\n\nRead the closet through your brief and answer in the structured form.");
 }
 
 } // namespace lensbrief

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <optional>
 
 // The texts a lens run hands the model: the instructions from the lens's

@@ -74,8 +74,8 @@ LensResult capsule(const GenCapsule &answer, const QHash<qint64, GarmentPtr> &pi
 {
     const QList<QUuid> set = closetlisting::mapPieces(answer.pieces, pieceNumbers);
     if (set.size() < 3)
-        throw StylistError(
-            QStringLiteral("The model didn't return a complete set. Run the lens again, or add more pieces."));
+        throw StylistError(QStringLiteral(
+            "The model didn't return a complete set. Run the lens again, or add more pieces."));
 
     LensResult r;
     r.kind = ResultKind::Capsule;

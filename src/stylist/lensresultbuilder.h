@@ -4,7 +4,6 @@
 #include "model/lensresult.h"
 
 #include <QHash>
-
 #include <optional>
 
 struct GenOutfit;

@@ -27,7 +27,8 @@ LensResult result(const QList<GarmentPtr> &pieces)
             top = i;
     const QString label = colourfamily::label(families.at(top));
     r.title = QStringLiteral("Mostly ") + label.toLower();
-    r.note = label + QStringLiteral(" is the largest colour family across your %1 pieces.").arg(pieces.size());
+    r.note =
+        label + QStringLiteral(" is the largest colour family across your %1 pieces.").arg(pieces.size());
     return r;
 }
 

@@ -4,14 +4,14 @@
 #include <QTest>
 
 namespace {
-GarmentPtr piece(QString name, QStringList colours = {QStringLiteral("#6f8a4e")}, QString material = QStringLiteral("Cotton"),
-                 QString brand = {}, QStringList seasons = {}, QStringList tags = {},
-                 GarmentCategory category = GarmentCategory::Tops)
+GarmentPtr piece(QString name, QStringList colours = {QStringLiteral("#6f8a4e")},
+                 QString material = QStringLiteral("Cotton"), QString brand = {}, QStringList seasons = {},
+                 QStringList tags = {}, GarmentCategory category = GarmentCategory::Tops)
 {
     return std::make_shared<Garment>(std::move(name), std::move(material), std::move(brand), category,
                                      std::move(colours), std::move(seasons), std::move(tags), std::nullopt,
-                                     QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC), QStringLiteral("ready"),
-                                     QString());
+                                     QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC),
+                                     QStringLiteral("ready"), QString());
 }
 
 QList<GarmentPtr> closet(int count)
@@ -45,27 +45,31 @@ void TestClosetListing::line_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("example") << piece(QStringLiteral("Olive crewneck"), {QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")},
-                                      QStringLiteral("Cotton"), {}, {QStringLiteral("Spring"), QStringLiteral("Fall")},
-                                      {QStringLiteral("everyday")})
-                             << 3
-                             << QString::fromUtf8("#3 Olive crewneck · tops · cotton · colour: olive/cream (sage family) · "
-                                                  "seasons: spring,fall · tags: everyday");
+    QTest::newRow("example")
+        << piece(QStringLiteral("Olive crewneck"), {QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")},
+                 QStringLiteral("Cotton"), {}, {QStringLiteral("Spring"), QStringLiteral("Fall")},
+                 {QStringLiteral("everyday")})
+        << 3
+        << QString::fromUtf8("#3 Olive crewneck · tops · cotton · colour: olive/cream (sage family) · "
+                             "seasons: spring,fall · tags: everyday");
     QTest::newRow("brand, tags as stored, no seasons")
-        << piece(QStringLiteral("Wide jeans"), {QStringLiteral("#3F5C78")}, QStringLiteral("DENIM"), QStringLiteral("Levi's"),
-                 {}, {QStringLiteral("Workhorse"), QStringLiteral("weekend")}, GarmentCategory::Bottoms)
+        << piece(QStringLiteral("Wide jeans"), {QStringLiteral("#3F5C78")}, QStringLiteral("DENIM"),
+                 QStringLiteral("Levi's"), {}, {QStringLiteral("Workhorse"), QStringLiteral("weekend")},
+                 GarmentCategory::Bottoms)
         << 12
         << QString::fromUtf8("#12 Wide jeans · bottoms · denim · colour: indigo (denim family) · Levi's · "
                              "tags: Workhorse,weekend");
     // An off-palette colour is named by its family label; the family comes from
     // the first colour only.
     QTest::newRow("off-palette colours")
-        << piece(QStringLiteral("Rust skirt"), {QStringLiteral("#c0704a"), QStringLiteral("#000000")}, QStringLiteral("Linen"),
-                 {}, {}, {}, GarmentCategory::Dresses)
-        << 1 << QString::fromUtf8("#1 Rust skirt · dresses · linen · colour: peach & clay/ink & charcoal (peach family)");
+        << piece(QStringLiteral("Rust skirt"), {QStringLiteral("#c0704a"), QStringLiteral("#000000")},
+                 QStringLiteral("Linen"), {}, {}, {}, GarmentCategory::Dresses)
+        << 1
+        << QString::fromUtf8(
+               "#1 Rust skirt · dresses · linen · colour: peach & clay/ink & charcoal (peach family)");
     QTest::newRow("no colours, no material")
-        << piece(QStringLiteral("Mystery coat"), {}, QString(), {}, {}, {}, GarmentCategory::Outer)
-        << 2 << QString::fromUtf8("#2 Mystery coat · outer ·  · colour:  (sage family)");
+        << piece(QStringLiteral("Mystery coat"), {}, QString(), {}, {}, {}, GarmentCategory::Outer) << 2
+        << QString::fromUtf8("#2 Mystery coat · outer ·  · colour:  (sage family)");
 }
 
 void TestClosetListing::line()
@@ -80,7 +84,8 @@ void TestClosetListing::unreadableCategoryListsAsTops()
 {
     GarmentPtr p = piece(QStringLiteral("Odd"), {QStringLiteral("#2a2620")}, QStringLiteral("Wool"));
     p->setCategoryRaw(QStringLiteral("Shoes"));
-    QCOMPARE(closetlisting::line(1, *p), QString::fromUtf8("#1 Odd · tops · wool · colour: ink (ink family)"));
+    QCOMPARE(closetlisting::line(1, *p),
+             QString::fromUtf8("#1 Odd · tops · wool · colour: ink (ink family)"));
 }
 
 void TestClosetListing::headerAndNumbering()

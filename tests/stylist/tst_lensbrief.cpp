@@ -38,7 +38,8 @@ void TestLensBrief::seasonLine_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("none") << std::optional<QString>() << QStringLiteral("Today is in spring.");
     QTest::newRow("empty") << std::optional<QString>(QString()) << QStringLiteral("Today is in spring.");
-    QTest::newRow("spaces and tabs") << std::optional<QString>(QStringLiteral("  \t ")) << QStringLiteral("Today is in spring.");
+    QTest::newRow("spaces and tabs") << std::optional<QString>(QStringLiteral("  \t "))
+                                     << QStringLiteral("Today is in spring.");
     // Only spaces and tabs are blank; the text itself goes in untrimmed.
     QTest::newRow("line break is content") << std::optional<QString>(QStringLiteral("\n"))
                                            << QStringLiteral("Today is in spring. The occasion: \n.");
@@ -57,13 +58,15 @@ void TestLensBrief::instructionsOpenWithPersona()
 {
     QCOMPARE(lensbrief::instructions(QStringLiteral("Pick a look.")),
              stylistPersona() + QStringLiteral("\n\nYour brief: Pick a look."));
-    QVERIFY(stylistPersona().startsWith(QStringLiteral("You are Threadwell, a wardrobe companion \u2014 warm,")));
+    QVERIFY(
+        stylistPersona().startsWith(QStringLiteral("You are Threadwell, a wardrobe companion \u2014 warm,")));
     QVERIFY(stylistPersona().endsWith(QStringLiteral("closet list; never invent pieces.")));
 }
 
 void TestLensBrief::promptHoldsSeasonListingAndRequest()
 {
-    QCOMPARE(lensbrief::prompt(QStringLiteral("Today is in fall."), QStringLiteral("Closet (2 pieces):\n#1 a\n#2 b")),
+    QCOMPARE(lensbrief::prompt(QStringLiteral("Today is in fall."),
+                               QStringLiteral("Closet (2 pieces):\n#1 a\n#2 b")),
              QStringLiteral("Today is in fall.\n\nCloset (2 pieces):\n#1 a\n#2 b\n\n"
                             "Read the closet through your brief and answer in the structured form."));
 }

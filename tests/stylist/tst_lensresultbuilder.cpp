@@ -17,11 +17,10 @@ struct Fixture
     Fixture()
     {
         for (int i = 1; i <= 10; ++i)
-            pieces << std::make_shared<Garment>(QStringLiteral("Piece %1").arg(i), QStringLiteral("Cotton"), QString(),
-                                                GarmentCategory::Tops, QStringList{QStringLiteral("#6f8a4e")},
-                                                QStringList(), QStringList(), std::nullopt,
-                                                QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC),
-                                                QStringLiteral("ready"), QString());
+            pieces << std::make_shared<Garment>(
+                QStringLiteral("Piece %1").arg(i), QStringLiteral("Cotton"), QString(), GarmentCategory::Tops,
+                QStringList{QStringLiteral("#6f8a4e")}, QStringList(), QStringList(), std::nullopt,
+                QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC), QStringLiteral("ready"), QString());
         listing = closetlisting::make(pieces);
     }
     QList<QUuid> ids(std::initializer_list<int> numbers) const
@@ -80,8 +79,7 @@ GenCapsule genCapsule(QList<qint64> pieces, QList<GenLook> looks = {})
     return c;
 }
 
-template <typename Fn>
-QString failureOf(Fn fn)
+template <typename Fn> QString failureOf(Fn fn)
 {
     try {
         fn();
@@ -143,7 +141,8 @@ void TestLensResultBuilder::outfitKeepsOccasionAsPassed()
 {
     QFETCH(std::optional<QString>, occasion);
     const Fixture f;
-    QCOMPARE(lensresultbuilder::outfit(genOutfit({1, 2}), f.listing.pieceNumbers, occasion).occasion, occasion);
+    QCOMPARE(lensresultbuilder::outfit(genOutfit({1, 2}), f.listing.pieceNumbers, occasion).occasion,
+             occasion);
 }
 
 void TestLensResultBuilder::outfitNeedsTwoPieces_data()
@@ -158,7 +157,8 @@ void TestLensResultBuilder::outfitNeedsTwoPieces()
 {
     QFETCH(QList<qint64>, pieces);
     const Fixture f;
-    QCOMPARE(failureOf([&] { lensresultbuilder::outfit(genOutfit(pieces), f.listing.pieceNumbers, std::nullopt); }),
+    QCOMPARE(failureOf(
+                 [&] { lensresultbuilder::outfit(genOutfit(pieces), f.listing.pieceNumbers, std::nullopt); }),
              QStringLiteral("The model didn't return a complete outfit. Run the lens again."));
 }
 
@@ -223,8 +223,8 @@ void TestLensResultBuilder::capsule()
     QCOMPARE(r.looks.at(1).pieces, f.ids({2, 3}));
 
     // A set of three with its only look reaching outside it: the set stays, the look goes.
-    const LensResult bare =
-        lensresultbuilder::capsule(genCapsule({1, 2, 3}, {genLook(QStringLiteral("Out"), {3, 4, 5})}), f.listing.pieceNumbers);
+    const LensResult bare = lensresultbuilder::capsule(
+        genCapsule({1, 2, 3}, {genLook(QStringLiteral("Out"), {3, 4, 5})}), f.listing.pieceNumbers);
     QCOMPARE(bare.pieces, f.ids({1, 2, 3}));
     QVERIFY(bare.looks.isEmpty());
 }
@@ -232,15 +232,22 @@ void TestLensResultBuilder::capsule()
 void TestLensResultBuilder::capsuleNeedsThreePieces()
 {
     const Fixture f;
-    QCOMPARE(failureOf([&] { lensresultbuilder::capsule(genCapsule({1, 2, 2, 0}), f.listing.pieceNumbers); }),
-             QStringLiteral("The model didn't return a complete set. Run the lens again, or add more pieces."));
+    QCOMPARE(
+        failureOf([&] {
+            lensresultbuilder::capsule(genCapsule({1, 2, 2, 0}), f.listing.pieceNumbers);
+        }),
+        QStringLiteral("The model didn't return a complete set. Run the lens again, or add more pieces."));
 }
 
 void TestLensResultBuilder::noUpperBounds()
 {
     const Fixture f;
-    QCOMPARE(lensresultbuilder::outfit(genOutfit({1, 2, 3, 4, 5, 6, 7}), f.listing.pieceNumbers, std::nullopt).pieces.size(), 7);
-    QCOMPARE(lensresultbuilder::capsule(genCapsule({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), f.listing.pieceNumbers).pieces.size(), 10);
+    QCOMPARE(lensresultbuilder::outfit(genOutfit({1, 2, 3, 4, 5, 6, 7}), f.listing.pieceNumbers, std::nullopt)
+                 .pieces.size(),
+             7);
+    QCOMPARE(lensresultbuilder::capsule(genCapsule({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), f.listing.pieceNumbers)
+                 .pieces.size(),
+             10);
     QList<GenEditItem> items;
     for (qint64 n = 1; n <= 6; ++n)
         items << genItem(n, QStringLiteral("dormant"));

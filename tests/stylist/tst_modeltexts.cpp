@@ -36,8 +36,8 @@ void TestModelTexts::persona()
 void TestModelTexts::lensAnalysis()
 {
     QCOMPARE(lensanalysisprompt::instructions(),
-             QString::fromUtf8(::persona)
-                 + QString::fromUtf8(
+             QString::fromUtf8(::persona) +
+                 QString::fromUtf8(
                      "\n\nYou are checking whether a lens the user describes can run on the data Threadwell "
                      "actually holds.\nFields held per piece: colour (and colour family), category "
                      "(tops/bottoms/outer/dresses), fabric, season, brand, the user's own tags, cost, date "
@@ -57,23 +57,26 @@ void TestModelTexts::lensAnalysisKeepsDescriptionAsTyped_data()
 void TestModelTexts::lensAnalysisKeepsDescriptionAsTyped()
 {
     QFETCH(QString, description);
-    QCOMPARE(lensanalysisprompt::prompt(description),
-             QStringLiteral("The user wants a lens that does this:\n\"") + description
-                 + QStringLiteral("\"\n\nSplit the request into what the held fields can do and what they can't."));
+    QCOMPARE(
+        lensanalysisprompt::prompt(description),
+        QStringLiteral("The user wants a lens that does this:\n\"") + description +
+            QStringLiteral("\"\n\nSplit the request into what the held fields can do and what they can't."));
 }
 
 void TestModelTexts::photoInstructions()
 {
-    QCOMPARE(photoreadprompt::instructions(true),
-             QString::fromUtf8(::persona)
-                 + QString::fromUtf8(
-                     "\n\nYou are looking at a photo of one garment. Describe it as a closet entry: what it is, "
-                     "its category, its own colours, likely fabric and a few style tags. Judge the colours from "
-                     "the garment itself — the background, a table, skin, a hanger or other clothes don't "
-                     "count."));
-    QCOMPARE(photoreadprompt::instructions(false),
-             QString::fromUtf8(::persona)
-                 + QStringLiteral("\n\nYou turn a computer-vision scan of a garment photo into a closet entry."));
+    QCOMPARE(
+        photoreadprompt::instructions(true),
+        QString::fromUtf8(::persona) +
+            QString::fromUtf8(
+                "\n\nYou are looking at a photo of one garment. Describe it as a closet entry: what it is, "
+                "its category, its own colours, likely fabric and a few style tags. Judge the colours from "
+                "the garment itself — the background, a table, skin, a hanger or other clothes don't "
+                "count."));
+    QCOMPARE(
+        photoreadprompt::instructions(false),
+        QString::fromUtf8(::persona) +
+            QStringLiteral("\n\nYou turn a computer-vision scan of a garment photo into a closet entry."));
     QCOMPARE(photoreadprompt::temperature, 0.3);
 }
 
@@ -87,21 +90,25 @@ void TestModelTexts::photoPrompts_data()
     const QStringList labels{QStringLiteral("sweater"), QStringLiteral("cardigan")};
     QTest::newRow("photo, labels left out")
         << true << colours << labels
-        << QStringLiteral("Here is the photo. A rough pixel measurement found these dominant colours, but it may "
-                          "include the background: olive, cream. Trust your eyes over it.\nPropose a closet entry.");
+        << QStringLiteral(
+               "Here is the photo. A rough pixel measurement found these dominant colours, but it may "
+               "include the background: olive, cream. Trust your eyes over it.\nPropose a closet entry.");
     QTest::newRow("photo, no colours")
         << true << QStringList() << labels
-        << QStringLiteral("Here is the photo. A rough pixel measurement found these dominant colours, but it may "
-                          "include the background: . Trust your eyes over it.\nPropose a closet entry.");
+        << QStringLiteral(
+               "Here is the photo. A rough pixel measurement found these dominant colours, but it may "
+               "include the background: . Trust your eyes over it.\nPropose a closet entry.");
     QTest::newRow("text only")
         << false << colours << labels
-        << QString::fromUtf8("Vision labels (most confident first): sweater, cardigan.\nDominant colours measured "
-                             "from the pixels, primary first: olive, cream — use these as the colours.\nPropose a "
-                             "closet entry.");
+        << QString::fromUtf8(
+               "Vision labels (most confident first): sweater, cardigan.\nDominant colours measured "
+               "from the pixels, primary first: olive, cream — use these as the colours.\nPropose a "
+               "closet entry.");
     QTest::newRow("text only, nothing measured")
         << false << QStringList() << QStringList()
-        << QString::fromUtf8("Vision labels (most confident first): .\nDominant colours measured from the pixels, "
-                             "primary first:  — use these as the colours.\nPropose a closet entry.");
+        << QString::fromUtf8(
+               "Vision labels (most confident first): .\nDominant colours measured from the pixels, "
+               "primary first:  — use these as the colours.\nPropose a closet entry.");
 }
 
 void TestModelTexts::photoPrompts()

@@ -5,10 +5,10 @@
 namespace {
 GarmentPtr piece(QStringList colours)
 {
-    return std::make_shared<Garment>(QStringLiteral("Piece"), QStringLiteral("Cotton"), QString(), GarmentCategory::Tops,
-                                     std::move(colours), QStringList(), QStringList(), std::nullopt,
-                                     QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC), QStringLiteral("ready"),
-                                     QString());
+    return std::make_shared<Garment>(QStringLiteral("Piece"), QStringLiteral("Cotton"), QString(),
+                                     GarmentCategory::Tops, std::move(colours), QStringList(), QStringList(),
+                                     std::nullopt, QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC),
+                                     QStringLiteral("ready"), QString());
 }
 
 QList<GarmentPtr> pieces(const QStringList &primaries)
@@ -49,19 +49,23 @@ void TestPaletteCount::namesLargestFamily_data()
     QTest::newRow("one piece") << QStringList{QStringLiteral("#3f5c78")} << QStringLiteral("Mostly denim")
                                << QStringLiteral("Denim is the largest colour family across your 1 pieces.");
     QTest::newRow("no colours count as sage")
-        << QStringList{QString(), QString(), QStringLiteral("#efc46f")} << QStringLiteral("Mostly sage & olive")
+        << QStringList{QString(), QString(), QStringLiteral("#efc46f")}
+        << QStringLiteral("Mostly sage & olive")
         << QStringLiteral("Sage & olive is the largest colour family across your 3 pieces.");
     QTest::newRow("unreadable colour counts as sage")
-        << QStringList{QStringLiteral("oops"), QStringLiteral("#2a2620"), QStringLiteral("##6f8a4e"), QStringLiteral("#4f6340")}
+        << QStringList{QStringLiteral("oops"), QStringLiteral("#2a2620"), QStringLiteral("##6f8a4e"),
+                       QStringLiteral("#4f6340")}
         << QStringLiteral("Mostly sage & olive")
         << QStringLiteral("Sage & olive is the largest colour family across your 4 pieces.");
-    QTest::newRow("clear winner")
-        << QStringList{QStringLiteral("#e8dbbf"), QStringLiteral("#2a2620"), QStringLiteral("#ffffff"), QStringLiteral("#6a8bab")}
-        << QStringLiteral("Mostly cream & ivory")
-        << QStringLiteral("Cream & ivory is the largest colour family across your 4 pieces.");
+    QTest::newRow("clear winner") << QStringList{QStringLiteral("#e8dbbf"), QStringLiteral("#2a2620"),
+                                                 QStringLiteral("#ffffff"), QStringLiteral("#6a8bab")}
+                                  << QStringLiteral("Mostly cream & ivory")
+                                  << QStringLiteral(
+                                         "Cream & ivory is the largest colour family across your 4 pieces.");
     // Ties go to the family that comes first: sage, denim, peach, honey, cream, ink.
     QTest::newRow("tie, earlier family wins")
-        << QStringList{QStringLiteral("#2a2620"), QStringLiteral("#efc46f"), QStringLiteral("#efc46f"), QStringLiteral("#2a2620")}
+        << QStringList{QStringLiteral("#2a2620"), QStringLiteral("#efc46f"), QStringLiteral("#efc46f"),
+                       QStringLiteral("#2a2620")}
         << QStringLiteral("Mostly honey & mustard")
         << QStringLiteral("Honey & mustard is the largest colour family across your 4 pieces.");
     QTest::newRow("tie, order given plays no part")
