@@ -6,15 +6,13 @@ namespace photoreadprompt {
 
 QString instructions(bool withPhoto)
 {
-    if (withPhoto)
-        return stylistPersona() + QStringLiteral("\n\nYou are looking at a photo of one garment. Describe it "
-                                                 "as a closet entry: what it is, its "
-                                                 "category, its own colours, likely fabric and a few style "
-                                                 "tags. Judge the colours from the "
-                                                 "garment itself \u2014 the background, a table, skin, a "
-                                                 "hanger or other clothes don't count.");
-    return stylistPersona() +
-           QStringLiteral("\n\nYou turn a computer-vision scan of a garment photo into a closet entry.");
+    static const QString photo = QStringLiteral(
+        "\n\nYou are looking at a photo of one garment. Describe it as a closet entry: what it is, its "
+        "category, its own colours, likely fabric and a few style tags. Judge the colours from the garment "
+        "itself \u2014 the background, a table, skin, a hanger or other clothes don't count.");
+    static const QString scan =
+        QStringLiteral("\n\nYou turn a computer-vision scan of a garment photo into a closet entry.");
+    return stylistPersona() + (withPhoto ? photo : scan);
 }
 
 QString prompt(bool withPhoto, const QStringList &colourNames, const QStringList &labels)
