@@ -46,14 +46,14 @@ test: build
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do \
-		[ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; \
 	done
 
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHREADWELL_FUZZ=ON -DTHREADWELL_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@set -e; for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-		[ -x "$$f" ] || continue; echo "== $$(basename $$f) for $(FUZZ_SECONDS) s"; \
+		[ -f "$$f" ] && [ -x "$$f" ] || continue; echo "== $$(basename $$f) for $(FUZZ_SECONDS) s"; \
 		mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
 		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus/$$(basename $$f); \
 	done
