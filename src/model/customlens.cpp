@@ -3,12 +3,11 @@
 #include "base/clock.h"
 #include "model/jsoncoding.h"
 
-CustomLens::CustomLens(QString name, QString tagline, QString prompt, QString toneRaw, QString icon,
-                       QString kindRaw)
-    : m{QUuid::createUuid(), std::move(name),    std::move(tagline), std::move(prompt),
-        std::move(toneRaw),  std::move(icon),    std::move(kindRaw), Clock::current().now()}
-{
-}
+CustomLens::CustomLens(QString name, QString tagline, QString prompt, Tone tone, QString icon,
+                       ResultKind kind)
+    : m{QUuid::createUuid(),  std::move(name), std::move(tagline),         std::move(prompt),
+        tone::rawValue(tone), std::move(icon), resultkind::rawValue(kind), Clock::current().now()}
+{}
 
 Lens CustomLens::lens() const
 {

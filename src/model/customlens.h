@@ -13,7 +13,8 @@
 class CustomLens : public StoredRecord
 {
 public:
-    CustomLens(QString name, QString tagline, QString prompt, QString toneRaw, QString icon, QString kindRaw);
+    // A new lens: fresh id, made now; the tone and kind are stored by their raw texts.
+    CustomLens(QString name, QString tagline, QString prompt, Tone tone, QString icon, ResultKind kind);
     struct Row
     {
         QUuid id;

@@ -12,7 +12,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
-
 #include <algorithm>
 
 namespace {
@@ -76,7 +75,8 @@ ImageStore::ImageStore(QString directory) : m_directory(std::move(directory)) {}
 
 QString ImageStore::defaultDirectory()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("images"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("images"));
 }
 
 QString ImageStore::directory() const
@@ -91,7 +91,8 @@ QString ImageStore::save(QIODevice *source, int maxPixelSize) const
         throw StylistError(readFailure());
     const QImage image = decodeBounded(source, maxPixelSize);
 
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+    const QString name =
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
     // QSaveFile writes beside the target and renames on commit: a failure
     // leaves neither a half-written photo nor the temporary file.
     QSaveFile file(QDir(directory()).filePath(name));

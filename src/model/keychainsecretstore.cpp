@@ -9,8 +9,10 @@ namespace {
 SecretStore::Result resultOf(const QKeychain::Job *job)
 {
     switch (job->error()) {
-    case QKeychain::NoError: return SecretStore::Result::Ok;
-    case QKeychain::EntryNotFound: return SecretStore::Result::NotFound;
+    case QKeychain::NoError:
+        return SecretStore::Result::Ok;
+    case QKeychain::EntryNotFound:
+        return SecretStore::Result::NotFound;
     default:
         // The error text names the keyring's trouble, never the secret.
         qCWarning(lcModel).noquote() << "keyring unavailable:" << job->errorString();
@@ -18,8 +20,7 @@ SecretStore::Result resultOf(const QKeychain::Job *job)
     }
 }
 
-template <typename JobType>
-JobType *makeJob(const QString &service, const QString &key)
+template <typename JobType> JobType *makeJob(const QString &service, const QString &key)
 {
     auto *job = new JobType(service);
     job->setAutoDelete(true);

@@ -16,9 +16,12 @@ namespace appappearance {
 QString rawValue(AppAppearance a)
 {
     switch (a) {
-    case AppAppearance::System: return QStringLiteral("system");
-    case AppAppearance::Light: return QStringLiteral("light");
-    case AppAppearance::Dark: return QStringLiteral("dark");
+    case AppAppearance::System:
+        return QStringLiteral("system");
+    case AppAppearance::Light:
+        return QStringLiteral("light");
+    case AppAppearance::Dark:
+        return QStringLiteral("dark");
     }
     return QStringLiteral("system");
 }
@@ -64,8 +67,8 @@ ModelSettings &ModelSettings::shared()
     // Lives for the whole run; every write is synced at once, so nothing
     // waits for its destruction.
     static ModelSettings *instance = new ModelSettings(
-        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Threadwell"),
-                                    QStringLiteral("Threadwell")),
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QStringLiteral("Threadwell"), QStringLiteral("Threadwell")),
         std::make_shared<KeychainSecretStore>(QStringLiteral("Threadwell")));
     return *instance;
 }
@@ -77,7 +80,8 @@ ModelSettings::ModelSettings(std::unique_ptr<QSettings> userDefaults, std::share
     const QSettings &d = *m_defaults;
     // No on-device model exists here, so the local server is the default; a
     // stored "apple" is still honoured.
-    m_backend = readText(d, BackendKey) == QLatin1String("apple") ? StylistBackend::Apple : StylistBackend::Local;
+    m_backend =
+        readText(d, BackendKey) == QLatin1String("apple") ? StylistBackend::Apple : StylistBackend::Local;
     m_baseURL = readText(d, BaseURLKey);
     m_model = readText(d, ModelKey);
     m_internetAccess = readBool(d, InternetAccessKey, true);
@@ -86,24 +90,29 @@ ModelSettings::ModelSettings(std::unique_ptr<QSettings> userDefaults, std::share
 
     if (m_defaults->contains(QLatin1String(ApiKeyKey))) {
         // A key kept in the clear (an older build, or typed into the file by
-        // hand) moves into the secret store and leaves the file at once.
-        m_apiKey = readText(d, ApiKeyKey);
-        m_apiKeyLoaded = true;
+        // hand) moves into the secret store and leaves the file at once. An
+        // empty one holds nothing to move and must not wipe a stored key.
+        const QString plain = readText(d, ApiKeyKey);
         m_defaults->remove(QLatin1String(ApiKeyKey));
         m_defaults->sync();
-        storeSecret(m_apiKey);
-        return;
-    }
-    m_secrets->read(QLatin1String(ApiKeyKey), this, [this](SecretStore::Result result, const QString &secret) {
-        if (result == SecretStore::Result::Unavailable)
-            setSessionOnly(true);
-        // A key assigned while the keyring was being asked wins.
-        if (result == SecretStore::Result::Ok && !m_apiKeyAssigned && secret != m_apiKey) {
-            m_apiKey = secret;
-            Q_EMIT apiKeyChanged();
+        if (!plain.isEmpty()) {
+            m_apiKey = plain;
+            m_apiKeyLoaded = true;
+            storeSecret(m_apiKey);
+            return;
         }
-        markApiKeyLoaded();
-    });
+    }
+    m_secrets->read(QLatin1String(ApiKeyKey), this,
+                    [this](SecretStore::Result result, const QString &secret) {
+                        if (result == SecretStore::Result::Unavailable)
+                            setSessionOnly(true);
+                        // A key assigned while the keyring was being asked wins.
+                        if (result == SecretStore::Result::Ok && !m_apiKeyAssigned && secret != m_apiKey) {
+                            m_apiKey = secret;
+                            Q_EMIT apiKeyChanged();
+                        }
+                        markApiKeyLoaded();
+                    });
 }
 
 ModelSettings::~ModelSettings() = default;

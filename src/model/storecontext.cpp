@@ -9,9 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-
 #include <array>
-
 #include <atomic>
 
 namespace {
@@ -97,20 +95,27 @@ QByteArray readBytes(const QSqlQuery &q, int i)
 
 // How each record type maps to its table. Columns keep the record's property
 // names, in the record's order; every table also has an integer key "pk".
-template <typename T>
-struct Table;
+template <typename T> struct Table;
 
-template <>
-struct Table<Garment>
+template <> struct Table<Garment>
 {
     static constexpr const char *name = "Garment";
     static std::vector<Column> columns()
     {
-        return {{"id", "TEXT NOT NULL UNIQUE"}, {"name", "TEXT NOT NULL"},       {"material", "TEXT NOT NULL"},
-                {"brand", "TEXT NOT NULL"},     {"categoryRaw", "TEXT NOT NULL"}, {"colors", "TEXT NOT NULL"},
-                {"seasons", "TEXT NOT NULL"},   {"tags", "TEXT NOT NULL"},        {"cost", "REAL"},
-                {"addedAt", "INTEGER"},         {"statusRaw", "TEXT NOT NULL"},   {"notes", "TEXT NOT NULL"},
-                {"imagePath", "TEXT"},          {"sourceURL", "TEXT"}};
+        return {{"id", "TEXT NOT NULL UNIQUE"},
+                {"name", "TEXT NOT NULL"},
+                {"material", "TEXT NOT NULL"},
+                {"brand", "TEXT NOT NULL"},
+                {"categoryRaw", "TEXT NOT NULL"},
+                {"colors", "TEXT NOT NULL"},
+                {"seasons", "TEXT NOT NULL"},
+                {"tags", "TEXT NOT NULL"},
+                {"cost", "REAL"},
+                {"addedAt", "INTEGER"},
+                {"statusRaw", "TEXT NOT NULL"},
+                {"notes", "TEXT NOT NULL"},
+                {"imagePath", "TEXT"},
+                {"sourceURL", "TEXT"}};
     }
     static QVariantList values(const Garment &g)
     {
@@ -153,8 +158,7 @@ struct Table<Garment>
     static QUuid id(const Garment &g) { return g.id(); }
 };
 
-template <>
-struct Table<CustomLens>
+template <> struct Table<CustomLens>
 {
     static constexpr const char *name = "CustomLens";
     static std::vector<Column> columns()
@@ -166,8 +170,8 @@ struct Table<CustomLens>
     static QVariantList values(const CustomLens &l)
     {
         const CustomLens::Row &r = l.row();
-        return {uuidValue(r.id),        textValue(r.name), textValue(r.tagline), textValue(r.prompt),
-                textValue(r.toneRaw),   textValue(r.icon), textValue(r.kindRaw), dateValue(r.createdAt)};
+        return {uuidValue(r.id),      textValue(r.name), textValue(r.tagline), textValue(r.prompt),
+                textValue(r.toneRaw), textValue(r.icon), textValue(r.kindRaw), dateValue(r.createdAt)};
     }
     static CustomLens::Row read(const QSqlQuery &q)
     {
@@ -185,8 +189,7 @@ struct Table<CustomLens>
     static QUuid id(const CustomLens &l) { return l.id(); }
 };
 
-template <>
-struct Table<LensRun>
+template <> struct Table<LensRun>
 {
     static constexpr const char *name = "LensRun";
     static std::vector<Column> columns()
@@ -210,22 +213,20 @@ struct Table<LensRun>
     static QUuid id(const LensRun &) { return {}; }
 };
 
-template <>
-struct Table<ChatMessage>
+template <> struct Table<ChatMessage>
 {
     static constexpr const char *name = "ChatMessage";
     static std::vector<Column> columns()
     {
-        return {{"id", "TEXT NOT NULL UNIQUE"}, {"roleRaw", "TEXT NOT NULL"},   {"createdAt", "INTEGER"},
+        return {{"id", "TEXT NOT NULL UNIQUE"}, {"roleRaw", "TEXT NOT NULL"},    {"createdAt", "INTEGER"},
                 {"text", "TEXT NOT NULL"},      {"imageNames", "TEXT NOT NULL"}, {"links", "TEXT NOT NULL"},
                 {"cardsData", "BLOB NOT NULL"}};
     }
     static QVariantList values(const ChatMessage &m)
     {
         const ChatMessage::Row &r = m.row();
-        return {uuidValue(r.id),         textValue(r.roleRaw), dateValue(r.createdAt),
-                textValue(r.text),       listValue(r.imageNames), listValue(r.links),
-                bytesValue(r.cardsData)};
+        return {uuidValue(r.id),         textValue(r.roleRaw), dateValue(r.createdAt), textValue(r.text),
+                listValue(r.imageNames), listValue(r.links),   bytesValue(r.cardsData)};
     }
     static ChatMessage::Row read(const QSqlQuery &q)
     {
@@ -242,17 +243,16 @@ struct Table<ChatMessage>
     static QUuid id(const ChatMessage &m) { return m.id(); }
 };
 
-template <typename T>
-QString createSql()
+template <typename T> QString createSql()
 {
     QStringList defs{QStringLiteral("pk INTEGER PRIMARY KEY")};
     for (const Column &c : Table<T>::columns())
         defs.append(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type)));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(Table<T>::name), defs.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(QLatin1String(Table<T>::name), defs.join(QStringLiteral(", ")));
 }
 
-template <typename T>
-QString columnList()
+template <typename T> QString columnList()
 {
     QStringList names;
     for (const Column &c : Table<T>::columns())
@@ -260,8 +260,7 @@ QString columnList()
     return names.join(QStringLiteral(", "));
 }
 
-template <typename T>
-QString insertSql()
+template <typename T> QString insertSql()
 {
     const auto n = Table<T>::columns().size();
     QStringList marks(qsizetype(n), QStringLiteral("?"));
@@ -269,8 +268,7 @@ QString insertSql()
         .arg(QLatin1String(Table<T>::name), columnList<T>(), marks.join(QStringLiteral(", ")));
 }
 
-template <typename T>
-QString updateSql()
+template <typename T> QString updateSql()
 {
     QStringList sets;
     for (const Column &c : Table<T>::columns())
@@ -279,16 +277,15 @@ QString updateSql()
         .arg(QLatin1String(Table<T>::name), sets.join(QStringLiteral(", ")));
 }
 
-template <typename T>
-QString deleteSql()
+template <typename T> QString deleteSql()
 {
     return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(QLatin1String(Table<T>::name));
 }
 
-template <typename T>
-QString selectSql()
+template <typename T> QString selectSql()
 {
-    return QStringLiteral("SELECT pk, %1 FROM %2 ORDER BY pk").arg(columnList<T>(), QLatin1String(Table<T>::name));
+    return QStringLiteral("SELECT pk, %1 FROM %2 ORDER BY pk")
+        .arg(columnList<T>(), QLatin1String(Table<T>::name));
 }
 
 QString errorText(const QSqlError &e)
@@ -305,9 +302,9 @@ struct StoreContext::Statements
 };
 
 StoreContext::StoreContext(QSqlDatabase db, QString filePath, QObject *parent)
-    : QObject(parent), m_db(std::move(db)), m_connectionName(m_db.connectionName()), m_filePath(std::move(filePath))
-{
-}
+    : QObject(parent), m_db(std::move(db)), m_connectionName(m_db.connectionName()),
+      m_filePath(std::move(filePath))
+{}
 
 StoreContext::~StoreContext()
 {
@@ -353,9 +350,9 @@ std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QStrin
         }
         context.reset(new StoreContext(db, info.absoluteFilePath()));
     }
-    if (!context->prepareSchema(&error) || !context->prepareStatements(&error) || !context->load<Garment>(&error) ||
-        !context->load<CustomLens>(&error) || !context->load<LensRun>(&error) ||
-        !context->load<ChatMessage>(&error))
+    if (!context->prepareSchema(&error) || !context->prepareStatements(&error) ||
+        !context->load<Garment>(&error) || !context->load<CustomLens>(&error) ||
+        !context->load<LensRun>(&error) || !context->load<ChatMessage>(&error))
         return fail(error);
     return context;
 }
@@ -438,47 +435,48 @@ bool StoreContext::prepareStatements(QString *error)
     return true;
 }
 
-template <>
-StoreContext::Live<Garment> &StoreContext::live<Garment>()
+template <> StoreContext::Live<Garment> &StoreContext::live<Garment>()
 {
     return m_garments;
 }
-template <>
-StoreContext::Live<CustomLens> &StoreContext::live<CustomLens>()
+template <> StoreContext::Live<CustomLens> &StoreContext::live<CustomLens>()
 {
     return m_customLenses;
 }
-template <>
-StoreContext::Live<LensRun> &StoreContext::live<LensRun>()
+template <> StoreContext::Live<LensRun> &StoreContext::live<LensRun>()
 {
     return m_lensRuns;
 }
-template <>
-StoreContext::Live<ChatMessage> &StoreContext::live<ChatMessage>()
+template <> StoreContext::Live<ChatMessage> &StoreContext::live<ChatMessage>()
 {
     return m_chatMessages;
 }
-template <typename T>
-const StoreContext::Live<T> &StoreContext::live() const
+template <typename T> const StoreContext::Live<T> &StoreContext::live() const
 {
     return const_cast<StoreContext *>(this)->live<T>();
 }
 
 namespace {
-template <typename T>
-constexpr int kindIndex();
-template <>
-constexpr int kindIndex<Garment>() { return 0; }
-template <>
-constexpr int kindIndex<CustomLens>() { return 1; }
-template <>
-constexpr int kindIndex<LensRun>() { return 2; }
-template <>
-constexpr int kindIndex<ChatMessage>() { return 3; }
+template <typename T> constexpr int kindIndex();
+template <> constexpr int kindIndex<Garment>()
+{
+    return 0;
+}
+template <> constexpr int kindIndex<CustomLens>()
+{
+    return 1;
+}
+template <> constexpr int kindIndex<LensRun>()
+{
+    return 2;
+}
+template <> constexpr int kindIndex<ChatMessage>()
+{
+    return 3;
+}
 } // namespace
 
-template <typename T>
-bool StoreContext::load(QString *error)
+template <typename T> bool StoreContext::load(QString *error)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -501,8 +499,7 @@ bool StoreContext::load(QString *error)
     return true;
 }
 
-template <typename T>
-bool StoreContext::insertRecord(const std::shared_ptr<T> &record)
+template <typename T> bool StoreContext::insertRecord(const std::shared_ptr<T> &record)
 {
     if (!record || record->isDeleted())
         return false;
@@ -562,10 +559,18 @@ void StoreContext::remove(StoredRecord *record)
             l.byId.remove(id);
     };
     switch (entry.kind) {
-    case Kind::Garment: forget(m_garments, static_cast<Garment *>(record)); break;
-    case Kind::CustomLens: forget(m_customLenses, static_cast<CustomLens *>(record)); break;
-    case Kind::LensRun: forget(m_lensRuns, static_cast<LensRun *>(record)); break;
-    case Kind::ChatMessage: forget(m_chatMessages, static_cast<ChatMessage *>(record)); break;
+    case Kind::Garment:
+        forget(m_garments, static_cast<Garment *>(record));
+        break;
+    case Kind::CustomLens:
+        forget(m_customLenses, static_cast<CustomLens *>(record));
+        break;
+    case Kind::LensRun:
+        forget(m_lensRuns, static_cast<LensRun *>(record));
+        break;
+    case Kind::ChatMessage:
+        forget(m_chatMessages, static_cast<ChatMessage *>(record));
+        break;
     }
 
     if (entry.pk == 0)
@@ -582,8 +587,7 @@ void StoreContext::recordChanged(StoredRecord *record)
     m_pendingUpdates.insert(record);
 }
 
-template <typename T>
-QList<std::shared_ptr<T>> StoreContext::all() const
+template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 {
     const Live<T> &l = live<T>();
     QList<std::shared_ptr<T>> out;
@@ -628,8 +632,7 @@ bool StoreContext::hasChanges() const
     return !m_pendingInserts.empty() || !m_pendingUpdates.empty() || !m_pendingDeletes.empty();
 }
 
-template <typename T>
-bool StoreContext::writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk)
+template <typename T> bool StoreContext::writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk)
 {
     const QVariantList values = Table<T>::values(*static_cast<T *>(record));
     int i = 0;
@@ -648,10 +651,18 @@ bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk)
     const qint64 pk = asInsert ? 0 : entry.pk;
     bool ok = false;
     switch (entry.kind) {
-    case Kind::Garment: ok = writeRecord<Garment>(q, r, pk); break;
-    case Kind::CustomLens: ok = writeRecord<CustomLens>(q, r, pk); break;
-    case Kind::LensRun: ok = writeRecord<LensRun>(q, r, pk); break;
-    case Kind::ChatMessage: ok = writeRecord<ChatMessage>(q, r, pk); break;
+    case Kind::Garment:
+        ok = writeRecord<Garment>(q, r, pk);
+        break;
+    case Kind::CustomLens:
+        ok = writeRecord<CustomLens>(q, r, pk);
+        break;
+    case Kind::LensRun:
+        ok = writeRecord<LensRun>(q, r, pk);
+        break;
+    case Kind::ChatMessage:
+        ok = writeRecord<ChatMessage>(q, r, pk);
+        break;
     }
     if (ok && newPk)
         *newPk = q.lastInsertId().toLongLong();

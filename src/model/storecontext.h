@@ -12,7 +12,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
-
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -94,8 +93,7 @@ private:
         qint64 seq = 0;
         std::shared_ptr<StoredRecord> record;
     };
-    template <typename T>
-    struct Live
+    template <typename T> struct Live
     {
         std::map<qint64, std::shared_ptr<T>> bySeq;
         QHash<QUuid, std::shared_ptr<T>> byId;
@@ -105,18 +103,12 @@ private:
     StoreContext(QSqlDatabase db, QString filePath, QObject *parent = nullptr);
     bool prepareSchema(QString *error);
     bool prepareStatements(QString *error);
-    template <typename T>
-    bool load(QString *error);
-    template <typename T>
-    bool insertRecord(const std::shared_ptr<T> &record);
-    template <typename T>
-    Live<T> &live();
-    template <typename T>
-    const Live<T> &live() const;
-    template <typename T>
-    QList<std::shared_ptr<T>> all() const;
-    template <typename T>
-    bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
+    template <typename T> bool load(QString *error);
+    template <typename T> bool insertRecord(const std::shared_ptr<T> &record);
+    template <typename T> Live<T> &live();
+    template <typename T> const Live<T> &live() const;
+    template <typename T> QList<std::shared_ptr<T>> all() const;
+    template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk);
     bool failSave(const QString &what, const QString &error);
 

@@ -3,7 +3,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
-
 #include <memory>
 
 // The loopback server other tests build on: routing, recording and each
@@ -151,7 +150,8 @@ void TestHttpTestServer::closeMidStreamEndsWithAnError()
 {
     HttpTestServer server;
     server.route("GET", "/cut",
-                 HttpTestServer::Response::streamed(200, {{"data: partial\n\n", 0}}, "text/event-stream")
+                 HttpTestServer::Response::streamed(200, {{"data: a\n\n", 0}, {"data: b\n\n", 50}},
+                                                    "text/event-stream")
                      .withCloseMidStream());
     auto reply = get(server.url(QStringLiteral("/cut")));
     QVERIFY(waitFinished(reply.get()));

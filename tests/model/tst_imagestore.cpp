@@ -50,8 +50,8 @@ QByteArray encode(const QImage &image, const char *format = "jpeg")
 // Adds an EXIF block holding only the orientation tag after the JFIF header.
 QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation)
 {
-    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8); // big-endian, first IFD at 8
-    tiff += QByteArray("\x00\x01", 2);                   // one entry
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8);          // big-endian, first IFD at 8
+    tiff += QByteArray("\x00\x01", 2);                         // one entry
     tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, count 1
     tiff += char(orientation >> 8);
     tiff += char(orientation & 0xff);
@@ -214,7 +214,7 @@ void TestImageStore::foreignNamesAreRefused_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("parent") << QStringLiteral("../x");
     QTest::newRow("parent jpg") << QStringLiteral("../outside.jpg");
-    QTest::newRow("absolute") << m_tmp->filePath(QStringLiteral("outside.jpg"));
+    QTest::newRow("absolute") << QStringLiteral("%TMP%/outside.jpg"); // the test's own folder
     QTest::newRow("plain name") << QStringLiteral("x.jpg");
     QTest::newRow("other suffix") << QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.png");
     QTest::newRow("lower case") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e.jpg");
@@ -227,6 +227,7 @@ void TestImageStore::foreignNamesAreRefused_data()
 void TestImageStore::foreignNamesAreRefused()
 {
     QFETCH(QString, name);
+    name.replace(QLatin1String("%TMP%"), m_tmp->path());
     // Real pictures where the names could reach: beside the folder, above it
     // and inside it under a name the store never makes.
     QImage image(8, 8, QImage::Format_RGB32);

@@ -187,8 +187,10 @@ void TestLens::lensValueFollowsTheRecord()
 {
     ManualClock clock;
     ScopedClock scoped(&clock);
-    CustomLens record("Weekend", "Easy pieces", "Keep it easy.", "peach", "sun.max", "outfit");
+    CustomLens record("Weekend", "Easy pieces", "Keep it easy.", Tone::Peach, "sun.max", ResultKind::Capsule);
     QCOMPARE(record.createdAt(), clock.now());
+    QCOMPARE(record.toneRaw(), QStringLiteral("peach"));
+    QCOMPARE(record.kindRaw(), QStringLiteral("capsule"));
     QVERIFY(!record.id().isNull());
 
     const Lens first = record.lens();

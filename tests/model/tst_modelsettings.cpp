@@ -25,6 +25,7 @@ private Q_SLOTS:
     void appearanceIsAppliedOnEveryAssignment();
     void apiKeyLivesInTheSecretStoreNeverInTheFile();
     void plainKeyInTheFileMovesToTheSecretStore();
+    void emptyPlainKeyDoesNotWipeTheStoredKey();
     void withoutKeyringTheKeyLastsForTheSession();
     void keyAssignedWhileTheKeyringIsAskedWins();
     void localReadyNeedsAddressAndModel_data();
@@ -78,7 +79,8 @@ void TestModelSettings::cleanup()
 
 std::unique_ptr<ModelSettings> TestModelSettings::make()
 {
-    return std::make_unique<ModelSettings>(std::make_unique<QSettings>(m_file, QSettings::IniFormat), m_secrets);
+    return std::make_unique<ModelSettings>(std::make_unique<QSettings>(m_file, QSettings::IniFormat),
+                                           m_secrets);
 }
 
 void TestModelSettings::writeRaw(const QString &key, const QString &value)
@@ -121,24 +123,40 @@ void TestModelSettings::storedTextsReadStrictly_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("backend local") << "tw.backend" << "local" << QByteArray("backend") << "local";
-    QTest::newRow("backend apple honoured") << "tw.backend" << "apple" << QByteArray("backend") << "apple";
-    QTest::newRow("backend Apple") << "tw.backend" << "Apple" << QByteArray("backend") << "local";
-    QTest::newRow("backend Local") << "tw.backend" << "Local" << QByteArray("backend") << "local";
-    QTest::newRow("backend other") << "tw.backend" << "openai" << QByteArray("backend") << "local";
-    QTest::newRow("appearance dark") << "tw.appearance" << "dark" << QByteArray("appearance") << "dark";
-    QTest::newRow("appearance light") << "tw.appearance" << "light" << QByteArray("appearance") << "light";
-    QTest::newRow("appearance Dark") << "tw.appearance" << "Dark" << QByteArray("appearance") << "system";
-    QTest::newRow("appearance empty") << "tw.appearance" << "" << QByteArray("appearance") << "system";
-    QTest::newRow("readLinks false") << "tw.chat.readLinks" << "false" << QByteArray("internetAccess") << "false";
-    QTest::newRow("readLinks FALSE") << "tw.chat.readLinks" << "FALSE" << QByteArray("internetAccess") << "false";
-    QTest::newRow("readLinks True") << "tw.chat.readLinks" << "True" << QByteArray("internetAccess") << "true";
-    QTest::newRow("readLinks 0") << "tw.chat.readLinks" << "0" << QByteArray("internetAccess") << "true";
-    QTest::newRow("readLinks text") << "tw.chat.readLinks" << "off" << QByteArray("internetAccess") << "true";
-    QTest::newRow("address") << "tw.local.baseURL" << " http://x/ " << QByteArray("baseURL") << " http://x/ ";
-    QTest::newRow("model number") << "tw.local.model" << "42" << QByteArray("model") << "42";
-    QTest::newRow("prompt") << "tw.chat.prompt" << "Be brief.\nNo emoji." << QByteArray("chatPrompt")
-                            << "Be brief.\nNo emoji.";
+    QTest::newRow("backend local") << "tw.backend"
+                                   << "local" << QByteArray("backend") << "local";
+    QTest::newRow("backend apple honoured") << "tw.backend"
+                                            << "apple" << QByteArray("backend") << "apple";
+    QTest::newRow("backend Apple") << "tw.backend"
+                                   << "Apple" << QByteArray("backend") << "local";
+    QTest::newRow("backend Local") << "tw.backend"
+                                   << "Local" << QByteArray("backend") << "local";
+    QTest::newRow("backend other") << "tw.backend"
+                                   << "openai" << QByteArray("backend") << "local";
+    QTest::newRow("appearance dark") << "tw.appearance"
+                                     << "dark" << QByteArray("appearance") << "dark";
+    QTest::newRow("appearance light") << "tw.appearance"
+                                      << "light" << QByteArray("appearance") << "light";
+    QTest::newRow("appearance Dark") << "tw.appearance"
+                                     << "Dark" << QByteArray("appearance") << "system";
+    QTest::newRow("appearance empty") << "tw.appearance"
+                                      << "" << QByteArray("appearance") << "system";
+    QTest::newRow("readLinks false") << "tw.chat.readLinks"
+                                     << "false" << QByteArray("internetAccess") << "false";
+    QTest::newRow("readLinks FALSE") << "tw.chat.readLinks"
+                                     << "FALSE" << QByteArray("internetAccess") << "false";
+    QTest::newRow("readLinks True") << "tw.chat.readLinks"
+                                    << "True" << QByteArray("internetAccess") << "true";
+    QTest::newRow("readLinks 0") << "tw.chat.readLinks"
+                                 << "0" << QByteArray("internetAccess") << "true";
+    QTest::newRow("readLinks text") << "tw.chat.readLinks"
+                                    << "off" << QByteArray("internetAccess") << "true";
+    QTest::newRow("address") << "tw.local.baseURL"
+                             << " http://x/ " << QByteArray("baseURL") << " http://x/ ";
+    QTest::newRow("model number") << "tw.local.model"
+                                  << "42" << QByteArray("model") << "42";
+    QTest::newRow("prompt") << "tw.chat.prompt"
+                            << "Be brief.\nNo emoji." << QByteArray("chatPrompt") << "Be brief.\nNo emoji.";
 }
 
 void TestModelSettings::storedTextsReadStrictly()
@@ -158,7 +176,8 @@ void TestModelSettings::equalValueWritesTheKeyButDoesNotNotify_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("same");
     QTest::addColumn<QVariant>("other");
-    QTest::newRow("backend") << QByteArray("backend") << "tw.backend" << QVariant::fromValue(StylistBackend::Local)
+    QTest::newRow("backend") << QByteArray("backend") << "tw.backend"
+                             << QVariant::fromValue(StylistBackend::Local)
                              << QVariant::fromValue(StylistBackend::Apple);
     QTest::newRow("address") << QByteArray("baseURL") << "tw.local.baseURL" << QVariant(QString())
                              << QVariant(QStringLiteral("http://127.0.0.1:8080/v1"));
@@ -209,7 +228,8 @@ void TestModelSettings::appearanceIsAppliedOnEveryAssignment()
     QSignalSpy changed(s.get(), &ModelSettings::appearanceChanged);
     s->setAppearance(AppAppearance::Dark);
     s->setAppearance(AppAppearance::System);
-    QCOMPARE(applied, (QList<AppAppearance>{AppAppearance::Dark, AppAppearance::Dark, AppAppearance::System}));
+    QCOMPARE(applied,
+             (QList<AppAppearance>{AppAppearance::Dark, AppAppearance::Dark, AppAppearance::System}));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(onDisk(QStringLiteral("tw.appearance")), QStringLiteral("system"));
 
@@ -261,6 +281,17 @@ void TestModelSettings::plainKeyInTheFileMovesToTheSecretStore()
     QVERIFY(!s->apiKeySessionOnly());
 }
 
+void TestModelSettings::emptyPlainKeyDoesNotWipeTheStoredKey()
+{
+    m_secrets->put(QStringLiteral("tw.local.apiKey"), QStringLiteral("sk-kept"));
+    writeRaw(QStringLiteral("tw.local.apiKey"), QString());
+    auto s = make();
+    QTRY_VERIFY(s->isApiKeyLoaded());
+    QCOMPARE(s->apiKey(), QStringLiteral("sk-kept"));
+    QCOMPARE(m_secrets->value(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-kept"));
+    QVERIFY(!fileBytes().contains("tw.local.apiKey") && !fileBytes().contains("apiKey"));
+}
+
 void TestModelSettings::withoutKeyringTheKeyLastsForTheSession()
 {
     m_secrets->setAvailable(false);
@@ -297,18 +328,30 @@ void TestModelSettings::localReadyNeedsAddressAndModel_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("ready");
-    QTest::newRow("usable") << "http://127.0.0.1:11434/v1" << "llama3" << true;
-    QTest::newRow("padded, trailing slashes") << "  https://box.local/v1// " << "\tqwen " << true;
-    QTest::newRow("scheme in capitals") << "HTTP://Host:8080" << "m" << true;
-    QTest::newRow("model only spaces") << "http://127.0.0.1:11434/v1" << " \t " << false;
-    QTest::newRow("model empty") << "http://127.0.0.1:11434/v1" << "" << false;
-    QTest::newRow("address empty") << "" << "llama3" << false;
-    QTest::newRow("no scheme") << "127.0.0.1:11434/v1" << "llama3" << false;
-    QTest::newRow("host as scheme") << "localhost:11434" << "llama3" << false;
-    QTest::newRow("other scheme") << "ftp://127.0.0.1/v1" << "llama3" << false;
-    QTest::newRow("file") << "file:///tmp/model" << "llama3" << false;
-    QTest::newRow("no host") << "http://" << "llama3" << false;
-    QTest::newRow("space inside") << "http://my host/v1" << "llama3" << false;
+    QTest::newRow("usable") << "http://127.0.0.1:11434/v1"
+                            << "llama3" << true;
+    QTest::newRow("padded, trailing slashes") << "  https://box.local/v1// "
+                                              << "\tqwen " << true;
+    QTest::newRow("scheme in capitals") << "HTTP://Host:8080"
+                                        << "m" << true;
+    QTest::newRow("model only spaces") << "http://127.0.0.1:11434/v1"
+                                       << " \t " << false;
+    QTest::newRow("model empty") << "http://127.0.0.1:11434/v1"
+                                 << "" << false;
+    QTest::newRow("address empty") << ""
+                                   << "llama3" << false;
+    QTest::newRow("no scheme") << "127.0.0.1:11434/v1"
+                               << "llama3" << false;
+    QTest::newRow("host as scheme") << "localhost:11434"
+                                    << "llama3" << false;
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/v1"
+                                  << "llama3" << false;
+    QTest::newRow("file") << "file:///tmp/model"
+                          << "llama3" << false;
+    QTest::newRow("no host") << "http://"
+                             << "llama3" << false;
+    QTest::newRow("space inside") << "http://my host/v1"
+                                  << "llama3" << false;
 }
 
 void TestModelSettings::localReadyNeedsAddressAndModel()

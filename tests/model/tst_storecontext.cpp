@@ -1,12 +1,12 @@
 #include "model/storecontext.h"
 
 #include <QFile>
-#include <QSignalSpy>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +24,7 @@ private Q_SLOTS:
     void identityMapGivesOneObjectPerRow();
     void deletedRecordIgnoresLaterWrites();
     void insertThenRemoveBeforeSaveWritesNothing();
+    void removeThenInsertSameIdInOneSave();
     void saveWritesOnlyChangedRecords();
     void failedSaveKeepsEverythingPending();
     void secondRecordWithSameIdIsRefused();
@@ -46,9 +47,10 @@ Garment::Row sampleGarmentRow()
     r.id = QUuid::createUuid();
     r.name = QStringLiteral("Linen shirt — “sage”");
     r.material = QStringLiteral("Linen");
-    r.brand = QString(); // a null text is stored as empty
-    r.categoryRaw = QStringLiteral("Bottoms");  // outside the four: kept as it is
-    r.colors = {QStringLiteral("#6f8a4e"), QStringLiteral("not a colour"), QStringLiteral("\"quoted\", comma")};
+    r.brand = QString();                       // a null text is stored as empty
+    r.categoryRaw = QStringLiteral("Bottoms"); // outside the four: kept as it is
+    r.colors = {QStringLiteral("#6f8a4e"), QStringLiteral("not a colour"),
+                QStringLiteral("\"quoted\", comma")};
     r.seasons = {};
     r.tags = {QStringLiteral("work"), QString()};
     r.cost = 49.5;
@@ -130,12 +132,18 @@ void TestStoreContext::allFourTypesRoundTripThroughTheFile()
     bare.id = QUuid::createUuid();
     bare.addedAt = QDateTime(QDate(2024, 12, 1), QTime(0, 0), Qt::UTC);
 
-    CustomLens::Row lens{QUuid::createUuid(),     QStringLiteral("Rainy days"), QStringLiteral("Dry and warm"),
-                         QStringLiteral("Pick…"), QStringLiteral("Peach"),      QStringLiteral("cloud.rain"),
-                         QStringLiteral("moodboard"), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC)};
+    CustomLens::Row lens{QUuid::createUuid(),
+                         QStringLiteral("Rainy days"),
+                         QStringLiteral("Dry and warm"),
+                         QStringLiteral("Pick…"),
+                         QStringLiteral("Peach"),
+                         QStringLiteral("cloud.rain"),
+                         QStringLiteral("moodboard"),
+                         QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC)};
     LensRun::Row run{QStringLiteral("colorist"), QDateTime(QDate(2025, 12, 7), QTime(17, 5), Qt::UTC),
                      QByteArray("{\"kind\":\"outfit\"}\0tail", 22)};
-    LensRun::Row emptyRun{QStringLiteral(""), QDateTime(QDate(2025, 12, 8), QTime(1, 0), Qt::UTC), QByteArray()};
+    LensRun::Row emptyRun{QStringLiteral(""), QDateTime(QDate(2025, 12, 8), QTime(1, 0), Qt::UTC),
+                          QByteArray()};
     ChatMessage::Row message{QUuid::createUuid(),
                              QStringLiteral("Assistant"),
                              QDateTime(QDate(2025, 6, 1), QTime(8, 0), Qt::UTC),
@@ -259,13 +267,39 @@ void TestStoreContext::deletedRecordIgnoresLaterWrites()
 void TestStoreContext::insertThenRemoveBeforeSaveWritesNothing()
 {
     auto store = openStore();
-    auto run = std::make_shared<LensRun>(QStringLiteral("palette"), QDateTime::currentDateTimeUtc(), QByteArray());
+    auto run =
+        std::make_shared<LensRun>(QStringLiteral("palette"), QDateTime::currentDateTimeUtc(), QByteArray());
     store->insert(run);
     run->setLensId(QStringLiteral("curator"));
     store->remove(run);
     QVERIFY(!store->hasChanges());
     QVERIFY(store->save());
     QVERIFY(openStore()->lensRuns().isEmpty());
+}
+
+void TestStoreContext::removeThenInsertSameIdInOneSave()
+{
+    // Undoing a removal puts back a record with the same id before the next
+    // save: the old row must go before the new one is written, or the unique
+    // id refuses the save and every later one.
+    Garment::Row row = sampleGarmentRow();
+    auto store = openStore();
+    auto old = std::make_shared<Garment>(row);
+    store->insert(old);
+    QVERIFY(store->save());
+
+    store->remove(old);
+    row.name = QStringLiteral("Put back");
+    auto back = std::make_shared<Garment>(row);
+    QVERIFY(store->insert(back));
+    QCOMPARE(store->garment(row.id).get(), back.get());
+    QVERIFY2(store->save(), qPrintable(store->lastError()));
+
+    back->setNotes(QStringLiteral("changed after"));
+    QVERIFY(store->save());
+    auto reopened = openStore();
+    QCOMPARE(reopened->garments().size(), 1);
+    QVERIFY(reopened->garments()[0]->row() == back->row());
 }
 
 void TestStoreContext::saveWritesOnlyChangedRecords()
@@ -294,26 +328,28 @@ void TestStoreContext::saveWritesOnlyChangedRecords()
 void TestStoreContext::failedSaveKeepsEverythingPending()
 {
     auto store = openStore();
-    auto old = std::make_shared<CustomLens>(QStringLiteral("Old"), QString(), QString(), QStringLiteral("sage"),
-                                            QStringLiteral("star"), QStringLiteral("outfit"));
-    auto edited = std::make_shared<CustomLens>(QStringLiteral("Edited"), QString(), QString(),
-                                               QStringLiteral("ink"), QStringLiteral("star"),
-                                               QStringLiteral("edit"));
+    auto old =
+        std::make_shared<CustomLens>(QStringLiteral("Old"), QString(), QString(), Tone::Sage,
+                                     QStringLiteral("star"), ResultKind::Outfit);
+    auto edited =
+        std::make_shared<CustomLens>(QStringLiteral("Edited"), QString(), QString(), Tone::Ink,
+                                     QStringLiteral("star"), ResultKind::Edit);
     store->insert(old);
     store->insert(edited);
     QVERIFY(store->save());
 
     execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CustomLens "
                               "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
-    auto fresh = std::make_shared<CustomLens>(QStringLiteral("Fresh"), QString(), QString(),
-                                              QStringLiteral("honey"), QStringLiteral("sun"),
-                                              QStringLiteral("capsule"));
+    auto fresh =
+        std::make_shared<CustomLens>(QStringLiteral("Fresh"), QString(), QString(), Tone::Honey,
+                                     QStringLiteral("sun"), ResultKind::Capsule);
     store->remove(old);
     edited->setName(QStringLiteral("Edited twice"));
     store->insert(fresh);
 
     QSignalSpy changed(store.get(), &StoreContext::changed);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
     QVERIFY(!store->save());
     QVERIFY(store->lastError().contains(QStringLiteral("refused by test")));
     QCOMPARE(changed.count(), 0);
@@ -358,8 +394,8 @@ void TestStoreContext::unusableFileIsNotOpened_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("expected");
     QTest::newRow("garbage bytes") << QString() << QByteArray(4096, 'x') << QStringLiteral("not a database");
-    QTest::newRow("another program's database")
-        << QStringLiteral("CREATE TABLE notes (body TEXT)") << QByteArray() << QStringLiteral("isn't a Threadwell store");
+    QTest::newRow("another program's database") << QStringLiteral("CREATE TABLE notes (body TEXT)")
+                                                << QByteArray() << QStringLiteral("isn't a Threadwell store");
     QTest::newRow("newer schema") << QStringLiteral("UPDATE Meta SET value = '2.0.0'") << QByteArray()
                                   << QStringLiteral("schema version 2.0.0");
 }

@@ -8,7 +8,6 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <functional>
 #include <utility>
 
@@ -80,6 +79,8 @@ public:
         int firstByteDelayMs = 0;
         // Streamed only: drop the connection after the last chunk without
         // the closing zero-length chunk, as a server that dies mid-answer.
+        // (Qt may take a body whose headers, data and close all arrive at
+        // once for a complete one: give the last chunk a delay.)
         bool closeMidStream = false;
 
         static Response full(int status, const QByteArray &body,

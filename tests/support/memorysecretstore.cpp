@@ -4,7 +4,9 @@
 
 void MemorySecretStore::read(const QString &key, QObject *context, ReadDone done)
 {
-    Result result = !m_available ? Result::Unavailable : m_secrets.contains(key) ? Result::Ok : Result::NotFound;
+    Result result = !m_available              ? Result::Unavailable
+                    : m_secrets.contains(key) ? Result::Ok
+                                              : Result::NotFound;
     QString secret = result == Result::Ok ? m_secrets.value(key) : QString();
     QTimer::singleShot(0, context, [done = std::move(done), result, secret] { done(result, secret); });
 }

@@ -1,0 +1,169 @@
+// The photo reader and the photo inbox on their hot paths. Prints, from one
+// run:
+// - reading a 12-megapixel photo against decoding the same file at an eighth
+//   of its size (near 1 when the reader decodes small and its own work is
+//   cheap; the goal is at most 1.5) and against a full-size decode;
+// - the same read with a (tiny) classifier installed.
+#include "readers/imageclassifier.h"
+#include "readers/photoreader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A 4000 x 3000 photo with enough detail that JPEG has real work to do.
+QImage twelveMegapixelImage(int seed)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
+    }
+    return image;
+}
+
+const QString &twelveMegapixelFile()
+{
+    static const QString path = [] {
+        const QString p = scratch().filePath(QStringLiteral("photo-12mp.jpg"));
+        QImageWriter writer(p, "jpeg");
+        writer.setQuality(90);
+        writer.write(twelveMegapixelImage(7));
+        return p;
+    }();
+    return path;
+}
+
+// An empty model folder, or one with a tiny classifier made by the tests'
+// generator (Debian's python3-onnx); empty text when it cannot be made.
+QString modelFolder(bool withModel)
+{
+    const QString dir = scratch().filePath(withModel ? QStringLiteral("model") : QStringLiteral("no-model"));
+    QDir().mkpath(dir);
+    if (!withModel)
+        return dir;
+    static bool made = [&] {
+        const QString script =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/data/make_classifier.py"));
+        const QString spec = scratch().filePath(QStringLiteral("spec.json"));
+        QFile f(spec);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(R"({"labels":["jersey","jean","cardigan","trench_coat"],)"
+                R"("weights":[[1,0,0,0],[0,1,0,0],[0,0,1,0]],"bias":[0,0,0,0],"softmax":true})");
+        f.close();
+        return QProcess::execute(QStringLiteral("/usr/bin/python3"), {script, spec, dir}) == 0;
+    }();
+    return made ? dir : QString();
+}
+
+void readPhoto(benchmark::State &state, bool withModel)
+{
+    const QString dir = modelFolder(withModel);
+    if (dir.isEmpty()) {
+        state.SkipWithError("could not make the test classifier");
+        return;
+    }
+    ImageClassifier::setModelDirectory(dir);
+    const QString &path = twelveMegapixelFile();
+    for (auto _ : state) {
+        const PhotoScan scan = PhotoReader::read(path);
+        benchmark::DoNotOptimize(scan.colours.size());
+    }
+}
+
+void BM_PhotoReaderRead(benchmark::State &state)
+{
+    readPhoto(state, false);
+}
+BENCHMARK(BM_PhotoReaderRead)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoReaderReadWithClassifier(benchmark::State &state)
+{
+    readPhoto(state, true);
+}
+BENCHMARK(BM_PhotoReaderReadWithClassifier)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeEighth(benchmark::State &state)
+{
+    const QString &path = twelveMegapixelFile();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.setScaledSize(QSize(500, 375));
+        QImage image = reader.read();
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_DecodeEighth)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeFull(benchmark::State &state)
+{
+    const QString &path = twelveMegapixelFile();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        QImage image = reader.read();
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_DecodeFull)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration (in ns) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                times[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto time = [&](const char *name) {
+        auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    auto ratio = [&](const char *label, const char *a, const char *b) {
+        if (time(a) > 0 && time(b) > 0)
+            std::printf("%-66s %6.2f\n", label, time(a) / time(b));
+    };
+    std::printf("\n");
+    ratio("12 MP read / decode at 1/8 (goal: at most 1.5)", "BM_PhotoReaderRead", "BM_DecodeEighth");
+    ratio("12 MP read / full decode", "BM_PhotoReaderRead", "BM_DecodeFull");
+    ratio("12 MP read with a classifier / decode at 1/8", "BM_PhotoReaderReadWithClassifier", "BM_DecodeEighth");
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "app/mainwindow.h"
+
+#include "model/appnotifications.h"
+#include "model/modelsettings.h"
+#include "views/shell/contentview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QSettings>
+
+MainWindow::MainWindow(StoreContext *store, ModelSettings &settings, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    m_content = new ContentView(store, this);
+    setCentralWidget(m_content);
+    setMinimumSize(980, 640);
+    if (!restoreGeometry(m_settings.userDefaults().value(QLatin1String(GeometryKey)).toByteArray()))
+        resize(1280, 800);
+    buildMenus();
+}
+
+void MainWindow::buildMenus()
+{
+    auto addCommand = [this](QMenu *menu, const QString &objectName, const QString &title,
+                             const QKeySequence &keys, const char *notification) {
+        QAction *action = menu->addAction(title);
+        action->setObjectName(objectName);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(action, &QAction::triggered, this,
+                [notification] { AppNotifications::instance().post(QLatin1String(notification)); });
+        return action;
+    };
+
+    // The two add commands are the whole File menu: there is no new-window command.
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    addCommand(file, QStringLiteral("addPieceAction"), tr("Add a piece\u2026"),
+               QKeySequence(Qt::CTRL | Qt::Key_N), AppNotifications::AddPiece);
+    addCommand(file, QStringLiteral("addFromPhotosAction"), tr("Add from Photos\u2026"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), AppNotifications::AddFromPhotos);
+
+    QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    QAction *settings = addCommand(edit, QStringLiteral("settingsAction"), tr("Settings\u2026"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Comma), AppNotifications::OpenSettings);
+    settings->setMenuRole(QAction::PreferencesRole);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        m_settings.applyAppearance();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_settings.userDefaults().setValue(QLatin1String(GeometryKey), saveGeometry());
+    m_settings.userDefaults().sync();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,46 @@
+#include "app/threadwellapp.h"
+
+#include "app/appearance.h"
+#include "app/mainwindow.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+
+#include <QCoreApplication>
+
+std::unique_ptr<ThreadwellApp> ThreadwellApp::make(QString *error)
+{
+    std::unique_ptr<StoreContext> store = StoreContext::open(StoreContext::defaultPath(), error);
+    if (!store)
+        return nullptr;
+    return std::make_unique<ThreadwellApp>(std::move(store));
+}
+
+QString ThreadwellApp::startFailureMessage(const QString &error)
+{
+    return QStringLiteral("Couldn't open the local closet store: ") + error;
+}
+
+ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_container(std::move(container))
+{
+    ModelSettings::setAppearanceHandler(&appearance::apply);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),
+                     [store = m_container.get()] { store->save(); });
+}
+
+ThreadwellApp::~ThreadwellApp()
+{
+    m_window.reset();
+    ModelSettings::setAppearanceHandler(nullptr);
+}
+
+MainWindow *ThreadwellApp::openWindow()
+{
+    return openWindow(ModelSettings::shared());
+}
+
+MainWindow *ThreadwellApp::openWindow(ModelSettings &settings)
+{
+    m_window = std::make_unique<MainWindow>(m_container.get(), settings);
+    m_window->show();
+    return m_window.get();
+}

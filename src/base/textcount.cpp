@@ -1,0 +1,34 @@
+#include "base/textcount.h"
+
+#include <QTextBoundaryFinder>
+
+qsizetype characterCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString leadingCharacters(const QString &text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    // Each character takes at least one code unit: a short text is whole.
+    if (text.size() <= count)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    qsizetype end = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return text;
+        end = next;
+        ++seen;
+    }
+    return text.left(end);
+}

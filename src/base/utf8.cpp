@@ -1,0 +1,77 @@
+#include "base/utf8.h"
+
+namespace {
+// Length of the sequence a lead byte starts, or 0 for a byte that cannot lead.
+int sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// Checks the second byte's range for leads whose first continuation is
+// narrowed (rules out overlong forms, surrogates and values past U+10FFFF).
+bool secondByteFits(unsigned char lead, unsigned char second)
+{
+    switch (lead) {
+    case 0xE0:
+        return second >= 0xA0 && second <= 0xBF;
+    case 0xED:
+        return second >= 0x80 && second <= 0x9F;
+    case 0xF0:
+        return second >= 0x90 && second <= 0xBF;
+    case 0xF4:
+        return second >= 0x80 && second <= 0x8F;
+    default:
+        return isContinuation(second);
+    }
+}
+} // namespace
+
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const int len = sequenceLength(p[i]);
+        if (len == 0 || i + len > n)
+            return std::nullopt;
+        if (len > 1 && !secondByteFits(p[i], p[i + 1]))
+            return std::nullopt;
+        for (int k = 2; k < len; ++k) {
+            if (!isContinuation(p[i + k]))
+                return std::nullopt;
+        }
+        i += len;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QByteArrayView dropIncompleteUtf8Tail(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    // A cut sequence is at most three bytes long: a lead and up to two
+    // continuation bytes.
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char c = p[n - back];
+        if (isContinuation(c))
+            continue;
+        const int len = sequenceLength(c);
+        if (len > back)
+            return bytes.first(n - back);
+        return bytes;
+    }
+    return bytes;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+// Strict UTF-8 handling for bytes from outside (server replies, pages).
+
+// The text of `bytes` when they are well-formed UTF-8 (no overlong forms,
+// surrogates or code points past U+10FFFF); none otherwise.
+std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
+
+// `bytes` without a multi-byte sequence that was cut off at the very end, so
+// a body read up to a byte limit still decodes. Anything else is left as is.
+QByteArrayView dropIncompleteUtf8Tail(QByteArrayView bytes);

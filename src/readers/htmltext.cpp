@@ -1,0 +1,34 @@
+#include "readers/htmltext.h"
+
+#include <QRegularExpression>
+
+QString decodeEntities(const QString &text)
+{
+    // "&amp;" goes last so that one pass undoes exactly one level of escaping:
+    // "&amp;lt;" becomes "&lt;", not "<".
+    static const std::pair<QLatin1StringView, QLatin1StringView> table[] = {
+        {QLatin1StringView("&quot;"), QLatin1StringView("\"")}, {QLatin1StringView("&#39;"), QLatin1StringView("'")},
+        {QLatin1StringView("&apos;"), QLatin1StringView("'")},  {QLatin1StringView("&lt;"), QLatin1StringView("<")},
+        {QLatin1StringView("&gt;"), QLatin1StringView(">")},    {QLatin1StringView("&nbsp;"), QLatin1StringView(" ")},
+        {QLatin1StringView("&#x27;"), QLatin1StringView("'")},  {QLatin1StringView("&#x2F;"), QLatin1StringView("/")},
+        {QLatin1StringView("&amp;"), QLatin1StringView("&")},
+    };
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    QString out = text;
+    for (const auto &[entity, plain] : table)
+        out.replace(entity, plain, Qt::CaseSensitive);
+    return out;
+}
+
+QString cleanText(const QString &text)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
+    // Unicode white space counts, as in the trim that precedes it.
+    static const QRegularExpression runs(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    QString out = text;
+    out.replace(tags, QStringLiteral(" "));
+    out = decodeEntities(out).trimmed();
+    out.replace(runs, QStringLiteral(" "));
+    return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/cancel.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+// The one way the readers fetch outside addresses: pages, product photos and
+// search result pages. Only http and https are fetched, bodies are capped,
+// redirects stay on http(s) and TLS peers are always verified.
+namespace WebFetch {
+
+// A current desktop Linux browser, so shops serve their ordinary pages.
+inline constexpr char browserUserAgent[] =
+    "Mozilla/5.0 (X11; Linux x86_64; rv:140.0) Gecko/20100101 Firefox/140.0";
+
+// Body caps: pages, search result pages, photos.
+inline constexpr qint64 pageCap = 5 * 1024 * 1024;
+inline constexpr qint64 resultsCap = 2 * 1024 * 1024;
+inline constexpr qint64 photoCap = 20 * 1024 * 1024;
+
+inline constexpr int defaultTimeoutMs = 15'000;
+inline constexpr int maxRedirects = 5;
+
+struct Request
+{
+    QUrl url;
+    QList<std::pair<QByteArray, QByteArray>> headers; // the only fields set by us
+    qint64 maxBytes = pageCap;
+    bool cookies = true;                // use the shared cookie jar
+    int timeoutMs = defaultTimeoutMs;   // idle time without any data
+};
+
+struct Response
+{
+    // 0 when no HTTP answer came (an address that is not http or https).
+    int status = 0;
+    QUrl finalUrl;
+    QByteArray body;
+    // The body passed the cap; the transfer was stopped and `body` is partial.
+    bool tooLarge = false;
+};
+
+// True for http and https addresses, the only ones ever fetched.
+bool isWebScheme(const QUrl &url);
+
+// GET with the given header fields. Redirects are followed up to
+// `maxRedirects` times while they stay on http(s) and do not go from https to
+// http; a refused redirect is answered as the redirect status itself.
+// Throws TransportError when no HTTP answer came, Cancelled when the token fires.
+QCoro::Task<Response> get(Request request, CancelToken token = {});
+
+// A host for people: as written, without a leading "www." label.
+QString hostWithoutWww(const QUrl &url);
+
+} // namespace WebFetch

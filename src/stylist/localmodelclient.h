@@ -1,0 +1,169 @@
+#pragma once
+
+#include "base/cancel.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QNetworkRequest;
+
+// The one way the application talks to a model server the user runs
+// (LM Studio, Ollama, llama.cpp's server, vLLM): an OpenAI-compatible HTTP
+// API under `baseURL`. A small value made from the address and key in the
+// settings; it holds no connection. Every request is a coroutine on the GUI
+// thread that ends with its result, a LocalModelError carrying the user text,
+// or Cancelled when its token fires.
+//
+// Requests copy the client, so a task may outlive the value it came from.
+// Model names are trimmed of spaces and tabs before they are sent
+// (trimmedModelName), the same way the model check compares them.
+class LocalModelClient
+{
+public:
+    // One model the server lists.
+    struct ModelInfo
+    {
+        QString id;
+        // yes / no when the server's entry says whether the model takes images.
+        std::optional<bool> vision;
+        bool operator==(const ModelInfo &) const = default;
+    };
+
+    // One tool call the model asked for in a streamed reply.
+    struct ToolCallRequest
+    {
+        QString id;        // as sent, or "call_<index>"
+        QString name;      // never empty
+        QString arguments; // JSON text as the model wrote it, or "{}"
+        bool operator==(const ToolCallRequest &) const = default;
+    };
+
+    // What a streamed chat turn gives back; either part may be empty.
+    struct ChatReply
+    {
+        QString answer;
+        QList<ToolCallRequest> toolCalls;
+    };
+
+    // The reply format a JSON completion asks for.
+    class JSONMode
+    {
+    public:
+        enum class Kind { Schema, None, Object };
+        static JSONMode schema(const QString &name, const QString &json)
+        {
+            return {Kind::Schema, name, json};
+        }
+        static JSONMode none() { return {Kind::None, {}, {}}; }
+        static JSONMode object() { return {Kind::Object, {}, {}}; }
+
+        Kind kind() const { return m_kind; }
+        QString name() const { return m_name; }
+        QString json() const { return m_json; }
+
+    private:
+        JSONMode(Kind kind, QString name, QString json)
+            : m_kind(kind), m_name(std::move(name)), m_json(std::move(json))
+        {}
+        Kind m_kind;
+        QString m_name;
+        QString m_json;
+    };
+
+    // Receives each streamed piece as it arrives: reasoning text (true) or
+    // answer text (false). Called on the GUI thread, in stream order.
+    using OnThought = std::function<void(const QString &piece, bool reasoning)>;
+
+    // The longest each request may go without receiving a byte. Process-wide
+    // so that tests can shorten them for every client at once.
+    struct Timeouts
+    {
+        std::chrono::milliseconds models{5'000};
+        std::chrono::milliseconds probe{3'000};
+        std::chrono::milliseconds chat{300'000};
+        std::chrono::milliseconds completion{240'000};
+    };
+    static Timeouts timeouts();
+    static void setTimeouts(const Timeouts &timeouts);
+    // Installs time-outs for the lifetime of the guard (tests).
+    class ScopedTimeouts
+    {
+    public:
+        explicit ScopedTimeouts(const Timeouts &t) : m_saved(timeouts()) { setTimeouts(t); }
+        ~ScopedTimeouts() { setTimeouts(m_saved); }
+        ScopedTimeouts(const ScopedTimeouts &) = delete;
+        ScopedTimeouts &operator=(const ScopedTimeouts &) = delete;
+
+    private:
+        Timeouts m_saved;
+    };
+
+    // A client for the address and key as typed, or none when the address is
+    // unusable (empty, unparsable, not http or https, no host). Callers read
+    // none as "the local backend is not set up".
+    static std::optional<LocalModelClient> make(const QString &baseURL, const QString &apiKey);
+
+    QUrl baseURL() const { return m_baseURL; }
+    QString apiKey() const { return m_apiKey; }
+
+    // `baseURL` with `path` appended after one "/".
+    QUrl url(const QString &path) const;
+    // The image-support probe's address: `baseURL` less a last "v1", then "api/show".
+    QUrl probeURL() const;
+    // Accept "application/json", and Authorization "Bearer <key>" when a key is set.
+    void applyHeaders(QNetworkRequest &request) const;
+
+    // GET models: the listed models sorted by id, ignoring letter case.
+    // LocalModelError: offline, http, badJSON "not JSON".
+    QCoro::Task<QList<ModelInfo>> models(CancelToken token = {}) const;
+
+    // POST api/show: whether the model takes images, none when the server
+    // does not say. Fails only with Cancelled.
+    QCoro::Task<std::optional<bool>> supportsVision(QString model, CancelToken token = {}) const;
+
+    // A streamed chat turn. `messages` and `tools` are JSON arrays already
+    // encoded by the caller. LocalModelError: offline, http (status 200 for an
+    // error event in the stream); std::invalid_argument when `messages` is not JSON.
+    QCoro::Task<ChatReply> chat(QByteArray messages, std::optional<QByteArray> tools, QString model,
+                                double temperature, OnThought onThought = {}, CancelToken token = {}) const;
+
+    // A streamed completion asking for one answer text, optionally with
+    // photos (files; unreadable ones are skipped) and a reply format.
+    // LocalModelError: offline, http, noContent when the answer is empty.
+    QCoro::Task<QString> complete(QString system, QString user, QStringList images, JSONMode mode,
+                                  QString model, double temperature, OnThought onThought = {},
+                                  CancelToken token = {}) const;
+
+    // Image support of one model-list entry: "vision", then
+    // "input_modalities", then "capabilities"; none when no key decides.
+    static std::optional<bool> visionFlag(const QJsonObject &entry);
+
+    // A photo file as "data:image/jpeg;base64,…": upright, at most `maxPixel`
+    // on its longer side (never enlarged), JPEG quality 82. None when the file
+    // cannot be read or encoded. Safe on any thread.
+    static std::optional<QString> imageDataURL(const QString &path, int maxPixel);
+
+    // The model name as every request sends it and the model check compares it.
+    static QString trimmedModelName(const QString &model);
+
+    // The message of an error reply: the JSON error object's "message", else
+    // the body as UTF-8 text (a multi-byte character cut at the end is
+    // dropped), else empty.
+    static QString errorMessage(QByteArrayView body);
+
+private:
+    LocalModelClient(QUrl baseURL, QString apiKey)
+        : m_baseURL(std::move(baseURL)), m_apiKey(std::move(apiKey))
+    {}
+
+    QUrl m_baseURL;
+    QString m_apiKey;
+};

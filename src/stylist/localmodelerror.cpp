@@ -1,0 +1,60 @@
+#include "stylist/localmodelerror.h"
+
+#include "base/textcount.h"
+
+const QString LocalModelError::notHttp = QStringLiteral("the reply wasn't HTTP.");
+const QString LocalModelError::noServer = QStringLiteral("no server is running at that address.");
+const QString LocalModelError::tooSlow = QStringLiteral("it took too long to answer.");
+
+LocalModelError::LocalModelError(Kind kind, int status, QString detail)
+    : m_kind(kind), m_status(status), m_detail(std::move(detail))
+{
+    m_utf8 = errorDescription().toUtf8();
+}
+
+LocalModelError LocalModelError::offline(const QString &reason)
+{
+    return LocalModelError(Kind::Offline, 0, reason);
+}
+
+LocalModelError LocalModelError::http(int status, const QString &message)
+{
+    return LocalModelError(Kind::Http, status, message);
+}
+
+LocalModelError LocalModelError::badJSON(const QString &detail)
+{
+    return LocalModelError(Kind::BadJSON, 0, detail);
+}
+
+LocalModelError LocalModelError::badAddress()
+{
+    return LocalModelError(Kind::BadAddress, 0, {});
+}
+
+LocalModelError LocalModelError::noContent()
+{
+    return LocalModelError(Kind::NoContent, 0, {});
+}
+
+QString LocalModelError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::Offline:
+        return QStringLiteral("Couldn't reach your local model \u2014 ") + m_detail;
+    case Kind::Http: {
+        const QString message = m_detail.trimmed();
+        QString text = QStringLiteral("Your local model answered with HTTP ") + QString::number(m_status);
+        if (message.isEmpty())
+            return text + QLatin1Char('.');
+        return text + QStringLiteral(": ") + leadingCharacters(message, 240);
+    }
+    case Kind::BadJSON:
+        return QStringLiteral("Your local model's reply wasn't in the expected format \u2014 ") + m_detail;
+    case Kind::BadAddress:
+        return QStringLiteral("The server address must start with http:// or https://.");
+    case Kind::NoContent:
+        return QStringLiteral("Your local model sent back an empty reply.");
+    }
+    return {};
+}

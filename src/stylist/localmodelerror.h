@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// The local model client's error. Its user text (errorDescription()) is what
+// screens show; the kind and status let callers tell a rejected request
+// format (HTTP 400) from other failures.
+class LocalModelError : public std::exception
+{
+public:
+    enum class Kind { Offline, Http, BadJSON, BadAddress, NoContent };
+
+    // Reasons the client itself gives for `offline`.
+    static const QString notHttp;  // "the reply wasn't HTTP."
+    static const QString noServer; // "no server is running at that address."
+    static const QString tooSlow;  // "it took too long to answer."
+
+    static LocalModelError offline(const QString &reason);
+    static LocalModelError http(int status, const QString &message);
+    static LocalModelError badJSON(const QString &detail);
+    static LocalModelError badAddress();
+    static LocalModelError noContent();
+
+    Kind kind() const { return m_kind; }
+    // The status of `http`; 0 for the other kinds.
+    int status() const { return m_status; }
+    // The reason, message or detail the error carries; empty for the kinds without one.
+    QString detail() const { return m_detail; }
+
+    QString errorDescription() const;
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+    bool operator==(const LocalModelError &other) const
+    {
+        return m_kind == other.m_kind && m_status == other.m_status && m_detail == other.m_detail;
+    }
+
+private:
+    LocalModelError(Kind kind, int status, QString detail);
+
+    Kind m_kind;
+    int m_status = 0;
+    QString m_detail;
+    QByteArray m_utf8;
+};

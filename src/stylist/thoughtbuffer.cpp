@@ -1,0 +1,59 @@
+#include "stylist/thoughtbuffer.h"
+
+#include "base/clock.h"
+
+#include <algorithm>
+
+ThoughtBuffer::ThoughtBuffer(Publish publish, QObject *parent)
+    : QObject(parent), m_publish(std::move(publish))
+{
+    m_timer.setSingleShot(true);
+    // A coarse timer may fire a little early; the clock check below would
+    // then simply wait again.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ThoughtBuffer::flushIfDue);
+}
+
+void ThoughtBuffer::append(const QString &piece, bool reasoning)
+{
+    if (m_ended)
+        return;
+    if (reasoning != m_reasoning) {
+        m_text.clear();
+        m_reasoning = reasoning;
+    }
+    m_text += piece;
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    const qint64 now = Clock::current().monotonicMs();
+    m_dueMs = now + intervalMs;
+    armTimer(now);
+}
+
+void ThoughtBuffer::end()
+{
+    m_ended = true;
+    m_scheduled = false;
+    m_timer.stop();
+}
+
+void ThoughtBuffer::flushIfDue()
+{
+    if (!m_scheduled || m_ended)
+        return;
+    const qint64 now = Clock::current().monotonicMs();
+    if (now < m_dueMs) {
+        armTimer(now);
+        return;
+    }
+    m_scheduled = false;
+    m_timer.stop();
+    if (m_publish)
+        m_publish(m_text, m_reasoning);
+}
+
+void ThoughtBuffer::armTimer(qint64 nowMs)
+{
+    m_timer.start(static_cast<int>(std::max<qint64>(1, m_dueMs - nowMs)));
+}

@@ -1,0 +1,83 @@
+#include "base/textcount.h"
+#include "base/utf8.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+// Strict UTF-8 reading, mending a cut-off tail, and counting characters.
+class TestTextUtils : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void strictDecoding_data();
+    void strictDecoding();
+    void incompleteTailIsDropped_data();
+    void incompleteTailIsDropped();
+    void charactersAreGraphemes();
+};
+
+void TestTextUtils::strictDecoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<QString>>("text");
+    QTest::newRow("ascii") << QByteArray("plain") << std::optional<QString>("plain");
+    QTest::newRow("empty") << QByteArray() << std::optional<QString>(QString());
+    QTest::newRow("two to four bytes") << QByteArray("\xc3\xa9\xe2\x82\xac\xf0\x9f\x91\x97")
+                                       << std::optional<QString>(QStringLiteral("é€\U0001F457"));
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << std::optional<QString>();
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << std::optional<QString>();
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << std::optional<QString>();
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << std::optional<QString>();
+    QTest::newRow("stray continuation") << QByteArray("a\x80") << std::optional<QString>();
+    QTest::newRow("cut at the end") << QByteArray("a\xe2\x82") << std::optional<QString>();
+    QTest::newRow("latin-1") << QByteArray("caf\xe9") << std::optional<QString>();
+}
+
+void TestTextUtils::strictDecoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<QString>, text);
+    QCOMPARE(decodeUtf8Strict(bytes), text);
+}
+
+void TestTextUtils::incompleteTailIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("complete") << QByteArray("ab\xc3\xa9") << QByteArray("ab\xc3\xa9");
+    QTest::newRow("two-byte lead alone") << QByteArray("ab\xc3") << QByteArray("ab");
+    QTest::newRow("three-byte cut after one") << QByteArray("ab\xe2") << QByteArray("ab");
+    QTest::newRow("three-byte cut after two") << QByteArray("ab\xe2\x82") << QByteArray("ab");
+    QTest::newRow("four-byte cut after three") << QByteArray("ab\xf0\x9f\x91") << QByteArray("ab");
+    QTest::newRow("four-byte complete")
+        << QByteArray("ab\xf0\x9f\x91\x97") << QByteArray("ab\xf0\x9f\x91\x97");
+    // Not a cut: left alone, and strict decoding still refuses it.
+    QTest::newRow("stray continuation") << QByteArray("ab\x82") << QByteArray("ab\x82");
+    QTest::newRow("only continuations") << QByteArray("\x82\x82\x82\x82") << QByteArray("\x82\x82\x82\x82");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestTextUtils::incompleteTailIsDropped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, kept);
+    QCOMPARE(dropIncompleteUtf8Tail(bytes).toByteArray(), kept);
+}
+
+void TestTextUtils::charactersAreGraphemes()
+{
+    const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // with a skin tone
+    const QString accented = QStringLiteral("e\u0301");           // e and a combining accent
+    QCOMPARE(characterCount(QString()), 0);
+    QCOMPARE(characterCount(thumb), 1);
+    QCOMPARE(characterCount(accented + QStringLiteral("x")), 2);
+    QCOMPARE(leadingCharacters(QStringLiteral("ab") + thumb + QStringLiteral("c"), 3),
+             QStringLiteral("ab") + thumb);
+    QCOMPARE(leadingCharacters(accented + accented, 1), accented);
+    QCOMPARE(leadingCharacters(QStringLiteral("abc"), 10), QStringLiteral("abc"));
+    QCOMPARE(leadingCharacters(QStringLiteral("abc"), 0), QString());
+}
+
+QTEST_GUILESS_MAIN(TestTextUtils)
+#include "tst_textutils.moc"

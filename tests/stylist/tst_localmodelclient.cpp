@@ -1,0 +1,601 @@
+#include "awaittask.h"
+#include "base/textcount.h"
+#include "scriptedmodelserver.h"
+#include "stylist/localmodelclient.h"
+#include "stylist/localmodelerror.h"
+#include "stylist/logclip.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+using testsupport::awaitTask;
+using Shape = ScriptedModelServer::ErrorShape;
+using ListShape = ScriptedModelServer::ListShape;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ScriptedModelServer::ErrorShape)
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+// The client's address forming, headers, error texts, model list and image
+// probe, all against the scripted server on 127.0.0.1.
+class TestLocalModelClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void unusableAddressesGiveNoClient_data();
+    void unusableAddressesGiveNoClient();
+    void requestPathsFollowTheBaseAddress_data();
+    void requestPathsFollowTheBaseAddress();
+    void everyRequestCarriesItsHeaders_data();
+    void everyRequestCarriesItsHeaders();
+    void modelNameIsTrimmedTheSameWayEverywhere();
+    void httpErrorsGiveTheServersMessage_data();
+    void httpErrorsGiveTheServersMessage();
+    void streamedErrorBodyIsCutAndKeepsItsMessage();
+    void refusedPortSaysNoServerIsRunning();
+    void silentServerTimesOutWithItsOwnText();
+    void idleTimeOutCountsSilenceNotTotalTime();
+    void cancellationStaysACancellation();
+    void redirectsStayOnTheSameOrigin();
+    void modelListsOfBothShapes_data();
+    void modelListsOfBothShapes();
+    void visionFlagRules_data();
+    void visionFlagRules();
+    void probeAnswersOrGivesNone_data();
+    void probeAnswersOrGivesNone();
+    void errorTexts();
+    void logQuotesAreClipped();
+};
+
+namespace {
+LocalModelClient clientFor(const QString &base, const QString &key = {})
+{
+    auto client = LocalModelClient::make(base, key);
+    if (!client)
+        qFatal("no client for %s", qPrintable(base));
+    return *client;
+}
+
+// Runs a request and gives the LocalModelError it failed with (none when it succeeded).
+template <typename T> std::optional<LocalModelError> failureOf(QCoro::Task<T> &&task)
+{
+    try {
+        awaitTask(std::move(task));
+    } catch (const LocalModelError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+QByteArray someMessages()
+{
+    return R"([{"role":"user","content":"hi"}])";
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+} // namespace
+
+void TestLocalModelClient::unusableAddressesGiveNoClient_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << "";
+    QTest::newRow("only spaces") << "   \n";
+    QTest::newRow("bare host and port") << "localhost:1234";
+    QTest::newRow("bare ip and port") << "127.0.0.1:1234/v1";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/v1";
+    QTest::newRow("file scheme") << "file:///tmp/v1";
+    QTest::newRow("scheme without host") << "http://";
+    QTest::newRow("scheme, path, no host") << "http:///v1";
+    QTest::newRow("space inside") << "http://local host/v1";
+}
+
+void TestLocalModelClient::unusableAddressesGiveNoClient()
+{
+    QFETCH(QString, address);
+    QVERIFY(!LocalModelClient::make(address, QStringLiteral("key")));
+}
+
+void TestLocalModelClient::requestPathsFollowTheBaseAddress_data()
+{
+    QTest::addColumn<QString>("typed"); // "%1" stands for the server's port
+    QTest::addColumn<QString>("modelsPath");
+    QTest::addColumn<QString>("chatPath");
+    QTest::addColumn<QString>("probePath");
+    QTest::newRow("v1") << "http://127.0.0.1:%1/v1"
+                        << "/v1/models"
+                        << "/v1/chat/completions"
+                        << "/api/show";
+    QTest::newRow("spaces and slashes around") << "  \thttp://127.0.0.1:%1/v1///\n"
+                                               << "/v1/models"
+                                               << "/v1/chat/completions"
+                                               << "/api/show";
+    QTest::newRow("capital scheme") << "HTTP://127.0.0.1:%1/v1"
+                                    << "/v1/models"
+                                    << "/v1/chat/completions"
+                                    << "/api/show";
+    QTest::newRow("no path") << "http://127.0.0.1:%1"
+                             << "/models"
+                             << "/chat/completions"
+                             << "/api/show";
+    QTest::newRow("deeper v1") << "http://127.0.0.1:%1/openai/v1"
+                               << "/openai/v1/models"
+                               << "/openai/v1/chat/completions"
+                               << "/openai/api/show";
+    QTest::newRow("last part not v1") << "http://127.0.0.1:%1/api"
+                                      << "/api/models"
+                                      << "/api/chat/completions"
+                                      << "/api/api/show";
+    QTest::newRow("v1 only as a prefix") << "http://127.0.0.1:%1/v1x"
+                                         << "/v1x/models"
+                                         << "/v1x/chat/completions"
+                                         << "/v1x/api/show";
+}
+
+void TestLocalModelClient::requestPathsFollowTheBaseAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, modelsPath);
+    QFETCH(QString, chatPath);
+    QFETCH(QString, probePath);
+    ScriptedModelServer server;
+    QVERIFY(server.isListening());
+    server.queueStream(SseScript().content("ok").done());
+    const LocalModelClient client = clientFor(typed.arg(server.http().port()));
+
+    awaitTask(client.models());
+    awaitTask(client.supportsVision(QStringLiteral("m")));
+    awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+
+    const auto requests = server.requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests[0].method, QByteArray("GET"));
+    QCOMPARE(requests[0].path(), modelsPath);
+    QCOMPARE(requests[1].method, QByteArray("POST"));
+    QCOMPARE(requests[1].path(), probePath);
+    QCOMPARE(requests[2].method, QByteArray("POST"));
+    QCOMPARE(requests[2].path(), chatPath);
+}
+
+void TestLocalModelClient::everyRequestCarriesItsHeaders_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("authorization"); // empty: no header at all
+    QTest::newRow("no key") << "" << QByteArray();
+    QTest::newRow("blank key") << " \t\n " << QByteArray();
+    QTest::newRow("key") << "sk-local-1" << QByteArray("Bearer sk-local-1");
+    QTest::newRow("key with spaces around") << "  sk-local-1\n" << QByteArray("Bearer sk-local-1");
+}
+
+void TestLocalModelClient::everyRequestCarriesItsHeaders()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, authorization);
+    ScriptedModelServer server;
+    server.queueStream(SseScript().content("ok").done());
+    server.queueStream(SseScript().content("{}").done());
+    const LocalModelClient client = clientFor(server.baseURL(), key);
+
+    awaitTask(client.models());
+    awaitTask(client.supportsVision(QStringLiteral("m")));
+    awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                              LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.3));
+
+    const auto requests = server.requests();
+    QCOMPARE(requests.size(), 4);
+    const QList<QByteArray> accepts{"application/json", "application/json", "text/event-stream",
+                                    "text/event-stream"};
+    for (int i = 0; i < 4; ++i) {
+        const auto &r = requests[i];
+        QCOMPARE(r.header("Accept"), accepts[i]);
+        QCOMPARE(r.hasHeader("Authorization"), !authorization.isEmpty());
+        QCOMPARE(r.header("Authorization"), authorization);
+        // Only the requests with a body say what it is.
+        QCOMPARE(r.header("Content-Type"), i == 0 ? QByteArray() : QByteArray("application/json"));
+    }
+    QVERIFY(requests[0].body.isEmpty());
+    QCOMPARE(QJsonDocument::fromJson(requests[1].body).object(), QJsonObject({{"model", "m"}}));
+}
+
+void TestLocalModelClient::modelNameIsTrimmedTheSameWayEverywhere()
+{
+    // The model check compares the name trimmed of spaces and tabs; what it
+    // checked is what goes out.
+    QCOMPARE(LocalModelClient::trimmedModelName(QStringLiteral(" \tqwen3 8b \t")),
+             QStringLiteral("qwen3 8b"));
+    ScriptedModelServer server;
+    server.queueStream(SseScript().content("a").done());
+    server.queueStream(SseScript().content("b").done());
+    const LocalModelClient client = clientFor(server.baseURL());
+    const QString typed = QStringLiteral("  qwen3 8b\t");
+
+    awaitTask(client.supportsVision(typed));
+    awaitTask(client.chat(someMessages(), std::nullopt, typed, 0.6));
+    awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                              LocalModelClient::JSONMode::none(), typed, 0.3));
+
+    const auto requests = server.requests();
+    QCOMPARE(requests.size(), 3);
+    for (const auto &r : requests)
+        QCOMPARE(QJsonDocument::fromJson(r.body).object().value("model").toString(),
+                 QStringLiteral("qwen3 8b"));
+}
+
+void TestLocalModelClient::httpErrorsGiveTheServersMessage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    QTest::addColumn<QString>("text");
+
+    const QString base = QStringLiteral("Your local model answered with HTTP ");
+    QTest::newRow("400 error object")
+        << 400 << ScriptedModelServer::errorReply(400, "response_format not supported")
+        << base + "400: response_format not supported";
+    QTest::newRow("401 error object") << 401 << ScriptedModelServer::errorReply(401, "  invalid api key \n")
+                                      << base + "401: invalid api key";
+    QTest::newRow("404 error object")
+        << 404 << ScriptedModelServer::errorReply(404, "model not found") << base + "404: model not found";
+    // A plain "error" text is not an error object: the body is the message.
+    QTest::newRow("400 error text") << 400 << ScriptedModelServer::errorReply(400, "bad request", Shape::Text)
+                                    << base + "400: {\"error\":\"bad request\"}";
+    QTest::newRow("503 error text") << 503 << ScriptedModelServer::errorReply(503, "loading", Shape::Text)
+                                    << base + "503: {\"error\":\"loading\"}";
+    QTest::newRow("500 empty body") << 500 << HttpTestServer::Response::full(500, "") << base + "500.";
+    QTest::newRow("500 blank body") << 500 << HttpTestServer::Response::full(500, "  \n\t\n")
+                                    << base + "500.";
+    QTest::newRow("503 long text") << 503 << HttpTestServer::Response::full(503, QByteArray(300, 'x'))
+                                   << base + "503: " + QString(240, 'x');
+    QTest::newRow("500 not UTF-8") << 500 << HttpTestServer::Response::full(500, "\xff\xfe oops")
+                                   << base + "500.";
+}
+
+void TestLocalModelClient::httpErrorsGiveTheServersMessage()
+{
+    QFETCH(int, status);
+    QFETCH(HttpTestServer::Response, reply);
+    QFETCH(QString, text);
+    ScriptedModelServer server;
+    server.setModelsReply(reply);
+    server.setChatReply(reply);
+    const LocalModelClient client = clientFor(server.baseURL());
+
+    // The whole-body check (model list) and the streamed check agree.
+    const auto list = failureOf(client.models());
+    QVERIFY(list);
+    QCOMPARE(list->kind(), LocalModelError::Kind::Http);
+    QCOMPARE(list->status(), status);
+    QCOMPARE(list->errorDescription(), text);
+
+    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QVERIFY(chat);
+    QCOMPARE(chat->status(), status);
+    QCOMPARE(chat->errorDescription(), text);
+
+    const auto completion =
+        failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                                  LocalModelClient::JSONMode::object(), QStringLiteral("m"), 0.3));
+    QVERIFY(completion);
+    QCOMPARE(completion->errorDescription(), text);
+}
+
+void TestLocalModelClient::streamedErrorBodyIsCutAndKeepsItsMessage()
+{
+    // 8,190 ASCII bytes, "é" (2 bytes), then "€" (3 bytes) across the
+    // 8,193-byte cut, then much more: reading stops at the cut, and the
+    // half-read "€" is dropped instead of losing the whole message.
+    const QByteArray body = QByteArray(8190, 'a') + "\xc3\xa9" + "\xe2\x82\xac" + QByteArray(100'000, 'b');
+    ScriptedModelServer server;
+    server.setChatReply(
+        HttpTestServer::Response::streamed(503, {{body.left(4000), 0}, {body.mid(4000), 0}}, "text/plain"));
+    const LocalModelClient client = clientFor(server.baseURL());
+    const auto error = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QVERIFY(error);
+    QCOMPARE(error->status(), 503);
+    QCOMPARE(error->detail(), QString(8190, 'a') + QStringLiteral("é"));
+    QCOMPARE(error->errorDescription(),
+             QStringLiteral("Your local model answered with HTTP 503: ") + QString(240, 'a'));
+}
+
+void TestLocalModelClient::refusedPortSaysNoServerIsRunning()
+{
+    const LocalModelClient client = clientFor(QStringLiteral("http://127.0.0.1:%1/v1").arg(closedPort()));
+    const QString text =
+        QStringLiteral("Couldn't reach your local model \u2014 no server is running at that address.");
+
+    const auto list = failureOf(client.models());
+    QVERIFY(list);
+    QCOMPARE(list->kind(), LocalModelError::Kind::Offline);
+    QCOMPARE(list->errorDescription(), text);
+    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QVERIFY(chat);
+    QCOMPARE(chat->errorDescription(), text);
+    // The probe never fails: no server means no answer.
+    QCOMPARE(awaitTask(client.supportsVision(QStringLiteral("m"))), std::nullopt);
+}
+
+void TestLocalModelClient::silentServerTimesOutWithItsOwnText()
+{
+    LocalModelClient::ScopedTimeouts shortWaits({200ms, 200ms, 200ms, 200ms});
+    ScriptedModelServer server;
+    server.setModelsReply(HttpTestServer::Response::silent());
+    server.setChatReply(HttpTestServer::Response::silent());
+    // Headers arrive, then the stream falls silent.
+    server.queueStream(SseScript().content("partial").pause(5'000).content("never").done());
+    const LocalModelClient client = clientFor(server.baseURL());
+    const QString text = QStringLiteral("Couldn't reach your local model \u2014 it took too long to answer.");
+
+    const auto list = failureOf(client.models());
+    QVERIFY(list);
+    QCOMPARE(list->errorDescription(), text);
+
+    QStringList pieces;
+    const auto midStream = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
+                                                 [&](const QString &p, bool) { pieces << p; }));
+    QVERIFY(midStream);
+    QCOMPARE(midStream->errorDescription(), text);
+    QCOMPARE(pieces, QStringList{"partial"});
+
+    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QVERIFY(chat);
+    QCOMPARE(chat->errorDescription(), text);
+}
+
+void TestLocalModelClient::idleTimeOutCountsSilenceNotTotalTime()
+{
+    LocalModelClient::ScopedTimeouts waits({400ms, 400ms, 400ms, 400ms});
+    ScriptedModelServer server;
+    server.setModelsReply(ScriptedModelServer::jsonReply({{"data", QJsonArray{QJsonObject{{"id", "m"}}}}})
+                              .withFirstByteDelay(150));
+    // Five pauses of 150 ms: longer than the time-out in total, never in one go.
+    SseScript script;
+    for (int i = 0; i < 5; ++i)
+        script.pause(150).content(QString::number(i));
+    server.queueStream(script.done());
+    const LocalModelClient client = clientFor(server.baseURL());
+
+    QCOMPARE(awaitTask(client.models()).size(), 1);
+    const auto reply = awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QCOMPARE(reply.answer, QStringLiteral("01234"));
+}
+
+void TestLocalModelClient::cancellationStaysACancellation()
+{
+    // Long time-outs: only the token can end these waits.
+    ScriptedModelServer server;
+    server.setModelsReply(HttpTestServer::Response::silent());
+    server.setShowReply(HttpTestServer::Response::silent());
+    server.queueStream(SseScript().content("a").pause(10'000).content("b").done());
+    const LocalModelClient client = clientFor(server.baseURL());
+
+    const auto cancelledAfter = [](auto makeTask) {
+        CancelSource source;
+        QTimer::singleShot(100, [&] { source.cancel(); });
+        try {
+            awaitTask(makeTask(source.token()), 5000);
+        } catch (const Cancelled &) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    };
+    QVERIFY(cancelledAfter([&](CancelToken t) { return client.models(t); }));
+    QVERIFY(cancelledAfter([&](CancelToken t) { return client.supportsVision(QStringLiteral("m"), t); }));
+    QStringList pieces;
+    QVERIFY(cancelledAfter([&](CancelToken t) {
+        return client.chat(
+            someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
+            [&](const QString &p, bool) { pieces << p; }, t);
+    }));
+    QCOMPARE(pieces, QStringList{"a"});
+
+    // A token that already fired sends nothing.
+    CancelSource done;
+    done.cancel();
+    server.clearRequests();
+    QVERIFY_THROWS_EXCEPTION(Cancelled, awaitTask(client.models(done.token())));
+    QCOMPARE(server.requests().size(), 0);
+}
+
+void TestLocalModelClient::redirectsStayOnTheSameOrigin()
+{
+    ScriptedModelServer elsewhere;
+    elsewhere.setModels({"stolen"});
+    elsewhere.queueStream(SseScript().content("stolen").done());
+    ScriptedModelServer server;
+    server.setModels({"qwen"});
+    server.queueStream(SseScript().content("home").done());
+    server.http().route("GET", "/moved/models", HttpTestServer::Response::redirect("/v1/models", 307));
+    server.http().route("POST", "/moved/chat/completions",
+                        HttpTestServer::Response::redirect("/v1/chat/completions", 307));
+    const QByteArray away = elsewhere.baseURL().toUtf8();
+    server.http().route("GET", "/away/models", HttpTestServer::Response::redirect(away + "/models", 302));
+    server.http().route("POST", "/away/chat/completions",
+                        HttpTestServer::Response::redirect(away + "/chat/completions", 307));
+
+    // Within the server: followed, key and all.
+    const LocalModelClient moved = clientFor(server.baseURL("/moved"), "sk-1");
+    const auto models = awaitTask(moved.models());
+    QCOMPARE(models.size(), 1);
+    QCOMPARE(models[0].id, QStringLiteral("qwen"));
+    QCOMPARE(server.requests().last().header("Authorization"), QByteArray("Bearer sk-1"));
+    QCOMPARE(awaitTask(moved.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6)).answer,
+             QStringLiteral("home"));
+    QCOMPARE(server.requests().last().path(), QStringLiteral("/v1/chat/completions"));
+    QCOMPARE(server.requests().last().header("Authorization"), QByteArray("Bearer sk-1"));
+
+    // To another origin (another port): not followed, so neither the key nor
+    // the conversation leaves; the redirect reads as the status it is.
+    const LocalModelClient sent = clientFor(server.baseURL("/away"), "sk-1");
+    auto error = failureOf(sent.models());
+    QVERIFY(error);
+    QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 302."));
+    error = failureOf(sent.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QVERIFY(error);
+    QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 307."));
+    QCOMPARE(elsewhere.requests().size(), 0);
+}
+
+void TestLocalModelClient::modelListsOfBothShapes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("ids");
+
+    QTest::newRow("data with id") << QByteArray(R"({"object":"list","data":[{"id":"b"},{"id":"a"}]})")
+                                  << QStringList{"a", "b"};
+    QTest::newRow("models with name") << QByteArray(R"({"models":[{"name":"llava:7b"},{"name":"gemma3"}]})")
+                                      << QStringList{"gemma3", "llava:7b"};
+    QTest::newRow("letter case ignored")
+        << QByteArray(R"({"data":[{"id":"Beta"},{"id":"alpha"},{"id":"Gamma"}]})")
+        << QStringList{"alpha", "Beta", "Gamma"};
+    QTest::newRow("id before name, entries without either left out")
+        << QByteArray(R"({"data":[{"id":"x","name":"y"},{"object":"model"},{"name":"n"},{"id":7}]})")
+        << QStringList{"n", "x"};
+    QTest::newRow("empty id counts") << QByteArray(R"({"data":[{"id":"m"},{"id":""}]})")
+                                     << QStringList{"", "m"};
+    QTest::newRow("equal ids keep server order, duplicates stay")
+        << QByteArray(R"({"data":[{"id":"Qwen"},{"id":"qwen"},{"id":"QWEN"},{"id":"qwen"}]})")
+        << QStringList{"Qwen", "qwen", "QWEN", "qwen"};
+    QTest::newRow("data not a list falls back to models")
+        << QByteArray(R"({"data":null,"models":[{"name":"m"}]})") << QStringList{"m"};
+    QTest::newRow("data list with a non-object falls back")
+        << QByteArray(R"({"data":[{"id":"a"},"b"],"models":[{"name":"c"}]})") << QStringList{"c"};
+    QTest::newRow("neither list") << QByteArray(R"({"object":"list"})") << QStringList{};
+}
+
+void TestLocalModelClient::modelListsOfBothShapes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, ids);
+    ScriptedModelServer server;
+    server.setModelsReply(HttpTestServer::Response::json(200, body));
+    QStringList got;
+    for (const auto &m : awaitTask(clientFor(server.baseURL()).models()))
+        got << m.id;
+    QCOMPARE(got, ids);
+}
+
+void TestLocalModelClient::visionFlagRules_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<std::optional<bool>>("vision");
+    QTest::newRow("vision true") << QByteArray(R"({"vision":true})") << std::optional<bool>(true);
+    QTest::newRow("vision false beats capabilities")
+        << QByteArray(R"({"vision":false,"capabilities":["vision"]})") << std::optional<bool>(false);
+    QTest::newRow("vision not a Boolean does not decide")
+        << QByteArray(R"({"vision":"yes","capabilities":["vision"]})") << std::optional<bool>(true);
+    QTest::newRow("modalities with image")
+        << QByteArray(R"({"input_modalities":["text","image"]})") << std::optional<bool>(true);
+    QTest::newRow("modalities text only")
+        << QByteArray(R"({"input_modalities":["text"]})") << std::optional<bool>(false);
+    QTest::newRow("modalities case-sensitive")
+        << QByteArray(R"({"input_modalities":["Image"]})") << std::optional<bool>(false);
+    QTest::newRow("modalities not texts, capabilities decide")
+        << QByteArray(R"({"input_modalities":[1],"capabilities":["completion","vision"]})")
+        << std::optional<bool>(true);
+    QTest::newRow("capabilities without vision")
+        << QByteArray(R"({"capabilities":["completion"]})") << std::optional<bool>(false);
+    QTest::newRow("nothing said") << QByteArray(R"({"id":"m"})") << std::optional<bool>();
+}
+
+void TestLocalModelClient::visionFlagRules()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(std::optional<bool>, vision);
+    QCOMPARE(LocalModelClient::visionFlag(QJsonDocument::fromJson(entry).object()), vision);
+
+    // The list carries the same flag for its entry.
+    ScriptedModelServer server;
+    QJsonObject withId = QJsonDocument::fromJson(entry).object();
+    withId.insert("id", "m");
+    server.setModelEntries({withId});
+    const auto models = awaitTask(clientFor(server.baseURL()).models());
+    QCOMPARE(models.size(), 1);
+    QCOMPARE(models[0].vision, vision);
+}
+
+void TestLocalModelClient::probeAnswersOrGivesNone_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    QTest::addColumn<std::optional<bool>>("vision");
+    using R = HttpTestServer::Response;
+    QTest::newRow("completion and vision")
+        << R::json(200, R"({"capabilities":["completion","vision"]})") << std::optional<bool>(true);
+    QTest::newRow("completion only") << R::json(200, R"({"capabilities":["completion"]})")
+                                     << std::optional<bool>(false);
+    QTest::newRow("no capabilities") << R::json(200, R"({"model_info":{}})") << std::optional<bool>();
+    QTest::newRow("capabilities not texts")
+        << R::json(200, R"({"capabilities":[true]})") << std::optional<bool>();
+    QTest::newRow("not JSON") << R::full(200, "vision") << std::optional<bool>();
+    QTest::newRow("201 is not 200") << R::json(201, R"({"capabilities":["vision"]})")
+                                    << std::optional<bool>();
+    QTest::newRow("404") << R::json(404, R"({"capabilities":["vision"]})") << std::optional<bool>();
+    QTest::newRow("500") << ScriptedModelServer::errorReply(500, "boom") << std::optional<bool>();
+    QTest::newRow("silent") << R::silent() << std::optional<bool>();
+}
+
+void TestLocalModelClient::probeAnswersOrGivesNone()
+{
+    QFETCH(HttpTestServer::Response, reply);
+    QFETCH(std::optional<bool>, vision);
+    LocalModelClient::ScopedTimeouts shortWaits({200ms, 200ms, 200ms, 200ms});
+    ScriptedModelServer server;
+    server.setShowReply(reply);
+    QCOMPARE(awaitTask(clientFor(server.baseURL()).supportsVision(QStringLiteral("llava"))), vision);
+}
+
+void TestLocalModelClient::errorTexts()
+{
+    QCOMPARE(LocalModelError::offline("x").errorDescription(),
+             QStringLiteral("Couldn't reach your local model \u2014 x"));
+    QCOMPARE(LocalModelError::badJSON("not JSON").errorDescription(),
+             QStringLiteral("Your local model's reply wasn't in the expected format \u2014 not JSON"));
+    QCOMPARE(LocalModelError::badAddress().errorDescription(),
+             QStringLiteral("The server address must start with http:// or https://."));
+    QCOMPARE(LocalModelError::noContent().errorDescription(),
+             QStringLiteral("Your local model sent back an empty reply."));
+    // The 240 characters are whole characters: an emoji is never cut in half.
+    const QString emoji = QStringLiteral("\U0001F457");
+    const QString message = QString(239, 'a') + emoji + emoji;
+    QCOMPARE(LocalModelError::http(418, message).errorDescription(),
+             QStringLiteral("Your local model answered with HTTP 418: ") + QString(239, 'a') + emoji);
+    QCOMPARE(QString::fromUtf8(LocalModelError::noContent().what()),
+             LocalModelError::noContent().errorDescription());
+
+    // A top-level list or a body that is not JSON is not a model list.
+    ScriptedModelServer server;
+    server.setModelsReply(HttpTestServer::Response::json(200, R"([{"id":"m"}])"));
+    auto error = failureOf(clientFor(server.baseURL()).models());
+    QVERIFY(error);
+    QCOMPARE(error->errorDescription(),
+             QStringLiteral("Your local model's reply wasn't in the expected format \u2014 not JSON"));
+    server.setModelsReply(HttpTestServer::Response::full(200, "<html>LM Studio</html>"));
+    error = failureOf(clientFor(server.baseURL()).models());
+    QVERIFY(error);
+    QCOMPARE(error->kind(), LocalModelError::Kind::BadJSON);
+}
+
+void TestLocalModelClient::logQuotesAreClipped()
+{
+    QCOMPARE(clipForLog(QString(1000, 'a')), QString(800, 'a'));
+    QCOMPARE(clipForLog(QStringLiteral("short")), QStringLiteral("short"));
+    const QString emoji = QStringLiteral("\U0001F457");
+    QString emojis;
+    for (int i = 0; i < 1500; ++i)
+        emojis += emoji;
+    QCOMPARE(characterCount(clipForLog(emojis)), 800);
+    QCOMPARE(clipBodyForLog(QByteArray(2000, 'b')), QString(1200, 'b'));
+    QCOMPARE(clipBodyForLog(QByteArray("{\"a\":\"\xff\"}")), QString());
+    QCOMPARE(characterCount(clipBodyForLog(emojis.toUtf8())), 1200);
+}
+
+QTEST_GUILESS_MAIN(TestLocalModelClient)
+#include "tst_localmodelclient.moc"

@@ -1,0 +1,276 @@
+#include "awaittask.h"
+#include "scriptedmodelserver.h"
+#include "stylist/localmodelclient.h"
+#include "stylist/localmodelerror.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+using testsupport::awaitTask;
+
+// Streamed chat turns end to end: the scripted server sends server-sent
+// events, the client hands pieces to onThought and returns the answer and
+// the tool calls.
+class TestLocalModelStream : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void chatStreams_data();
+    void chatStreams();
+    void chatBodyCarriesMessagesAndTools_data();
+    void chatBodyCarriesMessagesAndTools();
+    void messagesThatAreNotJsonSendNothing();
+};
+
+namespace {
+// "R:" for a reasoning piece, "A:" for an answer piece.
+QString thought(const QString &piece, bool reasoning)
+{
+    return (reasoning ? QStringLiteral("R:") : QStringLiteral("A:")) + piece;
+}
+
+QString callText(const LocalModelClient::ToolCallRequest &c)
+{
+    return c.id + QLatin1Char('|') + c.name + QLatin1Char('|') + c.arguments;
+}
+
+QJsonObject choicesEvent(const QJsonArray &choices)
+{
+    return QJsonObject{{"choices", choices}};
+}
+} // namespace
+
+void TestLocalModelStream::chatStreams_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("thoughts");
+    QTest::addColumn<QStringList>("calls"); // "id|name|arguments"
+    QTest::addColumn<QString>("error");     // the start of the error text; empty: none
+
+    QTest::newRow("content only")
+        << SseScript().content("Linen ").content("is ").content("cool.").done().toResponse()
+        << "Linen is cool." << QStringList{"A:Linen ", "A:is ", "A:cool."} << QStringList{} << "";
+    QTest::newRow("reasoning then answer")
+        << SseScript().reasoning("Think").reasoning("ing").content("Yes").done().toResponse() << "Yes"
+        << QStringList{"R:Think", "R:ing", "A:Yes"} << QStringList{} << "";
+    QTest::newRow("reasoning under its other name")
+        << SseScript().reasoning("hmm", "reasoning").content("ok").done().toResponse() << "ok"
+        << QStringList{"R:hmm", "A:ok"} << QStringList{} << "";
+    QTest::newRow("reasoning and content in one event")
+        << SseScript().delta({{"reasoning_content", "why"}, {"content", "because"}}).done().toResponse()
+        << "because" << QStringList{"R:why", "A:because"} << QStringList{} << "";
+    QTest::newRow("empty reasoning_content ends the search")
+        << SseScript()
+               .delta({{"reasoning_content", ""}, {"reasoning", "hidden"}, {"content", "a"}})
+               .done()
+               .toResponse()
+        << "a" << QStringList{"A:a"} << QStringList{} << "";
+    QTest::newRow("tool call assembled across events")
+        << SseScript()
+               .toolCall(0, "call_abc", "search_closet", "{\"colour\":")
+               .toolCall(0, {}, {}, "\"sage\",")
+               .toolCall(0, {}, {}, "\"limit\":3}")
+               .done()
+               .toResponse()
+        << "" << QStringList{} << QStringList{"call_abc|search_closet|{\"colour\":\"sage\",\"limit\":3}"}
+        << "";
+    QTest::newRow("interleaved calls come back by index")
+        << SseScript()
+               .toolCall(1, "b", "second", "{\"n\":")
+               .toolCall(0, "a", "first", "{}")
+               .toolCall(1, {}, {}, "2}")
+               .done()
+               .toResponse()
+        << "" << QStringList{} << QStringList{"a|first|{}", "b|second|{\"n\":2}"} << "";
+    QTest::newRow("missing id, arguments or name")
+        << SseScript()
+               .toolCall(0, {}, "no_id", "{\"x\":1}")
+               .toolCall(1, "c1", "no_args", std::nullopt)
+               .toolCall(2, "c2", {}, "{\"lost\":true}")
+               .done()
+               .toResponse()
+        << "" << QStringList{} << QStringList{"call_0|no_id|{\"x\":1}", "c1|no_args|{}"} << "";
+    QTest::newRow("name pieces are appended")
+        << SseScript().toolCall(0, "c", "look", "{").toolCall(0, "c", "look", "}").done().toResponse() << ""
+        << QStringList{} << QStringList{"c|looklook|{}"} << "";
+    QTest::newRow("calls without index are numbered in arrival order")
+        << SseScript()
+               .toolCall(std::nullopt, {}, "a", {})
+               .toolCall(std::nullopt, {}, "b", {})
+               .toolCall(std::nullopt, {}, "c", {})
+               .done()
+               .toResponse()
+        << "" << QStringList{} << QStringList{"call_0|a|{}", "call_1|b|{}", "call_2|c|{}"} << "";
+    QTest::newRow("no index after indexes 0 and 1 starts call 2")
+        << SseScript()
+               .toolCall(0, {}, "a", {})
+               .toolCall(1, {}, "b", {})
+               .toolCall(std::nullopt, {}, "c", {})
+               .done()
+               .toResponse()
+        << "" << QStringList{} << QStringList{"call_0|a|{}", "call_1|b|{}", "call_2|c|{}"} << "";
+    QTest::newRow("no index after a lone index 1 joins it")
+        << SseScript()
+               .toolCall(1, "x", "a", "{\"k\":")
+               .toolCall(std::nullopt, {}, {}, "1}")
+               .done()
+               .toResponse()
+        << "" << QStringList{} << QStringList{"x|a|{\"k\":1}"} << "";
+    QTest::newRow("answer and tool calls together")
+        << SseScript().content("Let me look.").toolCall(0, "t", "search_closet", "{}").done().toResponse()
+        << "Let me look." << QStringList{"A:Let me look."} << QStringList{"t|search_closet|{}"} << "";
+    QTest::newRow("[DONE] right after data:")
+        << SseScript().content("a").line("data:[DONE]").content("after").toResponse() << "a"
+        << QStringList{"A:a"} << QStringList{} << "";
+    QTest::newRow("[DONE] with spaces and tabs around")
+        << SseScript().content("a").line("data: \t [DONE] \t").content("after").toResponse() << "a"
+        << QStringList{"A:a"} << QStringList{} << "";
+    QTest::newRow("no [DONE]") << SseScript().content("a").content("b").toResponse() << "ab"
+                               << QStringList{"A:a", "A:b"} << QStringList{} << "";
+    QTest::newRow("error event mid-stream")
+        << SseScript().content("partial").errorEvent("model crashed").content("never").toResponse() << ""
+        << QStringList{"A:partial"} << QStringList{}
+        << "Your local model answered with HTTP 200: model crashed";
+    QTest::newRow("error of another shape is read on")
+        << SseScript()
+               .event({{"error", "just text"},
+                       {"choices", QJsonArray{QJsonObject{{"delta", QJsonObject{{"content", "x"}}}}}}})
+               .done()
+               .toResponse()
+        << "x" << QStringList{"A:x"} << QStringList{} << "";
+    QTest::newRow("body without data lines")
+        << HttpTestServer::Response::json(200, R"({"choices":[{"message":{"content":"hi"}}]})") << ""
+        << QStringList{} << QStringList{} << "";
+    QTest::newRow("content null, number, empty; only first choice")
+        << SseScript()
+               .delta({{"content", QJsonValue::Null}})
+               .delta({{"content", 42}})
+               .delta({{"content", ""}})
+               .event(choicesEvent({QJsonObject{{"delta", QJsonObject{{"content", "first"}}}},
+                                    QJsonObject{{"delta", QJsonObject{{"content", "second"}}}}}))
+               .done()
+               .toResponse()
+        << "first" << QStringList{"A:first"} << QStringList{} << "";
+    QTest::newRow("JSON over two data lines is not joined")
+        << SseScript()
+               .line("data: {\"choices\":[{\"delta\":")
+               .line("data: {\"content\":\"x\"}}]}")
+               .content("y")
+               .done()
+               .toResponse()
+        << "y" << QStringList{"A:y"} << QStringList{} << "";
+    QTest::newRow("other lines are ignored")
+        << SseScript()
+               .line("event: message")
+               .line(": keep-alive")
+               .line("id: 7")
+               .line("Data: {\"choices\":[{\"delta\":{\"content\":\"upper\"}}]}")
+               .line(" data: {\"choices\":[{\"delta\":{\"content\":\"indented\"}}]}")
+               .line("data: [1,2]")
+               .line("data: not json")
+               .content("kept")
+               .done()
+               .toResponse()
+        << "kept" << QStringList{"A:kept"} << QStringList{} << "";
+    QTest::newRow("whole messages instead of deltas")
+        << SseScript()
+               .message({{"role", "assistant"}, {"reasoning_content", "r"}, {"content", "whole"}})
+               .done()
+               .toResponse()
+        << "whole" << QStringList{"R:r", "A:whole"} << QStringList{} << "";
+    QTest::newRow("CRLF line ends")
+        << SseScript().lineEnding("\r\n").content("a").content("b").done().toResponse() << "ab"
+        << QStringList{"A:a", "A:b"} << QStringList{} << "";
+    QTest::newRow("CR line ends")
+        << SseScript().lineEnding("\r").content("a").content("b").done().toResponse() << "ab"
+        << QStringList{"A:a", "A:b"} << QStringList{} << "";
+    QTest::newRow("lines and characters cut across chunks")
+        << SseScript().content("Sage \U0001F33F linen").content("é€").done().splitEvery(5, 2).toResponse()
+        << "Sage \U0001F33F linené€" << QStringList{"A:Sage \U0001F33F linen", "A:é€"} << QStringList{} << "";
+    QTest::newRow("connection dropped mid-stream")
+        << SseScript().content("partial").pause(50).content("more").closeMidStream().toResponse() << ""
+        << QStringList{"A:partial", "A:more"} << QStringList{} << "Couldn't reach your local model \u2014 ";
+}
+
+void TestLocalModelStream::chatStreams()
+{
+    QFETCH(HttpTestServer::Response, reply);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, thoughts);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, error);
+
+    ScriptedModelServer server;
+    server.queueChat(reply);
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY(client);
+    QStringList seen;
+    const auto onThought = [&](const QString &piece, bool reasoning) { seen << thought(piece, reasoning); };
+    try {
+        const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
+                                                   QStringLiteral("m"), 0.6, onThought));
+        QVERIFY2(error.isEmpty(), "expected a failure");
+        QCOMPARE(result.answer, answer);
+        QStringList got;
+        for (const auto &c : result.toolCalls)
+            got << callText(c);
+        QCOMPARE(got, calls);
+    } catch (const LocalModelError &e) {
+        QVERIFY2(!error.isEmpty(), qPrintable(e.errorDescription()));
+        QVERIFY2(e.errorDescription().startsWith(error), qPrintable(e.errorDescription()));
+    }
+    QCOMPARE(seen, thoughts);
+}
+
+void TestLocalModelStream::chatBodyCarriesMessagesAndTools_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("tools");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("no tools") << std::optional<QByteArray>() << false;
+    QTest::newRow("empty list") << std::optional<QByteArray>("[]") << false;
+    QTest::newRow("not JSON") << std::optional<QByteArray>("tools") << false;
+    QTest::newRow("not all objects") << std::optional<QByteArray>(R"([{"type":"function"},1])") << false;
+    QTest::newRow("tools")
+        << std::optional<QByteArray>(
+               R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
+        << true;
+}
+
+void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
+{
+    QFETCH(std::optional<QByteArray>, tools);
+    QFETCH(bool, sent);
+    ScriptedModelServer server;
+    server.queueStream(SseScript().content("ok").done());
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    const QByteArray messages =
+        R"([{"role":"system","content":"You are a stylist."},{"role":"user","content":[{"type":"text","text":"hi"}]},)"
+        R"({"role":"assistant","content":"","tool_calls":[{"id":"a","type":"function","function":{"name":"f","arguments":"{}"}}]},)"
+        R"({"role":"tool","tool_call_id":"a","content":"[]"}])";
+    awaitTask(client->chat(messages, tools, QStringLiteral("qwen3"), 0.6));
+
+    const QJsonObject body = server.lastChatBody();
+    QCOMPARE(body.value("model").toString(), QStringLiteral("qwen3"));
+    QCOMPARE(body.value("temperature").toDouble(), 0.6);
+    QCOMPARE(body.value("stream"), QJsonValue(true));
+    QCOMPARE(body.value("messages").toArray(), QJsonDocument::fromJson(messages).array());
+    QCOMPARE(body.contains("tools"), sent);
+    QCOMPARE(body.contains("tool_choice"), sent);
+    if (sent) {
+        QCOMPARE(body.value("tools").toArray(), QJsonDocument::fromJson(*tools).array());
+        QCOMPARE(body.value("tool_choice").toString(), QStringLiteral("auto"));
+    }
+}
+
+void TestLocalModelStream::messagesThatAreNotJsonSendNothing()
+{
+    ScriptedModelServer server;
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             awaitTask(client->chat("[{\"role\":", std::nullopt, QStringLiteral("m"), 0.6)));
+    QCOMPARE(server.requests().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLocalModelStream)
+#include "tst_localmodelstream.moc"

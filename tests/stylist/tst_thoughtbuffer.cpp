@@ -1,0 +1,174 @@
+#include "base/clock.h"
+#include "stylist/thoughtbuffer.h"
+
+#include <QTest>
+
+// The thought buffer's throttle, driven by a manual clock: the test moves
+// time and runs the flush the buffer's timer would run.
+class TestThoughtBuffer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void onePieceIsPublishedAfterTheInterval();
+    void switchDuringAWaitPublishesOnlyTheNewText();
+    void answerThenReasoningStartsAfresh();
+    void steadyStreamPublishesAtMostEvery160ms();
+    void emptyPieceWithOtherFlagEmptiesTheText();
+    void endedGenerationPublishesNothing();
+    void ownTimerPublishesWithTheSystemClock();
+};
+
+namespace {
+struct Published
+{
+    QString text;
+    bool reasoning;
+    bool operator==(const Published &) const = default;
+};
+
+char *toString(const Published &p)
+{
+    return QTest::toString(QStringLiteral("%1 (%2)").arg(p.text, p.reasoning ? "reasoning" : "answer"));
+}
+} // namespace
+
+void TestThoughtBuffer::onePieceIsPublishedAfterTheInterval()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QList<Published> out;
+    ThoughtBuffer buffer([&](const QString &t, bool r) { out.append({t, r}); });
+
+    buffer.append(QStringLiteral("Sage"), false);
+    QVERIFY(buffer.isScheduled());
+    buffer.flushIfDue();
+    QVERIFY(out.isEmpty()); // never at once
+    clock.advance(159);
+    buffer.flushIfDue();
+    QVERIFY(out.isEmpty());
+    clock.advance(1);
+    buffer.flushIfDue();
+    QCOMPARE(out, (QList<Published>{{"Sage", false}}));
+    QVERIFY(!buffer.isScheduled());
+    // Nothing new: nothing more.
+    clock.advance(1000);
+    buffer.flushIfDue();
+    QCOMPARE(out.size(), 1);
+}
+
+void TestThoughtBuffer::switchDuringAWaitPublishesOnlyTheNewText()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QList<Published> out;
+    ThoughtBuffer buffer([&](const QString &t, bool r) { out.append({t, r}); });
+
+    buffer.append(QStringLiteral("a"), true);
+    clock.advance(50);
+    buffer.append(QStringLiteral("b"), true);
+    clock.advance(50);
+    buffer.append(QStringLiteral("c"), false);
+    clock.advance(60);
+    buffer.flushIfDue();
+    QCOMPARE(out, (QList<Published>{{"c", false}}));
+}
+
+void TestThoughtBuffer::answerThenReasoningStartsAfresh()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QList<Published> out;
+    ThoughtBuffer buffer([&](const QString &t, bool r) { out.append({t, r}); });
+
+    buffer.append(QStringLiteral("An "), false);
+    buffer.append(QStringLiteral("answer"), false);
+    clock.advance(160);
+    buffer.flushIfDue();
+    buffer.append(QStringLiteral("wait, "), true);
+    buffer.append(QStringLiteral("rethink"), true);
+    clock.advance(160);
+    buffer.flushIfDue();
+    QCOMPARE(out, (QList<Published>{{"An answer", false}, {"wait, rethink", true}}));
+}
+
+void TestThoughtBuffer::steadyStreamPublishesAtMostEvery160ms()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QList<Published> out;
+    QList<qint64> times;
+    ThoughtBuffer buffer([&](const QString &t, bool r) {
+        out.append({t, r});
+        times.append(clock.monotonicMs());
+    });
+
+    // One piece every 10 ms for one second.
+    QString all;
+    for (int i = 0; i < 100; ++i) {
+        const QString piece = QString::number(i % 10);
+        buffer.append(piece, false);
+        all += piece;
+        clock.advance(10);
+        buffer.flushIfDue();
+    }
+    QCOMPARE(out.size(), 6);
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY(times[i] - times[i - 1] >= ThoughtBuffer::intervalMs);
+    // Each publication carries the whole text so far, never just the new part.
+    for (const Published &p : std::as_const(out))
+        QVERIFY(all.startsWith(p.text) && p.text.size() >= 16);
+    // The last pieces are published too.
+    clock.advance(160);
+    buffer.flushIfDue();
+    QCOMPARE(out.last().text, all);
+}
+
+void TestThoughtBuffer::emptyPieceWithOtherFlagEmptiesTheText()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QList<Published> out;
+    ThoughtBuffer buffer([&](const QString &t, bool r) { out.append({t, r}); });
+
+    buffer.append(QStringLiteral("thinking"), true);
+    buffer.append(QString(), false);
+    QCOMPARE(buffer.text(), QString());
+    QVERIFY(!buffer.reasoning());
+    clock.advance(160);
+    buffer.flushIfDue();
+    QCOMPARE(out, (QList<Published>{{"", false}}));
+}
+
+void TestThoughtBuffer::endedGenerationPublishesNothing()
+{
+    // The owner clears the live text when its generation ends; a flush that
+    // was still waiting must not bring the old text back.
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QString live = QStringLiteral("untouched");
+    ThoughtBuffer buffer([&](const QString &t, bool) { live = t; });
+
+    buffer.append(QStringLiteral("stale"), false);
+    buffer.end();
+    live.clear();
+    // A piece still on its way after the end is dropped as well.
+    buffer.append(QStringLiteral(" more"), false);
+    clock.advance(1000);
+    buffer.flushIfDue();
+    QCOMPARE(live, QString());
+    QVERIFY(!buffer.isScheduled());
+    QVERIFY(buffer.hasEnded());
+}
+
+void TestThoughtBuffer::ownTimerPublishesWithTheSystemClock()
+{
+    QList<Published> out;
+    ThoughtBuffer buffer([&](const QString &t, bool r) { out.append({t, r}); });
+    buffer.append(QStringLiteral("a"), false);
+    buffer.append(QStringLiteral("b"), false);
+    QVERIFY(QTest::qWaitFor([&] { return !out.isEmpty(); }, 5000));
+    QCOMPARE(out, (QList<Published>{{"ab", false}}));
+}
+
+QTEST_GUILESS_MAIN(TestThoughtBuffer)
+#include "tst_thoughtbuffer.moc"
