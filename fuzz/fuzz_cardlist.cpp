@@ -31,10 +31,13 @@ QByteArray spliced(const QByteArray &input)
     constexpr int count = int(std::size(samples));
     if (input.size() < 4 || static_cast<unsigned char>(input.at(0)) % (count + 1) == count)
         return input;
-    const QByteArray sample("[" + QByteArray(samples[static_cast<unsigned char>(input.at(0)) % (count + 1)]) + "]");
-    const qsizetype at = ((static_cast<unsigned char>(input.at(1)) << 8) | static_cast<unsigned char>(input.at(2))) %
-                         (sample.size() + 1);
-    const qsizetype cut = std::min<qsizetype>(static_cast<unsigned char>(input.at(3)) % 16, sample.size() - at);
+    const QByteArray sample("[" + QByteArray(samples[static_cast<unsigned char>(input.at(0)) % (count + 1)]) +
+                            "]");
+    const qsizetype at =
+        ((static_cast<unsigned char>(input.at(1)) << 8) | static_cast<unsigned char>(input.at(2))) %
+        (sample.size() + 1);
+    const qsizetype cut =
+        std::min<qsizetype>(static_cast<unsigned char>(input.at(3)) % 16, sample.size() - at);
     return sample.left(at) + input.mid(4) + sample.mid(at + cut);
 }
 } // namespace

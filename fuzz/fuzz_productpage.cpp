@@ -20,7 +20,8 @@ QByteArray framed(const QByteArray &input)
     case 2:
         return "<html><head><meta property=\"og:" + rest + "\"></head></html>";
     case 3:
-        return "<script type=\"application/ld+json\">{\"@type\":\"Product\",\"offers\":" + rest + "}</script>";
+        return "<script type=\"application/ld+json\">{\"@type\":\"Product\",\"offers\":" + rest +
+               "}</script>";
     default:
         return rest;
     }

@@ -15,8 +15,9 @@ QString framed(const QByteArray &input)
     const QString rest = QString::fromUtf8(input.mid(1));
     switch (static_cast<unsigned char>(input.at(0)) % 3) {
     case 1:
-        return QStringLiteral("<div class=\"result results_links web-result\"><a rel=\"nofollow\" class=\"result__a\" "
-                              "href=\"//duckduckgo.com/l/?uddg=") +
+        return QStringLiteral(
+                   "<div class=\"result results_links web-result\"><a rel=\"nofollow\" class=\"result__a\" "
+                   "href=\"//duckduckgo.com/l/?uddg=") +
                rest + QStringLiteral("</a><a class=\"result__snippet\" href=\"#\">s</a></div>");
     case 2:
         return QStringLiteral("<div class=\"result results_links web-result\">") + rest;

@@ -7,10 +7,14 @@ QString decodeEntities(const QString &text)
     // "&amp;" goes last so that one pass undoes exactly one level of escaping:
     // "&amp;lt;" becomes "&lt;", not "<".
     static const std::pair<QLatin1StringView, QLatin1StringView> table[] = {
-        {QLatin1StringView("&quot;"), QLatin1StringView("\"")}, {QLatin1StringView("&#39;"), QLatin1StringView("'")},
-        {QLatin1StringView("&apos;"), QLatin1StringView("'")},  {QLatin1StringView("&lt;"), QLatin1StringView("<")},
-        {QLatin1StringView("&gt;"), QLatin1StringView(">")},    {QLatin1StringView("&nbsp;"), QLatin1StringView(" ")},
-        {QLatin1StringView("&#x27;"), QLatin1StringView("'")},  {QLatin1StringView("&#x2F;"), QLatin1StringView("/")},
+        {QLatin1StringView("&quot;"), QLatin1StringView("\"")},
+        {QLatin1StringView("&#39;"), QLatin1StringView("'")},
+        {QLatin1StringView("&apos;"), QLatin1StringView("'")},
+        {QLatin1StringView("&lt;"), QLatin1StringView("<")},
+        {QLatin1StringView("&gt;"), QLatin1StringView(">")},
+        {QLatin1StringView("&nbsp;"), QLatin1StringView(" ")},
+        {QLatin1StringView("&#x27;"), QLatin1StringView("'")},
+        {QLatin1StringView("&#x2F;"), QLatin1StringView("/")},
         {QLatin1StringView("&amp;"), QLatin1StringView("&")},
     };
     if (!text.contains(QLatin1Char('&')))
@@ -25,7 +29,8 @@ QString cleanText(const QString &text)
 {
     static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
     // Unicode white space counts, as in the trim that precedes it.
-    static const QRegularExpression runs(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression runs(QStringLiteral("\\s+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
     QString out = text;
     out.replace(tags, QStringLiteral(" "));
     out = decodeEntities(out).trimmed();

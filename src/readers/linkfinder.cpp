@@ -9,8 +9,9 @@ bool endsLink(QChar c)
 {
     if (c.isSpace() || c.category() == QChar::Other_Control)
         return true;
-    static const QString stops = QStringLiteral("<>\"\u201C\u201D\u2018\u2019\u00AB\u00BB\u3008\u3009\u300A\u300B"
-                                                "\u300C\u300D\u300E\u300F\u3010\u3011\uFF08\uFF09");
+    static const QString stops =
+        QStringLiteral("<>\"\u201C\u201D\u2018\u2019\u00AB\u00BB\u3008\u3009\u300A\u300B"
+                       "\u300C\u300D\u300E\u300F\u3010\u3011\uFF08\uFF09");
     return stops.contains(c);
 }
 
@@ -25,23 +26,28 @@ bool isTrailingPunctuation(QChar c)
 // partner inside the address ("(see shop.com/a)" vs ".../Coat_(wool)").
 QString trimTail(QString s)
 {
-    static const std::pair<QChar, QChar> pairs[] = {{u'(', u')'}, {u'[', u']'}, {u'{', u'}'}};
-    for (;;) {
-        if (s.isEmpty())
-            return s;
+    struct Pair
+    {
+        QChar open, close;
+        qsizetype opens, closes;
+    };
+    Pair pairs[] = {{u'(', u')', s.count(u'('), s.count(u')')},
+                    {u'[', u']', s.count(u'['), s.count(u']')},
+                    {u'{', u'}', s.count(u'{'), s.count(u'}')}};
+    while (!s.isEmpty()) {
         const QChar last = s.back();
-        if (isTrailingPunctuation(last)) {
-            s.chop(1);
-            continue;
+        bool drop = isTrailingPunctuation(last);
+        for (Pair &p : pairs) {
+            if (last == p.close && p.closes > p.opens) {
+                --p.closes;
+                drop = true;
+            }
         }
-        bool unbalanced = false;
-        for (const auto &[open, close] : pairs)
-            if (last == close && s.count(close) > s.count(open))
-                unbalanced = true;
-        if (!unbalanced)
-            return s;
+        if (!drop)
+            break;
         s.chop(1);
     }
+    return s;
 }
 
 bool startsWithAt(const QString &text, qsizetype i, QLatin1StringView word)

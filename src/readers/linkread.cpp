@@ -23,7 +23,8 @@ QString currencySymbol(const QLocale &locale, const QString &code)
     static const QHash<QString, QString> symbols = [] {
         QHash<QString, QHash<QString, int>> symbolUse; // code -> symbol -> locales
         QHash<QString, QHash<QString, int>> codeUse;   // symbol -> code -> locales
-        const auto all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        const auto all =
+            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
         for (const QLocale &l : all) {
             const QString c = l.currencySymbol(QLocale::CurrencyIsoCode);
             const QString s = l.currencySymbol(QLocale::CurrencySymbol);

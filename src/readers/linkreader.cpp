@@ -2,19 +2,18 @@
 
 #include "model/stylisterror.h"
 #include "readers/htmltext.h"
+#include "readers/tagmatch.h"
 #include "readers/transporterror.h"
 #include "readers/webfetch.h"
 
 #include <QBuffer>
+#include <QCoro/QCoroFuture>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
-
 #include <cmath>
 
 namespace LinkReader {
@@ -54,10 +53,10 @@ QString typeWord(const QJsonObject &record)
 // it is empty, absent, or the pattern does not compile.
 std::optional<QString> firstContent(const QString &pattern, const QString &html)
 {
-    const QRegularExpression re(pattern, patternOptions);
+    const QRegularExpression re(TagMatch::boundedPattern(pattern), patternOptions);
     if (!re.isValid())
         return std::nullopt;
-    const QRegularExpressionMatch m = re.match(html);
+    const QRegularExpressionMatch m = TagMatch::first(html, re, QLatin1StringView("<meta"));
     if (!m.hasMatch())
         return std::nullopt;
     const QString content = decodeEntities(m.captured(1)).trimmed();
@@ -142,12 +141,16 @@ void readMetaTags(const QString &html, LinkRead &r)
 
 void readTitleElement(const QString &html, LinkRead &r)
 {
-    static const QRegularExpression title(QStringLiteral("<title[^>]*>([\\s\\S]*?)</title>"), patternOptions);
-    const QRegularExpressionMatch m = title.match(html);
-    if (!m.hasMatch())
+    // "<title[^>]*>([\\s\\S]*?)</title>", matched as head and body.
+    static const QRegularExpression head(TagMatch::boundedPattern(QStringLiteral("<title[^>]*>")),
+                                         patternOptions);
+    const auto title =
+        TagMatch::element(html, head, QLatin1StringView("<title"), QLatin1StringView("</title>"));
+    if (!title)
         return;
     // Shops escape their titles twice often enough ("&amp;amp;") to decode twice.
-    const QString once = decodeEntities(m.captured(1)).trimmed();
+    const QString once =
+        decodeEntities(html.mid(title->bodyStart, title->bodyEnd - title->bodyStart)).trimmed();
     if (!once.isEmpty())
         r.title = decodeEntities(once).trimmed();
 }
@@ -284,21 +287,27 @@ std::optional<QString> pageText(const QByteArray &body)
 
 std::optional<QJsonObject> jsonLDProduct(const QString &html)
 {
-    static const QRegularExpression block(
-        QStringLiteral("<script[^>]*type\\s*=\\s*[\"']application/ld\\+json[\"'][^>]*>([\\s\\S]*?)</script>"),
+    // "<script[^>]*type\\s*=\\s*["']application/ld\\+json["'][^>]*>([\\s\\S]*?)</script>",
+    // matched as head and body.
+    static const QRegularExpression head(
+        TagMatch::boundedPattern(
+            QStringLiteral("<script[^>]*type\\s*=\\s*[\"']application/ld\\+json[\"'][^>]*>")),
         patternOptions);
-    QRegularExpressionMatchIterator it = block.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
+    for (qsizetype from = 0;;) {
+        const auto block =
+            TagMatch::element(html, head, QLatin1StringView("<script"), QLatin1StringView("</script>"), from);
+        if (!block)
+            return std::nullopt;
+        from = block->end;
+        const QString json = html.mid(block->bodyStart, block->bodyEnd - block->bodyStart).trimmed();
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(m.captured(1).trimmed().toUtf8(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || doc.isNull())
             continue;
         const QJsonValue top = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
         if (auto product = findProduct(top))
             return product;
     }
-    return std::nullopt;
 }
 
 std::optional<QJsonObject> findProduct(const QJsonValue &value)
@@ -361,8 +370,10 @@ std::optional<double> priceValue(const QJsonValue &value)
 
 std::optional<double> priceText(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    static const QRegularExpression decimalComma(QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})*,[0-9]{1,2}$|^[0-9]+,[0-9]{1,2}$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression decimalComma(
+        QStringLiteral("^[0-9]{1,3}(?:\\.[0-9]{3})*,[0-9]{1,2}$|^[0-9]+,[0-9]{1,2}$"));
 
     QString plain = text;
     if (decimalComma.match(text).hasMatch()) {
@@ -388,14 +399,16 @@ std::optional<QString> metaContent(const QString &key, const QString &html)
                                   QStringLiteral("[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']");
     if (auto content = firstContent(propertyFirst, html))
         return content;
-    const QString contentFirst = QStringLiteral("<meta[^>]*content\\s*=\\s*[\"']([^\"']*)[\"'][^>]*property\\s*=\\s*[\"']") +
-                                 escaped + QStringLiteral("[\"']");
+    const QString contentFirst =
+        QStringLiteral("<meta[^>]*content\\s*=\\s*[\"']([^\"']*)[\"'][^>]*property\\s*=\\s*[\"']") + escaped +
+        QStringLiteral("[\"']");
     return firstContent(contentFirst, html);
 }
 
 std::optional<QString> metaNameContent(const QString &key, const QString &html)
 {
-    const QString nameFirst = QStringLiteral("<meta[^>]*name\\s*=\\s*[\"']") + QRegularExpression::escape(key) +
+    const QString nameFirst = QStringLiteral("<meta[^>]*name\\s*=\\s*[\"']") +
+                              QRegularExpression::escape(key) +
                               QStringLiteral("[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']");
     return firstContent(nameFirst, html);
 }

@@ -4,13 +4,11 @@
 #include "model/imagestore.h"
 #include "readers/linkread.h"
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QUrl>
-
-#include <QCoro/QCoroTask>
-
 #include <optional>
 
 // Reads the facts of a shop's product page: JSON-LD first, then Open Graph
@@ -36,8 +34,8 @@ std::optional<QString> pageText(const QByteArray &body);
 // Downloads a product photo into the photo store and gives its file name; no
 // photo on any failure (only Cancelled gets through). Only http and https
 // addresses are fetched; a body of 500 bytes or less is no photo.
-QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, ImageStore store = ImageStore(),
-                                                  CancelToken token = {});
+QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address,
+                                                  ImageStore store = ImageStore(), CancelToken token = {});
 
 // Pixels a downloaded photo may declare before it is decoded at all.
 inline constexpr qint64 photoPixelLimit = 64'000'000;

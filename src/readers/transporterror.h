@@ -2,7 +2,6 @@
 
 #include <QNetworkReply>
 #include <QString>
-
 #include <exception>
 
 // A request that never got an HTTP answer: no connection, a refused or failed
@@ -12,7 +11,8 @@ class TransportError : public std::exception
 {
 public:
     TransportError(QNetworkReply::NetworkError code, QString message)
-        : m_code(code), m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+        : m_code(code), m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    {}
 
     QNetworkReply::NetworkError code() const { return m_code; }
     QString message() const { return m_message; }

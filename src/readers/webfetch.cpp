@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-
 #include <memory>
 
 namespace WebFetch {

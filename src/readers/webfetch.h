@@ -3,10 +3,9 @@
 #include "base/cancel.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QUrl>
-
-#include <QCoro/QCoroTask>
 
 // The one way the readers fetch outside addresses: pages, product photos and
 // search result pages. Only http and https are fetched, bodies are capped,
@@ -30,8 +29,8 @@ struct Request
     QUrl url;
     QList<std::pair<QByteArray, QByteArray>> headers; // the only fields set by us
     qint64 maxBytes = pageCap;
-    bool cookies = true;                // use the shared cookie jar
-    int timeoutMs = defaultTimeoutMs;   // idle time without any data
+    bool cookies = true;              // use the shared cookie jar
+    int timeoutMs = defaultTimeoutMs; // idle time without any data
 };
 
 struct Response

@@ -2,15 +2,15 @@
 
 #include "model/stylisterror.h"
 #include "readers/htmltext.h"
+#include "readers/tagmatch.h"
 #include "readers/webfetch.h"
 
+#include <QCoro/QCoroFuture>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrlQuery>
 #include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
 
 namespace WebSearch {
 namespace {
@@ -18,8 +18,9 @@ namespace {
 constexpr auto patternOptions =
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
 
-const QString resultLinkPattern =
-    QStringLiteral("<a[^>]*class=\"result__a\"[^>]*href=\"([^\"]+)\"[^>]*>([\\s\\S]*?)</a>");
+// The result link, `<a[^>]*class="result__a"[^>]*href="([^"]+)"[^>]*>([\s\S]*?)</a>`,
+// matched as head and body: group 1 the address, the body the link text.
+const QString resultLinkHead = QStringLiteral("<a[^>]*class=\"result__a\"[^>]*href=\"([^\"]+)\"[^>]*>");
 const QString snippetPattern = QStringLiteral("class=\"result__snippet\"[^>]*>([\\s\\S]*?)</a>");
 const QString blockMarker = QStringLiteral("<div class=\"result results_links");
 
@@ -46,7 +47,8 @@ std::optional<QUrl> searchUrl(const QUrl &endpoint, const QString &query)
     QUrl url = endpoint;
     // Fully encoded by hand: left to QUrlQuery, "+" would travel as itself and
     // reach the service as a space ("c++" searched as "c").
-    url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(query)), QUrl::StrictMode);
+    url.setQuery(QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(query)),
+                 QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
     return url;
@@ -70,10 +72,11 @@ QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token
     if (response.status == 0)
         throw StylistError(QStringLiteral("DuckDuckGo didn't answer."));
     if (response.status == 202 || response.status == 403 || response.status == 429)
-        throw StylistError(QStringLiteral("DuckDuckGo is limiting requests. Try the search again in a minute."));
+        throw StylistError(
+            QStringLiteral("DuckDuckGo is limiting requests. Try the search again in a minute."));
     if (response.status != 200)
-        throw StylistError(QStringLiteral("DuckDuckGo answered with HTTP ") + QString::number(response.status) +
-                           QLatin1Char('.'));
+        throw StylistError(QStringLiteral("DuckDuckGo answered with HTTP ") +
+                           QString::number(response.status) + QLatin1Char('.'));
     if (response.tooLarge)
         throw StylistError(QStringLiteral("DuckDuckGo's answer wasn't readable."));
 
@@ -94,7 +97,8 @@ QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token
 QList<SearchHit> parseResults(const QString &html)
 {
     QList<SearchHit> hits;
-    const QList<QStringView> pieces = QStringView(html).split(blockMarker, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const QList<QStringView> pieces =
+        QStringView(html).split(blockMarker, Qt::KeepEmptyParts, Qt::CaseSensitive);
     if (pieces.size() < 2)
         return hits;
 
@@ -103,10 +107,12 @@ QList<SearchHit> parseResults(const QString &html)
         const QString block = pieces.at(i).toString();
         if (block.left(120).contains(QLatin1StringView("result--ad")))
             continue;
-        const auto link = firstMatchGroups(block, resultLinkPattern);
-        if (!link || link->size() < 2)
+        static const QRegularExpression linkHead(TagMatch::boundedPattern(resultLinkHead), patternOptions);
+        const auto link =
+            TagMatch::element(block, linkHead, QLatin1StringView("<a"), QLatin1StringView("</a>"));
+        if (!link)
             continue;
-        const auto target = unwrapRedirect(link->at(0));
+        const auto target = unwrapRedirect(link->head.captured(1));
         if (!target)
             continue;
         const QString host = target->host();
@@ -114,7 +120,7 @@ QList<SearchHit> parseResults(const QString &html)
             continue;
         const auto snippet = firstMatchGroups(block, snippetPattern);
         const QString snippetText = snippet && !snippet->isEmpty() ? cleanText(snippet->first()) : QString();
-        const QString title = cleanText(link->at(1));
+        const QString title = cleanText(block.mid(link->bodyStart, link->bodyEnd - link->bodyStart));
         if (title.isEmpty())
             continue;
         const QString url = target->toString(QUrl::FullyEncoded);
@@ -135,7 +141,8 @@ std::optional<QUrl> unwrapRedirect(const QString &link)
     if (!url.isValid())
         return std::nullopt;
 
-    if (url.host().endsWith(serviceDomain()) && url.path(QUrl::FullyEncoded).startsWith(QLatin1StringView("/l/"))) {
+    if (url.host().endsWith(serviceDomain()) &&
+        url.path(QUrl::FullyEncoded).startsWith(QLatin1StringView("/l/"))) {
         const QUrlQuery query(url);
         if (query.hasQueryItem(QStringLiteral("uddg"))) {
             const QString value = query.queryItemValue(QStringLiteral("uddg"), QUrl::FullyDecoded);

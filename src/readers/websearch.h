@@ -3,12 +3,10 @@
 #include "base/cancel.h"
 #include "model/searchhit.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QStringList>
 #include <QUrl>
-
-#include <QCoro/QCoroTask>
-
 #include <optional>
 
 // Web search through DuckDuckGo's HTML results page. Keeps no state.

@@ -1,5 +1,7 @@
 #include "stylist/localmodelclient.h"
 
+#include "model/localserveraddress.h"
+
 #include "base/log.h"
 #include "base/textcount.h"
 #include "base/utf8.h"
@@ -171,8 +173,9 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
                 break;
             collected += reply->read(errorBodyLimit + 1 - collected.size());
         }
-        if (watch.cancelled())
-            throw Cancelled();
+        // A failure while the error body is read is that failure, not the status.
+        if (watch.cancelled() || watch.timedOut() || isTransportFailure(reply.get()))
+            throwStreamFailure(watch, reply.get());
         throw LocalModelError::http(status, LocalModelClient::errorMessage(collected));
     }
 
@@ -411,18 +414,11 @@ void LocalModelClient::setTimeouts(const Timeouts &timeouts)
 
 std::optional<LocalModelClient> LocalModelClient::make(const QString &baseURL, const QString &apiKey)
 {
-    QString text = baseURL.trimmed();
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid())
+    // The settings' "set up" test reads the address the same way.
+    const std::optional<QUrl> url = localserveraddress::parse(baseURL);
+    if (!url)
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return std::nullopt;
-    if (url.host(QUrl::FullyEncoded).isEmpty())
-        return std::nullopt;
-    return LocalModelClient(url, apiKey.trimmed());
+    return LocalModelClient(*url, apiKey.trimmed());
 }
 
 QUrl LocalModelClient::url(const QString &path) const

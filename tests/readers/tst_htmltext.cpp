@@ -18,13 +18,20 @@ void TestHtmlText::decodesTheNineEntities_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("all nine") << "&amp;|&quot;|&#39;|&apos;|&lt;|&gt;|&nbsp;|&#x27;|&#x2F;"
                               << "&|\"|'|'|<|>| |'|/";
-    QTest::newRow("nbsp is a plain space") << "a&nbsp;b" << "a b";
-    QTest::newRow("lower-case hex slash stays") << "a&#x2f;b" << "a&#x2f;b";
-    QTest::newRow("other decimal reference stays") << "it&#8217;s" << "it&#8217;s";
-    QTest::newRow("other named entity stays") << "&euro;12 &ndash; &AMP;" << "&euro;12 &ndash; &AMP;";
-    QTest::newRow("one level per pass") << "Harlow &amp;amp; Sons" << "Harlow &amp; Sons";
-    QTest::newRow("escaped entity is not decoded twice") << "&amp;lt;b&amp;gt;" << "&lt;b&gt;";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("nbsp is a plain space") << "a&nbsp;b"
+                                           << "a b";
+    QTest::newRow("lower-case hex slash stays") << "a&#x2f;b"
+                                                << "a&#x2f;b";
+    QTest::newRow("other decimal reference stays") << "it&#8217;s"
+                                                   << "it&#8217;s";
+    QTest::newRow("other named entity stays") << "&euro;12 &ndash; &AMP;"
+                                              << "&euro;12 &ndash; &AMP;";
+    QTest::newRow("one level per pass") << "Harlow &amp;amp; Sons"
+                                        << "Harlow &amp; Sons";
+    QTest::newRow("escaped entity is not decoded twice") << "&amp;lt;b&amp;gt;"
+                                                         << "&lt;b&gt;";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestHtmlText::decodesTheNineEntities()
@@ -38,15 +45,22 @@ void TestHtmlText::cleansTagsEntitiesAndSpace_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bold, ampersand, run with line break")
-        << "  <b>Wool</b> &amp; silk   \n  blend  " << "Wool & silk blend";
-    QTest::newRow("nbsp merges with its neighbours") << "one &nbsp; two" << "one two";
-    QTest::newRow("tags become spaces") << "Linen<br>shirt<p>sage</p>" << "Linen shirt sage";
-    QTest::newRow("only tags") << "<div><span></span></div>" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("unicode white space") << "\u2003Merino\u00A0\u2028wool\u3000" << "Merino wool";
-    QTest::newRow("escaped tag stays text") << "size &lt;M&gt;" << "size <M>";
-    QTest::newRow("unclosed tag is text") << "a < b" << "a < b";
+    QTest::newRow("bold, ampersand, run with line break") << "  <b>Wool</b> &amp; silk   \n  blend  "
+                                                          << "Wool & silk blend";
+    QTest::newRow("nbsp merges with its neighbours") << "one &nbsp; two"
+                                                     << "one two";
+    QTest::newRow("tags become spaces") << "Linen<br>shirt<p>sage</p>"
+                                        << "Linen shirt sage";
+    QTest::newRow("only tags") << "<div><span></span></div>"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("unicode white space") << "\u2003Merino\u00A0\u2028wool\u3000"
+                                         << "Merino wool";
+    QTest::newRow("escaped tag stays text") << "size &lt;M&gt;"
+                                            << "size <M>";
+    QTest::newRow("unclosed tag is text") << "a < b"
+                                          << "a < b";
 }
 
 void TestHtmlText::cleansTagsEntitiesAndSpace()

@@ -17,28 +17,35 @@ void TestLinkFinder::findsLinks_data()
     QTest::newRow("same link twice and a mail address")
         << "Look at https://shop.example/coat and https://shop.example/coat, or mail anna@shop.example"
         << QStringList{"https://shop.example/coat", "https://shop.example/coat"};
-    QTest::newRow("www host becomes http") << "try www.shop.example/p?id=3." << QStringList{"http://www.shop.example/p?id=3"};
+    QTest::newRow("www host becomes http")
+        << "try www.shop.example/p?id=3." << QStringList{"http://www.shop.example/p?id=3"};
     QTest::newRow("trailing punctuation") << "Is it https://a.example/x?! Or http://b.example/y;"
                                           << QStringList{"https://a.example/x", "http://b.example/y"};
-    QTest::newRow("in parentheses") << "(see https://shop.example/a)" << QStringList{"https://shop.example/a"};
-    QTest::newRow("balanced parenthesis kept") << "https://en.wikipedia.org/wiki/Coat_(clothing)."
-                                               << QStringList{"https://en.wikipedia.org/wiki/Coat_(clothing)"};
-    QTest::newRow("angle brackets and quotes") << "<https://a.example/1> \"https://b.example/2\" \u201Chttps://c.example/3\u201D"
-                                               << QStringList{"https://a.example/1", "https://b.example/2", "https://c.example/3"};
-    QTest::newRow("upper-case scheme") << "HTTPS://Shop.Example/Item" << QStringList{"https://shop.example/Item"};
-    QTest::newRow("mail addresses on www hosts") << "anna@www.shop.example, mailto:anna@shop.example" << QStringList{};
-    QTest::newRow("other schemes") << "ftp://files.example/a file:///etc/passwd javascript:alert(1)" << QStringList{};
+    QTest::newRow("in parentheses") << "(see https://shop.example/a)"
+                                    << QStringList{"https://shop.example/a"};
+    QTest::newRow("balanced parenthesis kept")
+        << "https://en.wikipedia.org/wiki/Coat_(clothing)."
+        << QStringList{"https://en.wikipedia.org/wiki/Coat_(clothing)"};
+    QTest::newRow("angle brackets and quotes")
+        << "<https://a.example/1> \"https://b.example/2\" \u201Chttps://c.example/3\u201D"
+        << QStringList{"https://a.example/1", "https://b.example/2", "https://c.example/3"};
+    QTest::newRow("upper-case scheme")
+        << "HTTPS://Shop.Example/Item" << QStringList{"https://shop.example/Item"};
+    QTest::newRow("mail addresses on www hosts")
+        << "anna@www.shop.example, mailto:anna@shop.example" << QStringList{};
+    QTest::newRow("other schemes") << "ftp://files.example/a file:///etc/passwd javascript:alert(1)"
+                                   << QStringList{};
     QTest::newRow("www inside a host or path") << "ftp://www.files.example shop.www.example" << QStringList{};
     QTest::newRow("glued to a word") << "xhttps://a.example" << QStringList{};
     QTest::newRow("scheme alone") << "http:// and https://" << QStringList{};
     QTest::newRow("www alone") << "www.shop and www." << QStringList{};
     QTest::newRow("bare domain is not a link") << "shop.example/coat" << QStringList{};
-    QTest::newRow("query and fragment kept") << "https://shop.example/p?a=1&b=2#reviews"
-                                             << QStringList{"https://shop.example/p?a=1&b=2#reviews"};
+    QTest::newRow("query and fragment kept")
+        << "https://shop.example/p?a=1&b=2#reviews" << QStringList{"https://shop.example/p?a=1&b=2#reviews"};
     QTest::newRow("non-ascii path") << "https://shop.example/robe-\u00E9t\u00E9 ok"
                                     << QStringList{"https://shop.example/robe-%C3%A9t%C3%A9"};
-    QTest::newRow("line breaks separate") << "https://a.example\nhttps://b.example"
-                                          << QStringList{"https://a.example", "https://b.example"};
+    QTest::newRow("line breaks separate")
+        << "https://a.example\nhttps://b.example" << QStringList{"https://a.example", "https://b.example"};
     QTest::newRow("empty") << "" << QStringList{};
 }
 

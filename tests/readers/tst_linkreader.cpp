@@ -107,10 +107,11 @@ void TestLinkReader::readsAShopPage()
 void TestLinkReader::readsALatin1Page()
 {
     WebFixtureServer web;
-    const QByteArray body = QStringLiteral("<html><head><title>Pull en laine \u00B7 Cr\u00E8me br\u00FBl\u00E9e</title>"
-                                           "<meta property=\"og:price:amount\" content=\"59,90\">"
-                                           "<meta property=\"og:price:currency\" content=\"EUR\"></head></html>")
-                                .toLatin1();
+    const QByteArray body =
+        QStringLiteral("<html><head><title>Pull en laine \u00B7 Cr\u00E8me br\u00FBl\u00E9e</title>"
+                       "<meta property=\"og:price:amount\" content=\"59,90\">"
+                       "<meta property=\"og:price:currency\" content=\"EUR\"></head></html>")
+            .toLatin1();
     const LinkRead r = awaitTask(LinkReader::read(web.page("/pull", body, "text/html; charset=iso-8859-1")));
     QCOMPARE(r.title, QStringLiteral("Pull en laine \u00B7 Cr\u00E8me br\u00FBl\u00E9e"));
     QCOMPARE(r.price, std::optional<double>(59.9));
@@ -144,7 +145,8 @@ void TestLinkReader::statusTextsNameTheHostAsWritten()
              QStringLiteral("www.shop.example answered with HTTP 502."));
     QCOMPARE(LinkReader::failureText(QUrl("http:/p"), 401),
              QStringLiteral("That site requires a sign-in or blocked the request."));
-    QCOMPARE(LinkReader::failureText(QUrl("http:/p"), 500), QStringLiteral("That site answered with HTTP 500."));
+    QCOMPARE(LinkReader::failureText(QUrl("http:/p"), 500),
+             QStringLiteral("That site answered with HTTP 500."));
 }
 
 void TestLinkReader::unreadablePage()
@@ -168,7 +170,8 @@ void TestLinkReader::onlyWebAddressesAreFetched()
     f.write("<title>Local file</title>");
     f.close();
     QCOMPARE(readError(QUrl::fromLocalFile(path)), QStringLiteral("That page didn't answer."));
-    QCOMPARE(readError(QUrl(QStringLiteral("ftp://127.0.0.1/page.html"))), QStringLiteral("That page didn't answer."));
+    QCOMPARE(readError(QUrl(QStringLiteral("ftp://127.0.0.1/page.html"))),
+             QStringLiteral("That page didn't answer."));
     QCOMPARE(readError(QUrl(QStringLiteral("/relative/page"))), QStringLiteral("That page didn't answer."));
 }
 
@@ -215,7 +218,8 @@ void TestLinkReader::pageOverTheCapIsAbandoned()
     // Within the cap is fine.
     QCOMPARE(readError(web.bigBody("/fits", WebFetch::pageCap)), QStringLiteral("(no error)"));
     // A declared length over the cap, and a body that keeps coming without one.
-    QCOMPARE(readError(web.bigBody("/long", WebFetch::pageCap + 1)), QStringLiteral("That page is too large to read."));
+    QCOMPARE(readError(web.bigBody("/long", WebFetch::pageCap + 1)),
+             QStringLiteral("That page is too large to read."));
     QElapsedTimer t;
     t.start();
     QCOMPARE(readError(web.bigStalledBody("/endless", WebFetch::pageCap + 512 * 1024)),
@@ -238,7 +242,8 @@ void TestLinkReader::transportFailuresPassThrough()
     }
 
     WebFixtureServer web;
-    HttpTestServer::Response dropped = HttpTestServer::Response::streamed(200, {{"<html><title>Half", 0}}, "text/html");
+    HttpTestServer::Response dropped =
+        HttpTestServer::Response::streamed(200, {{"<html><title>Half", 0}}, "text/html");
     dropped.withCloseMidStream();
     web.http().route("GET", "/dropped", dropped);
     QVERIFY_THROWS_EXCEPTION(TransportError, awaitTask(LinkReader::read(web.url("/dropped"))));
@@ -274,7 +279,8 @@ void TestLinkReader::cancelStopsTheRead()
     web.http().route("GET", "/silent", HttpTestServer::Response::silent());
     CancelSource source;
     QTimer::singleShot(100, [&] { source.cancel(); });
-    QVERIFY_THROWS_EXCEPTION(Cancelled, awaitTask(LinkReader::read(web.url("/silent"), source.token()), 5000));
+    QVERIFY_THROWS_EXCEPTION(Cancelled,
+                             awaitTask(LinkReader::read(web.url("/silent"), source.token()), 5000));
 }
 
 void TestLinkReader::cookiesAreKeptBetweenPages()
@@ -325,7 +331,8 @@ void TestLinkReader::photoSizeBoundary()
     png.append(QByteArray(size - png.size(), '\0'));
     WebFixtureServer web;
     const ImageStore store(m_dir.filePath(QStringLiteral("boundary%1").arg(size)));
-    const auto name = awaitTask(LinkReader::downloadImage(web.photo("/p.png", png, "image/png").toString(), store));
+    const auto name =
+        awaitTask(LinkReader::downloadImage(web.photo("/p.png", png, "image/png").toString(), store));
     QCOMPARE(name.has_value(), stored);
     QCOMPARE(QDir(store.directory()).entryList(QDir::Files).size(), stored ? 1 : 0);
 }
@@ -346,7 +353,8 @@ void TestLinkReader::refusedPhotos()
 {
     QFETCH(QString, kind);
     WebFixtureServer web;
-    const ImageStore store(m_dir.filePath(QStringLiteral("refused-") + QString(QTest::currentDataTag()).replace(u' ', u'-')));
+    const ImageStore store(
+        m_dir.filePath(QStringLiteral("refused-") + QString(QTest::currentDataTag()).replace(u' ', u'-')));
     std::optional<QString> address;
     if (kind == QLatin1String("file")) {
         // A real image on disk: the refusal is the scheme's, not the content's.

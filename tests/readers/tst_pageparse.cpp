@@ -33,6 +33,8 @@ private Q_SLOTS:
     void pageText_data();
     void pageText();
     void latin1PageReadsItsAccents();
+    void hostileShapesStillGiveTheFacts_data();
+    void hostileShapesStillGiveTheFacts();
     void summary_data();
     void summary();
 };
@@ -52,7 +54,8 @@ QString describe(const LinkRead &r)
                        QStringLiteral("brand: ") + opt(r.brand),
                        QStringLiteral("color: ") + opt(r.color),
                        QStringLiteral("material: ") + opt(r.material),
-                       QStringLiteral("price: ") + (r.price ? QString::number(*r.price, 'f', 4) : QStringLiteral("none")),
+                       QStringLiteral("price: ") +
+                           (r.price ? QString::number(*r.price, 'f', 4) : QStringLiteral("none")),
                        QStringLiteral("currency: ") + opt(r.currency),
                        QStringLiteral("description: ") + opt(r.description),
                        QStringLiteral("imageURL: ") + opt(r.imageURL),
@@ -120,13 +123,15 @@ void TestPageParse::shopPages_data()
         // The product is the second member of the second block's @graph; the
         // aggregate offer has only a low price, written with a decimal comma.
         const QString url = QStringLiteral("https://atelier-hanf.example/produkt/leinenhemd-salbei/");
-        LinkRead r = expected(url, QStringLiteral("atelier-hanf.example"), QStringLiteral("schema.org/Product"));
+        LinkRead r =
+            expected(url, QStringLiteral("atelier-hanf.example"), QStringLiteral("schema.org/Product"));
         r.title = QStringLiteral("Leinenhemd Salbei");
         r.brand = QStringLiteral("Atelier Hanf");
         r.price = 89.9;
         r.currency = QStringLiteral("EUR");
         r.description = QStringLiteral("Weites Hemd aus gewaschenem Leinen.");
-        r.imageURL = QStringLiteral("https://atelier-hanf.example/wp-content/uploads/2024/03/leinenhemd-salbei.jpg");
+        r.imageURL =
+            QStringLiteral("https://atelier-hanf.example/wp-content/uploads/2024/03/leinenhemd-salbei.jpg");
         QTest::newRow("graph with aggregate offer") << "woocommerce-graph.html" << url << r;
     }
     {
@@ -169,8 +174,9 @@ void TestPageParse::precedence_data()
         r.color = QStringLiteral("Navy");
         r.brand = QStringLiteral("Product Brand");
         QTest::newRow("product without name takes og:title and becomes Open Graph")
-            << page(jsonLD(R"({"@type":"Product","color":"Navy","brand":"Product Brand"})") +
-                    R"(<meta property="og:title" content="OG Name"><meta property="og:site_name" content="Site">)")
+            << page(
+                   jsonLD(R"({"@type":"Product","color":"Navy","brand":"Product Brand"})") +
+                   R"(<meta property="og:title" content="OG Name"><meta property="og:site_name" content="Site">)")
             << r;
     }
     {
@@ -185,7 +191,8 @@ void TestPageParse::precedence_data()
         r.title = QStringLiteral("Wrap Dress");
         r.imageURL = QStringLiteral("https://cdn.shop.example/wrap.jpg");
         QTest::newRow("og:image with title element gives Open Graph")
-            << page(R"(<title>Wrap Dress</title><meta property="og:image" content="https://cdn.shop.example/wrap.jpg">)")
+            << page(
+                   R"(<title>Wrap Dress</title><meta property="og:image" content="https://cdn.shop.example/wrap.jpg">)")
             << r;
     }
     {
@@ -193,7 +200,8 @@ void TestPageParse::precedence_data()
         r.title = QStringLiteral("Coat");
         r.imageURL = QStringLiteral("https://shop.example/og.jpg");
         QTest::newRow("og:image fills a product's missing image, source stays")
-            << page(jsonLD(R"({"@type":"Product","name":"Coat"})") + R"(<meta property="og:image" content="/og.jpg">)")
+            << page(jsonLD(R"({"@type":"Product","name":"Coat"})") +
+                    R"(<meta property="og:image" content="/og.jpg">)")
             << r;
     }
     {
@@ -220,8 +228,9 @@ void TestPageParse::precedence_data()
         r.price = 35.0;
         r.currency = QStringLiteral("USD");
         QTest::newRow("product:price tags come before og:price tags")
-            << page(R"(<title>Belt</title><meta property="og:price:amount" content="99"><meta property="og:price:currency" content="CAD">)"
-                    R"(<meta property="product:price:amount" content="35.00"><meta property="product:price:currency" content="USD">)")
+            << page(
+                   R"(<title>Belt</title><meta property="og:price:amount" content="99"><meta property="og:price:currency" content="CAD">)"
+                   R"(<meta property="product:price:amount" content="35.00"><meta property="product:price:currency" content="USD">)")
             << r;
     }
     {
@@ -230,9 +239,10 @@ void TestPageParse::precedence_data()
         r.brand = QStringLiteral("Site Name");
         r.description = QStringLiteral("From og");
         QTest::newRow("site name before product:brand, og:description before name description")
-            << page(R"(<title>Cap</title><meta property="product:brand" content="Brand Tag">)"
-                    R"(<meta property="og:site_name" content="Site Name"><meta name="description" content="From name">)"
-                    R"(<meta property="og:description" content="From og">)")
+            << page(
+                   R"(<title>Cap</title><meta property="product:brand" content="Brand Tag">)"
+                   R"(<meta property="og:site_name" content="Site Name"><meta name="description" content="From name">)"
+                   R"(<meta property="og:description" content="From og">)")
             << r;
     }
     {
@@ -245,8 +255,10 @@ void TestPageParse::precedence_data()
         LinkRead r = expected(shopUrl, host, QStringLiteral("schema.org/Product"));
         r.title = QStringLiteral("Second block");
         QTest::newRow("invalid JSON-LD block is skipped")
-            << page(jsonLD(R"({"@type":"Product","name":"Broken",})") +
-                    jsonLD(R"([{"@type":"Organization","name":"Org"},{"@type":"Product","name":"Second block"}])"))
+            << page(
+                   jsonLD(R"({"@type":"Product","name":"Broken",})") +
+                   jsonLD(
+                       R"([{"@type":"Organization","name":"Org"},{"@type":"Product","name":"Second block"}])"))
             << r;
     }
     {
@@ -262,8 +274,10 @@ void TestPageParse::precedence_data()
         r.title = QStringLiteral("Nested");
         r.brand = QStringLiteral("Site");
         QTest::newRow("product under mainEntity; a list of brands is no brand")
-            << page(jsonLD(R"({"@type":"ItemPage","mainEntity":{"@type":"IndividualProduct","name":"Nested","brand":["A","B"]}})") +
-                    R"(<meta property="og:site_name" content="Site">)")
+            << page(
+                   jsonLD(
+                       R"({"@type":"ItemPage","mainEntity":{"@type":"IndividualProduct","name":"Nested","brand":["A","B"]}})") +
+                   R"(<meta property="og:site_name" content="Site">)")
             << r;
     }
     {
@@ -271,7 +285,8 @@ void TestPageParse::precedence_data()
         r.title = QStringLiteral("Null price");
         r.currency = QStringLiteral("EUR");
         QTest::newRow("offer whose price is null gives no price despite lowPrice")
-            << page(jsonLD(R"({"@type":"Product","name":"Null price","offers":{"price":null,"lowPrice":10,"priceCurrency":"EUR"}})"))
+            << page(jsonLD(
+                   R"({"@type":"Product","name":"Null price","offers":{"price":null,"lowPrice":10,"priceCurrency":"EUR"}})"))
             << r;
     }
     {
@@ -310,7 +325,8 @@ void TestPageParse::precedence_data()
         r.title = QStringLiteral("Odd image");
         r.imageURL = QStringLiteral("http://[not an address");
         QTest::newRow("image that cannot be resolved stays as found")
-            << page(jsonLD(R"({"@type":"Product","name":"Odd image","image":"http://[not an address"})")) << r;
+            << page(jsonLD(R"({"@type":"Product","name":"Odd image","image":"http://[not an address"})"))
+            << r;
     }
     {
         LinkRead r = expected(shopUrl, host, QStringLiteral("title only"));
@@ -388,7 +404,8 @@ void TestPageParse::imageForms()
 void TestPageParse::brandForms()
 {
     QCOMPARE(LinkReader::brandValue(QJsonValue(QStringLiteral("Acne"))), std::optional<QString>("Acne"));
-    QCOMPARE(LinkReader::brandValue(QJsonObject{{"@type", "Brand"}, {"name", "Toast"}}), std::optional<QString>("Toast"));
+    QCOMPARE(LinkReader::brandValue(QJsonObject{{"@type", "Brand"}, {"name", "Toast"}}),
+             std::optional<QString>("Toast"));
     QCOMPARE(LinkReader::brandValue(QJsonObject{{"name", 3}}), std::nullopt);
     QCOMPARE(LinkReader::brandValue(QJsonArray{"A"}), std::nullopt);
     QCOMPARE(LinkReader::brandValue(QJsonValue()), std::nullopt);
@@ -402,10 +419,12 @@ void TestPageParse::metaTags_data()
     QTest::newRow("property first") << R"(<meta property="og:title" content="Shirt">)" << S("Shirt");
     QTest::newRow("content first") << R"(<meta content="Shirt" property="og:title" />)" << S("Shirt");
     QTest::newRow("upper-case key and tag") << R"(<META PROPERTY="OG:TITLE" CONTENT="Shirt">)" << S("Shirt");
-    QTest::newRow("single quotes, spaces around =") << R"(<meta property = 'og:title' content = 'Shirt'>)" << S("Shirt");
-    QTest::newRow("entities decoded and trimmed") << R"(<meta property="og:title" content="  Tom &amp; Co  ">)"
-                                                  << S("Tom & Co");
-    QTest::newRow("apostrophe cuts the content") << R"(<meta property="og:title" content="Levi's 501">)" << S("Levi");
+    QTest::newRow("single quotes, spaces around =")
+        << R"(<meta property = 'og:title' content = 'Shirt'>)" << S("Shirt");
+    QTest::newRow("entities decoded and trimmed")
+        << R"(<meta property="og:title" content="  Tom &amp; Co  ">)" << S("Tom & Co");
+    QTest::newRow("apostrophe cuts the content")
+        << R"(<meta property="og:title" content="Levi's 501">)" << S("Levi");
     QTest::newRow("empty content falls to the other order")
         << R"(<meta property="og:title" content=""><meta content="Later" property="og:title">)" << S("Later");
     QTest::newRow("only the first tag of an order is read")
@@ -434,7 +453,9 @@ void TestPageParse::productSearch()
     QVERIFY(find(R"({"@type":["Product","Thing"]})"));
     QVERIFY(!find(R"({"@type":["Thing","Product"]})"));
     QVERIFY(!find(R"({"@type":[]})"));
-    QCOMPARE(find(R"({"@graph":[{"@type":"WebPage"},{"@type":"Product","name":"second"}]})")->value("name").toString(),
+    QCOMPARE(find(R"({"@graph":[{"@type":"WebPage"},{"@type":"Product","name":"second"}]})")
+                 ->value("name")
+                 .toString(),
              QStringLiteral("second"));
     QCOMPARE(find(R"([[{"x":{"y":[{"@type":"Product","name":"deep"}]}}]])")->value("name").toString(),
              QStringLiteral("deep"));
@@ -445,12 +466,18 @@ void TestPageParse::hostDropsOnlyLeadingWww_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("host");
-    QTest::newRow("leading www") << "https://www.shop.example/a" << "shop.example";
-    QTest::newRow("upper case") << "https://WWW.Shop.Example/a" << "shop.example";
-    QTest::newRow("www inside") << "https://shop.www.example/a" << "shop.www.example";
-    QTest::newRow("www in a label") << "https://cdn.wwwshop.example/a" << "cdn.wwwshop.example";
-    QTest::newRow("four w") << "https://wwww.shop.example/a" << "wwww.shop.example";
-    QTest::newRow("no host") << "file:///tmp/a.html" << "";
+    QTest::newRow("leading www") << "https://www.shop.example/a"
+                                 << "shop.example";
+    QTest::newRow("upper case") << "https://WWW.Shop.Example/a"
+                                << "shop.example";
+    QTest::newRow("www inside") << "https://shop.www.example/a"
+                                << "shop.www.example";
+    QTest::newRow("www in a label") << "https://cdn.wwwshop.example/a"
+                                    << "cdn.wwwshop.example";
+    QTest::newRow("four w") << "https://wwww.shop.example/a"
+                            << "wwww.shop.example";
+    QTest::newRow("no host") << "file:///tmp/a.html"
+                             << "";
 }
 
 void TestPageParse::hostDropsOnlyLeadingWww()
@@ -482,15 +509,49 @@ void TestPageParse::pageText()
 
 void TestPageParse::latin1PageReadsItsAccents()
 {
-    const QByteArray body = QStringLiteral("<html><head><meta charset=\"iso-8859-1\"><title>Robe d'\u00E9t\u00E9 \u00B7 "
-                                           "C\u00F4t\u00E9 Sud</title><meta name=\"description\" content=\"Cr\u00E8me, "
-                                           "lin lav\u00E9\"></head></html>")
-                                .toLatin1();
+    const QByteArray body =
+        QStringLiteral("<html><head><meta charset=\"iso-8859-1\"><title>Robe d'\u00E9t\u00E9 \u00B7 "
+                       "C\u00F4t\u00E9 Sud</title><meta name=\"description\" content=\"Cr\u00E8me, "
+                       "lin lav\u00E9\"></head></html>")
+            .toLatin1();
     const auto text = LinkReader::pageText(body);
     QVERIFY(text);
     const LinkRead r = LinkReader::parse(*text, QUrl(shopUrl));
     QCOMPARE(r.title, QStringLiteral("Robe d'\u00E9t\u00E9 \u00B7 C\u00F4t\u00E9 Sud"));
     QCOMPARE(r.description, std::optional<QString>(QStringLiteral("Cr\u00E8me, lin lav\u00E9")));
+}
+
+void TestPageParse::hostileShapesStillGiveTheFacts_data()
+{
+    // Each shape once made the patterns rescan the rest of the page from every
+    // tag start; at these sizes that ran for minutes.
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<std::optional<QString>>("description");
+    const QString facts = QStringLiteral(R"(<meta property="og:title" content="Real title">)"
+                                         R"(<meta name="description" content="Real description">)");
+    QTest::newRow("unclosed meta starts")
+        << QString(QStringLiteral("<meta content=\"x\" ").repeated(50'000)) + QStringLiteral(">") + facts
+        << "Real title" << std::optional<QString>("Real description");
+    QTest::newRow("unclosed script blocks")
+        << facts + QStringLiteral("<script type=\"application/ld+json\">{").repeated(30'000) << "Real title"
+        << std::optional<QString>("Real description");
+    QTest::newRow("script blocks closed only at the end")
+        << QStringLiteral("<script type=\"application/ld+json\">{").repeated(30'000) +
+               QStringLiteral("</script><title>T</title>")
+        << "T" << std::optional<QString>();
+    QTest::newRow("unclosed title starts")
+        << QStringLiteral("<title>").repeated(100'000) << "" << std::optional<QString>();
+}
+
+void TestPageParse::hostileShapesStillGiveTheFacts()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, title);
+    QFETCH(std::optional<QString>, description);
+    const LinkRead r = LinkReader::parse(html, QUrl(shopUrl));
+    QCOMPARE(r.title, title);
+    QCOMPARE(r.description, description);
 }
 
 void TestPageParse::summary_data()
@@ -505,7 +566,8 @@ void TestPageParse::summary_data()
         r.currency = QStringLiteral("EUR");
         r.color = QStringLiteral("Navy");
         r.description = QStringLiteral("Never shown");
-        QTest::newRow("material, price, colour") << r << QStringLiteral("Wool \u00B7 \u20AC190 \u00B7 Colour: Navy");
+        QTest::newRow("material, price, colour")
+            << r << QStringLiteral("Wool \u00B7 \u20AC190 \u00B7 Colour: Navy");
     }
     {
         LinkRead r;

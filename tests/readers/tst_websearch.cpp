@@ -54,15 +54,18 @@ void TestWebSearch::searchesTheResultsPage()
 {
     WebFixtureServer web;
     QVERIFY(web.isListening());
-    web.results({WebFixtureServer::resultBlock("https://ads.example/buy", "Sponsored coat", "Ad", true),
-                 WebFixtureServer::resultBlock("https://www.toast.example/coat?c=navy&s=m", "Wool <b>Coat</b> &amp; Belt",
-                                               "Double-faced   wool."),
-                 WebFixtureServer::resultBlock("https://www.toast.example/coat?c=navy&s=m", "Same coat again", "dup"),
-                 WebFixtureServer::resultBlock("https://blog.example/coats", " <b></b> ", "No title"),
-                 WebFixtureServer::resultBlock("https://blog.example/coats", "Coat guide")});
-    const QList<SearchHit> hits = awaitTask(WebSearch::search(QStringLiteral("wool coat"), 6, {}, web.searchEndpoint()));
+    web.results(
+        {WebFixtureServer::resultBlock("https://ads.example/buy", "Sponsored coat", "Ad", true),
+         WebFixtureServer::resultBlock("https://www.toast.example/coat?c=navy&s=m",
+                                       "Wool <b>Coat</b> &amp; Belt", "Double-faced   wool."),
+         WebFixtureServer::resultBlock("https://www.toast.example/coat?c=navy&s=m", "Same coat again", "dup"),
+         WebFixtureServer::resultBlock("https://blog.example/coats", " <b></b> ", "No title"),
+         WebFixtureServer::resultBlock("https://blog.example/coats", "Coat guide")});
+    const QList<SearchHit> hits =
+        awaitTask(WebSearch::search(QStringLiteral("wool coat"), 6, {}, web.searchEndpoint()));
     const QList<SearchHit> want = {
-        {"Wool Coat & Belt", "https://www.toast.example/coat?c=navy&s=m", "toast.example", "Double-faced wool."},
+        {"Wool Coat & Belt", "https://www.toast.example/coat?c=navy&s=m", "toast.example",
+         "Double-faced wool."},
         {"Coat guide", "https://blog.example/coats", "blog.example", ""},
     };
     QCOMPARE(hits, want);
@@ -114,7 +117,8 @@ void TestWebSearch::limit()
     QFETCH(int, count);
     WebFixtureServer web;
     web.results(tenResults());
-    const QList<SearchHit> hits = awaitTask(WebSearch::search(QStringLiteral("coat"), limit, {}, web.searchEndpoint()));
+    const QList<SearchHit> hits =
+        awaitTask(WebSearch::search(QStringLiteral("coat"), limit, {}, web.searchEndpoint()));
     QCOMPARE(hits.size(), count);
     for (int i = 0; i < count; ++i)
         QCOMPARE(hits.at(i).title, QStringLiteral("Coat %1").arg(i + 1));
@@ -125,7 +129,8 @@ void TestWebSearch::failures_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");
-    const QString limiting = QStringLiteral("DuckDuckGo is limiting requests. Try the search again in a minute.");
+    const QString limiting =
+        QStringLiteral("DuckDuckGo is limiting requests. Try the search again in a minute.");
     const QByteArray page = WebFixtureServer::resultsPage(tenResults());
     QTest::newRow("202") << 202 << page << limiting;
     QTest::newRow("403") << 403 << page << limiting;
@@ -134,9 +139,12 @@ void TestWebSearch::failures_data()
     QTest::newRow("404") << 404 << page << "DuckDuckGo answered with HTTP 404.";
     QTest::newRow("500") << 500 << page << "DuckDuckGo answered with HTTP 500.";
     QTest::newRow("503") << 503 << page << "DuckDuckGo answered with HTTP 503.";
-    QTest::newRow("not UTF-8") << 200 << QByteArray("<div class=\"result results_links\">Caf\xE9") << "DuckDuckGo's answer wasn't readable.";
-    QTest::newRow("over the cap") << 200 << QByteArray(WebFetch::resultsCap + 1, ' ') << "DuckDuckGo's answer wasn't readable.";
-    QTest::newRow("no result blocks") << 200 << QByteArray("<html><body>No results.</body></html>") << "(no error)";
+    QTest::newRow("not UTF-8") << 200 << QByteArray("<div class=\"result results_links\">Caf\xE9")
+                               << "DuckDuckGo's answer wasn't readable.";
+    QTest::newRow("over the cap") << 200 << QByteArray(WebFetch::resultsCap + 1, ' ')
+                                  << "DuckDuckGo's answer wasn't readable.";
+    QTest::newRow("no result blocks")
+        << 200 << QByteArray("<html><body>No results.</body></html>") << "(no error)";
 }
 
 void TestWebSearch::failures()
@@ -151,7 +159,8 @@ void TestWebSearch::failures()
 
 void TestWebSearch::endpointWithoutAnAddress()
 {
-    for (const QUrl &endpoint : {QUrl(), QUrl(QStringLiteral("html/")), QUrl(QStringLiteral("http://[bad"))}) {
+    for (const QUrl &endpoint :
+         {QUrl(), QUrl(QStringLiteral("html/")), QUrl(QStringLiteral("http://[bad"))}) {
         try {
             awaitTask(WebSearch::search(QStringLiteral("coat"), 6, {}, endpoint));
             QFAIL("no error");
@@ -174,13 +183,15 @@ void TestWebSearch::transportFailurePassesThrough()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const QUrl endpoint(QStringLiteral("http://127.0.0.1:%1/html/").arg(probe.serverPort()));
     probe.close();
-    QVERIFY_THROWS_EXCEPTION(TransportError, awaitTask(WebSearch::search(QStringLiteral("coat"), 6, {}, endpoint)));
+    QVERIFY_THROWS_EXCEPTION(TransportError,
+                             awaitTask(WebSearch::search(QStringLiteral("coat"), 6, {}, endpoint)));
 }
 
 void TestWebSearch::noCookiesTravel()
 {
     WebFixtureServer web;
-    HttpTestServer::Response answer = HttpTestServer::Response::full(200, WebFixtureServer::resultsPage({}), "text/html");
+    HttpTestServer::Response answer =
+        HttpTestServer::Response::full(200, WebFixtureServer::resultsPage({}), "text/html");
     answer.withHeader("Set-Cookie", "tracker=1; Path=/");
     web.http().route("GET", "/html/", answer);
     awaitTask(WebSearch::search(QStringLiteral("coat"), 6, {}, web.searchEndpoint()));

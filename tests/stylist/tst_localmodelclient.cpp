@@ -34,6 +34,8 @@ private Q_SLOTS:
     void httpErrorsGiveTheServersMessage_data();
     void httpErrorsGiveTheServersMessage();
     void streamedErrorBodyIsCutAndKeepsItsMessage();
+    void failureWhileReadingTheErrorBodyIsThatFailure_data();
+    void failureWhileReadingTheErrorBodyIsThatFailure();
     void refusedPortSaysNoServerIsRunning();
     void silentServerTimesOutWithItsOwnText();
     void idleTimeOutCountsSilenceNotTotalTime();
@@ -303,6 +305,33 @@ void TestLocalModelClient::streamedErrorBodyIsCutAndKeepsItsMessage()
     QCOMPARE(error->detail(), QString(8190, 'a') + QStringLiteral("é"));
     QCOMPARE(error->errorDescription(),
              QStringLiteral("Your local model answered with HTTP 503: ") + QString(240, 'a'));
+}
+
+void TestLocalModelClient::failureWhileReadingTheErrorBodyIsThatFailure_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    QTest::addColumn<QString>("text"); // the start of the error text
+    using R = HttpTestServer::Response;
+    QTest::newRow("falls silent") << R::streamed(503, {{"over", 0}, {"loaded", 5'000}}, "text/plain")
+                                  << "Couldn't reach your local model \u2014 it took too long to answer.";
+    QTest::newRow("drops the connection")
+        << R::streamed(503, {{"over", 0}, {"loaded", 50}}, "text/plain").withCloseMidStream()
+        << "Couldn't reach your local model \u2014 ";
+    QTest::newRow("whole body") << R::streamed(503, {{"over", 0}, {"loaded", 50}}, "text/plain")
+                                << "Your local model answered with HTTP 503: overloaded";
+}
+
+void TestLocalModelClient::failureWhileReadingTheErrorBodyIsThatFailure()
+{
+    QFETCH(HttpTestServer::Response, reply);
+    QFETCH(QString, text);
+    LocalModelClient::ScopedTimeouts shortWaits({200ms, 200ms, 200ms, 200ms});
+    ScriptedModelServer server;
+    server.setChatReply(reply);
+    const auto error =
+        failureOf(clientFor(server.baseURL()).chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    QVERIFY(error);
+    QVERIFY2(error->errorDescription().startsWith(text), qPrintable(error->errorDescription()));
 }
 
 void TestLocalModelClient::refusedPortSaysNoServerIsRunning()

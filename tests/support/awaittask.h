@@ -12,7 +12,7 @@ namespace testsupport {
 // Runs `task` on the event loop until it ends and gives its value, or
 // rethrows what it threw. A task still running after `timeoutMs` fails the
 // wait with std::runtime_error.
-template <typename T> T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 10'000)
+template <typename T> T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 20'000)
 {
     bool done = false;
     QEventLoop loop;

@@ -25,10 +25,10 @@ QUrl WebFixtureServer::fixturePage(const QString &path, const QString &fixtureNa
 
 QUrl WebFixtureServer::status(const QString &path, int status)
 {
-    m_http.route("GET", path,
-                 HttpTestServer::Response::full(status, "<html><body><h1>" + QByteArray::number(status) +
-                                                            "</h1></body></html>",
-                                                "text/html"));
+    m_http.route(
+        "GET", path,
+        HttpTestServer::Response::full(
+            status, "<html><body><h1>" + QByteArray::number(status) + "</h1></body></html>", "text/html"));
     return m_http.url(path);
 }
 
@@ -71,7 +71,8 @@ void WebFixtureServer::resultsBody(const QByteArray &body, int status, const QBy
     m_http.route("GET", QStringLiteral("/html/"), HttpTestServer::Response::full(status, body, contentType));
 }
 
-QByteArray WebFixtureServer::resultBlock(const QString &target, const QString &title, const QString &snippet, bool ad)
+QByteArray WebFixtureServer::resultBlock(const QString &target, const QString &title, const QString &snippet,
+                                         bool ad)
 {
     const QByteArray link = "//duckduckgo.com/l/?uddg=" + QUrl::toPercentEncoding(target) + "&amp;rut=5f0c3a";
     QByteArray b = "<div class=\"result results_links results_links_deep " +
@@ -87,9 +88,10 @@ QByteArray WebFixtureServer::resultBlock(const QString &target, const QString &t
 
 QByteArray WebFixtureServer::resultsPage(const QList<QByteArray> &blocks)
 {
-    QByteArray page = "<!DOCTYPE html>\n<html><head><meta http-equiv=\"content-type\" content=\"text/html; "
-                      "charset=UTF-8\"><title>results at DuckDuckGo</title></head>\n"
-                      "<body class=\"body--html\"><div class=\"serp__results\"><div id=\"links\" class=\"results\">\n";
+    QByteArray page =
+        "<!DOCTYPE html>\n<html><head><meta http-equiv=\"content-type\" content=\"text/html; "
+        "charset=UTF-8\"><title>results at DuckDuckGo</title></head>\n"
+        "<body class=\"body--html\"><div class=\"serp__results\"><div id=\"links\" class=\"results\">\n";
     for (const QByteArray &b : blocks)
         page += b;
     return page + "</div></div></body></html>\n";

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "awaittask.h"
+
 #include "httptestserver.h"
 
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QTest>
-
 #include <exception>
 #include <optional>
 
@@ -51,8 +52,8 @@ public:
 
     // One result block as the search service writes it: a redirect link
     // through its "/l/?uddg=" address, a title and an optional snippet.
-    static QByteArray resultBlock(const QString &target, const QString &title, const QString &snippet = QString(),
-                                  bool ad = false);
+    static QByteArray resultBlock(const QString &target, const QString &title,
+                                  const QString &snippet = QString(), bool ad = false);
     static QByteArray resultsPage(const QList<QByteArray> &blocks);
     // An encoded photo of the given size.
     static QByteArray photoBytes(QSize size, const char *format = "JPEG");
@@ -61,30 +62,3 @@ private:
     HttpTestServer m_http;
 };
 
-namespace testsupport {
-// Runs a task to its end on the event loop and gives its result, or rethrows
-// what it threw. A task that does not end in time fails with
-// std::runtime_error.
-template <typename T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 20'000)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    // Kept in a named variable: the coroutine's captures live in the closure.
-    auto body = [&]() -> QCoro::Task<void> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    auto running = body();
-    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
-        throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-} // namespace testsupport

@@ -1,0 +1,23 @@
+#include "stylist/extractjson.h"
+
+std::optional<QByteArray> extractJSON(const QString &answer)
+{
+    static const QString fence = QStringLiteral("```");
+    static const QString jsonFence = QStringLiteral("```json");
+
+    QString text = answer;
+    qsizetype at = text.indexOf(jsonFence);
+    if (at >= 0) {
+        text = text.mid(at + jsonFence.size());
+    } else if ((at = text.indexOf(fence)) >= 0) {
+        text = text.mid(at + fence.size());
+    }
+    if (const qsizetype close = text.indexOf(fence); close >= 0)
+        text.truncate(close);
+
+    const qsizetype open = text.indexOf(QLatin1Char('{'));
+    const qsizetype end = text.lastIndexOf(QLatin1Char('}'));
+    if (open < 0 || end < 0 || open >= end)
+        return std::nullopt;
+    return text.mid(open, end - open + 1).toUtf8();
+}

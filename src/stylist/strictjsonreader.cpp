@@ -1,0 +1,134 @@
+#include "stylist/strictjsonreader.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+QString describe(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return QStringLiteral("the number ") + QString::number(v.toDouble(), 'g', 17);
+    case QJsonValue::String:
+        return QStringLiteral("a text");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+[[noreturn]] void mismatch(const QString &path, const QString &expected, const QJsonValue &found)
+{
+    if (found.isNull())
+        throw ResultDecodeError(ResultDecodeError::Kind::ValueNotFound, path,
+                                QStringLiteral("expected %1 but found null").arg(expected));
+    throw ResultDecodeError(ResultDecodeError::Kind::TypeMismatch, path,
+                            QStringLiteral("expected %1 but found %2").arg(expected, describe(found)));
+}
+
+QString textAt(const QJsonValue &v, const QString &path)
+{
+    if (!v.isString())
+        mismatch(path, QStringLiteral("a text"), v);
+    return v.toString();
+}
+
+qint64 integerAt(const QJsonValue &v, const QString &path)
+{
+    // toInteger takes a double only when it is integral and in range.
+    constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
+    if (v.isDouble()) {
+        const qint64 i = v.toInteger(sentinel);
+        if (i != sentinel || v.toDouble() == double(sentinel))
+            return i;
+    }
+    mismatch(path, QStringLiteral("an integer"), v);
+}
+} // namespace
+
+QJsonObject StrictJsonReader::parseObject(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw ResultDecodeError(ResultDecodeError::Kind::DataCorrupted, {},
+                                QStringLiteral("the text is not valid JSON (%1 at offset %2)")
+                                    .arg(error.errorString())
+                                    .arg(error.offset));
+    if (!doc.isObject())
+        throw ResultDecodeError(ResultDecodeError::Kind::TypeMismatch, {},
+                                QStringLiteral("expected an object but found a list"));
+    return doc.object();
+}
+
+QString StrictJsonReader::keyPath(const QString &key) const
+{
+    return m_path.isEmpty() ? key : m_path + QLatin1Char('.') + key;
+}
+
+QString StrictJsonReader::elementPath(const QString &key, qsizetype index) const
+{
+    return keyPath(key) + QLatin1Char('[') + QString::number(index) + QLatin1Char(']');
+}
+
+QJsonValue StrictJsonReader::value(const QString &key) const
+{
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd())
+        throw ResultDecodeError(ResultDecodeError::Kind::KeyNotFound, keyPath(key),
+                                QStringLiteral("the key \"%1\" is missing").arg(key));
+    return it.value();
+}
+
+QJsonArray StrictJsonReader::list(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isArray())
+        mismatch(keyPath(key), QStringLiteral("a list"), v);
+    return v.toArray();
+}
+
+QJsonObject StrictJsonReader::objectAt(const QJsonValue &v, const QString &path)
+{
+    if (!v.isObject())
+        mismatch(path, QStringLiteral("an object"), v);
+    return v.toObject();
+}
+
+QString StrictJsonReader::text(const QString &key) const
+{
+    return textAt(value(key), keyPath(key));
+}
+
+qint64 StrictJsonReader::integer(const QString &key) const
+{
+    return integerAt(value(key), keyPath(key));
+}
+
+QStringList StrictJsonReader::texts(const QString &key) const
+{
+    const QJsonArray array = list(key);
+    QStringList out;
+    out.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i)
+        out << textAt(array.at(i), elementPath(key, i));
+    return out;
+}
+
+QList<qint64> StrictJsonReader::integers(const QString &key) const
+{
+    const QJsonArray array = list(key);
+    QList<qint64> out;
+    out.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i)
+        out << integerAt(array.at(i), elementPath(key, i));
+    return out;
+}

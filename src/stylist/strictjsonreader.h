@@ -1,0 +1,66 @@
+#pragma once
+
+#include "stylist/resultdecodeerror.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Reads a model's JSON answer into a result type, strictly: every key must be
+// present with a value of its exact JSON type (a number written as text, a
+// single value for a list or a null all fail). Keys nobody asks for are
+// ignored. Limits such as list lengths or allowed texts are left to the
+// callers, which know what to do with a value outside them.
+class StrictJsonReader
+{
+public:
+    explicit StrictJsonReader(QJsonObject object, QString path = {})
+        : m_object(std::move(object)), m_path(std::move(path))
+    {}
+
+    // Parses bytes that must hold one JSON object.
+    static QJsonObject parseObject(const QByteArray &json);
+
+    QString text(const QString &key) const;
+    // An integral JSON number (2 or 2.0); 2.5 or "2" fails.
+    qint64 integer(const QString &key) const;
+    QStringList texts(const QString &key) const;
+    QList<qint64> integers(const QString &key) const;
+
+    template <typename T> QList<T> objects(const QString &key) const
+    {
+        const QJsonArray array = list(key);
+        QList<T> out;
+        out.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString at = elementPath(key, i);
+            out.append(T::read(StrictJsonReader(objectAt(array.at(i), at), at)));
+        }
+        return out;
+    }
+
+private:
+    QJsonValue value(const QString &key) const;
+    QJsonArray list(const QString &key) const;
+    QString keyPath(const QString &key) const;
+    QString elementPath(const QString &key, qsizetype index) const;
+    static QJsonObject objectAt(const QJsonValue &v, const QString &path);
+
+    QJsonObject m_object;
+    QString m_path;
+};
+
+// Decodes JSON bytes into a result type T (one that offers T::read).
+template <typename T> T decodeResult(const QByteArray &json)
+{
+    return T::read(StrictJsonReader(StrictJsonReader::parseObject(json)));
+}
+
+// Reads generated content (a JSON object) into a result type T.
+template <typename T> T readContent(const QJsonObject &content)
+{
+    return T::read(StrictJsonReader(content));
+}

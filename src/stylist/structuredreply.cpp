@@ -1,0 +1,56 @@
+#include "stylist/structuredreply.h"
+
+#include "base/log.h"
+#include "stylist/extractjson.h"
+#include "stylist/localmodelerror.h"
+#include "stylist/logclip.h"
+#include "stylist/resultdecodeerror.h"
+
+QCoro::Task<void> structuredReplyInto(LocalModelClient client, QString system, QString user,
+                                      QStringList photos, double temperature, QString model,
+                                      std::optional<QString> schema, QString typeName,
+                                      std::function<void(const QByteArray &json)> decode,
+                                      LocalModelClient::OnThought onThought, CancelToken token)
+{
+    using JSONMode = LocalModelClient::JSONMode;
+    // Servers differ in which reply formats they take; each format is a
+    // weaker ask than the one before it.
+    QList<JSONMode> modes;
+    if (schema)
+        modes << JSONMode::schema(typeName, *schema);
+    modes << JSONMode::object() << JSONMode::none();
+
+    QString answer;
+    bool answered = false;
+    std::optional<LocalModelError> rejection;
+    for (const JSONMode &mode : std::as_const(modes)) {
+        try {
+            auto completion =
+                client.complete(system, user, photos, mode, model, temperature, onThought, token);
+            answer = co_await std::move(completion);
+            answered = true;
+            break;
+        } catch (const LocalModelError &e) {
+            if (e.kind() != LocalModelError::Kind::Http || e.status() != 400)
+                throw;
+            qCInfo(lcModel, "response_format rejected (%s); trying the next mode",
+                   qUtf8Printable(e.detail()));
+            rejection = LocalModelError::http(400, e.detail());
+        }
+    }
+    if (!answered || (answer.isEmpty() && rejection))
+        throw *rejection;
+
+    const std::optional<QByteArray> json = extractJSON(answer);
+    if (!json) {
+        qCWarning(lcModel, "no JSON in reply: %s", qUtf8Printable(clipForLog(answer)));
+        throw LocalModelError::badJSON(QStringLiteral("no JSON object in the reply"));
+    }
+    try {
+        decode(*json);
+    } catch (const ResultDecodeError &e) {
+        qCWarning(lcModel, "decode failed for %s: %s \u2014 reply: %s", qUtf8Printable(typeName),
+                  qUtf8Printable(e.fullDescription()), qUtf8Printable(clipBodyForLog(*json)));
+        throw LocalModelError::badJSON(e.shortDescription());
+    }
+}

@@ -1,0 +1,408 @@
+#include "stylist/genblockedask.h"
+#include "stylist/gencapsule.h"
+#include "stylist/genedit.h"
+#include "stylist/genedititem.h"
+#include "stylist/genlensanalysis.h"
+#include "stylist/genlook.h"
+#include "stylist/genoutfit.h"
+#include "stylist/genphotoread.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <functional>
+
+class TestGeneratedResults : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void schemaMatchesTable_data();
+    void schemaMatchesTable();
+    void schemaKeepsPropertyOrder_data();
+    void schemaKeepsPropertyOrder();
+    void decoding_data();
+    void decoding();
+    void decodedValuesCarryTheAnswer();
+    void generatedContentReadsBack();
+};
+
+namespace {
+using Decoder = std::function<void(const QByteArray &)>;
+
+const QHash<QString, Decoder> &decoders()
+{
+    static const QHash<QString, Decoder> table{
+        {QStringLiteral("GenLook"), [](const QByteArray &j) { decodeResult<GenLook>(j); }},
+        {QStringLiteral("GenOutfit"), [](const QByteArray &j) { decodeResult<GenOutfit>(j); }},
+        {QStringLiteral("GenEditItem"), [](const QByteArray &j) { decodeResult<GenEditItem>(j); }},
+        {QStringLiteral("GenEdit"), [](const QByteArray &j) { decodeResult<GenEdit>(j); }},
+        {QStringLiteral("GenCapsule"), [](const QByteArray &j) { decodeResult<GenCapsule>(j); }},
+        {QStringLiteral("GenBlockedAsk"), [](const QByteArray &j) { decodeResult<GenBlockedAsk>(j); }},
+        {QStringLiteral("GenLensAnalysis"), [](const QByteArray &j) { decodeResult<GenLensAnalysis>(j); }},
+        {QStringLiteral("GenPhotoRead"), [](const QByteArray &j) { decodeResult<GenPhotoRead>(j); }},
+    };
+    return table;
+}
+
+const QHash<QString, std::function<GenerationSchema()>> &schemas()
+{
+    static const QHash<QString, std::function<GenerationSchema()>> table{
+        {QStringLiteral("GenLook"), &GenLook::generationSchema},
+        {QStringLiteral("GenOutfit"), &GenOutfit::generationSchema},
+        {QStringLiteral("GenEditItem"), &GenEditItem::generationSchema},
+        {QStringLiteral("GenEdit"), &GenEdit::generationSchema},
+        {QStringLiteral("GenCapsule"), &GenCapsule::generationSchema},
+        {QStringLiteral("GenBlockedAsk"), &GenBlockedAsk::generationSchema},
+        {QStringLiteral("GenLensAnalysis"), &GenLensAnalysis::generationSchema},
+        {QStringLiteral("GenPhotoRead"), &GenPhotoRead::generationSchema},
+    };
+    return table;
+}
+
+QJsonObject schemaObject(const QString &type)
+{
+    return QJsonDocument::fromJson(schemas().value(type)().jsonSchemaText().value().toUtf8()).object();
+}
+
+const QString lookTitle = QStringLiteral("A short, warm title for the look, 3 to 6 words, sentence case");
+} // namespace
+
+// One row per property: its JSON type, the exact description and its limits.
+void TestGeneratedResults::schemaMatchesTable_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("jsonType");
+    QTest::addColumn<QString>("itemType"); // for arrays
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("minItems"); // -1: none
+    QTest::addColumn<int>("maxItems");
+    QTest::addColumn<QStringList>("allowed");
+
+    const QString S = QStringLiteral("string"), I = QStringLiteral("integer"), A = QStringLiteral("array"),
+                  O = QStringLiteral("object");
+    auto row = [](const char *name) { return &QTest::newRow(name); };
+    *row("look title") << "GenLook"
+                       << "title" << S << "" << lookTitle << -1 << -1 << QStringList();
+    *row("look note") << "GenLook"
+                      << "note" << S << ""
+                      << "One or two sentences in a friendly voice explaining why these pieces work together"
+                      << -1 << -1 << QStringList();
+    *row("look pieces")
+        << "GenLook"
+        << "pieces" << A << I
+        << "The garment numbers that make up this look. Use only numbers from the closet list. "
+           "2 to 5 pieces, at most one from each category unless layering"
+        << 2 << 5 << QStringList();
+    *row("outfit title") << "GenOutfit"
+                         << "title" << S << ""
+                         << "A short, warm title for the main look, 3 to 6 words, sentence case" << -1 << -1
+                         << QStringList();
+    *row("outfit note")
+        << "GenOutfit"
+        << "note" << S << ""
+        << "Two or three sentences in a friendly voice explaining the thinking behind the look" << -1 << -1
+        << QStringList();
+    *row("outfit pieces")
+        << "GenOutfit"
+        << "pieces" << A << I
+        << "The garment numbers that make up the main look. Use only numbers from the closet "
+           "list"
+        << 2 << 5 << QStringList();
+    *row("outfit alternates") << "GenOutfit"
+                              << "alternates" << A << O
+                              << "One or two alternate looks, each different from the main one" << 1 << 2
+                              << QStringList();
+    *row("edit item piece") << "GenEditItem"
+                            << "piece" << I << ""
+                            << "The garment number, from the closet list" << -1 << -1 << QStringList();
+    *row("edit item reason") << "GenEditItem"
+                             << "reason" << S << ""
+                             << "A short, kind reason, under 12 words" << -1 << -1 << QStringList();
+    *row("edit item flag") << "GenEditItem"
+                           << "flag" << S << ""
+                           << "Why it was flagged" << -1 << -1
+                           << QStringList{"duplicate", "offpalette", "dormant", "orphan"};
+    *row("edit title") << "GenEdit"
+                       << "title" << S << ""
+                       << "A short title like 'Three pieces to reconsider'" << -1 << -1 << QStringList();
+    *row("edit note") << "GenEdit"
+                      << "note" << S << ""
+                      << "Two sentences in a kind, friendly voice summarising the edit and what it frees up"
+                      << -1 << -1 << QStringList();
+    *row("edit items") << "GenEdit"
+                       << "items" << A << O << "The pieces to reconsider, 2 to 4" << 2 << 4 << QStringList();
+    *row("capsule title") << "GenCapsule"
+                          << "title" << S << ""
+                          << "A short title like 'Your 8-piece core'" << -1 << -1 << QStringList();
+    *row("capsule note") << "GenCapsule"
+                         << "note" << S << ""
+                         << "Two sentences explaining why this set recombines so well" << -1 << -1
+                         << QStringList();
+    *row("capsule pieces") << "GenCapsule"
+                           << "pieces" << A << I
+                           << "The garment numbers in the capsule set, 6 to 10, from the closet list" << 6
+                           << 10 << QStringList();
+    *row("capsule looks") << "GenCapsule"
+                          << "looks" << A << O << "Three looks built only from pieces in the set" << 2 << 3
+                          << QStringList();
+    *row("blocked ask") << "GenBlockedAsk"
+                        << "ask" << S << ""
+                        << "What the user asked for that isn't possible, as a short phrase" << -1 << -1
+                        << QStringList();
+    *row("blocked why") << "GenBlockedAsk"
+                        << "why" << S << ""
+                        << QString::fromUtf8("One sentence on why \u2014 which data the app does not hold")
+                        << -1 << -1 << QStringList();
+    *row("blocked fix") << "GenBlockedAsk"
+                        << "fix" << S << ""
+                        << "One sentence suggesting what to use instead" << -1 << -1 << QStringList();
+    *row("analysis criteria") << "GenLensAnalysis"
+                              << "criteria" << A << S
+                              << "What the lens CAN do with the available fields, as 1 to 4 short imperative "
+                                 "phrases like 'Pair pieces by colour harmony'"
+                              << 1 << 4 << QStringList();
+    *row("analysis blocked") << "GenLensAnalysis"
+                             << "blocked" << A << O
+                             << "Parts of the request that need data the app does not hold. Empty if "
+                                "everything is possible"
+                             << 0 << 3 << QStringList();
+    *row("analysis kind") << "GenLensAnalysis"
+                          << "kind" << S << ""
+                          << "The result shape that fits best: outfit for a look, edit for culling pieces, "
+                             "capsule for a mix-and-match set"
+                          << -1 << -1 << QStringList{"outfit", "edit", "capsule"};
+    *row("analysis name") << "GenLensAnalysis"
+                          << "suggestedName" << S << ""
+                          << "A short evocative name for the lens, 1 to 3 words, sentence case" << -1 << -1
+                          << QStringList();
+    *row("analysis tagline") << "GenLensAnalysis"
+                             << "tagline" << S << ""
+                             << "One line on what the lens does, under 10 words" << -1 << -1 << QStringList();
+    *row("photo name") << "GenPhotoRead"
+                       << "name" << S << ""
+                       << QString::fromUtf8(
+                              "A short name for the garment, 2 to 4 words, like 'Olive crewneck' "
+                              "\u2014 colour word first, then the garment type")
+                       << -1 << -1 << QStringList();
+    *row("photo colours") << "GenPhotoRead"
+                          << "colours" << A << S
+                          << QString::fromUtf8(
+                                 "The garment's own colours, primary first, 1 to 3 \u2014 ignore background, "
+                                 "skin, hangers and other items. Hex like #6f8a4e, or a palette name: olive, "
+                                 "sage, herb, honey, mustard, butter, clay, rose, terracotta, denim, indigo, "
+                                 "slate, cream, ivory, mocha, ink")
+                          << 1 << 3 << QStringList();
+    *row("photo category") << "GenPhotoRead"
+                           << "category" << S << ""
+                           << "The closet category" << -1 << -1
+                           << QStringList{"tops", "bottoms", "outer", "dresses"};
+    *row("photo material") << "GenPhotoRead"
+                           << "material" << S << ""
+                           << "The most likely fabric" << -1 << -1
+                           << QStringList{"Cotton", "Linen",   "Wool",      "Silk",     "Denim",
+                                          "Fleece", "Leather", "Synthetic", "Corduroy", "Knit"};
+    *row("photo tags")
+        << "GenPhotoRead"
+        << "tags" << A << S
+        << "Up to 3 lowercase style tags from: everyday, workhorse, occasion, loungewear, cozy, "
+           "breezy, structured, layer, minimal, statement, earthy, warm, cool, neutral"
+        << 1 << 3 << QStringList();
+}
+
+void TestGeneratedResults::schemaMatchesTable()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, property);
+    QFETCH(QString, jsonType);
+    QFETCH(QString, itemType);
+    QFETCH(QString, description);
+    QFETCH(int, minItems);
+    QFETCH(int, maxItems);
+    QFETCH(QStringList, allowed);
+
+    const QJsonObject schema = schemaObject(type);
+    QCOMPARE(schema.value("type").toString(), QStringLiteral("object"));
+    QCOMPARE(schema.value("additionalProperties"), QJsonValue(false));
+    QVERIFY(!schema.contains("description")); // only properties carry descriptions
+    QVERIFY(schema.value("required").toArray().contains(property));
+
+    const QJsonObject p = schema.value("properties").toObject().value(property).toObject();
+    QCOMPARE(p.value("type").toString(), jsonType);
+    QCOMPARE(p.value("description").toString(), description);
+    QCOMPARE(p.value("minItems").toInt(-1), minItems);
+    QCOMPARE(p.value("maxItems").toInt(-1), maxItems);
+    QStringList gotAllowed;
+    for (const auto &v : p.value("enum").toArray())
+        gotAllowed << v.toString();
+    QCOMPARE(gotAllowed, allowed);
+    if (!itemType.isEmpty())
+        QCOMPARE(p.value("items").toObject().value("type").toString(), itemType);
+}
+
+void TestGeneratedResults::schemaKeepsPropertyOrder_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("look") << "GenLook" << QStringList{"title", "note", "pieces"};
+    QTest::newRow("outfit") << "GenOutfit" << QStringList{"title", "note", "pieces", "alternates"};
+    QTest::newRow("edit item") << "GenEditItem" << QStringList{"piece", "reason", "flag"};
+    QTest::newRow("edit") << "GenEdit" << QStringList{"title", "note", "items"};
+    QTest::newRow("capsule") << "GenCapsule" << QStringList{"title", "note", "pieces", "looks"};
+    QTest::newRow("blocked") << "GenBlockedAsk" << QStringList{"ask", "why", "fix"};
+    QTest::newRow("analysis") << "GenLensAnalysis"
+                              << QStringList{"criteria", "blocked", "kind", "suggestedName", "tagline"};
+    QTest::newRow("photo") << "GenPhotoRead"
+                           << QStringList{"name", "colours", "category", "material", "tags"};
+}
+
+// Servers that constrain generation by the schema write keys in the order the
+// text lists them, so the text itself must keep the table order.
+void TestGeneratedResults::schemaKeepsPropertyOrder()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, order);
+    const QJsonObject schema = schemaObject(type);
+    QStringList required;
+    for (const auto &v : schema.value("required").toArray())
+        required << v.toString();
+    QCOMPARE(required, order);
+    QCOMPARE(schema.value("properties").toObject().size(), order.size());
+
+    const QString text = schemas().value(type)().jsonSchemaText().value();
+    const qsizetype start = text.indexOf(QStringLiteral("\"properties\":{"));
+    qsizetype last = start;
+    for (const QString &name : order) {
+        const qsizetype at = text.indexOf(QLatin1Char('"') + name + QStringLiteral("\":{"), start);
+        QVERIFY2(at > last, qPrintable(name));
+        last = at;
+    }
+}
+
+void TestGeneratedResults::decoding_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("failingPath"); // empty: decodes
+
+    QTest::newRow("outfit with no alternates decodes")
+        << "GenOutfit" << QByteArray(R"({"title":"T","note":"N","pieces":[1,2],"alternates":[]})") << "";
+    QTest::newRow("outfit without alternates key")
+        << "GenOutfit" << QByteArray(R"({"title":"T","note":"N","pieces":[1,2]})") << "alternates";
+    QTest::newRow("edit flag outside the allowed values decodes")
+        << "GenEdit"
+        << QByteArray(R"({"title":"T","note":"N","items":[{"piece":1,"reason":"r","flag":"tired"}]})") << "";
+    QTest::newRow("extra key ignored")
+        << "GenLook" << QByteArray(R"({"reasoning":{"deep":[1]},"title":"T","note":"N","pieces":[1,2]})")
+        << "";
+    QTest::newRow("piece numbers as texts")
+        << "GenLook" << QByteArray(R"({"title":"T","note":"N","pieces":["1","2"]})") << "pieces[0]";
+    QTest::newRow("fractional piece number")
+        << "GenLook" << QByteArray(R"({"title":"T","note":"N","pieces":[1,2.5]})") << "pieces[1]";
+    QTest::newRow("integral number with a fraction part")
+        << "GenLook" << QByteArray(R"({"title":"T","note":"N","pieces":[1,2.0,3e0]})") << "";
+    QTest::newRow("analysis with empty blocked list decodes")
+        << "GenLensAnalysis"
+        << QByteArray(R"({"criteria":["a"],"blocked":[],"kind":"edit","suggestedName":"S","tagline":"t"})")
+        << "";
+    QTest::newRow("key case matters")
+        << "GenLook" << QByteArray(R"({"Title":"T","note":"N","pieces":[1,2]})") << "title";
+    QTest::newRow("photo colours spelled colors")
+        << "GenPhotoRead"
+        << QByteArray(
+               R"({"name":"n","colors":["olive"],"category":"tops","material":"Wool","tags":["cozy"]})")
+        << "colours";
+    QTest::newRow("null value") << "GenBlockedAsk" << QByteArray(R"({"ask":"a","why":null,"fix":"f"})")
+                                << "why";
+    QTest::newRow("single value where a list is expected")
+        << "GenLook" << QByteArray(R"({"title":"T","note":"N","pieces":3})") << "pieces";
+    QTest::newRow("object where a text is expected")
+        << "GenLook" << QByteArray(R"({"title":{"text":"T"},"note":"N","pieces":[1,2]})") << "title";
+    QTest::newRow("one bad nested element fails the whole value")
+        << "GenCapsule"
+        << QByteArray(
+               R"({"title":"T","note":"N","pieces":[1,2,3,4,5,6],"looks":[)"
+               R"({"title":"a","note":"b","pieces":[1,2]},{"title":"c","note":"d","pieces":[1,"x"]}]})")
+        << "looks[1].pieces[1]";
+    QTest::newRow("nested element that is not an object")
+        << "GenLensAnalysis"
+        << QByteArray(
+               R"({"criteria":["a"],"blocked":["nope"],"kind":"edit","suggestedName":"S","tagline":"t"})")
+        << "blocked[0]";
+    QTest::newRow("first missing key in table order is reported")
+        << "GenEditItem" << QByteArray(R"({"flag":"dormant"})") << "piece";
+    QTest::newRow("list at the top level") << "GenLook" << QByteArray(R"([{"title":"T"}])") << "<top>";
+    QTest::newRow("not JSON") << "GenLook" << QByteArray(R"({"title":"T",)") << "<top>";
+}
+
+void TestGeneratedResults::decoding()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, failingPath);
+    try {
+        decoders().value(type)(json);
+        QVERIFY2(failingPath.isEmpty(), "decoded although it should fail");
+    } catch (const ResultDecodeError &e) {
+        QVERIFY2(!failingPath.isEmpty(), qPrintable(e.fullDescription()));
+        const QString expected = failingPath == QLatin1String("<top>") ? QString() : failingPath;
+        QCOMPARE(e.path(), expected);
+        // Both descriptions name the failing key so the log and the user text point at it.
+        if (!expected.isEmpty()) {
+            QVERIFY(e.fullDescription().contains(expected));
+            QVERIFY(e.shortDescription().contains(expected));
+        }
+    }
+}
+
+void TestGeneratedResults::decodedValuesCarryTheAnswer()
+{
+    const auto outfit =
+        decodeResult<GenOutfit>(R"({"title":"Warm","note":"Because.","pieces":[3,1],)"
+                                R"("alternates":[{"title":"Alt","note":"Also.","pieces":[2,4,5]}]})");
+    QCOMPARE(outfit.title, QStringLiteral("Warm"));
+    QCOMPARE(outfit.pieces, (QList<qint64>{3, 1}));
+    QCOMPARE(outfit.alternates.size(), 1);
+    QCOMPARE(outfit.alternates[0].pieces, (QList<qint64>{2, 4, 5}));
+
+    const auto edit = decodeResult<GenEdit>(
+        R"({"title":"T","note":"N","items":[{"piece":7,"reason":"Twin of 2","flag":"duplicate"}]})");
+    QCOMPARE(edit.items[0], (GenEditItem{7, QStringLiteral("Twin of 2"), QStringLiteral("duplicate")}));
+
+    const auto photo = decodeResult<GenPhotoRead>(
+        R"({"name":"Olive crewneck","colours":["olive","#ffffff"],"category":"tops","material":"Knit","tags":[]})");
+    QCOMPARE(photo.colours, (QStringList{"olive", "#ffffff"}));
+    QCOMPARE(photo.tags, QStringList());
+}
+
+void TestGeneratedResults::generatedContentReadsBack()
+{
+    const GenCapsule capsule{QStringLiteral("Core"),
+                             QStringLiteral("Mixes."),
+                             {1, 2, 3, 4, 5, 6},
+                             {GenLook{QStringLiteral("A"), QStringLiteral("a"), {1, 2}},
+                              GenLook{QStringLiteral("B"), QStringLiteral("b"), {3, 4}}}};
+    QCOMPARE(readContent<GenCapsule>(capsule.generatedContent()), capsule);
+
+    const GenLensAnalysis analysis{
+        {QStringLiteral("Pair by colour")},
+        {GenBlockedAsk{QStringLiteral("weather"), QStringLiteral("no data"), QStringLiteral("use seasons")}},
+        QStringLiteral("outfit"),
+        QStringLiteral("Sky"),
+        QStringLiteral("Looks for today")};
+    QCOMPARE(readContent<GenLensAnalysis>(analysis.generatedContent()), analysis);
+
+    const GenEdit edit{QStringLiteral("T"), QStringLiteral("N"), {GenEditItem{2, QStringLiteral("r"), {}}}};
+    QCOMPARE(readContent<GenEdit>(edit.generatedContent()), edit);
+    const GenPhotoRead photo{QStringLiteral("n"),
+                             {QStringLiteral("ink")},
+                             QStringLiteral("outer"),
+                             QStringLiteral("Wool"),
+                             {QStringLiteral("warm")}};
+    QCOMPARE(readContent<GenPhotoRead>(photo.generatedContent()), photo);
+    const GenOutfit outfit{QStringLiteral("t"), QStringLiteral("n"), {1, 2}, {}};
+    QCOMPARE(readContent<GenOutfit>(outfit.generatedContent()), outfit);
+}
+
+QTEST_GUILESS_MAIN(TestGeneratedResults)
+#include "tst_generatedresults.moc"
