@@ -91,7 +91,7 @@ QCoro::Task<LensResult> StylistService::runLens(Lens lens, QList<GarmentPtr> pie
         message = friendlyMessage(failure);
         logged = describe(failure);
     }
-    qCCritical(lcModel, "lens %s failed: %s", qUtf8Printable(lens.id), qUtf8Printable(logged));
+    qCWarning(lcModel, "lens %s failed: %s", qUtf8Printable(lens.id), qUtf8Printable(logged));
     throw StylistError(message, refused);
 }
 

@@ -33,12 +33,12 @@ namespace {
 
 enum class Backend { Local, OnDevice };
 
-// The lens failure lines the model logger wrote, all at the critical level.
+// The lens failure lines the model logger wrote, all at the warning level, like every error line of the model logger.
 QStringList lensLines(const LogCapture &log)
 {
     QStringList out;
     for (const LogCapture::Line &line : log.linesStartingWith(QStringLiteral("lens "))) {
-        if (line.type != QtCriticalMsg)
+        if (line.type != QtWarningMsg)
             out << QStringLiteral("(wrong level) ") + line.message;
         else
             out << line.message;
