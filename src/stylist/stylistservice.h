@@ -175,6 +175,8 @@ private:
     // The newest server check; an older one that ends later leaves the state alone.
     quint64 m_checkGeneration = 0;
     bool m_checkRunning = false;
+    // The state the running checks started from; a cancelled check puts it back.
+    ModelState m_stateBeforeCheck;
     // The local generation that owns the live thought; a stream of an older
     // one never writes over it or clears it.
     quint64 m_liveGeneration = 0;
