@@ -86,10 +86,13 @@ QCoro::Task<ModelState> StylistService::checkLocalServer(CancelToken token)
 {
     QPointer<StylistService> self(this);
     const quint64 generation = ++m_checkGeneration;
+    // A cancelled check puts back what was there before any check began,
+    // rather than leave "Checking…" standing with nothing running (a check
+    // that overlaps an older one finds that one's "Checking…").
+    if (!m_checkRunning)
+        m_stateBeforeCheck = state();
     m_checkRunning = true;
-    // A cancelled check puts back what was there, rather than leave
-    // "Checking…" standing with nothing running.
-    const ModelState before = state();
+    const ModelState before = m_stateBeforeCheck;
     const auto cancelled = [&] {
         if (self && generation == m_checkGeneration)
             settleState(before);
@@ -115,7 +118,8 @@ QCoro::Task<ModelState> StylistService::checkLocalServer(CancelToken token)
     QList<LocalModelClient::ModelInfo> listed;
     std::optional<QString> failure;
     try {
-        listed = co_await client->models(token);
+        auto listing = client->models(token);
+        listed = co_await std::move(listing);
     } catch (const LocalModelError &e) {
         failure = e.errorDescription();
     } catch (const Cancelled &) {
@@ -185,7 +189,8 @@ QCoro::Task<void> StylistService::requireReady(CancelToken token)
     if (m_settings.backend() == StylistBackend::Local) {
         if (!m_state.isReady()) {
             QPointer<StylistService> self(this);
-            co_await checkLocalServer(token);
+            auto check = checkLocalServer(token);
+            co_await std::move(check);
             if (!self)
                 throw Cancelled();
         }

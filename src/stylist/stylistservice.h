@@ -1,8 +1,13 @@
 #pragma once
 
 #include "base/cancel.h"
+#include "model/garment.h"
+#include "model/lens.h"
+#include "model/lensresult.h"
 #include "model/modelsettings.h"
 #include "stylist/generationschema.h"
+#include "stylist/genlensanalysis.h"
+#include "stylist/genphotoread.h"
 #include "stylist/modelstate.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/ondevicesession.h"
@@ -112,6 +117,26 @@ public:
     // named errors in their own words, anything else "That didn't work. Try again."
     static QString friendlyMessage(const std::exception_ptr &error);
 
+    // The stylist's voice, opening the instructions of lens runs, the lens
+    // analysis and the photo reading.
+    static QString persona();
+
+    // Reads the pieces through a lens. The palette lens is counted at once;
+    // the others ask the model. Throws StylistError or Cancelled.
+    QCoro::Task<LensResult> runLens(Lens lens, QList<GarmentPtr> pieces, std::optional<QString> occasion,
+                                    CancelToken token = {});
+    // How a lens the user describes reads against the fields the app holds,
+    // as the model answered it. Throws StylistError or Cancelled.
+    QCoro::Task<GenLensAnalysis> analyseLens(QString description, CancelToken token = {});
+    // A closet entry for a garment photo from the scan's labels and colours
+    // ("#rrggbb", main first), and the photo itself for a model that takes
+    // it. Throws StylistError or Cancelled.
+    QCoro::Task<GenPhotoRead> readPhoto(QStringList labels, QStringList colours, std::optional<QString> photo,
+                                        CancelToken token = {});
+    // One reading with or without the photo; failures of generate unchanged.
+    QCoro::Task<GenPhotoRead> describePhoto(std::optional<QString> photo, QStringList colourNames,
+                                            QStringList labels, CancelToken token = {});
+
 Q_SIGNALS:
     void stateChanged();
     void localModelsChanged();
@@ -150,6 +175,8 @@ private:
     // The newest server check; an older one that ends later leaves the state alone.
     quint64 m_checkGeneration = 0;
     bool m_checkRunning = false;
+    // The state the running checks started from; a cancelled check puts it back.
+    ModelState m_stateBeforeCheck;
     // The local generation that owns the live thought; a stream of an older
     // one never writes over it or clears it.
     quint64 m_liveGeneration = 0;

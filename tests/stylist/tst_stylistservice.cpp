@@ -49,6 +49,8 @@ private Q_SLOTS:
     void requireReadyChecksWhenNotReady();
     void requireReadyThrowsTheStateText();
     void olderCheckEndingLateLeavesTheNewerState();
+    void cancelledCheckPutsBackTheStateBefore_data();
+    void cancelledCheckPutsBackTheStateBefore();
     void stateNotifiesOnlyOnChange();
     void checkWaitsForTheKeyFromTheKeyring();
 
@@ -340,6 +342,44 @@ void TestStylistService::olderCheckEndingLateLeavesTheNewerState()
     awaitTask(std::move(older));
     QCOMPARE(service->state(), ModelState::localReady("qwen"));
     QCOMPARE(service->localModels(), QStringList{"qwen"});
+}
+
+void TestStylistService::cancelledCheckPutsBackTheStateBefore_data()
+{
+    QTest::addColumn<bool>("overlapping");
+    QTest::newRow("alone") << false;
+    // The cancelled check started while an older one showed "Checking…";
+    // the older one, overtaken, no longer writes the state.
+    QTest::newRow("overlapping an older check") << true;
+}
+
+void TestStylistService::cancelledCheckPutsBackTheStateBefore()
+{
+    QFETCH(bool, overlapping);
+    m_server->setModels({"qwen"});
+    setLocal(m_server->baseURL(), "qwen");
+    auto service = makeService();
+    QTRY_COMPARE(service->state(), ModelState::localReady("qwen"));
+    m_server->clearRequests();
+    m_server->setModelsReply(
+        ScriptedModelServer::errorReply(503, QStringLiteral("slow")).withFirstByteDelay(300));
+
+    std::optional<QCoro::Task<ModelState>> older;
+    if (overlapping) {
+        older = service->checkLocalServer();
+        QVERIFY(m_server->waitForRequests(1));
+    }
+    CancelSource source;
+    auto newer = service->checkLocalServer(source.token());
+    QVERIFY(m_server->waitForRequests(overlapping ? 2 : 1));
+    QCOMPARE(service->state(), ModelState::localChecking());
+    source.cancel();
+    QVERIFY_THROWS_EXCEPTION(Cancelled, awaitTask(std::move(newer)));
+    QCOMPARE(service->state(), ModelState::localReady("qwen"));
+    if (older) {
+        QCOMPARE(awaitTask(std::move(*older)), ModelState::localReady("qwen"));
+        QCOMPARE(service->state(), ModelState::localReady("qwen"));
+    }
 }
 
 void TestStylistService::stateNotifiesOnlyOnChange()
