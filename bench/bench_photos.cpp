@@ -3,9 +3,18 @@
 // - reading a 12-megapixel photo against decoding the same file at an eighth
 //   of its size (near 1 when the reader decodes small and its own work is
 //   cheap; the goal is at most 1.5) and against a full-size decode;
-// - the same read with a (tiny) classifier installed.
+// - the same read with a (tiny) classifier installed;
+// - importing 50 photos into the inbox at once against the sum of 50 single
+//   imports (well below 1 when the photo copies use every core).
+#include "awaittask.h"
+#include "memorysecretstore.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
 #include "readers/imageclassifier.h"
+#include "readers/photoinbox.h"
 #include "readers/photoreader.h"
+#include "stylist/ondeviceengine.h"
+#include "stylist/stylistservice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +24,10 @@
 #include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -130,6 +141,88 @@ void BM_DecodeFull(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeFull)->Unit(benchmark::kMillisecond);
 
+constexpr int BatchSize = 50;
+
+// Fifty 12-megapixel photo files (copies of one).
+const QStringList &batchFiles()
+{
+    static const QStringList files = [] {
+        QStringList list;
+        for (int i = 0; i < BatchSize; ++i) {
+            const QString p = scratch().filePath(QStringLiteral("batch-%1.jpg").arg(i));
+            QFile::copy(twelveMegapixelFile(), p);
+            list.append(p);
+        }
+        return list;
+    }();
+    return files;
+}
+
+// An inbox on its own store, with a model that is not ready (the drafts are
+// only scanned).
+struct InboxBench
+{
+    InboxBench()
+        : settings(std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat),
+                   std::make_shared<MemorySecretStore>()),
+          stylist((settings.setBackend(StylistBackend::Apple), settings), OnDeviceEngine::systemDefault()),
+          store(StoreContext::open(scratch().filePath(QStringLiteral("inbox.store")))),
+          inbox(&stylist, ImageStore(scratch().filePath(QStringLiteral("images"))))
+    {
+        ImageClassifier::setModelDirectory(modelFolder(false));
+        inbox.attach(store.get());
+    }
+    // Waits for the reading of the drafts, then removes them and their photos.
+    void clear()
+    {
+        if (!QTest::qWaitFor([&] { return !inbox.isWorking(); }, 120'000))
+            std::fprintf(stderr, "the inbox is still reading\n");
+        for (const GarmentPtr &draft : store->garments())
+            inbox.discard(draft);
+    }
+
+    ModelSettings settings;
+    StylistService stylist;
+    std::unique_ptr<StoreContext> store;
+    PhotoInbox inbox;
+};
+
+InboxBench &inboxBench()
+{
+    static InboxBench bench;
+    return bench;
+}
+
+void BM_InboxImportOne(benchmark::State &state)
+{
+    InboxBench &bench = inboxBench();
+    const QStringList &files = batchFiles();
+    int i = 0;
+    for (auto _ : state) {
+        testsupport::awaitTask(bench.inbox.importFiles({files.at(i++ % BatchSize)}), 120'000);
+        state.PauseTiming();
+        bench.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InboxImportOne)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_InboxImportFifty(benchmark::State &state)
+{
+    InboxBench &bench = inboxBench();
+    const QStringList &files = batchFiles();
+    for (auto _ : state) {
+        testsupport::awaitTask(bench.inbox.importFiles(files), 600'000);
+        state.PauseTiming();
+        if (bench.store->garments().size() != BatchSize)
+            state.SkipWithError("not every photo became a draft");
+        bench.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InboxImportFifty)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Keeps each benchmark's time per iteration (in ns) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -138,7 +231,9 @@ public:
     {
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                times[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
+                // Keyed by the function name, without "/iterations:n".
+                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
+                    run.real_accumulated_time * 1e9 / double(run.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -168,5 +263,8 @@ int main(int argc, char **argv)
     ratio("12 MP read / full decode", "BM_PhotoReaderRead", "BM_DecodeFull");
     ratio("12 MP read with a classifier / decode at 1/8", "BM_PhotoReaderReadWithClassifier",
           "BM_DecodeEighth");
+    if (time("BM_InboxImportFifty") > 0 && time("BM_InboxImportOne") > 0)
+        std::printf("%-66s %6.2f\n", "inbox: import of 50 photos / 50 single imports",
+                    time("BM_InboxImportFifty") / (BatchSize * time("BM_InboxImportOne")));
     return 0;
 }

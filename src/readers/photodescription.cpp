@@ -16,8 +16,7 @@ QString scanNote(const QStringList &labels)
 } // namespace
 
 QCoro::Task<PhotoDescription> PhotoDescription::make(QString path, StylistService *stylist,
-                                                     ModelReading reading, bool fallbackToScan,
-                                                     CancelToken token)
+                                                     bool fallbackToScan, CancelToken token)
 {
     QPointer<StylistService> service(stylist);
     auto scanning = PhotoReader::scan(path);
@@ -28,7 +27,7 @@ QCoro::Task<PhotoDescription> PhotoDescription::make(QString path, StylistServic
 
     std::optional<GenPhotoRead> answer;
     try {
-        auto asking = reading(scan.labels, scan.colours, path, token);
+        auto asking = service->readPhoto(scan.labels, scan.colours, path, token);
         answer = co_await std::move(asking);
     } catch (const Cancelled &) {
         throw;

@@ -7,7 +7,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 class StylistService;
@@ -31,19 +30,13 @@ struct PhotoDescription
     // which backend it runs on.
     static Reader readerOf(const StylistService &stylist);
 
-    // The stylist service's reading of one photo through the model: the
-    // scan's labels and colours and the photo; throws StylistError or
-    // Cancelled.
-    using ModelReading = std::function<QCoro::Task<GenPhotoRead>(
-        QStringList labels, QStringList colours, std::optional<QString> photo, CancelToken token)>;
-
-    // Scans the photo and, when the stylist's model is ready, has `reading`
-    // read it. A failed scan (StylistError "Couldn't open that image.") and
+    // Scans the photo and, when the stylist's model is ready, has it read
+    // the photo. A failed scan (StylistError "Couldn't open that image.") and
     // cancellation always reach the caller; a failing model does too unless
     // `fallbackToScan` is set, which gives the scan's facts instead. Runs on
     // the GUI thread.
-    static QCoro::Task<PhotoDescription> make(QString path, StylistService *stylist, ModelReading reading,
-                                              bool fallbackToScan, CancelToken token = {});
+    static QCoro::Task<PhotoDescription> make(QString path, StylistService *stylist, bool fallbackToScan,
+                                              CancelToken token = {});
 
     // The scan's facts alone.
     static PhotoDescription fromScan(const PhotoScan &scan);

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
+#include "readers/photodescription.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFuture>
@@ -14,9 +15,8 @@ namespace {
 const QString processingRaw = garmentstatus::rawValue(GarmentStatus::Processing);
 } // namespace
 
-PhotoInbox::PhotoInbox(StylistService *stylist, PhotoDescription::ModelReading reading, ImageStore images,
-                       QObject *parent)
-    : QObject(parent), m_stylist(stylist), m_reading(std::move(reading)), m_images(std::move(images))
+PhotoInbox::PhotoInbox(StylistService *stylist, ImageStore images, QObject *parent)
+    : QObject(parent), m_stylist(stylist), m_images(std::move(images))
 {}
 
 PhotoInbox::~PhotoInbox()
@@ -147,7 +147,7 @@ QCoro::Task<void> PhotoInbox::process(QUuid id)
     std::optional<PhotoDescription> description;
     QString failure;
     try {
-        auto describing = PhotoDescription::make(*path, m_stylist, m_reading, true, m_cancel.token());
+        auto describing = PhotoDescription::make(*path, m_stylist, true, m_cancel.token());
         description = co_await std::move(describing);
     } catch (const Cancelled &) {
         co_return;

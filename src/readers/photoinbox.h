@@ -3,7 +3,6 @@
 #include "base/cancel.h"
 #include "model/garment.h"
 #include "model/imagestore.h"
-#include "readers/photodescription.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -33,10 +32,9 @@ class PhotoInbox : public QObject
     Q_PROPERTY(bool working READ isWorking NOTIFY workingChanged)
 
 public:
-    // Drafts are read with `stylist`'s model through `reading`; the photos
-    // are stored in `images` (the folder beside the store).
-    PhotoInbox(StylistService *stylist, PhotoDescription::ModelReading reading,
-               ImageStore images = ImageStore(), QObject *parent = nullptr);
+    // Drafts are read with `stylist`'s model; the photos are stored in
+    // `images` (the folder beside the store).
+    explicit PhotoInbox(StylistService *stylist, ImageStore images = ImageStore(), QObject *parent = nullptr);
     ~PhotoInbox() override;
 
     // The draft being read now; null when the worker is idle.
@@ -102,7 +100,6 @@ private:
     int m_skipped = 0;
     QPointer<StoreContext> m_context;
     StylistService *m_stylist = nullptr;
-    PhotoDescription::ModelReading m_reading;
     QList<QUuid> m_queue;
     bool m_working = false;
     std::optional<QCoro::Task<void>> m_worker;

@@ -3,7 +3,6 @@
 #include "model/colourname.h"
 #include "model/modelsettings.h"
 #include "model/stylisterror.h"
-#include "modelreading.h"
 #include "readers/imageclassifier.h"
 #include "readers/photodescription.h"
 #include "scriptedmodelserver.h"
@@ -58,7 +57,11 @@ private:
     std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
     std::unique_ptr<ScriptedModelServer> m_server;
     std::unique_ptr<StylistService> m_service;
-    int m_readings = 0;
+    // Requests that reached either model.
+    qsizetype modelRequests() const
+    {
+        return m_engine->requests().size() + m_server->requestsTo(QStringLiteral("/chat/completions")).size();
+    }
 };
 
 namespace {
@@ -104,7 +107,6 @@ void TestPhotoDescription::init()
     m_server = std::make_unique<ScriptedModelServer>();
     QVERIFY(m_server->isListening());
     m_service = std::make_unique<StylistService>(*m_settings, m_engine);
-    m_readings = 0;
 }
 
 void TestPhotoDescription::cleanup()
@@ -134,15 +136,14 @@ void TestPhotoDescription::setOnDevice(OnDeviceAvailability availability)
 
 PhotoDescription TestPhotoDescription::describe(bool fallbackToScan, CancelToken token)
 {
-    return awaitTask(PhotoDescription::make(
-        m_photo, m_service.get(), testsupport::modelReading(*m_service, &m_readings), fallbackToScan, token));
+    return awaitTask(PhotoDescription::make(m_photo, m_service.get(), fallbackToScan, token));
 }
 
 void TestPhotoDescription::modelNotReadyGivesTheScanAlone()
 {
     QVERIFY(!m_service->state().isReady());
     const PhotoDescription d = describe();
-    QCOMPARE(m_readings, 0);
+    QCOMPARE(modelRequests(), 0);
     QCOMPARE(d.name, std::nullopt);
     QCOMPARE(d.category, std::optional(GarmentCategory::Outer)); // "cardigan"
     QCOMPARE(d.colours, QStringList{measured});
@@ -211,7 +212,7 @@ void TestPhotoDescription::modelAnswerIsLaidOverTheScan()
     }
 
     const PhotoDescription d = describe(false);
-    QCOMPARE(m_readings, 1);
+    QCOMPARE(modelRequests(), 1);
     QCOMPARE(d.name, std::optional(answer.name));
     QCOMPARE(d.category, std::optional(GarmentCategory::Tops)); // the model's, over the guess
     QCOMPARE(d.colours, colours);
@@ -237,8 +238,9 @@ void TestPhotoDescription::categoryThatIsNoCategoryKeepsTheGuess()
 
 void TestPhotoDescription::refusalDuringTheReadingCountsAsTextOnly()
 {
-    // Whether the model saw the photo is asked after the reading: a model
-    // marked as refusing photos meanwhile did not see it.
+    // A model whose image support nobody reported gets the photo, turns it
+    // down and answers without it: it did not see the photo, so its colours
+    // are not used.
     setLocal(false);
     m_settings->setModel(QStringLiteral("unprobed"));
     m_server->setModels({QStringLiteral("unprobed")});
@@ -246,18 +248,17 @@ void TestPhotoDescription::refusalDuringTheReadingCountsAsTextOnly()
     QVERIFY(awaitTask(m_service->checkLocalServer()).isReady());
     QVERIFY(m_service->canSeePhotos());
 
-    PhotoDescription::ModelReading inner = testsupport::modelReading(*m_service);
-    auto refusing = [&](QStringList labels, QStringList colours, std::optional<QString> photo,
-                        CancelToken token) -> QCoro::Task<GenPhotoRead> {
-        m_service->markPhotoRefused();
-        auto reading = inner(labels, colours, photo, token);
-        co_return co_await std::move(reading);
-    };
+    m_server->queueChat(ScriptedModelServer::errorReply(500, QStringLiteral("image input is not supported")));
     m_server->queueStream(SseScript().content(QString::fromUtf8(json(answer))).done());
-    const PhotoDescription d =
-        awaitTask(PhotoDescription::make(m_photo, m_service.get(), refusing, false, CancelToken()));
+    const PhotoDescription d = describe(false);
+    const QList<QJsonObject> bodies = m_server->chatBodies();
+    QCOMPARE(bodies.size(), 2);
+    QVERIFY(QJsonDocument(bodies.at(0)).toJson().contains("image_url"));
+    QVERIFY(!QJsonDocument(bodies.at(1)).toJson().contains("image_url"));
+    QVERIFY(!m_service->canSeePhotos());
     QCOMPARE(d.colours, QStringList{measured});
     QCOMPARE(d.note, sawNote + " · named by your local model");
+    QCOMPARE(d.name, std::optional(answer.name));
 }
 
 void TestPhotoDescription::modelFailure_data()
@@ -324,7 +325,7 @@ void TestPhotoDescription::unreadablePhotoFailsWithoutAskingTheModel()
     } catch (const StylistError &e) {
         QCOMPARE(e.message(), QStringLiteral("Couldn't open that image."));
     }
-    QCOMPARE(m_readings, 0);
+    QCOMPARE(modelRequests(), 0);
     QCOMPARE(m_engine->requests().size(), 0);
 }
 

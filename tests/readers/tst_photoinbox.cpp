@@ -5,7 +5,6 @@
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
-#include "modelreading.h"
 #include "readers/imageclassifier.h"
 #include "readers/photoinbox.h"
 #include "readers/photoreader.h"
@@ -150,7 +149,7 @@ void TestPhotoInbox::openStore()
 
 void TestPhotoInbox::makeInbox()
 {
-    m_inbox = std::make_unique<PhotoInbox>(m_service.get(), testsupport::modelReading(*m_service), m_images);
+    m_inbox = std::make_unique<PhotoInbox>(m_service.get(), m_images);
     connect(m_inbox.get(), &PhotoInbox::activeIDChanged, this,
             [this] { m_reads.append(m_inbox->activeID()); });
 }
