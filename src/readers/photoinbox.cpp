@@ -127,7 +127,13 @@ QCoro::Task<void> PhotoInbox::runWorker()
             co_return;
     }
     setActiveID(QUuid());
+    if (!self)
+        co_return;
     setWorking(false);
+    // A listener of the signals above may have queued a draft while this
+    // worker still counted as running.
+    if (self && !m_queue.isEmpty())
+        startWorker();
 }
 
 QCoro::Task<void> PhotoInbox::process(QUuid id)

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void readDraftWaitsInReview();
     void addAndAddAll();
     void unreadablePhotoWaitsInErrorAndRetryReadsItAgain();
+    void retryWhileTheWorkerEndsIsStillRead();
     void draftWithoutPhotoIsAnError();
     void discardRemovesRecordAndPhoto();
     void discardWhileBeingReadDropsTheResult();
@@ -384,6 +385,28 @@ void TestPhotoInbox::unreadablePhotoWaitsInErrorAndRetryReadsItAgain()
     QVERIFY(waitIdle());
     QCOMPARE(failed->statusRaw(), review);
     QCOMPARE(m_engine->requests().size(), 2);
+}
+
+void TestPhotoInbox::retryWhileTheWorkerEndsIsStillRead()
+{
+    // A screen that retries a failed draft the moment the worker goes idle.
+    const GarmentPtr failed =
+        draftWith(error, m_clock->now(), m_images.saveFile(photo("a.png", qRgb(200, 40, 40))));
+    QVERIFY(m_store->insert(failed));
+    QVERIFY(m_store->save());
+    m_inbox->attach(m_store.get());
+    bool retried = false;
+    connect(m_inbox.get(), &PhotoInbox::activeIDChanged, this, [&] {
+        if (m_inbox->activeID().isNull() && !retried) {
+            retried = true;
+            m_inbox->retry(failed);
+        }
+    });
+    m_inbox->addDraft(m_images.saveFile(photo("b.png", qRgb(40, 40, 200))));
+    QVERIFY(QTest::qWaitFor([&] { return retried; }, 20'000));
+    QVERIFY(waitIdle());
+    QCOMPARE(failed->statusRaw(), review);
+    QVERIFY(m_inbox->queue().isEmpty());
 }
 
 void TestPhotoInbox::draftWithoutPhotoIsAnError()
