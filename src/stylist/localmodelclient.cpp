@@ -278,7 +278,9 @@ QJsonValue userContent(const QString &user, const QStringList &images)
 QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient client, CancelToken token)
 {
     const QNetworkRequest request = makeRequest(client, client.url(QStringLiteral("models")), false, false);
-    ReplyPtr reply = co_await fetch(request, "GET", {}, LocalModelClient::timeouts().models, token);
+    // Tasks are made in a statement of their own, then awaited (docs/stylist.md).
+    auto fetching = fetch(request, "GET", {}, LocalModelClient::timeouts().models, token);
+    ReplyPtr reply = co_await std::move(fetching);
     const QByteArray body = reply->readAll();
     const int status = statusOf(reply.get());
     if (!isSuccess(status))
@@ -325,7 +327,8 @@ QCoro::Task<std::optional<bool>> probeVision(LocalModelClient client, QString mo
             .toJson(QJsonDocument::Compact);
     ReplyPtr reply;
     try {
-        reply = co_await fetch(request, "POST", body, LocalModelClient::timeouts().probe, token);
+        auto fetching = fetch(request, "POST", body, LocalModelClient::timeouts().probe, token);
+        reply = co_await std::move(fetching);
     } catch (const LocalModelError &) {
         co_return std::nullopt;
     }
@@ -367,8 +370,9 @@ QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QByteA
     const QNetworkRequest request =
         makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
     SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought));
-    co_await stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                    LocalModelClient::timeouts().chat, token, reader);
+    auto streaming = stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                            LocalModelClient::timeouts().chat, token, reader);
+    co_await std::move(streaming);
     co_return LocalModelClient::ChatReply{reader.answer(), reader.toolCalls()};
 }
 
@@ -381,8 +385,10 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     // to run() as copies: g++ 12 mishandles a lambda inside a coroutine that
     // captures the coroutine's parameters by value.)
     QJsonValue content(user);
-    if (!images.isEmpty())
-        content = co_await QtConcurrent::run(&userContent, user, images);
+    if (!images.isEmpty()) {
+        auto encoding = QtConcurrent::run(&userContent, user, images);
+        content = co_await encoding;
+    }
     token.throwIfCancelled();
     const QJsonObject body =
         completionBody(system, content, mode, LocalModelClient::trimmedModelName(model), temperature);
@@ -390,8 +396,9 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     const QNetworkRequest request =
         makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
     SseStreamReader reader(SseStreamReader::Kind::Completion, std::move(onThought));
-    co_await stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                    LocalModelClient::timeouts().completion, token, reader);
+    auto streaming = stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                            LocalModelClient::timeouts().completion, token, reader);
+    co_await std::move(streaming);
 
     const QString answer = reader.answer();
     qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s",
