@@ -31,13 +31,7 @@ QJsonObject GenCapsule::generatedContent() const
     QJsonObject o;
     o.insert(QStringLiteral("title"), title);
     o.insert(QStringLiteral("note"), note);
-    QJsonArray piecesArray;
-    for (qint64 n : pieces)
-        piecesArray.append(n);
-    o.insert(QStringLiteral("pieces"), piecesArray);
-    QJsonArray looksArray;
-    for (const auto &e : looks)
-        looksArray.append(e.generatedContent());
-    o.insert(QStringLiteral("looks"), looksArray);
+    o.insert(QStringLiteral("pieces"), integerArray(pieces));
+    o.insert(QStringLiteral("looks"), contentArray(looks));
     return o;
 }

@@ -30,9 +30,6 @@ QJsonObject GenEdit::generatedContent() const
     QJsonObject o;
     o.insert(QStringLiteral("title"), title);
     o.insert(QStringLiteral("note"), note);
-    QJsonArray itemsArray;
-    for (const auto &e : items)
-        itemsArray.append(e.generatedContent());
-    o.insert(QStringLiteral("items"), itemsArray);
+    o.insert(QStringLiteral("items"), contentArray(items));
     return o;
 }

@@ -39,10 +39,7 @@ QJsonObject GenLensAnalysis::generatedContent() const
 {
     QJsonObject o;
     o.insert(QStringLiteral("criteria"), QJsonArray::fromStringList(criteria));
-    QJsonArray blockedArray;
-    for (const auto &e : blocked)
-        blockedArray.append(e.generatedContent());
-    o.insert(QStringLiteral("blocked"), blockedArray);
+    o.insert(QStringLiteral("blocked"), contentArray(blocked));
     o.insert(QStringLiteral("kind"), kind);
     o.insert(QStringLiteral("suggestedName"), suggestedName);
     o.insert(QStringLiteral("tagline"), tagline);

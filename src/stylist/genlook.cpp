@@ -33,9 +33,6 @@ QJsonObject GenLook::generatedContent() const
     QJsonObject o;
     o.insert(QStringLiteral("title"), title);
     o.insert(QStringLiteral("note"), note);
-    QJsonArray piecesArray;
-    for (qint64 n : pieces)
-        piecesArray.append(n);
-    o.insert(QStringLiteral("pieces"), piecesArray);
+    o.insert(QStringLiteral("pieces"), integerArray(pieces));
     return o;
 }

@@ -37,13 +37,7 @@ QJsonObject GenOutfit::generatedContent() const
     QJsonObject o;
     o.insert(QStringLiteral("title"), title);
     o.insert(QStringLiteral("note"), note);
-    QJsonArray piecesArray;
-    for (qint64 n : pieces)
-        piecesArray.append(n);
-    o.insert(QStringLiteral("pieces"), piecesArray);
-    QJsonArray alternatesArray;
-    for (const auto &e : alternates)
-        alternatesArray.append(e.generatedContent());
-    o.insert(QStringLiteral("alternates"), alternatesArray);
+    o.insert(QStringLiteral("pieces"), integerArray(pieces));
+    o.insert(QStringLiteral("alternates"), contentArray(alternates));
     return o;
 }

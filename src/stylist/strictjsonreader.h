@@ -64,3 +64,21 @@ template <typename T> T readContent(const QJsonObject &content)
 {
     return T::read(StrictJsonReader(content));
 }
+
+// The reverse of the reader's lists, for a result's generated content.
+inline QJsonArray integerArray(const QList<qint64> &numbers)
+{
+    QJsonArray array;
+    for (qint64 n : numbers)
+        array.append(n);
+    return array;
+}
+
+template <typename T>
+QJsonArray contentArray(const QList<T> &values)
+{
+    QJsonArray array;
+    for (const T &v : values)
+        array.append(v.generatedContent());
+    return array;
+}
