@@ -73,7 +73,8 @@ public:
     // Adds the drafts among them that are waiting in "review".
     void addAllToCloset(const QList<GarmentPtr> &pieces);
     void retry(const GarmentPtr &piece);
-    // Deletes the draft and its photo, even while it is being read.
+    // Deletes the draft, even while it is being read, and its photo unless
+    // another piece, chat message or card still names it.
     void discard(const GarmentPtr &piece);
 
 Q_SIGNALS:

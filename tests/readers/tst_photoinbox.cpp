@@ -1,6 +1,8 @@
 #include "awaittask.h"
 #include "base/clock.h"
 #include "memorysecretstore.h"
+#include "model/chatcard.h"
+#include "model/chatmessage.h"
 #include "model/colourname.h"
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
@@ -44,6 +46,8 @@ private Q_SLOTS:
     void retryWhileTheWorkerEndsIsStillRead();
     void draftWithoutPhotoIsAnError();
     void discardRemovesRecordAndPhoto();
+    void discardKeepsAPhotoStillNamed_data();
+    void discardKeepsAPhotoStillNamed();
     void discardWhileBeingReadDropsTheResult();
     void restartQueuesProcessingDraftsOldestFirst();
     void inboxGoneWhileReading();
@@ -454,6 +458,51 @@ void TestPhotoInbox::discardRemovesRecordAndPhoto()
     m_inbox.reset();
     openStore();
     QVERIFY(m_store->garments().isEmpty());
+}
+
+void TestPhotoInbox::discardKeepsAPhotoStillNamed_data()
+{
+    QTest::addColumn<QString>("namer");
+    QTest::newRow("another piece") << "piece";
+    QTest::newRow("a chat message") << "message";
+    QTest::newRow("a link card") << "link";
+    QTest::newRow("a proposal card") << "proposal";
+}
+
+void TestPhotoInbox::discardKeepsAPhotoStillNamed()
+{
+    QFETCH(QString, namer);
+    const QString name = m_images.saveFile(photo("red.png", qRgb(200, 40, 40)));
+    const QString file = *m_images.pathFor(name);
+    m_inbox->attach(m_store.get());
+    m_inbox->addDraft(name);
+    QVERIFY(waitIdle());
+    const GarmentPtr draft = m_store->garments().first();
+
+    if (namer == "piece") {
+        QVERIFY(m_store->insert(draftWith(ready, m_clock->now(), name)));
+    } else {
+        auto message = std::make_shared<ChatMessage>(
+            QStringLiteral("assistant"), QStringLiteral("Here it is"),
+            namer == "message" ? QStringList{name} : QStringList(), QStringList());
+        if (namer == "link") {
+            ChatCard::Link link;
+            link.id = QStringLiteral("l1");
+            link.imageName = name;
+            QVERIFY(message->setCards({ChatCard(link)}));
+        } else if (namer == "proposal") {
+            ProposalDraft proposal;
+            proposal.id = QStringLiteral("p1");
+            proposal.imageName = name;
+            QVERIFY(message->setCards({ChatCard(ChatCard::Proposal{proposal, std::nullopt})}));
+        }
+        QVERIFY(m_store->insert(message));
+    }
+    QVERIFY(m_store->save());
+
+    m_inbox->discard(draft);
+    QVERIFY(!m_store->garment(draft->id()));
+    QVERIFY(QFile::exists(file));
 }
 
 void TestPhotoInbox::discardWhileBeingReadDropsTheResult()
