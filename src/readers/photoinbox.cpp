@@ -1,8 +1,7 @@
 #include "readers/photoinbox.h"
 
 #include "base/clock.h"
-#include "model/chatcard.h"
-#include "model/chatmessage.h"
+#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "readers/photodescription.h"
@@ -15,27 +14,6 @@
 
 namespace {
 const QString processingRaw = garmentstatus::rawValue(GarmentStatus::Processing);
-
-// Whether a live piece, chat message or chat card names the photo: a piece
-// added from a chat proposal shares the message's photo file.
-bool photoStillNamed(const StoreContext &context, const QString &name)
-{
-    for (const GarmentPtr &piece : context.garments())
-        if (piece->imagePath() == name)
-            return true;
-    for (const ChatMessagePtr &message : context.chatMessages()) {
-        if (message->imageNames().contains(name))
-            return true;
-        for (const ChatCard &card : message->cards()) {
-            if (const auto *link = card.as<ChatCard::Link>(); link && link->imageName == name)
-                return true;
-            if (const auto *proposal = card.as<ChatCard::Proposal>();
-                proposal && proposal->draft.imageName == name)
-                return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 PhotoInbox::PhotoInbox(StylistService *stylist, ImageStore images, QObject *parent)
