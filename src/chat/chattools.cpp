@@ -327,25 +327,29 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
            QStringLiteral("). Confirm briefly.");
 }
 
-QString ChatTools::findGarments(const QJsonObject &arguments)
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments)
 {
-    QList<GarmentPtr> matches = m_engine.allGarments();
     if (const auto raw = argText(QStringLiteral("category"), arguments)) {
         if (const auto category = garmentcategory::fromRaw(raw->toLower()))
-            matches.removeIf([&](const GarmentPtr &g) { return g->category() != *category; });
+            closet.removeIf([&](const GarmentPtr &g) { return g->category() != *category; });
     }
     if (const auto raw = argText(QStringLiteral("colour_family"), arguments)) {
         if (const auto family = colourfamily::fromRaw(raw->toLower()))
-            matches.removeIf(
+            closet.removeIf(
                 [&](const GarmentPtr &g) { return colourfamily::nearest(g->primaryHex()) != *family; });
     }
     if (const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments)); !tags.isEmpty())
-        matches = ChatEngine::garmentsWithAllTags(matches, tags);
-    const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
-    if (query)
-        matches = ChatEngine::garmentsMatchingAll(
-            matches, query->toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        closet = ChatEngine::garmentsWithAllTags(closet, tags);
+    if (const auto query = argText(QStringLiteral("query"), arguments))
+        closet = ChatEngine::garmentsMatchingAll(
+            closet, query->toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return closet;
+}
 
+QString ChatTools::findGarments(const QJsonObject &arguments)
+{
+    const QList<GarmentPtr> matches = findMatches(m_engine.allGarments(), arguments);
+    const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
     if (matches.isEmpty())
         return QStringLiteral("No pieces match.");
     const QList<GarmentPtr> shown = matches.mid(0, MaxShownMatches);

@@ -56,6 +56,11 @@ private:
     ChatEngine &m_engine;
 };
 
+// The pieces find_garments keeps of the closet, in its order: filtered by
+// "category", "colour_family" and "tags" when they name something, and by the
+// words of "query".
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments);
+
 // One line of a find_garments answer: handle, name, category, colour, and
 // brand and tags when the piece has them.
 QString findLine(const Garment &piece);
