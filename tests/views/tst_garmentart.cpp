@@ -28,6 +28,7 @@ private Q_SLOTS:
     void swatchesSitInTheBottomRightCorner();
     void outlineStrokeHasAFloor();
     void glyphPaintsTheMainColourAndOnlyOuterHasButtons();
+    void cachedGlyphMatchesAFreshPaintInEachAppearance();
 
     void photoIsDecodedOffThePaintAndThenPainted();
     void missingOrUnreadablePhotoFallsBackToTheGlyph_data();
@@ -168,6 +169,30 @@ void TestGarmentArt::glyphPaintsTheMainColourAndOnlyOuterHasButtons()
     QVERIFY(qAbs(dress.pixelColor(50, 64).lightness() - dress.pixelColor(50, 72).lightness()) < 4);
     // The tile corner is clipped round.
     QCOMPARE(denim.pixelColor(0, 0).alpha(), 0);
+}
+
+void TestGarmentArt::cachedGlyphMatchesAFreshPaintInEachAppearance()
+{
+    const QStringList colors = {QStringLiteral("#d98a67"), QStringLiteral("#2a2620")};
+    auto paint = [&](bool cached) {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (cached)
+            GarmentGlyph::paint(painter, QRectF(0, 0, 64, 64), GarmentCategory::Dresses, colors, 12);
+        else
+            GarmentGlyph::paintUncached(painter, QRectF(0, 0, 64, 64), GarmentCategory::Dresses, colors, 12);
+        return image;
+    };
+    Theme::setAppearance(AppAppearance::Light);
+    const QImage light = paint(true);
+    QCOMPARE(light, paint(false));
+    Theme::setAppearance(AppAppearance::Dark);
+    const QImage dark = paint(true);
+    QCOMPARE(dark, paint(false));
+    // The tile darkens a little in the dark appearance.
+    QVERIFY(dark.pixelColor(6, 32).lightness() < light.pixelColor(6, 32).lightness());
+    Theme::setAppearance(AppAppearance::Light);
 }
 
 QImage TestGarmentArt::render(const GarmentArt::Content &content, PhotoThumbnails &thumbnails,
