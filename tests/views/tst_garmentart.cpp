@@ -34,6 +34,7 @@ private Q_SLOTS:
     void missingOrUnreadablePhotoFallsBackToTheGlyph_data();
     void missingOrUnreadablePhotoFallsBackToTheGlyph();
     void largePhotoIsDecodedAtTheSizeShown();
+    void artWidgetRepaintsWhenItsPhotoArrives();
 
 private:
     static QImage render(const GarmentArt::Content &content, PhotoThumbnails &thumbnails,
@@ -304,6 +305,23 @@ void TestGarmentArt::largePhotoIsDecodedAtTheSizeShown()
     QCOMPARE(filled.size(), QSize(160, 160));
     const QColor centre = filled.pixelColor(80, 80);
     QVERIFY(qAbs(centre.green() - 120) < 8);
+}
+
+void TestGarmentArt::artWidgetRepaintsWhenItsPhotoArrives()
+{
+    PhotoThumbnails thumbnails(*m_store);
+    const QString name = storePhoto({200, 200}, QColor(30, 60, 200));
+    GarmentArt art(GarmentArt::Content{GarmentCategory::Tops, {}, name}, 64, 12);
+    art.setThumbnails(&thumbnails);
+    QCOMPARE(art.objectName(), QStringLiteral("garmentArt"));
+    QCOMPARE(art.size(), QSize(64, 64));
+    QSignalSpy ready(&thumbnails, &PhotoThumbnails::ready);
+    art.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&art));
+    art.grab(); // asks for the photo
+    QTRY_COMPARE(ready.count(), 1);
+    // The photo is painted from the cache on the next paint.
+    QTRY_VERIFY(art.grab().toImage().pixelColor(32, 32).blue() > 180);
 }
 
 QTEST_MAIN(TestGarmentArt)
