@@ -115,6 +115,9 @@ void TestGarmentTile::hoverLiftsTheCard()
     tile.resize(260, tile.sizeHint().height());
     tile.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    // Wherever the pointer happens to be, it leaves first.
+    QEvent away(QEvent::Leave);
+    QApplication::sendEvent(&tile, &away);
     QVERIFY(!tile.isHovered());
     const QImage rest = tile.grab().toImage();
 

@@ -67,7 +67,7 @@ public:
         : QAbstractButton(parent), m_index(index), m_hex(hex), m_name(name)
     {
         setObjectName(QStringLiteral("colourSlot%1").arg(index));
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAttribute(Qt::WA_Hover);
         setAccessibleName(QStringLiteral("%1: %2").arg(ColourSlotsModel::roleText(index), name));
@@ -139,7 +139,7 @@ private:
     public:
         explicit RemoveButton(QWidget *parent) : QAbstractButton(parent)
         {
-            setFocusPolicy(Qt::StrongFocus);
+            setFocusPolicy(Qt::TabFocus);
             setToolTip(QStringLiteral("Remove"));
             setAccessibleName(QStringLiteral("Remove"));
             setFixedSize(qCeil(removeSide), qCeil(removeSide));
@@ -175,7 +175,7 @@ public:
         : QAbstractButton(parent), m_label(ColourSlotsModel::addLabel(index))
     {
         setObjectName(QStringLiteral("colourSlotAdd"));
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setFont(Theme::font(12.5, QFont::DemiBold));
         setAccessibleName(m_label);
@@ -235,7 +235,7 @@ public:
         : QAbstractButton(parent), m_hex(option.hex), m_chosen(chosen)
     {
         setObjectName(QStringLiteral("colourSwatch_%1").arg(digits(option.hex)));
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setToolTip(option.name.toHtmlEscaped());
         setAccessibleName(option.name);
         setCheckable(true);
@@ -276,7 +276,7 @@ public:
     explicit WellButton(QWidget *parent) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("colourWheelWell"));
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAccessibleName(QStringLiteral("Colour wheel"));
         setFixedSize(qCeil(wellSide), qCeil(wellSide));
     }
@@ -373,6 +373,10 @@ void ColourSlots::rebuild()
         // A slot may be the sender of the click being handled.
         if (QWidget *w = item->widget()) {
             w->hide();
+            // Nameless until it is gone, so lookups by name find the new one.
+            w->setObjectName(QString());
+            for (QObject *child : w->children())
+                child->setObjectName(QString());
             w->deleteLater();
         }
         delete item;

@@ -26,7 +26,7 @@ FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)
           Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("filterChip"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(Theme::font(12, QFont::DemiBold));
     setAttribute(Qt::WA_Hover);

@@ -13,7 +13,7 @@ IconButton::IconButton(const QString &systemName, bool filled, const QString &he
     : QAbstractButton(parent), m_systemName(systemName), m_filled(filled)
 {
     setObjectName(QStringLiteral("iconButton"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setHelp(help);
 }

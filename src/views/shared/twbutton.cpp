@@ -55,7 +55,7 @@ TWButton::TWButton(const QString &label, TWButtonVariant variant, qreal size, bo
           Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("twButton"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFont(Theme::font(size, QFont::Bold));
     setSizePolicy(full ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
