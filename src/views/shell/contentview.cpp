@@ -97,7 +97,7 @@ ContentView::~ContentView()
 ChatEngine *ContentView::chatEngine()
 {
     if (!m_chat && m_store)
-        m_chat = new ChatEngine(*m_store, this);
+        m_chat = new ChatEngine(*m_store, m_stylist->settings(), *m_stylist, this);
     return m_chat;
 }
 
@@ -211,8 +211,12 @@ bool ContentView::openSheet(QDialog *sheet)
     sheet->setParent(window(), sheet->windowFlags() | Qt::Sheet | Qt::Dialog);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    // A sheet that is only hidden (rejected) still goes.
-    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
+    // A closed sheet is no longer the open one at once, and goes.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_sheet == sheet)
+            m_sheet = nullptr;
+        sheet->deleteLater();
+    });
     sheet->open();
     return true;
 }

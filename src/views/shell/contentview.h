@@ -5,6 +5,7 @@
 #include "views/shell/closetlists.h"
 #include "views/shell/route.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -15,7 +16,6 @@ class ChatEngine;
 class Navigator;
 class PageFrame;
 class PhotoInbox;
-class QDialog;
 class QSplitter;
 class QStackedWidget;
 class ShellPage;
