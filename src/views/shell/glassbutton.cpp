@@ -11,7 +11,7 @@ constexpr int padY = 8;
 
 GlassButton::GlassButton(const QString &label, QWidget *parent) : QAbstractButton(parent), m_label(label)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -22,7 +22,7 @@ BackButton::BackButton(QWidget *parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("backButton"));
     setAccessibleName(tr("Back"));
     setToolTip(tr("Back"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -52,7 +52,7 @@ SidebarRow::SidebarRow(AppSection section, QWidget *parent) : QAbstractButton(pa
 {
     setObjectName(QStringLiteral("sidebarRow_") + appsection::rawValue(section));
     setAccessibleName(appsection::title(section));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCheckable(false);
     m_dot = new StatusDot(this);
     m_dot->hide();
@@ -185,7 +185,7 @@ SidebarMark::SidebarMark(QWidget *parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("sidebarMark"));
     setToolTip(tr("Welcome"));
     setAccessibleName(tr("Threadwell, welcome page"));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 

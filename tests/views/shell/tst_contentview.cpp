@@ -323,7 +323,7 @@ void TestContentView::addCommandsReachTheirObservers()
     QCOMPARE(add.count() + inbox.count(), 1);
     QVERIFY(content()->sheet());
     QCOMPARE(content()->sheet()->objectName(), sheet);
-    QVERIFY(content()->sheet()->isWindowModal());
+    QCOMPARE(content()->sheet()->windowModality(), Qt::WindowModal);
     QCOMPARE(content()->sheet()->parentWidget(), m_window.get());
 }
 
