@@ -1,5 +1,6 @@
 #include "views/shell/shellpages.h"
 
+#include "views/closet/closetview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/shellpage.h"
@@ -80,7 +81,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
 
     switch (*section) {
     case AppSection::Closet:
-        return makeEmptyPage(QStringLiteral("Closet"), QStringLiteral("closetPage"));
+        return new ClosetView(content);
 
     case AppSection::Tags:
         return makeEmptyPage(QStringLiteral("Tags"), QStringLiteral("tagsPage"));
