@@ -95,6 +95,7 @@ void ClosetGridView::relayout()
     const int cellWidth = qMax(1, (w - 1) / m_columns);
     const int rowHeight =
         qCeil(garmenttile::height(m_density == Density::Compact)) + density::spacing(m_density);
+    m_delegate->setCellSize(QSize(cellWidth, rowHeight));
     setGridSize(QSize(cellWidth, rowHeight));
     const int h = heightFor(w);
     if (height() != h)

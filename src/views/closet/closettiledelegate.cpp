@@ -48,7 +48,5 @@ void ClosetTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 
 QSize ClosetTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    const garmenttile::Metrics &m = garmenttile::metrics(m_compact);
-    return QSize(qCeil(2 * m.padding + m.picture) + m_spacing,
-                 qCeil(garmenttile::height(m_compact)) + m_spacing);
+    return m_cellSize;
 }

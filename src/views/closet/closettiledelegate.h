@@ -19,6 +19,8 @@ public:
     void setCompact(bool compact) { m_compact = compact; }
     int spacing() const { return m_spacing; }
     void setSpacing(int spacing) { m_spacing = spacing; }
+    // Every item is one grid cell: the card and the spacing beside it.
+    void setCellSize(const QSize &size) { m_cellSize = size; }
 
     // Where the card lies in a cell.
     QRectF cardRect(const QRect &cell) const;
@@ -32,4 +34,5 @@ private:
     PhotoThumbnails *m_thumbnails;
     bool m_compact = false;
     int m_spacing = 0;
+    QSize m_cellSize;
 };
