@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-// Photos that arrive from outside (the camera, a paste) wait here until
-// their receiver copies them into the photo store and deletes them.
-//
-// The folder is made once per run under the system's temporary location
-// with a random name and owner-only (0700) permissions, so nobody else can
-// read the photos or plant files for us to pick up; it goes when the
-// application exits.
-namespace incomingphotos {
+// The private folder where photos that arrive as temporary files (a paste, a
+// camera capture) wait until a chat message copies them into the photo store.
+// Only the user can enter it (0700), and a file there belongs to the app: it
+// is deleted once copied. Files the user chose elsewhere are never deleted.
+namespace IncomingPhotos {
 
-// The folder's path; empty when it cannot be made.
-QString folder();
+// "incoming" beside the store file; made (and kept at 0700) on each call.
+QString directory();
+// A new file name in the folder, for a writer to create: a UUID and `suffix`
+// (".png", ".jpg").
+QString newFilePath(const QString &suffix);
+// Whether the file lies directly in the folder.
+bool isIncoming(const QString &path);
 
-// Writes `data` atomically as "<prefix>-<UUID>.<ext>" in the folder (the
-// UUID upper case) and returns the file's path, or an empty text when it
-// cannot be written.
-QString write(const QByteArray &data, const QString &prefix, const QString &ext);
-
-} // namespace incomingphotos
+} // namespace IncomingPhotos
