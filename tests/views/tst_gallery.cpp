@@ -26,10 +26,11 @@ void TestGallery::galleryPaintsBothAppearances()
     QVERIFY2(gallery.exitCode() == 0, gallery.readAllStandardError().constData());
 
     QList<int> backgrounds;
-    for (const QString &name : {QStringLiteral("gallery-light.png"), QStringLiteral("gallery-dark.png")}) {
+    for (const QString &name : {QStringLiteral("gallery-light.png"), QStringLiteral("gallery-dark.png"),
+                                QStringLiteral("waiting-light.png"), QStringLiteral("waiting-dark.png")}) {
         const QImage shot(out.filePath(name));
         QVERIFY2(!shot.isNull(), qPrintable(name));
-        QVERIFY(shot.width() >= 1000 && shot.height() >= 400);
+        QVERIFY2(shot.width() >= 1000 && shot.height() >= 400, qPrintable(name));
         // Not blank: many colours, and a good share of pixels off the background.
         QSet<QRgb> colours;
         const QRgb background = shot.pixel(2, 2);
@@ -45,9 +46,11 @@ void TestGallery::galleryPaintsBothAppearances()
         QVERIFY2(differing > (shot.width() / 3) * (shot.height() / 3) / 20, qPrintable(name));
         backgrounds.append(qGray(background));
     }
-    // The light page is light and the dark one dark.
+    // The light pages are light and the dark ones dark.
     QVERIFY(backgrounds[0] > 200);
     QVERIFY(backgrounds[1] < 60);
+    QVERIFY(backgrounds[2] > 200);
+    QVERIFY(backgrounds[3] < 60);
 }
 
 QTEST_GUILESS_MAIN(TestGallery)

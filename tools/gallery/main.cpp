@@ -6,6 +6,7 @@
 //
 // writes OUTPUT_DIR/gallery-light.png and OUTPUT_DIR/gallery-dark.png.
 
+#include "base/clock.h"
 #include "model/garmentcategory.h"
 #include "model/imagestore.h"
 #include "model/tone.h"
@@ -19,6 +20,7 @@
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
 #include "views/shared/twinenest.h"
+#include "waitingpage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -335,6 +337,27 @@ int main(int argc, char *argv[])
         const QImage shot = page->grab().toImage();
         const QString path = QDir(out).filePath(file);
         if (!shot.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+
+    // The waiting views on a hand-moved clock, so the thought lines stand
+    // mid-stream.
+    for (const auto &[appearance, file] :
+         {std::pair{AppAppearance::Light, QStringLiteral("waiting-light.png")},
+          std::pair{AppAppearance::Dark, QStringLiteral("waiting-dark.png")}}) {
+        Theme::setAppearance(appearance);
+        ManualClock clock;
+        ScopedClock scoped(&clock);
+        WaitingPage page;
+        page.resize(page.sizeHint());
+        page.show();
+        page.play(clock);
+        QCoreApplication::processEvents();
+        const QString path = QDir(out).filePath(file);
+        if (!page.grab().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
