@@ -1,7 +1,7 @@
 // The shared views on their hot path. Prints, from one run:
 // - painting garment art for 60 tiles whose photos are in the thumbnail cache
 //   against drawing the same 60 pixmaps plainly (goal: at most 2);
-// - painting 60 glyphs (pieces without photos), for scale.
+// - painting 60 glyphs (pieces without photos) from their cache and afresh.
 #include "model/imagestore.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
@@ -115,6 +115,21 @@ void BM_GarmentGlyphSixty(benchmark::State &state)
 }
 BENCHMARK(BM_GarmentGlyphSixty)->Unit(benchmark::kMicrosecond);
 
+void BM_GarmentGlyphSixtyUncached(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QStringList colors = {QStringLiteral("#527393"), QStringLiteral("#f5f0e6"),
+                                QStringLiteral("#d98a67")};
+    for (auto _ : state) {
+        QPainter p(&f.canvas);
+        for (int i = 0; i < Tiles; ++i)
+            GarmentGlyph::paintUncached(p, f.tile(i), garmentcategory::all().at(i % 4), colors, Radius);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GarmentGlyphSixtyUncached)->Unit(benchmark::kMicrosecond);
+
 // Keeps each benchmark's time per iteration (in ns) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -153,6 +168,8 @@ int main(int argc, char **argv)
     std::printf("\n");
     ratio("garment art, 60 cached photos / 60 plain pixmaps (goal: at most 2)", "BM_GarmentArtSixtyPhotos",
           "BM_PlainPixmapsSixty");
-    ratio("60 glyphs / 60 plain pixmaps", "BM_GarmentGlyphSixty", "BM_PlainPixmapsSixty");
+    ratio("60 glyphs (cache warm) / 60 plain pixmaps", "BM_GarmentGlyphSixty", "BM_PlainPixmapsSixty");
+    ratio("60 glyphs painted afresh / 60 plain pixmaps", "BM_GarmentGlyphSixtyUncached",
+          "BM_PlainPixmapsSixty");
     return 0;
 }

@@ -133,6 +133,9 @@ Q_SIGNALS:
     void liveIsReasoningChanged();
 
 private:
+    // The closet pieces in the store's own order.
+    QList<GarmentPtr> closetPieces() const;
+
     StoreContext &m_context;
     ModelSettings &m_settings;
     StylistService &m_stylist;

@@ -28,11 +28,13 @@ private Q_SLOTS:
     void swatchesSitInTheBottomRightCorner();
     void outlineStrokeHasAFloor();
     void glyphPaintsTheMainColourAndOnlyOuterHasButtons();
+    void cachedGlyphMatchesAFreshPaintInEachAppearance();
 
     void photoIsDecodedOffThePaintAndThenPainted();
     void missingOrUnreadablePhotoFallsBackToTheGlyph_data();
     void missingOrUnreadablePhotoFallsBackToTheGlyph();
     void largePhotoIsDecodedAtTheSizeShown();
+    void artWidgetRepaintsWhenItsPhotoArrives();
 
 private:
     static QImage render(const GarmentArt::Content &content, PhotoThumbnails &thumbnails,
@@ -170,6 +172,30 @@ void TestGarmentArt::glyphPaintsTheMainColourAndOnlyOuterHasButtons()
     QCOMPARE(denim.pixelColor(0, 0).alpha(), 0);
 }
 
+void TestGarmentArt::cachedGlyphMatchesAFreshPaintInEachAppearance()
+{
+    const QStringList colors = {QStringLiteral("#d98a67"), QStringLiteral("#2a2620")};
+    auto paint = [&](bool cached) {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        if (cached)
+            GarmentGlyph::paint(painter, QRectF(0, 0, 64, 64), GarmentCategory::Dresses, colors, 12);
+        else
+            GarmentGlyph::paintUncached(painter, QRectF(0, 0, 64, 64), GarmentCategory::Dresses, colors, 12);
+        return image;
+    };
+    Theme::setAppearance(AppAppearance::Light);
+    const QImage light = paint(true);
+    QCOMPARE(light, paint(false));
+    Theme::setAppearance(AppAppearance::Dark);
+    const QImage dark = paint(true);
+    QCOMPARE(dark, paint(false));
+    // The tile darkens a little in the dark appearance.
+    QVERIFY(dark.pixelColor(6, 32).lightness() < light.pixelColor(6, 32).lightness());
+    Theme::setAppearance(AppAppearance::Light);
+}
+
 QImage TestGarmentArt::render(const GarmentArt::Content &content, PhotoThumbnails &thumbnails,
                               PhotoThumbnails::State *state)
 {
@@ -279,6 +305,23 @@ void TestGarmentArt::largePhotoIsDecodedAtTheSizeShown()
     QCOMPARE(filled.size(), QSize(160, 160));
     const QColor centre = filled.pixelColor(80, 80);
     QVERIFY(qAbs(centre.green() - 120) < 8);
+}
+
+void TestGarmentArt::artWidgetRepaintsWhenItsPhotoArrives()
+{
+    PhotoThumbnails thumbnails(*m_store);
+    const QString name = storePhoto({200, 200}, QColor(30, 60, 200));
+    GarmentArt art(GarmentArt::Content{GarmentCategory::Tops, {}, name}, 64, 12);
+    art.setThumbnails(&thumbnails);
+    QCOMPARE(art.objectName(), QStringLiteral("garmentArt"));
+    QCOMPARE(art.size(), QSize(64, 64));
+    QSignalSpy ready(&thumbnails, &PhotoThumbnails::ready);
+    art.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&art));
+    art.grab(); // asks for the photo
+    QTRY_COMPARE(ready.count(), 1);
+    // The photo is painted from the cache on the next paint.
+    QTRY_VERIFY(art.grab().toImage().pixelColor(32, 32).blue() > 180);
 }
 
 QTEST_MAIN(TestGarmentArt)

@@ -3,8 +3,9 @@
 #include "views/shared/hexcolor.h"
 #include "views/shared/theme.h"
 
-#include <QHash>
+#include <QCache>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -180,6 +181,33 @@ void GarmentGlyph::paintGarment(QPainter &painter, const QRectF &rect, GarmentCa
 
 void GarmentGlyph::paint(QPainter &painter, const QRectF &rect, GarmentCategory category,
                          const QStringList &colors, qreal radius)
+{
+    // A glyph costs a dozen antialiased paths; a grid repaints the same few
+    // over and over, so each is painted once per look and size and kept.
+    static QCache<QString, QPixmap> cache(32 * 1024); // KiB
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(qCeil(rect.width() * dpr), qCeil(rect.height() * dpr));
+    if (pixels.isEmpty())
+        return;
+    const QString key = QString::number(int(category)) + u'|' + colors.join(u',') + u'|' +
+                        QString::number(rect.width()) + u'x' + QString::number(rect.height()) + u'|' +
+                        QString::number(radius) + u'|' + QString::number(dpr) +
+                        (Theme::isDark() ? u'd' : u'l');
+    QPixmap *pixmap = cache.object(key);
+    if (!pixmap) {
+        pixmap = new QPixmap(pixels);
+        pixmap->setDevicePixelRatio(dpr);
+        pixmap->fill(Qt::transparent);
+        QPainter p(pixmap);
+        paintUncached(p, QRectF(QPointF(0, 0), rect.size()), category, colors, radius);
+        p.end();
+        cache.insert(key, pixmap, qMax(1, pixels.width() * pixels.height() * 4 / 1024));
+    }
+    painter.drawPixmap(rect.topLeft(), *pixmap);
+}
+
+void GarmentGlyph::paintUncached(QPainter &painter, const QRectF &rect, GarmentCategory category,
+                                 const QStringList &colors, qreal radius)
 {
     const QColor main = colorFromHex(colors.isEmpty() ? QString::fromLatin1(MainFallback) : colors.first());
     const QPainterPath tile = Theme::roundedRect(rect, radius);

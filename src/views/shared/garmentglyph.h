@@ -40,9 +40,13 @@ public:
     static QList<QRectF> swatchRects(const QRectF &rect, const QStringList &colors);
     static qreal swatchSide(qreal size);
 
-    // Paints the whole glyph (tile, garment, swatches, border) into rect.
+    // Paints the whole glyph (tile, garment, swatches, border) into rect,
+    // from a cache of painted glyphs (by look, size and appearance).
     static void paint(QPainter &painter, const QRectF &rect, GarmentCategory category,
                       const QStringList &colors, qreal radius);
+    // The same, painted afresh.
+    static void paintUncached(QPainter &painter, const QRectF &rect, GarmentCategory category,
+                              const QStringList &colors, qreal radius);
     // Only the garment drawing, on a transparent canvas of rect's size.
     static void paintGarment(QPainter &painter, const QRectF &rect, GarmentCategory category,
                              const QColor &main);
