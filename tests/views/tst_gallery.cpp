@@ -27,6 +27,7 @@ void TestGallery::galleryPaintsBothAppearances()
 
     QList<int> backgrounds;
     for (const QString &name : {QStringLiteral("gallery-light.png"), QStringLiteral("gallery-dark.png"),
+                                QStringLiteral("controls-light.png"), QStringLiteral("controls-dark.png"),
                                 QStringLiteral("waiting-light.png"), QStringLiteral("waiting-dark.png")}) {
         const QImage shot(out.filePath(name));
         QVERIFY2(!shot.isNull(), qPrintable(name));
@@ -47,10 +48,8 @@ void TestGallery::galleryPaintsBothAppearances()
         backgrounds.append(qGray(background));
     }
     // The light pages are light and the dark ones dark.
-    QVERIFY(backgrounds[0] > 200);
-    QVERIFY(backgrounds[1] < 60);
-    QVERIFY(backgrounds[2] > 200);
-    QVERIFY(backgrounds[3] < 60);
+    QVERIFY(backgrounds[0] > 200 && backgrounds[2] > 200 && backgrounds[4] > 200);
+    QVERIFY(backgrounds[1] < 60 && backgrounds[3] < 60 && backgrounds[5] < 60);
 }
 
 QTEST_GUILESS_MAIN(TestGallery)
