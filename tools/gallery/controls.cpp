@@ -24,6 +24,7 @@
 #include "views/shared/twlineedit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFrame>
@@ -183,8 +184,10 @@ QImage shootControlsPage(ControlsPage &controls)
 {
     QWidget *page = controls.page;
     controls.toast->showText(QStringLiteral("Added. You now have 12 pieces."), 60'000);
+    // A focus ring shows in the active window only.
+    QApplication::setActiveWindow(page);
     if (controls.focused)
-        controls.focused->setFocus();
+        controls.focused->setFocus(Qt::TabFocusReason);
     if (controls.hovered) {
         QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
         QCoreApplication::sendEvent(controls.hovered, &enter);

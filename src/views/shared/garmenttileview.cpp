@@ -4,7 +4,9 @@
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
 
+#include <QCache>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
 
@@ -69,6 +71,49 @@ void paintShadow(QPainter &p, const QRectF &rect, qreal radius, qreal opacity, q
     p.restore();
 }
 
+void paintCardUncached(QPainter &p, const QRectF &card, qreal t)
+{
+    paintShadow(p, card, cornerRadius, mix(restOpacity, liftOpacity, t), mix(restBlur, liftBlur, t),
+                mix(restDrop, liftDrop, t));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::background().color());
+    p.drawPath(Theme::roundedRect(card, cornerRadius));
+    Theme::strokeInside(p, card, cornerRadius, Theme::hairline());
+}
+
+// Shadow, fill and outline of the card. A grid paints many cards of one size
+// at rest or lifted, so those two looks are painted once per size and kept;
+// a card halfway through its hover motion is painted afresh.
+void paintCard(QPainter &p, const QRectF &card, qreal t)
+{
+    const bool settled = t <= 0 || t >= 1;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (!settled || card.isEmpty()) {
+        paintCardUncached(p, card, t);
+        return;
+    }
+    static QCache<QString, QPixmap> cache(4 * 1024); // KiB
+    // Room for the shadow around the card: little at rest, more lifted.
+    const qreal room = t >= 1 ? liftBlur + liftDrop : restBlur + restDrop + 1;
+    const QSizeF logical(card.width() + 2 * room, card.height() + 2 * room);
+    const QString key = QString::number(card.width()) + u'x' + QString::number(card.height()) + u'|' +
+                        QString::number(t >= 1) + u'|' + QString::number(dpr) +
+                        (Theme::isDark() ? u'd' : u'l');
+    QPixmap *pixmap = cache.object(key);
+    if (!pixmap) {
+        const QSize pixels(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr));
+        pixmap = new QPixmap(pixels);
+        pixmap->setDevicePixelRatio(dpr);
+        pixmap->fill(Qt::transparent);
+        QPainter cp(pixmap);
+        cp.setRenderHint(QPainter::Antialiasing);
+        paintCardUncached(cp, QRectF(QPointF(room, room), card.size()), t);
+        cp.end();
+        cache.insert(key, pixmap, qMax(1, pixels.width() * pixels.height() * 4 / 1024));
+    }
+    p.drawPixmap(card.topLeft() - QPointF(room, room), *pixmap);
+}
+
 } // namespace
 
 namespace garmenttile {
@@ -104,16 +149,43 @@ qreal textWidthFor(const Metrics &m, qreal cardWidth)
 }
 } // namespace
 
+namespace {
+const QFont &fontAt(const Fonts &f, int line)
+{
+    return line == 0 ? f.name : line == 1 ? f.material : f.brand;
+}
+
+QString cut(const Fonts &f, int line, const QString &text, qreal width)
+{
+    return QFontMetricsF(fontAt(f, line)).elidedText(text, Qt::ElideRight, width);
+}
+
+const QStaticText &laidOut(const Fonts &f, int line, bool compact, const QString &text, qreal width)
+{
+    static QCache<QString, QStaticText> cache(3000);
+    const QString key =
+        QString::number(line) + u'|' + QString::number(compact) + u'|' + QString::number(width) + u'|' + text;
+    QStaticText *laid = cache.object(key);
+    if (!laid) {
+        laid = new QStaticText(cut(f, line, text, width));
+        // Names come from records and the model: never markup.
+        laid->setTextFormat(Qt::PlainText);
+        laid->setPerformanceHint(QStaticText::AggressiveCaching);
+        laid->prepare(QTransform(), fontAt(f, line));
+        cache.insert(key, laid);
+    }
+    return *laid;
+}
+} // namespace
+
 QStringList shownLines(const Garment &garment, bool compact, qreal cardWidth)
 {
     const Fonts &f = fonts(compact);
     const qreal w = textWidthFor(metrics(compact), cardWidth);
     const QStringList lines = textLines(garment);
     QStringList out;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QFont &font = i == 0 ? f.name : i == 1 ? f.material : f.brand;
-        out << QFontMetricsF(font).elidedText(lines.at(i), Qt::ElideRight, w);
-    }
+    for (int i = 0; i < lines.size(); ++i)
+        out << laidOut(f, i, compact, lines.at(i), w).text();
     return out;
 }
 
@@ -129,12 +201,7 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF card = rect.translated(0, -lift * t);
 
-    paintShadow(p, card, cornerRadius, mix(restOpacity, liftOpacity, t), mix(restBlur, liftBlur, t),
-                mix(restDrop, liftDrop, t));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::background().color());
-    p.drawPath(Theme::roundedRect(card, cornerRadius));
-    Theme::strokeInside(p, card, cornerRadius, Theme::hairline());
+    paintCard(p, card, t);
 
     const QRectF art(card.left() + m.padding, card.center().y() - m.picture / 2, m.picture, m.picture);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
@@ -144,24 +211,25 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
 
     const qreal textLeft = art.right() + m.spacing;
     const qreal textWidth = textWidthFor(m, card.width());
-    const QStringList lines = shownLines(garment, compact, card.width());
+    const QStringList lines = textLines(garment);
     const bool hasBrand = lines.size() > 2;
     qreal textHeight = f.nameHeight + m.lineSpacing + f.materialHeight;
     if (hasBrand)
         textHeight += m.lineSpacing + f.brandHeight;
     qreal y = card.center().y() - textHeight / 2;
 
-    const auto line = [&](const QFont &font, qreal h, const QColor &colour, const QString &shown) {
-        p.setFont(font);
+    // Each line is cut and laid out once and kept, so a grid repaint only
+    // draws glyphs.
+    const auto line = [&](int font, qreal h, const QColor &colour, const QString &text) {
+        p.setFont(fontAt(f, font));
         p.setPen(colour);
-        p.drawText(QRectF(textLeft, y, textWidth, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   shown);
+        p.drawStaticText(QPointF(textLeft, y), laidOut(f, font, compact, text, textWidth));
         y += h + m.lineSpacing;
     };
-    line(f.name, f.nameHeight, Theme::text(), lines.at(0));
-    line(f.material, f.materialHeight, Theme::textMuted(), lines.at(1));
+    line(0, f.nameHeight, Theme::text(), lines.at(0));
+    line(1, f.materialHeight, Theme::textMuted(), lines.at(1));
     if (hasBrand)
-        line(f.brand, f.brandHeight, Theme::textSecondary(), lines.at(2));
+        line(2, f.brandHeight, Theme::textSecondary(), lines.at(2));
 
     if (state.focused)
         Theme::paintFocusRing(p, card, cornerRadius);
