@@ -8,9 +8,9 @@
 //   (goal: at most 1.3).
 #include "awaittask.h"
 #include "chat/chatengine.h"
+#include "chat/chattools.h"
 #include "chat/localchatbackend.h"
 #include "chat/tooldefinitions.h"
-#include "chat/chattools.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"

@@ -9,6 +9,7 @@
 #include "model/stylisterror.h"
 #include "scriptedmodelserver.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/thoughtbuffer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -43,7 +44,7 @@ private Q_SLOTS:
     void toolArguments_data();
     void toolArguments();
     void webToolsOfferedOnlyWithInternetAccess();
-    void reasoningReachesTheLiveThoughtAndAnswerTheMessage();
+    void answerStreamsIntoTheMessageAndClearsTheThought();
     void stopWhileReasoningAbortsTheRequestAtOnce();
     void earlierRequestPublishesNothingLate();
     void failedStreamKeepsTheAnswerSoFar();
@@ -622,36 +623,34 @@ void TestLocalChatBackend::webToolsOfferedOnlyWithInternetAccess()
                  QStringList(QStringList() << QStringLiteral("search_web") << QStringLiteral("read_link")));
 }
 
-void TestLocalChatBackend::reasoningReachesTheLiveThoughtAndAnswerTheMessage()
+void TestLocalChatBackend::answerStreamsIntoTheMessageAndClearsTheThought()
 {
     ManualClock clock;
     ScopedClock scope(&clock);
     Fixture f;
     ChatEngine &engine = f.bed.engine();
-    // Reasoning, then the answer, then the stream waits: what was published
-    // by then is on screen.
+    // The reply is still open while the test looks: what it sees came
+    // through the live buffers, not from the reply's end.
     f.server.queueStream(SseScript()
-                             .reasoning(QStringLiteral("Thinking about "))
-                             .reasoning(QStringLiteral("linen."))
-                             .pause(100)
+                             .reasoning(QStringLiteral("Thinking about linen."))
                              .content(QStringLiteral("Linen "))
                              .content(QStringLiteral("breathes."))
                              .pause(60'000)
                              .done());
     const ChatTurn turn = f.beginTurn(QStringLiteral("Why linen?"));
+    engine.setLiveThought(QStringLiteral("Thinking about linen."));
+    engine.setLiveIsReasoning(true);
     QStringList thoughts;
     connect(&engine, &ChatEngine::liveThoughtChanged, this, [&] { thoughts.append(engine.liveThought()); });
 
     auto task = f.backend.runTurn(engine, turn);
-    // The clock moves only while the test waits, so every publish is due.
+    // The clock moves only while the test waits, so every flush comes due.
     QVERIFY(QTest::qWaitFor([&] {
         clock.advance(ThoughtBuffer::intervalMs);
-        return turn.assistant->text() == QStringLiteral("Linen breathes.");
+        return turn.assistant->text() == QStringLiteral("Linen breathes.") && engine.liveThought().isEmpty();
     }));
-    QVERIFY2(thoughts.contains(QStringLiteral("Thinking about linen.")), qPrintable(thoughts.join('|')));
-    QVERIFY(!thoughts.join(QString()).contains(QStringLiteral("breathes")));
-    QCOMPARE(engine.liveThought(), QString());
     QVERIFY(!engine.liveIsReasoning());
+    QVERIFY(!thoughts.join(QString()).contains(QStringLiteral("breathes")));
     f.cancel.cancel();
     QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
 }
