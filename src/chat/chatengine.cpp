@@ -125,20 +125,29 @@ QList<ProposalDraft> ChatEngine::proposals() const
     return drafts;
 }
 
+QList<GarmentPtr> ChatEngine::closetPieces() const
+{
+    QList<GarmentPtr> pieces = m_context.garments();
+    // The photo inbox's drafts are left out; any other status, known or not,
+    // is a closet piece.
+    pieces.removeIf([](const GarmentPtr &piece) {
+        const QString &status = piece->row().statusRaw;
+        return status == QLatin1String("processing") || status == QLatin1String("review") ||
+               status == QLatin1String("error");
+    });
+    return pieces;
+}
+
 QList<GarmentPtr> ChatEngine::allGarments() const
 {
-    const QList<GarmentPtr> all = m_context.garments();
+    const QList<GarmentPtr> closet = closetPieces();
     // Sort keys read once: comparing dates directly converts them on every
     // comparison. Rows come oldest first, so walking them backwards puts the
     // later of two equal dates first.
     std::vector<std::pair<qint64, GarmentPtr>> keyed;
-    keyed.reserve(size_t(all.size()));
-    // The photo inbox's drafts are left out; any other status, known or not,
-    // is a closet piece.
-    for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        if (!(*it)->isInCloset())
-            continue;
-        const QDateTime added = (*it)->addedAt();
+    keyed.reserve(size_t(closet.size()));
+    for (auto it = closet.crbegin(); it != closet.crend(); ++it) {
+        const QDateTime &added = (*it)->row().addedAt;
         keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
                            *it);
     }
@@ -227,7 +236,12 @@ QString ChatEngine::instructions() const
 
 QString ChatEngine::closetSummary() const
 {
-    return chatinstructions::closetSummary(allGarments());
+    // Only a closet small enough to be listed piece by piece needs the
+    // newest-first order; counting a large one does not.
+    QList<GarmentPtr> pieces = closetPieces();
+    if (pieces.size() <= chatinstructions::maxListedPieces)
+        pieces = allGarments();
+    return chatinstructions::closetSummary(pieces);
 }
 
 QString ChatEngine::pieceLine(const Garment &piece)

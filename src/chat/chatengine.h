@@ -171,6 +171,8 @@ private:
     // The photos' and links' notes, in order; the cards go on `assistant`.
     QCoro::Task<QStringList> readAttachments(ChatMessagePtr assistant, QStringList photoNames, QStringList links,
                                              CancelToken token);
+    // The closet pieces in the store's own order.
+    QList<GarmentPtr> closetPieces() const;
 
     StoreContext &m_context;
     ModelSettings &m_settings;

@@ -5,7 +5,7 @@
 #include "model/colourname.h"
 #include "model/garmentcategory.h"
 
-#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 
@@ -16,15 +16,15 @@ const QString separator = QStringLiteral(" \u00b7 ");
 
 // Canonically equal texts are one entry; the entries sort by code point
 // (not UTF-16 unit) of their composed form, with no case folding.
-QStringList sortedDistinct(const QStringList &texts)
+QStringList sortedDistinct(const QSet<QString> &texts)
 {
-    QHash<QString, bool> seen;
+    QSet<QString> seen;
     QList<std::pair<QList<uint>, QString>> keyed;
     for (const QString &text : texts) {
         QString composed = text.normalized(QString::NormalizationForm_C);
         if (seen.contains(composed))
             continue;
-        seen.insert(composed, true);
+        seen.insert(composed);
         keyed.append({composed.toUcs4(), composed});
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -100,13 +100,20 @@ QString closetSummary(const QList<GarmentPtr> &pieces)
     const QList<ColourFamily> &families = colourfamily::all();
     std::array<qsizetype, 4> categoryCounts{};
     std::array<qsizetype, 6> familyCounts{};
-    QStringList brands, tags;
+    // Exact repeats are dropped as the pieces are read, so only distinct
+    // texts are normalised and sorted.
+    QSet<QString> brands, tags;
+    // The stored fields are read in place: a large closet is walked once
+    // per turn.
     for (const GarmentPtr &piece : pieces) {
+        const Garment::Row &row = piece->row();
         ++categoryCounts[size_t(piece->category())];
-        ++familyCounts[size_t(colourfamily::nearest(piece->primaryHex()))];
-        if (!piece->brand().isEmpty())
-            brands.append(piece->brand());
-        tags.append(piece->tags());
+        ++familyCounts[size_t(
+            colourfamily::nearest(row.colors.isEmpty() ? piece->primaryHex() : row.colors.first()))];
+        if (!row.brand.isEmpty())
+            brands.insert(row.brand);
+        for (const QString &tag : row.tags)
+            tags.insert(tag);
     }
 
     QString text = QStringLiteral("Closet: %1 pieces \u2014 ").arg(pieces.size());
