@@ -3,6 +3,8 @@
 #include "base/cancel.h"
 #include "base/textcount.h"
 #include "chat/chatengine.h"
+#include "chat/chattools.h"
+#include "chat/toolarguments.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "readers/linkfinder.h"
@@ -10,7 +12,6 @@
 #include "readers/webfetch.h"
 #include "readers/websearch.h"
 
-#include <QUuid>
 #include <limits>
 
 namespace WebTools {
@@ -18,15 +19,6 @@ namespace WebTools {
 namespace {
 
 const QString separator = QStringLiteral(" · ");
-
-// A text argument of at least one character, not trimmed; none otherwise.
-std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
-{
-    const QJsonValue value = arguments.value(key);
-    if (!value.isString() || value.toString().isEmpty())
-        return std::nullopt;
-    return value.toString();
-}
 
 // A whole decimal number with an optional sign, nothing else; none when it
 // does not fit.
@@ -60,11 +52,6 @@ std::optional<QUrl> hitAddress(const QList<SearchHit> &hits, std::optional<qint6
     return url;
 }
 
-QString searchCardId()
-{
-    return QStringLiteral("search-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(6);
-}
-
 // Puts the card on the message, saves and reloads; false when the message's
 // cards could not be written (nothing changed then).
 bool putCard(ChatEngine &engine, const ChatMessagePtr &message, const ChatCard &card)
@@ -76,25 +63,17 @@ bool putCard(ChatEngine &engine, const ChatMessagePtr &message, const ChatCard &
     return true;
 }
 
-QString cardNotStoredText()
-{
-    return QStringLiteral("The chat could not store the card for this, so the "
-                          "user sees nothing and nothing "
-                          "was changed. Tell the user it didn't work.");
-}
-
 } // namespace
 
 QString internetOffText()
 {
-    return QStringLiteral("Internet access is off. Tell the user the Internet "
-                          "switch is under the message box.");
+    return QStringLiteral(
+        "Internet access is off. Tell the user the Internet switch is under the message box.");
 }
 
 QString notOpenableText()
 {
-    return QStringLiteral("That isn't a page you can open. Use a handle from the "
-                          "last search (r1, r2 …) or a "
+    return QStringLiteral("That isn't a page you can open. Use a handle from the last search (r1, r2 …) or a "
                           "link the user pasted.");
 }
 
@@ -140,7 +119,7 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
         co_return QStringLiteral("Send the words to search for.");
 
     // The card's id and the message that takes it are fixed before the wait.
-    const QString cardId = searchCardId();
+    const QString cardId = QStringLiteral("search-") + newCardSuffix();
     const ChatMessagePtr message = engine.currentAssistant();
     const CancelToken token = engine.turnCancelToken();
 
@@ -160,13 +139,13 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
     if (!hits) {
         if (!putCard(engine, message,
                      ChatCard::Problem{cardId, QStringLiteral("Couldn't search just now"), failure}))
-            co_return cardNotStoredText();
+            co_return ChatTools::cardNotStoredText();
         co_return QStringLiteral("The search failed: ") + failure + QStringLiteral(" Tell the user briefly.");
     }
 
     // Hits the user was not shown are not offered as handles either.
     if (!putCard(engine, message, ChatCard::Search{cardId, *query, *hits}))
-        co_return cardNotStoredText();
+        co_return ChatTools::cardNotStoredText();
     engine.setLastHits(*hits);
     if (hits->isEmpty())
         co_return QStringLiteral("DuckDuckGo found nothing for “") + *query +
@@ -176,9 +155,8 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
         lines.append(hitLine(hits->at(i), int(i + 1)));
     co_return QString::number(hits->size()) + QStringLiteral(" results for “") + *query +
         QStringLiteral("”, shown to the user as a card:\n") + lines.join(QLatin1Char('\n')) +
-        QStringLiteral("\nTo add one, call read_link with its handle (e.g. r1), "
-                       "then propose_garment. Don't list "
-                       "these again in prose.");
+        QStringLiteral("\nTo add one, call read_link with its handle (e.g. r1), then propose_garment. Don't "
+                       "list these again in prose.");
 }
 
 QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
@@ -204,9 +182,8 @@ QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
     engine.context().save();
     engine.reload();
     co_return note +
-        QStringLiteral("\nShown to the user as a card. To propose it, call "
-                       "propose_garment with "
-                       "image_ref link") +
+        QStringLiteral(
+            "\nShown to the user as a card. To propose it, call propose_garment with image_ref link") +
         QString::number(engine.turnLinkURLs().size()) +
         QStringLiteral(". Never guess a brand or price the page didn't give.");
 }

@@ -123,15 +123,13 @@ QString TestChatTurn::photo(const QString &name, QRgb colour)
 QString TestChatTurn::productPage(const QString &path)
 {
     const QUrl image = m_web->photo(path + ".jpg", WebFixtureServer::photoBytes(QSize(300, 400)));
-    const QString html = QStringLiteral("<html><head><script "
-                                        "type=\"application/"
-                                        "ld+json\">{\"@type\":\"Product\",\"name\":\"Field "
-                                        "Coat\",\"brand\":\"Norrland\",\"color\":\"Sage\","
-                                        "\"material\":\"Wool\",\"description\":\"%1"
-                                        "\",\"image\":\"%2\",\"offers\":{\"price\":\"1299\","
-                                        "\"priceCurrency\":\"EUR\"}}</script>"
-                                        "</head><body></body></html>")
-                             .arg(QString(150, u'a') + QString(100, u'b'), image.toString());
+    const QString html =
+        QStringLiteral(
+            "<html><head><script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Field "
+            "Coat\",\"brand\":\"Norrland\",\"color\":\"Sage\",\"material\":\"Wool\",\"description\":\"%1\","
+            "\"image\":\"%2\",\"offers\":{\"price\":\"1299\",\"priceCurrency\":\"EUR\"}}</script></"
+            "head><body></body></html>")
+            .arg(QString(150, u'a') + QString(100, u'b'), image.toString());
     return m_web->page(path, html.toUtf8()).toString();
 }
 
@@ -241,9 +239,8 @@ void TestChatTurn::turnStoresReadsAndHandsOver()
             "; looks like: cardigan, wool; likely outer",
         "photo2: " + colourWords + colours(user->imageNames().at(1)) +
             "; looks like: cardigan, wool; likely outer",
-        "link1 (127.0.0.1, schema.org/Product): Field Coat; brand Norrland; "
-        "colour named 'Sage'; material Wool; "
-        "price 1,299 EUR; description: " +
+        "link1 (127.0.0.1, schema.org/Product): Field Coat; brand Norrland; colour named 'Sage'; material "
+        "Wool; price 1,299 EUR; description: " +
             QString(150, u'a') + QString(50, u'b') + "; photo colours " + colours(linkImages.at(0)),
         "link2: couldn't be read — 127.0.0.1 answered with HTTP 404.",
         "link3: couldn't be read — The server refused the connection.",
@@ -260,14 +257,14 @@ void TestChatTurn::turnStoresReadsAndHandsOver()
     QCOMPARE(cards.at(1),
              ChatCard(ChatCard::Link{"link-0-" + id, product, "127.0.0.1", "Field Coat",
                                      "Wool · €1,299 · Colour: Sage · schema.org/Product", linkImages.at(0)}));
-    QCOMPARE(cards.at(2), ChatCard(ChatCard::Problem{"link-1-" + id, "Couldn't read that page",
-                                                     "127.0.0.1 answered with HTTP 404. Drop "
-                                                     "a screenshot of it, or tell me "
-                                                     "about the piece."}));
+    QCOMPARE(cards.at(2),
+             ChatCard(ChatCard::Problem{
+                 "link-1-" + id, "Couldn't read that page",
+                 "127.0.0.1 answered with HTTP 404. Drop a screenshot of it, or tell me about the piece."}));
     QCOMPARE(cards.at(3),
-             ChatCard(ChatCard::Problem{"link-2-" + id, "Couldn't read that page",
-                                        "The server refused the connection. Drop a screenshot of it, or tell "
-                                        "me about the piece."}));
+             ChatCard(ChatCard::Problem{
+                 "link-2-" + id, "Couldn't read that page",
+                 "The server refused the connection. Drop a screenshot of it, or tell me about the piece."}));
 
     // The turn is over.
     QVERIFY(!m_engine->isWorking());
@@ -286,9 +283,8 @@ void TestChatTurn::internetOffGivesOneNoteAndNoCards()
 
     QCOMPARE(m_backend->turns().size(), 1);
     QCOMPARE(m_backend->turns().first().notes,
-             QStringList{"The user pasted a link but Internet access is switched off in the "
-                         "chat; ask them to "
-                         "describe the piece, or to switch it on under the message box."});
+             QStringList{"The user pasted a link but Internet access is switched off in the chat; ask them "
+                         "to describe the piece, or to switch it on under the message box."});
     QCOMPARE(m_engine->messages().first()->links(), (QStringList{a, b, "https://shop.example/c"}));
     QVERIFY(assistantCards().isEmpty());
     QVERIFY(m_engine->turnLinkURLs().isEmpty());

@@ -36,7 +36,7 @@ Q_DECLARE_METATYPE(QList<SearchHit>)
 
 // "search_web" and "read_link" inside real turns: a real store file, the real
 // search and page readers against a loopback fixture server, and a scripted
-// backend that makes the calls.
+// backend that makes the calls through the engine's tool dispatcher.
 class TestWebTools : public QObject
 {
     Q_OBJECT
@@ -113,9 +113,7 @@ QStringList TestWebTools::turnWithCalls(const QList<Call> &calls, const QString 
     bool ended = false;
     m_backend->setScript([&](ChatEngine &engine, ChatTurn turn) -> QCoro::Task<void> {
         for (const Call &call : calls) {
-            auto running = call.name == QLatin1String("search_web")
-                               ? WebTools::searchWeb(engine, call.arguments)
-                               : WebTools::readLink(engine, call.arguments);
+            auto running = engine.runTool(call.name, call.arguments);
             results << co_await std::move(running);
             turn.cancel.throwIfCancelled();
         }
@@ -201,28 +199,21 @@ void TestWebTools::searchAnswersAndLeavesItsCard_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("two hits") << 2 << 200
-                              << "2 results for “linen shirt”, shown to the user as a card:\n"
-                                 "r1 · Piece 1 · 127.0.0.1 · Snippet 1\nr2 · Piece 2 · 127.0.0.1 · "
-                                 "Snippet 2\n"
-                                 "To add one, call read_link with its handle (e.g. r1), then "
-                                 "propose_garment. "
-                                 "Don't list these again in prose.";
+    QTest::newRow("two hits")
+        << 2 << 200
+        << "2 results for “linen shirt”, shown to the user as a card:\nr1 · Piece 1 · 127.0.0.1 · Snippet "
+           "1\nr2 · Piece 2 · 127.0.0.1 · Snippet 2\nTo add one, call read_link with its handle (e.g. r1), "
+           "then propose_garment. Don't list these again in prose.";
     QTest::newRow("one hit is still results")
         << 1 << 200
-        << "1 results for “linen shirt”, shown to the user as a card:\nr1 · "
-           "Piece 1 · 127.0.0.1 · Snippet 1\n"
-           "To add one, call read_link with its handle (e.g. r1), then "
-           "propose_garment. Don't list these again "
-           "in prose.";
+        << "1 results for “linen shirt”, shown to the user as a card:\nr1 · Piece 1 · 127.0.0.1 · Snippet "
+           "1\nTo add one, call read_link with its handle (e.g. r1), then propose_garment. Don't list these "
+           "again in prose.";
     QTest::newRow("nothing found") << 0 << 200
-                                   << "DuckDuckGo found nothing for “linen "
-                                      "shirt”. Try different words, or ask "
-                                      "the user for more detail.";
+                                   << "DuckDuckGo found nothing for “linen shirt”. Try different words, or "
+                                      "ask the user for more detail.";
     QTest::newRow("the service fails")
-        << 0 << 500
-        << "The search failed: DuckDuckGo answered with HTTP 500. Tell the user "
-           "briefly.";
+        << 0 << 500 << "The search failed: DuckDuckGo answered with HTTP 500. Tell the user briefly.";
 }
 
 void TestWebTools::searchAnswersAndLeavesItsCard()
@@ -262,20 +253,16 @@ void TestWebTools::searchRefusals_data()
     QTest::addColumn<QJsonObject>("arguments");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("requests");
-    QTest::newRow("offline") << false << args("query", "coat")
-                             << "Internet access is off. Tell the user the "
-                                "Internet switch is under the message "
-                                "box."
-                             << 0;
+    QTest::newRow("offline")
+        << false << args("query", "coat")
+        << "Internet access is off. Tell the user the Internet switch is under the message box." << 0;
     QTest::newRow("no query") << true << QJsonObject() << "Send the words to search for." << 0;
     QTest::newRow("empty query") << true << args("query", "") << "Send the words to search for." << 0;
     QTest::newRow("query of another kind")
         << true << QJsonObject{{"query", 3}} << "Send the words to search for." << 0;
     QTest::newRow("three spaces are sent as they are")
         << true << args("query", "   ")
-        << "DuckDuckGo found nothing for “   ”. Try different words, or ask the "
-           "user for more detail."
-        << 1;
+        << "DuckDuckGo found nothing for “   ”. Try different words, or ask the user for more detail." << 1;
 }
 
 void TestWebTools::searchRefusals()
@@ -301,13 +288,10 @@ void TestWebTools::readLinkOpensOnlyHitsAndPastedLinks()
     m_web->results(sixPages());
     const QString pasted = m_web->page("/pasted", "<html><title>Pasted coat</title></html>").toString();
     const QString closing = "\nShown to the user as a card. To propose it, call propose_garment with "
-                            "image_ref "
-                            "link1. Never guess a brand or price the page didn't give.";
-    const QString refused = "That isn't a page you can open. Use a handle from "
-                            "the last search (r1, r2 …) or a "
-                            "link the user pasted.";
-    const QString already = "Already read this turn as link1. Use image_ref "
-                            "link1 in propose_garment.";
+                            "image_ref link1. Never guess a brand or price the page didn't give.";
+    const QString refused = "That isn't a page you can open. Use a handle from the last search (r1, r2 …) or "
+                            "a link the user pasted.";
+    const QString already = "Already read this turn as link1. Use image_ref link1 in propose_garment.";
 
     // A turn whose message carries a link: it is read with the message.
     m_settings->setInternetAccess(false);
@@ -351,11 +335,10 @@ void TestWebTools::readLinkOfAFailedPage()
     m_web->results({WebFixtureServer::resultBlock(gone, "Gone coat")});
     const QStringList answers =
         turnWithCalls({{"search_web", args("query", "coat")}, {"read_link", args("link", "r1")}});
-    QCOMPARE(answers.at(1), QStringLiteral("link1: couldn't be read — 127.0.0.1 answered with HTTP "
-                                           "410.\nShown to "
-                                           "the user as a card. To propose it, call propose_garment with "
-                                           "image_ref link1. Never guess a brand or price the page didn't "
-                                           "give."));
+    QCOMPARE(answers.at(1),
+             QStringLiteral("link1: couldn't be read — 127.0.0.1 answered with HTTP 410.\nShown to the user "
+                            "as a card. To propose it, call propose_garment with image_ref link1. Never "
+                            "guess a brand or price the page didn't give."));
     const QList<ChatCard> cards = lastCards();
     QCOMPARE(cards.size(), 2);
     QCOMPARE(cards.at(1).kind(), ChatCard::Kind::Problem);
@@ -370,9 +353,8 @@ void TestWebTools::readLinkRefusesANonWebHitAtUse()
         {hit(QStringLiteral("file:///etc/passwd")), hit(QStringLiteral("ftp://h.example/f"))});
     const QStringList answers =
         turnWithCalls({{"read_link", args("link", "r1")}, {"read_link", args("link", "r2")}});
-    const QString refused = "That isn't a page you can open. Use a handle from "
-                            "the last search (r1, r2 …) or a "
-                            "link the user pasted.";
+    const QString refused = "That isn't a page you can open. Use a handle from the last search (r1, r2 …) or "
+                            "a link the user pasted.";
     QCOMPARE(answers, (QStringList{refused, refused}));
     QVERIFY(m_engine->turnLinkURLs().isEmpty());
     QVERIFY(lastCards().isEmpty());
@@ -385,9 +367,8 @@ void TestWebTools::failedSearchKeepsTheHitsAndEmptySearchDropsThem()
     m_web->results({}, 429);
     const QStringList kept =
         turnWithCalls({{"search_web", args("query", "again")}, {"read_link", args("link", "r1")}});
-    QCOMPARE(kept.at(0), QStringLiteral("The search failed: DuckDuckGo is "
-                                        "limiting requests. Try the search again "
-                                        "in a minute. Tell the user briefly."));
+    QCOMPARE(kept.at(0), QStringLiteral("The search failed: DuckDuckGo is limiting requests. Try the search "
+                                        "again in a minute. Tell the user briefly."));
     QVERIFY(kept.at(1).startsWith(QStringLiteral("link1 (127.0.0.1, title only): Piece 1;")));
 
     m_web->results({});
@@ -406,16 +387,15 @@ void TestWebTools::internetSwitchedOffDuringATurn()
     QStringList results;
     m_backend->setScript([&](ChatEngine &engine, ChatTurn) -> QCoro::Task<void> {
         engine.settings().setInternetAccess(false);
-        auto search = WebTools::searchWeb(engine, args("query", "piece"));
+        auto search = engine.runTool("search_web", args("query", "piece"));
         results << co_await std::move(search);
-        auto read = WebTools::readLink(engine, args("link", "r1"));
+        auto read = engine.runTool("read_link", args("link", "r1"));
         results << co_await std::move(read);
     });
     QSignalSpy done(m_engine, &ChatEngine::turnTaskEnded);
     m_engine->send("go");
     QVERIFY(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20'000));
-    const QString off = "Internet access is off. Tell the user the Internet "
-                        "switch is under the message box.";
+    const QString off = "Internet access is off. Tell the user the Internet switch is under the message box.";
     QCOMPARE(results, (QStringList{off, off}));
     QCOMPARE(m_web->http().requests().size(), requests);
     QVERIFY(lastCards().isEmpty());
