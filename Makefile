@@ -13,7 +13,7 @@ PACKAGES := \
 	qcoro-qt6-dev qtkeychain-qt6-dev \
 	libopencv-dnn-dev python3-onnx python3-numpy \
 	qt6-multimedia-dev \
-	fonts-materialdesignicons-webfont fonts-inter fonts-noto-core fonts-jetbrains-mono \
+	fonts-materialdesignicons-webfont fonts-inter fonts-quicksand fonts-noto-core fonts-jetbrains-mono \
 	libbenchmark-dev \
 	xvfb xauth imagemagick xdotool \
 	clang libclang-rt-14-dev libgl-dev

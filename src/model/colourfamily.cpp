@@ -3,6 +3,8 @@
 #include "model/rgbcomponents.h"
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace colourfamily {
 
@@ -85,17 +87,23 @@ ColourFamily nearest(const QString &hex)
     const std::optional<RgbComponents> c = rgbComponents(hex);
     if (!c)
         return ColourFamily::Sage;
+    // The references are read once: the chat's closet summary asks for the
+    // family of every piece of a large closet.
+    static const std::vector<std::pair<ColourFamily, RgbComponents>> parsed = [] {
+        std::vector<std::pair<ColourFamily, RgbComponents>> refs;
+        for (const Reference &ref : references())
+            if (const std::optional<RgbComponents> r = rgbComponents(ref.hex))
+                refs.emplace_back(ref.family, *r);
+        return refs;
+    }();
     double best = std::numeric_limits<double>::infinity();
     ColourFamily result = ColourFamily::Sage;
-    for (const Reference &ref : references()) {
-        const std::optional<RgbComponents> r = rgbComponents(ref.hex);
-        if (!r)
-            continue;
-        const double dr = c->red - r->red, dg = c->green - r->green, db = c->blue - r->blue;
+    for (const auto &[family, r] : parsed) {
+        const double dr = c->red - r.red, dg = c->green - r.green, db = c->blue - r.blue;
         const double distance = dr * dr + dg * dg + db * db;
         if (distance < best) {
             best = distance;
-            result = ref.family;
+            result = family;
         }
     }
     return result;

@@ -4,6 +4,7 @@
 #include "model/appnotifications.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,16 +163,20 @@ void TestMainWindow::savedDarkAppearanceIsAppliedWhenShown()
     m_settings = std::make_unique<ModelSettings>(
         std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
         std::make_shared<MemorySecretStore>());
+    const QColor before = QApplication::palette().color(QPalette::Window);
     auto window = makeWindow();
-    QCOMPARE(QApplication::palette().color(QPalette::Window), m_desktop.color(QPalette::Window));
+    QCOMPARE(QApplication::palette().color(QPalette::Window), before);
     window->show();
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 60);
     QTRY_VERIFY(window->palette().color(QPalette::Window).lightness() < 60);
 
     m_settings->setAppearance(AppAppearance::Light);
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness() > 200);
+    // The desktop here is light, so system shows the theme's light values.
     m_settings->setAppearance(AppAppearance::System);
-    QCOMPARE(QApplication::palette().color(QPalette::Window), m_desktop.color(QPalette::Window));
+    QVERIFY(m_desktop.color(QPalette::Window).lightness() > 128);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().light());
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
 }
 
 QTEST_MAIN(TestMainWindow)

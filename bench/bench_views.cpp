@@ -1,0 +1,175 @@
+// The shared views on their hot path. Prints, from one run:
+// - painting garment art for 60 tiles whose photos are in the thumbnail cache
+//   against drawing the same 60 pixmaps plainly (goal: at most 2);
+// - painting 60 glyphs (pieces without photos) from their cache and afresh.
+#include "model/imagestore.h"
+#include "views/shared/garmentart.h"
+#include "views/shared/garmentglyph.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int Tiles = 60;
+constexpr int Side = 160; // a roomy grid tile
+constexpr qreal Radius = 14;
+constexpr int Columns = 10;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ImageStore store{dir.filePath(QStringLiteral("images"))};
+    PhotoThumbnails thumbnails{store};
+    QList<GarmentArt::Content> pieces;
+    QList<QPixmap> pixmaps;
+    QImage canvas{Columns * Side, (Tiles / Columns) * Side, QImage::Format_ARGB32_Premultiplied};
+
+    Fixture()
+    {
+        for (int i = 0; i < Tiles; ++i) {
+            QImage photo(800, 600, QImage::Format_RGB32);
+            photo.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
+            QPainter p(&photo);
+            p.fillRect(QRect(100 + i, 80, 400, 300), QColor::fromHsv((i * 53) % 360, 90, 120));
+            p.end();
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            photo.save(&buffer, "PNG");
+            pieces.append({GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, store.saveData(data)});
+        }
+        // Warm the cache: one paint asks for every photo.
+        paintArt();
+        thumbnails.waitForIdle();
+        for (const GarmentArt::Content &c : pieces) {
+            PhotoThumbnails::Key key{*c.imagePath, Side, Radius, Theme::hairline().color(), 1, 1};
+            QPixmap pixmap;
+            if (thumbnails.lookup(key, &pixmap) != PhotoThumbnails::State::Ready)
+                std::fprintf(stderr, "thumbnail not cached\n");
+            pixmaps.append(pixmap);
+        }
+    }
+
+    QRectF tile(int i) const { return QRectF((i % Columns) * Side, (i / Columns) * Side, Side, Side); }
+
+    void paintArt()
+    {
+        QPainter p(&canvas);
+        for (int i = 0; i < Tiles; ++i)
+            GarmentArt::paint(p, tile(i), pieces.at(i), Radius, 1, thumbnails);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_GarmentArtSixtyPhotos(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        f.paintArt();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GarmentArtSixtyPhotos)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainPixmapsSixty(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        QPainter p(&f.canvas);
+        for (int i = 0; i < Tiles; ++i)
+            p.drawPixmap(f.tile(i).topLeft(), f.pixmaps.at(i));
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainPixmapsSixty)->Unit(benchmark::kMicrosecond);
+
+void BM_GarmentGlyphSixty(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QStringList colors = {QStringLiteral("#527393"), QStringLiteral("#f5f0e6"),
+                                QStringLiteral("#d98a67")};
+    for (auto _ : state) {
+        QPainter p(&f.canvas);
+        for (int i = 0; i < Tiles; ++i)
+            GarmentGlyph::paint(p, f.tile(i), garmentcategory::all().at(i % 4), colors, Radius);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GarmentGlyphSixty)->Unit(benchmark::kMicrosecond);
+
+void BM_GarmentGlyphSixtyUncached(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QStringList colors = {QStringLiteral("#527393"), QStringLiteral("#f5f0e6"),
+                                QStringLiteral("#d98a67")};
+    for (auto _ : state) {
+        QPainter p(&f.canvas);
+        for (int i = 0; i < Tiles; ++i)
+            GarmentGlyph::paintUncached(p, f.tile(i), garmentcategory::all().at(i % 4), colors, Radius);
+        p.end();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GarmentGlyphSixtyUncached)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration (in ns) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
+                    run.real_accumulated_time * 1e9 / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setAppearance(AppAppearance::Light);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto time = [&](const char *name) {
+        auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    auto ratio = [&](const char *label, const char *a, const char *b) {
+        if (time(a) > 0 && time(b) > 0)
+            std::printf("%-66s %6.2f\n", label, time(a) / time(b));
+    };
+    std::printf("\n");
+    ratio("garment art, 60 cached photos / 60 plain pixmaps (goal: at most 2)", "BM_GarmentArtSixtyPhotos",
+          "BM_PlainPixmapsSixty");
+    ratio("60 glyphs (cache warm) / 60 plain pixmaps", "BM_GarmentGlyphSixty", "BM_PlainPixmapsSixty");
+    ratio("60 glyphs painted afresh / 60 plain pixmaps", "BM_GarmentGlyphSixtyUncached",
+          "BM_PlainPixmapsSixty");
+    return 0;
+}

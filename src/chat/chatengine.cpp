@@ -1,0 +1,244 @@
+#include "chat/chatengine.h"
+
+#include "chat/chatinstructions.h"
+#include "chat/garmentquery.h"
+#include "chat/resultrefs.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "stylist/ondevicesession.h"
+#include "stylist/stylistservice.h"
+
+#include <algorithm>
+
+const QString ChatEngine::defaultPersona = chatinstructions::defaultPersona();
+
+namespace {
+QList<ChatMessage::Row> rowsOf(const QList<ChatMessagePtr> &messages)
+{
+    QList<ChatMessage::Row> rows;
+    rows.reserve(messages.size());
+    for (const ChatMessagePtr &message : messages)
+        rows.append(message->row());
+    return rows;
+}
+
+// Only spaces and tabs: a line break stays part of the reference.
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    auto blank = [&](qsizetype i) { return text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'); };
+    while (begin < end && blank(begin))
+        ++begin;
+    while (end > begin && blank(end - 1))
+        --end;
+    return text.mid(begin, end - begin);
+}
+} // namespace
+
+ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
+    : ChatEngine(context, ModelSettings::shared(), StylistService::shared(), parent)
+{}
+
+ChatEngine::ChatEngine(StoreContext &context, ModelSettings &settings, StylistService &stylist,
+                       QObject *parent)
+    : QObject(parent), m_context(context), m_settings(settings), m_stylist(stylist)
+{
+    reload();
+}
+
+ChatEngine::~ChatEngine() = default;
+
+void ChatEngine::setPendingImages(const QStringList &paths)
+{
+    if (m_pendingImages == paths)
+        return;
+    m_pendingImages = paths;
+    Q_EMIT pendingImagesChanged();
+}
+
+void ChatEngine::setIsWorking(bool working)
+{
+    if (m_isWorking == working)
+        return;
+    m_isWorking = working;
+    Q_EMIT isWorkingChanged();
+}
+
+void ChatEngine::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void ChatEngine::setLiveThought(const QString &text)
+{
+    if (m_liveThought == text)
+        return;
+    m_liveThought = text;
+    Q_EMIT liveThoughtChanged();
+}
+
+void ChatEngine::setLiveIsReasoning(bool reasoning)
+{
+    if (m_liveIsReasoning == reasoning)
+        return;
+    m_liveIsReasoning = reasoning;
+    Q_EMIT liveIsReasoningChanged();
+}
+
+void ChatEngine::setOnDeviceSession(std::unique_ptr<OnDeviceSession> session)
+{
+    m_onDeviceSession = std::move(session);
+}
+
+void ChatEngine::reload()
+{
+    QList<ChatMessagePtr> messages = m_context.chatMessages();
+    std::stable_sort(messages.begin(), messages.end(), [](const ChatMessagePtr &a, const ChatMessagePtr &b) {
+        return a->createdAt() < b->createdAt();
+    });
+    // The records are live objects, so the same list may hold changed
+    // messages: compare what they hold, not only which they are.
+    QList<ChatMessage::Row> rows = rowsOf(messages);
+    if (messages == m_messages && rows == m_publishedRows)
+        return;
+    m_messages = std::move(messages);
+    m_publishedRows = std::move(rows);
+    Q_EMIT messagesChanged();
+}
+
+QList<ProposalDraft> ChatEngine::proposals() const
+{
+    QList<ProposalDraft> drafts;
+    for (const ChatMessagePtr &message : m_messages)
+        for (const ChatCard &card : message->cards())
+            if (const auto *proposal = card.as<ChatCard::Proposal>())
+                drafts.append(proposal->draft);
+    return drafts;
+}
+
+QList<GarmentPtr> ChatEngine::closetPieces() const
+{
+    QList<GarmentPtr> pieces = m_context.garments();
+    // The photo inbox's drafts are left out; any other status, known or not,
+    // is a closet piece.
+    pieces.removeIf([](const GarmentPtr &piece) {
+        const QString &status = piece->row().statusRaw;
+        return status == QLatin1String("processing") || status == QLatin1String("review") ||
+               status == QLatin1String("error");
+    });
+    return pieces;
+}
+
+QList<GarmentPtr> ChatEngine::allGarments() const
+{
+    const QList<GarmentPtr> closet = closetPieces();
+    // Sort keys read once: comparing dates directly converts them on every
+    // comparison. Rows come oldest first, so walking them backwards puts the
+    // later of two equal dates first.
+    std::vector<std::pair<qint64, GarmentPtr>> keyed;
+    keyed.reserve(size_t(closet.size()));
+    for (auto it = closet.crbegin(); it != closet.crend(); ++it) {
+        const QDateTime &added = (*it)->row().addedAt;
+        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                           *it);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<GarmentPtr> pieces;
+    pieces.reserve(qsizetype(keyed.size()));
+    for (auto &entry : keyed)
+        pieces.append(std::move(entry.second));
+    return pieces;
+}
+
+QString ChatEngine::shortID(const Garment &piece)
+{
+    return QLatin1Char('g') + piece.id().toString(QUuid::WithoutBraces).toLower().left(4);
+}
+
+GarmentPtr ChatEngine::garment(const QString &ref) const
+{
+    const QString wanted = trimSpacesAndTabs(ref).toLower();
+    for (const GarmentPtr &piece : allGarments())
+        if (shortID(*piece) == wanted)
+            return piece;
+    for (const GarmentPtr &piece : allGarments())
+        if (piece->name().toLower() == wanted)
+            return piece;
+    return nullptr;
+}
+
+QList<GarmentPtr> ChatEngine::garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words)
+{
+    QList<GarmentPtr> kept;
+    for (const GarmentPtr &piece : pieces)
+        if (queryMatches(*piece, words))
+            kept.append(piece);
+    return kept;
+}
+
+QList<GarmentPtr> ChatEngine::garmentsWithAllTags(const QList<GarmentPtr> &pieces, const QStringList &tags)
+{
+    QList<GarmentPtr> kept;
+    for (const GarmentPtr &piece : pieces) {
+        const QStringList own = piece->tags();
+        if (std::all_of(tags.begin(), tags.end(), [&](const QString &tag) { return own.contains(tag); }))
+            kept.append(piece);
+    }
+    return kept;
+}
+
+QStringList ChatEngine::knownSeasons(const QStringList &texts)
+{
+    static const QStringList seasons{QStringLiteral("Spring"), QStringLiteral("Summer"),
+                                     QStringLiteral("Fall"), QStringLiteral("Winter")};
+    QStringList known;
+    for (const QString &season : seasons)
+        if (texts.contains(season, Qt::CaseInsensitive))
+            known.append(season);
+    return known;
+}
+
+QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects) const
+{
+    const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
+    QList<LookRef> looks;
+    for (const QJsonObject &object : objects)
+        if (std::optional<LookRef> look = lookRef(object, resolve))
+            looks.append(std::move(*look));
+    return looks;
+}
+
+QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects) const
+{
+    const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
+    QList<EditItemRef> items;
+    for (const QJsonObject &object : objects)
+        if (std::optional<EditItemRef> item = editItem(object, resolve))
+            items.append(std::move(*item));
+    return items;
+}
+
+QString ChatEngine::instructions() const
+{
+    return chatinstructions::instructions(m_settings.chatPrompt(), m_settings.internetAccess(),
+                                          closetSummary());
+}
+
+QString ChatEngine::closetSummary() const
+{
+    // Only a closet small enough to be listed piece by piece needs the
+    // newest-first order; counting a large one does not.
+    QList<GarmentPtr> pieces = closetPieces();
+    if (pieces.size() <= chatinstructions::maxListedPieces)
+        pieces = allGarments();
+    return chatinstructions::closetSummary(pieces);
+}
+
+QString ChatEngine::pieceLine(const Garment &piece)
+{
+    return chatinstructions::pieceLine(piece);
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "base/cancel.h"
+#include "model/chatmessage.h"
+#include "model/garment.h"
+#include "model/lensresult.h"
+#include "model/proposaldraft.h"
+#include "model/searchhit.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class ModelSettings;
+class OnDeviceSession;
+class StoreContext;
+class StylistService;
+
+// The assistant chat: the conversation as stored, the photos waiting under
+// the message box, the state of the running turn and the few values that
+// live from one turn to the next. The chat screen binds to the notifying
+// properties; each notifies only when its value really changes. Everything
+// goes through the store context, so pending changes are seen at once and
+// the engine keeps no copy of the closet. Used on the GUI thread only.
+class ChatEngine : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<ChatMessagePtr> messages READ messages NOTIFY messagesChanged)
+    Q_PROPERTY(
+        QStringList pendingImages READ pendingImages WRITE setPendingImages NOTIFY pendingImagesChanged)
+    Q_PROPERTY(bool isWorking READ isWorking NOTIFY isWorkingChanged)
+    Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(QString liveThought READ liveThought NOTIFY liveThoughtChanged)
+    Q_PROPERTY(bool liveIsReasoning READ liveIsReasoning NOTIFY liveIsReasoningChanged)
+
+public:
+    // The assistant's voice and its rules for the tools; the user's own chat
+    // instructions replace it.
+    static const QString defaultPersona;
+
+    // The application's engine: the shared settings and stylist service.
+    explicit ChatEngine(StoreContext &context, QObject *parent = nullptr);
+    // Loads the conversation before returning.
+    ChatEngine(StoreContext &context, ModelSettings &settings, StylistService &stylist,
+               QObject *parent = nullptr);
+    ~ChatEngine() override;
+
+    StoreContext &context() const { return m_context; }
+    ModelSettings &settings() const { return m_settings; }
+    StylistService &stylist() const { return m_stylist; }
+
+    // The whole conversation, oldest first; changes only through reload().
+    QList<ChatMessagePtr> messages() const { return m_messages; }
+    // Photo files waiting under the message box.
+    QStringList pendingImages() const { return m_pendingImages; }
+    void setPendingImages(const QStringList &paths);
+    bool isWorking() const { return m_isWorking; }
+    void setIsWorking(bool working);
+    // The failure text of the last turn.
+    std::optional<QString> error() const { return m_error; }
+    void setError(const std::optional<QString> &error);
+    // The running turn's streamed text, and whether it is reasoning.
+    QString liveThought() const { return m_liveThought; }
+    void setLiveThought(const QString &text);
+    bool liveIsReasoning() const { return m_liveIsReasoning; }
+    void setLiveIsReasoning(bool reasoning);
+
+    // The running turn's state, read by the tools.
+    // Stored names of this turn's photos: "photo1" is the first.
+    QStringList turnPhotoNames() const { return m_turnPhotoNames; }
+    void setTurnPhotoNames(const QStringList &names) { m_turnPhotoNames = names; }
+    // Per link read this turn, its product photo's stored name: "link1" is the first.
+    QList<std::optional<QString>> turnLinkImages() const { return m_turnLinkImages; }
+    void setTurnLinkImages(const QList<std::optional<QString>> &images) { m_turnLinkImages = images; }
+    // The address of each link read this turn, taken when its reading starts.
+    QStringList turnLinkURLs() const { return m_turnLinkURLs; }
+    void setTurnLinkURLs(const QStringList &urls) { m_turnLinkURLs = urls; }
+    // The latest web search's hits, "r1" first; kept across turns.
+    QList<SearchHit> lastHits() const { return m_lastHits; }
+    void setLastHits(const QList<SearchHit> &hits) { m_lastHits = hits; }
+    // The running turn's assistant message, which the tools put cards on.
+    ChatMessagePtr currentAssistant() const { return m_currentAssistant; }
+    void setCurrentAssistant(const ChatMessagePtr &message) { m_currentAssistant = message; }
+    // The on-device session kept between turns, and the key it was made with
+    // (the chat instructions as stored and "|online" or "|offline").
+    OnDeviceSession *onDeviceSession() const { return m_onDeviceSession.get(); }
+    void setOnDeviceSession(std::unique_ptr<OnDeviceSession> session);
+    QString onDeviceSessionPrompt() const { return m_onDeviceSessionPrompt; }
+    void setOnDeviceSessionPrompt(const QString &key) { m_onDeviceSessionPrompt = key; }
+
+    // Fetches every message, oldest first, into messages.
+    void reload();
+    // Every draft the conversation's proposal cards carry, added or not, in
+    // message order and card order within a message.
+    QList<ProposalDraft> proposals() const;
+    // The closet as the chat sees it: every piece but the photo inbox's
+    // drafts, newest first. Fetched afresh on each call.
+    QList<GarmentPtr> allGarments() const;
+    // "g" and the first four characters of the lower-cased id.
+    static QString shortID(const Garment &piece);
+    // The closet piece a model named: by handle first, then by name (any
+    // case), the newest winning; spaces and tabs around the text are ignored.
+    GarmentPtr garment(const QString &ref) const;
+
+    // The pieces, in order, whose search text holds every (lower-cased) word.
+    static QList<GarmentPtr> garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words);
+    // The pieces, in order, carrying every tag (exact text, case counts).
+    static QList<GarmentPtr> garmentsWithAllTags(const QList<GarmentPtr> &pieces, const QStringList &tags);
+    // "Spring", "Summer", "Fall", "Winter" as far as the texts name them in any case.
+    static QStringList knownSeasons(const QStringList &texts);
+    // The looks and edit items the objects describe, in order; unusable ones are dropped.
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects) const;
+    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
+
+    // The system text of a turn: the user's instructions (or the persona),
+    // the Internet rules and the closet summary.
+    QString instructions() const;
+    // Counts, families, brands, tags and, for up to 40 pieces, one line each.
+    QString closetSummary() const;
+    static QString pieceLine(const Garment &piece);
+
+Q_SIGNALS:
+    void messagesChanged();
+    void pendingImagesChanged();
+    void isWorkingChanged();
+    void errorChanged();
+    void liveThoughtChanged();
+    void liveIsReasoningChanged();
+
+private:
+    // The closet pieces in the store's own order.
+    QList<GarmentPtr> closetPieces() const;
+
+    StoreContext &m_context;
+    ModelSettings &m_settings;
+    StylistService &m_stylist;
+
+    QList<ChatMessagePtr> m_messages;
+    // What m_messages held when last published, so a reload that changes a
+    // message in place (a new card) still notifies.
+    QList<ChatMessage::Row> m_publishedRows;
+    QStringList m_pendingImages;
+    bool m_isWorking = false;
+    std::optional<QString> m_error;
+    QString m_liveThought;
+    bool m_liveIsReasoning = false;
+
+    // The latest turn: its task (kept until the next send or a stop), what
+    // cancels it and its generation, so a stale turn leaves shared state alone.
+    std::optional<QCoro::Task<void>> m_task;
+    CancelSource m_turnCancel;
+    quint64 m_turnGeneration = 0;
+
+    std::unique_ptr<OnDeviceSession> m_onDeviceSession;
+    QString m_onDeviceSessionPrompt;
+    QStringList m_turnPhotoNames;
+    QList<std::optional<QString>> m_turnLinkImages;
+    QStringList m_turnLinkURLs;
+    QList<SearchHit> m_lastHits;
+    ChatMessagePtr m_currentAssistant;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/garment.h"
+#include "model/lensresult.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Finds the closet piece a model named by handle or name, or nullptr.
+using PieceResolver = std::function<GarmentPtr(const QString &ref)>;
+
+// One look of a laid-out result from a tool call's object: "pieces" must be
+// an array of texts only, "title" a text (empty allowed), "note" a text of at
+// least one character or none. No look when "title" is no text or no piece
+// handle finds a piece. Each look gets a new id.
+std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve);
+
+// One piece to let go of from a tool call's object: "piece" is resolved (no
+// item when it finds nothing), "reason" is a text or empty, "flag" an exact
+// edit flag raw text, else duplicate.
+std::optional<EditItemRef> editItem(const QJsonObject &object, const PieceResolver &resolve);

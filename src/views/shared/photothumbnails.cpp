@@ -1,0 +1,126 @@
+#include "views/shared/photothumbnails.h"
+
+#include "views/shared/theme.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+// Enough for a few screens of tiles at 2x (cost in KiB).
+constexpr int CacheKiB = 96 * 1024;
+} // namespace
+
+PhotoThumbnails::PhotoThumbnails(ImageStore store, QObject *parent)
+    : QObject(parent), m_store(std::move(store))
+{
+    m_cache.setMaxCost(CacheKiB);
+}
+
+PhotoThumbnails::~PhotoThumbnails()
+{
+    waitForIdle();
+}
+
+PhotoThumbnails &PhotoThumbnails::shared()
+{
+    static PhotoThumbnails *thumbnails = new PhotoThumbnails(ImageStore(), QCoreApplication::instance());
+    return *thumbnails;
+}
+
+QString PhotoThumbnails::cacheKey(const Key &key)
+{
+    return key.name + u'|' + QString::number(key.pixelSide) + u'|' +
+           QString::number(key.pixelRadius, 'f', 2) + u'|' +
+           (key.border.isValid() ? key.border.name(QColor::HexArgb) : QString()) + u'|' +
+           QString::number(key.borderWidth, 'f', 2) + u'|' + QString::number(key.devicePixelRatio, 'f', 2);
+}
+
+PhotoThumbnails::State PhotoThumbnails::lookup(const Key &key, QPixmap *pixmap)
+{
+    if (key.pixelSide <= 0 || !ImageStore::isValidName(key.name) || m_unreadable.contains(key.name))
+        return State::Unavailable;
+    const QString k = cacheKey(key);
+    if (QPixmap *cached = m_cache.object(k)) {
+        if (pixmap)
+            *pixmap = *cached;
+        return State::Ready;
+    }
+    if (m_pending.contains(k))
+        return State::Loading;
+    const std::optional<QString> path = m_store.pathFor(key.name);
+    if (!path)
+        return State::Unavailable;
+
+    m_pending.insert(k);
+    ++m_running;
+    // The result always comes back through the event loop, never inside the
+    // paint that asked for it, even when the decode ends at once.
+    QThreadPool::globalInstance()->start([this, path = *path, key, k] {
+        const QImage image = decode(path, key);
+        QMetaObject::invokeMethod(
+            this,
+            [this, k, image, name = key.name, dpr = key.devicePixelRatio] { land(k, name, image, dpr); },
+            Qt::QueuedConnection);
+    });
+    return State::Loading;
+}
+
+void PhotoThumbnails::land(const QString &key, const QString &name, const QImage &image, qreal dpr)
+{
+    --m_running;
+    m_pending.remove(key);
+    if (image.isNull()) {
+        m_unreadable.insert(name);
+    } else {
+        auto *pixmap = new QPixmap(QPixmap::fromImage(image));
+        pixmap->setDevicePixelRatio(dpr);
+        m_cache.insert(key, pixmap, int(qMax<qint64>(1, qint64(image.sizeInBytes()) / 1024)));
+    }
+    Q_EMIT ready(name);
+}
+
+void PhotoThumbnails::waitForIdle()
+{
+    // Continuations run on this object's thread: pump events until all landed.
+    while (m_running > 0) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread();
+    }
+}
+
+QImage PhotoThumbnails::decode(const QString &path, const Key &key)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const int side = key.pixelSide;
+    const QSize full = reader.size();
+    if (full.isValid() && !full.isEmpty()) {
+        // Scale to fill the square, never enlarging.
+        const qreal f = qreal(side) / qMin(full.width(), full.height());
+        if (f < 1)
+            reader.setScaledSize(QSize(qCeil(full.width() * f), qCeil(full.height() * f)));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+
+    QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF target(0, 0, side, side);
+    painter.setClipPath(Theme::roundedRect(target, key.pixelRadius));
+    // Centre crop of the largest square the image holds, drawn to fill.
+    const int crop = qMin(image.width(), image.height());
+    const QRect source((image.width() - crop) / 2, (image.height() - crop) / 2, crop, crop);
+    painter.drawImage(target, image, source);
+    painter.setClipping(false);
+    if (key.border.isValid())
+        Theme::strokeInside(painter, target, key.pixelRadius, key.border, key.borderWidth);
+    painter.end();
+    return out;
+}

@@ -1,0 +1,325 @@
+#include "views/shared/theme.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace {
+
+// Read once per process; widgets ask on every paint.
+bool g_dark = false;
+bool g_reducedMotion = qEnvironmentVariableIsSet("THREADWELL_REDUCED_MOTION");
+
+QColor rgb(QRgb value)
+{
+    return QColor::fromRgb(value);
+}
+
+QColor rgba(int r, int g, int b, qreal opacity)
+{
+    QColor c(r, g, b);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+} // namespace
+
+QColor ThemeColor::color() const
+{
+    return Theme::isDark() ? m_dark : m_light;
+}
+
+QColor ThemeColor::at(qreal opacity) const
+{
+    QColor c = color();
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+// Two-valued and fixed colours, each made once on first use.
+#define TW_COLOUR2(name, light, dark)                                                                        \
+    const ThemeColor &Theme::name()                                                                          \
+    {                                                                                                        \
+        static const ThemeColor c(rgb(light), rgb(dark));                                                    \
+        return c;                                                                                            \
+    }
+#define TW_COLOUR1(name, value)                                                                              \
+    const ThemeColor &Theme::name()                                                                          \
+    {                                                                                                        \
+        static const ThemeColor c(rgb(value));                                                               \
+        return c;                                                                                            \
+    }
+
+TW_COLOUR2(sageTint, 0xe4ead2, 0x2c3422)
+TW_COLOUR1(tileSage, 0xaec088)
+TW_COLOUR1(sageMark, 0x6f8a4e)
+TW_COLOUR2(sageStrong, 0x5a7240, 0x86a062)
+TW_COLOUR2(sageDeep, 0x4f6340, 0xb5c795)
+TW_COLOUR2(honeyWash, 0xfdf6e3, 0x2e2717)
+TW_COLOUR2(honeyTint, 0xfbecc4, 0x3a301a)
+TW_COLOUR1(butter, 0xf4d98a)
+TW_COLOUR1(honey, 0xefc46f)
+TW_COLOUR1(honeyMark, 0xe8b658)
+TW_COLOUR2(honeyDeep, 0xa9792d, 0xe3bd6c)
+TW_COLOUR2(denimTint, 0xd8e1ea, 0x232d38)
+TW_COLOUR1(denim, 0x6a8bab)
+TW_COLOUR1(denimMark, 0x527393)
+TW_COLOUR2(denimDeep, 0x33475c, 0xa9c1d8)
+TW_COLOUR2(peachWash, 0xfdf1ea, 0x2f211a)
+TW_COLOUR2(peachTint, 0xfadfcf, 0x3d2a20)
+TW_COLOUR2(peachLine, 0xf5cbb3, 0x5a3b2c)
+TW_COLOUR1(rose, 0xeeae8f)
+TW_COLOUR1(clay, 0xe8a88b)
+TW_COLOUR1(peachMark, 0xd98a67)
+TW_COLOUR2(peachStrong, 0xb16a4a, 0xe09a78)
+TW_COLOUR2(peachDeep, 0x8c4e34, 0xf0b79b)
+TW_COLOUR2(paper, 0xfdfaf2, 0x27231d)
+TW_COLOUR2(paper2, 0xfaf4e8, 0x1e1b16)
+TW_COLOUR2(paper3, 0xf2e8d3, 0x332e26)
+TW_COLOUR2(paper4, 0xe8dbbf, 0x403a30)
+TW_COLOUR2(ink, 0x2a2620, 0xf3ead8)
+TW_COLOUR2(ink2, 0x3a342c, 0xe6dcc8)
+TW_COLOUR2(ink3, 0x4a4238, 0xd6cbb5)
+TW_COLOUR2(ink4, 0x807564, 0x9c917c)
+TW_COLOUR2(ink5, 0x9c927f, 0x7f7564)
+TW_COLOUR2(danger, 0xb1412b, 0xe0715a)
+TW_COLOUR2(dangerTint, 0xf5d5c9, 0x44211a)
+TW_COLOUR1(onAccent, 0xfdfaf2)
+TW_COLOUR1(logoThread, 0xcdaa9f)
+TW_COLOUR1(logoTile, 0x4a2b40)
+TW_COLOUR2(glyphTile, 0xfaf4e8, 0xd8ccb0)
+TW_COLOUR2(inkMark, 0x2a2620, 0x5a5146)
+TW_COLOUR1(terracotta, 0xb16a4a)
+TW_COLOUR1(shadowInk, 0x3c301e)
+
+#undef TW_COLOUR1
+#undef TW_COLOUR2
+
+const ThemeColor &Theme::hairline()
+{
+    static const ThemeColor c(rgba(60, 48, 30, 0.08), rgba(255, 240, 215, 0.10));
+    return c;
+}
+
+const ThemeColor &Theme::hairlineStrong()
+{
+    static const ThemeColor c(rgba(60, 48, 30, 0.16), rgba(255, 240, 215, 0.20));
+    return c;
+}
+
+Theme::Theme()
+{
+    // The desktop's palette before this theme first replaces it.
+    m_desktopDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    g_dark = m_desktopDark;
+}
+
+Theme &Theme::instance()
+{
+    static Theme *theme = new Theme; // lives for the whole run, like the application's palette
+    return *theme;
+}
+
+bool Theme::isDark()
+{
+    return g_dark;
+}
+
+AppAppearance Theme::appearance()
+{
+    return instance().m_appearance;
+}
+
+bool Theme::resolveDark(AppAppearance appearance, bool desktopDark)
+{
+    switch (appearance) {
+    case AppAppearance::Light:
+        return false;
+    case AppAppearance::Dark:
+        return true;
+    case AppAppearance::System:
+        break;
+    }
+    return desktopDark;
+}
+
+bool Theme::desktopIsDark()
+{
+    return instance().m_desktopDark;
+}
+
+void Theme::setAppearance(AppAppearance appearance)
+{
+    Theme &theme = instance();
+    theme.m_appearance = appearance;
+    const bool dark = resolveDark(appearance, theme.m_desktopDark);
+    if (theme.m_applied && dark == g_dark)
+        return;
+    theme.apply(dark);
+}
+
+void Theme::apply(bool dark)
+{
+    g_dark = dark;
+    m_applied = true;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(palette(dark));
+        QApplication::setFont(font(13, QFont::Normal, Design::Default));
+    }
+    Q_EMIT changed();
+}
+
+QPalette Theme::palette(bool dark)
+{
+    auto c = [dark](const ThemeColor &tc) { return tc.resolved(dark); };
+    QPalette p;
+    p.setColor(QPalette::Window, c(background()));
+    p.setColor(QPalette::WindowText, c(text()));
+    p.setColor(QPalette::Base, c(surface()));
+    p.setColor(QPalette::AlternateBase, c(inkTint()));
+    p.setColor(QPalette::Text, c(text()));
+    p.setColor(QPalette::Button, c(background()));
+    p.setColor(QPalette::ButtonText, c(text()));
+    p.setColor(QPalette::ToolTipBase, c(surface()));
+    p.setColor(QPalette::ToolTipText, c(text()));
+    p.setColor(QPalette::Highlight, c(accent()));
+    p.setColor(QPalette::HighlightedText, c(onAccent()));
+    p.setColor(QPalette::PlaceholderText, c(textMuted()));
+    p.setColor(QPalette::Link, c(accentDeep()));
+    p.setColor(QPalette::LinkVisited, c(accentDeep()));
+    p.setColor(QPalette::BrightText, c(paper()));
+    // Fusion draws bevels and frames from these; keep them near the paper.
+    p.setColor(QPalette::Light, c(surface()));
+    p.setColor(QPalette::Midlight, c(inkTint()));
+    p.setColor(QPalette::Mid, c(placeholder()));
+    p.setColor(QPalette::Dark, c(textFaint()));
+    p.setColor(QPalette::Shadow, c(shadowInk()));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, c(textFaint()));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, c(placeholder()));
+    return p;
+}
+
+bool Theme::reducedMotion()
+{
+    return g_reducedMotion;
+}
+
+void Theme::setReducedMotion(bool reduced)
+{
+    g_reducedMotion = reduced;
+}
+
+QLinearGradient Theme::bannerGradient(const QRectF &rect)
+{
+    QLinearGradient g(rect.topLeft(), rect.bottomRight());
+    g.setColorAt(0, honeyMark().color());
+    g.setColorAt(0.5, clay().color());
+    g.setColorAt(1, peachLine().color());
+    return g;
+}
+
+QLinearGradient Theme::glyphGradient(const QRectF &rect)
+{
+    QLinearGradient g(rect.topLeft(), rect.bottomRight());
+    g.setColorAt(0, tileSage().color());
+    g.setColorAt(0.5, butter().color());
+    g.setColorAt(1, rose().color());
+    return g;
+}
+
+namespace {
+QEasingCurve overshootCurve()
+{
+    // Cubic (0.34, 1.2) (0.5, 1.0): overshoots its end slightly and settles back.
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.34, 1.2), QPointF(0.5, 1.0), QPointF(1, 1));
+    return curve;
+}
+} // namespace
+
+Theme::Motion Theme::motion()
+{
+    return {overshootCurve(), 220};
+}
+
+Theme::Motion Theme::motionQuick()
+{
+    return {overshootCurve(), 120};
+}
+
+QFont Theme::font(qreal points, QFont::Weight weight, Design design)
+{
+    QFont f;
+    switch (design) {
+    case Design::Rounded:
+        f.setFamilies({QStringLiteral("Quicksand"), QStringLiteral("Inter"), QStringLiteral("Noto Sans")});
+        break;
+    case Design::Default:
+        f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans")});
+        break;
+    case Design::Serif:
+        f.setFamilies({QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif")});
+        f.setStyleHint(QFont::Serif);
+        break;
+    case Design::Mono:
+        f.setFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("DejaVu Sans Mono")});
+        f.setStyleHint(QFont::Monospace);
+        break;
+    }
+    // 1 point = 1 pixel; half points round up.
+    f.setPixelSize(qMax(1, qRound(points)));
+    f.setWeight(weight);
+    return f;
+}
+
+QPainterPath Theme::roundedRect(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    const qreal r = qMin(radius, qMin(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+void Theme::strokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color,
+                         qreal width)
+{
+    const qreal half = width / 2;
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedRect(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half)));
+    painter.restore();
+}
+
+void Theme::paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius)
+{
+    // A 1-point blur, approximated by two offset fills of falling opacity.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shadowInk().at(0.04));
+    painter.drawPath(roundedRect(rect.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5));
+    painter.setBrush(shadowInk().at(0.06));
+    painter.drawPath(roundedRect(rect.translated(0, 1), radius));
+    painter.restore();
+}
+
+void Theme::paintRaisedSurface(QPainter &painter, const QRectF &rect, const QColor &fill, qreal cornerRadius)
+{
+    paintSoftShadow(painter, rect, cornerRadius);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(roundedRect(rect, cornerRadius));
+    painter.restore();
+    strokeInside(painter, rect, cornerRadius, hairline());
+}

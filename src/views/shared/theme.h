@@ -1,0 +1,203 @@
+#pragma once
+
+#include "model/modelsettings.h"
+
+#include <QColor>
+#include <QEasingCurve>
+#include <QFont>
+#include <QLinearGradient>
+#include <QObject>
+#include <QPainterPath>
+#include <QPalette>
+
+class QPainter;
+
+// One named colour with a light and a dark value. It resolves by the
+// effective appearance each time it is read, so a widget that reads it in
+// paintEvent follows an appearance change with no code of its own.
+class ThemeColor
+{
+public:
+    ThemeColor(const QColor &light, const QColor &dark) : m_light(light), m_dark(dark) {}
+    explicit ThemeColor(const QColor &fixed) : m_light(fixed), m_dark(fixed) {}
+
+    QColor light() const { return m_light; }
+    QColor dark() const { return m_dark; }
+    QColor resolved(bool dark) const { return dark ? m_dark : m_light; }
+    // The value for the effective appearance.
+    QColor color() const;
+    operator QColor() const { return color(); }
+    // The current value at an opacity (0 to 1), multiplied into its own.
+    QColor at(qreal opacity) const;
+
+private:
+    QColor m_light;
+    QColor m_dark;
+};
+
+// The visual vocabulary every widget paints with: colours (light and dark),
+// gradients, motion, fonts, spacing and radii, and the raised card surface.
+//
+// Appearance: setAppearance() takes the saved setting; "system" follows the
+// desktop palette's lightness as it was when the theme was first used. Each
+// change of the effective appearance re-applies the Fusion style and a
+// QPalette built from these tokens to the whole application (so Qt's own
+// widgets match) and emits changed(); widgets repaint through the
+// application palette change, and caches of painted pixmaps listen to
+// changed().
+//
+// Tokens (keep the list short):
+//   colours    the named constants below; aliases return the very same object
+//   gradients  bannerGradient, glyphGradient (three colours, top-left to
+//              bottom-right)
+//   motion     motion (0.22 s) and motionQuick (0.12 s), one overshooting
+//              curve; reducedMotion() asks widgets to show end states at once
+//   fonts      font(size, weight, design): Rounded (labels, body, buttons),
+//              Default, Serif (page and empty-state titles), Mono (small
+//              technical notes); 1 point = 1 pixel
+//   spacing    Space::xs 4, s 8, m 12, l 16, xl 24
+//   radii      Radius::small 6, medium 12, card 14, large 28
+//   lines      hairlineWidth 1 (borders drawn inside the outline)
+//   icons      iconScale: an icon "at N points" is drawn N × iconScale pixels
+class Theme : public QObject
+{
+    Q_OBJECT
+public:
+    // The one instance; its changed() signal is the appearance change.
+    static Theme &instance();
+
+    // --- appearance ---
+    static bool isDark();
+    static AppAppearance appearance();
+    // Resolves the setting and, when the effective appearance or the style
+    // is not yet applied, applies style and palette and emits changed().
+    static void setAppearance(AppAppearance appearance);
+    // Pure rule: dark for Dark, light for Light, the desktop's for System.
+    static bool resolveDark(AppAppearance appearance, bool desktopDark);
+    // Whether the desktop palette was dark when the theme was first used.
+    static bool desktopIsDark();
+    // The application palette built from the tokens of one appearance.
+    static QPalette palette(bool dark);
+
+    static bool reducedMotion();
+    static void setReducedMotion(bool reduced);
+
+    // --- colours ---
+    static const ThemeColor &sageTint();
+    static const ThemeColor &tileSage();
+    static const ThemeColor &sageMark();
+    static const ThemeColor &sageStrong();
+    static const ThemeColor &sageDeep();
+    static const ThemeColor &honeyWash();
+    static const ThemeColor &honeyTint();
+    static const ThemeColor &butter();
+    static const ThemeColor &honey();
+    static const ThemeColor &honeyMark();
+    static const ThemeColor &honeyDeep();
+    static const ThemeColor &denimTint();
+    static const ThemeColor &denim();
+    static const ThemeColor &denimMark();
+    static const ThemeColor &denimDeep();
+    static const ThemeColor &peachWash();
+    static const ThemeColor &peachTint();
+    static const ThemeColor &peachLine();
+    static const ThemeColor &rose();
+    static const ThemeColor &clay();
+    static const ThemeColor &peachMark();
+    static const ThemeColor &peachStrong();
+    static const ThemeColor &peachDeep();
+    static const ThemeColor &paper();
+    static const ThemeColor &paper2();
+    static const ThemeColor &paper3();
+    static const ThemeColor &paper4();
+    static const ThemeColor &ink();
+    static const ThemeColor &ink2();
+    static const ThemeColor &ink3();
+    static const ThemeColor &ink4();
+    static const ThemeColor &ink5();
+    static const ThemeColor &danger();
+    static const ThemeColor &dangerTint();
+    static const ThemeColor &onAccent();
+    static const ThemeColor &logoThread();
+    static const ThemeColor &logoTile();
+    static const ThemeColor &glyphTile();
+    static const ThemeColor &inkMark();
+    static const ThemeColor &terracotta();
+    static const ThemeColor &hairline();
+    static const ThemeColor &hairlineStrong();
+    static const ThemeColor &shadowInk();
+
+    // Aliases: the same object as their source.
+    static const ThemeColor &surface() { return paper(); }
+    static const ThemeColor &background() { return paper2(); }
+    static const ThemeColor &inkTint() { return paper3(); }
+    static const ThemeColor &placeholder() { return paper4(); }
+    static const ThemeColor &text() { return ink(); }
+    static const ThemeColor &textSecondary() { return ink3(); }
+    static const ThemeColor &textMuted() { return ink4(); }
+    static const ThemeColor &textFaint() { return ink5(); }
+    static const ThemeColor &accent() { return sageMark(); }
+    static const ThemeColor &accentPressed() { return sageStrong(); }
+    static const ThemeColor &accentTint() { return sageTint(); }
+    static const ThemeColor &accentDeep() { return sageDeep(); }
+
+    // --- gradients, over a rectangle, top-left to bottom-right ---
+    static QLinearGradient bannerGradient(const QRectF &rect);
+    static QLinearGradient glyphGradient(const QRectF &rect);
+
+    // --- motion ---
+    struct Motion
+    {
+        QEasingCurve curve;
+        int durationMs;
+    };
+    static Motion motion();
+    static Motion motionQuick();
+
+    // --- fonts ---
+    enum class Design { Rounded, Default, Serif, Mono };
+    static QFont font(qreal points, QFont::Weight weight = QFont::Normal, Design design = Design::Rounded);
+
+    // --- spacing, radii, lines ---
+    struct Space
+    {
+        static constexpr int xs = 4;
+        static constexpr int s = 8;
+        static constexpr int m = 12;
+        static constexpr int l = 16;
+        static constexpr int xl = 24;
+    };
+    struct Radius
+    {
+        static constexpr qreal small = 6;
+        static constexpr qreal medium = 12;
+        static constexpr qreal card = 14;
+        static constexpr qreal large = 28;
+    };
+    static constexpr qreal hairlineWidth = 1;
+    static constexpr qreal iconScale = 1.2;
+
+    // --- shapes and surfaces ---
+    // The rounded rectangle every card, tile and chip uses.
+    static QPainterPath roundedRect(const QRectF &rect, qreal radius);
+    // A 1-point border inside the rounded rectangle's edge.
+    static void strokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color,
+                             qreal width = hairlineWidth);
+    // The faint shadow under a raised card (shadow ink at 0.06, 1 down).
+    static void paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius);
+    // Shadow, fill and hairline border of a raised card.
+    static void paintRaisedSurface(QPainter &painter, const QRectF &rect, const QColor &fill,
+                                   qreal cornerRadius);
+
+Q_SIGNALS:
+    // The effective appearance changed (or was first applied).
+    void changed();
+
+private:
+    Theme();
+    void apply(bool dark);
+
+    bool m_desktopDark = false;
+    bool m_applied = false;
+    AppAppearance m_appearance = AppAppearance::System;
+};

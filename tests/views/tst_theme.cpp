@@ -1,0 +1,322 @@
+#include "model/tone.h"
+#include "views/shared/hexcolor.h"
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+#include "views/shared/tonecolors.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+
+    void readsHexTexts_data();
+    void readsHexTexts();
+    void writesHexTexts_data();
+    void writesHexTexts();
+    void hexRoundTripKeepsEverySixDigitText();
+
+    void coloursHaveTheirLightAndDarkValues_data();
+    void coloursHaveTheirLightAndDarkValues();
+    void aliasesAreTheSameObjectAsTheirSource();
+    void tonesHaveTheirThreeColours_data();
+    void tonesHaveTheirThreeColours();
+    void toneRawTextsMatchExactly();
+
+    void appearanceResolvesFromSettingOrDesktop_data();
+    void appearanceResolvesFromSettingOrDesktop();
+    void appearanceChangeRestylesTheApplication();
+    void motionOvershootsAndSettles();
+    void fontsComeFromTheirFamiliesAtOnePixelPerPoint_data();
+    void fontsComeFromTheirFamiliesAtOnePixelPerPoint();
+
+    void everyRegisteredSymbolHasItsOwnGlyph();
+    void unknownSymbolGetsTheFallbackGlyph();
+    void raisedSurfaceFillsInsideAHairlineBorder();
+};
+
+void TestTheme::cleanup()
+{
+    Theme::setAppearance(AppAppearance::Light);
+}
+
+void TestTheme::readsHexTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("expected");
+    const QColor sage(111, 138, 78);
+    const QColor grey = QColor::fromRgbF(0.5, 0.5, 0.5);
+    QTest::newRow("hash") << "#6f8a4e" << sage;
+    QTest::newRow("bare") << "6f8a4e" << sage;
+    QTest::newRow("upper case") << "#6F8A4E" << sage;
+    QTest::newRow("spaces and newline around") << "  #6f8a4e\n" << sage;
+    QTest::newRow("two hashes") << "##6f8a4e" << grey;
+    QTest::newRow("three digits") << "#fff" << grey;
+    QTest::newRow("eight digits") << "#6f8a4eff" << grey;
+    QTest::newRow("empty") << "" << grey;
+    QTest::newRow("hash alone") << "#" << grey;
+    QTest::newRow("six non-hex characters") << "zzzzzz" << QColor(0, 0, 0);
+    QTest::newRow("leading digits only") << "#12zzzz" << QColor(0, 0, 0x12);
+    QTest::newRow("0x prefix") << "0x6f8a" << QColor(0, 0x6f, 0x8a);
+    QTest::newRow("six graphemes, more code units") << QString::fromUtf8("ab\xF0\x9F\x91\x97"
+                                                                         "cde")
+                                                    << QColor(0, 0, 0xab);
+}
+
+void TestTheme::readsHexTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, expected);
+    const QColor c = colorFromHex(text);
+    QCOMPARE(c.alphaF(), 1.0f);
+    QVERIFY2(qAbs(c.redF() - expected.redF()) < 1e-4 && qAbs(c.greenF() - expected.greenF()) < 1e-4 &&
+                 qAbs(c.blueF() - expected.blueF()) < 1e-4,
+             qPrintable(c.name() + QStringLiteral(" != ") + expected.name()));
+    const auto comps = hexComponents(text);
+    QCOMPARE(comps[3], 1.0);
+    QVERIFY(qAbs(comps[0] - expected.redF()) < 1e-4);
+}
+
+void TestTheme::writesHexTexts_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("read upper case") << colorFromHex(QStringLiteral("6F8A4E")) << "#6f8a4e";
+    QTest::newRow("grey fallback rounds half up") << colorFromHex(QStringLiteral("nope")) << "#808080";
+    QTest::newRow("black") << QColor(Qt::black) << "#000000";
+    QTest::newRow("hsv colour") << QColor::fromHsv(0, 255, 255) << "#ff0000";
+}
+
+void TestTheme::writesHexTexts()
+{
+    QFETCH(QColor, color);
+    QFETCH(QString, expected);
+    QCOMPARE(hexString(color), std::optional<QString>(expected));
+}
+
+void TestTheme::hexRoundTripKeepsEverySixDigitText()
+{
+    QVERIFY(!hexString(QColor()).has_value());
+    // Every channel value in each position, upper-case input.
+    for (int v = 0; v < 256; ++v) {
+        for (int shift : {0, 8, 16}) {
+            const QString text = QString::asprintf("#%06X", (v << shift) | 0x0a0b0c);
+            QCOMPARE(hexString(colorFromHex(text)), std::optional<QString>(text.toLower()));
+        }
+    }
+}
+
+void TestTheme::coloursHaveTheirLightAndDarkValues_data()
+{
+    QTest::addColumn<const ThemeColor *>("colour");
+    QTest::addColumn<QColor>("light");
+    QTest::addColumn<QColor>("dark");
+    QTest::newRow("glyph tile stays light")
+        << &Theme::glyphTile() << QColor(0xfa, 0xf4, 0xe8) << QColor(0xd8, 0xcc, 0xb0);
+    QTest::newRow("ink mark") << &Theme::inkMark() << QColor(0x2a, 0x26, 0x20) << QColor(0x5a, 0x51, 0x46);
+    QTest::newRow("sage mark fixed") << &Theme::sageMark() << QColor(0x6f, 0x8a, 0x4e)
+                                     << QColor(0x6f, 0x8a, 0x4e);
+    QTest::newRow("paper2") << &Theme::paper2() << QColor(0xfa, 0xf4, 0xe8) << QColor(0x1e, 0x1b, 0x16);
+    QTest::newRow("danger") << &Theme::danger() << QColor(0xb1, 0x41, 0x2b) << QColor(0xe0, 0x71, 0x5a);
+    QColor hairLight(60, 48, 30);
+    hairLight.setAlphaF(0.08f);
+    QColor hairDark(255, 240, 215);
+    hairDark.setAlphaF(0.10f);
+    QTest::newRow("hairline") << &Theme::hairline() << hairLight << hairDark;
+}
+
+void TestTheme::coloursHaveTheirLightAndDarkValues()
+{
+    QFETCH(const ThemeColor *, colour);
+    QFETCH(QColor, light);
+    QFETCH(QColor, dark);
+    QCOMPARE(colour->light(), light);
+    QCOMPARE(colour->dark(), dark);
+    Theme::setAppearance(AppAppearance::Dark);
+    QCOMPARE(colour->color(), dark);
+    Theme::setAppearance(AppAppearance::Light);
+    QCOMPARE(QColor(*colour), light);
+}
+
+void TestTheme::aliasesAreTheSameObjectAsTheirSource()
+{
+    QCOMPARE(&Theme::text(), &Theme::ink());
+    QCOMPARE(&Theme::background(), &Theme::paper2());
+    QCOMPARE(&Theme::inkTint(), &Theme::paper3());
+    QCOMPARE(&Theme::textFaint(), &Theme::ink5());
+    QCOMPARE(&Theme::accentDeep(), &Theme::sageDeep());
+    // The dark ramp is not monotone: ink5 is darker than ink4 there.
+    QVERIFY(Theme::ink5().dark().lightness() < Theme::ink4().dark().lightness());
+    QVERIFY(Theme::ink5().light().lightness() > Theme::ink4().light().lightness());
+}
+
+void TestTheme::tonesHaveTheirThreeColours_data()
+{
+    QTest::addColumn<Tone>("t");
+    QTest::addColumn<const ThemeColor *>("tint");
+    QTest::addColumn<const ThemeColor *>("mark");
+    QTest::addColumn<const ThemeColor *>("deep");
+    QTest::newRow("sage") << Tone::Sage << &Theme::sageTint() << &Theme::sageMark() << &Theme::sageDeep();
+    QTest::newRow("peach") << Tone::Peach << &Theme::peachTint() << &Theme::peachMark()
+                           << &Theme::peachDeep();
+    QTest::newRow("denim") << Tone::Denim << &Theme::denimTint() << &Theme::denimMark()
+                           << &Theme::denimDeep();
+    QTest::newRow("honey") << Tone::Honey << &Theme::honeyTint() << &Theme::honeyMark()
+                           << &Theme::honeyDeep();
+    QTest::newRow("ink") << Tone::Ink << &Theme::inkTint() << &Theme::inkMark() << &Theme::ink2();
+}
+
+void TestTheme::tonesHaveTheirThreeColours()
+{
+    QFETCH(Tone, t);
+    QFETCH(const ThemeColor *, tint);
+    QFETCH(const ThemeColor *, mark);
+    QFETCH(const ThemeColor *, deep);
+    QCOMPARE(&tone::tint(t), tint);
+    QCOMPARE(&tone::mark(t), mark);
+    QCOMPARE(&tone::deep(t), deep);
+}
+
+void TestTheme::toneRawTextsMatchExactly()
+{
+    QCOMPARE(tone::fromRaw(QStringLiteral("denim")), std::optional<Tone>(Tone::Denim));
+    QVERIFY(!tone::fromRaw(QStringLiteral("Denim")));
+    QVERIFY(!tone::fromRaw(QString()));
+}
+
+void TestTheme::appearanceResolvesFromSettingOrDesktop_data()
+{
+    QTest::addColumn<AppAppearance>("appearance");
+    QTest::addColumn<bool>("desktopDark");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("system, light desktop") << AppAppearance::System << false << false;
+    QTest::newRow("system, dark desktop") << AppAppearance::System << true << true;
+    QTest::newRow("light on a dark desktop") << AppAppearance::Light << true << false;
+    QTest::newRow("dark on a light desktop") << AppAppearance::Dark << false << true;
+}
+
+void TestTheme::appearanceResolvesFromSettingOrDesktop()
+{
+    QFETCH(AppAppearance, appearance);
+    QFETCH(bool, desktopDark);
+    QFETCH(bool, dark);
+    QCOMPARE(Theme::resolveDark(appearance, desktopDark), dark);
+}
+
+void TestTheme::appearanceChangeRestylesTheApplication()
+{
+    Theme::setAppearance(AppAppearance::Light);
+    QWidget widget;
+    widget.show();
+    QSignalSpy changed(&Theme::instance(), &Theme::changed);
+
+    Theme::setAppearance(AppAppearance::Dark);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(Theme::isDark());
+    QCOMPARE(Theme::appearance(), AppAppearance::Dark);
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().dark());
+    QCOMPARE(QApplication::palette().color(QPalette::Text), Theme::text().dark());
+    QTRY_COMPARE(widget.palette().color(QPalette::Window), Theme::background().dark());
+
+    // Same effective appearance: nothing to repaint.
+    Theme::setAppearance(AppAppearance::Dark);
+    QCOMPARE(changed.count(), 1);
+    // The offscreen desktop is light: system is light again.
+    QVERIFY(!Theme::desktopIsDark());
+    Theme::setAppearance(AppAppearance::System);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!Theme::isDark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().light());
+}
+
+void TestTheme::motionOvershootsAndSettles()
+{
+    const Theme::Motion m = Theme::motion();
+    QCOMPARE(m.durationMs, 220);
+    QCOMPARE(Theme::motionQuick().durationMs, 120);
+    QCOMPARE(m.curve.valueForProgress(0), 0.0);
+    QCOMPARE(m.curve.valueForProgress(1), 1.0);
+    qreal peak = 0;
+    for (int i = 0; i <= 100; ++i)
+        peak = qMax(peak, m.curve.valueForProgress(i / 100.0));
+    QVERIFY(peak > 1.0);
+}
+
+void TestTheme::fontsComeFromTheirFamiliesAtOnePixelPerPoint_data()
+{
+    QTest::addColumn<Theme::Design>("design");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("rounded") << Theme::Design::Rounded << 13.0 << "Quicksand" << 13;
+    QTest::newRow("default") << Theme::Design::Default << 15.0 << "Inter" << 15;
+    QTest::newRow("serif") << Theme::Design::Serif << 32.0 << "Noto Serif" << 32;
+    QTest::newRow("mono, half point") << Theme::Design::Mono << 10.5 << "JetBrains Mono" << 11;
+}
+
+void TestTheme::fontsComeFromTheirFamiliesAtOnePixelPerPoint()
+{
+    QFETCH(Theme::Design, design);
+    QFETCH(qreal, points);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    const QFont f = Theme::font(points, QFont::DemiBold, design);
+    QCOMPARE(f.pixelSize(), pixels);
+    QCOMPARE(QFontInfo(f).family(), family);
+}
+
+void TestTheme::everyRegisteredSymbolHasItsOwnGlyph()
+{
+    const QPainterPath fallback = Icons::path(QLatin1String(Icons::FallbackName));
+    QVERIFY(!fallback.isEmpty());
+    const QStringList names = Icons::names();
+    QVERIFY(names.contains(QStringLiteral("sparkles")));
+    for (const QString &name : names) {
+        const QPainterPath path = Icons::path(name);
+        QVERIFY2(!path.isEmpty() && path != fallback, qPrintable(name));
+        // Centred on its ink in the 24-point box, and of a useful size.
+        const QRectF box = path.boundingRect();
+        QVERIFY2(qAbs(box.center().x() - 12) < 0.01 && qAbs(box.center().y() - 12) < 0.01, qPrintable(name));
+        QVERIFY2(qMax(box.width(), box.height()) > 8 && qMax(box.width(), box.height()) <= 24,
+                 qPrintable(name));
+    }
+}
+
+void TestTheme::unknownSymbolGetsTheFallbackGlyph()
+{
+    QVERIFY(!Icons::contains(QStringLiteral("no.such.symbol")));
+    QCOMPARE(Icons::path(QStringLiteral("no.such.symbol")), Icons::path(QLatin1String(Icons::FallbackName)));
+    const QIcon icon = Icons::icon(QStringLiteral("no.such.symbol"), 15, Qt::black);
+    QVERIFY(!icon.isNull());
+}
+
+void TestTheme::raisedSurfaceFillsInsideAHairlineBorder()
+{
+    Theme::setAppearance(AppAppearance::Light);
+    QImage image(60, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QColor fill = Theme::peachWash();
+    Theme::paintRaisedSurface(painter, QRectF(5, 5, 50, 28), fill, 6);
+    painter.end();
+    QCOMPARE(image.pixelColor(30, 18), fill);
+    // The border line is inside the edge: darker than the fill, not the fill.
+    const QColor edge = image.pixelColor(30, 5);
+    QVERIFY(edge != fill && edge.lightness() < fill.lightness());
+    // The soft shadow shows one point below the card only.
+    QVERIFY(image.pixelColor(30, 33).lightness() < 255);
+    QCOMPARE(image.pixelColor(30, 35), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(30, 3), QColor(Qt::white));
+}
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"
