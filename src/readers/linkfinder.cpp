@@ -183,6 +183,9 @@ QList<QUrl> links(const QString &text)
 {
     QList<QUrl> found;
     Runs runs(text);
+    QString lastHostPart;
+    bool lastBareHost = false;
+    bool lastHostPartOk = false;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -209,7 +212,14 @@ QList<QUrl> links(const QString &text)
             // up, never refused), so a failed start costs only its host part.
             const qsizetype hostEnd = std::min(runs.hostPartEnd(i + (bareHost ? 0 : prefix)), end);
             const QStringView candidate = QStringView(text).sliced(i, end - i);
-            if (isWebUrl(parsed(candidate.first(hostEnd - i), bareHost), bareHost)) {
+            const QStringView hostPart = candidate.first(hostEnd - i);
+            // Runs of one failed start repeated ask the same question again.
+            if (hostPart != lastHostPart || bareHost != lastBareHost) {
+                lastHostPart = hostPart.toString();
+                lastBareHost = bareHost;
+                lastHostPartOk = isWebUrl(parsed(hostPart, bareHost), bareHost);
+            }
+            if (lastHostPartOk) {
                 const QUrl url = parsed(candidate, bareHost);
                 if (isWebUrl(url, bareHost)) {
                     found << url;
