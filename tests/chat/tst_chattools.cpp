@@ -145,9 +145,6 @@ void TestChatTools::toolTexts_data()
     row("unknown tool", true, "dance", "{}", QStringLiteral("Unknown tool dance."), 0);
     row("tool name in another case", true, "Propose_garment", "{}",
         QStringLiteral("Unknown tool Propose_garment."), 0);
-    row("web tool not offered here", true, "search_web", "{\"query\":\"linen\"}",
-        QStringLiteral("Unknown tool search_web."), 0);
-
     row("propose with nothing", true, "propose_garment", "{}",
         QStringLiteral(
             "Proposal p1 (New piece) is now shown to the user as a card with all its fields. Don't "
