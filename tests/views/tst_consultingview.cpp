@@ -1,5 +1,6 @@
 #include "base/clock.h"
 #include "views/shared/consultingview.h"
+#include "views/shared/eyebrow.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 
@@ -89,7 +90,7 @@ void TestConsultingView::thoughtTakesTheStepTextsPlace()
     QVERIFY(panel.showsThought());
     QVERIFY(!step->isVisible());
     QVERIFY(box->isVisible());
-    QCOMPARE(label(panel, "consultingEyebrow")->text(), QStringLiteral("THINKING"));
+    QCOMPARE(panel.findChild<Eyebrow *>("consultingEyebrow")->text(), QStringLiteral("THINKING"));
     QVERIFY(panel.thoughtLines());
     QCOMPARE(panel.thoughtLines()->shownLines(), QStringList{"Looking at the warm colours first"});
 
@@ -100,7 +101,7 @@ void TestConsultingView::thoughtTakesTheStepTextsPlace()
     QCOMPARE(panel.stepText(), QString());
 
     panel.setThought("Here is an outfit", false);
-    QCOMPARE(label(panel, "consultingEyebrow")->text(), QStringLiteral("WRITING IT UP"));
+    QCOMPARE(panel.findChild<Eyebrow *>("consultingEyebrow")->text(), QStringLiteral("WRITING IT UP"));
     QCOMPARE(panel.thoughtLines()->text(), QStringLiteral("Here is an outfit"));
 
     // Cleared: the step text comes back at the step reached meanwhile.

@@ -1,11 +1,13 @@
 #include "waitingpage.h"
 
 #include "base/clock.h"
+#include "views/shared/camerabutton.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -110,7 +112,28 @@ WaitingPage::WaitingPage()
 
     column->addWidget(caption(QStringLiteral("Thought lines mid-stream: three rows at 13 points")));
     m_chat = new ThoughtLines({}, 3, 13, 140);
-    column->addWidget(new ChatThought(m_chat));
+    auto *lower = new QHBoxLayout;
+    lower->setSpacing(Theme::Space::xl);
+    lower->addWidget(new ChatThought(m_chat), 0, Qt::AlignTop);
+
+    // The camera buttons hide themselves without a camera: draw them anyway.
+    auto *cameras = new QVBoxLayout;
+    cameras->setSpacing(Theme::Space::s);
+    cameras->addWidget(caption(QStringLiteral("Camera button, with and without its text")));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(Theme::Space::s);
+    for (const QString &text : {QStringLiteral("Take with camera"), QString()}) {
+        CameraButton button(text, QStringLiteral("camera"), [](const QString &) {});
+        button.resize(button.sizeHint());
+        auto *shot = new QLabel;
+        shot->setPixmap(button.grab());
+        buttons->addWidget(shot);
+    }
+    buttons->addStretch();
+    cameras->addLayout(buttons);
+    lower->addLayout(cameras);
+    lower->addStretch();
+    column->addLayout(lower);
     column->addStretch();
 }
 

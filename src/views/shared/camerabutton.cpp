@@ -4,12 +4,14 @@
 #include "views/shared/cameracapturedialog.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
+#include "views/shared/twbutton.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QMediaDevices>
+#include <QPainter>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUuid>
@@ -21,13 +23,17 @@ constexpr int stillQuality = 95;
 } // namespace
 
 CameraButton::CameraButton(const QString &text, const QString &icon, OnPhoto onPhoto, QWidget *parent)
-    : QPushButton(text, parent), m_onPhoto(std::move(onPhoto))
+    : QAbstractButton(parent), m_label(text), m_icon(icon), m_onPhoto(std::move(onPhoto))
 {
     setObjectName(QStringLiteral("cameraButton"));
+    // Doubled so that an "&" shows as itself and makes no shortcut.
+    setText(QString(text).replace(u'&', QStringLiteral("&&")));
     setAccessibleName(text.isEmpty() ? tr("Take a photo") : text);
     setToolTip(tr("Take a photo with your camera"));
-    setIcon(Icons::icon(icon, iconPoints, Theme::text(), devicePixelRatioF()));
-    connect(this, &QPushButton::clicked, this, &CameraButton::openCapture);
+    setFocusPolicy(Qt::TabFocus);
+    setFont(Theme::font(labelPoints, QFont::DemiBold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, &CameraButton::openCapture);
 
     m_devices = new QMediaDevices(this);
     connect(m_devices, &QMediaDevices::videoInputsChanged, this, &CameraButton::updateAvailability);
@@ -95,4 +101,50 @@ void CameraButton::handOver(const QString &path)
         return;
     }
     m_onPhoto(path);
+}
+
+QSize CameraButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const qreal height = metrics.height() + 2 * labelPoints * 0.72;
+    if (m_label.isEmpty())
+        return QSize(qCeil(height), qCeil(height));
+    const qreal label =
+        iconPoints * Theme::iconScale + Theme::Space::s / 2.0 + metrics.horizontalAdvance(m_label);
+    return QSize(qCeil(label + 2 * (labelPoints + 4)), qCeil(height));
+}
+
+void CameraButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (!isEnabled())
+        painter.setOpacity(Theme::disabledOpacity);
+
+    const TWButtonColors colors = twbutton::colors(TWButtonVariant::Secondary, isDown());
+    const QRectF outer = QRectF(rect()).adjusted(0, 0, 0, -1);
+    const qreal radius = outer.height() / 2;
+    Theme::paintSoftShadow(painter, outer, radius);
+    painter.fillPath(Theme::roundedRect(outer, radius), colors.fill);
+    if (colors.border)
+        Theme::strokeInside(painter, outer, radius, *colors.border);
+
+    const qreal iconWidth = iconPoints * Theme::iconScale;
+    if (m_label.isEmpty()) {
+        Icons::paint(painter, m_icon, outer, iconPoints, colors.label);
+    } else {
+        const QFontMetricsF metrics(font());
+        const qreal gap = Theme::Space::s / 2.0;
+        const qreal width = iconWidth + gap + metrics.horizontalAdvance(m_label);
+        const qreal left = outer.center().x() - width / 2;
+        Icons::paint(painter, m_icon, QRectF(left, outer.top(), iconWidth, outer.height()), iconPoints,
+                     colors.label);
+        painter.setPen(colors.label);
+        painter.setFont(font());
+        painter.drawText(QRectF(left + iconWidth + gap, outer.top(), width - iconWidth - gap, outer.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
+    }
+    if (hasFocus())
+        Theme::paintFocusRing(painter, outer, radius);
 }

@@ -2,9 +2,9 @@
 
 #include "views/shared/cameracapturedialog.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPointer>
-#include <QPushButton>
 #include <QStringList>
 #include <functional>
 
@@ -19,12 +19,14 @@ class QMediaDevices;
 // file from the call on.
 //
 // The button hides itself while the computer has no camera and comes back
-// when one is plugged in.
-class CameraButton : public QPushButton
+// when one is plugged in. It is drawn as the application's secondary
+// capsule: the symbol, then the text (or the symbol alone in a circle).
+class CameraButton : public QAbstractButton
 {
     Q_OBJECT
 public:
     using OnPhoto = std::function<void(const QString &path)>;
+    static constexpr qreal labelPoints = 13;
     static constexpr qreal iconPoints = 14;
 
     // `text` may be empty for a button that shows only the symbol `icon`.
@@ -41,11 +43,19 @@ public:
     // The capture window while it is open.
     CameraCaptureDialog *captureDialog() const { return m_dialog; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void openCapture();
     void handOver(const QString &path);
     void updateAvailability();
 
+    QString m_label;
+    QString m_icon;
     OnPhoto m_onPhoto;
     QMediaDevices *m_devices = nullptr;
     QPointer<CameraCaptureDialog> m_dialog;

@@ -1,16 +1,17 @@
 #include "views/shared/consultingview.h"
 
 #include "base/clock.h"
+#include "views/shared/eyebrow.h"
 #include "views/shared/icons.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolors.h"
+#include "views/shared/twbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -188,13 +189,9 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_boxLayout = new QVBoxLayout(m_box);
     m_boxLayout->setContentsMargins(boxPaddingX, boxPaddingY, boxPaddingX, boxPaddingY);
     m_boxLayout->setSpacing(textSpacing);
-    m_eyebrow = new QLabel(m_box);
+    m_eyebrow = new Eyebrow(QString(), tone::deep(tone), m_box);
     m_eyebrow->setObjectName(QStringLiteral("consultingEyebrow"));
-    m_eyebrow->setTextFormat(Qt::PlainText);
-    QFont eyebrowFont = Theme::font(11, QFont::Bold, Theme::Design::Rounded);
-    eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    m_eyebrow->setFont(eyebrowFont);
-    m_boxLayout->addWidget(m_eyebrow, 0, Qt::AlignLeft);
+    m_boxLayout->addWidget(m_eyebrow);
     m_boxHolderLayout->addWidget(m_box, 1000);
     m_boxHolderLayout->addStretch(1);
     m_boxFade = new SlideFadeEffect(m_box);
@@ -205,12 +202,11 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     column->addLayout(texts);
 
     if (m_onCancel) {
-        auto *cancel = new QPushButton(tr("Cancel"), this);
+        auto *cancel = new TWButton(tr("Cancel"), TWButtonVariant::Secondary, cancelPoints, false, this);
         cancel->setObjectName(QStringLiteral("consultingCancel"));
         cancel->setAccessibleName(tr("Cancel"));
-        cancel->setFont(Theme::font(stepPoints + 1, QFont::Medium, Theme::Design::Rounded));
         m_cancel = cancel;
-        connect(cancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
+        connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
         auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         escape->setObjectName(QStringLiteral("consultingEscape"));
         escape->setContext(Qt::WindowShortcut);
@@ -258,7 +254,6 @@ void ConsultingView::applyColors()
 {
     setTextColor(m_titleLabel, Theme::text());
     setTextColor(m_stepLabel, Theme::textMuted());
-    setTextColor(m_eyebrow, tone::deep(m_tone));
     m_tile->update();
     m_box->update();
 }
@@ -266,7 +261,7 @@ void ConsultingView::applyColors()
 void ConsultingView::setThought(const QString &thought, bool thinking)
 {
     m_thinking = thinking;
-    m_eyebrow->setText((thinking ? tr("Thinking") : tr("Writing it up")).toUpper());
+    m_eyebrow->setEyebrowText(thinking ? tr("Thinking") : tr("Writing it up"));
     const bool had = !m_thought.isEmpty();
     m_thought = thought;
     if (!thought.isEmpty() && !had)

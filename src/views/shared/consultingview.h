@@ -10,6 +10,7 @@
 #include <functional>
 
 class SlideFadeEffect;
+class Eyebrow;
 class QLabel;
 class QAbstractButton;
 class QHBoxLayout;
@@ -49,6 +50,8 @@ public:
     static constexpr int boxPaddingY = 18;
     static constexpr int boxInset = 24;
     static constexpr int cancelGap = 4;
+    // Cancel is a large button.
+    static constexpr qreal cancelPoints = 14;
     static constexpr int thoughtRows = 4;
     static constexpr qreal thoughtPoints = 14;
     static constexpr int thoughtMaxChars = 140;
@@ -111,7 +114,7 @@ private:
     QHBoxLayout *m_boxHolderLayout = nullptr;
     QWidget *m_box = nullptr;
     QVBoxLayout *m_boxLayout = nullptr;
-    QLabel *m_eyebrow = nullptr;
+    Eyebrow *m_eyebrow = nullptr;
     QPointer<ThoughtLines> m_lines;
     SlideFadeEffect *m_boxFade = nullptr;
     QVariantAnimation m_boxAnimation;
