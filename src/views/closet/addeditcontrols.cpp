@@ -34,11 +34,11 @@ QMargins FormCapsuleButton::padding() const
 {
     switch (m_look) {
     case Look::TagChip:
-        return {11, 5, 11, 5};
+        return {chipPadX, chipPadY, chipPadX, chipPadY};
     case Look::Idea:
-        return {Theme::Space::s, 2, Theme::Space::s, 2};
+        return {Theme::Space::s, ideaPadY, Theme::Space::s, ideaPadY};
     case Look::Link:
-        return {2, 2, 2, 2};
+        return {ideaPadY, ideaPadY, ideaPadY, ideaPadY};
     }
     return {};
 }
@@ -48,7 +48,7 @@ QSize FormCapsuleButton::sizeHint() const
     const QFontMetricsF fm(labelFont());
     qreal w = fm.horizontalAdvance(text());
     if (m_look == Look::TagChip)
-        w += 5 + crossPoints * Theme::iconScale;
+        w += crossGap + crossPoints * Theme::iconScale;
     const QMargins pad = padding();
     return QSize(qCeil(w) + pad.left() + pad.right(), qCeil(fm.height()) + pad.top() + pad.bottom());
 }
@@ -110,7 +110,8 @@ void CategoryTile::setChosen(bool chosen, const QStringList &colors)
 QSize CategoryTile::sizeHint() const
 {
     const QFontMetricsF fm(Theme::font(labelPoints, QFont::DemiBold));
-    return QSize(qCeil(glyphSize) + 2 * Theme::Space::s, qCeil(glyphSize + 6 + fm.height()) + 2 * 10);
+    return QSize(qCeil(glyphSize) + 2 * Theme::Space::s,
+                 qCeil(glyphSize + glyphGap + fm.height()) + 2 * padY);
 }
 
 void CategoryTile::paintEvent(QPaintEvent *)
@@ -133,14 +134,15 @@ void CategoryTile::paintEvent(QPaintEvent *)
 
     const QFont font = Theme::font(labelPoints, QFont::DemiBold);
     const QFontMetricsF fm(font);
-    const qreal total = glyphSize + 6 + fm.height();
+    const qreal total = glyphSize + glyphGap + fm.height();
     const qreal top = full.center().y() - total / 2;
     const QRectF glyph(full.center().x() - glyphSize / 2, top, glyphSize, glyphSize);
     const QStringList colours = m_chosen ? m_colors : QStringList{QString::fromLatin1(idleGlyphColour)};
     GarmentGlyph::paint(p, glyph, m_category, colours, Theme::Radius::small);
     p.setFont(font);
     p.setPen(QColor(m_chosen ? Theme::accentDeep() : Theme::textSecondary()));
-    p.drawText(QRectF(full.left(), glyph.bottom() + 6, full.width(), fm.height()), Qt::AlignCenter, text());
+    p.drawText(QRectF(full.left(), glyph.bottom() + glyphGap, full.width(), fm.height()), Qt::AlignCenter,
+               text());
     p.restore();
     if (hasFocus())
         Theme::paintFocusRing(p, full, radius);

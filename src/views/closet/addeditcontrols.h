@@ -17,6 +17,10 @@ public:
     static constexpr qreal ideaPoints = 11;
     static constexpr qreal crossPoints = 9;
     static constexpr qreal dash = 3;
+    static constexpr int chipPadX = 11;
+    static constexpr int chipPadY = 5;
+    static constexpr int crossGap = 5;
+    static constexpr int ideaPadY = 2;
 
     FormCapsuleButton(const QString &text, Look look, QWidget *parent = nullptr);
     QSize sizeHint() const override;
@@ -39,6 +43,8 @@ public:
     static constexpr qreal labelPoints = 11;
     static constexpr qreal chosenScale = 0.98;
     static constexpr qreal chosenBorder = 2;
+    static constexpr int glyphGap = 6;
+    static constexpr int padY = 10;
     static constexpr auto idleGlyphColour = "#d2c8b2";
 
     CategoryTile(GarmentCategory category, QWidget *parent = nullptr);

@@ -18,8 +18,8 @@
 #include "views/shared/hint.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
-#include "views/shared/thoughtlines.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtlines.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
 
@@ -140,7 +140,7 @@ void AddEditItemView::build()
     if (m_mode.kind == AddEditMode::Kind::Add) {
         m_card = new PhotoCardFrame(page);
         m_cardColumn = new QVBoxLayout(m_card);
-        m_cardColumn->setSpacing(10);
+        m_cardColumn->setSpacing(cardSpacing);
         m_cardColumn->setAlignment(Qt::AlignHCenter);
         m_column->addWidget(m_card);
         rebuildPhotoCard();
@@ -205,7 +205,7 @@ QWidget *AddEditItemView::buildHeader()
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(smallGap);
     const bool editing = m_mode.kind == AddEditMode::Kind::Edit;
     QFont titleFont = Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
@@ -266,7 +266,7 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     m_material = new QComboBox;
     m_material->setObjectName(QStringLiteral("materialMenu"));
     m_material->setAccessibleName(QStringLiteral("Material"));
-    m_material->setFixedHeight(38);
+    m_material->setFixedHeight(materialHeight);
     m_material->setFont(Theme::font(cardTextPoints));
     connect(m_material, &QComboBox::activated, this, [this](int index) {
         m_form.material = m_material->itemText(index);
@@ -287,7 +287,7 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     m_brandRow->setObjectName(QStringLiteral("brandSuggestions"));
     auto *suggestions = new QHBoxLayout(m_brandRow);
     suggestions->setContentsMargins(0, 0, 0, 0);
-    suggestions->setSpacing(6);
+    suggestions->setSpacing(smallGap);
     m_brandRow->hide();
     m_brandHint = new Hint(QStringLiteral("The app suggests brands you have used before."));
     m_brandHint->setObjectName(QStringLiteral("brandHint"));
@@ -310,7 +310,7 @@ QWidget *AddEditItemView::buildSeasonsAndCost()
     auto *chips = new QWidget(row);
     auto *chipRow = new QHBoxLayout(chips);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
+    chipRow->setSpacing(smallGap);
     for (const QString &season : addedit::seasonOptions()) {
         auto *chip = new FilterChip(season, m_form.seasons.contains(season), chips);
         chip->setObjectName(QStringLiteral("season_") + season);
@@ -342,7 +342,7 @@ QWidget *AddEditItemView::buildTags()
 {
     m_tagChips = new QWidget;
     m_tagChips->setObjectName(QStringLiteral("tagChips"));
-    new FlowLayout(m_tagChips, 6);
+    new FlowLayout(m_tagChips, smallGap);
 
     auto *entry = new QWidget;
     auto *entryRow = new QHBoxLayout(entry);
@@ -371,7 +371,7 @@ QWidget *AddEditItemView::buildTags()
     m_ideas->setObjectName(QStringLiteral("tagIdeas"));
     auto *ideasRow = new QHBoxLayout(m_ideas);
     ideasRow->setContentsMargins(0, 0, 0, 0);
-    ideasRow->setSpacing(6);
+    ideasRow->setSpacing(smallGap);
 
     auto *box =
         group(new FieldLabel(QStringLiteral("Tags · your own")), {m_tagChips, entry, m_ideas}, nullptr);
@@ -409,8 +409,8 @@ void AddEditItemView::rebuildPhotoCard()
     clearLayout(m_cardColumn);
     const ScanState::Kind kind = m_form.scanState.kind;
     m_card->setDashed(kind == ScanState::Kind::Idle);
-    const int vertical = kind == ScanState::Kind::Idle ? 22 : 14;
-    m_cardColumn->setContentsMargins(18, vertical, 18, vertical);
+    const int vertical = kind == ScanState::Kind::Idle ? cardPaddingIdle : cardPaddingRead;
+    m_cardColumn->setContentsMargins(cardPaddingX, vertical, cardPaddingX, vertical);
     auto onPhoto = [self = QPointer<AddEditItemView>(this)](const QString &path) {
         if (self)
             self->scanPhoto(path);
@@ -420,7 +420,7 @@ void AddEditItemView::rebuildPhotoCard()
     case ScanState::Kind::Idle: {
         auto *mark = new QLabel(m_card);
         mark->setObjectName(QStringLiteral("photoCardMark"));
-        const int side = 54;
+        const int side = cardMarkSide;
         QPixmap pix(side * devicePixelRatio(), side * devicePixelRatio());
         pix.setDevicePixelRatio(devicePixelRatio());
         pix.fill(Qt::transparent);
@@ -430,8 +430,8 @@ void AddEditItemView::rebuildPhotoCard()
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(Theme::peachTint()));
             p.drawEllipse(QRectF(0, 0, side, side));
-            Icons::paint(p, QStringLiteral("camera"), QRectF(0, 0, side, side), 24 / Theme::iconScale,
-                         Theme::peachDeep());
+            Icons::paint(p, QStringLiteral("camera"), QRectF(0, 0, side, side),
+                         cardMarkIconPixels / Theme::iconScale, Theme::peachDeep());
         }
         mark->setPixmap(pix);
         m_cardColumn->addWidget(mark, 0, Qt::AlignHCenter);
@@ -445,11 +445,11 @@ void AddEditItemView::rebuildPhotoCard()
                                          "item per photo works best."),
                           Theme::font(cardTextPoints), Theme::textMuted(), m_card);
         text->setAlignment(Qt::AlignHCenter);
-        text->setExtraLineSpacing(3);
-        text->setMaximumTextWidth(420);
+        text->setExtraLineSpacing(cardLineSpacing);
+        text->setMaximumTextWidth(cardTextWidth);
         m_cardColumn->addWidget(text);
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(10);
+        buttons->setSpacing(cardSpacing);
         buttons->addStretch(1);
         auto *choose = new TWButton(QStringLiteral("Add from a photo"), TWButtonVariant::Primary,
                                     cardTextPoints, false, m_card);
@@ -488,7 +488,7 @@ void AddEditItemView::rebuildPhotoCard()
                                m_stylist ? m_stylist->liveThought() : QString(),
                                m_stylist ? m_stylist->liveIsReasoning() : false, {}, m_card);
         waiting->setObjectName(QStringLiteral("scanWaiting"));
-        waiting->setMinimumHeight(160);
+        waiting->setMinimumHeight(waitingHeight);
         if (m_stylist) {
             auto follow = [waiting, stylist = m_stylist] {
                 if (stylist)
@@ -530,20 +530,20 @@ void AddEditItemView::rebuildPhotoCard()
             p.end();
             picture->setPixmap(pix);
         } else {
-            const int side = qCeil(20 * Theme::iconScale);
+            const int side = qCeil(failureIconPoints * Theme::iconScale);
             QPixmap pix(side * devicePixelRatio(), side * devicePixelRatio());
             pix.setDevicePixelRatio(devicePixelRatio());
             pix.fill(Qt::transparent);
             QPainter p(&pix);
             p.setRenderHint(QPainter::Antialiasing);
-            Icons::paint(p, QStringLiteral("exclamationmark.triangle"), QRectF(0, 0, side, side), 20,
-                         Theme::peachStrong());
+            Icons::paint(p, QStringLiteral("exclamationmark.triangle"), QRectF(0, 0, side, side),
+                         failureIconPoints, Theme::peachStrong());
             p.end();
             picture->setPixmap(pix);
         }
         row->addWidget(picture, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(3);
+        texts->setSpacing(int(cardLineSpacing));
         auto *heading = plainLabel(done ? QStringLiteral("Here's what we read — check it over")
                                         : QStringLiteral("Couldn't read that one"),
                                    Theme::font(doneTitlePoints, QFont::Bold), Theme::text(), m_card);
@@ -600,9 +600,9 @@ void AddEditItemView::refreshBrandSuggestions()
     const bool show = m_brand->hasFocus() && !m_form.brand.isEmpty() && !suggestions.isEmpty();
     if (show) {
         clearLayout(m_brandRow->layout());
-        auto *lead =
-            plainLabel(QStringLiteral("FROM YOUR CLOSET"), Theme::font(9, QFont::Normal, Theme::Design::Mono),
-                       Theme::textMuted(), m_brandRow);
+        auto *lead = plainLabel(QStringLiteral("FROM YOUR CLOSET"),
+                                Theme::font(closetLeadPoints, QFont::Normal, Theme::Design::Mono),
+                                Theme::textMuted(), m_brandRow);
         m_brandRow->layout()->addWidget(lead);
         for (const QString &known : suggestions) {
             auto *pick = new FormCapsuleButton(known, FormCapsuleButton::Look::Link, m_brandRow);
@@ -782,8 +782,10 @@ void AddEditItemView::startScan(std::function<QString(const ImageStore &)> store
     const QString storedPath = m_images.pathFor(name).value_or(QString());
     auto finish = [this](std::optional<PhotoDescription> reading, const QString &failure) {
         // A reading that ends after the form closed touches nothing.
-        if (m_closed)
+        if (m_closed) {
+            Q_EMIT scanFinished();
             return;
+        }
         if (reading) {
             m_form.apply(*reading);
             m_form.scanNote = reading->note;

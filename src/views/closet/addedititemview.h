@@ -47,6 +47,19 @@ public:
     static constexpr qreal failurePoints = 12;
     static constexpr int thumbSize = 48;
     static constexpr int costWidth = 140;
+    static constexpr int materialHeight = 38;
+    static constexpr qreal closetLeadPoints = 9;
+    static constexpr int cardPaddingX = 18;
+    static constexpr int cardPaddingIdle = 22;
+    static constexpr int cardPaddingRead = 14;
+    static constexpr int cardSpacing = 10;
+    static constexpr int cardMarkSide = 54;
+    static constexpr qreal cardMarkIconPixels = 24;
+    static constexpr qreal cardTextWidth = 420;
+    static constexpr qreal cardLineSpacing = 3;
+    static constexpr int waitingHeight = 160;
+    static constexpr qreal failureIconPoints = 20;
+    static constexpr int smallGap = 6;
 
     AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
                     StylistService *stylist, OnSaved onSaved, QWidget *parent = nullptr,
