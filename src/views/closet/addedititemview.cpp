@@ -353,17 +353,12 @@ QWidget *AddEditItemView::buildTags()
     m_tagInput->setAccessibleName(QStringLiteral("New tag"));
     connect(m_tagInput, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_form.tagInput = text; });
-    auto addTag = [this] {
-        m_form.addTag();
-        m_tagInput->clear();
-        refreshTags();
-    };
-    connect(m_tagInput, &QLineEdit::returnPressed, this, addTag);
+    m_tagInput->installEventFilter(this);
     auto *add =
         new TWButton(QStringLiteral("+ Add"), TWButtonVariant::Secondary, failurePoints, false, entry);
     add->setObjectName(QStringLiteral("addTagButton"));
     add->setAccessibleName(QStringLiteral("Add tag"));
-    connect(add, &QAbstractButton::clicked, this, addTag);
+    connect(add, &QAbstractButton::clicked, this, [this] { addTypedTag(); });
     entryRow->addWidget(m_tagInput, 1);
     entryRow->addWidget(add);
 
@@ -874,6 +869,26 @@ void AddEditItemView::done(int result)
     QDialog::done(result);
 }
 
+void AddEditItemView::addTypedTag()
+{
+    m_form.addTag();
+    m_tagInput->clear();
+    refreshTags();
+}
+
+bool AddEditItemView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return in the tag field adds the tag and goes no further, so it never saves.
+    if (watched == m_tagInput && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            addTypedTag();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void AddEditItemView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
@@ -881,11 +896,9 @@ void AddEditItemView::keyPressEvent(QKeyEvent *event)
         reject();
         return;
     }
+    // The notes field keeps its own Return (a line break); any other Return
+    // that reaches the sheet saves when saving is allowed.
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        QWidget *focus = focusWidget();
-        // The tag field has already added its tag; the notes field keeps its line break.
-        if (focus == m_tagInput || focus == m_notes)
-            return;
         save();
         return;
     }

@@ -86,6 +86,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -105,6 +106,7 @@ private:
     void refreshTags();
     void refreshMaterial();
     void chooseFile();
+    void addTypedTag();
     void pasteImage();
     void startScan(std::function<QString(const ImageStore &)> store);
     void discardUnsavedPhoto();

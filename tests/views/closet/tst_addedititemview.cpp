@@ -253,6 +253,7 @@ void TestAddEditItemView::editKeepsWhatTheFormDoesNotShow()
     QCOMPARE(child<QLabel>(form.get(), "formTitle")->text(), "Coat");
     QCOMPARE(child<QLineEdit>(form.get(), "costField")->text(), "12.99");
     auto *name = child<QLineEdit>(form.get(), "nameField");
+    QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, " long");
     QCOMPARE(child<QLabel>(form.get(), "formTitle")->text(), "Coat long");
     QTest::mouseClick(child<QAbstractButton>(form.get(), "saveButton"), Qt::LeftButton);
@@ -328,6 +329,10 @@ void TestAddEditItemView::twoPhotosThenSaveKeepTheSecond()
 
 void TestAddEditItemView::closingWhileReadingDeletesThePhoto()
 {
+    // A ready model answers over the network, so the reading is still out
+    // when the form closes.
+    setLocal();
+    m_server->setChatReply(ScriptedModelServer::errorReply(500, QStringLiteral("late")));
     auto form = makeForm();
     QSignalSpy finished(form.get(), &AddEditItemView::scanFinished);
     form->scanPhoto(makePhoto("red.png", qRgb(200, 40, 40)));
