@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -128,13 +129,15 @@ void BM_ClientStreamLongAnswer(benchmark::State &state)
         benchmark::DoNotOptimize(pieces);
     }
 }
-BENCHMARK(BM_ClientStreamLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClientStreamLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_LocalTurnLongAnswer(benchmark::State &state)
 {
-    auto store = StoreContext::open(scratch().filePath(QStringLiteral("turn.store")));
+    // A store of its own for each run, so the conversation does not grow.
+    QTemporaryDir dir;
+    auto store = StoreContext::open(dir.filePath(QStringLiteral("turn.store")));
     ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("turn.ini")), QSettings::IniFormat),
+        std::make_unique<QSettings>(dir.filePath(QStringLiteral("turn.ini")), QSettings::IniFormat),
         std::make_shared<MemorySecretStore>());
     settings.setBackend(StylistBackend::Local);
     settings.setBaseURL(answerServer().baseURL());
@@ -173,7 +176,7 @@ void BM_LocalTurnLongAnswer(benchmark::State &state)
             state.SkipWithError("short answer");
     }
 }
-BENCHMARK(BM_LocalTurnLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LocalTurnLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // find_garments as the model calls it: the closet newest first, the query
 // matched against each piece's search text, the tiles card stored and the
 // answer written. The card list is emptied between calls so it does not grow.
@@ -256,6 +259,8 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The turn's one line per request would fill the table.
+    QLoggingCategory::setFilterRules(QStringLiteral("threadwell.model.info=false"));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -266,8 +271,8 @@ int main(int argc, char **argv)
     if (load > 0 && summary > 0)
         std::printf("\n%-62s %6.3f (goal <= 0.2)\n", "instructions + summary of 10,000 pieces / loading them",
                     summary / load);
-    const double turn = reporter.times["BM_LocalTurnLongAnswer/real_time"];
-    const double stream = reporter.times["BM_ClientStreamLongAnswer/real_time"];
+    const double turn = reporter.times["BM_LocalTurnLongAnswer/min_time:2.000/real_time"];
+    const double stream = reporter.times["BM_ClientStreamLongAnswer/min_time:2.000/real_time"];
     if (turn > 0 && stream > 0)
         std::printf("%-62s %6.3f (goal <= 1.3)\n", "a 200 KB answer: whole local turn / client stream read",
                     turn / stream);
