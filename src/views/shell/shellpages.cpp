@@ -1,5 +1,6 @@
 #include "views/shell/shellpages.h"
 
+#include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -122,9 +124,23 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 
-QDialog *makeAddSheet(ContentView &)
+QDialog *makeAddSheet(ContentView &content)
 {
-    return makeEmptySheet(QStringLiteral("Add a piece"), QStringLiteral("addSheet"));
+    QPointer<ContentView> shell(&content);
+    auto *sheet = new AddEditItemView(AddEditMode::add(), content.knownBrands(), content.store(),
+                                      content.stylist(), [shell](const GarmentPtr &saved) {
+                                          if (!shell)
+                                              return;
+                                          // The closet may already hold the saved piece: count the others.
+                                          qsizetype others = 0;
+                                          for (const GarmentPtr &piece : shell->closetPieces()) {
+                                              if (piece->id() != saved->id())
+                                                  ++others;
+                                          }
+                                          shell->showToast(ContentView::addedToastText(others));
+                                      });
+    sheet->setObjectName(QStringLiteral("addSheet"));
+    return sheet;
 }
 
 QDialog *makeInboxSheet(ContentView &)
