@@ -2,6 +2,7 @@
 
 #include "chat/chatinstructions.h"
 #include "chat/garmentquery.h"
+#include "chat/localchatbackend.h"
 #include "chat/resultrefs.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -43,7 +44,7 @@ ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
 ChatEngine::ChatEngine(StoreContext &context, ModelSettings &settings, StylistService &stylist,
                        QObject *parent)
     : QObject(parent), m_context(context), m_settings(settings), m_stylist(stylist),
-      m_searchEndpoint(WebSearch::searchEndpoint())
+      m_searchEndpoint(WebSearch::searchEndpoint()), m_localBackend(std::make_shared<LocalChatBackend>())
 {
     reload();
 }

@@ -164,6 +164,7 @@ public:
     void stop();
     void clear();
     // The model side of a turn for each backend setting.
+    // The local one is the server the settings name unless replaced.
     void setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend);
     // The running turn's token: it fires on stop and New chat. Work a turn
     // waits for (a search, a page read) waits with it.

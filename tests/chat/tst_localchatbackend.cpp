@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using testsupport::ChatTestBed;
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void failedStreamKeepsTheAnswerSoFar();
     void keyIsSentOnlyWhenSetAndNeverLogged_data();
     void keyIsSentOnlyWhenSetAndNeverLogged();
+    void sentMessageIsAnsweredAndSaved();
+    void engineStopAbortsTheStreamingRequest();
+    void notSetUpShowsItsTextThroughTheEngine();
 };
 
 namespace {
@@ -762,6 +766,79 @@ void TestLocalChatBackend::keyIsSentOnlyWhenSetAndNeverLogged()
     QVERIFY(!log.lines().isEmpty());
     if (!key.isEmpty())
         QVERIFY(!log.messages().join('\n').contains(key));
+}
+
+// Through the engine: send() runs the turn on the local backend the engine
+// has by default, and the chat turn saves what the backend wrote.
+
+void TestLocalChatBackend::sentMessageIsAnsweredAndSaved()
+{
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    ChatEngine &engine = f.bed.engine();
+    f.server.queueStream(SseScript()
+                             .toolCall(0, QStringLiteral("c1"), QStringLiteral("find_garments"),
+                                       QStringLiteral(R"({"query":"sage"})"))
+                             .done());
+    f.server.queueStream(SseScript().content(QStringLiteral("You have a sage shirt.")).done());
+
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("  Do I have anything sage?\n"));
+    QVERIFY(ended.wait(10'000));
+    QVERIFY(!engine.isWorking());
+    QVERIFY(!engine.error());
+    QCOMPARE(f.server.chatBodies().size(), 2);
+    QCOMPARE(f.sentConversations().first().last().toObject(),
+             message(QStringLiteral("user"),
+                     AttachmentNotes::attachmentText(QStringLiteral("Do I have anything sage?"), {})));
+
+    QVERIFY(f.bed.reopen());
+    const QList<ChatMessagePtr> stored = f.bed.engine().messages();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.last()->text(), QStringLiteral("You have a sage shirt."));
+    QCOMPARE(stored.last()->cards().size(), 1);
+    QCOMPARE(stored.last()->cards().first().as<ChatCard::Garments>()->ids, QList<QUuid>{shirt->id()});
+}
+
+void TestLocalChatBackend::engineStopAbortsTheStreamingRequest()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    f.server.queueStream(SseScript()
+                             .reasoning(QStringLiteral("Weighing the options"))
+                             .pause(60'000)
+                             .content(QStringLiteral("late"))
+                             .done());
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("Which coat?"));
+    QVERIFY(QTest::qWaitFor([&] {
+        clock.advance(ThoughtBuffer::intervalMs);
+        return engine.liveThought() == QStringLiteral("Weighing the options");
+    }));
+    engine.stop();
+    QVERIFY(!engine.isWorking());
+    // Long before the server's minute is over.
+    QVERIFY(ended.wait(5'000));
+    QCOMPARE(engine.liveThought(), QString());
+    QVERIFY(!engine.error());
+    QCOMPARE(engine.messages().last()->text(), QStringLiteral("Stopped."));
+    QCOMPARE(f.server.chatBodies().size(), 1);
+}
+
+void TestLocalChatBackend::notSetUpShowsItsTextThroughTheEngine()
+{
+    Fixture f;
+    f.bed.settings().setModel(QString());
+    ChatEngine &engine = f.bed.engine();
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("Hello"));
+    // The turn may end before the send returns: nothing to wait for.
+    QVERIFY(!ended.isEmpty() || ended.wait(10'000));
+    QCOMPARE(engine.error(), std::optional<QString>(LocalChatBackend::notSetUpText()));
+    QCOMPARE(engine.messages().last()->text(), QStringLiteral("That didn't work. Try again."));
+    QVERIFY(f.server.requests().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLocalChatBackend)
