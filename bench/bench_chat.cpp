@@ -3,6 +3,7 @@
 //   10,000 pieces, against loading those pieces from the store file (the
 //   summary should cost a small fraction of the load: at most 0.2).
 #include "chat/chatengine.h"
+#include "chat/chattools.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -85,6 +86,70 @@ void BM_InstructionsWithClosetSummary(benchmark::State &state)
 }
 BENCHMARK(BM_InstructionsWithClosetSummary)->Unit(benchmark::kMillisecond);
 
+// find_garments as the model calls it: the closet newest first, the query
+// matched against each piece's search text, the tiles card stored and the
+// answer written. The card list is emptied between calls so it does not grow.
+void BM_FindGarmentsTool(benchmark::State &state)
+{
+    auto store = StoreContext::open(closetStore());
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
+    ChatEngine engine(*store, settings, stylist);
+    auto turn =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
+    store->insert(turn);
+    store->save();
+    engine.reload();
+    engine.setCurrentAssistant(turn);
+    ChatTools tools(engine);
+    const QJsonObject arguments{{QStringLiteral("query"), QStringLiteral("piece 12")}};
+    for (auto _ : state) {
+        std::optional<QString> text = tools.runImmediateTool(QStringLiteral("find_garments"), arguments);
+        benchmark::DoNotOptimize(text);
+        state.PauseTiming();
+        turn->setCardsData(QByteArrayLiteral("[]"));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FindGarmentsTool)->Unit(benchmark::kMillisecond);
+
+// The search of find_garments alone: the closet newest first, the query
+// matched and the answer's lines, without storing the tiles card.
+void BM_FindGarmentsSearch(benchmark::State &state)
+{
+    auto store = StoreContext::open(closetStore());
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
+    ChatEngine engine(*store, settings, stylist);
+    const QJsonObject arguments{{QStringLiteral("query"), QStringLiteral("piece 12")}};
+    for (auto _ : state) {
+        const QList<GarmentPtr> matches = findMatches(engine.allGarments(), arguments);
+        QStringList lines;
+        for (const GarmentPtr &piece : matches.mid(0, 12))
+            lines.append(findLine(*piece));
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_FindGarmentsSearch)->Unit(benchmark::kMillisecond);
+
+// The same closet's names scanned for the same text, and nothing else.
+void BM_NameSubstringScan(benchmark::State &state)
+{
+    auto store = StoreContext::open(closetStore());
+    const QString query = QStringLiteral("piece 12");
+    for (auto _ : state) {
+        int found = 0;
+        for (const GarmentPtr &piece : store->garments())
+            found += piece->name().contains(query, Qt::CaseInsensitive);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_NameSubstringScan)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -113,5 +178,14 @@ int main(int argc, char **argv)
     if (load > 0 && summary > 0)
         std::printf("\n%-62s %6.3f (goal <= 0.2)\n", "instructions + summary of 10,000 pieces / loading them",
                     summary / load);
+    const double tool = reporter.times["BM_FindGarmentsTool"];
+    const double search = reporter.times["BM_FindGarmentsSearch"];
+    const double scan = reporter.times["BM_NameSubstringScan"];
+    if (search > 0 && scan > 0)
+        std::printf("%-62s %6.3f (goal <= 3)\n",
+                    "find_garments' search of 10,000 pieces / substring scan of names", search / scan);
+    if (tool > 0 && scan > 0)
+        std::printf("%-62s %6.3f\n", "  the whole call, its card stored and saved / the same scan",
+                    tool / scan);
     return 0;
 }

@@ -1,10 +1,16 @@
 // The shared views on their hot path. Prints, from one run:
 // - painting garment art for 60 tiles whose photos are in the thumbnail cache
 //   against drawing the same 60 pixmaps plainly (goal: at most 2);
-// - painting 60 glyphs (pieces without photos) from their cache and afresh.
+// - painting 60 glyphs (pieces without photos) from their cache and afresh;
+// - painting one screen of 60 compact garment tiles (half with photos, half
+//   with glyphs) through the grid delegate's painting function against
+//   filling the same rectangles with each tile's cached pixmap (goal: at
+//   most 2).
+#include "model/garment.h"
 #include "model/imagestore.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
+#include "views/shared/garmenttileview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
@@ -130,6 +136,109 @@ void BM_GarmentGlyphSixtyUncached(benchmark::State &state)
 }
 BENCHMARK(BM_GarmentGlyphSixtyUncached)->Unit(benchmark::kMicrosecond);
 
+// ---- garment tiles: the closet grid's delegate painting ----
+
+constexpr int TileColumns = 5;
+constexpr int TileWidth = 240;
+constexpr int TileGap = 12;
+
+struct TileFixture
+{
+    QTemporaryDir dir;
+    ImageStore store{dir.filePath(QStringLiteral("images"))};
+    PhotoThumbnails thumbnails{store};
+    QList<GarmentPtr> pieces;
+    QList<QPixmap> cached;
+    const qreal tileHeight = garmenttile::height(true);
+    QImage canvas{TileColumns * (TileWidth + TileGap), int((Tiles / TileColumns) * (tileHeight + TileGap)),
+                  QImage::Format_ARGB32_Premultiplied};
+
+    TileFixture()
+    {
+        const QList<GarmentCategory> categories = garmentcategory::all();
+        for (int i = 0; i < Tiles; ++i) {
+            // Every other piece has a photo; the others show their glyph.
+            std::optional<QString> photo;
+            if (i % 2 == 0) {
+                QImage image(800, 600, QImage::Format_RGB32);
+                image.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
+                QByteArray data;
+                QBuffer buffer(&data);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                photo = store.saveData(data);
+            }
+            pieces.append(std::make_shared<Garment>(
+                QStringLiteral("Piece number %1 with a longer name").arg(i), QStringLiteral("washed linen"),
+                i % 3 ? QStringLiteral("Arket") : QString(), categories.at(i % categories.size()),
+                QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")}, QStringList{},
+                QStringList{}, std::nullopt, QDateTime::currentDateTimeUtc(), QStringLiteral("ready"),
+                QString(), photo));
+        }
+        // Warm the photo cache, then keep each tile as a pixmap for the
+        // comparison.
+        paintTiles();
+        thumbnails.waitForIdle();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < Tiles; ++i) {
+            QPixmap pixmap(QSize(TileWidth, qCeil(tileHeight)));
+            pixmap.fill(Qt::transparent);
+            QPainter p(&pixmap);
+            if (garmenttile::paint(p, QRectF(0, 0, TileWidth, tileHeight), *pieces.at(i), true, {},
+                                   &thumbnails) == PhotoThumbnails::State::Loading)
+                std::fprintf(stderr, "tile photo not cached\n");
+            p.end();
+            cached.append(pixmap);
+        }
+    }
+
+    QRectF tile(int i) const
+    {
+        return QRectF((i % TileColumns) * (TileWidth + TileGap), (i / TileColumns) * (tileHeight + TileGap),
+                      TileWidth, tileHeight);
+    }
+
+    void paintTiles()
+    {
+        QPainter p(&canvas);
+        for (int i = 0; i < Tiles; ++i)
+            garmenttile::paint(p, tile(i), *pieces.at(i), true, {}, &thumbnails);
+    }
+
+    void paintCached()
+    {
+        QPainter p(&canvas);
+        for (int i = 0; i < Tiles; ++i)
+            p.drawPixmap(tile(i).topLeft(), cached.at(i));
+    }
+};
+
+TileFixture &tileFixture()
+{
+    static TileFixture f;
+    return f;
+}
+
+void BM_CompactTilesSixty(benchmark::State &state)
+{
+    TileFixture &f = tileFixture();
+    for (auto _ : state) {
+        f.paintTiles();
+        benchmark::DoNotOptimize(f.canvas.constBits());
+    }
+}
+BENCHMARK(BM_CompactTilesSixty)->Unit(benchmark::kMicrosecond);
+
+void BM_CompactTilesSixtyCachedPixmaps(benchmark::State &state)
+{
+    TileFixture &f = tileFixture();
+    for (auto _ : state) {
+        f.paintCached();
+        benchmark::DoNotOptimize(f.canvas.constBits());
+    }
+}
+BENCHMARK(BM_CompactTilesSixtyCachedPixmaps)->Unit(benchmark::kMicrosecond);
+
 // Keeps each benchmark's time per iteration (in ns) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -171,5 +280,7 @@ int main(int argc, char **argv)
     ratio("60 glyphs (cache warm) / 60 plain pixmaps", "BM_GarmentGlyphSixty", "BM_PlainPixmapsSixty");
     ratio("60 glyphs painted afresh / 60 plain pixmaps", "BM_GarmentGlyphSixtyUncached",
           "BM_PlainPixmapsSixty");
+    ratio("60 compact tiles painted / their 60 cached pixmaps (goal: at most 2)", "BM_CompactTilesSixty",
+          "BM_CompactTilesSixtyCachedPixmaps");
     return 0;
 }

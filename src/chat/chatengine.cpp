@@ -173,9 +173,10 @@ GarmentPtr ChatEngine::garment(const QString &ref) const
 
 QList<GarmentPtr> ChatEngine::garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words)
 {
+    const GarmentQuery query(words);
     QList<GarmentPtr> kept;
     for (const GarmentPtr &piece : pieces)
-        if (queryMatches(*piece, words))
+        if (query.matches(*piece))
             kept.append(piece);
     return kept;
 }

@@ -3,6 +3,8 @@
 #include "base/cancel.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
+#include "model/garmentsnapshot.h"
+#include "model/imagestore.h"
 #include "model/lensresult.h"
 #include "model/proposaldraft.h"
 #include "model/searchhit.h"
@@ -119,6 +121,34 @@ public:
     QList<LookRef> lookRefs(const QList<QJsonObject> &objects) const;
     QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
 
+    // Runs one tool call of a turn and gives the text the model reads (see
+    // ChatTools).
+    QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
+
+    // The photo store: where the chat's photos are kept and a removed
+    // piece's photo is deleted from.
+    ImageStore imageStore() const { return m_images; }
+    void setImageStore(ImageStore images) { m_images = std::move(images); }
+
+    // Card actions: what the buttons on the chat's cards do. Each rewrites
+    // its card in place, saves and reloads.
+    // The closet piece with this id (a photo inbox draft is never found).
+    GarmentPtr garment(const QUuid &id) const;
+    // The editable fields of a piece, kept so a change can be undone.
+    GarmentSnapshot snapshot(const Garment &piece) const;
+    // Stores the proposal as a piece (or takes `saved`, a piece the add form
+    // already stored from it), marks every card of the proposal as added and
+    // puts a done card right after each. Gives the piece; nullptr when no
+    // card of the proposal could be written, and then no piece is added.
+    GarmentPtr addProposal(const ProposalDraft &draft, GarmentPtr saved = nullptr);
+    // Rewrites the proposal's cards with the edited draft, no longer added.
+    void updateProposal(const ProposalDraft &draft);
+    // Takes back the change of an active done card: puts the saved fields
+    // back, or deletes the added piece. Any other card is left alone.
+    void undo(const ChatCard &card);
+    // Answers an open confirm card: removes the piece, or keeps it.
+    void resolveRemoval(const ChatCard &card, bool remove);
+
     // The system text of a turn: the user's instructions (or the persona),
     // the Internet rules and the closet summary.
     QString instructions() const;
@@ -135,6 +165,11 @@ Q_SIGNALS:
     void liveIsReasoningChanged();
 
 private:
+    // Deletes a removed piece's photo once no record names it any more.
+    void deleteUnnamedPhoto(const std::optional<QString> &name, bool saved);
+    // The stored state of a card: the first card with this id in the
+    // conversation, or none.
+    std::optional<ChatCard> storedCard(const QString &id) const;
     // The closet pieces in the store's own order.
     QList<GarmentPtr> closetPieces() const;
 
@@ -165,4 +200,5 @@ private:
     QStringList m_turnLinkURLs;
     QList<SearchHit> m_lastHits;
     ChatMessagePtr m_currentAssistant;
+    ImageStore m_images;
 };

@@ -1,6 +1,62 @@
 #include "chat/garmentquery.h"
 
+#include "model/colourfamily.h"
 #include "model/colourname.h"
+#include "model/paletteoption.h"
+
+namespace {
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether the lower-cased text holds the (lower-cased) word. Lower-casing
+// ASCII text changes only A to Z, so for ASCII text the search lowers each
+// character as it compares it and makes no lower-cased copy.
+bool holds(QStringView text, QStringView word)
+{
+    if (!isAscii(text))
+        return text.toString().toLower().contains(word);
+    const qsizetype m = word.size();
+    if (m == 0)
+        return true;
+    const char16_t first = word.front().unicode();
+    for (qsizetype i = 0; i + m <= text.size(); ++i) {
+        if (lowerAscii(text[i].unicode()) != first)
+            continue;
+        qsizetype j = 1;
+        while (j < m && lowerAscii(text[i + j].unicode()) == word[j].unicode())
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
+// Every text colourName() can give, lower-cased.
+const QStringList &colourNames()
+{
+    static const QStringList names = [] {
+        QStringList all;
+        for (const PaletteOption &swatch : PaletteOption::all())
+            all.append(swatch.name.toLower());
+        for (ColourFamily family : colourfamily::all())
+            all.append(colourfamily::label(family).toLower());
+        return all;
+    }();
+    return names;
+}
+
+} // namespace
 
 QString searchText(const Garment &piece)
 {
@@ -11,11 +67,36 @@ QString searchText(const Garment &piece)
 
 bool queryMatches(const Garment &piece, const QStringList &words)
 {
-    if (words.isEmpty())
-        return true;
-    const QString text = searchText(piece);
-    for (const QString &word : words)
-        if (!text.contains(word))
+    return GarmentQuery(words).matches(piece);
+}
+
+GarmentQuery::GarmentQuery(const QStringList &words)
+{
+    m_words.reserve(words.size());
+    for (const QString &text : words) {
+        Word word{text, false};
+        for (const QString &name : colourNames())
+            word.inSomeColourName = word.inSomeColourName || name.contains(text);
+        m_words.append(std::move(word));
+    }
+}
+
+bool GarmentQuery::matches(const Garment &piece) const
+{
+    const Garment::Row &row = piece.row();
+    std::optional<QString> colour;
+    for (const Word &word : m_words) {
+        auto in = [&](const QString &field) { return holds(field, word.text); };
+        if (in(row.name) || in(row.brand) || in(row.material))
+            continue;
+        if (std::any_of(row.tags.cbegin(), row.tags.cend(), in))
+            continue;
+        if (!word.inSomeColourName)
             return false;
+        if (!colour)
+            colour = colourName(piece.primaryHex()).toLower();
+        if (!colour->contains(word.text))
+            return false;
+    }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "model/garment.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,3 +14,23 @@ QString searchText(const Garment &piece);
 // Whether the piece's search text contains every one of the (already
 // lower-cased) words as a part; no words match every piece.
 bool queryMatches(const Garment &piece, const QStringList &words);
+
+// The same test, with the words prepared once for a whole closet. It looks
+// at the piece's fields one by one instead of building the search text: a
+// word holds no space, so it can never match across the spaces that join
+// them. The colour's name is worked out only for a word that no other field
+// holds and that some colour name could hold.
+class GarmentQuery
+{
+public:
+    explicit GarmentQuery(const QStringList &words);
+    bool matches(const Garment &piece) const;
+
+private:
+    struct Word
+    {
+        QString text;
+        bool inSomeColourName = false;
+    };
+    QList<Word> m_words;
+};

@@ -28,10 +28,17 @@ QString ChatTestBed::storePath() const
     return m_dir.filePath(QStringLiteral("Threadwell.store"));
 }
 
+ImageStore ChatTestBed::images() const
+{
+    return ImageStore(m_dir.filePath(QStringLiteral("images")));
+}
+
 ChatEngine &ChatTestBed::engine()
 {
-    if (!m_engine)
+    if (!m_engine) {
         m_engine = std::make_unique<ChatEngine>(*m_store, *m_settings, *m_stylist);
+        m_engine->setImageStore(images());
+    }
     return *m_engine;
 }
 

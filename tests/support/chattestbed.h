@@ -5,6 +5,7 @@
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
+#include "model/imagestore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "scriptedondeviceengine.h"
@@ -31,6 +32,8 @@ public:
     ModelSettings &settings() const { return *m_settings; }
     StylistService &stylist() const { return *m_stylist; }
     ScriptedOnDeviceEngine &onDevice() const { return *m_onDevice; }
+    // The photo store, a folder of the temporary folder; the engine uses it.
+    ImageStore images() const;
 
     // The engine, made on first use (so it loads what is stored by then).
     ChatEngine &engine();

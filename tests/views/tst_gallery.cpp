@@ -26,7 +26,8 @@ void TestGallery::galleryPaintsBothAppearances()
     QVERIFY2(gallery.exitCode() == 0, gallery.readAllStandardError().constData());
 
     QList<int> backgrounds;
-    for (const QString &name : {QStringLiteral("gallery-light.png"), QStringLiteral("gallery-dark.png")}) {
+    for (const QString &name : {QStringLiteral("gallery-light.png"), QStringLiteral("gallery-dark.png"),
+                                QStringLiteral("controls-light.png"), QStringLiteral("controls-dark.png")}) {
         const QImage shot(out.filePath(name));
         QVERIFY2(!shot.isNull(), qPrintable(name));
         QVERIFY(shot.width() >= 1000 && shot.height() >= 400);
@@ -46,8 +47,8 @@ void TestGallery::galleryPaintsBothAppearances()
         backgrounds.append(qGray(background));
     }
     // The light page is light and the dark one dark.
-    QVERIFY(backgrounds[0] > 200);
-    QVERIFY(backgrounds[1] < 60);
+    QVERIFY(backgrounds[0] > 200 && backgrounds[2] > 200);
+    QVERIFY(backgrounds[1] < 60 && backgrounds[3] < 60);
 }
 
 QTEST_GUILESS_MAIN(TestGallery)

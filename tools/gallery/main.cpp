@@ -4,8 +4,10 @@
 //
 //   threadwell_gallery OUTPUT_DIR
 //
-// writes OUTPUT_DIR/gallery-light.png and OUTPUT_DIR/gallery-dark.png.
+// writes OUTPUT_DIR/gallery-light.png and OUTPUT_DIR/gallery-dark.png, and
+// the controls page as OUTPUT_DIR/controls-light.png and controls-dark.png.
 
+#include "controls.h"
 #include "model/garmentcategory.h"
 #include "model/imagestore.h"
 #include "model/tone.h"
@@ -339,6 +341,22 @@ int main(int argc, char *argv[])
             return 1;
         }
         std::printf("%s\n", qPrintable(path));
+
+        ControlsPage controls = buildControlsPage(thumbnails, names);
+        std::unique_ptr<QWidget> controlsPage(controls.page);
+        controlsPage->resize(1120, controlsPage->sizeHint().height());
+        controlsPage->show();
+        controlsPage->grab();
+        thumbnails.waitForIdle();
+        QCoreApplication::processEvents();
+        const QString controlsPath =
+            QDir(out).filePath(appearance == AppAppearance::Light ? QStringLiteral("controls-light.png")
+                                                                  : QStringLiteral("controls-dark.png"));
+        if (!shootControlsPage(controls).save(controlsPath)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(controlsPath));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(controlsPath));
     }
     return 0;
 }

@@ -323,3 +323,30 @@ void Theme::paintRaisedSurface(QPainter &painter, const QRectF &rect, const QCol
     painter.restore();
     strokeInside(painter, rect, cornerRadius, hairline());
 }
+
+void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
+{
+    const qreal w = focusRingWidth;
+    strokeInside(painter, rect, radius, accent(), w);
+    strokeInside(painter, rect.adjusted(w, w, -w, -w), qMax<qreal>(0, radius - w), surface(), hairlineWidth);
+}
+
+void Theme::paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint, qreal hover)
+{
+    // Glass over the page: most of the surface, a little more under the pointer.
+    constexpr qreal restOpacity = 0.72;
+    constexpr qreal hoverOpacity = 0.9;
+    const qreal h = qBound<qreal>(0, hover, 1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(surface().at(restOpacity + (hoverOpacity - restOpacity) * h));
+    const QPainterPath shape = roundedRect(rect, radius);
+    painter.drawPath(shape);
+    if (tint.isValid() && tint.alpha() > 0) {
+        painter.setBrush(tint);
+        painter.drawPath(shape);
+    }
+    painter.restore();
+    strokeInside(painter, rect, radius, hairline());
+}

@@ -176,6 +176,10 @@ public:
     };
     static constexpr qreal hairlineWidth = 1;
     static constexpr qreal iconScale = 1.2;
+    // The keyboard focus ring, drawn inside a control's outline.
+    static constexpr qreal focusRingWidth = 2;
+    // Controls that cannot be used are drawn at this opacity.
+    static constexpr qreal disabledOpacity = 0.45;
 
     // --- shapes and surfaces ---
     // The rounded rectangle every card, tile and chip uses.
@@ -188,6 +192,13 @@ public:
     // Shadow, fill and hairline border of a raised card.
     static void paintRaisedSurface(QPainter &painter, const QRectF &rect, const QColor &fill,
                                    qreal cornerRadius);
+    // The focus ring inside a shape's edge: the accent with a thin surface
+    // line inside it, so it shows on any fill, the accent's own included.
+    static void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
+    // The glass material: a translucent surface with a hairline border. A
+    // valid tint is laid over it; hover (0 to 1) makes it more opaque.
+    static void paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint = {},
+                           qreal hover = 0);
 
 Q_SIGNALS:
     // The effective appearance changed (or was first applied).

@@ -1,0 +1,392 @@
+#include "chat/chattools.h"
+
+#include "chat/chatengine.h"
+#include "chat/toolarguments.h"
+#include "model/chatcard.h"
+#include "model/chatmessage.h"
+#include "model/colourfamily.h"
+#include "model/colourname.h"
+#include "model/colournormalise.h"
+#include "model/garmentcategory.h"
+#include "model/jsoncoding.h"
+#include "model/storecontext.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+const QString DefaultColour = QStringLiteral("#6f8a4e");
+const QString Dot = QStringLiteral(" \u00b7 ");
+constexpr int MaxProposalTags = 4;
+constexpr int MaxShownMatches = 12;
+
+// Where a proposal's photo and link come from.
+struct Attachment
+{
+    std::optional<QString> imageName;
+    std::optional<QString> sourceURL;
+    QString origin;
+};
+
+// "photo2" → 2 for prefix "photo"; none when the rest is not a whole number.
+// A number too large for 64 bits is out of every range anyway.
+std::optional<qint64> attachmentNumber(const QString &ref, QLatin1String prefix)
+{
+    if (!ref.startsWith(prefix))
+        return std::nullopt;
+    static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString rest = ref.mid(prefix.size());
+    if (!wholeNumber.match(rest).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = rest.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+// The photo or link an "image_ref" names. Only this turn's stored photo names
+// and link photos can come out of it: the argument is never read as a file.
+Attachment attachmentFor(const QString &ref, const QStringList &photos,
+                         const QList<std::optional<QString>> &linkImages, const QStringList &linkURLs)
+{
+    if (const auto n = attachmentNumber(ref, QLatin1String("photo")); n && *n >= 1 && *n <= photos.size())
+        return {photos.at(*n - 1), std::nullopt, QStringLiteral("photo")};
+    if (const auto n = attachmentNumber(ref, QLatin1String("link"));
+        n && *n >= 1 && *n <= linkImages.size()) {
+        const qsizetype i = *n - 1;
+        return {linkImages.at(i), i < linkURLs.size() ? std::optional<QString>(linkURLs.at(i)) : std::nullopt,
+                QStringLiteral("link")};
+    }
+    if (photos.size() == 1 && linkImages.isEmpty())
+        return {photos.first(), std::nullopt, QStringLiteral("photo")};
+    if (linkImages.size() == 1 && photos.isEmpty())
+        return {linkImages.first(),
+                linkURLs.isEmpty() ? std::nullopt : std::optional<QString>(linkURLs.first()),
+                QStringLiteral("link")};
+    return {std::nullopt, std::nullopt, QStringLiteral("text")};
+}
+
+QStringList lowered(QStringList texts)
+{
+    for (QString &t : texts)
+        t = t.toLower();
+    return texts;
+}
+
+// "colours" first; "colors" only when "colours" gives nothing.
+QStringList colourArgument(const QJsonObject &arguments)
+{
+    QStringList colours = argList(QStringLiteral("colours"), arguments);
+    if (colours.isEmpty())
+        colours = argList(QStringLiteral("colors"), arguments);
+    return colours;
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString newCardSuffix()
+{
+    return json::fromUuid(QUuid::createUuid()).left(6);
+}
+
+QString findLine(const Garment &piece)
+{
+    QString line = ChatEngine::shortID(piece) + Dot + piece.name() + Dot +
+                   garmentcategory::rawValue(piece.category()) + Dot +
+                   colourName(piece.primaryHex()).toLower();
+    if (!piece.brand().isEmpty())
+        line += Dot + piece.brand();
+    if (!piece.tags().isEmpty())
+        line += QStringLiteral(" \u00b7 tags: ") + piece.tags().join(QLatin1Char(','));
+    return line;
+}
+
+QString ChatTools::cardNotStoredText()
+{
+    return QStringLiteral("The chat could not store the card for this, so the user sees nothing and nothing "
+                          "was changed. Tell the user it didn't work.");
+}
+
+QCoro::Task<QString> ChatEngine::runTool(QString name, QJsonObject arguments)
+{
+    ChatTools tools(*this);
+    QCoro::Task<QString> task = tools.runTool(std::move(name), std::move(arguments));
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<QString> ChatTools::runTool(QString name, QJsonObject arguments)
+{
+    if (!m_engine.currentAssistant())
+        co_return QStringLiteral("No turn in progress.");
+    if (std::optional<QString> text = runImmediateTool(name, arguments))
+        co_return *text;
+    co_return QStringLiteral("Unknown tool ") + name + QLatin1Char('.');
+}
+
+std::optional<QString> ChatTools::runImmediateTool(const QString &name, const QJsonObject &arguments)
+{
+    if (!m_engine.currentAssistant())
+        return QStringLiteral("No turn in progress.");
+    if (name == QLatin1String("propose_garment"))
+        return proposeGarment(arguments);
+    if (name == QLatin1String("add_garment"))
+        return addGarment(arguments);
+    if (name == QLatin1String("update_garment"))
+        return updateGarment(arguments);
+    if (name == QLatin1String("find_garments"))
+        return findGarments(arguments);
+    if (name == QLatin1String("remove_garment"))
+        return removeGarment(arguments);
+    if (name == QLatin1String("show_outfit") || name == QLatin1String("show_capsule"))
+        return showLooks(name, arguments);
+    if (name == QLatin1String("show_edit"))
+        return showEdit(arguments);
+    return std::nullopt;
+}
+
+bool ChatTools::putCard(const ChatCard &card)
+{
+    const ChatMessagePtr message = m_engine.currentAssistant();
+    return message && message->upsertCard(card);
+}
+
+void ChatTools::commit()
+{
+    // A failed save is logged by the store; what it held stays pending for
+    // the next save.
+    m_engine.context().save();
+    m_engine.reload();
+}
+
+bool ChatTools::writeCard(const ChatCard &card)
+{
+    if (!putCard(card))
+        return false;
+    commit();
+    return true;
+}
+
+QString ChatTools::proposeGarment(const QJsonObject &arguments)
+{
+    const QString id = QStringLiteral("p") + QString::number(m_engine.proposals().size() + 1);
+    const QString name = argText(QStringLiteral("name"), arguments).value_or(QStringLiteral("New piece"));
+    const GarmentCategory category =
+        garmentcategory::fromRaw(
+            argText(QStringLiteral("category"), arguments).value_or(QStringLiteral("tops")).toLower())
+            .value_or(GarmentCategory::Tops);
+    const Attachment attachment =
+        attachmentFor(argText(QStringLiteral("image_ref"), arguments).value_or(QString()).toLower(),
+                      m_engine.turnPhotoNames(), m_engine.turnLinkImages(), m_engine.turnLinkURLs());
+    const QStringList colours = normaliseColours(colourArgument(arguments), {DefaultColour});
+    const QStringList seasons = ChatEngine::knownSeasons(argList(QStringLiteral("seasons"), arguments));
+    const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments).mid(0, MaxProposalTags));
+
+    const ProposalDraft draft(id, name, category, colours, argText(QStringLiteral("material"), arguments),
+                              argText(QStringLiteral("brand"), arguments), seasons, tags,
+                              argNumber(QStringLiteral("cost"), arguments),
+                              argText(QStringLiteral("notes"), arguments), attachment.imageName,
+                              attachment.sourceURL, attachment.origin);
+    if (!writeCard(ChatCard::Proposal{draft, std::nullopt}))
+        return cardNotStoredText();
+    return QStringLiteral("Proposal ") + id + QStringLiteral(" (") + name +
+           QStringLiteral(
+               ") is now shown to the user as a card with all its fields. Don't repeat the fields in "
+               "prose. If the user already asked to add it, call add_garment(") +
+           quoted(id) + QStringLiteral("); otherwise invite them to check it.");
+}
+
+QString ChatTools::addGarment(const QJsonObject &arguments)
+{
+    const QString unknown = QStringLiteral("No proposal with that id. Call propose_garment first.");
+    const std::optional<QString> id = argText(QStringLiteral("proposal_id"), arguments);
+    if (!id)
+        return unknown;
+    std::optional<ProposalDraft> draft;
+    for (const ProposalDraft &d : m_engine.proposals()) {
+        if (d.id == *id) {
+            draft = d;
+            break;
+        }
+    }
+    if (!draft)
+        return unknown;
+
+    for (const ChatMessagePtr &message : m_engine.messages()) {
+        for (const ChatCard &card : message->cards()) {
+            const auto *proposal = card.as<ChatCard::Proposal>();
+            if (!proposal || proposal->draft.id != *id || !proposal->addedGarmentID)
+                continue;
+            const GarmentPtr piece = m_engine.garment(*proposal->addedGarmentID);
+            const QString handle = piece ? ChatEngine::shortID(*piece) : QStringLiteral("already added");
+            return draft->name + QStringLiteral(" was already added (") + handle + QStringLiteral(").");
+        }
+    }
+
+    const GarmentPtr piece = m_engine.addProposal(*draft);
+    if (!piece)
+        return cardNotStoredText();
+    return QStringLiteral("Added ") + draft->name + QStringLiteral(" as ") + ChatEngine::shortID(*piece) +
+           QStringLiteral(". The closet now has ") + QString::number(m_engine.allGarments().size()) +
+           QStringLiteral(" pieces. Confirm briefly; don't restate the fields.");
+}
+
+QString ChatTools::updateGarment(const QJsonObject &arguments)
+{
+    const GarmentPtr piece =
+        m_engine.garment(argText(QStringLiteral("garment_id"), arguments).value_or(QString()));
+    if (!piece)
+        return QStringLiteral("No piece with that id. Use the ids from the closet list or find_garments.");
+
+    const GarmentSnapshot snapshot = m_engine.snapshot(*piece);
+    const Garment::Row before = piece->row();
+    Garment::Row after = before;
+    if (const auto name = argText(QStringLiteral("name"), arguments))
+        after.name = *name;
+    if (const auto raw = argText(QStringLiteral("category"), arguments))
+        if (const auto category = garmentcategory::fromRaw(raw->toLower()))
+            after.categoryRaw = garmentcategory::rawValue(*category);
+    if (const QStringList colours = colourArgument(arguments); !colours.isEmpty())
+        after.colors = normaliseColours(colours, before.colors);
+    if (const auto material = argText(QStringLiteral("material"), arguments))
+        after.material = *material;
+    if (const auto brand = argText(QStringLiteral("brand"), arguments))
+        after.brand = *brand;
+    if (const QStringList seasons = argList(QStringLiteral("seasons"), arguments); !seasons.isEmpty())
+        after.seasons = ChatEngine::knownSeasons(seasons);
+    for (const QString &tag : lowered(argList(QStringLiteral("add_tags"), arguments)))
+        if (!after.tags.contains(tag))
+            after.tags.append(tag);
+    const QStringList removed = lowered(argList(QStringLiteral("remove_tags"), arguments));
+    after.tags.removeIf([&](const QString &tag) { return removed.contains(tag); });
+    if (const auto cost = argNumber(QStringLiteral("cost"), arguments))
+        after.cost = *cost;
+    if (const auto notes = argText(QStringLiteral("notes"), arguments))
+        after.notes = *notes;
+
+    // Only what really changed is reported: a done card claiming a change
+    // nobody made would "undo" into the same values.
+    QStringList changes;
+    if (after.name != before.name)
+        changes << QStringLiteral("name");
+    if (after.categoryRaw != before.categoryRaw)
+        changes << QStringLiteral("category");
+    if (after.colors != before.colors)
+        changes << QStringLiteral("colours");
+    if (after.material != before.material)
+        changes << QStringLiteral("material");
+    if (after.brand != before.brand)
+        changes << QStringLiteral("brand");
+    if (after.seasons != before.seasons)
+        changes << QStringLiteral("seasons");
+    if (after.tags != before.tags)
+        changes << QStringLiteral("tags");
+    if (after.cost != before.cost)
+        changes << QStringLiteral("cost");
+    if (after.notes != before.notes)
+        changes << QStringLiteral("notes");
+    if (changes.isEmpty())
+        return QStringLiteral("Nothing to change — send the fields that should change.");
+
+    const QString list = changes.join(QStringLiteral(", "));
+    const ChatCard::Done done{QStringLiteral("upd-") + newCardSuffix(),
+                              QStringLiteral("Updated ") + after.name + QStringLiteral(" — ") + list,
+                              QStringLiteral("update_garment"),
+                              piece->id(),
+                              std::nullopt,
+                              snapshot};
+    // The card goes first: a change without its card could not be undone.
+    if (!putCard(done))
+        return cardNotStoredText();
+    if (after.name != before.name)
+        piece->setName(after.name);
+    if (after.categoryRaw != before.categoryRaw)
+        piece->setCategoryRaw(after.categoryRaw);
+    if (after.colors != before.colors)
+        piece->setColors(after.colors);
+    if (after.material != before.material)
+        piece->setMaterial(after.material);
+    if (after.brand != before.brand)
+        piece->setBrand(after.brand);
+    if (after.seasons != before.seasons)
+        piece->setSeasons(after.seasons);
+    if (after.tags != before.tags)
+        piece->setTags(after.tags);
+    if (after.cost != before.cost)
+        piece->setCost(after.cost);
+    if (after.notes != before.notes)
+        piece->setNotes(after.notes);
+    commit();
+    return QStringLiteral("Updated ") + after.name + QStringLiteral(" (") + list +
+           QStringLiteral("). Confirm briefly.");
+}
+
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments)
+{
+    if (const auto raw = argText(QStringLiteral("category"), arguments)) {
+        if (const auto category = garmentcategory::fromRaw(raw->toLower()))
+            closet.removeIf([&](const GarmentPtr &g) { return g->category() != *category; });
+    }
+    if (const auto raw = argText(QStringLiteral("colour_family"), arguments)) {
+        if (const auto family = colourfamily::fromRaw(raw->toLower()))
+            closet.removeIf(
+                [&](const GarmentPtr &g) { return colourfamily::nearest(g->primaryHex()) != *family; });
+    }
+    if (const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments)); !tags.isEmpty())
+        closet = ChatEngine::garmentsWithAllTags(closet, tags);
+    if (const auto query = argText(QStringLiteral("query"), arguments))
+        closet = ChatEngine::garmentsMatchingAll(
+            closet, query->toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return closet;
+}
+
+QString ChatTools::findGarments(const QJsonObject &arguments)
+{
+    const QList<GarmentPtr> matches = findMatches(m_engine.allGarments(), arguments);
+    const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
+    if (matches.isEmpty())
+        return QStringLiteral("No pieces match.");
+    const QList<GarmentPtr> shown = matches.mid(0, MaxShownMatches);
+    QList<QUuid> ids;
+    QStringList lines;
+    for (const GarmentPtr &g : shown) {
+        ids.append(g->id());
+        lines.append(findLine(*g));
+    }
+    const QString title = query ? QStringLiteral("Matches for \u201c") + *query + QStringLiteral("\u201d")
+                                : QStringLiteral("In your closet");
+    if (!writeCard(ChatCard::Garments{QStringLiteral("find-") + newCardSuffix(), title, ids}))
+        return cardNotStoredText();
+
+    const qsizetype n = matches.size();
+    QString text = QString::number(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
+    if (n > MaxShownMatches)
+        text += QStringLiteral(" (showing 12)");
+    return text + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) +
+           QStringLiteral("\nThe user can see these as tiles; refer to them by name.");
+}
+
+QString ChatTools::removeGarment(const QJsonObject &arguments)
+{
+    const GarmentPtr piece =
+        m_engine.garment(argText(QStringLiteral("garment_id"), arguments).value_or(QString()));
+    if (!piece)
+        return QStringLiteral("No piece with that id.");
+    const QString detail =
+        argText(QStringLiteral("reason"), arguments).value_or(QStringLiteral("You asked to remove it.")) +
+        QStringLiteral(" You cannot undo a removal.");
+    const ChatCard::Confirm confirm{QStringLiteral("rm-") + json::fromUuid(piece->id()).left(6),
+                                    QStringLiteral("Remove ") + piece->name() +
+                                        QStringLiteral(" from your closet?"),
+                                    detail, piece->id(), std::nullopt};
+    if (!writeCard(confirm))
+        return cardNotStoredText();
+    return QStringLiteral("Asked the user to confirm removing ") + piece->name() +
+           QStringLiteral(". Nothing has been removed. Say you've asked and stop; don't claim it's gone.");
+}

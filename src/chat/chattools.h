@@ -1,0 +1,69 @@
+#pragma once
+
+#include "model/garment.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+class ChatCard;
+class ChatEngine;
+
+// The tools a chat turn's model calls. Each call reads its arguments, reads or
+// changes the closet, leaves at most one card on the turn's assistant message
+// and answers with the text the model reads back. A tool never fails towards
+// its caller: every refusal is a text addressed to the model.
+//
+// Holds no state of its own beyond the engine it works on, so a turn may make
+// one whenever it needs it.
+class ChatTools
+{
+public:
+    explicit ChatTools(ChatEngine &engine) : m_engine(engine) {}
+
+    // Runs the tool named (compared exactly) and gives the text for the model:
+    // "No turn in progress." when no turn runs, "Unknown tool X." for a name
+    // no tool has. Only the web tools wait; every other tool runs whole before
+    // the first suspension.
+    QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
+
+    // The tools that answer at once (all but the web tools); none for a name
+    // that is not one of them.
+    std::optional<QString> runImmediateTool(const QString &name, const QJsonObject &arguments);
+
+    // The text the model reads when a tool's card could not be stored.
+    static QString cardNotStoredText();
+
+private:
+    QString proposeGarment(const QJsonObject &arguments);
+    QString addGarment(const QJsonObject &arguments);
+    QString updateGarment(const QJsonObject &arguments);
+    QString findGarments(const QJsonObject &arguments);
+    QString removeGarment(const QJsonObject &arguments);
+    // "show_outfit" and "show_capsule".
+    QString showLooks(const QString &name, const QJsonObject &arguments);
+    QString showEdit(const QJsonObject &arguments);
+
+    // Puts the card on the turn's assistant message, saves and reloads.
+    // False when the message's cards could not be written; then nothing of
+    // the message changed and nothing was saved.
+    bool writeCard(const ChatCard &card);
+    // The two halves of writeCard, for a tool that changes a piece between them.
+    bool putCard(const ChatCard &card);
+    void commit();
+
+    ChatEngine &m_engine;
+};
+
+// The pieces find_garments keeps of the closet, in its order: filtered by
+// "category", "colour_family" and "tags" when they name something, and by the
+// words of "query".
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments);
+
+// One line of a find_garments answer: handle, name, category, colour, and
+// brand and tags when the piece has them.
+QString findLine(const Garment &piece);
+
+// The first six characters of a new UUID's upper-case text, for card ids.
+QString newCardSuffix();

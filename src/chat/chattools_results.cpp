@@ -1,0 +1,66 @@
+// The layout tools: a look, a capsule or an edit of closet pieces, left as a
+// result card that the chat draws with the lens result views.
+#include "chat/chatengine.h"
+#include "chat/chattools.h"
+#include "chat/toolarguments.h"
+#include "model/chatcard.h"
+#include "model/lensresult.h"
+
+namespace {
+
+constexpr int OutfitMinimum = 2;
+constexpr int CapsuleMinimum = 3;
+constexpr int OutfitAlternates = 2;
+constexpr int CapsuleLooks = 4;
+
+} // namespace
+
+QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
+{
+    const bool outfit = name == QLatin1String("show_outfit");
+    QList<QUuid> pieces;
+    for (const QString &handle : argList(QStringLiteral("pieces"), arguments))
+        if (const GarmentPtr piece = m_engine.garment(handle))
+            pieces.append(piece->id());
+    if (pieces.size() < (outfit ? OutfitMinimum : CapsuleMinimum))
+        return QStringLiteral("Too few real pieces — use ids from the closet list or find_garments.");
+
+    const QList<LookRef> looks =
+        m_engine
+            .lookRefs(argObjects(outfit ? QStringLiteral("alternates") : QStringLiteral("looks"), arguments))
+            .mid(0, outfit ? OutfitAlternates : CapsuleLooks);
+
+    LensResult result;
+    result.kind = outfit ? ResultKind::Outfit : ResultKind::Capsule;
+    result.title = argText(QStringLiteral("title"), arguments).value_or(QStringLiteral("A look"));
+    result.note = argText(QStringLiteral("note"), arguments).value_or(QString());
+    result.pieces = pieces;
+    if (outfit)
+        result.alternates = looks;
+    else
+        result.looks = looks;
+    if (!writeCard(ChatCard::Result{QStringLiteral("res-") + newCardSuffix(), result}))
+        return cardNotStoredText();
+    return QStringLiteral("Shown to the user as a laid-out ") +
+           (outfit ? QStringLiteral("look") : QStringLiteral("capsule")) +
+           QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence.");
+}
+
+QString ChatTools::showEdit(const QJsonObject &arguments)
+{
+    const QList<EditItemRef> items = m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments));
+    if (items.isEmpty())
+        return QStringLiteral("No real pieces in that list — use ids from the closet list or find_garments.");
+
+    LensResult result;
+    result.kind = ResultKind::Edit;
+    result.title =
+        argText(QStringLiteral("title"), arguments).value_or(QStringLiteral("Pieces to reconsider"));
+    result.note = argText(QStringLiteral("note"), arguments).value_or(QString());
+    result.items = items;
+    if (!writeCard(ChatCard::Result{QStringLiteral("res-") + newCardSuffix(), result}))
+        return cardNotStoredText();
+    return QStringLiteral(
+        "Shown to the user as a laid-out edit card. Don't repeat the pieces in prose; add at "
+        "most a sentence.");
+}

@@ -1,0 +1,55 @@
+#include "chat/toolarguments.h"
+
+#include <QJsonArray>
+#include <cmath>
+
+std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
+{
+    const QJsonValue value = arguments.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    QString text = value.toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QStringList argList(const QString &key, const QJsonObject &arguments)
+{
+    const QJsonValue value = arguments.value(key);
+    QStringList texts;
+    if (!value.isArray())
+        return texts;
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array)
+        if (element.isString())
+            texts.append(element.toString());
+    return texts;
+}
+
+std::optional<double> argNumber(const QString &key, const QJsonObject &arguments)
+{
+    const QJsonValue value = arguments.value(key);
+    // JSON text cannot carry infinity or NaN, but the on-device tool types
+    // build their arguments in code; a card holding such a number could not
+    // be written.
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return value.toDouble();
+}
+
+QList<QJsonObject> argObjects(const QString &key, const QJsonObject &arguments)
+{
+    const QJsonValue value = arguments.value(key);
+    QList<QJsonObject> objects;
+    if (!value.isArray())
+        return objects;
+    const QJsonArray array = value.toArray();
+    objects.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return {};
+        objects.append(element.toObject());
+    }
+    return objects;
+}

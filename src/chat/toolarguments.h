@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Readers for a tool call's arguments (a JSON object as the model sent it, or
+// as the on-device tool types build it). A value of the wrong kind never fails
+// a call: it reads as missing and the tool goes on with its defaults.
+
+// The value when it is a text of at least one character; not trimmed.
+std::optional<QString> argText(const QString &key, const QJsonObject &arguments);
+// The text elements of an array, in order (empty texts included); anything
+// that is not an array gives the empty list.
+QStringList argList(const QString &key, const QJsonObject &arguments);
+// The value when it is a finite number; a text such as "40" counts as missing.
+std::optional<double> argNumber(const QString &key, const QJsonObject &arguments);
+// The value when it is an array whose every element is an object; anything
+// else, also an array with one element of another kind, gives the empty list.
+QList<QJsonObject> argObjects(const QString &key, const QJsonObject &arguments);

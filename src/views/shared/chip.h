@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/tone.h"
+
+#include <QWidget>
+#include <optional>
+
+// A tag capsule: the text on its tone's tint (or the ink tint without a
+// tone), with a hairline outline that may be dashed.
+class Chip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Chip(const QString &text, std::optional<Tone> tone = std::nullopt, bool dashed = false,
+                  QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    std::optional<Tone> tone() const { return m_tone; }
+    bool isDashed() const { return m_dashed; }
+
+    // Fill and text colour for a tone, or for none.
+    static QColor fillColor(std::optional<Tone> tone);
+    static QColor textColor(std::optional<Tone> tone);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    std::optional<Tone> m_tone;
+    bool m_dashed;
+};

@@ -1,0 +1,88 @@
+#include "views/shared/filterchip.h"
+
+#include "views/shared/motionvalue.h"
+#include "views/shared/theme.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+constexpr qreal padAcross = 16;
+constexpr qreal padUpDown = 8;
+
+QColor mixColour(const QColor &a, const QColor &b, qreal t)
+{
+    t = qBound<qreal>(0, t, 1);
+    const auto m = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(m(a.redF(), b.redF()), m(a.greenF(), b.greenF()), m(a.blueF(), b.blueF()),
+                            m(a.alphaF(), b.alphaF()));
+}
+} // namespace
+
+FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)
+    : QAbstractButton(parent), m_selection(new MotionValue(
+                                   Theme::motionQuick(), [this] { update(); }, this)),
+      m_hover(new MotionValue(
+          Theme::motionQuick(), [this] { update(); }, this))
+{
+    setObjectName(QStringLiteral("filterChip"));
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(Theme::font(12, QFont::DemiBold));
+    setAttribute(Qt::WA_Hover);
+    setCheckable(true);
+    setLabel(label);
+    setChecked(selected);
+    m_selection->reset(selected ? 1 : 0);
+}
+
+void FilterChip::setLabel(const QString &label)
+{
+    m_label = label;
+    setText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
+    updateGeometry();
+    update();
+}
+
+void FilterChip::setSelected(bool selected)
+{
+    setChecked(selected);
+    m_selection->setTarget(selected ? 1 : 0);
+}
+
+void FilterChip::nextCheckState()
+{
+    // The caller owns the selection.
+}
+
+QRectF FilterChip::capsuleRect() const
+{
+    return QRectF(rect());
+}
+
+QSize FilterChip::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    return QSize(qCeil(fm.horizontalAdvance(m_label) + 2 * padAcross), qCeil(fm.height() + 2 * padUpDown));
+}
+
+void FilterChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(Theme::disabledOpacity);
+
+    m_hover->setTarget(underMouse() || isDown() ? 1 : 0);
+    const QRectF r = capsuleRect();
+    const qreal radius = r.height() / 2;
+    const qreal t = m_selection->value();
+    Theme::paintGlass(p, r, radius, Theme::ink().at(t), m_hover->value());
+
+    p.setFont(font());
+    p.setPen(mixColour(Theme::textSecondary(), Theme::paper(), t));
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_label);
+
+    if (hasFocus())
+        Theme::paintFocusRing(p, r, radius);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class MotionValue;
+
+// A capsule that toggles a filter. It shows `selected` as the caller sets it
+// (ink-tinted glass with paper text) and emits clicked(); a click does not
+// change the selection by itself. Assistive technologies see it as a
+// checkable button whose checked state is the selection.
+class FilterChip : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    FilterChip(const QString &label, bool selected, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
+    bool isSelected() const { return isChecked(); }
+    void setSelected(bool selected);
+
+    QRectF capsuleRect() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override;
+
+private:
+    QString m_label;
+    MotionValue *m_selection;
+    MotionValue *m_hover;
+};

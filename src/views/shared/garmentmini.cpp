@@ -1,0 +1,95 @@
+#include "views/shared/garmentmini.h"
+
+#include "views/shared/garmentart.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr qreal rowSpacing = 6;
+constexpr qreal cornerRadius = 6;
+
+const QFont &nameFont()
+{
+    static const QFont f = Theme::font(10.5, QFont::DemiBold);
+    return f;
+}
+} // namespace
+
+namespace garmentmini {
+
+QSizeF size(qreal side)
+{
+    return QSizeF(side, side + rowSpacing + QFontMetricsF(nameFont()).height());
+}
+
+QString shownName(const Garment &garment, qreal side)
+{
+    return QFontMetricsF(nameFont()).elidedText(garment.name(), Qt::ElideRight, side);
+}
+
+PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &garment, qreal side,
+                             PhotoThumbnails *thumbnails)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal left = rect.center().x() - side / 2;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const PhotoThumbnails::State photo =
+        GarmentArt::paint(p, QRectF(left, rect.top(), side, side), GarmentArt::Content::of(garment),
+                          cornerRadius, dpr, thumbnails ? *thumbnails : PhotoThumbnails::shared());
+    const QFontMetricsF fm(nameFont());
+    p.setFont(nameFont());
+    p.setPen(Theme::textSecondary().color());
+    p.drawText(QRectF(left, rect.top() + side + rowSpacing, side, fm.height()),
+               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shownName(garment, side));
+    p.restore();
+    return photo;
+}
+
+} // namespace garmentmini
+
+GarmentMini::GarmentMini(GarmentPtr garment, qreal side, QWidget *parent) : QWidget(parent), m_side(side)
+{
+    setObjectName(QStringLiteral("garmentMini"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setGarment(std::move(garment));
+}
+
+PhotoThumbnails &GarmentMini::thumbnails() const
+{
+    return m_thumbnails ? *m_thumbnails : PhotoThumbnails::shared();
+}
+
+void GarmentMini::setThumbnails(PhotoThumbnails *thumbnails)
+{
+    m_thumbnails = thumbnails;
+    setGarment(m_garment);
+}
+
+void GarmentMini::setGarment(GarmentPtr garment)
+{
+    m_garment = std::move(garment);
+    setAccessibleName(m_garment ? m_garment->name() : QString());
+    disconnect(m_readyConnection);
+    m_readyConnection = connect(&thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
+        if (m_garment && m_garment->imagePath() == name)
+            update();
+    });
+    update();
+}
+
+QSize GarmentMini::sizeHint() const
+{
+    const QSizeF s = garmentmini::size(m_side);
+    return QSize(qCeil(s.width()), qCeil(s.height()));
+}
+
+void GarmentMini::paintEvent(QPaintEvent *)
+{
+    if (!m_garment)
+        return;
+    QPainter p(this);
+    garmentmini::paint(p, QRectF(rect()), *m_garment, m_side, &thumbnails());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/garment.h"
+#include "views/shared/photothumbnails.h"
+
+#include <QWidget>
+
+class QPainter;
+
+// A small square picture of a piece with its name under it, cut to the
+// picture's width.
+namespace garmentmini {
+QSizeF size(qreal side);
+// The name as painted under a picture of this side.
+QString shownName(const Garment &garment, qreal side);
+// Paints picture and name at the top centre of rect; the photo comes from
+// `thumbnails` (the application's own when null) and is never decoded here.
+PhotoThumbnails::State paint(QPainter &painter, const QRectF &rect, const Garment &garment, qreal side,
+                             PhotoThumbnails *thumbnails = nullptr);
+} // namespace garmentmini
+
+class GarmentMini : public QWidget
+{
+    Q_OBJECT
+public:
+    GarmentMini(GarmentPtr garment, qreal side, QWidget *parent = nullptr);
+
+    GarmentPtr garment() const { return m_garment; }
+    void setGarment(GarmentPtr garment);
+    void setThumbnails(PhotoThumbnails *thumbnails);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PhotoThumbnails &thumbnails() const;
+
+    GarmentPtr m_garment;
+    qreal m_side;
+    PhotoThumbnails *m_thumbnails = nullptr;
+    QMetaObject::Connection m_readyConnection;
+};

@@ -1,0 +1,324 @@
+#include "views/shared/garmenttileview.h"
+
+#include "views/shared/garmentart.h"
+#include "views/shared/motionvalue.h"
+#include "views/shared/theme.h"
+
+#include <QCache>
+#include <QPainter>
+#include <QStaticText>
+
+namespace {
+
+constexpr qreal cornerRadius = 6;
+constexpr qreal materialTracking = 0.2;
+// Shadow at rest and lifted: opacity, blur and drop.
+constexpr qreal restOpacity = 0.06, restBlur = 1, restDrop = 1;
+constexpr qreal liftOpacity = 0.12, liftBlur = 7, liftDrop = 4;
+constexpr qreal lift = 1;
+constexpr qreal minimumTextWidth = 60;
+// The widget's room around its card for the lifted shadow and the lift.
+constexpr QMarginsF shadowRoom(4, lift, 4, 8);
+
+struct Fonts
+{
+    QFont name, material, brand;
+    qreal nameHeight, materialHeight, brandHeight;
+};
+
+const Fonts &fonts(bool compact)
+{
+    static const auto make = [](bool c) {
+        const garmenttile::Metrics &m = garmenttile::metrics(c);
+        Fonts f;
+        f.name = Theme::font(m.nameSize, QFont::DemiBold);
+        f.material = Theme::font(m.materialSize, QFont::Normal, Theme::Design::Mono);
+        f.material.setLetterSpacing(QFont::AbsoluteSpacing, materialTracking);
+        f.brand = Theme::font(m.brandSize, QFont::DemiBold);
+        f.nameHeight = QFontMetricsF(f.name).height();
+        f.materialHeight = QFontMetricsF(f.material).height();
+        f.brandHeight = QFontMetricsF(f.brand).height();
+        return f;
+    };
+    static const Fonts regular = make(false);
+    static const Fonts small = make(true);
+    return compact ? small : regular;
+}
+
+qreal mix(qreal a, qreal b, qreal t)
+{
+    return a + (b - a) * t;
+}
+
+// A soft shadow: a few widening fills whose opacities add up to about
+// `opacity` under the card.
+void paintShadow(QPainter &p, const QRectF &rect, qreal radius, qreal opacity, qreal blur, qreal drop)
+{
+    if (blur <= restBlur + 0.01 && qFuzzyCompare(drop, restDrop) && qFuzzyCompare(opacity, restOpacity)) {
+        Theme::paintSoftShadow(p, rect, radius);
+        return;
+    }
+    const int layers = qMax(2, qCeil(blur));
+    const qreal each = opacity / layers;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::shadowInk().at(each));
+    for (int k = 0; k < layers; ++k) {
+        const qreal spread = blur * (1 - qreal(k) / layers) - blur / 2;
+        p.drawPath(Theme::roundedRect(rect.translated(0, drop).adjusted(-spread, -spread, spread, spread),
+                                      radius + qMax<qreal>(0, spread)));
+    }
+    p.restore();
+}
+
+void paintCardUncached(QPainter &p, const QRectF &card, qreal t)
+{
+    paintShadow(p, card, cornerRadius, mix(restOpacity, liftOpacity, t), mix(restBlur, liftBlur, t),
+                mix(restDrop, liftDrop, t));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::background().color());
+    p.drawPath(Theme::roundedRect(card, cornerRadius));
+    Theme::strokeInside(p, card, cornerRadius, Theme::hairline());
+}
+
+// Shadow, fill and outline of the card. A grid paints many cards of one size
+// at rest or lifted, so those two looks are painted once per size and kept;
+// a card halfway through its hover motion is painted afresh.
+void paintCard(QPainter &p, const QRectF &card, qreal t)
+{
+    const bool settled = t <= 0 || t >= 1;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    if (!settled || card.isEmpty()) {
+        paintCardUncached(p, card, t);
+        return;
+    }
+    static QCache<QString, QPixmap> cache(4 * 1024); // KiB
+    // Room for the shadow around the card: little at rest, more lifted.
+    const qreal room = t >= 1 ? liftBlur + liftDrop : restBlur + restDrop + 1;
+    const QSizeF logical(card.width() + 2 * room, card.height() + 2 * room);
+    const QString key = QString::number(card.width()) + u'x' + QString::number(card.height()) + u'|' +
+                        QString::number(t >= 1) + u'|' + QString::number(dpr) +
+                        (Theme::isDark() ? u'd' : u'l');
+    QPixmap *pixmap = cache.object(key);
+    if (!pixmap) {
+        const QSize pixels(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr));
+        pixmap = new QPixmap(pixels);
+        pixmap->setDevicePixelRatio(dpr);
+        pixmap->fill(Qt::transparent);
+        QPainter cp(pixmap);
+        cp.setRenderHint(QPainter::Antialiasing);
+        paintCardUncached(cp, QRectF(QPointF(room, room), card.size()), t);
+        cp.end();
+        cache.insert(key, pixmap, qMax(1, pixels.width() * pixels.height() * 4 / 1024));
+    }
+    p.drawPixmap(card.topLeft() - QPointF(room, room), *pixmap);
+}
+
+} // namespace
+
+namespace garmenttile {
+
+const Metrics &metrics(bool compact)
+{
+    static const Metrics regular{14, 72, 3, 14.5, 10, 12, 12};
+    static const Metrics small{11, 54, 2, 13, 9, 11, 10};
+    return compact ? small : regular;
+}
+
+qreal height(bool compact)
+{
+    const Metrics &m = metrics(compact);
+    const Fonts &f = fonts(compact);
+    const qreal text = f.nameHeight + f.materialHeight + f.brandHeight + 2 * m.lineSpacing;
+    return qCeil(2 * m.padding + qMax(m.picture, text));
+}
+
+QStringList textLines(const Garment &garment)
+{
+    QStringList lines{garment.name(), garment.material().toUpper()};
+    // Not trimmed: a brand of spaces is a brand.
+    if (!garment.brand().isEmpty())
+        lines << garment.brand();
+    return lines;
+}
+
+namespace {
+qreal textWidthFor(const Metrics &m, qreal cardWidth)
+{
+    return qMax<qreal>(0, cardWidth - 2 * m.padding - m.picture - m.spacing);
+}
+} // namespace
+
+namespace {
+const QFont &fontAt(const Fonts &f, int line)
+{
+    return line == 0 ? f.name : line == 1 ? f.material : f.brand;
+}
+
+QString cut(const Fonts &f, int line, const QString &text, qreal width)
+{
+    return QFontMetricsF(fontAt(f, line)).elidedText(text, Qt::ElideRight, width);
+}
+
+const QStaticText &laidOut(const Fonts &f, int line, bool compact, const QString &text, qreal width)
+{
+    static QCache<QString, QStaticText> cache(3000);
+    const QString key =
+        QString::number(line) + u'|' + QString::number(compact) + u'|' + QString::number(width) + u'|' + text;
+    QStaticText *laid = cache.object(key);
+    if (!laid) {
+        laid = new QStaticText(cut(f, line, text, width));
+        // Names come from records and the model: never markup.
+        laid->setTextFormat(Qt::PlainText);
+        laid->setPerformanceHint(QStaticText::AggressiveCaching);
+        laid->prepare(QTransform(), fontAt(f, line));
+        cache.insert(key, laid);
+    }
+    return *laid;
+}
+} // namespace
+
+QStringList shownLines(const Garment &garment, bool compact, qreal cardWidth)
+{
+    const Fonts &f = fonts(compact);
+    const qreal w = textWidthFor(metrics(compact), cardWidth);
+    const QStringList lines = textLines(garment);
+    QStringList out;
+    for (int i = 0; i < lines.size(); ++i)
+        out << laidOut(f, i, compact, lines.at(i), w).text();
+    return out;
+}
+
+PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &garment, bool compact,
+                             const State &state, PhotoThumbnails *thumbnails)
+{
+    const Metrics &m = metrics(compact);
+    const Fonts &f = fonts(compact);
+    const qreal t = qBound<qreal>(0, state.hover, 1);
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF card = rect.translated(0, -lift * t);
+
+    paintCard(p, card, t);
+
+    const QRectF art(card.left() + m.padding, card.center().y() - m.picture / 2, m.picture, m.picture);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const PhotoThumbnails::State photo =
+        GarmentArt::paint(p, art, GarmentArt::Content::of(garment), cornerRadius, dpr,
+                          thumbnails ? *thumbnails : PhotoThumbnails::shared());
+
+    const qreal textLeft = art.right() + m.spacing;
+    const qreal textWidth = textWidthFor(m, card.width());
+    const QStringList lines = textLines(garment);
+    const bool hasBrand = lines.size() > 2;
+    qreal textHeight = f.nameHeight + m.lineSpacing + f.materialHeight;
+    if (hasBrand)
+        textHeight += m.lineSpacing + f.brandHeight;
+    qreal y = card.center().y() - textHeight / 2;
+
+    // Each line is cut and laid out once and kept, so a grid repaint only
+    // draws glyphs.
+    const auto line = [&](int font, qreal h, const QColor &colour, const QString &text) {
+        p.setFont(fontAt(f, font));
+        p.setPen(colour);
+        p.drawStaticText(QPointF(textLeft, y), laidOut(f, font, compact, text, textWidth));
+        y += h + m.lineSpacing;
+    };
+    line(0, f.nameHeight, Theme::text(), lines.at(0));
+    line(1, f.materialHeight, Theme::textMuted(), lines.at(1));
+    if (hasBrand)
+        line(2, f.brandHeight, Theme::textSecondary(), lines.at(2));
+
+    if (state.focused)
+        Theme::paintFocusRing(p, card, cornerRadius);
+    p.restore();
+    return photo;
+}
+
+} // namespace garmenttile
+
+GarmentTileView::GarmentTileView(GarmentPtr garment, bool compact, QWidget *parent)
+    : QWidget(parent), m_garment(std::move(garment)), m_compact(compact),
+      m_hover(new MotionValue(
+          Theme::motionQuick(), [this] { update(); }, this))
+{
+    setObjectName(QStringLiteral("garmentTile"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    setGarment(m_garment);
+}
+
+void GarmentTileView::setThumbnails(PhotoThumbnails *thumbnails)
+{
+    m_thumbnails = thumbnails;
+    setGarment(m_garment);
+}
+
+PhotoThumbnails &GarmentTileView::thumbnails() const
+{
+    return m_thumbnails ? *m_thumbnails : PhotoThumbnails::shared();
+}
+
+void GarmentTileView::setGarment(GarmentPtr garment)
+{
+    m_garment = std::move(garment);
+    setAccessibleName(m_garment ? m_garment->name() : QString());
+    // The photo may still be decoding: paint again when it is ready.
+    disconnect(m_readyConnection);
+    m_readyConnection = connect(&thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
+        if (m_garment && m_garment->imagePath() == name)
+            update();
+    });
+    update();
+}
+
+qreal GarmentTileView::hoverProgress() const
+{
+    return m_hover->value();
+}
+
+QSize GarmentTileView::sizeHint() const
+{
+    const garmenttile::Metrics &m = garmenttile::metrics(m_compact);
+    return QSize(qCeil(2 * m.padding + m.picture + m.spacing + 2 * minimumTextWidth + shadowRoom.left() +
+                       shadowRoom.right()),
+                 qCeil(garmenttile::height(m_compact) + shadowRoom.top() + shadowRoom.bottom()));
+}
+
+QSize GarmentTileView::minimumSizeHint() const
+{
+    const garmenttile::Metrics &m = garmenttile::metrics(m_compact);
+    return QSize(qCeil(2 * m.padding + m.picture + m.spacing + minimumTextWidth + shadowRoom.left() +
+                       shadowRoom.right()),
+                 qCeil(garmenttile::height(m_compact) + shadowRoom.top() + shadowRoom.bottom()));
+}
+
+void GarmentTileView::setHovered(bool hovered)
+{
+    m_hovered = hovered;
+    m_hover->setTarget(hovered ? 1 : 0);
+}
+
+void GarmentTileView::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QWidget::enterEvent(event);
+}
+
+void GarmentTileView::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void GarmentTileView::paintEvent(QPaintEvent *)
+{
+    if (!m_garment)
+        return;
+    QPainter p(this);
+    QRectF card = QRectF(rect()).marginsRemoved(shadowRoom);
+    card.setHeight(garmenttile::height(m_compact));
+    garmenttile::paint(p, card, *m_garment, m_compact, {m_hover->value(), hasFocus()}, &thumbnails());
+}

@@ -1,0 +1,71 @@
+#include "views/shared/iconbutton.h"
+
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr qreal symbolPoints = 15;
+} // namespace
+
+IconButton::IconButton(const QString &systemName, bool filled, const QString &help, QWidget *parent)
+    : QAbstractButton(parent), m_systemName(systemName), m_filled(filled)
+{
+    setObjectName(QStringLiteral("iconButton"));
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setHelp(help);
+}
+
+void IconButton::setSystemName(const QString &systemName)
+{
+    m_systemName = systemName;
+    update();
+}
+
+void IconButton::setHelp(const QString &help)
+{
+    m_help = help;
+    // Tooltips are rich text when they look like it; this one never is.
+    setToolTip(help.toHtmlEscaped());
+    setAccessibleName(help);
+}
+
+QRectF IconButton::discRect() const
+{
+    return QRectF(0, 0, side, side);
+}
+
+QSize IconButton::sizeHint() const
+{
+    return QSize(qCeil(side), qCeil(side));
+}
+
+void IconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(Theme::disabledOpacity);
+
+    const QRectF disc = discRect();
+    p.setPen(Qt::NoPen);
+    QColor fill = m_filled ? Theme::ink().color() : Theme::background().color();
+    if (isDown())
+        fill = m_filled ? Theme::ink2().color() : Theme::inkTint().color();
+    p.setBrush(fill);
+    p.drawEllipse(disc);
+    if (!m_filled) {
+        p.setPen(QPen(Theme::hairline().color(), Theme::hairlineWidth));
+        p.setBrush(Qt::NoBrush);
+        const qreal half = Theme::hairlineWidth / 2;
+        p.drawEllipse(disc.adjusted(half, half, -half, -half));
+    }
+
+    Icons::paint(p, m_systemName, disc, symbolPoints,
+                 m_filled ? Theme::paper().color() : Theme::textSecondary().color());
+
+    if (hasFocus())
+        Theme::paintFocusRing(p, disc, side / 2);
+}

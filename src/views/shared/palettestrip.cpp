@@ -1,0 +1,62 @@
+#include "views/shared/palettestrip.h"
+
+#include "views/shared/hexcolor.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr qreal gap = 2;
+constexpr qreal cornerRadius = 3;
+constexpr int preferredWidth = 120;
+} // namespace
+
+PaletteStrip::PaletteStrip(const QStringList &hexes, qreal height, QWidget *parent)
+    : QWidget(parent), m_height(height)
+{
+    setObjectName(QStringLiteral("paletteStrip"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setHexes(hexes);
+}
+
+void PaletteStrip::setHexes(const QStringList &hexes)
+{
+    m_hexes = hexes;
+    update();
+}
+
+QList<QRectF> PaletteStrip::blockRects(int count, qreal width, qreal height)
+{
+    QList<QRectF> out;
+    if (count <= 0)
+        return out;
+    const qreal share = qMax<qreal>(0, (width - gap * (count - 1)) / count);
+    for (int i = 0; i < count; ++i)
+        out << QRectF(i * (share + gap), 0, share, height);
+    return out;
+}
+
+QSize PaletteStrip::sizeHint() const
+{
+    return QSize(preferredWidth, qCeil(m_height));
+}
+
+QSize PaletteStrip::minimumSizeHint() const
+{
+    return QSize(0, qCeil(m_height));
+}
+
+void PaletteStrip::paintEvent(QPaintEvent *)
+{
+    if (m_hexes.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(Theme::roundedRect(QRectF(0, 0, width(), m_height), cornerRadius));
+    p.setPen(Qt::NoPen);
+    const QList<QRectF> blocks = blockRects(int(m_hexes.size()), width(), m_height);
+    for (int i = 0; i < blocks.size(); ++i) {
+        p.setBrush(colorFromHex(m_hexes.at(i)));
+        p.drawRect(blocks.at(i));
+    }
+}

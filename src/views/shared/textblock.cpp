@@ -1,0 +1,148 @@
+#include "views/shared/textblock.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
+    : QWidget(parent), m_color(color)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setText(text);
+}
+
+void TextBlock::setText(const QString &text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void TextBlock::setColor(const ThemeColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void TextBlock::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void TextBlock::setExtraLineSpacing(qreal points)
+{
+    m_extraLineSpacing = points;
+    updateGeometry();
+    update();
+}
+
+void TextBlock::setMaximumTextWidth(qreal points)
+{
+    m_maximumTextWidth = points;
+    updateGeometry();
+    update();
+}
+
+void TextBlock::setSingleLine(bool singleLine)
+{
+    m_singleLine = singleLine;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(!singleLine);
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+qreal TextBlock::textWidth(qreal width) const
+{
+    return qMax<qreal>(1, qMin(width, m_maximumTextWidth));
+}
+
+qreal TextBlock::lineHeight() const
+{
+    return QFontMetricsF(font()).height() + m_extraLineSpacing;
+}
+
+QStringList TextBlock::lines(qreal width) const
+{
+    const qreal w = textWidth(width);
+    if (m_singleLine) {
+        QString one = m_text;
+        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return {QFontMetricsF(font()).elidedText(one, Qt::ElideRight, w)};
+    }
+    QStringList out;
+    // Each paragraph wraps on its own, as plain text.
+    for (const QString &paragraph : m_text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(w);
+            out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty())
+            out << QString();
+    }
+    return out;
+}
+
+int TextBlock::heightForWidth(int width) const
+{
+    const int n = m_singleLine ? 1 : int(lines(width).size());
+    const qreal h = n * QFontMetricsF(font()).height() + qMax(0, n - 1) * m_extraLineSpacing;
+    return qCeil(h);
+}
+
+QSize TextBlock::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    qreal natural = 0;
+    for (const QString &paragraph : m_text.split(QLatin1Char('\n')))
+        natural = qMax(natural, fm.horizontalAdvance(paragraph));
+    const int w = qCeil(qMin(natural, m_maximumTextWidth));
+    return QSize(w, m_singleLine ? qCeil(fm.height()) : heightForWidth(w));
+}
+
+QSize TextBlock::minimumSizeHint() const
+{
+    const QFontMetricsF fm(font());
+    // A single line may shrink to its ellipsis; wrapped text to a word.
+    return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("…"))) * 2, qCeil(fm.height()));
+}
+
+void TextBlock::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font());
+    p.setPen(m_color.color());
+
+    const qreal w = textWidth(width());
+    qreal left = 0;
+    if (m_alignment & Qt::AlignHCenter)
+        left = (width() - w) / 2;
+    else if (m_alignment & Qt::AlignRight)
+        left = width() - w;
+
+    const QFontMetricsF fm(font());
+    const QStringList shown = lines(width());
+    // The block sits at the top of any height beyond its own, or centred
+    // when asked.
+    const qreal blockHeight =
+        shown.size() * fm.height() + qMax<qsizetype>(0, shown.size() - 1) * m_extraLineSpacing;
+    qreal y = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
+    const int horizontal = int(m_alignment & Qt::AlignHorizontal_Mask);
+    for (const QString &line : shown) {
+        p.drawText(QRectF(left, y, w, fm.height()), horizontal | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += lineHeight();
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "views/shared/theme.h"
+
+#include <QWidget>
+
+// Plain text laid out in one font and one theme colour, wrapping within the
+// width it is given (or at most `maximumTextWidth`), with extra space between
+// lines. Outside text is never read as markup. A single-line block cuts a
+// long text at its end instead of wrapping.
+class TextBlock : public QWidget
+{
+    Q_OBJECT
+public:
+    TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setColor(const ThemeColor &color);
+    ThemeColor color() const { return m_color; }
+    // Horizontal placement of the lines and of the block in its width.
+    void setAlignment(Qt::Alignment alignment);
+    void setExtraLineSpacing(qreal points);
+    void setMaximumTextWidth(qreal points);
+    void setSingleLine(bool singleLine);
+
+    // The lines as laid out at a width (what is painted).
+    QStringList lines(qreal width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return !m_singleLine; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal textWidth(qreal width) const;
+    qreal lineHeight() const;
+
+    QString m_text;
+    ThemeColor m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    qreal m_extraLineSpacing = 0;
+    qreal m_maximumTextWidth = QWIDGETSIZE_MAX;
+    bool m_singleLine = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The application's one-line text field: 14-point rounded text on the
+// surface colour in a rounded rectangle with a strong hairline, padded 14
+// across and 10 up and down. The outline turns to the accent while the field
+// has the keyboard.
+class TWLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TWLineEdit(QWidget *parent = nullptr);
+    explicit TWLineEdit(const QString &placeholder, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void applyTheme();
+};

@@ -1,0 +1,230 @@
+#include "views/shared/colourslots.h"
+#include "views/shared/theme.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QAbstractButton *button(QWidget *in, const QString &name)
+{
+    return in ? in->findChild<QAbstractButton *>(name) : nullptr;
+}
+
+// The swatches the open picker shows ringed.
+QStringList ringed(ColourSlots &slots)
+{
+    QStringList out;
+    if (!slots.picker())
+        return out;
+    for (QAbstractButton *b : slots.picker()->findChildren<QAbstractButton *>()) {
+        if (b->objectName().startsWith(QLatin1String("colourSwatch_")) && b->isChecked())
+            out << b->accessibleName();
+    }
+    return out;
+}
+
+QString pickerTitle(ColourSlots &slots)
+{
+    return slots.picker() ? slots.picker()->accessibleName() : QString();
+}
+
+} // namespace
+
+class TestColourSlots : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void addingTheMainColourOpensItsPicker();
+    void addingAnAccentOpensItsPicker();
+    void threeColoursHaveNoAddAndEachARemove();
+    void removingTheMainColourPromotesTheAccent();
+    void choosingASwatchWritesItAndCloses();
+    void makeMainIsOnlyForAccents();
+    void useItWritesTheWheelInLowerCase();
+    void closingThePickerChangesNothing();
+    void callersListComesInWithoutEcho();
+    void slotOpensFromTheKeyboard();
+};
+
+void TestColourSlots::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setReducedMotion(true);
+}
+
+void TestColourSlots::addingTheMainColourOpensItsPicker()
+{
+    ColourSlots slots;
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+    QVERIFY(!button(&slots, QStringLiteral("colourSlot0")));
+    QAbstractButton *add = button(&slots, QStringLiteral("colourSlotAdd"));
+    QVERIFY(add);
+    QCOMPARE(add->accessibleName(), QStringLiteral("Main colour"));
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toStringList(), QStringList{QStringLiteral("#6f8a4e")});
+    QVERIFY(slots.picker());
+    QVERIFY(slots.picker()->isVisible());
+    QCOMPARE(pickerTitle(slots), QStringLiteral("Main colour"));
+    QCOMPARE(ringed(slots), QStringList{QStringLiteral("Olive")});
+    QCOMPARE(slots.picker()->findChildren<QAbstractButton *>(QRegularExpression("^colourSwatch_")).size(),
+             16);
+}
+
+void TestColourSlots::addingAnAccentOpensItsPicker()
+{
+    ColourSlots slots({QStringLiteral("#6f8a4e")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QVERIFY(button(&slots, QStringLiteral("colourSlot0")));
+    QVERIFY(!button(&slots, QStringLiteral("colourSlotRemove0")));
+    QAbstractButton *add = button(&slots, QStringLiteral("colourSlotAdd"));
+    QCOMPARE(add->accessibleName(), QStringLiteral("Add an accent"));
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(slots.colors(), (QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")}));
+    QCOMPARE(pickerTitle(slots), QStringLiteral("Accent colour"));
+    QCOMPARE(ringed(slots), QStringList{QStringLiteral("Cream")});
+    QVERIFY(button(slots.picker(), QStringLiteral("colourMakeMain")));
+}
+
+void TestColourSlots::threeColoursHaveNoAddAndEachARemove()
+{
+    ColourSlots slots({QStringLiteral("#111111"), QStringLiteral("#222222"), QStringLiteral("#333333"),
+                       QStringLiteral("#444444")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QVERIFY(!button(&slots, QStringLiteral("colourSlotAdd")));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(button(&slots, QStringLiteral("colourSlotRemove%1").arg(i)));
+    // A fourth colour gets no slot.
+    QVERIFY(!button(&slots, QStringLiteral("colourSlot3")));
+}
+
+void TestColourSlots::removingTheMainColourPromotesTheAccent()
+{
+    ColourSlots slots({QStringLiteral("#2a2620"), QStringLiteral("#E8DBBF")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlotRemove0")), Qt::LeftButton);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(slots.colors(), QStringList{QStringLiteral("#E8DBBF")});
+    QVERIFY(!slots.picker());
+
+    QApplication::processEvents();
+    QAbstractButton *main = button(&slots, QStringLiteral("colourSlot0"));
+    QVERIFY(main);
+    QCOMPARE(main->accessibleName(), QStringLiteral("Main: Cream"));
+    QVERIFY(!button(&slots, QStringLiteral("colourSlotRemove0")));
+    QVERIFY(!button(&slots, QStringLiteral("colourSlot1")));
+}
+
+void TestColourSlots::choosingASwatchWritesItAndCloses()
+{
+    ColourSlots slots({QStringLiteral("#6F8A4E")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlot0")), Qt::LeftButton);
+    QCOMPARE(ringed(slots), QStringList{QStringLiteral("Olive")});
+
+    QTest::mouseClick(button(slots.picker(), QStringLiteral("colourSwatch_3f5c78")), Qt::LeftButton);
+    QCOMPARE(slots.colors(), QStringList{QStringLiteral("#3f5c78")});
+    QVERIFY(!slots.picker());
+    QVERIFY(!slots.model().open());
+}
+
+void TestColourSlots::makeMainIsOnlyForAccents()
+{
+    ColourSlots slots({QStringLiteral("#111111"), QStringLiteral("#222222"), QStringLiteral("#333333")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlot0")), Qt::LeftButton);
+    QVERIFY(slots.picker());
+    QVERIFY(!button(slots.picker(), QStringLiteral("colourMakeMain")));
+    QVERIFY(ringed(slots).isEmpty());
+
+    QTest::keyClick(slots.picker(), Qt::Key_Escape);
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlot2")), Qt::LeftButton);
+    QCOMPARE(pickerTitle(slots), QStringLiteral("Accent colour"));
+    QTest::mouseClick(button(slots.picker(), QStringLiteral("colourMakeMain")), Qt::LeftButton);
+    QCOMPARE(slots.colors(),
+             (QStringList{QStringLiteral("#333333"), QStringLiteral("#222222"), QStringLiteral("#111111")}));
+    QVERIFY(!slots.picker());
+}
+
+void TestColourSlots::useItWritesTheWheelInLowerCase()
+{
+    ColourSlots slots({QStringLiteral("#6F8A4E"), QStringLiteral("#ABCDEF")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlot1")), Qt::LeftButton);
+    QTest::mouseClick(button(slots.picker(), QStringLiteral("colourWheelUse")), Qt::LeftButton);
+    QCOMPARE(slots.colors(), (QStringList{QStringLiteral("#6F8A4E"), QStringLiteral("#abcdef")}));
+    QVERIFY(!slots.picker());
+
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlot0")), Qt::LeftButton);
+    slots.setWheel(QColor(0x12, 0x34, 0x56));
+    QTest::mouseClick(button(slots.picker(), QStringLiteral("colourWheelUse")), Qt::LeftButton);
+    QCOMPARE(slots.colors(), (QStringList{QStringLiteral("#123456"), QStringLiteral("#abcdef")}));
+    QCOMPARE(changed.count(), 2);
+}
+
+void TestColourSlots::closingThePickerChangesNothing()
+{
+    ColourSlots slots({QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlot1")), Qt::LeftButton);
+    QCOMPARE(slots.model().open(), std::optional<int>(1));
+
+    QTest::keyClick(slots.picker(), Qt::Key_Escape);
+    QVERIFY(!slots.picker() || !slots.picker()->isVisible());
+    QVERIFY(!slots.model().open());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(slots.colors(), (QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")}));
+}
+
+void TestColourSlots::callersListComesInWithoutEcho()
+{
+    ColourSlots slots;
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+    slots.setColors({QStringLiteral("#b16a4a"), QStringLiteral("#6a8bab")});
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(button(&slots, QStringLiteral("colourSlot1")));
+    QCOMPARE(button(&slots, QStringLiteral("colourSlot1"))->accessibleName(),
+             QStringLiteral("Accent: Denim"));
+}
+
+void TestColourSlots::slotOpensFromTheKeyboard()
+{
+    ColourSlots slots({QStringLiteral("#6f8a4e")});
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QApplication::setActiveWindow(&slots);
+    QAbstractButton *slot = button(&slots, QStringLiteral("colourSlot0"));
+    slot->setFocus();
+    QTest::keyClick(slot, Qt::Key_Space);
+    QVERIFY(slots.picker());
+    // The picker takes the keyboard: a swatch can be chosen with it.
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused && slots.picker()->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_Space);
+    QCOMPARE(slots.colors(), QStringList{QStringLiteral("#6f8a4e")});
+    QVERIFY(!slots.picker());
+}
+
+QTEST_MAIN(TestColourSlots)
+#include "tst_colourslots.moc"
