@@ -17,20 +17,21 @@
 // When the conversation outgrows the model's context window the turn asks
 // once more in a fresh session whose instructions carry the last messages as
 // text.
-class OnDeviceChatBackend : public ChatBackend {
+class OnDeviceChatBackend : public ChatBackend
+{
 public:
-  // How many messages a fresh session after an overflow is told of.
-  static constexpr int transcriptLimit = 12;
+    // How many messages a fresh session after an overflow is told of.
+    static constexpr int transcriptLimit = 12;
 
-  // "Done. See the cards above."
-  static QString doneText();
-  // The chat instructions exactly as stored, then "|online" or "|offline".
-  static QString sessionKey(const QString &chatPrompt, bool internetAccess);
-  // The last transcriptLimit messages, one line each: "assistant" or "user",
-  // ": ", the text and the cards' transcript lines.
-  static QString recentTranscript(const QList<ChatMessagePtr> &messages);
+    // "Done. See the cards above."
+    static QString doneText();
+    // The chat instructions exactly as stored, then "|online" or "|offline".
+    static QString sessionKey(const QString &chatPrompt, bool internetAccess);
+    // The last transcriptLimit messages, one line each: "assistant" or "user",
+    // ": ", the text and the cards' transcript lines.
+    static QString recentTranscript(const QList<ChatMessagePtr> &messages);
 
-  // Fails before any session with the stylist state's text unless the model
-  // is ready; a generation error reads as the stylist's sentence for it.
-  QCoro::Task<void> runTurn(ChatEngine &engine, ChatTurn turn) override;
+    // Fails before any session with the stylist state's text unless the model
+    // is ready; a generation error reads as the stylist's sentence for it.
+    QCoro::Task<void> runTurn(ChatEngine &engine, ChatTurn turn) override;
 };

@@ -18,6 +18,11 @@ private Q_SLOTS:
 };
 
 namespace {
+SchemaPtr schema(const QString &typeName, const QList<Property> &properties)
+{
+    return std::make_shared<const GenerationSchema>(typeName, properties);
+}
+
 GenerationSchema look()
 {
     return GenerationSchema(QStringLiteral("Look"),
@@ -32,21 +37,19 @@ void TestGenerationSchema::jsonSchema_data()
     QTest::addColumn<QString>("json");
 
     QTest::newRow("optional properties are not required, in order")
-        << std::make_shared<const GenerationSchema>(
-               QStringLiteral("T"), {Property::string(QStringLiteral("b"), QStringLiteral("B")).asOptional(),
-                                     Property::string(QStringLiteral("a"), QStringLiteral("A"))})
+        << schema(QStringLiteral("T"),
+                  {Property::string(QStringLiteral("b"), QStringLiteral("B")).asOptional(),
+                   Property::string(QStringLiteral("a"), QStringLiteral("A"))})
         << QStringLiteral(R"({"type":"object","properties":{"b":{"type":"string","description":"B"},)"
                           R"("a":{"type":"string","description":"A"}},"required":["a"],)"
                           R"("additionalProperties":false})");
     QTest::newRow("no description, a list without counts")
-        << std::make_shared<const GenerationSchema>(QStringLiteral("T"),
-                                                    {Property::stringList(QStringLiteral("tags"), {})})
+        << schema(QStringLiteral("T"), {Property::stringList(QStringLiteral("tags"), {})})
         << QStringLiteral(
                R"({"type":"object","properties":{"tags":{"type":"array","items":{"type":"string"}}},)"
                R"("required":["tags"],"additionalProperties":false})");
     QTest::newRow("nothing required")
-        << std::make_shared<const GenerationSchema>(QStringLiteral("T"),
-                                                    {Property::string(QStringLiteral("q"), {}).asOptional()})
+        << schema(QStringLiteral("T"), {Property::string(QStringLiteral("q"), {}).asOptional()})
         << QStringLiteral(R"({"type":"object","properties":{"q":{"type":"string"}},"required":[],)"
                           R"("additionalProperties":false})");
 
@@ -54,15 +57,14 @@ void TestGenerationSchema::jsonSchema_data()
         R"({"type":"object","properties":{"title":{"type":"string","description":"Short title"},)"
         R"("note":{"type":"string"}},"required":["title"],"additionalProperties":false)");
     QTest::newRow("list of records")
-        << std::make_shared<const GenerationSchema>(
+        << schema(
                QStringLiteral("T"),
                {Property::objectList(QStringLiteral("looks"), QStringLiteral("Looks"), look()).asOptional()})
         << QStringLiteral(R"({"type":"object","properties":{"looks":{"type":"array","items":)") + lookJson +
                QStringLiteral(R"(},"description":"Looks"}},"required":[],"additionalProperties":false})");
     QTest::newRow("nested record")
-        << std::make_shared<const GenerationSchema>(
-               QStringLiteral("T"),
-               {Property::object(QStringLiteral("main"), QStringLiteral("The look"), look())})
+        << schema(QStringLiteral("T"),
+                  {Property::object(QStringLiteral("main"), QStringLiteral("The look"), look())})
         << QStringLiteral(R"({"type":"object","properties":{"main":)") + lookJson +
                QStringLiteral(
                    R"(,"description":"The look"}},"required":["main"],"additionalProperties":false})");
@@ -70,9 +72,9 @@ void TestGenerationSchema::jsonSchema_data()
 
 void TestGenerationSchema::jsonSchema()
 {
-    QFETCH(GenerationSchema, schema);
+    QFETCH(SchemaPtr, schema);
     QFETCH(QString, json);
-    QCOMPARE(schema.jsonSchemaText().value_or(QString()), json);
+    QCOMPARE(schema->jsonSchemaText().value_or(QString()), json);
     // And it is JSON a server reads.
     QVERIFY(!QJsonDocument::fromJson(json.toUtf8()).isNull());
 }
