@@ -2,15 +2,26 @@
 // - building a turn's instructions with the closet summary for a store of
 //   10,000 pieces, against loading those pieces from the store file (the
 //   summary should cost a small fraction of the load: at most 0.2).
+// - a streamed answer of about 200 KB through a whole local chat turn
+//   (conversation built, tools offered, both live buffers, the final text
+//   saved), against the model client reading the same stream on its own
+//   (goal: at most 1.3).
+#include "awaittask.h"
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
+#include "chat/localchatbackend.h"
+#include "chat/tooldefinitions.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "scriptedmodelserver.h"
 #include "scriptedondeviceengine.h"
+#include "stylist/localmodelclient.h"
 #include "stylist/stylistservice.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -86,6 +97,86 @@ void BM_InstructionsWithClosetSummary(benchmark::State &state)
 }
 BENCHMARK(BM_InstructionsWithClosetSummary)->Unit(benchmark::kMillisecond);
 
+// A local model's long answer: about 200 KB of text in pieces of the size
+// servers stream, after a little reasoning.
+ScriptedModelServer &answerServer()
+{
+    static ScriptedModelServer *server = [] {
+        auto *s = new ScriptedModelServer(QCoreApplication::instance());
+        SseScript script;
+        for (int i = 0; i < 40; ++i)
+            script.reasoning(QStringLiteral("They asked about linen, "));
+        for (int i = 0; i < 4'600; ++i)
+            script.content(QStringLiteral("The sage linen shirt goes with stone chinos. "));
+        s->setChatReply(script.done().toResponse());
+        return s;
+    }();
+    return *server;
+}
+
+void BM_ClientStreamLongAnswer(benchmark::State &state)
+{
+    const auto client = LocalModelClient::make(answerServer().baseURL(), QString());
+    const QByteArray messages = R"([{"role":"user","content":"What goes with the sage shirt?"}])";
+    const QByteArray tools = QJsonDocument(chatToolDefinitions(false)).toJson(QJsonDocument::Compact);
+    for (auto _ : state) {
+        qsizetype pieces = 0;
+        auto chat = client->chat(messages, tools, QStringLiteral("m"), 0.6,
+                                 [&pieces](const QString &, bool) { ++pieces; });
+        const LocalModelClient::ChatReply reply = testsupport::awaitTask(std::move(chat));
+        if (reply.answer.size() < 200'000)
+            state.SkipWithError("short answer");
+        benchmark::DoNotOptimize(pieces);
+    }
+}
+BENCHMARK(BM_ClientStreamLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_LocalTurnLongAnswer(benchmark::State &state)
+{
+    // A store of its own for each run, so the conversation does not grow.
+    QTemporaryDir dir;
+    auto store = StoreContext::open(dir.filePath(QStringLiteral("turn.store")));
+    ModelSettings settings(
+        std::make_unique<QSettings>(dir.filePath(QStringLiteral("turn.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    settings.setBackend(StylistBackend::Local);
+    settings.setBaseURL(answerServer().baseURL());
+    settings.setModel(QStringLiteral("m"));
+    settings.setInternetAccess(false);
+    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
+    // A small closet and a short conversation before this turn.
+    for (int i = 0; i < 30; ++i) {
+        store->insert(std::make_shared<Garment>(
+            QStringLiteral("Piece %1").arg(i), QStringLiteral("Linen"), QString(), GarmentCategory(i % 4),
+            QStringList{QStringLiteral("#6f8a4e")}, QStringList{QStringLiteral("Summer")}, QStringList(),
+            std::nullopt, QDateTime::currentDateTimeUtc().addDays(-i), QStringLiteral("ready"), QString(),
+            std::nullopt));
+    }
+    for (int i = 0; i < 10; ++i) {
+        store->insert(
+            std::make_shared<ChatMessage>(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                                          QStringLiteral("Message %1").arg(i), QStringList(), QStringList()));
+    }
+    auto user = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("What goes with it?"),
+                                              QStringList(), QStringList());
+    auto assistant =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
+    store->insert(user);
+    store->insert(assistant);
+    store->save();
+    ChatEngine engine(*store, settings, stylist);
+    engine.setCurrentAssistant(assistant);
+    LocalChatBackend backend;
+    CancelSource cancel;
+    for (auto _ : state) {
+        auto turn = backend.runTurn(engine, ChatTurn{user, assistant, {}, cancel.token()});
+        testsupport::awaitTask(std::move(turn));
+        store->save();
+        if (assistant->text().size() < 200'000)
+            state.SkipWithError("short answer");
+    }
+}
+BENCHMARK(BM_LocalTurnLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 // find_garments as the model calls it: the closet newest first, the query
 // matched against each piece's search text, the tiles card stored and the
 // answer written. The card list is emptied between calls so it does not grow.
@@ -168,6 +259,8 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The turn's one line per request would fill the table.
+    QLoggingCategory::setFilterRules(QStringLiteral("threadwell.model.info=false"));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -178,6 +271,11 @@ int main(int argc, char **argv)
     if (load > 0 && summary > 0)
         std::printf("\n%-62s %6.3f (goal <= 0.2)\n", "instructions + summary of 10,000 pieces / loading them",
                     summary / load);
+    const double turn = reporter.times["BM_LocalTurnLongAnswer/min_time:2.000/real_time"];
+    const double stream = reporter.times["BM_ClientStreamLongAnswer/min_time:2.000/real_time"];
+    if (turn > 0 && stream > 0)
+        std::printf("%-62s %6.3f (goal <= 1.3)\n", "a 200 KB answer: whole local turn / client stream read",
+                    turn / stream);
     const double tool = reporter.times["BM_FindGarmentsTool"];
     const double search = reporter.times["BM_FindGarmentsSearch"];
     const double scan = reporter.times["BM_NameSubstringScan"];

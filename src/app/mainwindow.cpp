@@ -9,11 +9,11 @@
 #include <QMenuBar>
 #include <QSettings>
 
-MainWindow::MainWindow(StoreContext *store, ModelSettings &settings, QWidget *parent)
+MainWindow::MainWindow(StoreContext *store, ModelSettings &settings, QWidget *parent, StylistService *stylist)
     : QMainWindow(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    m_content = new ContentView(store, this);
+    m_content = new ContentView(store, this, stylist);
     setCentralWidget(m_content);
     setMinimumSize(980, 640);
     if (!restoreGeometry(m_settings.userDefaults().value(QLatin1String(GeometryKey)).toByteArray()))

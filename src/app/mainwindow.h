@@ -5,6 +5,7 @@
 class ContentView;
 class ModelSettings;
 class StoreContext;
+class StylistService;
 
 // The application's one window: the content view, the File and Edit menus
 // whose commands post the application's notifications, and the saved
@@ -15,7 +16,9 @@ class MainWindow : public QMainWindow
 public:
     static constexpr const char *GeometryKey = "tw.window.geometry";
 
-    MainWindow(StoreContext *store, ModelSettings &settings, QWidget *parent = nullptr);
+    // `stylist` defaults to the shared stylist service.
+    MainWindow(StoreContext *store, ModelSettings &settings, QWidget *parent = nullptr,
+               StylistService *stylist = nullptr);
 
     ContentView *content() const { return m_content; }
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -151,6 +152,10 @@ void TestMainWindow::commandsReachTheContent()
     window->findChild<QAction *>(action)->trigger();
     for (int i = 0; i < spies.size(); ++i)
         QCOMPARE(spies[i]->count(), i == observer ? 1 : 0);
+    // The add commands open a window-modal sheet; close it so the keys reach the window.
+    if (QDialog *sheet = content->sheet())
+        sheet->reject();
+    QTRY_VERIFY(!content->sheet());
 
     QTest::keySequence(window.get(), keys);
     for (int i = 0; i < spies.size(); ++i)

@@ -27,10 +27,11 @@ void TestGallery::galleryPaintsBothAppearances()
 
     QList<int> backgrounds;
     for (const QString &name : {QStringLiteral("gallery-light.png"), QStringLiteral("gallery-dark.png"),
-                                QStringLiteral("controls-light.png"), QStringLiteral("controls-dark.png")}) {
+                                QStringLiteral("controls-light.png"), QStringLiteral("controls-dark.png"),
+                                QStringLiteral("waiting-light.png"), QStringLiteral("waiting-dark.png")}) {
         const QImage shot(out.filePath(name));
         QVERIFY2(!shot.isNull(), qPrintable(name));
-        QVERIFY(shot.width() >= 1000 && shot.height() >= 400);
+        QVERIFY2(shot.width() >= 1000 && shot.height() >= 400, qPrintable(name));
         // Not blank: many colours, and a good share of pixels off the background.
         QSet<QRgb> colours;
         const QRgb background = shot.pixel(2, 2);
@@ -46,9 +47,9 @@ void TestGallery::galleryPaintsBothAppearances()
         QVERIFY2(differing > (shot.width() / 3) * (shot.height() / 3) / 20, qPrintable(name));
         backgrounds.append(qGray(background));
     }
-    // The light page is light and the dark one dark.
-    QVERIFY(backgrounds[0] > 200 && backgrounds[2] > 200);
-    QVERIFY(backgrounds[1] < 60 && backgrounds[3] < 60);
+    // The light pages are light and the dark ones dark.
+    QVERIFY(backgrounds[0] > 200 && backgrounds[2] > 200 && backgrounds[4] > 200);
+    QVERIFY(backgrounds[1] < 60 && backgrounds[3] < 60 && backgrounds[5] < 60);
 }
 
 QTEST_GUILESS_MAIN(TestGallery)

@@ -4,9 +4,11 @@
 //
 //   threadwell_gallery OUTPUT_DIR
 //
-// writes OUTPUT_DIR/gallery-light.png and OUTPUT_DIR/gallery-dark.png, and
-// the controls page as OUTPUT_DIR/controls-light.png and controls-dark.png.
+// writes OUTPUT_DIR/gallery-light.png and OUTPUT_DIR/gallery-dark.png, the
+// controls page as OUTPUT_DIR/controls-light.png and controls-dark.png, and
+// the waiting views as OUTPUT_DIR/waiting-light.png and waiting-dark.png.
 
+#include "base/clock.h"
 #include "controls.h"
 #include "model/garmentcategory.h"
 #include "model/imagestore.h"
@@ -21,6 +23,7 @@
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
 #include "views/shared/twinenest.h"
+#include "waitingpage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -357,6 +360,27 @@ int main(int argc, char *argv[])
             return 1;
         }
         std::printf("%s\n", qPrintable(controlsPath));
+    }
+
+    // The waiting views on a hand-moved clock, so the thought lines stand
+    // mid-stream.
+    for (const auto &[appearance, file] :
+         {std::pair{AppAppearance::Light, QStringLiteral("waiting-light.png")},
+          std::pair{AppAppearance::Dark, QStringLiteral("waiting-dark.png")}}) {
+        Theme::setAppearance(appearance);
+        ManualClock clock;
+        ScopedClock scoped(&clock);
+        WaitingPage page;
+        page.resize(page.sizeHint());
+        page.show();
+        page.play(clock);
+        QCoreApplication::processEvents();
+        const QString path = QDir(out).filePath(file);
+        if (!page.grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
     }
     return 0;
 }

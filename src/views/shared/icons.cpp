@@ -87,6 +87,7 @@ const QHash<QString, Entry> &registry()
         {QStringLiteral("checkmark.circle"), {0xF5E1}},
         {QStringLiteral("checkmark.circle.fill"), {0xF5E0}},
         {QStringLiteral("chevron.down"), {0xF140}},
+        {QStringLiteral("chevron.left"), {0xF141}},
         {QStringLiteral("chevron.up"), {0xF143}},
         {QStringLiteral("circle"), {0xF130}},
         {QStringLiteral("circle.lefthalf.filled"), {0xF197}},

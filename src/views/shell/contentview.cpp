@@ -1,15 +1,261 @@
 #include "views/shell/contentview.h"
 
+#include "base/countphrase.h"
+#include "chat/chatengine.h"
 #include "model/appnotifications.h"
+#include "model/storecontext.h"
+#include "readers/photoinbox.h"
+#include "stylist/stylistservice.h"
+#include "views/shared/theme.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pageframe.h"
+#include "views/shell/shellpage.h"
+#include "views/shell/shellpages.h"
+#include "views/shell/sidebar.h"
+#include "views/shell/toastcontroller.h"
+#include "views/shell/toastoverlay.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
 
 ContentView::ContentView(QWidget *parent) : ContentView(nullptr, parent) {}
 
-ContentView::ContentView(StoreContext *store, QWidget *parent) : QWidget(parent), m_store(store)
+ContentView::ContentView(StoreContext *store, QWidget *parent, StylistService *stylist)
+    : QWidget(parent), m_store(store), m_stylist(stylist ? stylist : &StylistService::shared())
 {
     setObjectName(QStringLiteral("contentView"));
+    m_nav = new Navigator(this);
+    m_inbox = new PhotoInbox(m_stylist, ImageStore(), this);
+    m_toasts = new ToastController(this);
+
+    reloadPieces();
+    if (m_store)
+        connect(m_store, &StoreContext::changed, this, &ContentView::reloadPieces);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("contentSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+    m_sidebar = new Sidebar(*this, m_split);
+    m_stack = new QStackedWidget(m_split);
+    m_stack->setObjectName(QStringLiteral("pageStack"));
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_stack);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({Sidebar::idealWidth, 1280 - Sidebar::idealWidth});
+    row->addWidget(m_split);
+
+    m_toastOverlay = new ToastOverlay(m_toasts, this);
+
+    rebuildRoot();
+    connect(m_nav, &Navigator::pathChanged, this, &ContentView::syncStack);
+
+    auto *back = new QShortcut(QKeySequence::Back, this);
+    back->setObjectName(QStringLiteral("backShortcut"));
+    connect(back, &QShortcut::activated, this, [this] {
+        if (!m_sheet)
+            m_nav->pop();
+    });
+
     // Connections end with this widget, so a closed window observes nothing.
     AppNotifications &center = AppNotifications::instance();
-    connect(&center, &AppNotifications::addPiece, this, &ContentView::addPieceRequested);
-    connect(&center, &AppNotifications::addFromPhotos, this, &ContentView::addFromPhotosRequested);
-    connect(&center, &AppNotifications::openSettings, this, &ContentView::openSettingsRequested);
+    connect(&center, &AppNotifications::addPiece, this, [this] {
+        Q_EMIT addPieceRequested();
+        showAdd();
+    });
+    connect(&center, &AppNotifications::addFromPhotos, this, [this] {
+        Q_EMIT addFromPhotosRequested();
+        showInbox();
+    });
+    connect(&center, &AppNotifications::openSettings, this, [this] {
+        Q_EMIT openSettingsRequested();
+        if (m_sheet) {
+            m_sheet->raise();
+            m_sheet->activateWindow();
+            return;
+        }
+        setSection(AppSection::Settings);
+    });
+}
+
+ContentView::~ContentView()
+{
+    // Pages may still point at the services below while they go.
+    delete m_stack;
+    m_stack = nullptr;
+}
+
+ChatEngine *ContentView::chatEngine()
+{
+    if (!m_chat && m_store)
+        m_chat = new ChatEngine(*m_store, m_stylist->settings(), *m_stylist, this);
+    return m_chat;
+}
+
+void ContentView::reloadPieces()
+{
+    m_all = m_store ? ClosetLists::newestFirst(m_store->garments()) : QList<GarmentPtr>();
+    m_lists = ClosetLists::split(m_all);
+    Q_EMIT piecesChanged();
+}
+
+void ContentView::setSection(std::optional<AppSection> section)
+{
+    if (section == m_section)
+        return;
+    m_section = section;
+    // The new section's page shows at the root of an empty path.
+    m_nav->setPath({});
+    rebuildRoot();
+    Q_EMIT sectionChanged();
+}
+
+void ContentView::showWelcome()
+{
+    if (m_section) {
+        setSection(std::nullopt);
+        return;
+    }
+    m_nav->setPath({});
+}
+
+ShellPage *ContentView::rootPage() const
+{
+    auto *frame = qobject_cast<PageFrame *>(m_stack->widget(0));
+    return frame ? frame->page() : nullptr;
+}
+
+ShellPage *ContentView::currentPage() const
+{
+    auto *frame = qobject_cast<PageFrame *>(m_stack->currentWidget());
+    return frame ? frame->page() : nullptr;
+}
+
+PageFrame *ContentView::makeFrame(ShellPage *page, bool pushed)
+{
+    auto *frame = new PageFrame(page, pushed, m_stack);
+    connect(frame, &PageFrame::backRequested, m_nav, &Navigator::pop);
+    return frame;
+}
+
+void ContentView::rebuildRoot()
+{
+    m_shownRoutes.clear();
+    while (m_stack->count() > 0) {
+        QWidget *w = m_stack->widget(m_stack->count() - 1);
+        m_stack->removeWidget(w);
+        delete w;
+    }
+    m_stack->addWidget(makeFrame(shellpages::makeSectionPage(m_section, *this), false));
+    m_stack->setCurrentIndex(0);
+}
+
+void ContentView::syncStack()
+{
+    // Frames 1.. stand for the routes of the path, in order. Keep the frames
+    // whose routes are still in place; make the rest anew.
+    const Navigator::Path path = m_nav->path();
+    qsizetype keep = 0;
+    while (keep < m_shownRoutes.size() && keep < path.size() && m_shownRoutes[keep] == path[keep])
+        ++keep;
+    while (m_stack->count() > keep + 1) {
+        QWidget *w = m_stack->widget(m_stack->count() - 1);
+        m_stack->removeWidget(w);
+        delete w;
+    }
+    m_shownRoutes.resize(keep);
+    for (qsizetype i = keep; i < path.size(); ++i) {
+        m_stack->addWidget(makeFrame(shellpages::makeRoutePage(path[i], *this), true));
+        m_shownRoutes.append(path[i]);
+    }
+    m_stack->setCurrentIndex(m_stack->count() - 1);
+}
+
+void ContentView::showToast(const QString &text)
+{
+    m_toasts->show(text);
+}
+
+QString ContentView::addedToastText(qsizetype closetBefore)
+{
+    return QStringLiteral("Added. You now have ") +
+           countPhrase(closetBefore + 1, QStringLiteral("piece"), QStringLiteral("pieces")) +
+           QLatin1Char('.');
+}
+
+void ContentView::pieceAdded()
+{
+    showToast(addedToastText(m_lists.closetPieces.size()));
+}
+
+bool ContentView::openSheet(QDialog *sheet)
+{
+    if (!sheet)
+        return false;
+    if (m_sheet) {
+        m_sheet->raise();
+        m_sheet->activateWindow();
+        delete sheet;
+        return false;
+    }
+    m_sheet = sheet;
+    sheet->setParent(window(), sheet->windowFlags() | Qt::Sheet | Qt::Dialog);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // A closed sheet is no longer the open one at once, and goes.
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_sheet == sheet)
+            m_sheet = nullptr;
+        sheet->deleteLater();
+    });
+    sheet->open();
+    return true;
+}
+
+void ContentView::showAdd()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        m_sheet->activateWindow();
+        return;
+    }
+    openSheet(shellpages::makeAddSheet(*this));
+}
+
+void ContentView::showInbox()
+{
+    if (m_sheet) {
+        m_sheet->raise();
+        m_sheet->activateWindow();
+        return;
+    }
+    openSheet(shellpages::makeInboxSheet(*this));
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    // The inbox takes the store once and queues again the drafts that were
+    // still being read when the application last stopped.
+    if (m_store)
+        QTimer::singleShot(0, m_inbox, [inbox = m_inbox, store = m_store] { inbox->attach(store); });
+}
+
+void ContentView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_toastOverlay->place();
+    m_toastOverlay->raise();
 }

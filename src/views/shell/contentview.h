@@ -1,29 +1,138 @@
 #pragma once
 
+#include "model/garment.h"
+#include "views/shell/appsection.h"
+#include "views/shell/closetlists.h"
+#include "views/shell/route.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 
+class ChatEngine;
+class Navigator;
+class PageFrame;
+class PhotoInbox;
+class QSplitter;
+class QStackedWidget;
+class ShellPage;
+class Sidebar;
 class StoreContext;
+class StylistService;
+class ToastController;
+class ToastOverlay;
 
-// The window's root widget. It reads the records through the store context
-// the application hands it, and turns the three menu notifications into
-// opening the add form, the photo inbox and the settings page.
+// The whole content of the window: the sidebar beside a detail column that
+// holds the chosen section's page with the pages of the navigation path
+// pushed over it, the window-modal sheets, and the toast at the bottom edge.
 //
-// For now it only relays those notifications as its own signals; the pages
-// it opens come with the shell.
+// It owns the window's navigator, photo inbox and, from the first visit to
+// the chat section on, its chat engine. It reads every piece through the
+// store and hands the pages the closet pieces and the inbox's drafts; it
+// re-reads them after each save.
+//
+// How a page works with the window (everything here runs on the GUI thread):
+//   - pages are made by the factories in shellpages.cpp, with this view;
+//   - open a piece, a lens page or a result: navigator()->push(Route::…);
+//     go back: navigator()->pop() (the header's back button and Alt+Left do
+//     the same);
+//   - confirm something briefly: showToast(text);
+//   - a sheet: openSheet(dialog), which shows it window-modal and deletes it
+//     when it closes; while one is open no other sheet opens;
+//   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
+//     with piecesChanged() after every save.
 class ContentView : public QWidget
 {
     Q_OBJECT
 public:
     explicit ContentView(QWidget *parent = nullptr);
-    explicit ContentView(StoreContext *store, QWidget *parent = nullptr);
+    // `stylist` defaults to the shared stylist service.
+    explicit ContentView(StoreContext *store, QWidget *parent = nullptr, StylistService *stylist = nullptr);
+    ~ContentView() override;
 
     StoreContext *store() const { return m_store; }
+    Navigator *navigator() const { return m_nav; }
+    StylistService *stylist() const { return m_stylist; }
+    PhotoInbox *inbox() const { return m_inbox; }
+    // The window's chat engine, made on the first call and kept; null
+    // without a store.
+    ChatEngine *chatEngine();
+    bool hasChatEngine() const { return m_chat != nullptr; }
+
+    // Every piece, drafts included, newest first.
+    const QList<GarmentPtr> &allPieces() const { return m_all; }
+    const QList<GarmentPtr> &closetPieces() const { return m_lists.closetPieces; }
+    const QList<GarmentPtr> &inboxDrafts() const { return m_lists.inboxDrafts; }
+    QStringList knownBrands() const { return ::knownBrands(m_lists.closetPieces); }
+
+    // None is the welcome page. Choosing another section empties the path;
+    // choosing the shown one changes nothing.
+    std::optional<AppSection> section() const { return m_section; }
+    void setSection(std::optional<AppSection> section);
+    // The sidebar's mark: the welcome page, with the path emptied even when
+    // the welcome page is already shown.
+    void showWelcome();
+
+    void showToast(const QString &text);
+    ToastController *toasts() const { return m_toasts; }
+    // "Added. You now have N piece(s)." for a closet that held `closetBefore`.
+    static QString addedToastText(qsizetype closetBefore);
+
+    // Shows the sheet window-modal over the window and deletes it once it is
+    // closed. While another sheet is open that one is raised instead, the
+    // new one is deleted and false is returned.
+    bool openSheet(QDialog *sheet);
+    QDialog *sheet() const { return m_sheet; }
+    // The add form and the photo inbox, as the menu commands open them.
+    void showAdd();
+    void showInbox();
+    // The add form reports a saved piece through this.
+    void pieceAdded();
+
+    // The page at the root of the detail column, and the page on top.
+    ShellPage *rootPage() const;
+    ShellPage *currentPage() const;
+    Sidebar *sidebar() const { return m_sidebar; }
 
 Q_SIGNALS:
+    // The menu commands as they arrive, before the sheet rule applies.
     void addPieceRequested();
     void addFromPhotosRequested();
     void openSettingsRequested();
+    void sectionChanged();
+    // All pieces were read again after a save.
+    void piecesChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void reloadPieces();
+    void rebuildRoot();
+    void syncStack();
+    void placeToast();
+    PageFrame *makeFrame(ShellPage *page, bool pushed);
+
     StoreContext *m_store = nullptr;
+    StylistService *m_stylist = nullptr;
+    Navigator *m_nav = nullptr;
+    PhotoInbox *m_inbox = nullptr;
+    ChatEngine *m_chat = nullptr;
+    ToastController *m_toasts = nullptr;
+
+    QList<Route> m_shownRoutes; // the routes of the pushed frames, in order
+    QList<GarmentPtr> m_all;
+    ClosetLists m_lists;
+    std::optional<AppSection> m_section = AppSection::Closet;
+    bool m_started = false;
+
+    QSplitter *m_split = nullptr;
+    Sidebar *m_sidebar = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    ToastOverlay *m_toastOverlay = nullptr;
+    QPointer<QDialog> m_sheet;
 };

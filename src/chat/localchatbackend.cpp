@@ -1,0 +1,310 @@
+#include "chat/localchatbackend.h"
+
+#include "base/log.h"
+#include "chat/attachmentnotes.h"
+#include "chat/chatengine.h"
+#include "chat/tooldefinitions.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "model/stylisterror.h"
+#include "stylist/localmodelclient.h"
+#include "stylist/localmodelerror.h"
+#include "stylist/stylistservice.h"
+#include "stylist/thoughtbuffer.h"
+
+#include <QCoro/QCoroFuture>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QtConcurrent>
+#include <memory>
+
+namespace {
+
+QJsonObject entry(const QString &role, const QJsonValue &content)
+{
+    return QJsonObject{{QStringLiteral("role"), role}, {QStringLiteral("content"), content}};
+}
+
+// The user's entry with photos: the text first, then one image part per
+// photo that could be encoded. Runs on the thread pool.
+QJsonArray photoParts(const QString &userText, const QStringList &paths)
+{
+    QJsonArray parts{
+        QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), userText}}};
+    for (const QString &path : paths) {
+        const std::optional<QString> url =
+            LocalModelClient::imageDataURL(path, LocalChatBackend::photoMaxPixel);
+        if (!url)
+            continue;
+        parts.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("image_url")},
+                                 {QStringLiteral("image_url"), QJsonObject{{QStringLiteral("url"), *url}}}});
+    }
+    return parts;
+}
+
+QJsonObject toolCallsEntry(const LocalModelClient::ChatReply &reply)
+{
+    QJsonArray calls;
+    for (const LocalModelClient::ToolCallRequest &call : reply.toolCalls) {
+        calls.append(QJsonObject{
+            {QStringLiteral("id"), call.id},
+            {QStringLiteral("type"), QStringLiteral("function")},
+            {QStringLiteral("function"),
+             QJsonObject{{QStringLiteral("name"), call.name}, {QStringLiteral("arguments"), call.arguments}}},
+        });
+    }
+    QJsonObject result =
+        entry(QStringLiteral("assistant"),
+              reply.answer.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(reply.answer));
+    result.insert(QStringLiteral("tool_calls"), calls);
+    return result;
+}
+
+QJsonObject toolResultEntry(const QString &callId, const QString &result)
+{
+    QJsonObject answer = entry(QStringLiteral("tool"), result);
+    answer.insert(QStringLiteral("tool_call_id"), callId);
+    return answer;
+}
+
+QByteArray encode(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+// The two buffers of one request: reasoning for the live thought, answer text
+// for the assistant message. Each publishes only while its turn has not been
+// stopped, so a stopped turn never writes over a newer one; ending them (also
+// by dropping them) silences a flush still waiting.
+struct LiveText
+{
+    std::unique_ptr<ThoughtBuffer> thought;
+    std::unique_ptr<ThoughtBuffer> answer;
+
+    ~LiveText()
+    {
+        thought->end();
+        answer->end();
+    }
+};
+
+std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
+{
+    QPointer<ChatEngine> owner(&engine);
+    const CancelToken cancel = turn.cancel;
+    const std::weak_ptr<ChatMessage> assistant = turn.assistant;
+    auto live = std::make_shared<LiveText>();
+    live->thought = std::make_unique<ThoughtBuffer>([owner, cancel](const QString &text, bool reasoning) {
+        if (!owner || cancel.isCancelled())
+            return;
+        owner->setLiveThought(reasoning ? text : QString());
+        owner->setLiveIsReasoning(reasoning);
+    });
+    live->answer = std::make_unique<ThoughtBuffer>([owner, cancel, assistant](const QString &text, bool) {
+        if (!owner || cancel.isCancelled())
+            return;
+        const ChatMessagePtr message = assistant.lock();
+        if (message && owner->currentAssistant() == message)
+            message->setText(text);
+    });
+    return live;
+}
+
+LocalModelClient::OnThought sinkFor(const std::shared_ptr<LiveText> &live)
+{
+    return [live](const QString &piece, bool reasoning) {
+        if (reasoning) {
+            live->thought->append(piece, true);
+            return;
+        }
+        // The first answer piece after reasoning clears the live thought.
+        live->thought->append(QString(), false);
+        live->answer->append(piece, false);
+    };
+}
+
+// A failed request keeps every piece of answer that arrived, also the ones a
+// waiting flush had not shown yet.
+void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const LiveText &live)
+{
+    if (turn.cancel.isCancelled() || engine.currentAssistant() != turn.assistant)
+        return;
+    if (!live.answer->text().isEmpty())
+        turn.assistant->setText(live.answer->text());
+}
+
+} // namespace
+
+QString LocalChatBackend::notSetUpText()
+{
+    return QStringLiteral("Enter a server address and a model name in Settings.");
+}
+
+QString LocalChatBackend::doneText()
+{
+    return QStringLiteral("Done. See the cards above.");
+}
+
+QString LocalChatBackend::historyText(const ChatMessage &message)
+{
+    QString text = message.text();
+    if (!message.isAssistant()) {
+        const qsizetype photos = message.imageNames().size();
+        if (photos > 0) {
+            text += QStringLiteral("\n(attached %1 photo%2)")
+                        .arg(photos)
+                        .arg(photos == 1 ? QString() : QStringLiteral("s"));
+        }
+        return text;
+    }
+    const QList<ChatCard> cards = message.cards();
+    if (!cards.isEmpty()) {
+        QStringList lines;
+        lines.reserve(cards.size());
+        for (const ChatCard &card : cards)
+            lines.append(card.transcriptLine());
+        text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &messages, const QUuid &userId,
+                                            const QUuid &assistantId)
+{
+    QList<ChatMessagePtr> earlier;
+    for (const ChatMessagePtr &message : messages) {
+        if (message->id() != userId && message->id() != assistantId)
+            earlier.append(message);
+    }
+    if (earlier.size() > historyLimit)
+        earlier = earlier.mid(earlier.size() - historyLimit);
+
+    QJsonArray entries;
+    for (const ChatMessagePtr &message : earlier) {
+        const QString text = historyText(*message);
+        if (text.isEmpty())
+            continue;
+        entries.append(
+            entry(message->isAssistant() ? QStringLiteral("assistant") : QStringLiteral("user"), text));
+    }
+    return entries;
+}
+
+QJsonObject LocalChatBackend::toolArguments(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    return doc.object();
+}
+
+QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
+{
+    ModelSettings &settings = engine.settings();
+    const std::optional<LocalModelClient> client =
+        LocalModelClient::make(settings.baseURL(), settings.apiKey());
+    if (!client || !settings.localReady())
+        throw StylistError(notSetUpText(), false);
+
+    QJsonArray wire{entry(QStringLiteral("system"), engine.instructions())};
+    const QJsonArray history = historyEntries(engine.messages(), turn.user->id(), turn.assistant->id());
+    for (const QJsonValue &earlier : history)
+        wire.append(earlier);
+
+    const QString userText = AttachmentNotes::attachmentText(turn.user->text(), turn.notes);
+    const qsizetype userIndex = wire.size();
+    bool sentPhotos = false;
+    const QStringList photoNames = turn.user->imageNames();
+    if (engine.stylist().canSeePhotos() && !photoNames.isEmpty()) {
+        // Only the photo store's own names become paths.
+        const ImageStore images = engine.imageStore();
+        QStringList paths;
+        for (const QString &name : photoNames) {
+            if (const std::optional<QString> path = images.pathFor(name))
+                paths.append(*path);
+        }
+        // Decoding and encoding the photos happens off the GUI thread.
+        auto encoding = QtConcurrent::run(&photoParts, userText, paths);
+        const QJsonArray parts = co_await encoding;
+        turn.cancel.throwIfCancelled();
+        wire.append(entry(QStringLiteral("user"), parts));
+        sentPhotos = true;
+    } else {
+        wire.append(entry(QStringLiteral("user"), userText));
+    }
+
+    const QByteArray tools = encode(chatToolDefinitions(settings.internetAccess()));
+
+    std::shared_ptr<LiveText> live;
+    for (int round = 0;; ++round) {
+        turn.cancel.throwIfCancelled();
+        turn.assistant->setText(QString());
+        // Fresh buffers for every request; the last request's are ended, so
+        // none of its text can arrive late.
+        live = makeLiveText(engine, turn);
+
+        qCInfo(lcModel, "chat turn: request %d, %lld entries%s", round + 1,
+               static_cast<long long>(wire.size()), sentPhotos ? ", with photos" : "");
+        LocalModelClient::ChatReply reply;
+        bool photosRefused = false;
+        try {
+            auto request = client->chat(encode(wire), tools, engine.settings().model(), temperature,
+                                        sinkFor(live), turn.cancel);
+            reply = co_await std::move(request);
+        } catch (const LocalModelError &error) {
+            if (!sentPhotos || error.kind() != LocalModelError::Kind::Http) {
+                keepStreamedAnswer(engine, turn, *live);
+                throw;
+            }
+            qCInfo(lcModel, "chat turn: HTTP %d on a request with photos; sending it again without them",
+                   error.status());
+            photosRefused = true;
+        }
+
+        if (photosRefused) {
+            turn.cancel.throwIfCancelled();
+            wire[userIndex] = entry(QStringLiteral("user"), userText);
+            try {
+                auto again = client->chat(encode(wire), tools, engine.settings().model(), temperature,
+                                          sinkFor(live), turn.cancel);
+                reply = co_await std::move(again);
+            } catch (const LocalModelError &) {
+                keepStreamedAnswer(engine, turn, *live);
+                throw;
+            }
+            turn.cancel.throwIfCancelled();
+            engine.stylist().markPhotoRefused();
+            sentPhotos = false;
+        }
+        turn.cancel.throwIfCancelled();
+
+        if (reply.toolCalls.isEmpty()) {
+            // The final text replaces whatever a waiting flush would show.
+            live.reset();
+            turn.assistant->setText(reply.answer.trimmed());
+            co_return;
+        }
+
+        // Text streamed alongside the calls stays while they run.
+        live->answer->end();
+        turn.assistant->setText(reply.answer);
+        wire.append(toolCallsEntry(reply));
+        for (const LocalModelClient::ToolCallRequest &call : reply.toolCalls) {
+            auto running = engine.runTool(call.name, toolArguments(call.arguments));
+            const QString result = co_await std::move(running);
+            turn.cancel.throwIfCancelled();
+            wire.append(toolResultEntry(call.id, result));
+        }
+        // A failed save is logged by the store; the turn goes on.
+        engine.context().save();
+        engine.reload();
+
+        if (round == maxRequests - 1) {
+            live.reset();
+            const QString streamed = reply.answer.trimmed();
+            turn.assistant->setText(streamed.isEmpty() ? doneText() : streamed);
+            co_return;
+        }
+    }
+}

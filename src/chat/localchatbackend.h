@@ -1,0 +1,48 @@
+#pragma once
+
+#include "chat/chatbackend.h"
+#include "model/chatmessage.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+// The chat turn on the model server the user runs (any OpenAI-compatible
+// chat-completions server): the instructions, the recent conversation and
+// the user's message, with the photos as images when the model can see
+// them; the closet tools (and the web tools with Internet access on) on every
+// request; each tool call run through the engine's dispatcher and answered in
+// a further request, up to eight requests a turn. Reasoning streams into the
+// engine's live thought, the answer into the assistant message, each at
+// most once every 0.16 s.
+//
+// Only the assistant message's text and the tools' cards persist: the JSON
+// conversation is rebuilt for every turn.
+class LocalChatBackend : public ChatBackend
+{
+public:
+    static constexpr int maxRequests = 8;
+    static constexpr int historyLimit = 20;
+    static constexpr int photoMaxPixel = 1024;
+    static constexpr double temperature = 0.6;
+
+    // "Enter a server address and a model name in Settings."
+    static QString notSetUpText();
+    // "Done. See the cards above."
+    static QString doneText();
+
+    QCoro::Task<void> runTurn(ChatEngine &engine, ChatTurn turn) override;
+
+    // The earlier conversation as sent: the last historyLimit messages other
+    // than this turn's two, each as plain text; messages with nothing to say
+    // are left out (and not replaced by older ones).
+    static QJsonArray historyEntries(const QList<ChatMessagePtr> &messages, const QUuid &userId,
+                                     const QUuid &assistantId);
+    // One earlier message's text for the model: its text, a note of the
+    // photos a user attached, the transcript lines of an assistant's cards.
+    static QString historyText(const ChatMessage &message);
+    // A tool call's arguments: the JSON object the text holds, else empty.
+    static QJsonObject toolArguments(const QString &text);
+};

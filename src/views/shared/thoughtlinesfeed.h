@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+// What the thought lines show, without the widget: the growing text is cut
+// into lines that fit, the complete ones are queued, and a reveal schedule
+// moves them onto a column of `rows` lines one at a time at a readable pace.
+//
+// The schedule is a loop of passes on the monotonic clock: a pass with
+// nothing queued waits 0.1 s; a pass that reveals a line waits 0.55 s while
+// more than `rows` lines are still queued, otherwise 0.8 s. The owner calls
+// advance() with the current time (its timer, or a test moving a
+// ManualClock) and every pass due by then runs.
+//
+// Character counts are counts of whole characters (grapheme clusters).
+class ThoughtLinesFeed
+{
+public:
+    struct Line
+    {
+        QUuid id;
+        QString text;
+        bool operator==(const Line &other) const { return id == other.id && text == other.text; }
+    };
+
+    static constexpr qint64 idleWaitMs = 100;
+    static constexpr qint64 quickWaitMs = 550;
+    static constexpr qint64 readWaitMs = 800;
+    // Lines never get fewer characters than this from a narrow width.
+    static constexpr int minimumBudget = 20;
+
+    ThoughtLinesFeed(int rows, qreal fontSize, int maxChars);
+
+    // How many characters a line may hold at `width` points (0 or less: not
+    // measured yet, so `maxChars`).
+    static int lineBudget(qreal width, qreal fontSize, int maxChars);
+    int lineBudget() const { return lineBudget(m_width, m_fontSize, m_maxChars); }
+
+    // Cuts a text into display lines: one per non-blank line of the text,
+    // longer ones packed greedily at spaces; a word longer than `maxChars`
+    // stands alone, unbroken.
+    static QStringList wrap(const QString &text, int maxChars);
+
+    // Takes the whole text received so far and queues its newly complete
+    // lines. A text that is empty or does not continue the previous one
+    // starts afresh: the queue is dropped, the lines on screen stay.
+    void absorb(const QString &text);
+
+    // A new width is used from the next absorb(); nothing is rewrapped.
+    void setWidth(qreal width) { m_width = width; }
+    qreal width() const { return m_width; }
+
+    // The reveal loop: its first pass is due at `nowMs`.
+    void start(qint64 nowMs);
+    void stop() { m_running = false; }
+    bool isRunning() const { return m_running; }
+    qint64 nextPassMs() const { return m_nextPassMs; }
+
+    struct Step
+    {
+        int revealed = 0;      // lines put on screen by this call
+        QList<Line> pushedOut; // lines that left the top of the column
+    };
+    // Runs every pass due by `nowMs`.
+    Step advance(qint64 nowMs);
+
+    int rows() const { return m_rows; }
+    qreal fontSize() const { return m_fontSize; }
+    int maxChars() const { return m_maxChars; }
+    const QStringList &pending() const { return m_pending; }
+    const QList<Line> &shown() const { return m_shown; }
+    int consumed() const { return m_consumed; }
+    const QString &lastText() const { return m_lastText; }
+
+private:
+    // One pass at time `at` that finds lines queued; returns its wait.
+    qint64 revealOne(Step &step);
+
+    int m_rows;
+    qreal m_fontSize;
+    int m_maxChars;
+
+    QStringList m_pending;
+    QList<Line> m_shown;
+    int m_consumed = 0;
+    QString m_lastText;
+    qreal m_width = 0;
+
+    bool m_running = false;
+    qint64 m_nextPassMs = 0;
+};

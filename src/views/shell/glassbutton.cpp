@@ -1,0 +1,94 @@
+#include "views/shell/glassbutton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+constexpr qreal labelPoints = 13;
+constexpr int padX = 16;
+constexpr int padY = 8;
+} // namespace
+
+GlassButton::GlassButton(const QString &label, QWidget *parent) : QAbstractButton(parent), m_label(label)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+GlassButton::GlassButton(const QString &label, const ThemeColor &tint, QWidget *parent)
+    : GlassButton(label, parent)
+{
+    m_tint = tint;
+}
+
+void GlassButton::setLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+QSize GlassButton::sizeHint() const
+{
+    const QFontMetrics fm(Theme::font(labelPoints, QFont::DemiBold));
+    return QSize(fm.horizontalAdvance(m_label) + 2 * padX, fm.height() + 2 * padY);
+}
+
+void GlassButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void GlassButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void GlassButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void GlassButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = r.height() / 2;
+    QColor fill;
+    QColor label;
+    if (m_tint) {
+        fill = isDown() ? Theme::accentPressed().color() : m_tint->color();
+        if (m_hover && !isDown())
+            fill = fill.lighter(106);
+        label = Theme::onAccent().color();
+    } else {
+        fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(m_hover ? 0.95 : 0.75);
+        label = Theme::text().color();
+    }
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    Theme::paintSoftShadow(p, r, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(Theme::roundedRect(r, radius));
+    Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
+    if (hasFocus())
+        Theme::strokeInside(p, r, radius, Theme::accentDeep().color(), 1.5);
+    p.setPen(label);
+    p.setFont(Theme::font(labelPoints, QFont::DemiBold));
+    p.drawText(r, Qt::AlignCenter, m_label);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "views/shared/theme.h"
+
+#include <QAbstractButton>
+#include <optional>
+
+// The glass button of the shell's pages: a capsule of translucent surface
+// with a hairline edge, or, prominent, filled with a tint and labelled in
+// the on-accent colour. Large control size. The label is plain text.
+class GlassButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    // A plain glass button.
+    explicit GlassButton(const QString &label, QWidget *parent = nullptr);
+    // A prominent glass button tinted with `tint`.
+    GlassButton(const QString &label, const ThemeColor &tint, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
+    bool isProminent() const { return m_tint.has_value(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QString m_label;
+    std::optional<ThemeColor> m_tint;
+    bool m_hover = false;
+};

@@ -1,0 +1,120 @@
+#include "views/shell/pageframe.h"
+
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+#include "views/shell/shellpage.h"
+#include "views/shell/themedlabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal backSide = 30;
+constexpr qreal titlePoints = 22;
+constexpr qreal subtitlePoints = 12.5;
+constexpr int headerMarginX = 28;
+constexpr int headerMarginTop = 18;
+} // namespace
+
+BackButton::BackButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("backButton"));
+    setAccessibleName(tr("Back"));
+    setToolTip(tr("Back"));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize BackButton::sizeHint() const
+{
+    return QSize(int(backSide), int(backSide));
+}
+
+void BackButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void BackButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void BackButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor fill = isDown()  ? Theme::inkTint().color()
+                        : m_hover ? Theme::surface().color()
+                                  : Theme::background().color();
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(r);
+    p.setPen(
+        QPen(hasFocus() ? Theme::accent().color() : Theme::hairlineStrong().color(), Theme::hairlineWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    Icons::paint(p, QStringLiteral("chevron.left"), r, 13, Theme::text().color());
+}
+
+PageFrame::PageFrame(ShellPage *page, bool pushed, QWidget *parent) : QWidget(parent), m_page(page)
+{
+    setObjectName(QStringLiteral("pageFrame"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("pageHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX, Theme::Space::m);
+    row->setSpacing(Theme::Space::m);
+    if (pushed) {
+        m_back = new BackButton(header);
+        connect(m_back, &QAbstractButton::clicked, this, &PageFrame::backRequested);
+        row->addWidget(m_back, 0, Qt::AlignVCenter);
+    }
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = new ThemedLabel(QString(), Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
+                              Theme::text(), header);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_subtitle = new ThemedLabel(QString(), Theme::font(subtitlePoints), Theme::textMuted(), header);
+    m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    row->addLayout(titles, 1);
+    m_controls = new QHBoxLayout;
+    m_controls->setSpacing(Theme::Space::s);
+    row->addLayout(m_controls);
+    column->addWidget(header);
+    column->addWidget(page, 1);
+
+    connect(page, &ShellPage::headerChanged, this, &PageFrame::syncHeader);
+    syncHeader();
+}
+
+void PageFrame::syncHeader()
+{
+    if (!m_page)
+        return;
+    m_title->setText(m_page->title());
+    m_subtitle->setText(m_page->subtitle().value_or(QString()));
+    m_subtitle->setVisible(m_page->subtitle().has_value());
+    for (QWidget *control : m_page->headerControls()) {
+        if (m_controls->indexOf(control) < 0)
+            m_controls->addWidget(control, 0, Qt::AlignVCenter);
+    }
+}
+
+void PageFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::background().color());
+}

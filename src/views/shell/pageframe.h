@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class ShellPage;
+class ThemedLabel;
+
+// The round back button of a pushed page's header.
+class BackButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit BackButton(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_hover = false;
+};
+
+// One page of the detail column under its header bar: the back button (on
+// pushed pages), the page's title and subtitle, and its header controls.
+class PageFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    PageFrame(ShellPage *page, bool pushed, QWidget *parent = nullptr);
+
+    ShellPage *page() const { return m_page; }
+    BackButton *backButton() const { return m_back; }
+
+Q_SIGNALS:
+    void backRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void syncHeader();
+
+    QPointer<ShellPage> m_page;
+    BackButton *m_back = nullptr;
+    ThemedLabel *m_title = nullptr;
+    ThemedLabel *m_subtitle = nullptr;
+    QHBoxLayout *m_controls = nullptr;
+};

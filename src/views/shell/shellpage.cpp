@@ -1,0 +1,35 @@
+#include "views/shell/shellpage.h"
+
+ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title) {}
+
+void ShellPage::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    Q_EMIT headerChanged();
+}
+
+void ShellPage::setSubtitle(const std::optional<QString> &subtitle)
+{
+    if (subtitle == m_subtitle)
+        return;
+    m_subtitle = subtitle;
+    Q_EMIT headerChanged();
+}
+
+QList<QWidget *> ShellPage::headerControls() const
+{
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &c : m_headerControls) {
+        if (c)
+            out.append(c.data());
+    }
+    return out;
+}
+
+void ShellPage::addHeaderControl(QWidget *control)
+{
+    m_headerControls.append(control);
+    Q_EMIT headerChanged();
+}

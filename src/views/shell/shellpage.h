@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+// A page of the window's detail column. The content view shows it under a
+// header bar made from what the page sets here: its title, an optional
+// subtitle and the page's own header controls (at the trailing edge). The
+// back button of that bar belongs to the content view.
+//
+// A section's root page lives while the section stays chosen, pushes over it
+// included (its scroll position and typed texts stay); it is made anew when
+// the section changes. A pushed page lives while its route is on the path.
+class ShellPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ShellPage(const QString &title, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    std::optional<QString> subtitle() const { return m_subtitle; }
+    void setSubtitle(const std::optional<QString> &subtitle);
+
+    // Controls shown in the header bar, in order; the bar takes them over.
+    QList<QWidget *> headerControls() const;
+    void addHeaderControl(QWidget *control);
+
+Q_SIGNALS:
+    void headerChanged();
+
+private:
+    QString m_title;
+    std::optional<QString> m_subtitle;
+    QList<QPointer<QWidget>> m_headerControls;
+};

@@ -1,0 +1,134 @@
+#include "views/shell/shellpages.h"
+
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/shellpage.h"
+#include "views/shell/themedlabel.h"
+#include "views/shell/welcomeview.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// Plugging a page in: replace the section's or route's line below with the
+// page's own constructor, e.g.
+//     case AppSection::Tags:
+//         return new TagsView(content);
+// The page derives from ShellPage, takes what it needs from `content`
+// (lists, navigator, stylist, inbox, toasts, sheets) and sets its own title.
+// A sheet is plugged in the same way in makeAddSheet / makeInboxSheet.
+
+namespace shellpages {
+
+namespace {
+
+// A centred title and message, for a route whose record is gone.
+ShellPage *makeNoticePage(const QString &pageTitle, const QString &title, const QString &message,
+                          const QString &objectName)
+{
+    auto *page = new ShellPage(pageTitle);
+    page->setObjectName(objectName);
+    auto *column = new QVBoxLayout(page);
+    column->setSpacing(Theme::Space::m);
+    column->addStretch(1);
+    auto *heading =
+        new ThemedLabel(title, Theme::font(20, QFont::DemiBold, Theme::Design::Serif), Theme::text(), page);
+    heading->setObjectName(QStringLiteral("noticeTitle"));
+    heading->setAlignment(Qt::AlignHCenter);
+    auto *body = new ThemedLabel(message, Theme::font(13), Theme::textMuted(), page);
+    body->setObjectName(QStringLiteral("noticeMessage"));
+    body->setAlignment(Qt::AlignHCenter);
+    body->setWordWrap(true);
+    column->addWidget(heading);
+    column->addWidget(body);
+    column->addStretch(2);
+    return page;
+}
+
+// A sheet with a title and a way out, for a sheet not built yet.
+QDialog *makeEmptySheet(const QString &title, const QString &objectName)
+{
+    auto *sheet = new QDialog;
+    sheet->setObjectName(objectName);
+    sheet->setWindowTitle(title);
+    auto *column = new QVBoxLayout(sheet);
+    auto *heading =
+        new ThemedLabel(title, Theme::font(20, QFont::DemiBold, Theme::Design::Serif), Theme::text(), sheet);
+    column->addWidget(heading);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, sheet);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("sheetCancel"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    column->addWidget(buttons);
+    sheet->resize(520, 360);
+    return sheet;
+}
+
+} // namespace
+
+ShellPage *makeEmptyPage(const QString &title, const QString &objectName)
+{
+    auto *page = new ShellPage(title);
+    page->setObjectName(objectName);
+    return page;
+}
+
+ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &content)
+{
+    if (!section)
+        return new WelcomeView(content);
+
+    switch (*section) {
+    case AppSection::Closet:
+        return makeEmptyPage(QStringLiteral("Closet"), QStringLiteral("closetPage"));
+
+    case AppSection::Tags:
+        return makeEmptyPage(QStringLiteral("Tags"), QStringLiteral("tagsPage"));
+
+    case AppSection::Lenses:
+        return makeEmptyPage(QStringLiteral("Lenses"), QStringLiteral("lensesPage"));
+
+    case AppSection::Chat:
+        // The engine is made on the first visit and kept for the window's life.
+        content.chatEngine();
+        return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
+
+    case AppSection::Settings:
+        return makeEmptyPage(QStringLiteral("Settings"), QStringLiteral("settingsPage"));
+    }
+    return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
+}
+
+ShellPage *makeRoutePage(const Route &route, ContentView &content)
+{
+    if (const Route::Garment *g = route.asGarment()) {
+        // Drafts too: a route may name a piece still in the photo inbox.
+        for (const GarmentPtr &piece : content.allPieces()) {
+            if (piece->id() == g->id)
+                return makeEmptyPage(piece->name(), QStringLiteral("pieceDetailPage"));
+        }
+        return makeNoticePage(QString(), QStringLiteral("That piece is gone"),
+                              QStringLiteral("It was removed from your closet."),
+                              QStringLiteral("pieceGonePage"));
+    }
+
+    if (const Route::LensIntro *l = route.asLensIntro())
+        return makeEmptyPage(l->lens.name, QStringLiteral("lensPage"));
+
+    if (const Route::Result *r = route.asResult())
+        return makeEmptyPage(r->result.title, QStringLiteral("resultPage"));
+
+    return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
+}
+
+QDialog *makeAddSheet(ContentView &)
+{
+    return makeEmptySheet(QStringLiteral("Add a piece"), QStringLiteral("addSheet"));
+}
+
+QDialog *makeInboxSheet(ContentView &)
+{
+    return makeEmptySheet(QStringLiteral("Add from Photos"), QStringLiteral("inboxSheet"));
+}
+
+} // namespace shellpages

@@ -1,0 +1,510 @@
+#include "views/shell/welcomeview.h"
+
+#include "model/lens.h"
+#include "views/shared/flowlayout.h"
+#include "views/shared/garmentoutline.h"
+#include "views/shared/icons.h"
+#include "views/shared/logomark.h"
+#include "views/shared/theme.h"
+#include "views/shared/tonecolors.h"
+#include "views/shell/contentview.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/themedlabel.h"
+#include "views/shell/welcomelayout.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal bannerRadius = 28;
+constexpr qreal tileRadius = 14;
+constexpr qreal tileRise = 16;
+constexpr int contentMaxWidth = 900;
+constexpr qreal threadWidth = 1.6;
+// The thread keeps its own colour in both appearances.
+constexpr QRgb threadColour = 0x8c4e34;
+
+const ThemeColor &tileFill(welcome::TileFill fill)
+{
+    switch (fill) {
+    case welcome::TileFill::SageMark:
+        return Theme::sageMark();
+    case welcome::TileFill::Denim:
+        return Theme::denim();
+    case welcome::TileFill::Rose:
+        return Theme::rose();
+    case welcome::TileFill::GlyphTile:
+        return Theme::glyphTile();
+    case welcome::TileFill::Honey:
+        return Theme::honey();
+    case welcome::TileFill::TileSage:
+        return Theme::tileSage();
+    case welcome::TileFill::Terracotta:
+        return Theme::terracotta();
+    }
+    return Theme::glyphTile();
+}
+
+// The first `fraction` of a path's length, as a path of line segments.
+QPainterPath trimmed(const QPainterPath &path, qreal fraction)
+{
+    if (fraction >= 1)
+        return path;
+    QPainterPath out;
+    if (fraction <= 0)
+        return out;
+    const QList<QPolygonF> polys = path.toSubpathPolygons();
+    qreal total = 0;
+    for (const QPolygonF &poly : polys)
+        for (qsizetype i = 1; i < poly.size(); ++i)
+            total += QLineF(poly[i - 1], poly[i]).length();
+    qreal left = total * fraction;
+    for (const QPolygonF &poly : polys) {
+        if (poly.isEmpty())
+            continue;
+        out.moveTo(poly.first());
+        for (qsizetype i = 1; i < poly.size(); ++i) {
+            const QLineF seg(poly[i - 1], poly[i]);
+            if (seg.length() >= left) {
+                out.lineTo(seg.pointAt(seg.length() > 0 ? left / seg.length() : 0));
+                return out;
+            }
+            left -= seg.length();
+            out.lineTo(poly[i]);
+        }
+    }
+    return out;
+}
+
+QFont eyebrowFont()
+{
+    QFont f = Theme::font(11, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return f;
+}
+
+// A small capsule with a text on its tone's tint (the ink tint without a
+// tone), its outline dashed when asked. Not a control.
+class StepChip : public QWidget
+{
+public:
+    StepChip(const QString &text, std::optional<Tone> tone, bool dashed, QWidget *parent)
+        : QWidget(parent), m_text(text), m_tone(tone), m_dashed(dashed)
+    {
+        setObjectName(QStringLiteral("stepChip"));
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QString text() const { return m_text; }
+    bool isDashed() const { return m_dashed; }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(Theme::font(12, QFont::Medium));
+        return QSize(fm.horizontalAdvance(m_text) + 2 * 10 + 2, fm.height() + 2 * 4 + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = r.height() / 2;
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_tone ? tone::tint(*m_tone).color() : Theme::inkTint().color());
+        p.drawPath(Theme::roundedRect(r, radius));
+        QPen pen(Theme::hairlineStrong().color(), Theme::hairlineWidth);
+        if (m_dashed)
+            pen.setDashPattern({3, 3});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(Theme::roundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
+        p.setPen(m_tone ? tone::deep(*m_tone).color() : Theme::textSecondary().color());
+        p.setFont(Theme::font(12, QFont::Medium));
+        p.drawText(r, Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    std::optional<Tone> m_tone;
+    bool m_dashed;
+};
+
+// The rail beside a step card: the section's badge and, unless it is the
+// last step, the line down to the next badge.
+class StepRail : public QWidget
+{
+public:
+    static constexpr int badge = 44;
+
+    StepRail(AppSection section, Tone tone, bool isLast, QWidget *parent)
+        : QWidget(parent), m_section(section), m_tone(tone), m_isLast(isLast)
+    {
+        setFixedWidth(badge);
+        setMinimumHeight(badge);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF b(0, 0, badge, badge);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tone::tint(m_tone).color());
+        p.drawPath(Theme::roundedRect(b, Theme::Radius::small));
+        Theme::strokeInside(p, b, Theme::Radius::small, Theme::hairline().color());
+        Icons::paint(p, appsection::icon(m_section), b, 18, tone::deep(m_tone).color());
+        if (!m_isLast) {
+            const qreal w = 1.5;
+            const QRectF line(badge / 2.0 - w / 2, badge + 6, w, height() - badge - 12);
+            if (line.height() > 0) {
+                p.setBrush(Theme::hairlineStrong().color());
+                p.drawRoundedRect(line, w / 2, w / 2);
+            }
+        }
+    }
+
+private:
+    AppSection m_section;
+    Tone m_tone;
+    bool m_isLast;
+};
+
+// The card of a step on its raised surface.
+class StepCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface().color(),
+                                  Theme::Radius::card);
+    }
+};
+
+struct StepChipSpec
+{
+    QString text;
+    std::optional<Tone> tone;
+};
+
+// One numbered step: rail and card. `actions` are laid out in the card's last row.
+QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const QString &title,
+                  const QString &text, const QList<StepChipSpec> &chips, bool dashedChips,
+                  const QList<QWidget *> &actions, QWidget *parent)
+{
+    auto *step = new QWidget(parent);
+    step->setObjectName(QStringLiteral("welcomeStep%1").arg(number));
+    step->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(step);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    auto *rail = new StepRail(section, tone, isLast, step);
+    rail->setAccessibleName(QString());
+    row->addWidget(rail);
+
+    auto *cardColumn = new QVBoxLayout;
+    cardColumn->setContentsMargins(0, 0, 0, isLast ? 0 : 16);
+    auto *card = new StepCard(step);
+    card->setObjectName(QStringLiteral("welcomeStepCard"));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    auto *eyebrow = new ThemedLabel(
+        (QStringLiteral("Step %1 \u00b7 ").arg(number) + appsection::title(section)).toUpper(), eyebrowFont(),
+        tone::deep(tone), card);
+    eyebrow->setObjectName(QStringLiteral("stepEyebrow"));
+    column->addWidget(eyebrow);
+    QFont titleFont = Theme::font(20, QFont::DemiBold, Theme::Design::Serif);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    auto *heading = new ThemedLabel(title, titleFont, Theme::text(), card);
+    heading->setObjectName(QStringLiteral("stepTitle"));
+    column->addWidget(heading);
+    auto *body = new ThemedLabel(text, Theme::font(13.5), Theme::textSecondary(), card);
+    body->setObjectName(QStringLiteral("stepText"));
+    body->setWordWrap(true);
+    body->setMaximumWidth(620);
+    column->addWidget(body);
+    if (!chips.isEmpty()) {
+        auto *chipBox = new QWidget(card);
+        chipBox->setObjectName(QStringLiteral("stepChips"));
+        auto *flow = new FlowLayout(chipBox, 6);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const StepChipSpec &chip : chips)
+            flow->addWidget(new StepChip(chip.text, chip.tone, dashedChips, chipBox));
+        column->addWidget(chipBox);
+    }
+    auto *actionRow = new QHBoxLayout;
+    actionRow->setContentsMargins(0, 4, 0, 0);
+    actionRow->setSpacing(10);
+    for (QWidget *action : actions) {
+        action->setParent(card);
+        actionRow->addWidget(action, 0, Qt::AlignVCenter);
+    }
+    actionRow->addStretch(1);
+    column->addLayout(actionRow);
+    cardColumn->addWidget(card);
+    row->addLayout(cardColumn, 1);
+    return step;
+}
+
+} // namespace
+
+WelcomeBanner::WelcomeBanner(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("welcomeBanner"));
+    setAccessibleName(QString()); // decoration only
+    setFixedHeight(bannerHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_entrance.setStartValue(0);
+    m_entrance.setEndValue(threadMs);
+    m_entrance.setDuration(threadMs);
+    connect(&m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_elapsedMs = value.toInt();
+        update();
+    });
+}
+
+QSize WelcomeBanner::sizeHint() const
+{
+    return QSize(700, bannerHeight);
+}
+
+QSize WelcomeBanner::minimumSizeHint() const
+{
+    return QSize(0, bannerHeight);
+}
+
+void WelcomeBanner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_elapsedMs >= 0)
+        return;
+    if (Theme::reducedMotion()) {
+        m_elapsedMs = threadMs;
+        update();
+        return;
+    }
+    m_elapsedMs = 0;
+    m_entrance.start();
+}
+
+qreal WelcomeBanner::threadProgress() const
+{
+    if (m_elapsedMs < 0)
+        return 0;
+    return QEasingCurve(QEasingCurve::OutCubic)
+        .valueForProgress(qBound(0.0, m_elapsedMs / qreal(threadMs), 1.0));
+}
+
+qreal WelcomeBanner::tileProgress(int index) const
+{
+    if (m_elapsedMs < 0)
+        return 0;
+    if (m_elapsedMs >= threadMs)
+        return 1;
+    const Theme::Motion motion = Theme::motion();
+    const qreal t = (m_elapsedMs - welcome::tileDelayMs(index)) / qreal(motion.durationMs);
+    return motion.curve.valueForProgress(qBound(0.0, t, 1.0));
+}
+
+bool WelcomeBanner::isSettled() const
+{
+    return m_elapsedMs >= threadMs;
+}
+
+void WelcomeBanner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(2, 1, -2, -9); // room for the shadow
+    const QPainterPath shape = Theme::roundedRect(outer, bannerRadius);
+
+    // Shadow ink at 0.12, 4 points down, softened over a few rings.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(Theme::shadowInk().at(0.03));
+        p.drawPath(Theme::roundedRect(outer.translated(0, 4).adjusted(-i, -i + 1, i, i), bannerRadius + i));
+    }
+    p.setBrush(Theme::bannerGradient(outer));
+    p.drawPath(shape);
+
+    p.save();
+    p.setClipPath(shape);
+    p.translate(outer.topLeft());
+    const QSizeF size = outer.size();
+
+    QColor thread = QColor::fromRgb(threadColour);
+    thread.setAlphaF(0.75);
+    QPen pen(thread, threadWidth, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    // Qt measures dashes in pen widths.
+    pen.setDashPattern({2.5 / threadWidth, 6 / threadWidth});
+    pen.setDashOffset(0);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(trimmed(welcome::threadPath(size), threadProgress()));
+
+    const QList<welcome::Tile> &tiles = welcome::tiles();
+    const QList<welcome::PlacedTile> placed = welcome::placeTiles(size);
+    for (int i = 0; i < tiles.size(); ++i) {
+        const qreal in = tileProgress(i);
+        if (in <= 0)
+            continue;
+        const qreal s = placed[i].size;
+        p.save();
+        p.setOpacity(qBound(0.0, in, 1.0));
+        p.translate(placed[i].anchor + QPointF(0, tileRise * (1 - in)));
+        p.rotate(tiles[i].tilt * in);
+        const QRectF tile(-s / 2, -1.3 * s / 2, s, 1.3 * s);
+        // Shadow ink at 0.2, 6 points down.
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 3; ++k) {
+            p.setBrush(Theme::shadowInk().at(0.06));
+            p.drawPath(Theme::roundedRect(tile.translated(0, 6).adjusted(-k * 2, -k * 2, k * 2, k * 2),
+                                          tileRadius + k * 2));
+        }
+        p.setBrush(tileFill(tiles[i].fill).color());
+        p.drawPath(Theme::roundedRect(tile, tileRadius));
+        const qreal o = 0.62 * s;
+        GarmentOutline::paint(p, QRectF(-o / 2, -o / 2, o, o), tiles[i].category, Theme::shadowInk().at(0.5));
+        p.restore();
+    }
+    p.restore();
+    Theme::strokeInside(p, outer, bannerRadius, Theme::hairline().color());
+}
+
+WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
+    : ShellPage(QStringLiteral("Welcome"), parent), m_content(content)
+{
+    setObjectName(QStringLiteral("welcomePage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("welcomeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(36, 24, 36, 40);
+    auto *body = new QWidget(canvas);
+    body->setMaximumWidth(contentMaxWidth);
+    centre->addWidget(body, 1, Qt::AlignTop | Qt::AlignHCenter);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(28);
+
+    m_banner = new WelcomeBanner(body);
+    column->addWidget(m_banner);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    header->addWidget(new LogoMark(56, body), 0, Qt::AlignVCenter);
+    QFont nameFont = Theme::font(34, QFont::DemiBold, Theme::Design::Serif);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    auto *name = new ThemedLabel(QStringLiteral("Threadwell"), nameFont, Theme::text(), body);
+    name->setObjectName(QStringLiteral("welcomeName"));
+    header->addWidget(name, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    column->addLayout(header);
+
+    auto *intro = new QVBoxLayout;
+    intro->setContentsMargins(0, 4, 0, 0);
+    intro->setSpacing(4);
+    intro->addWidget(
+        new ThemedLabel(QStringLiteral("Where to start").toUpper(), eyebrowFont(), Theme::textMuted(), body));
+    m_greeting = new ThemedLabel(QString(), Theme::font(14), Theme::textSecondary(), body);
+    m_greeting->setObjectName(QStringLiteral("welcomeGreeting"));
+    m_greeting->setWordWrap(true);
+    intro->addWidget(m_greeting);
+    column->addLayout(intro);
+
+    // Step 1's actions: add, open the closet (with pieces only), and the shortcut.
+    m_add = new GlassButton(QString(), Theme::accent());
+    m_add->setObjectName(QStringLiteral("welcomeAdd"));
+    connect(m_add, &QAbstractButton::clicked, &content, [&content] { content.showAdd(); });
+    m_openCloset = new GlassButton(QString());
+    m_openCloset->setObjectName(QStringLiteral("welcomeOpenCloset"));
+    connect(m_openCloset, &QAbstractButton::clicked, &content,
+            [&content] { content.setSection(AppSection::Closet); });
+    auto *shortcut = new ThemedLabel(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
+                                     Theme::font(11, QFont::Normal, Theme::Design::Mono), Theme::textFaint());
+    shortcut->setObjectName(QStringLiteral("welcomeShortcut"));
+
+    auto opener = [&content](const QString &label, const QString &objectName, AppSection section) {
+        auto *button = new GlassButton(label);
+        button->setObjectName(objectName);
+        QObject::connect(button, &QAbstractButton::clicked, &content,
+                         [&content, section] { content.setSection(section); });
+        return button;
+    };
+
+    QList<StepChipSpec> lensChips;
+    for (const Lens &lens : Lens::builtIns())
+        lensChips.append({lens.name, lens.tone});
+
+    auto *steps = new QVBoxLayout;
+    steps->setSpacing(0);
+    steps->addWidget(makeStep(
+        1, AppSection::Closet, Tone::Peach, false, QStringLiteral("Add your pieces"),
+        QStringLiteral("Add what you own, one piece at a time. Start from a photo and Threadwell reads the "
+                       "colour, category and fabric for you to confirm \u2014 or type it in yourself."),
+        {}, false, {m_add, m_openCloset, shortcut}, body));
+    steps->addWidget(makeStep(
+        2, AppSection::Tags, Tone::Sage, false, QStringLiteral("Tag pieces in your own words"),
+        QStringLiteral(
+            "Open a piece and add tags in your own words. Then select one or more tags to show only "
+            "the pieces that have them."),
+        {{QStringLiteral("everyday"), std::nullopt},
+         {QStringLiteral("cozy"), std::nullopt},
+         {QStringLiteral("office"), std::nullopt}},
+        false,
+        {opener(QStringLiteral("Browse by tag"), QStringLiteral("welcomeBrowseTags"), AppSection::Tags)},
+        body));
+    steps->addWidget(makeStep(
+        3, AppSection::Lenses, Tone::Denim, false, QStringLiteral("Run a lens"),
+        QStringLiteral(
+            "Each lens reads the same pieces a different way: colour harmony, editing down, a capsule "
+            "set, an outfit for an occasion. You can also create a lens of your own."),
+        lensChips, false,
+        {opener(QStringLiteral("Pick a lens"), QStringLiteral("welcomePickLens"), AppSection::Lenses)},
+        body));
+    steps->addWidget(makeStep(
+        4, AppSection::Chat, Tone::Honey, true, QStringLiteral("Use chat"),
+        QStringLiteral(
+            "Describe a piece or paste the link you bought it from, and chat drafts it for you to "
+            "check. Ask what you already own, change a tag, or ask for an outfit. A piece is saved "
+            "only after you ask."),
+        {{QStringLiteral("Do I already own a cream coat?"), std::nullopt},
+         {QStringLiteral("Tag everything linen \u201csummer\u201d"), std::nullopt}},
+        true, {opener(QStringLiteral("Start a chat"), QStringLiteral("welcomeStartChat"), AppSection::Chat)},
+        body));
+    column->addLayout(steps);
+    column->addStretch(1);
+
+    scroll->setWidget(canvas);
+    connect(&content, &ContentView::piecesChanged, this, &WelcomeView::syncCounts);
+    syncCounts();
+}
+
+void WelcomeView::syncCounts()
+{
+    const qsizetype pieces = m_content.closetPieces().size();
+    m_greeting->setText(welcome::greeting(pieces));
+    m_add->setLabel(welcome::addButtonTitle(pieces));
+    m_openCloset->setLabel(welcome::openClosetTitle(pieces));
+    m_openCloset->setVisible(pieces > 0);
+}

@@ -1,0 +1,768 @@
+#include "awaittask.h"
+#include "base/clock.h"
+#include "chat/attachmentnotes.h"
+#include "chat/chatengine.h"
+#include "chat/localchatbackend.h"
+#include "chattestbed.h"
+#include "logcapture.h"
+#include "model/chatcard.h"
+#include "model/stylisterror.h"
+#include "scriptedmodelserver.h"
+#include "stylist/localmodelerror.h"
+#include "stylist/thoughtbuffer.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using testsupport::ChatTestBed;
+
+// The chat turn on a local model server, against the scripted server on
+// 127.0.0.1: every request is recorded and its conversation checked.
+class TestLocalChatBackend : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void notSetUpFailsBeforeAnyRequest_data();
+    void notSetUpFailsBeforeAnyRequest();
+    void historyText_data();
+    void historyText();
+    void historyTakesTheLastTwentyAndSkipsEmptyOnes();
+    void userPhotos_data();
+    void userPhotos();
+    void photoRequestRejected_data();
+    void photoRequestRejected();
+    void threeRoundConversation_data();
+    void threeRoundConversation();
+    void atMostEightRequests_data();
+    void atMostEightRequests();
+    void finalReplyText_data();
+    void finalReplyText();
+    void toolArguments_data();
+    void toolArguments();
+    void webToolsOfferedOnlyWithInternetAccess();
+    void answerStreamsIntoTheMessageAndClearsTheThought();
+    void stopWhileReasoningAbortsTheRequestAtOnce();
+    void earlierRequestPublishesNothingLate();
+    void failedStreamKeepsTheAnswerSoFar();
+    void keyIsSentOnlyWhenSetAndNeverLogged_data();
+    void keyIsSentOnlyWhenSetAndNeverLogged();
+};
+
+namespace {
+
+const QString Model = QStringLiteral("qwen");
+
+// A bed whose settings point at the scripted server, Internet access off.
+struct Fixture
+{
+    ChatTestBed bed;
+    ScriptedModelServer server;
+    LocalChatBackend backend;
+    CancelSource cancel;
+
+    Fixture()
+    {
+        bed.settings().setBaseURL(server.baseURL());
+        bed.settings().setModel(Model);
+        bed.settings().setInternetAccess(false);
+    }
+
+    // Stores this turn's two messages after everything already stored and
+    // makes the assistant message the engine's current one, as the chat turn
+    // does before it hands over.
+    ChatTurn beginTurn(const QString &text, const QStringList &imageNames = {}, const QStringList &notes = {})
+    {
+        auto user = std::make_shared<ChatMessage>(QStringLiteral("user"), text, imageNames, QStringList());
+        user->setCreatedAt(ChatTestBed::day(100));
+        auto assistant = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(),
+                                                       QStringList());
+        assistant->setCreatedAt(ChatTestBed::day(100).addSecs(1));
+        bed.store().insert(user);
+        bed.store().insert(assistant);
+        bed.store().save();
+        ChatEngine &engine = bed.engine();
+        engine.setCurrentAssistant(assistant);
+        engine.reload();
+        return ChatTurn{user, assistant, notes, cancel.token()};
+    }
+
+    // Runs the turn to its end; gives what it threw.
+    std::exception_ptr run(const ChatTurn &turn)
+    {
+        try {
+            testsupport::awaitTask(backend.runTurn(bed.engine(), turn));
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    }
+
+    QList<QJsonArray> sentConversations() const
+    {
+        QList<QJsonArray> result;
+        for (const QJsonObject &body : server.chatBodies())
+            result.append(body.value(QLatin1String("messages")).toArray());
+        return result;
+    }
+};
+
+QString errorText(const std::exception_ptr &error)
+{
+    if (!error)
+        return QStringLiteral("(none)");
+    try {
+        std::rethrow_exception(error);
+    } catch (const StylistError &e) {
+        return e.message();
+    } catch (const LocalModelError &e) {
+        return e.errorDescription();
+    } catch (const Cancelled &) {
+        return QStringLiteral("(cancelled)");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// Waits for a started turn; gives what it threw. Short: a stopped turn ends
+// at once, long before any scripted pause is over.
+std::exception_ptr outcome(QCoro::Task<void> &&task)
+{
+    try {
+        testsupport::awaitTask(std::move(task), 5'000);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+QJsonObject message(const QString &role, const QJsonValue &content)
+{
+    return QJsonObject{{QStringLiteral("role"), role}, {QStringLiteral("content"), content}};
+}
+
+QStringList toolNames(const QJsonObject &body)
+{
+    QStringList names;
+    for (const QJsonValue &tool : body.value(QLatin1String("tools")).toArray())
+        names.append(tool[QLatin1String("function")][QLatin1String("name")].toString());
+    return names;
+}
+
+const QStringList ClosetTools{"propose_garment", "add_garment", "update_garment", "find_garments",
+                              "show_outfit",     "show_edit",   "show_capsule",   "remove_garment"};
+
+QString storedPhoto(const ImageStore &images, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x6f, 0x8a, 0x4e));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return images.saveData(png);
+}
+
+QSize dataURLImageSize(const QString &url)
+{
+    const QString prefix = QStringLiteral("data:image/jpeg;base64,");
+    if (!url.startsWith(prefix))
+        return {};
+    QByteArray jpeg = QByteArray::fromBase64(url.mid(prefix.size()).toLatin1());
+    QBuffer buffer(&jpeg);
+    QImageReader reader(&buffer, "jpeg");
+    return reader.size();
+}
+
+ChatCard activity(const QString &text)
+{
+    return ChatCard(ChatCard::Activity{QStringLiteral("a"), text, QStringLiteral("photos")});
+}
+
+// A streamed tool call, whole or cut into three pieces.
+void addToolCall(SseScript &script, int index, const QString &id, const QString &name,
+                 const QString &arguments, bool fragments)
+{
+    if (!fragments) {
+        script.toolCall(index, id, name, arguments);
+        return;
+    }
+    const qsizetype third = arguments.size() / 3;
+    script.toolCall(index, id, name, arguments.left(third));
+    script.toolCall(index, {}, {}, arguments.mid(third, third));
+    script.toolCall(index, {}, {}, arguments.mid(2 * third));
+}
+
+} // namespace
+
+void TestLocalChatBackend::notSetUpFailsBeforeAnyRequest_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("no model name") << QString() << QString();
+    QTest::newRow("model name of blanks") << QString() << QStringLiteral(" \t ");
+    QTest::newRow("not http") << QStringLiteral("ftp://127.0.0.1/v1") << Model;
+    QTest::newRow("no address") << QStringLiteral("") << Model;
+}
+
+void TestLocalChatBackend::notSetUpFailsBeforeAnyRequest()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, model);
+    Fixture f;
+    // A null address stands for the scripted server's own.
+    f.bed.settings().setBaseURL(address.isNull() ? f.server.baseURL() : address);
+    f.bed.settings().setModel(model);
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Hi"));
+
+    const std::exception_ptr error = f.run(turn);
+    QCOMPARE(errorText(error), LocalChatBackend::notSetUpText());
+    try {
+        std::rethrow_exception(error);
+    } catch (const StylistError &e) {
+        QVERIFY(!e.refused());
+    } catch (...) {
+        QFAIL("not a StylistError");
+    }
+    QVERIFY(f.server.requests().isEmpty());
+    QCOMPARE(turn.assistant->text(), QString());
+}
+
+void TestLocalChatBackend::historyText_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<QList<ChatCard>>("cards");
+    QTest::addColumn<QString>("expected");
+
+    const ChatCard first = activity(QStringLiteral("looked at 1 photo"));
+    const ChatCard second(
+        ChatCard::Problem{QStringLiteral("b"), QStringLiteral("No page"), QStringLiteral("404")});
+    QTest::newRow("user, one photo") << "user"
+                                     << "Is this nice?" << 1 << QList<ChatCard>()
+                                     << "Is this nice?\n(attached 1 photo)";
+    QTest::newRow("user, three photos") << "user"
+                                        << "These" << 3 << QList<ChatCard>() << "These\n(attached 3 photos)";
+    QTest::newRow("user, photos only") << "user"
+                                       << "" << 2 << QList<ChatCard>() << "\n(attached 2 photos)";
+    QTest::newRow("other role, photo") << "system"
+                                       << "x" << 1 << QList<ChatCard>() << "x\n(attached 1 photo)";
+    QTest::newRow("assistant's photos are not mentioned") << "assistant"
+                                                          << "Sure" << 2 << QList<ChatCard>() << "Sure";
+    QTest::newRow("assistant, two cards")
+        << "assistant"
+        << "Here" << 0 << QList<ChatCard>{first, second}
+        << "Here\n" + first.transcriptLine() + "\n" + second.transcriptLine();
+    QTest::newRow("assistant, cards only")
+        << "assistant"
+        << "" << 0 << QList<ChatCard>{first} << "\n" + first.transcriptLine();
+    QTest::newRow("user's cards are not read") << "user"
+                                               << "Hi" << 0 << QList<ChatCard>{first} << "Hi";
+    QTest::newRow("empty") << "assistant"
+                           << "" << 0 << QList<ChatCard>() << "";
+}
+
+void TestLocalChatBackend::historyText()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, text);
+    QFETCH(int, photos);
+    QFETCH(QList<ChatCard>, cards);
+    QFETCH(QString, expected);
+
+    QStringList names;
+    for (int i = 0; i < photos; ++i)
+        names.append(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".jpg");
+    ChatMessage message(role, text, names, {});
+    QVERIFY(message.setCards(cards));
+    QCOMPARE(LocalChatBackend::historyText(message), expected);
+}
+
+void TestLocalChatBackend::historyTakesTheLastTwentyAndSkipsEmptyOnes()
+{
+    Fixture f;
+    // 25 earlier messages; of the last 20, numbers 8 and 15 have nothing to
+    // say, and number 20 has a role of its own.
+    for (int i = 1; i <= 25; ++i) {
+        const bool empty = i == 8 || i == 15;
+        const QString role = i == 20 ? QStringLiteral("note")
+                             : i % 2 ? QStringLiteral("user")
+                                     : QStringLiteral("assistant");
+        QVERIFY(f.bed.addMessage(role, empty ? QString() : QStringLiteral("m%1").arg(i), i));
+    }
+    f.server.queueStream(SseScript().content(QStringLiteral("ok")).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("And now?"));
+    QCOMPARE(f.bed.engine().messages().size(), 27);
+
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+    const QList<QJsonArray> sent = f.sentConversations();
+    QCOMPARE(sent.size(), 1);
+    const QJsonArray wire = sent.first();
+
+    QJsonArray expected{message(QStringLiteral("system"), f.bed.engine().instructions())};
+    for (int i = 6; i <= 25; ++i) {
+        if (i == 8 || i == 15)
+            continue;
+        expected.append(message(i % 2 || i == 20 ? QStringLiteral("user") : QStringLiteral("assistant"),
+                                QStringLiteral("m%1").arg(i)));
+    }
+    expected.append(
+        message(QStringLiteral("user"), AttachmentNotes::attachmentText(QStringLiteral("And now?"), {})));
+    QCOMPARE(wire.size(), 20);
+    QCOMPARE(wire, expected);
+}
+
+void TestLocalChatBackend::userPhotos_data()
+{
+    QTest::addColumn<bool>("canSee");
+    QTest::addColumn<bool>("oneMissing");
+    QTest::addColumn<int>("imageParts");
+    QTest::newRow("model sees photos") << true << false << 2;
+    QTest::newRow("one photo file missing") << true << true << 1;
+    QTest::newRow("model refused photos before") << false << false << -1;
+}
+
+void TestLocalChatBackend::userPhotos()
+{
+    QFETCH(bool, canSee);
+    QFETCH(bool, oneMissing);
+    QFETCH(int, imageParts);
+    Fixture f;
+    const ImageStore images = f.bed.images();
+    const QString wide = storedPhoto(images, QSize(2400, 1200));
+    const QString small = storedPhoto(images, QSize(300, 200));
+    QVERIFY(!wide.isEmpty() && !small.isEmpty());
+    if (oneMissing)
+        images.remove(small);
+    if (!canSee)
+        f.bed.stylist().markPhotoRefused();
+    QCOMPARE(f.bed.stylist().canSeePhotos(), canSee);
+
+    const QStringList notes{QStringLiteral("photo1: colours #6f8a4e")};
+    const QString userText = AttachmentNotes::attachmentText(QStringLiteral("What is this?"), notes);
+    f.server.queueStream(SseScript().content(QStringLiteral("A shirt.")).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("What is this?"), {wide, small}, notes);
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+
+    const QList<QJsonArray> sent = f.sentConversations();
+    QCOMPARE(sent.size(), 1);
+    const QJsonObject user = sent.first().last().toObject();
+    QCOMPARE(user.value(QLatin1String("role")).toString(), QStringLiteral("user"));
+    if (imageParts < 0) {
+        QCOMPARE(user.value(QLatin1String("content")).toString(), userText);
+        return;
+    }
+    const QJsonArray parts = user.value(QLatin1String("content")).toArray();
+    QCOMPARE(parts.size(), 1 + imageParts);
+    QCOMPARE(parts.first().toObject(), (QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                    {QStringLiteral("text"), userText}}));
+    const QList<QSize> sizes{QSize(1024, 512), QSize(300, 200)};
+    for (int i = 1; i < parts.size(); ++i) {
+        const QJsonObject part = parts.at(i).toObject();
+        QCOMPARE(part.value(QLatin1String("type")).toString(), QStringLiteral("image_url"));
+        const QJsonObject url = part.value(QLatin1String("image_url")).toObject();
+        QCOMPARE(url.keys(), QStringList{QStringLiteral("url")});
+        QCOMPARE(dataURLImageSize(url.value(QLatin1String("url")).toString()), sizes.at(i - 1));
+    }
+}
+
+void TestLocalChatBackend::photoRequestRejected_data()
+{
+    QTest::addColumn<bool>("withPhoto");
+    QTest::addColumn<int>("secondStatus"); // 0: the second request succeeds
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("marked");
+
+    const QString rejected =
+        LocalModelError::http(400, QStringLiteral("image input not supported")).errorDescription();
+    const QString failed = LocalModelError::http(500, QStringLiteral("out of memory")).errorDescription();
+    QTest::newRow("retry without photos succeeds") << true << 0 << 2 << QStringLiteral("(none)") << true;
+    QTest::newRow("retry fails too") << true << 500 << 2 << failed << false;
+    QTest::newRow("no photos, no retry") << false << 0 << 1 << rejected << false;
+}
+
+void TestLocalChatBackend::photoRequestRejected()
+{
+    QFETCH(bool, withPhoto);
+    QFETCH(int, secondStatus);
+    QFETCH(int, requests);
+    QFETCH(QString, error);
+    QFETCH(bool, marked);
+    Fixture f;
+    QStringList photos;
+    if (withPhoto)
+        photos.append(storedPhoto(f.bed.images(), QSize(40, 30)));
+
+    f.server.queueChat(ScriptedModelServer::errorReply(400, QStringLiteral("image input not supported")));
+    if (secondStatus)
+        f.server.queueChat(ScriptedModelServer::errorReply(secondStatus, QStringLiteral("out of memory")));
+    else
+        f.server.queueStream(SseScript().content(QStringLiteral("Looks like linen.")).done());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Which fabric?"), photos);
+    QCOMPARE(errorText(f.run(turn)), error);
+    const QList<QJsonArray> sent = f.sentConversations();
+    QCOMPARE(sent.size(), requests);
+    QCOMPARE(f.bed.stylist().refusedPhotos().contains(f.bed.stylist().photoKey()), marked);
+    if (withPhoto) {
+        QVERIFY(sent.at(0).last()[QLatin1String("content")].isArray());
+        // The same conversation, with the user's content as plain text.
+        QJsonArray textOnly = sent.at(0);
+        textOnly[textOnly.size() - 1] = message(
+            QStringLiteral("user"), AttachmentNotes::attachmentText(QStringLiteral("Which fabric?"), {}));
+        QCOMPARE(sent.at(1), textOnly);
+        QCOMPARE(f.server.chatBodies().at(1).value(QLatin1String("model")).toString(), Model);
+    }
+    QCOMPARE(turn.assistant->text(),
+             error == QStringLiteral("(none)") ? QStringLiteral("Looks like linen.") : QString());
+}
+
+void TestLocalChatBackend::threeRoundConversation_data()
+{
+    QTest::addColumn<bool>("fragments");
+    QTest::addColumn<QString>("reasoningKey");
+    QTest::newRow("whole calls, reasoning_content") << false << QStringLiteral("reasoning_content");
+    QTest::newRow("whole calls, reasoning") << false << QStringLiteral("reasoning");
+    QTest::newRow("fragments, reasoning_content") << true << QStringLiteral("reasoning_content");
+    QTest::newRow("fragments, reasoning") << true << QStringLiteral("reasoning");
+}
+
+void TestLocalChatBackend::threeRoundConversation()
+{
+    QFETCH(bool, fragments);
+    QFETCH(QString, reasoningKey);
+    Fixture f;
+    const GarmentPtr tee = f.bed.addPiece(QStringLiteral("Olive crewneck tee"), 1);
+    QVERIFY(tee);
+
+    const QString proposeArgs = QStringLiteral(
+        R"({"name":"Olive crewneck","category":"tops","colours":["olive"],"tags":["everyday"]})");
+    const QString findArgs = QStringLiteral(R"({"query":"crewneck","category":"tops"})");
+    SseScript first;
+    first.reasoning(QStringLiteral("The photo shows "), reasoningKey)
+        .reasoning(QStringLiteral("a crewneck."), reasoningKey);
+    addToolCall(first, 0, QStringLiteral("call_1"), QStringLiteral("propose_garment"), proposeArgs,
+                fragments);
+    SseScript second;
+    second.reasoning(QStringLiteral("Any duplicates?"), reasoningKey)
+        .content(QStringLiteral("Let me check."));
+    addToolCall(second, 0, QStringLiteral("call_2"), QStringLiteral("find_garments"), findArgs, fragments);
+    SseScript third;
+    third.reasoning(QStringLiteral("One match; say so."), reasoningKey)
+        .content(QStringLiteral("  You already have an olive crewneck tee."))
+        .content(QStringLiteral("\n"));
+    f.server.queueStream(first.done());
+    f.server.queueStream(second.done());
+    f.server.queueStream(third.done());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Add this crewneck"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+
+    QCOMPARE(turn.assistant->text(), QStringLiteral("You already have an olive crewneck tee."));
+    const QList<QJsonObject> bodies = f.server.chatBodies();
+    QCOMPARE(bodies.size(), 3);
+    for (const QJsonObject &body : bodies) {
+        QCOMPARE(body.value(QLatin1String("model")).toString(), Model);
+        QCOMPARE(body.value(QLatin1String("temperature")).toDouble(), 0.6);
+        QCOMPARE(body.value(QLatin1String("stream")).toBool(), true);
+        QCOMPARE(toolNames(body), ClosetTools);
+    }
+
+    const QJsonObject system = message(QStringLiteral("system"), f.bed.engine().instructions());
+    const QJsonObject user = message(
+        QStringLiteral("user"), AttachmentNotes::attachmentText(QStringLiteral("Add this crewneck"), {}));
+    const auto callsEntry = [](const QJsonValue &content, const QString &id, const QString &name,
+                               const QString &arguments) {
+        return QJsonObject{
+            {QStringLiteral("role"), QStringLiteral("assistant")},
+            {QStringLiteral("content"), content},
+            {QStringLiteral("tool_calls"),
+             QJsonArray{QJsonObject{
+                 {QStringLiteral("id"), id},
+                 {QStringLiteral("type"), QStringLiteral("function")},
+                 {QStringLiteral("function"),
+                  QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("arguments"), arguments}}}}}},
+        };
+    };
+    const QList<QJsonArray> sent = f.sentConversations();
+    QCOMPARE(sent.at(0), (QJsonArray{system, user}));
+
+    const QJsonArray second_ = sent.at(1);
+    QCOMPARE(second_.size(), 4);
+    QCOMPARE(second_.at(2).toObject(), callsEntry(QJsonValue::Null, QStringLiteral("call_1"),
+                                                  QStringLiteral("propose_garment"), proposeArgs));
+    const QJsonObject proposeResult = second_.at(3).toObject();
+    QCOMPARE(proposeResult.value(QLatin1String("role")).toString(), QStringLiteral("tool"));
+    QCOMPARE(proposeResult.value(QLatin1String("tool_call_id")).toString(), QStringLiteral("call_1"));
+    QVERIFY2(
+        proposeResult.value(QLatin1String("content")).toString().startsWith(QStringLiteral("Proposal p1")),
+        qPrintable(proposeResult.value(QLatin1String("content")).toString()));
+
+    const QJsonArray third_ = sent.at(2);
+    QCOMPARE(third_.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(third_.at(i), second_.at(i));
+    QCOMPARE(third_.at(4).toObject(), callsEntry(QStringLiteral("Let me check."), QStringLiteral("call_2"),
+                                                 QStringLiteral("find_garments"), findArgs));
+    const QJsonObject findResult = third_.at(5).toObject();
+    QCOMPARE(findResult.value(QLatin1String("tool_call_id")).toString(), QStringLiteral("call_2"));
+    QVERIFY2(findResult.value(QLatin1String("content")).toString().contains(ChatEngine::shortID(*tee)),
+             qPrintable(findResult.value(QLatin1String("content")).toString()));
+
+    // The cards of both calls, saved with the message.
+    QVERIFY(f.bed.reopen());
+    const QList<ChatMessagePtr> stored = f.bed.engine().messages();
+    QCOMPARE(stored.size(), 2);
+    const QList<ChatCard> cards = stored.last()->cards();
+    QCOMPARE(cards.size(), 2);
+    QVERIFY(cards.at(0).as<ChatCard::Proposal>());
+    QVERIFY(cards.at(1).as<ChatCard::Garments>());
+    QCOMPARE(cards.at(1).as<ChatCard::Garments>()->ids, QList<QUuid>{tee->id()});
+}
+
+void TestLocalChatBackend::atMostEightRequests_data()
+{
+    QTest::addColumn<QString>("streamed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing streamed") << QString() << LocalChatBackend::doneText();
+    QTest::newRow("text streamed with the calls")
+        << QStringLiteral(" Still looking.\n") << QStringLiteral("Still looking.");
+}
+
+void TestLocalChatBackend::atMostEightRequests()
+{
+    QFETCH(QString, streamed);
+    QFETCH(QString, expected);
+    Fixture f;
+    QVERIFY(f.bed.addPiece(QStringLiteral("Sage shirt"), 1));
+    // A model that calls a tool in every reply.
+    SseScript reply;
+    if (!streamed.isEmpty())
+        reply.content(streamed);
+    reply.toolCall(0, QStringLiteral("call_x"), QStringLiteral("find_garments"), QStringLiteral("{}"));
+    f.server.setChatReply(reply.done().toResponse());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Look around"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+    QCOMPARE(f.server.chatBodies().size(), LocalChatBackend::maxRequests);
+    // The eighth reply's call ran too: one card per reply.
+    QCOMPARE(turn.assistant->cards().size(), 8);
+    QCOMPARE(turn.assistant->text(), expected);
+    // The last request carried seven rounds of calls and results.
+    QCOMPARE(f.sentConversations().last().size(), 2 + 7 * 2);
+}
+
+void TestLocalChatBackend::finalReplyText_data()
+{
+    QTest::addColumn<bool>("afterToolRound");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("trimmed") << false << QStringLiteral("  Linen breathes.\n")
+                             << QStringLiteral("Linen breathes.");
+    QTest::newRow("empty reply") << false << QString() << QString();
+    QTest::newRow("empty reply after a tool round") << true << QString() << QString();
+    QTest::newRow("blank reply after a tool round") << true << QStringLiteral(" \n ") << QString();
+}
+
+void TestLocalChatBackend::finalReplyText()
+{
+    QFETCH(bool, afterToolRound);
+    QFETCH(QString, answer);
+    QFETCH(QString, expected);
+    Fixture f;
+    if (afterToolRound) {
+        f.server.queueStream(
+            SseScript()
+                .content(QStringLiteral("Searching"))
+                .toolCall(0, QStringLiteral("c1"), QStringLiteral("find_garments"), QStringLiteral("{}"))
+                .done());
+    }
+    SseScript last;
+    if (!answer.isEmpty())
+        last.content(answer);
+    f.server.queueStream(last.done());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Hm"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+    QCOMPARE(turn.assistant->text(), expected);
+}
+
+void TestLocalChatBackend::toolArguments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::newRow("object") << R"({"query":"linen"})" << QJsonObject{{"query", "linen"}};
+    QTest::newRow("empty text") << "" << QJsonObject();
+    QTest::newRow("array") << R"([{"query":"linen"}])" << QJsonObject();
+    QTest::newRow("bare value") << "42" << QJsonObject();
+    QTest::newRow("not JSON") << "query=linen" << QJsonObject();
+    QTest::newRow("cut off") << R"({"query":"lin)" << QJsonObject();
+}
+
+void TestLocalChatBackend::toolArguments()
+{
+    QFETCH(QString, text);
+    QFETCH(QJsonObject, expected);
+    QCOMPARE(LocalChatBackend::toolArguments(text), expected);
+}
+
+void TestLocalChatBackend::webToolsOfferedOnlyWithInternetAccess()
+{
+    Fixture f;
+    f.bed.settings().setInternetAccess(true);
+    f.server.queueStream(SseScript().content(QStringLiteral("ok")).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Find me a coat"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+    QCOMPARE(toolNames(f.server.lastChatBody()),
+             ClosetTools +
+                 QStringList(QStringList() << QStringLiteral("search_web") << QStringLiteral("read_link")));
+}
+
+void TestLocalChatBackend::answerStreamsIntoTheMessageAndClearsTheThought()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // The reply is still open while the test looks: what it sees came
+    // through the live buffers, not from the reply's end.
+    f.server.queueStream(SseScript()
+                             .reasoning(QStringLiteral("Thinking about linen."))
+                             .content(QStringLiteral("Linen "))
+                             .content(QStringLiteral("breathes."))
+                             .pause(60'000)
+                             .done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Why linen?"));
+    engine.setLiveThought(QStringLiteral("Thinking about linen."));
+    engine.setLiveIsReasoning(true);
+    QStringList thoughts;
+    connect(&engine, &ChatEngine::liveThoughtChanged, this, [&] { thoughts.append(engine.liveThought()); });
+
+    auto task = f.backend.runTurn(engine, turn);
+    // The clock moves only while the test waits, so every flush comes due.
+    QVERIFY(QTest::qWaitFor([&] {
+        clock.advance(ThoughtBuffer::intervalMs);
+        return turn.assistant->text() == QStringLiteral("Linen breathes.") && engine.liveThought().isEmpty();
+    }));
+    QVERIFY(!engine.liveIsReasoning());
+    QVERIFY(!thoughts.join(QString()).contains(QStringLiteral("breathes")));
+    f.cancel.cancel();
+    QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
+}
+
+void TestLocalChatBackend::stopWhileReasoningAbortsTheRequestAtOnce()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    f.server.queueStream(SseScript()
+                             .reasoning(QStringLiteral("Hmm, the sage one"))
+                             .pause(60'000)
+                             .content(QStringLiteral("late"))
+                             .done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Which one?"));
+
+    auto task = f.backend.runTurn(engine, turn);
+    QVERIFY(QTest::qWaitFor([&] {
+        clock.advance(ThoughtBuffer::intervalMs);
+        return engine.liveThought() == QStringLiteral("Hmm, the sage one");
+    }));
+    QVERIFY(engine.liveIsReasoning());
+    f.cancel.cancel();
+    // Well within the minute the server still waits.
+    QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
+    QCOMPARE(turn.assistant->text(), QString());
+    QCOMPARE(f.server.chatBodies().size(), 1);
+}
+
+void TestLocalChatBackend::earlierRequestPublishesNothingLate()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // The first reply's reasoning and text wait for a flush when its tool
+    // call runs; the second request then waits on the server.
+    f.server.queueStream(
+        SseScript()
+            .reasoning(QStringLiteral("first thoughts"))
+            .content(QStringLiteral("first text"))
+            .toolCall(0, QStringLiteral("c1"), QStringLiteral("find_garments"), QStringLiteral("{}"))
+            .done());
+    f.server.queueStream(SseScript().pause(60'000).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Go"));
+    int thoughtChanges = 0;
+    connect(&engine, &ChatEngine::liveThoughtChanged, this, [&] { ++thoughtChanges; });
+
+    auto task = f.backend.runTurn(engine, turn);
+    QVERIFY(f.server.waitForRequests(2));
+    QCOMPARE(turn.assistant->text(), QString());
+    // Whatever the first request's buffers still held would be due now.
+    clock.advance(10 * ThoughtBuffer::intervalMs);
+    QTest::qWait(2 * ThoughtBuffer::intervalMs);
+    QCOMPARE(turn.assistant->text(), QString());
+    QCOMPARE(thoughtChanges, 0);
+
+    f.cancel.cancel();
+    QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
+}
+
+void TestLocalChatBackend::failedStreamKeepsTheAnswerSoFar()
+{
+    ManualClock clock; // never moves: nothing was published when the stream fails
+    ScopedClock scope(&clock);
+    Fixture f;
+    f.server.queueStream(SseScript()
+                             .content(QStringLiteral("Linen is "))
+                             .content(QStringLiteral("cool"))
+                             .errorEvent(QStringLiteral("model crashed")));
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Why linen?"));
+    const std::exception_ptr error = f.run(turn);
+    QCOMPARE(errorText(error),
+             LocalModelError::http(200, QStringLiteral("model crashed")).errorDescription());
+    QCOMPARE(turn.assistant->text(), QStringLiteral("Linen is cool"));
+}
+
+void TestLocalChatBackend::keyIsSentOnlyWhenSetAndNeverLogged_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("key") << QStringLiteral("sk-local-5ecret");
+    QTest::newRow("no key") << QString();
+}
+
+void TestLocalChatBackend::keyIsSentOnlyWhenSetAndNeverLogged()
+{
+    QFETCH(QString, key);
+    LogCapture log;
+    Fixture f;
+    f.bed.settings().setApiKey(key);
+    f.server.queueStream(
+        SseScript()
+            .toolCall(0, QStringLiteral("c1"), QStringLiteral("find_garments"), QStringLiteral("{}"))
+            .done());
+    f.server.queueStream(SseScript().content(QStringLiteral("ok")).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Hi"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+
+    const QList<ScriptedModelServer::Request> requests =
+        f.server.requestsTo(QStringLiteral("/chat/completions"));
+    QCOMPARE(requests.size(), 2);
+    for (const auto &request : requests) {
+        if (key.isEmpty())
+            QVERIFY(!request.hasHeader("Authorization"));
+        else
+            QCOMPARE(request.header("Authorization"), "Bearer " + key.toUtf8());
+    }
+    QVERIFY(!log.lines().isEmpty());
+    if (!key.isEmpty())
+        QVERIFY(!log.messages().join('\n').contains(key));
+}
+
+QTEST_GUILESS_MAIN(TestLocalChatBackend)
+#include "tst_localchatbackend.moc"

@@ -1,0 +1,474 @@
+#include "app/appearance.h"
+#include "app/mainwindow.h"
+#include "base/clock.h"
+#include "chat/chatengine.h"
+#include "memorysecretstore.h"
+#include "model/appnotifications.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "scriptedondeviceengine.h"
+#include "stylist/stylistservice.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pageframe.h"
+#include "views/shell/shellpage.h"
+#include "views/shell/sidebar.h"
+#include "views/shell/toastcontroller.h"
+#include "views/shell/toastoverlay.h"
+#include "views/shell/welcomeview.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The window on a real temporary store with two closet pieces and one draft,
+// driven through its widgets, menu actions and keys.
+class TestContentView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void closetRowCountsClosetPiecesOnly();
+    void settingsDotFollowsTheModelState();
+    void choosingAnotherSectionRebuildsTheRootPage();
+    void rootPageSurvivesAPushAndBackReturnsToIt();
+    void unknownPieceRouteShowsTheGonePage();
+    void draftRouteOpensItsPage();
+    void choosingAnotherSectionEmptiesThePath();
+    void markShowsWelcomeAndEmptiesThePath();
+    void settingsShortcutSelectsSettings();
+    void openSettingsOnTheSettingsPageKeepsThePath();
+    void addCommandsReachTheirObservers_data();
+    void addCommandsReachTheirObservers();
+    void commandsOnlyRaiseAnOpenSheet();
+    void chatSectionMakesOneEngine();
+    void toastShowsAndGoesOnTheClock();
+    void addedToastCountsTheClosetBeforeTheSave();
+    void welcomePageFollowsTheCount();
+    void welcomeButtonsOpenTheirSections_data();
+    void welcomeButtonsOpenTheirSections();
+    void welcomeBannerShowsItsEndStateWithReducedMotion();
+
+private:
+    GarmentPtr addPiece(const QString &name, const QString &status, int minute);
+    void openWindow();
+    ContentView *content() const { return m_window->content(); }
+    void click(const QString &objectName);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StoreContext> m_store;
+    std::unique_ptr<ModelSettings> m_settings;
+    std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
+    std::unique_ptr<StylistService> m_stylist;
+    std::unique_ptr<MainWindow> m_window;
+    GarmentPtr m_draft;
+};
+
+void TestContentView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestContentView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_store = StoreContext::open(m_dir->filePath(QStringLiteral("Threadwell.store")));
+    QVERIFY(m_store);
+    m_settings = std::make_unique<ModelSettings>(
+        std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    m_settings->setBackend(StylistBackend::Apple);
+    m_engine = std::make_shared<ScriptedOnDeviceEngine>();
+    m_engine->setAvailability(OnDeviceAvailability::DeviceNotEligible);
+    m_stylist = std::make_unique<StylistService>(*m_settings, m_engine);
+
+    addPiece(QStringLiteral("Linen shirt"), QStringLiteral("ready"), 10);
+    addPiece(QStringLiteral("Wool coat"), QStringLiteral("archived"), 20);
+    m_draft = addPiece(QStringLiteral("New piece"), QStringLiteral("review"), 30);
+    QVERIFY(m_store->save());
+}
+
+void TestContentView::cleanup()
+{
+    m_window.reset();
+    m_stylist.reset();
+    m_settings.reset();
+    m_store.reset();
+    m_dir.reset();
+    Theme::setReducedMotion(false);
+}
+
+GarmentPtr TestContentView::addPiece(const QString &name, const QString &status, int minute)
+{
+    auto piece = std::make_shared<Garment>(
+        name, QStringLiteral("Cotton"), QString(), GarmentCategory::Tops,
+        QStringList{QStringLiteral("#6f8a4e")}, QStringList(), QStringList(), std::nullopt,
+        QDateTime(QDate(2026, 3, 1), QTime(9, minute), Qt::UTC), status, QString());
+    m_store->insert(piece);
+    return piece;
+}
+
+void TestContentView::openWindow()
+{
+    m_window = std::make_unique<MainWindow>(m_store.get(), *m_settings, nullptr, m_stylist.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestContentView::click(const QString &objectName)
+{
+    auto *button = m_window->findChild<QAbstractButton *>(objectName);
+    QVERIFY2(button, qPrintable(objectName));
+    QVERIFY2(button->isVisible(), qPrintable(objectName));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestContentView::closetRowCountsClosetPiecesOnly()
+{
+    openWindow();
+    SidebarRow *closet = content()->sidebar()->row(AppSection::Closet);
+    QCOMPARE(closet->countText(), QStringLiteral("2"));
+
+    // The count follows the store's saves.
+    addPiece(QStringLiteral("Denim skirt"), QStringLiteral("ready"), 40);
+    m_store->save();
+    QCOMPARE(closet->countText(), QStringLiteral("3"));
+    m_draft->setStatusRaw(QStringLiteral("ready"));
+    m_store->save();
+    QCOMPARE(closet->countText(), QStringLiteral("4"));
+}
+
+void TestContentView::settingsDotFollowsTheModelState()
+{
+    openWindow();
+    SidebarRow *settings = content()->sidebar()->row(AppSection::Settings);
+    QVERIFY(!m_stylist->state().isReady());
+    QVERIFY(settings->dot()->isVisible());
+    QCOMPARE(settings->dot()->toolTip(), m_stylist->state().statusText().toHtmlEscaped());
+    QCOMPARE(settings->dot()->accessibleName(), m_stylist->state().statusText());
+
+    m_engine->setAvailability(OnDeviceAvailability::Available);
+    m_stylist->refreshState();
+    QVERIFY(m_stylist->state().isReady());
+    QVERIFY(!settings->dot()->isVisible());
+    // Only the settings row ever carries one.
+    QVERIFY(!content()->sidebar()->row(AppSection::Closet)->dot()->isVisible());
+}
+
+void TestContentView::choosingAnotherSectionRebuildsTheRootPage()
+{
+    openWindow();
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Closet));
+    QPointer<ShellPage> closetPage = content()->rootPage();
+    QVERIFY(closetPage);
+    QCOMPARE(closetPage->title(), QStringLiteral("Closet"));
+
+    click(QStringLiteral("sidebarRow_tags"));
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Tags));
+    QCOMPARE(content()->rootPage()->title(), QStringLiteral("Tags"));
+    QVERIFY(!closetPage); // the old section's page is gone
+    QVERIFY(content()->sidebar()->row(AppSection::Tags)->isSelected());
+    QVERIFY(!content()->sidebar()->row(AppSection::Closet)->isSelected());
+
+    click(QStringLiteral("sidebarRow_closet"));
+    QVERIFY(content()->rootPage());
+    QCOMPARE(content()->rootPage()->title(), QStringLiteral("Closet"));
+
+    // Choosing the section already shown keeps its page.
+    QPointer<ShellPage> again = content()->rootPage();
+    click(QStringLiteral("sidebarRow_closet"));
+    QCOMPARE(content()->rootPage(), again.data());
+}
+
+void TestContentView::rootPageSurvivesAPushAndBackReturnsToIt()
+{
+    openWindow();
+    ShellPage *root = content()->rootPage();
+    auto *field = new QLineEdit(root); // stands for a page's own typed text
+    field->setText(QStringLiteral("linen"));
+    Navigator *nav = content()->navigator();
+
+    nav->push(Route::garment(m_store->garments().first()->id()));
+    QVERIFY(content()->currentPage() != root);
+    auto *back = m_window->findChild<BackButton *>(QStringLiteral("backButton"));
+    QVERIFY(back && back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QVERIFY(nav->isEmpty());
+    QCOMPARE(content()->currentPage(), root);
+    QCOMPARE(field->text(), QStringLiteral("linen"));
+
+    // Alt+Left pops as well; at the root it does nothing.
+    nav->push(Route::lensIntro(Lens::builtIns()[0], false));
+    nav->push(Route::lensIntro(Lens::builtIns()[1], true));
+    QCOMPARE(content()->currentPage()->title(), QStringLiteral("The Minimalist"));
+    QTest::keySequence(m_window.get(), QKeySequence::Back);
+    QCOMPARE(nav->path().size(), 1);
+    QCOMPARE(content()->currentPage()->title(), QStringLiteral("The Colorist"));
+    QTest::keySequence(m_window.get(), QKeySequence::Back);
+    QTest::keySequence(m_window.get(), QKeySequence::Back);
+    QVERIFY(nav->isEmpty());
+    QCOMPARE(content()->currentPage(), root);
+}
+
+void TestContentView::unknownPieceRouteShowsTheGonePage()
+{
+    openWindow();
+    content()->navigator()->push(Route::garment(QUuid::createUuid()));
+    ShellPage *page = content()->currentPage();
+    QCOMPARE(page->objectName(), QStringLiteral("pieceGonePage"));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noticeTitle"))->text(),
+             QStringLiteral("That piece is gone"));
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noticeMessage"))->text(),
+             QStringLiteral("It was removed from your closet."));
+    // Going back leaves it.
+    content()->navigator()->pop();
+    QCOMPARE(content()->currentPage(), content()->rootPage());
+}
+
+void TestContentView::draftRouteOpensItsPage()
+{
+    openWindow();
+    content()->navigator()->push(Route::garment(m_draft->id()));
+    QCOMPARE(content()->currentPage()->objectName(), QStringLiteral("pieceDetailPage"));
+    QCOMPARE(content()->currentPage()->title(), QStringLiteral("New piece"));
+}
+
+void TestContentView::choosingAnotherSectionEmptiesThePath()
+{
+    openWindow();
+    Navigator *nav = content()->navigator();
+    nav->push(Route::garment(m_draft->id()));
+    nav->push(Route::lensIntro(Lens::builtIns()[2], false));
+    QSignalSpy spy(nav, &Navigator::pathChanged);
+    click(QStringLiteral("sidebarRow_lenses"));
+    QVERIFY(nav->isEmpty());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(content()->currentPage(), content()->rootPage());
+    QCOMPARE(content()->rootPage()->title(), QStringLiteral("Lenses"));
+}
+
+void TestContentView::markShowsWelcomeAndEmptiesThePath()
+{
+    openWindow();
+    click(QStringLiteral("sidebarMark"));
+    QCOMPARE(content()->section(), std::nullopt);
+    QVERIFY(qobject_cast<WelcomeView *>(content()->rootPage()));
+    for (AppSection s : appsection::all())
+        QVERIFY(!content()->sidebar()->row(s)->isSelected());
+
+    // Already on the welcome page with a route open: the mark still empties the path.
+    QPointer<ShellPage> welcome = content()->rootPage();
+    content()->navigator()->push(Route::garment(m_draft->id()));
+    click(QStringLiteral("sidebarMark"));
+    QVERIFY(content()->navigator()->isEmpty());
+    QCOMPARE(content()->currentPage(), welcome.data());
+}
+
+void TestContentView::settingsShortcutSelectsSettings()
+{
+    openWindow();
+    content()->navigator()->push(Route::garment(m_draft->id()));
+    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+    QVERIFY(content()->navigator()->isEmpty());
+    QVERIFY(content()->sidebar()->row(AppSection::Settings)->isSelected());
+    for (AppSection s : {AppSection::Closet, AppSection::Tags, AppSection::Lenses, AppSection::Chat})
+        QVERIFY(!content()->sidebar()->row(s)->isSelected());
+}
+
+void TestContentView::openSettingsOnTheSettingsPageKeepsThePath()
+{
+    openWindow();
+    content()->setSection(AppSection::Settings);
+    QPointer<ShellPage> page = content()->rootPage();
+    content()->navigator()->push(Route::garment(m_draft->id()));
+    QSignalSpy spy(content()->navigator(), &Navigator::pathChanged);
+    AppNotifications::instance().post(QLatin1String(AppNotifications::OpenSettings));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(content()->navigator()->path().size(), 1);
+    QCOMPARE(content()->rootPage(), page.data());
+}
+
+void TestContentView::addCommandsReachTheirObservers_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << "addSheet";
+    QTest::newRow("Ctrl+Shift+N") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) << "inboxSheet";
+}
+
+void TestContentView::addCommandsReachTheirObservers()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, sheet);
+    openWindow();
+    QSignalSpy add(content(), &ContentView::addPieceRequested);
+    QSignalSpy inbox(content(), &ContentView::addFromPhotosRequested);
+    QTest::keySequence(m_window.get(), keys);
+    QCOMPARE(add.count() + inbox.count(), 1);
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), sheet);
+    QCOMPARE(content()->sheet()->windowModality(), Qt::WindowModal);
+    QCOMPARE(content()->sheet()->parentWidget(), m_window.get());
+}
+
+void TestContentView::commandsOnlyRaiseAnOpenSheet()
+{
+    openWindow();
+    content()->showAdd();
+    QPointer<QDialog> sheet = content()->sheet();
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.data()));
+
+    for (const char *name :
+         {AppNotifications::AddFromPhotos, AppNotifications::AddPiece, AppNotifications::OpenSettings})
+        AppNotifications::instance().post(QLatin1String(name));
+    QCOMPARE(content()->sheet(), sheet.data());
+    QCOMPARE(m_window->findChildren<QDialog *>().size(), 1);
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Closet));
+
+    // Escape closes it; then a command opens a sheet again.
+    QTest::keyClick(sheet.data(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet);
+    QVERIFY(!content()->sheet());
+    content()->showInbox();
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), QStringLiteral("inboxSheet"));
+}
+
+void TestContentView::chatSectionMakesOneEngine()
+{
+    openWindow();
+    QVERIFY(!content()->hasChatEngine());
+    click(QStringLiteral("sidebarRow_chat"));
+    QVERIFY(content()->hasChatEngine());
+    QPointer<ChatEngine> engine = content()->chatEngine();
+    QVERIFY(engine);
+    click(QStringLiteral("sidebarRow_tags"));
+    click(QStringLiteral("sidebarRow_chat"));
+    QCOMPARE(content()->chatEngine(), engine.data());
+    QCOMPARE(content()->findChildren<ChatEngine *>().size(), 1);
+}
+
+void TestContentView::toastShowsAndGoesOnTheClock()
+{
+    ManualClock clock;
+    ScopedClock scoped(&clock);
+    Theme::setReducedMotion(true);
+    openWindow();
+    auto *overlay = m_window->findChild<ToastOverlay *>(QStringLiteral("toast"));
+    QVERIFY(overlay && !overlay->isVisible());
+    content()->showToast(QStringLiteral("Saved."));
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QStringLiteral("Saved."));
+    // At the bottom centre, 24 points above the edge.
+    QCOMPARE(overlay->geometry().bottom() + 1, content()->height() - ToastOverlay::bottomPadding);
+    QVERIFY(qAbs(overlay->geometry().center().x() - content()->rect().center().x()) <= 1);
+
+    clock.advance(ToastController::durationMs);
+    content()->toasts()->expireDue();
+    QVERIFY(!overlay->isVisible());
+}
+
+void TestContentView::addedToastCountsTheClosetBeforeTheSave()
+{
+    QCOMPARE(ContentView::addedToastText(0), QStringLiteral("Added. You now have 1 piece."));
+    QCOMPARE(ContentView::addedToastText(1), QStringLiteral("Added. You now have 2 pieces."));
+    openWindow();
+    content()->pieceAdded();
+    QCOMPARE(content()->toasts()->text(),
+             std::optional<QString>(QStringLiteral("Added. You now have 3 pieces.")));
+}
+
+void TestContentView::welcomePageFollowsTheCount()
+{
+    for (const GarmentPtr &piece : m_store->garments())
+        m_store->remove(piece);
+    QVERIFY(m_store->save());
+    openWindow();
+    content()->showWelcome();
+    auto *greeting = m_window->findChild<QLabel *>(QStringLiteral("welcomeGreeting"));
+    auto *add = m_window->findChild<GlassButton *>(QStringLiteral("welcomeAdd"));
+    auto *open = m_window->findChild<GlassButton *>(QStringLiteral("welcomeOpenCloset"));
+    QVERIFY(greeting && add && open);
+    QCOMPARE(
+        greeting->text(),
+        QStringLiteral("Add a few pieces first. Tags, lenses and chat all work from what's in your closet."));
+    QCOMPARE(add->label(), QStringLiteral("Add your first piece"));
+    QVERIFY(!open->isVisible());
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("welcomeShortcut"))->isVisible());
+
+    addPiece(QStringLiteral("Linen shirt"), QStringLiteral("ready"), 10);
+    m_store->save();
+    QCOMPARE(greeting->text(),
+             QStringLiteral("You have 1 piece in your closet. Here's what you can do with them."));
+    QCOMPARE(add->label(), QStringLiteral("Add a piece"));
+    QVERIFY(open->isVisible());
+    QCOMPARE(open->label(), QString::fromUtf8("Open closet · 1 piece"));
+
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), QStringLiteral("addSheet"));
+}
+
+void TestContentView::welcomeButtonsOpenTheirSections_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("section");
+    QTest::newRow("open closet") << "welcomeOpenCloset" << int(AppSection::Closet);
+    QTest::newRow("browse by tag") << "welcomeBrowseTags" << int(AppSection::Tags);
+    QTest::newRow("pick a lens") << "welcomePickLens" << int(AppSection::Lenses);
+    QTest::newRow("start a chat") << "welcomeStartChat" << int(AppSection::Chat);
+}
+
+void TestContentView::welcomeButtonsOpenTheirSections()
+{
+    QFETCH(QString, button);
+    QFETCH(int, section);
+    openWindow();
+    content()->showWelcome();
+    click(button);
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection(section)));
+    QVERIFY(!qobject_cast<WelcomeView *>(content()->rootPage()));
+}
+
+void TestContentView::welcomeBannerShowsItsEndStateWithReducedMotion()
+{
+    Theme::setReducedMotion(true);
+    openWindow();
+    content()->showWelcome();
+    auto *view = qobject_cast<WelcomeView *>(content()->rootPage());
+    QVERIFY(view);
+    QTRY_VERIFY(view->banner()->isVisible());
+    QVERIFY(view->banner()->isSettled());
+    QCOMPARE(view->banner()->threadProgress(), 1.0);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(view->banner()->tileProgress(i), 1.0);
+
+    // With motion, a banner made anew starts from the beginning again.
+    Theme::setReducedMotion(false);
+    content()->setSection(AppSection::Tags);
+    content()->showWelcome();
+    view = qobject_cast<WelcomeView *>(content()->rootPage());
+    QTRY_VERIFY(view->banner()->isVisible());
+    QVERIFY(!view->banner()->isSettled());
+    QVERIFY(view->banner()->threadProgress() < 1.0);
+}
+
+QTEST_MAIN(TestContentView)
+#include "tst_contentview.moc"

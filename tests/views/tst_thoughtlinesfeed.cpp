@@ -1,0 +1,275 @@
+#include "views/shared/thoughtlinesfeed.h"
+
+#include <QTest>
+
+// Cutting streamed text into lines, queueing the complete ones and the pace
+// at which they are revealed.
+class TestThoughtLinesFeed : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void lineBudget_data();
+    void lineBudget();
+    void wrap_data();
+    void wrap();
+    void absorb_data();
+    void absorb();
+    void newWidthAppliesFromTheNextText();
+    void revealSchedule_data();
+    void revealSchedule();
+    void lineArrivingWhileIdleShowsAtTheNextPass();
+    void unfinishedLastLineIsNeverRevealed();
+    void freshStartKeepsTheLinesOnScreen();
+    void stoppedFeedRevealsNothing();
+};
+
+namespace {
+
+QStringList texts(const QList<ThoughtLinesFeed::Line> &lines)
+{
+    QStringList out;
+    for (const auto &line : lines)
+        out << line.text;
+    return out;
+}
+
+QStringList numbered(int count)
+{
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << QStringLiteral("line %1").arg(i);
+    return out;
+}
+
+} // namespace
+
+void TestThoughtLinesFeed::lineBudget_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("fontSize");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<int>("budget");
+    QTest::newRow("not measured yet") << 0.0 << 13.0 << 140 << 140;
+    QTest::newRow("negative width") << -5.0 << 13.0 << 140 << 140;
+    // 300 / (13 * 0.62) = 37.2, cut to 37, minus 1.
+    QTest::newRow("300 points at 13") << 300.0 << 13.0 << 140 << 36;
+    QTest::newRow("wide: capped by maxChars") << 2000.0 << 14.0 << 140 << 140;
+    QTest::newRow("narrow: never below 20") << 60.0 << 13.0 << 140 << 20;
+    QTest::newRow("narrow with maxChars below 20") << 60.0 << 13.0 << 10 << 10;
+    // 8.68 * 24 = 208.32: fit 24 - 1.
+    QTest::newRow("fit just under a whole character") << 208.0 << 14.0 << 140 << 22;
+}
+
+void TestThoughtLinesFeed::lineBudget()
+{
+    QFETCH(qreal, width);
+    QFETCH(qreal, fontSize);
+    QFETCH(int, maxChars);
+    QFETCH(int, budget);
+    QCOMPARE(ThoughtLinesFeed::lineBudget(width, fontSize, maxChars), budget);
+}
+
+void TestThoughtLinesFeed::wrap_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxChars");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("short piece unchanged") << "a  b" << 10 << QStringList{"a  b"};
+    QTest::newRow("exactly the budget") << "abcd efghi" << 10 << QStringList{"abcd efghi"};
+    QTest::newRow("packed greedily") << "abc def ghi jk" << 10 << QStringList{"abc def", "ghi jk"};
+    QTest::newRow("long word stays whole") << "abcdefghijklmno" << 10 << QStringList{"abcdefghijklmno"};
+    QTest::newRow("long word between short ones")
+        << "ab abcdefghijklmno cd" << 10 << QStringList{"ab", "abcdefghijklmno", "cd"};
+    QTest::newRow("runs of spaces are one break")
+        << "abc    def    ghi" << 10 << QStringList{"abc def", "ghi"};
+    QTest::newRow("a tab does not break a word") << "abcd\tefgh ij" << 10 << QStringList{"abcd\tefgh", "ij"};
+    QTest::newRow("blank lines and lines of spaces") << "\n\none\n   \n\t\ntwo\n\n"
+                                                     << 10 << QStringList{"one", "two"};
+    QTest::newRow("pieces are trimmed") << "  one \t\n\ttwo  " << 10 << QStringList{"one", "two"};
+    QTest::newRow("carriage return before newline") << "one\r\ntwo" << 10 << QStringList{"one", "two"};
+    // Five thumbs with a skin tone are five characters, not twenty code units.
+    QTest::newRow("characters are graphemes")
+        << QStringLiteral("\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD"
+                          "\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD abcd")
+        << 10
+        << QStringList{QStringLiteral("\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD"
+                                      "\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD abcd")};
+    QTest::newRow("empty") << "" << 10 << QStringList{};
+}
+
+void TestThoughtLinesFeed::wrap()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxChars);
+    QFETCH(QStringList, lines);
+    QCOMPARE(ThoughtLinesFeed::wrap(text, maxChars), lines);
+}
+
+void TestThoughtLinesFeed::absorb_data()
+{
+    // Each text in turn is handed to absorb(), as a stream grows.
+    QTest::addColumn<QStringList>("stream");
+    QTest::addColumn<QStringList>("pending");
+    QTest::addColumn<int>("consumed");
+    QTest::newRow("last line still growing") << QStringList{"one\ntw"} << QStringList{"one"} << 1;
+    QTest::newRow("finished by a newline")
+        << QStringList{"one\ntw", "one\ntwo\n"} << QStringList{"one", "two"} << 2;
+    QTest::newRow("no newline ever") << QStringList{"one", "one two", "one two three"} << QStringList{} << 0;
+    QTest::newRow("same text again queues nothing more")
+        << QStringList{"one\ntwo", "one\ntwo"} << QStringList{"one"} << 1;
+    QTest::newRow("empty text starts afresh") << QStringList{"one\ntwo\n", ""} << QStringList{} << 0;
+    QTest::newRow("text that does not continue starts afresh")
+        << QStringList{"one\ntwo\n", "three\nfo"} << QStringList{"three"} << 1;
+    QTest::newRow("blank lines do not count")
+        << QStringList{"one\n\n\n", "one\n\n\ntwo\n"} << QStringList{"one", "two"} << 2;
+    QTest::newRow("a long line wraps and keeps its last part back")
+        << QStringList{QString(70, u'a') + u' ' + QString(70, u'b') + u' ' + QString(10, u'c')}
+        << QStringList{QString(70, u'a')} << 1;
+}
+
+void TestThoughtLinesFeed::absorb()
+{
+    QFETCH(QStringList, stream);
+    QFETCH(QStringList, pending);
+    QFETCH(int, consumed);
+    ThoughtLinesFeed feed(4, 14, 140);
+    for (const QString &text : stream)
+        feed.absorb(text);
+    QCOMPARE(feed.pending(), pending);
+    QCOMPARE(feed.consumed(), consumed);
+    QCOMPARE(feed.lastText(), stream.last());
+}
+
+void TestThoughtLinesFeed::newWidthAppliesFromTheNextText()
+{
+    ThoughtLinesFeed feed(3, 13, 140);
+    const QString words = QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india juliet");
+    feed.absorb(words + u'\n');
+    QCOMPARE(feed.pending(), QStringList{words});
+
+    // Measured at 300 points: 36 characters from the next text on; the
+    // count of consumed lines is still the old wrapping's.
+    feed.setWidth(300);
+    QCOMPARE(feed.pending(), QStringList{words});
+    feed.absorb(words + u'\n' + words + u'\n');
+    QCOMPARE(feed.consumed(), 4);
+    // The new wrapping's first line counts as already consumed: the second
+    // half of the first text shows although its first half never did.
+    QCOMPARE(feed.pending(),
+             (QStringList{words, "foxtrot golf hotel india juliet", "alpha bravo charlie delta echo",
+                          "foxtrot golf hotel india juliet"}));
+}
+
+void TestThoughtLinesFeed::revealSchedule_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<QStringList>("revealed");
+    QTest::newRow("rows 3, 8 queued: 5 oldest dropped")
+        << 3 << 8 << QList<qint64>{0, 800, 1600} << QStringList{"line 6", "line 7", "line 8"};
+    QTest::newRow("rows 3, 5 queued: one quick pause")
+        << 3 << 5 << QList<qint64>{0, 550, 1350, 2150, 2950} << numbered(5);
+    QTest::newRow("rows 3, 6 queued: nothing dropped")
+        << 3 << 6 << QList<qint64>{0, 550, 1100, 1900, 2700, 3500} << numbered(6);
+    QTest::newRow("rows 1, 3 queued") << 1 << 3 << QList<qint64>{0} << QStringList{"line 3"};
+    QTest::newRow("rows 4, 1 queued") << 4 << 1 << QList<qint64>{0} << QStringList{"line 1"};
+}
+
+void TestThoughtLinesFeed::revealSchedule()
+{
+    QFETCH(int, rows);
+    QFETCH(int, queued);
+    QFETCH(QList<qint64>, times);
+    QFETCH(QStringList, revealed);
+
+    ThoughtLinesFeed feed(rows, 14, 140);
+    feed.absorb(numbered(queued).join(u'\n') + u'\n');
+    feed.start(0);
+
+    QList<qint64> seenTimes;
+    QStringList seenLines;
+    // Step the clock 10 ms at a time, as a timer would, well past the end.
+    for (qint64 now = 0; now <= 6000; now += 10) {
+        const auto step = feed.advance(now);
+        QVERIFY(step.revealed <= 1);
+        if (step.revealed == 1) {
+            seenTimes << now;
+            seenLines << feed.shown().last().text;
+        }
+        QVERIFY(feed.shown().size() <= rows);
+    }
+    QCOMPARE(seenTimes, times);
+    QCOMPARE(seenLines, revealed);
+    QCOMPARE(texts(feed.shown()), revealed.mid(std::max<qsizetype>(0, revealed.size() - rows)));
+
+    // The same schedule when the clock jumps straight past it.
+    ThoughtLinesFeed jumped(rows, 14, 140);
+    jumped.absorb(numbered(queued).join(u'\n') + u'\n');
+    jumped.start(0);
+    const auto step = jumped.advance(6000);
+    QCOMPARE(step.revealed, revealed.size());
+    QCOMPARE(texts(jumped.shown()), texts(feed.shown()));
+    QVERIFY(jumped.pending().isEmpty());
+}
+
+void TestThoughtLinesFeed::lineArrivingWhileIdleShowsAtTheNextPass()
+{
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.start(1000);
+    QCOMPARE(feed.advance(1250).revealed, 0);
+    QCOMPARE(feed.nextPassMs(), 1300);
+    feed.absorb("first\n");
+    QCOMPARE(feed.advance(1290).revealed, 0);
+    QCOMPARE(feed.advance(1300).revealed, 1);
+    QCOMPARE(texts(feed.shown()), QStringList{"first"});
+    QCOMPARE(feed.nextPassMs(), 2100);
+}
+
+void TestThoughtLinesFeed::unfinishedLastLineIsNeverRevealed()
+{
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.absorb("done\nstill going");
+    feed.start(0);
+    feed.advance(60 * 60 * 1000);
+    QCOMPARE(texts(feed.shown()), QStringList{"done"});
+    QVERIFY(feed.pending().isEmpty());
+}
+
+void TestThoughtLinesFeed::freshStartKeepsTheLinesOnScreen()
+{
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.absorb("r1\nr2\nr3\nr4\n");
+    feed.start(0);
+    feed.advance(0);
+    QCOMPARE(texts(feed.shown()), QStringList{"r1"});
+    QCOMPARE(feed.pending(), (QStringList{"r2", "r3", "r4"}));
+
+    // The stream switches from reasoning to the answer.
+    feed.absorb("");
+    QVERIFY(feed.pending().isEmpty());
+    QCOMPARE(feed.consumed(), 0);
+    QCOMPARE(texts(feed.shown()), QStringList{"r1"});
+
+    feed.absorb("a1\na2\na3\na4\n");
+    QCOMPARE(feed.pending(), (QStringList{"a1", "a2", "a3", "a4"}));
+    QList<ThoughtLinesFeed::Line> gone;
+    for (qint64 now = 0; now <= 5000; now += 10)
+        gone << feed.advance(now).pushedOut;
+    QCOMPARE(texts(feed.shown()), (QStringList{"a2", "a3", "a4"}));
+    QCOMPARE(texts(gone), (QStringList{"r1", "a1"}));
+}
+
+void TestThoughtLinesFeed::stoppedFeedRevealsNothing()
+{
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.absorb("one\n");
+    QCOMPARE(feed.advance(1000).revealed, 0);
+    feed.start(1000);
+    feed.stop();
+    QCOMPARE(feed.advance(5000).revealed, 0);
+    QVERIFY(feed.shown().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestThoughtLinesFeed)
+#include "tst_thoughtlinesfeed.moc"
