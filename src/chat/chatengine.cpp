@@ -5,6 +5,7 @@
 #include "chat/resultrefs.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "readers/websearch.h"
 #include "stylist/ondevicesession.h"
 #include "stylist/stylistservice.h"
 
@@ -41,12 +42,17 @@ ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
 
 ChatEngine::ChatEngine(StoreContext &context, ModelSettings &settings, StylistService &stylist,
                        QObject *parent)
-    : QObject(parent), m_context(context), m_settings(settings), m_stylist(stylist)
+    : QObject(parent), m_context(context), m_settings(settings), m_stylist(stylist),
+      m_searchEndpoint(WebSearch::searchEndpoint())
 {
     reload();
 }
 
-ChatEngine::~ChatEngine() = default;
+ChatEngine::~ChatEngine()
+{
+    // A turn still waiting touches nothing once it resumes.
+    m_turnCancel.cancel();
+}
 
 void ChatEngine::setPendingImages(const QStringList &paths)
 {

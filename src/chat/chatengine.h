@@ -6,6 +6,7 @@
 #include "model/garmentsnapshot.h"
 #include "model/imagestore.h"
 #include "model/lensresult.h"
+#include "model/modelsettings.h"
 #include "model/proposaldraft.h"
 #include "model/searchhit.h"
 
@@ -15,10 +16,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
-class ModelSettings;
+class ChatBackend;
 class OnDeviceSession;
 class StoreContext;
 class StylistService;
@@ -156,6 +158,32 @@ public:
     QString closetSummary() const;
     static QString pieceLine(const Garment &piece);
 
+    // The turn. send() takes the text and the waiting photos and returns at
+    // once; the turn runs in a task of its own. Nothing happens for an empty
+    // message or while a turn runs. stop() ends the running turn (any time,
+    // with or without one); clear() stops it and deletes the conversation.
+    void send(const QString &text);
+    void stop();
+    void clear();
+    // The model side of a turn for each backend setting.
+    void setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend);
+    // The running turn's token: it fires on stop and New chat. Work a turn
+    // waits for (a search, a page read) waits with it.
+    CancelToken turnCancelToken() const { return m_turnCancel.token(); }
+    // Where the web search is sent (tests point it at a local server).
+    QUrl searchEndpoint() const { return m_searchEndpoint; }
+    void setSearchEndpoint(QUrl endpoint) { m_searchEndpoint = std::move(endpoint); }
+
+    // Reads one page for the running turn: takes the next link number, leaves
+    // a link or problem card on `into` (not saved) and gives the note for the
+    // model. Never fails but for Cancelled, when the turn was stopped.
+    QCoro::Task<QString> readLink(QUrl url, ChatMessagePtr into);
+    // The user's text for the model: the text and a block of the notes.
+    static QString attachmentText(const QString &text, const QStringList &notes);
+    // The page a "read_link" argument names: a hit of the last search or a
+    // link of one of the user's messages; none for anything else.
+    std::optional<QUrl> resolveLink(const QString &argument) const;
+
 Q_SIGNALS:
     void messagesChanged();
     void pendingImagesChanged();
@@ -163,8 +191,14 @@ Q_SIGNALS:
     void errorChanged();
     void liveThoughtChanged();
     void liveIsReasoningChanged();
+    // A turn's task has ended, stopped or not.
+    void turnTaskEnded();
 
 private:
+    QCoro::Task<void> runTurn(QString text, QStringList images, quint64 generation, CancelToken token);
+    // The photos' and links' notes, in order; the cards go on `assistant`.
+    QCoro::Task<QStringList> readAttachments(ChatMessagePtr assistant, QStringList photoNames,
+                                             QStringList links, CancelToken token);
     // Deletes a removed piece's photo once no record names it any more.
     void deleteUnnamedPhoto(const std::optional<QString> &name, bool saved);
     // The stored state of a card: the first card with this id in the
@@ -200,5 +234,9 @@ private:
     QStringList m_turnLinkURLs;
     QList<SearchHit> m_lastHits;
     ChatMessagePtr m_currentAssistant;
+
     ImageStore m_images;
+    QUrl m_searchEndpoint;
+    std::shared_ptr<ChatBackend> m_localBackend;
+    std::shared_ptr<ChatBackend> m_onDeviceBackend;
 };

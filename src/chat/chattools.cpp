@@ -2,6 +2,7 @@
 
 #include "chat/chatengine.h"
 #include "chat/toolarguments.h"
+#include "chat/webtools.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/colourfamily.h"
@@ -127,6 +128,15 @@ QCoro::Task<QString> ChatTools::runTool(QString name, QJsonObject arguments)
         co_return QStringLiteral("No turn in progress.");
     if (std::optional<QString> text = runImmediateTool(name, arguments))
         co_return *text;
+    // Only the web tools wait, for the network.
+    if (name == QLatin1String("search_web")) {
+        QCoro::Task<QString> searching = WebTools::searchWeb(m_engine, std::move(arguments));
+        co_return co_await std::move(searching);
+    }
+    if (name == QLatin1String("read_link")) {
+        QCoro::Task<QString> reading = WebTools::readLink(m_engine, std::move(arguments));
+        co_return co_await std::move(reading);
+    }
     co_return QStringLiteral("Unknown tool ") + name + QLatin1Char('.');
 }
 

@@ -38,6 +38,9 @@ ChatEngine &ChatTestBed::engine()
     if (!m_engine) {
         m_engine = std::make_unique<ChatEngine>(*m_store, *m_settings, *m_stylist);
         m_engine->setImageStore(images());
+        // Tests never reach the real search service: a search nobody routed
+        // goes to a closed port on this machine.
+        m_engine->setSearchEndpoint(QUrl(QStringLiteral("http://127.0.0.1:9/html/")));
     }
     return *m_engine;
 }

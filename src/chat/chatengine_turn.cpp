@@ -1,0 +1,303 @@
+// The chat turn: send, stop, new chat, and the reading of a message's photos
+// and links before the model is asked.
+#include "chat/attachmentnotes.h"
+#include "chat/chatbackend.h"
+#include "chat/chatengine.h"
+#include "chat/webtools.h"
+#include "model/incomingphotos.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "model/stylisterror.h"
+#include "readers/linkfinder.h"
+#include "readers/linkreader.h"
+#include "readers/photoreader.h"
+#include "readers/readerfailure.h"
+#include "readers/transporterror.h"
+#include "stylist/localmodelerror.h"
+#include "stylist/stylistservice.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFile>
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace {
+
+const QString tryAgainText = QStringLiteral("That didn't work. Try again.");
+
+// The user text of a failed backend turn.
+QString turnFailureText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StylistError &e) {
+        return e.message();
+    } catch (const LocalModelError &e) {
+        return e.errorDescription();
+    } catch (const TransportError &) {
+        return readerFailureText(error);
+    } catch (...) {
+    }
+    return tryAgainText;
+}
+
+// Copies the photos into the photo store, in order; a file that is no image
+// or cannot be stored is left out. Temporary files of the app's own (a
+// paste, a camera capture) are removed once read. Runs off the GUI thread.
+QStringList storePhotos(const ImageStore &store, const QStringList &paths)
+{
+    QStringList names;
+    for (const QString &path : paths) {
+        try {
+            names.append(store.saveFile(path));
+        } catch (const StylistError &) {
+        }
+        if (IncomingPhotos::isIncoming(path))
+            QFile::remove(path);
+    }
+    return names;
+}
+
+} // namespace
+
+QString ChatEngine::attachmentText(const QString &text, const QStringList &notes)
+{
+    return AttachmentNotes::attachmentText(text, notes);
+}
+
+std::optional<QUrl> ChatEngine::resolveLink(const QString &argument) const
+{
+    QStringList pasted;
+    for (const ChatMessagePtr &message : m_messages)
+        if (!message->isAssistant())
+            pasted.append(message->links());
+    return WebTools::resolveLink(argument, m_lastHits, pasted);
+}
+
+void ChatEngine::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
+{
+    (which == StylistBackend::Local ? m_localBackend : m_onDeviceBackend) = std::move(backend);
+}
+
+void ChatEngine::send(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() && m_pendingImages.isEmpty())
+        return;
+    if (m_isWorking)
+        return;
+    setError(std::nullopt);
+    const QStringList images = m_pendingImages;
+    setPendingImages({});
+
+    // The turn's token: a new generation and a fresh cancel source, so that
+    // nothing an older turn still finishes can reach this one.
+    m_turnCancel = CancelSource();
+    const quint64 generation = ++m_turnGeneration;
+    // Working from this moment: a second send before the turn's task has
+    // begun is refused too.
+    setIsWorking(true);
+    m_task.emplace(runTurn(trimmed, images, generation, m_turnCancel.token()));
+}
+
+void ChatEngine::stop()
+{
+    // Ending the token first: whatever the stopped turn still finishes
+    // touches nothing of the engine from here on, so stop settles the
+    // engine's state itself.
+    m_turnCancel.cancel();
+    ++m_turnGeneration;
+    m_task.reset();
+    setIsWorking(false);
+    setLiveThought(QString());
+    if (m_currentAssistant && m_currentAssistant->text().isEmpty() && m_currentAssistant->cards().isEmpty())
+        m_currentAssistant->setText(QStringLiteral("Stopped."));
+    m_currentAssistant.reset();
+    m_context.save();
+    reload();
+}
+
+void ChatEngine::clear()
+{
+    stop();
+    // Every stored message, also one a reload has not shown yet.
+    for (const ChatMessagePtr &message : m_context.chatMessages())
+        m_context.remove(message);
+    m_context.save();
+    setOnDeviceSession(nullptr);
+    reload();
+}
+
+QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 generation, CancelToken token)
+{
+    // The engine may go while the turn waits; nothing is touched then.
+    const QPointer<ChatEngine> alive(this);
+    setLiveThought(QString());
+    setLiveIsReasoning(false);
+
+    // Copies of the photos first, away from the GUI thread: every later step
+    // reads the stored copy.
+    QStringList photoNames;
+    if (!images.isEmpty()) {
+        const ImageStore store = m_images;
+        QFuture<QStringList> storing = QtConcurrent::run(storePhotos, store, images);
+        photoNames = co_await storing;
+        if (!alive || token.isCancelled()) {
+            // Stopped before the message was stored: the copies name nothing.
+            for (const QString &name : photoNames)
+                store.remove(name);
+            if (alive)
+                Q_EMIT turnTaskEnded();
+            co_return;
+        }
+    }
+
+    QStringList links;
+    for (const QUrl &url : LinkReader::links(text))
+        links.append(url.toString(QUrl::FullyEncoded));
+
+    auto user = std::make_shared<ChatMessage>(QStringLiteral("user"), text, photoNames, links);
+    m_context.insert(user);
+    auto assistant =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
+    m_context.insert(assistant);
+    m_currentAssistant = assistant;
+    m_context.save();
+    reload();
+
+    m_turnPhotoNames = photoNames;
+    m_turnLinkImages.clear();
+    m_turnLinkURLs.clear();
+
+    std::exception_ptr failure;
+    try {
+        auto reading = readAttachments(assistant, photoNames, links, token);
+        const QStringList notes = co_await std::move(reading);
+        token.throwIfCancelled();
+        m_context.save();
+        reload();
+        token.throwIfCancelled();
+
+        const std::shared_ptr<ChatBackend> backend =
+            m_settings.backend() == StylistBackend::Local ? m_localBackend : m_onDeviceBackend;
+        if (!backend)
+            throw StylistError(tryAgainText);
+        auto answering = backend->runTurn(*this, ChatTurn{user, assistant, notes, token});
+        co_await std::move(answering);
+    } catch (const Cancelled &) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // A stopped turn, or one a newer turn replaced, leaves everything alone:
+    // stop and New chat settled the engine already.
+    if (!alive)
+        co_return;
+    if (token.isCancelled() || generation != m_turnGeneration) {
+        Q_EMIT turnTaskEnded();
+        co_return;
+    }
+    if (failure) {
+        if (assistant->text().isEmpty())
+            assistant->setText(tryAgainText);
+        setError(turnFailureText(failure));
+    }
+    m_context.save();
+    reload();
+    setIsWorking(false);
+    setLiveThought(QString());
+    m_currentAssistant.reset();
+    Q_EMIT turnTaskEnded();
+}
+
+QCoro::Task<QStringList> ChatEngine::readAttachments(ChatMessagePtr assistant, QStringList photoNames,
+                                                     QStringList links, CancelToken token)
+{
+    QStringList notes;
+    if (!photoNames.isEmpty()) {
+        for (qsizetype i = 0; i < photoNames.size(); ++i) {
+            token.throwIfCancelled();
+            const std::optional<QString> path = m_images.pathFor(photoNames.at(i));
+            if (!path)
+                continue;
+            std::optional<PhotoScan> scan;
+            try {
+                auto scanning = PhotoReader::scan(*path);
+                scan = co_await std::move(scanning);
+            } catch (...) {
+                // A photo that cannot be read gets no note; its handle stays.
+            }
+            token.throwIfCancelled();
+            if (scan)
+                notes.append(AttachmentNotes::photoNote(int(i + 1), *scan, m_stylist.canSeePhotos()));
+        }
+        assistant->upsertCard(AttachmentNotes::photoActivity(assistant->id(), int(photoNames.size()),
+                                                             m_stylist.canSeePhotos()));
+    }
+
+    if (links.isEmpty())
+        co_return notes;
+    if (!m_settings.internetAccess()) {
+        notes.append(AttachmentNotes::internetOffNote());
+        co_return notes;
+    }
+    for (const QString &text : links) {
+        token.throwIfCancelled();
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || url.isRelative())
+            continue;
+        auto reading = readLink(url, assistant);
+        notes.append(co_await std::move(reading));
+    }
+    co_return notes;
+}
+
+QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
+{
+    const CancelToken token = m_turnCancel.token();
+    const ImageStore store = m_images;
+    const int n = int(m_turnLinkURLs.size() + 1);
+    m_turnLinkURLs.append(url.toString(QUrl::FullyEncoded));
+
+    std::optional<LinkRead> read;
+    QString failure;
+    try {
+        auto reading = LinkReader::read(url, token);
+        read = co_await std::move(reading);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (...) {
+        failure = readerFailureText(std::current_exception());
+    }
+    token.throwIfCancelled();
+
+    if (!read) {
+        m_turnLinkImages.append(std::nullopt);
+        if (into)
+            into->upsertCard(AttachmentNotes::linkProblem(n, into->id(), failure));
+        co_return AttachmentNotes::linkFailureNote(n, failure);
+    }
+
+    auto fetching = LinkReader::downloadImage(read->imageURL, store, token);
+    const std::optional<QString> imageName = co_await std::move(fetching);
+    AttachmentNotes::LinkPhoto photo;
+    if (imageName) {
+        photo.fetched = true;
+        try {
+            auto scanning = PhotoReader::scan(store.pathFor(*imageName).value_or(QString()));
+            const PhotoScan scan = co_await std::move(scanning);
+            photo.colours = scan.colours;
+        } catch (...) {
+            // The photo stays stored and named; the note says none was read.
+        }
+        if (token.isCancelled()) {
+            // Nobody will name the photo now.
+            store.remove(imageName);
+            throw Cancelled();
+        }
+    }
+    m_turnLinkImages.append(imageName);
+    if (into)
+        into->upsertCard(AttachmentNotes::linkCard(n, into->id(), *read, imageName));
+    co_return AttachmentNotes::linkNote(n, *read, photo);
+}

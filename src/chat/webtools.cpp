@@ -1,0 +1,191 @@
+#include "chat/webtools.h"
+
+#include "base/cancel.h"
+#include "base/textcount.h"
+#include "chat/chatengine.h"
+#include "chat/chattools.h"
+#include "chat/toolarguments.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "readers/linkfinder.h"
+#include "readers/readerfailure.h"
+#include "readers/webfetch.h"
+#include "readers/websearch.h"
+
+#include <limits>
+
+namespace WebTools {
+
+namespace {
+
+const QString separator = QStringLiteral(" · ");
+
+// A whole decimal number with an optional sign, nothing else; none when it
+// does not fit.
+std::optional<qint64> wholeNumber(QStringView text)
+{
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        if (text.size() == 1)
+            return std::nullopt;
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = (text.startsWith(u'+') || negative) ? text.mid(1) : text;
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
+std::optional<QUrl> hitAddress(const QList<SearchHit> &hits, std::optional<qint64> n)
+{
+    if (!n || *n < 1 || *n > hits.size())
+        return std::nullopt;
+    const QUrl url(hits.at(qsizetype(*n - 1)).url, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    return url;
+}
+
+// Puts the card on the message, saves and reloads; false when the message's
+// cards could not be written (nothing changed then).
+bool putCard(ChatEngine &engine, const ChatMessagePtr &message, const ChatCard &card)
+{
+    if (!message || !message->upsertCard(card))
+        return false;
+    engine.context().save();
+    engine.reload();
+    return true;
+}
+
+} // namespace
+
+QString internetOffText()
+{
+    return QStringLiteral(
+        "Internet access is off. Tell the user the Internet switch is under the message box.");
+}
+
+QString notOpenableText()
+{
+    return QStringLiteral("That isn't a page you can open. Use a handle from the last search (r1, r2 …) or a "
+                          "link the user pasted.");
+}
+
+QString hitLine(const SearchHit &hit, int position)
+{
+    QString line =
+        QLatin1Char('r') + QString::number(position) + separator + hit.title + separator + hit.host;
+    if (!hit.snippet.isEmpty())
+        line += separator + leadingCharacters(hit.snippet, 110);
+    return line;
+}
+
+std::optional<QUrl> resolveLink(const QString &argument, const QList<SearchHit> &hits,
+                                const QStringList &pastedLinks)
+{
+    const QString trimmed = argument.trimmed();
+    const QString lower = trimmed.toLower();
+    if (lower.startsWith(u'r'))
+        if (const auto url = hitAddress(hits, wholeNumber(QStringView(lower).mid(1))))
+            return url;
+    if (const auto url = hitAddress(hits, wholeNumber(lower)))
+        return url;
+
+    const QList<QUrl> found = LinkReader::links(trimmed);
+    if (found.isEmpty())
+        return std::nullopt;
+    const QUrl &first = found.first();
+    const QString text = first.toString(QUrl::FullyEncoded);
+    for (const SearchHit &hit : hits)
+        if (hit.url == text)
+            return first;
+    if (pastedLinks.contains(text))
+        return first;
+    return std::nullopt;
+}
+
+QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
+{
+    if (!engine.settings().internetAccess())
+        co_return internetOffText();
+    const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
+    if (!query)
+        co_return QStringLiteral("Send the words to search for.");
+
+    // The card's id and the message that takes it are fixed before the wait.
+    const QString cardId = QStringLiteral("search-") + newCardSuffix();
+    const ChatMessagePtr message = engine.currentAssistant();
+    const CancelToken token = engine.turnCancelToken();
+
+    std::optional<QList<SearchHit>> hits;
+    QString failure;
+    try {
+        auto searching = WebSearch::search(*query, 6, token, engine.searchEndpoint());
+        hits = co_await std::move(searching);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (...) {
+        failure = readerFailureText(std::current_exception());
+    }
+    // A stopped turn leaves no card and keeps the hits it had.
+    token.throwIfCancelled();
+
+    if (!hits) {
+        if (!putCard(engine, message,
+                     ChatCard::Problem{cardId, QStringLiteral("Couldn't search just now"), failure}))
+            co_return ChatTools::cardNotStoredText();
+        co_return QStringLiteral("The search failed: ") + failure + QStringLiteral(" Tell the user briefly.");
+    }
+
+    // Hits the user was not shown are not offered as handles either.
+    if (!putCard(engine, message, ChatCard::Search{cardId, *query, *hits}))
+        co_return ChatTools::cardNotStoredText();
+    engine.setLastHits(*hits);
+    if (hits->isEmpty())
+        co_return QStringLiteral("DuckDuckGo found nothing for “") + *query +
+            QStringLiteral("”. Try different words, or ask the user for more detail.");
+    QStringList lines;
+    for (qsizetype i = 0; i < hits->size(); ++i)
+        lines.append(hitLine(hits->at(i), int(i + 1)));
+    co_return QString::number(hits->size()) + QStringLiteral(" results for “") + *query +
+        QStringLiteral("”, shown to the user as a card:\n") + lines.join(QLatin1Char('\n')) +
+        QStringLiteral("\nTo add one, call read_link with its handle (e.g. r1), then propose_garment. Don't "
+                       "list these again in prose.");
+}
+
+QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
+{
+    if (!engine.settings().internetAccess())
+        co_return internetOffText();
+    const QString argument = argText(QStringLiteral("link"), arguments)
+                                 .value_or(argText(QStringLiteral("url"), arguments).value_or(QString()));
+    const std::optional<QUrl> url = engine.resolveLink(argument);
+    // Checked again where the address is used: only web pages are ever opened.
+    if (!url || !WebFetch::isWebScheme(*url))
+        co_return notOpenableText();
+
+    const qsizetype already = engine.turnLinkURLs().indexOf(url->toString(QUrl::FullyEncoded));
+    if (already >= 0) {
+        const QString n = QString::number(already + 1);
+        co_return QStringLiteral("Already read this turn as link") + n +
+            QStringLiteral(". Use image_ref link") + n + QStringLiteral(" in propose_garment.");
+    }
+
+    auto reading = engine.readLink(*url, engine.currentAssistant());
+    const QString note = co_await std::move(reading);
+    engine.context().save();
+    engine.reload();
+    co_return note +
+        QStringLiteral(
+            "\nShown to the user as a card. To propose it, call propose_garment with image_ref link") +
+        QString::number(engine.turnLinkURLs().size()) +
+        QStringLiteral(". Never guess a brand or price the page didn't give.");
+}
+
+} // namespace WebTools

@@ -1,0 +1,406 @@
+#include "chat/webtools.h"
+#include "chattestbed.h"
+#include "model/imagestore.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "scriptedchatbackend.h"
+#include "stylist/stylistservice.h"
+#include "webfixtureserver.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Call
+{
+    QString name;
+    QJsonObject arguments;
+};
+
+QJsonObject args(const QString &key, const QString &value)
+{
+    return QJsonObject{{key, value}};
+}
+
+SearchHit hit(const QString &url, const QString &title = QStringLiteral("T"))
+{
+    return SearchHit{title, url, QUrl(url).host(), QString()};
+}
+} // namespace
+
+Q_DECLARE_METATYPE(QList<SearchHit>)
+
+// "search_web" and "read_link" inside real turns: a real store file, the real
+// search and page readers against a loopback fixture server, and a scripted
+// backend that makes the calls through the engine's tool dispatcher.
+class TestWebTools : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hitLine_data();
+    void hitLine();
+    void resolveLink_data();
+    void resolveLink();
+
+    void searchAnswersAndLeavesItsCard_data();
+    void searchAnswersAndLeavesItsCard();
+    void searchRefusals_data();
+    void searchRefusals();
+    void readLinkOpensOnlyHitsAndPastedLinks();
+    void readLinkOfAFailedPage();
+    void readLinkRefusesANonWebHitAtUse();
+    void failedSearchKeepsTheHitsAndEmptySearchDropsThem();
+    void internetSwitchedOffDuringATurn();
+
+private:
+    // Sends a message whose turn makes the calls in order; gives their texts.
+    QStringList turnWithCalls(const QList<Call> &calls, const QString &text = QStringLiteral("go"));
+    // Six result blocks pointing at six readable pages of the fixture server.
+    QList<QByteArray> sixPages();
+    QList<ChatCard> lastCards() const { return m_engine->messages().last()->cards(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<testsupport::ChatTestBed> m_bed;
+    ModelSettings *m_settings = nullptr;
+    ChatEngine *m_engine = nullptr;
+    std::unique_ptr<WebFixtureServer> m_web;
+    std::shared_ptr<ScriptedChatBackend> m_backend;
+    QStringList m_pages;
+};
+
+void TestWebTools::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestWebTools::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_bed = std::make_unique<testsupport::ChatTestBed>();
+    QVERIFY(m_bed->isValid());
+    m_settings = &m_bed->settings();
+    m_settings->setInternetAccess(true);
+    m_web = std::make_unique<WebFixtureServer>();
+    m_backend = std::make_shared<ScriptedChatBackend>();
+    m_engine = &m_bed->engine();
+    m_engine->setImageStore(ImageStore(m_dir->filePath("images")));
+    m_engine->setSearchEndpoint(m_web->searchEndpoint());
+    m_engine->setBackend(StylistBackend::Local, m_backend);
+    m_engine->setBackend(StylistBackend::Apple, m_backend);
+    m_pages.clear();
+}
+
+void TestWebTools::cleanup()
+{
+    m_bed.reset();
+    m_backend.reset();
+    m_web.reset();
+    m_dir.reset();
+}
+
+QStringList TestWebTools::turnWithCalls(const QList<Call> &calls, const QString &text)
+{
+    QStringList results;
+    bool ended = false;
+    m_backend->setScript([&](ChatEngine &engine, ChatTurn turn) -> QCoro::Task<void> {
+        for (const Call &call : calls) {
+            auto running = engine.runTool(call.name, call.arguments);
+            results << co_await std::move(running);
+            turn.cancel.throwIfCancelled();
+        }
+        ended = true;
+    });
+    QSignalSpy done(m_engine, &ChatEngine::turnTaskEnded);
+    m_engine->send(text);
+    if (!QTest::qWaitFor([&] { return !done.isEmpty(); }, 20'000))
+        qWarning() << "turn still running";
+    if (!ended)
+        qWarning() << "the calls did not all run";
+    return results;
+}
+
+QList<QByteArray> TestWebTools::sixPages()
+{
+    QList<QByteArray> blocks;
+    for (int i = 1; i <= 6; ++i) {
+        const QString path = QStringLiteral("/p/%1").arg(i);
+        const QByteArray html =
+            "<html><head><title>Piece " + QByteArray::number(i) + "</title></head></html>";
+        m_pages << m_web->page(path, html).toString();
+        blocks << WebFixtureServer::resultBlock(m_pages.last(), QStringLiteral("Piece %1").arg(i),
+                                                QStringLiteral("Snippet %1").arg(i));
+    }
+    return blocks;
+}
+
+void TestWebTools::hitLine_data()
+{
+    QTest::addColumn<SearchHit>("hit");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("long snippet") << SearchHit{"Coat", "https://a.example/c", "a.example", QString(300, u's')}
+                                  << "r3 · Coat · a.example · " + QString(110, u's');
+    QTest::newRow("no snippet") << SearchHit{"Coat", "https://a.example/c", "a.example", ""}
+                                << "r3 · Coat · a.example";
+}
+
+void TestWebTools::hitLine()
+{
+    QFETCH(SearchHit, hit);
+    QFETCH(QString, line);
+    QCOMPARE(WebTools::hitLine(hit, 3), line);
+}
+
+void TestWebTools::resolveLink_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("url"); // empty: no page
+
+    for (const char *handle : {"r6", "R6", " r6\n", "6", "\t6 ", "r+6", "+6"})
+        QTest::addRow("handle '%s'", QByteArray(handle).replace('\n', "\\n").replace('\t', "\\t").constData())
+            << handle << "https://h.example/6";
+    for (const char *handle : {"r7", "r0", "0", "r-1", "r 2", "r2x", "r", "r99999999999999999999999"})
+        QTest::addRow("no hit %s", handle) << handle << "";
+    QTest::newRow("a hit's address") << "see https://h.example/3."
+                                     << "https://h.example/3";
+    QTest::newRow("a pasted link") << "https://shop.example/pasted"
+                                   << "https://shop.example/pasted";
+    QTest::newRow("only the first link counts") << "https://elsewhere.example/ https://shop.example/pasted"
+                                                << "";
+    QTest::newRow("a link nobody gave") << "https://elsewhere.example/x"
+                                        << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestWebTools::resolveLink()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, url);
+    QList<SearchHit> hits;
+    for (int i = 1; i <= 6; ++i)
+        hits << hit(QStringLiteral("https://h.example/%1").arg(i));
+    const std::optional<QUrl> resolved =
+        WebTools::resolveLink(argument, hits, {QStringLiteral("https://shop.example/pasted")});
+    QCOMPARE(resolved ? resolved->toString() : QString(), url);
+}
+
+void TestWebTools::searchAnswersAndLeavesItsCard_data()
+{
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("two hits")
+        << 2 << 200
+        << "2 results for “linen shirt”, shown to the user as a card:\nr1 · Piece 1 · 127.0.0.1 · Snippet "
+           "1\nr2 · Piece 2 · 127.0.0.1 · Snippet 2\nTo add one, call read_link with its handle (e.g. r1), "
+           "then propose_garment. Don't list these again in prose.";
+    QTest::newRow("one hit is still results")
+        << 1 << 200
+        << "1 results for “linen shirt”, shown to the user as a card:\nr1 · Piece 1 · 127.0.0.1 · Snippet "
+           "1\nTo add one, call read_link with its handle (e.g. r1), then propose_garment. Don't list these "
+           "again in prose.";
+    QTest::newRow("nothing found") << 0 << 200
+                                   << "DuckDuckGo found nothing for “linen shirt”. Try different words, or "
+                                      "ask the user for more detail.";
+    QTest::newRow("the service fails")
+        << 0 << 500 << "The search failed: DuckDuckGo answered with HTTP 500. Tell the user briefly.";
+}
+
+void TestWebTools::searchAnswersAndLeavesItsCard()
+{
+    QFETCH(int, hits);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    const QList<SearchHit> before{hit(QStringLiteral("https://old.example/1"))};
+    m_engine->setLastHits(before);
+    m_web->results(sixPages().mid(0, hits), status);
+
+    const QStringList answers = turnWithCalls({{"search_web", args("query", QStringLiteral("linen shirt"))}});
+    QCOMPARE(answers, QStringList{text});
+
+    const QList<ChatCard> cards = lastCards();
+    QCOMPARE(cards.size(), 1);
+    static const QRegularExpression id(QStringLiteral("^search-[0-9A-F]{6}$"));
+    QVERIFY(id.match(cards.first().id()).hasMatch());
+    if (status != 200) {
+        QCOMPARE(cards.first(), ChatCard(ChatCard::Problem{cards.first().id(), "Couldn't search just now",
+                                                           "DuckDuckGo answered with HTTP 500."}));
+        QCOMPARE(m_engine->lastHits(), before);
+        return;
+    }
+    const auto *search = cards.first().as<ChatCard::Search>();
+    QVERIFY(search);
+    QCOMPARE(search->query, QStringLiteral("linen shirt"));
+    QCOMPARE(search->hits.size(), hits);
+    QCOMPARE(m_engine->lastHits(), search->hits);
+    for (int i = 0; i < hits; ++i)
+        QCOMPARE(search->hits.at(i).url, m_pages.at(i));
+}
+
+void TestWebTools::searchRefusals_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("offline")
+        << false << args("query", "coat")
+        << "Internet access is off. Tell the user the Internet switch is under the message box." << 0;
+    QTest::newRow("no query") << true << QJsonObject() << "Send the words to search for." << 0;
+    QTest::newRow("empty query") << true << args("query", "") << "Send the words to search for." << 0;
+    QTest::newRow("query of another kind")
+        << true << QJsonObject{{"query", 3}} << "Send the words to search for." << 0;
+    QTest::newRow("three spaces are sent as they are")
+        << true << args("query", "   ")
+        << "DuckDuckGo found nothing for “   ”. Try different words, or ask the user for more detail." << 1;
+}
+
+void TestWebTools::searchRefusals()
+{
+    QFETCH(bool, online);
+    QFETCH(QJsonObject, arguments);
+    QFETCH(QString, text);
+    QFETCH(int, requests);
+    m_settings->setInternetAccess(online);
+    m_web->results({});
+    QCOMPARE(turnWithCalls({{"search_web", arguments}}), QStringList{text});
+    QCOMPARE(m_web->http().requests().size(), requests);
+    if (requests) {
+        QCOMPARE(m_web->http().lastRequest().query().queryItemValue("q", QUrl::FullyDecoded),
+                 QStringLiteral("   "));
+    } else {
+        QVERIFY(lastCards().isEmpty());
+    }
+}
+
+void TestWebTools::readLinkOpensOnlyHitsAndPastedLinks()
+{
+    m_web->results(sixPages());
+    const QString pasted = m_web->page("/pasted", "<html><title>Pasted coat</title></html>").toString();
+    const QString closing = "\nShown to the user as a card. To propose it, call propose_garment with "
+                            "image_ref link1. Never guess a brand or price the page didn't give.";
+    const QString refused = "That isn't a page you can open. Use a handle from the last search (r1, r2 …) or "
+                            "a link the user pasted.";
+    const QString already = "Already read this turn as link1. Use image_ref link1 in propose_garment.";
+
+    // A turn whose message carries a link: it is read with the message.
+    m_settings->setInternetAccess(false);
+    turnWithCalls({}, "this one " + pasted);
+    m_settings->setInternetAccess(true);
+
+    const QStringList first = turnWithCalls({{"search_web", args("query", "piece")},
+                                             {"read_link", args("link", "r6")},
+                                             {"read_link", args("link", "R6")},
+                                             {"read_link", args("url", "https://elsewhere.example/")},
+                                             {"read_link", args("link", "r7")},
+                                             {"read_link", args("link", "r0")}});
+    QCOMPARE(first.size(), 6);
+    QCOMPARE(first.at(1), "link1 (127.0.0.1, title only): Piece 6; no photo could be fetched" + closing);
+    QCOMPARE(first.at(2), already);
+    QCOMPARE(first.at(3), refused);
+    QCOMPARE(first.at(4), refused);
+    QCOMPARE(first.at(5), refused);
+    QCOMPARE(m_engine->turnLinkURLs(), QStringList{m_pages.at(5)});
+    const QString id = m_engine->messages().last()->id().toString(QUuid::WithoutBraces).toUpper();
+    const QList<ChatCard> cards = lastCards();
+    QCOMPARE(cards.size(), 2);
+    QCOMPARE(cards.at(1), ChatCard(ChatCard::Link{"link-0-" + id, m_pages.at(5), "127.0.0.1", "Piece 6",
+                                                  " · title only", std::nullopt}));
+
+    // A later turn reads the hit again under a new number, and opens the
+    // link pasted two turns ago.
+    const QStringList second = turnWithCalls({{"read_link", args("link", " r6\n")},
+                                              {"read_link", args("link", "6")},
+                                              {"read_link", args("link", "look at " + pasted)}});
+    QCOMPARE(second.at(0), "link1 (127.0.0.1, title only): Piece 6; no photo could be fetched" + closing);
+    QCOMPARE(second.at(1), already);
+    QCOMPARE(second.at(2), "link2 (127.0.0.1, title only): Pasted coat; no photo could be fetched" +
+                               QString(closing).replace("link1", "link2"));
+    QCOMPARE(m_engine->turnLinkURLs(), (QStringList{m_pages.at(5), pasted}));
+}
+
+void TestWebTools::readLinkOfAFailedPage()
+{
+    const QString gone = m_web->status("/gone", 410).toString();
+    m_web->results({WebFixtureServer::resultBlock(gone, "Gone coat")});
+    const QStringList answers =
+        turnWithCalls({{"search_web", args("query", "coat")}, {"read_link", args("link", "r1")}});
+    QCOMPARE(answers.at(1),
+             QStringLiteral("link1: couldn't be read — 127.0.0.1 answered with HTTP 410.\nShown to the user "
+                            "as a card. To propose it, call propose_garment with image_ref link1. Never "
+                            "guess a brand or price the page didn't give."));
+    const QList<ChatCard> cards = lastCards();
+    QCOMPARE(cards.size(), 2);
+    QCOMPARE(cards.at(1).kind(), ChatCard::Kind::Problem);
+    QCOMPARE(m_engine->turnLinkImages(), QList<std::optional<QString>>{std::nullopt});
+}
+
+void TestWebTools::readLinkRefusesANonWebHitAtUse()
+{
+    // Hits come from the search reader, which keeps only web addresses; a
+    // hit list from anywhere else is still never opened unless it is one.
+    m_engine->setLastHits(
+        {hit(QStringLiteral("file:///etc/passwd")), hit(QStringLiteral("ftp://h.example/f"))});
+    const QStringList answers =
+        turnWithCalls({{"read_link", args("link", "r1")}, {"read_link", args("link", "r2")}});
+    const QString refused = "That isn't a page you can open. Use a handle from the last search (r1, r2 …) or "
+                            "a link the user pasted.";
+    QCOMPARE(answers, (QStringList{refused, refused}));
+    QVERIFY(m_engine->turnLinkURLs().isEmpty());
+    QVERIFY(lastCards().isEmpty());
+}
+
+void TestWebTools::failedSearchKeepsTheHitsAndEmptySearchDropsThem()
+{
+    m_web->results(sixPages().mid(0, 2));
+    turnWithCalls({{"search_web", args("query", "piece")}});
+    m_web->results({}, 429);
+    const QStringList kept =
+        turnWithCalls({{"search_web", args("query", "again")}, {"read_link", args("link", "r1")}});
+    QCOMPARE(kept.at(0), QStringLiteral("The search failed: DuckDuckGo is limiting requests. Try the search "
+                                        "again in a minute. Tell the user briefly."));
+    QVERIFY(kept.at(1).startsWith(QStringLiteral("link1 (127.0.0.1, title only): Piece 1;")));
+
+    m_web->results({});
+    const QStringList dropped =
+        turnWithCalls({{"search_web", args("query", "nothing")}, {"read_link", args("link", "r1")}});
+    QVERIFY(m_engine->lastHits().isEmpty());
+    QVERIFY(dropped.at(1).startsWith(QStringLiteral("That isn't a page you can open.")));
+}
+
+void TestWebTools::internetSwitchedOffDuringATurn()
+{
+    m_web->results(sixPages());
+    turnWithCalls({{"search_web", args("query", "piece")}});
+    const int requests = int(m_web->http().requests().size());
+
+    QStringList results;
+    m_backend->setScript([&](ChatEngine &engine, ChatTurn) -> QCoro::Task<void> {
+        engine.settings().setInternetAccess(false);
+        auto search = engine.runTool("search_web", args("query", "piece"));
+        results << co_await std::move(search);
+        auto read = engine.runTool("read_link", args("link", "r1"));
+        results << co_await std::move(read);
+    });
+    QSignalSpy done(m_engine, &ChatEngine::turnTaskEnded);
+    m_engine->send("go");
+    QVERIFY(QTest::qWaitFor([&] { return !done.isEmpty(); }, 20'000));
+    const QString off = "Internet access is off. Tell the user the Internet switch is under the message box.";
+    QCOMPARE(results, (QStringList{off, off}));
+    QCOMPARE(m_web->http().requests().size(), requests);
+    QVERIFY(lastCards().isEmpty());
+    QCOMPARE(m_engine->lastHits().size(), 6);
+}
+
+QTEST_GUILESS_MAIN(TestWebTools)
+#include "tst_webtools.moc"
