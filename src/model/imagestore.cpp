@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -38,6 +39,10 @@ QSize boundedSize(QSize size, int maxPixelSize)
 
 QImage decodeBounded(QIODevice *source, int maxPixelSize)
 {
+    // A huge file behind a valid header would be read to its end before the
+    // decoder gives up; no photo is that large.
+    if (!source->isSequential() && source->size() > ImageStore::MaxFileBytes)
+        throw StylistError(readFailure());
     QImageReader reader(source);
     reader.setAutoTransform(true);
     // The decoder reads straight to the bounded size (JPEG scales while it
@@ -47,8 +52,9 @@ QImage decodeBounded(QIODevice *source, int maxPixelSize)
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(boundedSize(size, maxPixelSize));
-    QImage image = reader.read();
-    if (image.isNull())
+    // read() alone would hand back what a failing decoder filled in so far.
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
         throw StylistError(readFailure());
     // Formats that cannot tell their size up front.
     const QSize bounded = boundedSize(image.size(), maxPixelSize);
@@ -132,7 +138,10 @@ QImage ImageStore::load(const std::optional<QString> &name) const
         return {};
     QImageReader reader(*path);
     reader.setAutoTransform(true);
-    return reader.read();
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
 }
 
 void ImageStore::remove(const std::optional<QString> &name) const
@@ -145,7 +154,16 @@ std::optional<QString> ImageStore::pathFor(const QString &name) const
 {
     if (!isValidName(name))
         return std::nullopt;
-    return QDir(m_directory).filePath(name);
+    const QString path = QDir(m_directory).filePath(name);
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return path; // missing: loading finds nothing, removing does nothing
+    // A link (or a linked folder) could lead the name out of the folder.
+    const QString real = entry.canonicalFilePath();
+    const QString folder = QDir(m_directory).canonicalPath();
+    if (real.isEmpty() || folder.isEmpty() || !real.startsWith(folder + QLatin1Char('/')))
+        return std::nullopt;
+    return path;
 }
 
 bool ImageStore::isValidName(const QString &name)

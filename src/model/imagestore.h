@@ -17,6 +17,8 @@ class ImageStore
 public:
     static constexpr int MaxPixelSize = 1600;
     static constexpr int JpegQuality = 86;
+    // Larger source files are refused before anything is decoded.
+    static constexpr qint64 MaxFileBytes = 128 * 1024 * 1024;
 
     // The images folder beside the store file.
     ImageStore();
@@ -31,7 +33,8 @@ public:
 
     // Decodes the first image of the source at most maxPixelSize on its longer
     // side (never enlarged), upright, and writes it as a new JPEG. Gives the
-    // new file name. Throws StylistError "Couldn't read that image." or
+    // new file name. A source over MaxFileBytes, or one the decoder fails on
+    // part way, is not read. Throws StylistError "Couldn't read that image." or
     // "Couldn't save the image."; a failure leaves no file behind.
     QString save(QIODevice *source, int maxPixelSize = MaxPixelSize) const;
     QString saveFile(const QString &path, int maxPixelSize = MaxPixelSize) const;
@@ -44,7 +47,8 @@ public:
     void remove(const std::optional<QString> &name) const;
 
     // The full path of a stored photo, for readers that need the file itself;
-    // none for a name that is not this store's own form.
+    // none for a name that is not this store's own form, or whose file
+    // resolves (through a link) to somewhere outside the folder.
     std::optional<QString> pathFor(const QString &name) const;
 
     // A UUID in upper-case text followed by ".jpg", nothing else.

@@ -1,5 +1,6 @@
 #include "model/modelsettings.h"
 
+#include "base/log.h"
 #include "model/keychainsecretstore.h"
 #include "model/localserveraddress.h"
 
@@ -90,15 +91,19 @@ ModelSettings::ModelSettings(std::unique_ptr<QSettings> userDefaults, std::share
 
     if (m_defaults->contains(QLatin1String(ApiKeyKey))) {
         // A key kept in the clear (an older build, or typed into the file by
-        // hand) moves into the secret store and leaves the file at once. An
-        // empty one holds nothing to move and must not wipe a stored key.
+        // hand) moves into the secret store. It leaves the file only once the
+        // keyring holds it: without a keyring it would otherwise be lost at
+        // the next start. An empty one holds nothing to move and must not
+        // wipe a stored key.
         const QString plain = readText(d, ApiKeyKey);
-        m_defaults->remove(QLatin1String(ApiKeyKey));
-        m_defaults->sync();
-        if (!plain.isEmpty()) {
+        if (plain.isEmpty()) {
+            m_defaults->remove(QLatin1String(ApiKeyKey));
+            m_defaults->sync();
+        } else {
             m_apiKey = plain;
             m_apiKeyLoaded = true;
-            storeSecret(m_apiKey);
+            m_plainKeyInFile = true;
+            moveSecret(plain);
             return;
         }
     }
@@ -144,6 +149,13 @@ void ModelSettings::setBaseURL(const QString &value)
 void ModelSettings::setApiKey(const QString &value)
 {
     m_apiKeyAssigned = true;
+    // The user's new key replaces a plain one still waiting for the keyring;
+    // the old one must not come back at the next start.
+    if (m_plainKeyInFile) {
+        m_plainKeyInFile = false;
+        m_defaults->remove(QLatin1String(ApiKeyKey));
+        m_defaults->sync();
+    }
     const bool changed = value != m_apiKey;
     m_apiKey = value;
     storeSecret(value);
@@ -199,6 +211,27 @@ void ModelSettings::storeSecret(const QString &value)
         m_secrets->remove(QLatin1String(ApiKeyKey), this, done);
     else
         m_secrets->write(QLatin1String(ApiKeyKey), value, this, done);
+}
+
+void ModelSettings::moveSecret(const QString &plain)
+{
+    m_secrets->write(QLatin1String(ApiKeyKey), plain, this, [this, plain](SecretStore::Result result) {
+        // A key assigned meanwhile has replaced this one already.
+        if (!m_plainKeyInFile)
+            return;
+        if (result != SecretStore::Result::Ok) {
+            // The key was in the file before; it stays there rather than
+            // living for this session only.
+            qCWarning(lcModel, "no keyring answered: the server key stays in the settings file for now");
+            return;
+        }
+        if (readText(*m_defaults, ApiKeyKey) == plain) {
+            m_defaults->remove(QLatin1String(ApiKeyKey));
+            m_defaults->sync();
+        }
+        m_plainKeyInFile = false;
+        setSessionOnly(false);
+    });
 }
 
 void ModelSettings::setSessionOnly(bool value)

@@ -57,7 +57,8 @@ public:
 
     // Reads every value from the given settings and starts reading the key
     // from the secret store. A key found in the settings file is moved into
-    // the secret store and removed from the file.
+    // the secret store and removed from the file once the store holds it;
+    // while no keyring answers it stays in the file.
     ModelSettings(std::unique_ptr<QSettings> userDefaults, std::shared_ptr<SecretStore> secrets,
                   QObject *parent = nullptr);
     ~ModelSettings() override;
@@ -112,6 +113,7 @@ Q_SIGNALS:
 private:
     void write(const char *key, const QVariant &value);
     void storeSecret(const QString &value);
+    void moveSecret(const QString &plain);
     void setSessionOnly(bool value);
     void markApiKeyLoaded();
 
@@ -127,4 +129,6 @@ private:
     bool m_apiKeyLoaded = false;
     bool m_apiKeyAssigned = false;
     bool m_apiKeySessionOnly = false;
+    // A plain key found in the file, not yet confirmed by the keyring.
+    bool m_plainKeyInFile = false;
 };

@@ -288,6 +288,12 @@ template <typename T> QString selectSql()
         .arg(columnList<T>(), QLatin1String(Table<T>::name));
 }
 
+const char *kindName(int kind)
+{
+    static const char *const names[] = {"Garment", "CustomLens", "LensRun", "ChatMessage"};
+    return kind >= 0 && kind < 4 ? names[kind] : "record";
+}
+
 QString errorText(const QSqlError &e)
 {
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
@@ -643,7 +649,7 @@ template <typename T> bool StoreContext::writeRecord(QSqlQuery &query, StoredRec
     return query.exec();
 }
 
-bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk)
+bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected)
 {
     const int k = int(entry.kind);
     QSqlQuery &q = asInsert ? m_statements->insert[k] : m_statements->update[k];
@@ -666,6 +672,8 @@ bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk)
     }
     if (ok && newPk)
         *newPk = q.lastInsertId().toLongLong();
+    if (ok && rowsAffected)
+        *rowsAffected = q.numRowsAffected();
     if (!ok)
         m_lastError = errorText(q.lastError());
     q.finish();
@@ -705,9 +713,27 @@ bool StoreContext::save()
             return failSave(QStringLiteral("inserting"), m_lastError);
         newKeys.emplace_back(record, pk);
     }
+    std::vector<StoredRecord *> vanished;
     for (StoredRecord *record : m_pendingUpdates) {
-        if (!writeEntry(m_entries.at(record), false, nullptr))
+        int rows = -1;
+        if (!writeEntry(m_entries.at(record), false, nullptr, &rows))
             return failSave(QStringLiteral("updating"), m_lastError);
+        // Written nothing: the row went from the file behind this context's
+        // back (another program on the same store). Not a success.
+        if (rows == 0)
+            vanished.push_back(record);
+    }
+    if (!vanished.empty()) {
+        // Writing these again can never succeed; the other pending changes
+        // stay for the next save.
+        for (StoredRecord *record : vanished) {
+            const Entry &entry = m_entries.at(record);
+            qCWarning(lcModel).noquote() << "store save: row" << entry.pk << "of" << kindName(int(entry.kind))
+                                         << "is no longer in the file; its change is dropped";
+            m_pendingUpdates.erase(record);
+        }
+        return failSave(QStringLiteral("updating"),
+                        QStringLiteral("a changed record is no longer in the store"));
     }
     if (!m_db.commit())
         return failSave(QStringLiteral("committing"), errorText(m_db.lastError()));

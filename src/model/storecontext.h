@@ -72,7 +72,10 @@ public:
     bool hasChanges() const;
     // Writes every pending insert, change and delete in one transaction.
     // On failure nothing is written, everything stays pending, the error is
-    // logged and kept in lastError(), and false is returned.
+    // logged and kept in lastError(), and false is returned. A change to a
+    // record whose row has gone from the file (another program deleted it)
+    // fails the save too; that one change is dropped, since writing it could
+    // never succeed.
     bool save();
     QString lastError() const { return m_lastError; }
 
@@ -109,7 +112,7 @@ private:
     template <typename T> const Live<T> &live() const;
     template <typename T> QList<std::shared_ptr<T>> all() const;
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
-    bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk);
+    bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
 
     QSqlDatabase m_db;

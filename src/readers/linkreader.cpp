@@ -50,13 +50,14 @@ QString typeWord(const QJsonObject &record)
 }
 
 // Group 1 of the pattern's first match, entity-decoded and trimmed; none when
-// it is empty, absent, or the pattern does not compile.
-std::optional<QString> firstContent(const QString &pattern, const QString &html)
+// it is empty, absent, or the pattern does not compile. Every match holds
+// `key` (see TagMatch::firstWith).
+std::optional<QString> firstContent(const QString &pattern, const QString &key, const QString &html)
 {
     const QRegularExpression re(TagMatch::boundedPattern(pattern), patternOptions);
     if (!re.isValid())
         return std::nullopt;
-    const QRegularExpressionMatch m = TagMatch::first(html, re, QLatin1StringView("<meta"));
+    const QRegularExpressionMatch m = TagMatch::firstWith(html, re, QLatin1StringView("<meta"), key);
     if (!m.hasMatch())
         return std::nullopt;
     const QString content = decodeEntities(m.captured(1)).trimmed();
@@ -293,9 +294,10 @@ std::optional<QJsonObject> jsonLDProduct(const QString &html)
         TagMatch::boundedPattern(
             QStringLiteral("<script[^>]*type\\s*=\\s*[\"']application/ld\\+json[\"'][^>]*>")),
         patternOptions);
+    TagMatch::Scanner scanner(html);
     for (qsizetype from = 0;;) {
         const auto block =
-            TagMatch::element(html, head, QLatin1StringView("<script"), QLatin1StringView("</script>"), from);
+            scanner.element(head, QLatin1StringView("<script"), QLatin1StringView("</script>"), from);
         if (!block)
             return std::nullopt;
         from = block->end;
@@ -397,12 +399,12 @@ std::optional<QString> metaContent(const QString &key, const QString &html)
     const QString escaped = QRegularExpression::escape(key);
     const QString propertyFirst = QStringLiteral("<meta[^>]*property\\s*=\\s*[\"']") + escaped +
                                   QStringLiteral("[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']");
-    if (auto content = firstContent(propertyFirst, html))
+    if (auto content = firstContent(propertyFirst, key, html))
         return content;
     const QString contentFirst =
         QStringLiteral("<meta[^>]*content\\s*=\\s*[\"']([^\"']*)[\"'][^>]*property\\s*=\\s*[\"']") + escaped +
         QStringLiteral("[\"']");
-    return firstContent(contentFirst, html);
+    return firstContent(contentFirst, key, html);
 }
 
 std::optional<QString> metaNameContent(const QString &key, const QString &html)
@@ -410,7 +412,7 @@ std::optional<QString> metaNameContent(const QString &key, const QString &html)
     const QString nameFirst = QStringLiteral("<meta[^>]*name\\s*=\\s*[\"']") +
                               QRegularExpression::escape(key) +
                               QStringLiteral("[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']");
-    return firstContent(nameFirst, html);
+    return firstContent(nameFirst, key, html);
 }
 
 } // namespace LinkReader

@@ -84,7 +84,11 @@ QImage decode(const QString &path, int side)
         if (wanted != full)
             reader.setScaledSize(wanted);
     }
-    return reader.read();
+    // A decoder that fails part way leaves a half-filled image behind.
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
 }
 } // namespace
 

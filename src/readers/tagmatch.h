@@ -30,6 +30,15 @@ QString boundedPattern(const QString &pattern);
 QRegularExpressionMatch first(const QString &text, const QRegularExpression &re, QLatin1StringView open,
                               qsizetype from = 0);
 
+// The same for an attribute pattern ("<meta[^>]*property…KEY…content…")
+// whose every match holds `needle` (the KEY) inside its tag, or after a
+// quoted value that runs on past the tag's ">": between the first quote
+// after that ">" and the next ">". Tags without the needle there are passed
+// over without running the pattern, so a page of many other tags costs a
+// scan, not a pattern run per tag.
+QRegularExpressionMatch firstWith(const QString &text, const QRegularExpression &re, QLatin1StringView open,
+                                  QStringView needle);
+
 struct Element
 {
     QRegularExpressionMatch head;
@@ -42,5 +51,25 @@ struct Element
 // `open`), then everything up to the first `close` after it.
 std::optional<Element> element(const QString &text, const QRegularExpression &head, QLatin1StringView open,
                                QLatin1StringView close, qsizetype from = 0);
+
+// The same searches for callers that walk one text many times (every
+// element of a page): the text is checked for valid UTF-16 once, and the
+// last closing literal is found once, instead of at every step. Keeps a
+// reference to the text.
+class Scanner
+{
+public:
+    explicit Scanner(const QString &text);
+    QRegularExpressionMatch first(const QRegularExpression &re, QLatin1StringView open,
+                                  qsizetype from = 0) const;
+    std::optional<Element> element(const QRegularExpression &head, QLatin1StringView open,
+                                   QLatin1StringView close, qsizetype from = 0);
+
+private:
+    const QString &m_text;
+    QRegularExpression::MatchOptions m_options;
+    QLatin1StringView m_close;
+    qsizetype m_lastClose = -1;
+};
 
 } // namespace TagMatch

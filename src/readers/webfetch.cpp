@@ -3,11 +3,15 @@
 #include "readers/transporterror.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
+#include <algorithm>
 #include <memory>
 
 namespace WebFetch {
@@ -143,7 +147,47 @@ QCoro::Task<Hop> fetchOnce(const Request &request, QUrl url, CancelToken token)
     co_return hop;
 }
 
+// Whether `host` is, or resolves to, any address in the private network.
+// A name that does not resolve counts as private: it cannot be shown not to be.
+QCoro::Task<bool> reachesPrivateNetwork(QString host, CancelToken token)
+{
+    const QHostAddress literal(host);
+    if (!literal.isNull())
+        co_return isPrivateAddress(literal);
+    QFuture<QHostInfo> lookup = QtConcurrent::run(&QHostInfo::fromName, host);
+    const QHostInfo info = co_await lookup;
+    token.throwIfCancelled();
+    const QList<QHostAddress> addresses = info.addresses();
+    if (info.error() != QHostInfo::NoError || addresses.isEmpty())
+        co_return true;
+    co_return std::any_of(addresses.begin(), addresses.end(), &isPrivateAddress);
+}
+
 } // namespace
+
+bool isPrivateAddress(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4); // also ::ffff:a.b.c.d
+    if (isV4) {
+        static const std::pair<quint32, int> ranges[] = {
+            {0x00000000, 8},  // 0.0.0.0/8, "this host"
+            {0x0A000000, 8},  // 10/8
+            {0x7F000000, 8},  // 127/8
+            {0xA9FE0000, 16}, // 169.254/16
+            {0xAC100000, 12}, // 172.16/12
+            {0xC0A80000, 16}, // 192.168/16
+        };
+        return std::any_of(std::begin(ranges), std::end(ranges), [v4](const auto &range) {
+            return (v4 >> (32 - range.second)) == (range.first >> (32 - range.second));
+        });
+    }
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return true; // not an IP address at all: nothing to trust
+    return address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) ||
+           address.isInSubnet(QHostAddress(QStringLiteral("fe80::")), 10) ||
+           address.isInSubnet(QHostAddress(QStringLiteral("fc00::")), 7);
+}
 
 bool isWebScheme(const QUrl &url)
 {
@@ -160,7 +204,8 @@ QCoro::Task<Response> get(Request request, CancelToken token)
         co_return response;
 
     for (int redirects = 0;; ++redirects) {
-        Hop hop = co_await fetchOnce(request, url, token);
+        auto fetching = fetchOnce(request, url, token);
+        Hop hop = co_await std::move(fetching);
         response.status = hop.status;
         response.finalUrl = url;
         response.tooLarge = hop.tooLarge;
@@ -168,7 +213,16 @@ QCoro::Task<Response> get(Request request, CancelToken token)
             const QUrl target = url.resolved(QUrl(QString::fromUtf8(hop.location)));
             const bool downgrade = url.scheme().toLower() == QLatin1String("https") &&
                                    target.scheme().toLower() == QLatin1String("http");
-            if (isWebScheme(target) && !downgrade) {
+            // A public page must not send the reader into the user's own
+            // network; a link the user gave to such a host still works, and
+            // so does a redirect back to that host.
+            bool intoPrivateNetwork = false;
+            if (isWebScheme(target) && !downgrade &&
+                target.host().compare(request.url.host(), Qt::CaseInsensitive) != 0) {
+                auto checking = reachesPrivateNetwork(target.host(), token);
+                intoPrivateNetwork = co_await std::move(checking);
+            }
+            if (isWebScheme(target) && !downgrade && !intoPrivateNetwork) {
                 url = target;
                 continue;
             }

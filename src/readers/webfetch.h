@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHostAddress>
 #include <QList>
 #include <QUrl>
 
@@ -47,10 +48,16 @@ struct Response
 bool isWebScheme(const QUrl &url);
 
 // GET with the given header fields. Redirects are followed up to
-// `maxRedirects` times while they stay on http(s) and do not go from https to
-// http; a refused redirect is answered as the redirect status itself.
+// `maxRedirects` times while they stay on http(s), do not go from https to
+// http, and do not lead into the private network (isPrivateAddress) on a
+// host other than the one asked for; a refused redirect is answered as the
+// redirect status itself.
 // Throws TransportError when no HTTP answer came, Cancelled when the token fires.
 QCoro::Task<Response> get(Request request, CancelToken token = {});
+
+// Loopback, link-local and private addresses (and "this host", 0.0.0.0/8
+// and ::), IPv4 ones also when written as IPv6.
+bool isPrivateAddress(const QHostAddress &address);
 
 // A host for people: as written, without a leading "www." label.
 QString hostWithoutWww(const QUrl &url);

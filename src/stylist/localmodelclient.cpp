@@ -1,10 +1,9 @@
 #include "stylist/localmodelclient.h"
 
-#include "model/localserveraddress.h"
-
 #include "base/log.h"
 #include "base/textcount.h"
 #include "base/utf8.h"
+#include "model/localserveraddress.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/replywatch.h"
 #include "stylist/sselinesplitter.h"
@@ -32,6 +31,11 @@ LocalModelClient::Timeouts g_timeouts;
 
 // The largest error body a streamed request reads before giving up on the rest.
 constexpr qsizetype errorBodyLimit = 8'192;
+
+// What Qt may hold of a reply that the client has not read yet. Qt's network
+// thread otherwise reads ahead without bound, so a server that floods the
+// connection would fill memory before the client's own caps are checked.
+constexpr qint64 replyBufferBytes = 1024 * 1024;
 
 // Replies are deleted from the event loop: a reply may still be inside one of
 // its own signals when the coroutine that owns it ends.
@@ -134,20 +138,39 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
-// Sends a request and waits for its whole body. Returns the reply with an
-// HTTP status; transport failures are thrown.
-QCoro::Task<ReplyPtr> fetch(QNetworkRequest request, QByteArray method, QByteArray body,
-                            std::chrono::milliseconds idle, CancelToken token)
+// A whole reply: its status and headers, and the body read so far.
+struct Fetched
+{
+    ReplyPtr reply;
+    QByteArray body;
+};
+
+// Sends a request and reads its whole body, at most maxBodyBytes of it.
+// Returns the reply with an HTTP status; transport failures are thrown, and
+// a longer body is aborted as tooLarge.
+QCoro::Task<Fetched> fetch(QNetworkRequest request, QByteArray method, QByteArray body,
+                           std::chrono::milliseconds idle, CancelToken token)
 {
     token.throwIfCancelled();
-    ReplyPtr reply(method == "POST" ? network()->post(request, body) : network()->get(request));
-    ReplyWatch watch(reply.get(), idle, token);
-    co_await watch.finished();
+    Fetched fetched;
+    fetched.reply.reset(method == "POST" ? network()->post(request, body) : network()->get(request));
+    QNetworkReply *reply = fetched.reply.get();
+    reply->setReadBufferSize(replyBufferBytes);
+    ReplyWatch watch(reply, idle, token);
+    // Read as the bytes come, so that an endless body is noticed at the cap
+    // rather than held in Qt's buffer until memory runs out.
+    while (co_await watch.moreData()) {
+        fetched.body += reply->read(LocalModelClient::maxBodyBytes + 1 - fetched.body.size());
+        if (fetched.body.size() > LocalModelClient::maxBodyBytes) {
+            reply->abort();
+            throw LocalModelError::tooLarge();
+        }
+    }
     if (watch.cancelled())
         throw Cancelled();
-    if (!isHttpReply(reply.get()) || watch.timedOut() || isTransportFailure(reply.get()))
-        throwSendFailure(watch, reply.get());
-    co_return reply;
+    if (!isHttpReply(reply) || watch.timedOut() || isTransportFailure(reply))
+        throwSendFailure(watch, reply);
+    co_return fetched;
 }
 
 // Sends a streamed request, checks its status and feeds its lines to
@@ -158,6 +181,7 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
 {
     token.throwIfCancelled();
     ReplyPtr reply(network()->post(request, body));
+    reply->setReadBufferSize(replyBufferBytes);
     ReplyWatch watch(reply.get(), idle, token);
     co_await watch.headers();
     if (!isHttpReply(reply.get()) || watch.cancelled() || watch.timedOut())
@@ -185,6 +209,11 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
             token.throwIfCancelled();
             if (!reader.readLine(line))
                 co_return;
+        }
+        // One line that never ends would otherwise grow without limit.
+        if (splitter.pendingSize() > LocalModelClient::maxEventLineBytes) {
+            reply->abort();
+            throw LocalModelError::tooLarge();
         }
     }
     if (reply->error() != QNetworkReply::NoError || watch.cancelled() || watch.timedOut())
@@ -280,9 +309,9 @@ QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient clie
     const QNetworkRequest request = makeRequest(client, client.url(QStringLiteral("models")), false, false);
     // Tasks are made in a statement of their own, then awaited (docs/stylist.md).
     auto fetching = fetch(request, "GET", {}, LocalModelClient::timeouts().models, token);
-    ReplyPtr reply = co_await std::move(fetching);
-    const QByteArray body = reply->readAll();
-    const int status = statusOf(reply.get());
+    const Fetched fetched = co_await std::move(fetching);
+    const QByteArray &body = fetched.body;
+    const int status = statusOf(fetched.reply.get());
     if (!isSuccess(status))
         throw LocalModelError::http(status, LocalModelClient::errorMessage(body));
 
@@ -325,16 +354,16 @@ QCoro::Task<std::optional<bool>> probeVision(LocalModelClient client, QString mo
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("model"), LocalModelClient::trimmedModelName(model)}})
             .toJson(QJsonDocument::Compact);
-    ReplyPtr reply;
+    Fetched fetched;
     try {
         auto fetching = fetch(request, "POST", body, LocalModelClient::timeouts().probe, token);
-        reply = co_await std::move(fetching);
+        fetched = co_await std::move(fetching);
     } catch (const LocalModelError &) {
         co_return std::nullopt;
     }
-    if (statusOf(reply.get()) != 200)
+    if (statusOf(fetched.reply.get()) != 200)
         co_return std::nullopt;
-    const QJsonDocument doc = parseOrNull(reply->readAll());
+    const QJsonDocument doc = parseOrNull(fetched.body);
     if (!doc.isObject())
         co_return std::nullopt;
     co_return capabilitiesSayVision(doc.object().value(QLatin1String("capabilities")));
@@ -507,8 +536,8 @@ std::optional<QString> LocalModelClient::imageDataURL(const QString &path, int m
     const QSize stored = reader.size();
     if (stored.isValid() && std::max(stored.width(), stored.height()) > maxPixel)
         reader.setScaledSize(stored.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     if (std::max(image.width(), image.height()) > maxPixel)
         image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);

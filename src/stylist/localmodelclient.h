@@ -92,6 +92,13 @@ public:
         std::chrono::milliseconds completion{240'000};
     };
     static Timeouts timeouts();
+
+    // The most the client holds of one reply: one server-sent-event line, and
+    // the whole body of the model list or the image probe. Past them the
+    // reply is aborted with LocalModelError::tooLarge.
+    static constexpr qsizetype maxEventLineBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype maxBodyBytes = 4 * 1024 * 1024;
+
     static void setTimeouts(const Timeouts &timeouts);
     // Installs time-outs for the lifetime of the guard (tests).
     class ScopedTimeouts
@@ -122,7 +129,7 @@ public:
     void applyHeaders(QNetworkRequest &request) const;
 
     // GET models: the listed models sorted by id, ignoring letter case.
-    // LocalModelError: offline, http, badJSON "not JSON".
+    // LocalModelError: offline, http, badJSON "not JSON", tooLarge.
     QCoro::Task<QList<ModelInfo>> models(CancelToken token = {}) const;
 
     // POST api/show: whether the model takes images, none when the server
@@ -131,13 +138,14 @@ public:
 
     // A streamed chat turn. `messages` and `tools` are JSON arrays already
     // encoded by the caller. LocalModelError: offline, http (status 200 for an
-    // error event in the stream); std::invalid_argument when `messages` is not JSON.
+    // error event in the stream), tooLarge; std::invalid_argument when
+    // `messages` is not JSON.
     QCoro::Task<ChatReply> chat(QByteArray messages, std::optional<QByteArray> tools, QString model,
                                 double temperature, OnThought onThought = {}, CancelToken token = {}) const;
 
     // A streamed completion asking for one answer text, optionally with
     // photos (files; unreadable ones are skipped) and a reply format.
-    // LocalModelError: offline, http, noContent when the answer is empty.
+    // LocalModelError: offline, http, tooLarge, noContent when the answer is empty.
     QCoro::Task<QString> complete(QString system, QString user, QStringList images, JSONMode mode,
                                   QString model, double temperature, OnThought onThought = {},
                                   CancelToken token = {}) const;

@@ -37,6 +37,11 @@ LocalModelError LocalModelError::noContent()
     return LocalModelError(Kind::NoContent, 0, {});
 }
 
+LocalModelError LocalModelError::tooLarge()
+{
+    return LocalModelError(Kind::TooLarge, 0, {});
+}
+
 QString LocalModelError::errorDescription() const
 {
     switch (m_kind) {
@@ -55,6 +60,8 @@ QString LocalModelError::errorDescription() const
         return QStringLiteral("The server address must start with http:// or https://.");
     case Kind::NoContent:
         return QStringLiteral("Your local model sent back an empty reply.");
+    case Kind::TooLarge:
+        return QStringLiteral("Your local model sent back a reply too large to read.");
     }
     return {};
 }

@@ -10,7 +10,7 @@
 class LocalModelError : public std::exception
 {
 public:
-    enum class Kind { Offline, Http, BadJSON, BadAddress, NoContent };
+    enum class Kind { Offline, Http, BadJSON, BadAddress, NoContent, TooLarge };
 
     // Reasons the client itself gives for `offline`.
     static const QString notHttp;  // "the reply wasn't HTTP."
@@ -22,6 +22,8 @@ public:
     static LocalModelError badJSON(const QString &detail);
     static LocalModelError badAddress();
     static LocalModelError noContent();
+    // A reply past what the client holds in memory (an endless line or body).
+    static LocalModelError tooLarge();
 
     Kind kind() const { return m_kind; }
     // The status of `http`; 0 for the other kinds.

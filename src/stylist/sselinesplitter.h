@@ -14,6 +14,8 @@ public:
     QList<QByteArray> feed(QByteArrayView bytes);
     // The unterminated last line when the stream ends (none when empty).
     QList<QByteArray> finish();
+    // Bytes of the line still waiting for its end.
+    qsizetype pendingSize() const { return m_pending.size(); }
 
 private:
     QByteArray m_pending;

@@ -2,7 +2,9 @@
 
 #include "base/clock.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 
 ThoughtBuffer::ThoughtBuffer(Publish publish, QObject *parent)
     : QObject(parent), m_publish(std::move(publish))
@@ -12,6 +14,23 @@ ThoughtBuffer::ThoughtBuffer(Publish publish, QObject *parent)
     // then simply wait again.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ThoughtBuffer::flushIfDue);
+}
+
+ThoughtBuffer::~ThoughtBuffer()
+{
+    if (!m_scheduled || m_ended || !m_publish)
+        return;
+    // Dropped by its owner while a flush waits: the last pieces still go out
+    // when the flush was due. Only end() silences a buffer.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        m_publish(m_text, m_reasoning);
+        return;
+    }
+    const qint64 wait = std::max<qint64>(0, m_dueMs - Clock::current().monotonicMs());
+    QTimer::singleShot(
+        std::chrono::milliseconds(wait), Qt::PreciseTimer, app,
+        [publish = m_publish, text = m_text, reasoning = m_reasoning] { publish(text, reasoning); });
 }
 
 void ThoughtBuffer::append(const QString &piece, bool reasoning)

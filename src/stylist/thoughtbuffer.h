@@ -14,8 +14,9 @@
 //
 // The buffer belongs to one generation. end() closes it: a waiting flush is
 // dropped and later pieces are ignored, so text from a finished generation
-// never reappears after its owner cleared the live text. Destroying the
-// buffer ends it too.
+// never reappears after its owner cleared the live text. A buffer destroyed
+// without end() while a flush waits still publishes its last text when the
+// flush is due, from the event loop.
 //
 // Time is read from Clock::current(); the buffer's own timer calls
 // flushIfDue(), and tests with a ManualClock call it themselves.
@@ -27,6 +28,7 @@ public:
     static constexpr qint64 intervalMs = 160;
 
     explicit ThoughtBuffer(Publish publish, QObject *parent = nullptr);
+    ~ThoughtBuffer() override;
 
     void append(const QString &piece, bool reasoning);
     // Ends the generation: nothing is published from now on.

@@ -2,7 +2,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -15,10 +17,14 @@ private Q_SLOTS:
     void init();
     void freshStartCreatesTheStore();
     void unreadableStoreEndsTheStartWithoutAWindow();
+    void secondStartBringsTheFirstForwardAndEnds();
+    void secondStartThatCannotReachTheFirstEndsWithASentence();
 
 private:
     // Runs threadwell; quitAtOnce asks it to quit as soon as its event loop runs.
     bool run(bool quitAtOnce, int *exitCode, QByteArray *stderrText);
+    QString binary() const;
+    QProcessEnvironment environment(bool quitAtOnce) const;
     QString storePath() const { return m_home->filePath(QStringLiteral("data/Threadwell/Threadwell.store")); }
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -30,21 +36,21 @@ void TestAppStart::init()
     QVERIFY(m_home->isValid());
 }
 
-bool TestAppStart::run(bool quitAtOnce, int *exitCode, QByteArray *stderrText)
+QString TestAppStart::binary() const
 {
     // The tests live in build/tests, the application in build.
-    const QString binary =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../threadwell"));
-    if (!QFile::exists(binary)) {
-        qWarning() << "no application binary at" << binary;
-        return false;
-    }
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../threadwell"));
+}
+
+QProcessEnvironment TestAppStart::environment(bool quitAtOnce) const
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_home->path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home->filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("threadwell.app.info=true"));
     // Keep away from the user's real keyring.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
     env.remove(QStringLiteral("DISPLAY"));
@@ -52,10 +58,18 @@ bool TestAppStart::run(bool quitAtOnce, int *exitCode, QByteArray *stderrText)
         env.insert(QStringLiteral("THREADWELL_QUIT_AFTER_START"), QStringLiteral("1"));
     else
         env.remove(QStringLiteral("THREADWELL_QUIT_AFTER_START"));
+    return env;
+}
 
+bool TestAppStart::run(bool quitAtOnce, int *exitCode, QByteArray *stderrText)
+{
+    if (!QFile::exists(binary())) {
+        qWarning() << "no application binary at" << binary();
+        return false;
+    }
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(binary, {});
+    p.setProcessEnvironment(environment(quitAtOnce));
+    p.start(binary(), {});
     if (!p.waitForFinished(20000)) {
         p.kill();
         p.waitForFinished();
@@ -105,6 +119,49 @@ void TestAppStart::unreadableStoreEndsTheStartWithoutAWindow()
     QVERIFY(run(false, &exitCode, &err));
     QVERIFY(exitCode != 0);
     QVERIFY2(err.contains("Couldn't open the local closet store: file is not a database"), err.constData());
+}
+
+void TestAppStart::secondStartBringsTheFirstForwardAndEnds()
+{
+    QProcess first;
+    first.setProcessEnvironment(environment(false));
+    first.start(binary(), {});
+    QVERIFY(first.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        first.kill();
+        first.waitForFinished();
+    });
+    // Running once its store is open.
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(storePath()); }, 20000));
+
+    // Not asked to quit: a second copy that opened the store would run on.
+    int exitCode = -1;
+    QByteArray err;
+    QVERIFY(run(false, &exitCode, &err));
+    QVERIFY2(exitCode == 0, err.constData());
+    QCOMPARE(first.state(), QProcess::Running);
+    QByteArray firstErr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            firstErr += first.readAllStandardError();
+            return firstErr.contains("another start asked for the window");
+        },
+        10000));
+}
+
+void TestAppStart::secondStartThatCannotReachTheFirstEndsWithASentence()
+{
+    // A live process (this test) holds the folder's lock but answers nothing.
+    QVERIFY(QDir().mkpath(QFileInfo(storePath()).absolutePath()));
+    QLockFile lock(QFileInfo(storePath()).absoluteDir().filePath(QStringLiteral("Threadwell.lock")));
+    QVERIFY(lock.tryLock(0));
+
+    int exitCode = 0;
+    QByteArray err;
+    QVERIFY(run(false, &exitCode, &err));
+    QVERIFY(exitCode != 0);
+    QVERIFY2(err.contains("Threadwell is already running with this data folder"), err.constData());
+    QVERIFY(!QFile::exists(storePath()));
 }
 
 QTEST_GUILESS_MAIN(TestAppStart)

@@ -29,6 +29,11 @@ private Q_SLOTS:
     void foreignNamesAreRefused_data();
     void foreignNamesAreRefused();
     void missingOrNoNameLoadsNothing();
+    void linkedNamesLeadingOutsideAreNoPhoto_data();
+    void linkedNamesLeadingOutsideAreNoPhoto();
+    void filesOverTheSizeLimitAreRefusedUnread_data();
+    void filesOverTheSizeLimitAreRefusedUnread();
+    void halfDecodedPhotoIsRefused();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -263,6 +268,87 @@ void TestImageStore::missingOrNoNameLoadsNothing()
     store.remove(name); // already gone: nothing happens
     QVERIFY(store.load(std::nullopt).isNull());
     store.remove(std::nullopt);
+    QVERIFY(filesIn(m_dir).isEmpty());
+}
+
+void TestImageStore::linkedNamesLeadingOutsideAreNoPhoto_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the temporary folder
+    QTest::addColumn<bool>("isPhoto");
+    QTest::newRow("a file outside the folder") << QStringLiteral("secret.jpg") << false;
+    QTest::newRow("through the parent folder")
+        << QStringLiteral("Threadwell/images/../../secret.jpg") << false;
+    QTest::newRow("a photo of the store itself") << QStringLiteral("Threadwell/images/%PHOTO%") << true;
+    QTest::newRow("nowhere") << QStringLiteral("gone.jpg") << false;
+}
+
+void TestImageStore::linkedNamesLeadingOutsideAreNoPhoto()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, isPhoto);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    const ImageStore store(m_dir);
+    const QString stored = store.saveData(encode(image));
+    const QString secret = m_tmp->filePath(QStringLiteral("secret.jpg"));
+    QVERIFY(image.save(secret, "jpeg"));
+
+    // A name of the store's own form that is a link.
+    const QString name = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.jpg");
+    const QString link = QDir(m_dir).filePath(name);
+    QVERIFY(QFile::link(m_tmp->filePath(target.replace(QLatin1String("%PHOTO%"), stored)), link));
+
+    QCOMPARE(store.pathFor(name).has_value(), isPhoto);
+    QCOMPARE(store.load(name).isNull(), !isPhoto);
+    store.remove(name);
+    QCOMPARE(QFileInfo(link).isSymLink(), !isPhoto);
+    QVERIFY(QFile::exists(secret));
+    QVERIFY(QFile::exists(QDir(m_dir).filePath(stored)));
+}
+
+void TestImageStore::filesOverTheSizeLimitAreRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("at the limit") << ImageStore::MaxFileBytes << true;
+    QTest::newRow("one byte over") << ImageStore::MaxFileBytes + 1 << false;
+    QTest::newRow("a gigabyte") << (qint64(1) << 30) << false;
+}
+
+void TestImageStore::filesOverTheSizeLimitAreRefusedUnread()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, stored);
+    // A real photo at the start, then (sparse) zeros up to the size.
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QString path = m_tmp->filePath(QStringLiteral("big.jpg"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encode(image));
+        QVERIFY(file.resize(size));
+    }
+    const ImageStore store(m_dir);
+    if (stored) {
+        QCOMPARE(store.load(store.saveFile(path)).size(), QSize(64, 48));
+    } else {
+        QCOMPARE(failureOf([&] { store.saveFile(path); }), QStringLiteral("Couldn't read that image."));
+        QVERIFY(filesIn(m_dir).isEmpty());
+    }
+}
+
+void TestImageStore::halfDecodedPhotoIsRefused()
+{
+    // The decoder gives up half way through a cut PNG, after filling the top.
+    QImage image(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+    QByteArray png = encode(image, "png");
+    png.truncate(png.size() / 2);
+    const ImageStore store(m_dir);
+    QCOMPARE(failureOf([&] { store.saveData(png); }), QStringLiteral("Couldn't read that image."));
     QVERIFY(filesIn(m_dir).isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "logcapture.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 
@@ -24,7 +25,9 @@ private Q_SLOTS:
     void equalValueWritesTheKeyButDoesNotNotify();
     void appearanceIsAppliedOnEveryAssignment();
     void apiKeyLivesInTheSecretStoreNeverInTheFile();
-    void plainKeyInTheFileMovesToTheSecretStore();
+    void plainKeyLeavesTheFileOnlyOnceTheKeyringHoldsIt_data();
+    void plainKeyLeavesTheFileOnlyOnceTheKeyringHoldsIt();
+    void newKeyReplacesAPlainKeyWaitingForTheKeyring();
     void emptyPlainKeyDoesNotWipeTheStoredKey();
     void withoutKeyringTheKeyLastsForTheSession();
     void keyAssignedWhileTheKeyringIsAskedWins();
@@ -268,17 +271,59 @@ void TestModelSettings::apiKeyLivesInTheSecretStoreNeverInTheFile()
     QTRY_VERIFY(!m_secrets->contains(QStringLiteral("tw.local.apiKey")));
 }
 
-void TestModelSettings::plainKeyInTheFileMovesToTheSecretStore()
+void TestModelSettings::plainKeyLeavesTheFileOnlyOnceTheKeyringHoldsIt_data()
 {
+    QTest::addColumn<bool>("keyring");
+    QTest::newRow("keyring stores it") << true;
+    QTest::newRow("no keyring answers") << false;
+}
+
+void TestModelSettings::plainKeyLeavesTheFileOnlyOnceTheKeyringHoldsIt()
+{
+    QFETCH(bool, keyring);
+    m_secrets->setAvailable(keyring);
     writeRaw(QStringLiteral("tw.local.apiKey"), QStringLiteral("sk-plain-123"));
     writeRaw(QStringLiteral("tw.local.model"), QStringLiteral("mistral"));
+    LogCapture log;
     auto s = make();
     QCOMPARE(s->apiKey(), QStringLiteral("sk-plain-123"));
     QVERIFY(s->isApiKeyLoaded());
-    QVERIFY(!fileBytes().contains("sk-plain-123")); // gone from disk at once
+    // Nothing leaves the file before the keyring has answered.
+    QCOMPARE(onDisk(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-plain-123"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
     QCOMPARE(onDisk(QStringLiteral("tw.local.model")), QStringLiteral("mistral"));
-    QTRY_COMPARE(m_secrets->value(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-plain-123"));
+    QCOMPARE(s->apiKey(), QStringLiteral("sk-plain-123"));
     QVERIFY(!s->apiKeySessionOnly());
+    if (keyring) {
+        QCOMPARE(m_secrets->value(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-plain-123"));
+        QVERIFY(!fileBytes().contains("sk-plain-123"));
+        QVERIFY(log.lines().isEmpty());
+    } else {
+        QCOMPARE(onDisk(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-plain-123"));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(!log.messages().join(u' ').contains(QLatin1String("sk-plain")));
+        // The next start still has the key.
+        s.reset();
+        auto again = make();
+        QCOMPARE(again->apiKey(), QStringLiteral("sk-plain-123"));
+    }
+}
+
+void TestModelSettings::newKeyReplacesAPlainKeyWaitingForTheKeyring()
+{
+    m_secrets->setAvailable(false);
+    writeRaw(QStringLiteral("tw.local.apiKey"), QStringLiteral("sk-old-plain"));
+    auto s = make();
+    QCoreApplication::processEvents();
+    s->setApiKey(QStringLiteral("sk-typed"));
+    QCoreApplication::processEvents();
+    // The old key must not come back at the next start; the new one lasts
+    // for this session, as every key does without a keyring.
+    QCOMPARE(onDisk(QStringLiteral("tw.local.apiKey")), QStringLiteral("(absent)"));
+    QVERIFY(!fileBytes().contains("sk-typed"));
+    QVERIFY(s->apiKeySessionOnly());
 }
 
 void TestModelSettings::emptyPlainKeyDoesNotWipeTheStoredKey()

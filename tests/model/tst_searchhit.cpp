@@ -1,6 +1,7 @@
 #include "model/searchhit.h"
 #include "model/stylisterror.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -12,9 +13,9 @@ private Q_SLOTS:
     void roundTrip();
     void reading_data();
     void reading();
+    void identityIsTheAddress_data();
     void identityIsTheAddress();
-    void errorShowsItsMessage_data();
-    void errorShowsItsMessage();
+    void errorTextSurvivesBeingRethrown();
 };
 
 void TestSearchHit::roundTrip()
@@ -47,32 +48,60 @@ void TestSearchHit::reading()
     QTEST(SearchHit::fromJson(value).has_value(), "reads");
 }
 
+void TestSearchHit::identityIsTheAddress_data()
+{
+    QTest::addColumn<SearchHit>("a");
+    QTest::addColumn<SearchHit>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("same address, other title and snippet")
+        << SearchHit{"One", "https://a.example/x", "a.example", ""}
+        << SearchHit{"Two", "https://a.example/x", "a.example", "cheaper"} << true;
+    QTest::newRow("other address, same title")
+        << SearchHit{"One", "https://a.example/x", "a.example", ""}
+        << SearchHit{"One", "https://a.example/y", "a.example", ""} << false;
+    QTest::newRow("address differs in letter case")
+        << SearchHit{"One", "https://a.example/X", "a.example", ""}
+        << SearchHit{"One", "https://a.example/x", "a.example", ""} << false;
+}
+
 void TestSearchHit::identityIsTheAddress()
 {
-    const SearchHit a{"One", "https://a.example/x", "a.example", ""};
-    const SearchHit b{"Two", "https://a.example/x", "a.example", ""};
-    QCOMPARE(a.id(), b.id());
-    QVERIFY(a != b);
-    QCOMPARE(qHash(a), qHash(SearchHit(a)));
+    QFETCH(SearchHit, a);
+    QFETCH(SearchHit, b);
+    QFETCH(bool, same);
+    QCOMPARE(a.id() == b.id(), same);
+    // Kept by identity (as a list of hits keyed by address keeps them): one or two.
+    QHash<QString, SearchHit> byId;
+    byId.insert(a.id(), a);
+    byId.insert(b.id(), b);
+    QCOMPARE(byId.size(), same ? 1 : 2);
+    // A hit read back from its stored form is the same value and hashes alike.
+    const auto back = SearchHit::fromJson(a.toJson());
+    QVERIFY(back);
+    QCOMPARE(*back, a);
+    QCOMPARE(qHash(*back), qHash(a));
 }
 
-void TestSearchHit::errorShowsItsMessage_data()
+void TestSearchHit::errorTextSurvivesBeingRethrown()
 {
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("not refused") << false;
-    QTest::newRow("refused") << true;
-}
-
-void TestSearchHit::errorShowsItsMessage()
-{
-    QFETCH(bool, refused);
+    // Photo reading carries a StylistError out of a worker as an
+    // exception_ptr; its what() must still be the whole message afterwards.
+    const QString message = QStringLiteral("Couldn\u2019t read \u201Cthat\u201D image \u2014 caf\u00E9");
+    std::exception_ptr carried;
+    {
+        try {
+            throw StylistError(message, true);
+        } catch (...) {
+            carried = std::current_exception();
+        }
+    }
     try {
-        throw StylistError(QStringLiteral("Couldn't open that image."), refused);
-    } catch (const std::exception &e) {
-        QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Couldn't open that image."));
-        const auto &error = dynamic_cast<const StylistError &>(e);
-        QCOMPARE(error.message(), QStringLiteral("Couldn't open that image."));
-        QCOMPARE(error.refused(), refused);
+        std::rethrow_exception(carried);
+    } catch (const StylistError &e) {
+        const StylistError copy = e;
+        QCOMPARE(QString::fromUtf8(copy.what()), message);
+        QCOMPARE(copy.message(), message);
+        QVERIFY(copy.refused());
     }
 }
 

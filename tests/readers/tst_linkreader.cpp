@@ -61,6 +61,10 @@ private Q_SLOTS:
     void refusedPhotos_data();
     void refusedPhotos();
     void photoOverTheCapIsAbandoned();
+    void redirectsIntoThePrivateNetworkAreRefused_data();
+    void redirectsIntoThePrivateNetworkAreRefused();
+    void privateAddresses_data();
+    void privateAddresses();
 
 private:
     QString readError(const QUrl &url);
@@ -397,6 +401,69 @@ void TestLinkReader::photoOverTheCapIsAbandoned()
     const ImageStore store(m_dir.filePath(QStringLiteral("cap")));
     const QUrl url = web.bigStalledBody("/huge.jpg", WebFetch::photoCap + 1);
     QCOMPARE(awaitTask(LinkReader::downloadImage(url.toString(), store), 15'000), std::nullopt);
+}
+
+void TestLinkReader::redirectsIntoThePrivateNetworkAreRefused_data()
+{
+    QTest::addColumn<QString>("location"); // %PORT%: the port of the second machine
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("to another loopback address") << "http://127.0.0.2:%PORT%/p" << false;
+    QTest::newRow("to a name for this machine") << "http://localhost:%PORT%/p" << false;
+    QTest::newRow("to a loopback address written as IPv6") << "http://[::ffff:127.0.0.2]:%PORT%/p" << false;
+    QTest::newRow("within the host asked for") << "/p" << true;
+}
+
+void TestLinkReader::redirectsIntoThePrivateNetworkAreRefused()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, followed);
+    // 127.0.0.1 stands for a public shop, 127.0.0.2 for a machine on the
+    // user's own network.
+    WebFixtureServer web;
+    HttpTestServer inside(nullptr, QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY(inside.isListening());
+    const QByteArray page = "<title>Router admin</title><meta property=\"og:image\" content=\"/p\">";
+    inside.route("GET", "/p", HttpTestServer::Response::full(200, page, "text/html"));
+    inside.route(
+        "GET", "/go",
+        HttpTestServer::Response::redirect("http://127.0.0.2:" + QByteArray::number(inside.port()) + "/p"));
+    web.page("/p", "<title>Shop</title>");
+    const QUrl shop =
+        web.redirect("/away", location.replace("%PORT%", QString::number(inside.port())).toUtf8());
+
+    // Read directly, the machine the user named answers, redirects within it included.
+    QCOMPARE(awaitTask(LinkReader::read(inside.url("/p"))).title, QStringLiteral("Router admin"));
+    QCOMPARE(awaitTask(LinkReader::read(inside.url("/go"))).title, QStringLiteral("Router admin"));
+    inside.clearRequests();
+
+    // Sent there by the shop: refused as the shop's redirect, and nothing reaches it.
+    QCOMPARE(readError(shop),
+             followed ? QStringLiteral("(no error)") : QStringLiteral("127.0.0.1 answered with HTTP 302."));
+    const ImageStore store(m_dir.filePath(QStringLiteral("private-") + QString::number(followed)));
+    QCOMPARE(awaitTask(LinkReader::downloadImage(shop.toString(), store)).has_value(), false);
+    QCOMPARE(inside.requests().size(), 0);
+}
+
+void TestLinkReader::privateAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("isPrivate");
+    for (const char *a : {"127.0.0.1", "127.255.0.9", "10.1.2.3", "172.16.0.1", "172.31.255.255",
+                          "192.168.1.1", "169.254.169.254", "0.0.0.0", "::1", "::", "fe80::1", "febf::1",
+                          "fc00::1", "fd12:3456::1", "::ffff:192.168.0.1", "::ffff:127.0.0.1"})
+        QTest::newRow(a) << QString::fromLatin1(a) << true;
+    for (const char *a : {"8.8.8.8", "172.32.0.1", "172.15.255.255", "192.169.0.1", "169.255.0.1", "11.0.0.1",
+                          "2001:4860::8888", "fec0::1", "fe00::1", "::ffff:8.8.8.8"})
+        QTest::newRow(a) << QString::fromLatin1(a) << false;
+}
+
+void TestLinkReader::privateAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, isPrivate);
+    const QHostAddress parsed(address);
+    QVERIFY(!parsed.isNull());
+    QCOMPARE(WebFetch::isPrivateAddress(parsed), isPrivate);
 }
 
 QTEST_GUILESS_MAIN(TestLinkReader)

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void probeAnswersOrGivesNone();
     void errorTexts();
     void logQuotesAreClipped();
+    void runawayRepliesStopAtTheCap_data();
+    void runawayRepliesStopAtTheCap();
 };
 
 namespace {
@@ -624,6 +626,62 @@ void TestLocalModelClient::logQuotesAreClipped()
     QCOMPARE(clipBodyForLog(QByteArray(2000, 'b')), QString(1200, 'b'));
     QCOMPARE(clipBodyForLog(QByteArray("{\"a\":\"\xff\"}")), QString());
     QCOMPARE(characterCount(clipBodyForLog(emojis.toUtf8())), 1200);
+}
+
+void TestLocalModelClient::runawayRepliesStopAtTheCap_data()
+{
+    using R = HttpTestServer::Response;
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<R>("reply");
+    QTest::addColumn<QString>("error"); // empty: the request gives none
+
+    const QByteArray filler(64 * 1024, 'x');
+    const R endlessLine =
+        R::endless(200, "data: {\"choices\":[{\"delta\":{\"content\":\"", filler, "text/event-stream");
+    const QString tooLarge = QStringLiteral("Your local model sent back a reply too large to read.");
+    QTest::newRow("one endless event line in a chat") << "chat" << endlessLine << tooLarge;
+    QTest::newRow("one endless event line in a completion") << "complete" << endlessLine << tooLarge;
+    QTest::newRow("an endless model list")
+        << "models"
+        << R::endless(200, "{\"data\":[", QByteArray("{\"id\":\"m\"},").repeated(4096), "application/json")
+        << tooLarge;
+    QTest::newRow("an endless error body of the model list")
+        << "models" << R::endless(500, "{\"error\":\"", filler, "application/json") << tooLarge;
+    QTest::newRow("an endless probe body")
+        << "probe"
+        << R::endless(200, "{\"capabilities\":[", QByteArray("\"vision\",").repeated(4096),
+                      "application/json")
+        << QString();
+}
+
+void TestLocalModelClient::runawayRepliesStopAtTheCap()
+{
+    QFETCH(QString, request);
+    QFETCH(HttpTestServer::Response, reply);
+    QFETCH(QString, error);
+    ScriptedModelServer server;
+    if (request == QLatin1String("models"))
+        server.setModelsReply(reply);
+    else if (request == QLatin1String("probe"))
+        server.setShowReply(reply);
+    else
+        server.setChatReply(reply);
+    const LocalModelClient client = clientFor(server.baseURL());
+
+    std::optional<LocalModelError> failure;
+    if (request == QLatin1String("models")) {
+        failure = failureOf(client.models());
+    } else if (request == QLatin1String("probe")) {
+        QCOMPARE(awaitTask(client.supportsVision(QStringLiteral("llava"))), std::optional<bool>());
+    } else if (request == QLatin1String("chat")) {
+        failure = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.2));
+    } else {
+        failure = failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                                            LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2));
+    }
+    QCOMPARE(failure ? failure->errorDescription() : QString(), error);
+    // The request ended instead of reading on until the test's wait ran out.
+    QVERIFY(server.http().endlessBytesWritten() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelClient)

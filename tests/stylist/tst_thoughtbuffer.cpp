@@ -16,6 +16,8 @@ private Q_SLOTS:
     void emptyPieceWithOtherFlagEmptiesTheText();
     void endedGenerationPublishesNothing();
     void ownTimerPublishesWithTheSystemClock();
+    void droppedBufferStillPublishesItsLastPieces_data();
+    void droppedBufferStillPublishesItsLastPieces();
 };
 
 namespace {
@@ -168,6 +170,36 @@ void TestThoughtBuffer::ownTimerPublishesWithTheSystemClock()
     buffer.append(QStringLiteral("b"), false);
     QVERIFY(QTest::qWaitFor([&] { return !out.isEmpty(); }, 5000));
     QCOMPARE(out, (QList<Published>{{"ab", false}}));
+}
+
+void TestThoughtBuffer::droppedBufferStillPublishesItsLastPieces_data()
+{
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<QList<Published>>("published");
+    QTest::newRow("dropped while the flush waits") << false << QList<Published>{{"last words", true}};
+    QTest::newRow("ended, then dropped") << true << QList<Published>{};
+}
+
+void TestThoughtBuffer::droppedBufferStillPublishesItsLastPieces()
+{
+    QFETCH(bool, ended);
+    QFETCH(QList<Published>, published);
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    QList<Published> out;
+    auto buffer = std::make_unique<ThoughtBuffer>([&](const QString &t, bool r) { out.append({t, r}); });
+
+    buffer->append(QStringLiteral("last "), true);
+    buffer->append(QStringLiteral("words"), true);
+    if (ended)
+        buffer->end();
+    // The flush is due, but the owner lets go of the buffer first.
+    clock.advance(ThoughtBuffer::intervalMs);
+    buffer.reset();
+    QVERIFY(out.isEmpty()); // never from inside the destructor
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(out, published);
 }
 
 QTEST_GUILESS_MAIN(TestThoughtBuffer)

@@ -123,6 +123,16 @@ HttpTestServer::Response HttpTestServer::Response::silent()
     return r;
 }
 
+HttpTestServer::Response HttpTestServer::Response::endless(int status, const QByteArray &start,
+                                                           const QByteArray &repeated,
+                                                           const QByteArray &contentType)
+{
+    Response r = streamed(status, {{start, 0}}, contentType);
+    r.mode = Mode::Endless;
+    r.body = repeated;
+    return r;
+}
+
 HttpTestServer::Response &HttpTestServer::Response::withHeader(const QByteArray &name,
                                                                const QByteArray &value)
 {
@@ -142,10 +152,10 @@ HttpTestServer::Response &HttpTestServer::Response::withCloseMidStream()
     return *this;
 }
 
-HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
+HttpTestServer::HttpTestServer(QObject *parent, const QHostAddress &address) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
-    m_server.listen(QHostAddress::LocalHost, 0);
+    m_server.listen(address, 0);
 }
 
 HttpTestServer::~HttpTestServer()
@@ -165,7 +175,10 @@ quint16 HttpTestServer::port() const
 
 QUrl HttpTestServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("http://%1:%2%3")
+                    .arg(m_server.serverAddress().toString())
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void HttpTestServer::route(const QByteArray &method, const QString &path, Handler handler)
@@ -296,10 +309,22 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
             head += h.first + ": " + h.second + "\r\n";
     }
     head += "Connection: close\r\n";
-    if (response.mode == Response::Mode::Streamed) {
+    if (response.mode == Response::Mode::Streamed || response.mode == Response::Mode::Endless) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         socket->write(head);
-        writeChunks(socket, response, 0);
+        if (response.mode == Response::Mode::Streamed) {
+            writeChunks(socket, response, 0);
+            return;
+        }
+        const QByteArray start = response.chunks.value(0).data;
+        if (!start.isEmpty())
+            socket->write(QByteArray::number(start.size(), 16) + "\r\n" + start + "\r\n");
+        const QByteArray chunk =
+            QByteArray::number(response.body.size(), 16) + "\r\n" + response.body + "\r\n";
+        // Topped up as the client reads, until it goes away.
+        connect(socket, &QTcpSocket::bytesWritten, socket,
+                [this, socket, chunk] { writeEndless(socket, chunk); });
+        writeEndless(socket, chunk);
         return;
     }
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
@@ -331,6 +356,16 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
     if (!response.closeMidStream)
         socket->write("0\r\n\r\n");
     finish(socket);
+}
+
+void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
+{
+    if (!m_buffers.contains(socket) || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    while (socket->bytesToWrite() < 4 * chunk.size()) {
+        socket->write(chunk);
+        m_endlessBytes += chunk.size();
+    }
 }
 
 void HttpTestServer::finish(QTcpSocket *socket)

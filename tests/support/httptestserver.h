@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -24,6 +25,8 @@ class QTcpSocket;
 //   - streamed: status and headers, then scripted chunks with optional delays,
 //     sent with chunked transfer encoding (server-sent events, slow pages);
 //     it may drop the connection after its chunks instead of ending the body;
+//   - endless: status and headers, then `body` (if any) once, then one chunk
+//     repeated for as long as the client keeps reading (a runaway server);
 //   - silent: the request is read and recorded, and nothing is ever sent.
 // Any answer may wait before its first byte (`firstByteDelayMs`).
 //
@@ -69,13 +72,13 @@ public:
 
     struct Response
     {
-        enum class Mode { Full, Streamed, Silent };
+        enum class Mode { Full, Streamed, Endless, Silent };
 
         Mode mode = Mode::Full;
         int status = 200;
         QList<Header> headers; // sent as given; Content-Length, Transfer-Encoding and Connection are added
         QByteArray body;       // Full only
-        QList<Chunk> chunks;   // Streamed only; empty chunks are skipped
+        QList<Chunk> chunks;   // Streamed only; empty chunks are skipped. Endless: the one repeated
         int firstByteDelayMs = 0;
         // Streamed only: drop the connection after the last chunk without
         // the closing zero-length chunk, as a server that dies mid-answer.
@@ -90,6 +93,9 @@ public:
         static Response redirect(const QByteArray &location, int status = 302);
         static Response streamed(int status, const QList<Chunk> &chunks, const QByteArray &contentType);
         static Response silent();
+        // `start`, then `repeated` again and again, chunked, never ending.
+        static Response endless(int status, const QByteArray &start, const QByteArray &repeated,
+                                const QByteArray &contentType);
 
         Response &withHeader(const QByteArray &name, const QByteArray &value);
         Response &withFirstByteDelay(int ms);
@@ -98,13 +104,15 @@ public:
 
     using Handler = std::function<Response(const Request &)>;
 
-    // Starts listening at once; check isListening().
-    explicit HttpTestServer(QObject *parent = nullptr);
+    // Starts listening at once on 127.0.0.1, or on another loopback address
+    // (127.0.0.2 stands for a second machine); check isListening().
+    explicit HttpTestServer(QObject *parent = nullptr,
+                            const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
     ~HttpTestServer() override;
 
     bool isListening() const;
     quint16 port() const;
-    // "http://127.0.0.1:<port>" followed by `pathAndQuery` (which should start with "/").
+    // "http://<address>:<port>" followed by `pathAndQuery` (which should start with "/").
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
 
     // Answers requests whose decoded path equals `path` exactly (query
@@ -124,6 +132,8 @@ public:
 
     // Drops every open connection at once, silent ones included.
     void closeAllConnections();
+    // Bytes written so far by endless answers (all connections).
+    qint64 endlessBytesWritten() const { return m_endlessBytes; }
 
 Q_SIGNALS:
     void requestReceived(const HttpTestServer::Request &request);
@@ -134,6 +144,7 @@ private:
     void answer(QTcpSocket *socket, const Request &request);
     void writeResponse(QTcpSocket *socket, const Request &request, const Response &response);
     void writeChunks(QTcpSocket *socket, const Response &response, int index);
+    void writeEndless(QTcpSocket *socket, const QByteArray &chunk);
     void finish(QTcpSocket *socket);
 
     QTcpServer m_server;
@@ -141,4 +152,5 @@ private:
     Handler m_fallback;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    qint64 m_endlessBytes = 0;
 };
