@@ -1,5 +1,7 @@
 #include "views/shell/shellpages.h"
 
+#include "views/closet/addedititemview.h"
+#include "views/closet/closetview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/shellpage.h"
@@ -8,6 +10,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -80,7 +83,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
 
     switch (*section) {
     case AppSection::Closet:
-        return makeEmptyPage(QStringLiteral("Closet"), QStringLiteral("closetPage"));
+        return new ClosetView(content);
 
     case AppSection::Tags:
         return makeEmptyPage(QStringLiteral("Tags"), QStringLiteral("tagsPage"));
@@ -121,9 +124,23 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 
-QDialog *makeAddSheet(ContentView &)
+QDialog *makeAddSheet(ContentView &content)
 {
-    return makeEmptySheet(QStringLiteral("Add a piece"), QStringLiteral("addSheet"));
+    QPointer<ContentView> shell(&content);
+    auto *sheet = new AddEditItemView(AddEditMode::add(), content.knownBrands(), content.store(),
+                                      content.stylist(), [shell](const GarmentPtr &saved) {
+                                          if (!shell)
+                                              return;
+                                          // The closet may already hold the saved piece: count the others.
+                                          qsizetype others = 0;
+                                          for (const GarmentPtr &piece : shell->closetPieces()) {
+                                              if (piece->id() != saved->id())
+                                                  ++others;
+                                          }
+                                          shell->showToast(ContentView::addedToastText(others));
+                                      });
+    sheet->setObjectName(QStringLiteral("addSheet"));
+    return sheet;
 }
 
 QDialog *makeInboxSheet(ContentView &)

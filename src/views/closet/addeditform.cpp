@@ -1,0 +1,248 @@
+#include "views/closet/addeditform.h"
+
+#include "readers/photodescription.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace addedit {
+
+const QStringList &materialOptions()
+{
+    static const QStringList list{QStringLiteral("Cotton"),   QStringLiteral("Linen"),
+                                  QStringLiteral("Wool"),     QStringLiteral("Silk"),
+                                  QStringLiteral("Denim"),    QStringLiteral("Fleece"),
+                                  QStringLiteral("Leather"),  QStringLiteral("Synthetic"),
+                                  QStringLiteral("Corduroy"), QStringLiteral("Knit")};
+    return list;
+}
+
+const QStringList &seasonOptions()
+{
+    static const QStringList list{QStringLiteral("Spring"), QStringLiteral("Summer"), QStringLiteral("Fall"),
+                                  QStringLiteral("Winter")};
+    return list;
+}
+
+const QStringList &tagIdeas()
+{
+    static const QStringList list{
+        QStringLiteral("everyday"),   QStringLiteral("workhorse"), QStringLiteral("occasion"),
+        QStringLiteral("loungewear"), QStringLiteral("cozy"),      QStringLiteral("breezy"),
+        QStringLiteral("structured"), QStringLiteral("layer"),     QStringLiteral("minimal"),
+        QStringLiteral("statement"),  QStringLiteral("earthy"),    QStringLiteral("warm"),
+        QStringLiteral("cool"),       QStringLiteral("neutral")};
+    return list;
+}
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+std::optional<double> readCost(const QString &text)
+{
+    QString rest = text;
+    rest.remove(u'$');
+    rest.remove(u',');
+    rest = trimSpacesAndTabs(rest);
+    // ASCII digits only: the number is read the same in every locale.
+    static const QRegularExpression plain(
+        QStringLiteral("\\A[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?\\z"));
+    if (!plain.match(rest).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(rest, &ok);
+    // toDouble refuses an overflow; a stored cost must be finite either way.
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString costText(double cost)
+{
+    return QString::number(cost, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace addedit
+
+bool AddEditForm::canSave() const
+{
+    return !addedit::trimSpacesAndTabs(name).isEmpty() && !colors.isEmpty();
+}
+
+QStringList AddEditForm::brandSuggestions(const QStringList &existingBrands) const
+{
+    QStringList kept;
+    if (brand.isEmpty())
+        return kept;
+    for (const QString &known : existingBrands) {
+        if (known != brand && known.contains(brand, Qt::CaseInsensitive))
+            kept.append(known);
+        if (kept.size() == 5)
+            break;
+    }
+    return kept;
+}
+
+void AddEditForm::addTag()
+{
+    const QString tag = addedit::trimSpacesAndTabs(tagInput).toLower();
+    if (!tag.isEmpty() && !tags.contains(tag))
+        tags.append(tag);
+    tagInput.clear();
+}
+
+void AddEditForm::removeTag(const QString &tag)
+{
+    tags.removeAll(tag);
+}
+
+QStringList AddEditForm::visibleTagIdeas() const
+{
+    QStringList ideas;
+    for (const QString &idea : addedit::tagIdeas()) {
+        if (!tags.contains(idea))
+            ideas.append(idea);
+        if (ideas.size() == 6)
+            break;
+    }
+    return ideas;
+}
+
+void AddEditForm::toggleSeason(const QString &season)
+{
+    if (!seasons.remove(season))
+        seasons.insert(season);
+}
+
+QStringList AddEditForm::orderedSeasons() const
+{
+    QStringList ordered;
+    for (const QString &season : addedit::seasonOptions()) {
+        if (seasons.contains(season))
+            ordered.append(season);
+    }
+    return ordered;
+}
+
+QStringList AddEditForm::materialChoices() const
+{
+    QStringList choices = addedit::materialOptions();
+    if (!choices.contains(material))
+        choices.append(material);
+    return choices;
+}
+
+addedit::ColourHints AddEditForm::colourHints(bool canSeePhotos) const
+{
+    if (scanState.kind != ScanState::Kind::Done)
+        return {QStringLiteral("main colour first"),
+                QStringLiteral("Pick the main colour, then up to two accents.")};
+    if (canSeePhotos)
+        return {QStringLiteral("read from the photo"),
+                QStringLiteral("Your model read these from the photo. Correct any that are wrong.")};
+    return {QStringLiteral("measured from the pixels"),
+            QStringLiteral("Measured from the photo's pixels, which can include the background. Correct any "
+                           "that are wrong.")};
+}
+
+void AddEditForm::prefill(const AddEditMode &mode)
+{
+    switch (mode.kind) {
+    case AddEditMode::Kind::Edit: {
+        if (!mode.garment)
+            return;
+        const Garment &piece = *mode.garment;
+        name = piece.name();
+        colors = piece.colors();
+        material = piece.material();
+        brand = piece.brand();
+        tags = piece.tags();
+        notes = piece.notes();
+        category = piece.category();
+        seasons = QSet<QString>(piece.seasons().cbegin(), piece.seasons().cend());
+        if (piece.cost())
+            costText = addedit::costText(*piece.cost());
+        return;
+    }
+    case AddEditMode::Kind::Proposal: {
+        if (!mode.proposal)
+            return;
+        const ProposalDraft &draft = *mode.proposal;
+        name = draft.name;
+        category = draft.category;
+        colors = draft.colors;
+        tags = draft.tags;
+        material = draft.material.value_or(QString::fromLatin1(StartMaterial));
+        brand = draft.brand.value_or(QString());
+        notes = draft.notes.value_or(QString());
+        seasons = QSet<QString>(draft.seasons.cbegin(), draft.seasons.cend());
+        if (draft.cost)
+            costText = addedit::costText(*draft.cost);
+        if (draft.imageName)
+            scanState = ScanState{ScanState::Kind::Done, {}};
+        return;
+    }
+    case AddEditMode::Kind::Add:
+        return;
+    }
+}
+
+void AddEditForm::apply(const PhotoDescription &reading)
+{
+    if (!reading.colours.isEmpty())
+        colors = reading.colours;
+    if (reading.category)
+        category = *reading.category;
+    if (reading.name)
+        name = *reading.name;
+    else if (name.isEmpty())
+        name = reading.suggestedName(category);
+    if (reading.material)
+        material = *reading.material;
+    for (const QString &tag : reading.tags) {
+        if (!tags.contains(tag))
+            tags.append(tag);
+    }
+}
+
+GarmentPtr AddEditForm::build(const AddEditMode &mode, const QDateTime &now) const
+{
+    const std::optional<double> cost = addedit::readCost(costText);
+    const QString trimmedName = addedit::trimSpacesAndTabs(name);
+    const QString trimmedBrand = addedit::trimSpacesAndTabs(brand);
+    const QStringList storedSeasons = orderedSeasons();
+
+    if (mode.kind == AddEditMode::Kind::Edit && mode.garment) {
+        Garment &piece = *mode.garment;
+        piece.setName(trimmedName);
+        piece.setMaterial(material);
+        piece.setBrand(trimmedBrand);
+        piece.setCategory(category);
+        piece.setColors(colors);
+        piece.setSeasons(storedSeasons);
+        piece.setTags(tags);
+        piece.setCost(cost);
+        piece.setNotes(notes);
+        return mode.garment;
+    }
+
+    std::optional<QString> imagePath = photoName;
+    std::optional<QString> sourceURL;
+    if (mode.kind == AddEditMode::Kind::Proposal && mode.proposal) {
+        imagePath = mode.proposal->imageName;
+        sourceURL = mode.proposal->sourceURL;
+    }
+    return std::make_shared<Garment>(trimmedName, material, trimmedBrand, category, colors, storedSeasons,
+                                     tags, cost, now, garmentstatus::rawValue(GarmentStatus::Ready), notes,
+                                     imagePath, sourceURL);
+}

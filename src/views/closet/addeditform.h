@@ -1,0 +1,125 @@
+#pragma once
+
+#include "model/garment.h"
+#include "model/garmentcategory.h"
+#include "model/proposaldraft.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct PhotoDescription;
+
+// What the add and edit form starts from: a new piece, an existing piece
+// changed in place, or a piece proposed in the chat.
+struct AddEditMode
+{
+    enum class Kind { Edit, Proposal, Add };
+    Kind kind = Kind::Add;
+    GarmentPtr garment;                    // Edit
+    std::optional<ProposalDraft> proposal; // Proposal
+
+    static AddEditMode add() { return {}; }
+    static AddEditMode edit(GarmentPtr piece) { return {Kind::Edit, std::move(piece), std::nullopt}; }
+    static AddEditMode fromProposal(ProposalDraft draft)
+    {
+        return {Kind::Proposal, nullptr, std::move(draft)};
+    }
+};
+
+// Where the form's photo reading stands.
+struct ScanState
+{
+    enum class Kind { Idle, Scanning, Done, Failed };
+    Kind kind = Kind::Idle;
+    QString error; // Failed: the text shown to the user
+
+    static ScanState failed(QString text) { return {Kind::Failed, std::move(text)}; }
+    bool operator==(const ScanState &) const = default;
+};
+
+namespace addedit {
+
+// The fabrics of the material menu, in menu order.
+const QStringList &materialOptions();
+// The seasons a piece is stored with, in stored order.
+const QStringList &seasonOptions();
+// Tag ideas offered under the tag field, in order.
+const QStringList &tagIdeas();
+
+// Trims spaces and tabs only; line breaks stay.
+QString trimSpacesAndTabs(const QString &text);
+
+// The typed cost: "$" and "," removed, spaces and tabs trimmed, then the
+// whole rest must be one plain decimal number (optional sign, digits with
+// "." as the decimal point, optional exponent). Anything else, a number too
+// large to hold included, is no cost.
+std::optional<double> readCost(const QString &text);
+// A stored cost as the form shows it for editing: the shortest text that
+// reads back as exactly the same number, with "." and no grouping, so a cost
+// the user does not touch is saved unchanged.
+QString costText(double cost);
+
+struct ColourHints
+{
+    QString label; // beside the "Colours" heading
+    QString hint;  // under the colour slots
+};
+
+} // namespace addedit
+
+// The add and edit form's state and every rule that does not need a screen.
+class AddEditForm
+{
+public:
+    static constexpr auto StartColour = "#6f8a4e";
+    static constexpr auto StartMaterial = "Cotton";
+
+    QString name;
+    GarmentCategory category = GarmentCategory::Tops;
+    QStringList colors{QString::fromLatin1(StartColour)};
+    QString material = QString::fromLatin1(StartMaterial);
+    QString brand;
+    QSet<QString> seasons;
+    QStringList tags;
+    QString tagInput;
+    QString costText;
+    QString notes;
+    ScanState scanState;
+    std::optional<QString> scanNote;
+    std::optional<QString> photoName; // a photo this form stored itself
+    bool didSave = false;
+
+    // A trimmed name and at least one colour.
+    bool canSave() const;
+    // Up to five known brands holding the typed text (case-insensitive) that
+    // are not exactly the typed text, in the given order.
+    QStringList brandSuggestions(const QStringList &existingBrands) const;
+    // Adds the typed tag (trimmed, lower-cased) unless empty or already there,
+    // and always empties the tag field.
+    void addTag();
+    // Removes every entry equal to the tag.
+    void removeTag(const QString &tag);
+    // The first six tag ideas the piece does not already carry.
+    QStringList visibleTagIdeas() const;
+    void toggleSeason(const QString &season);
+    // The chosen seasons known to the form, in season order.
+    QStringList orderedSeasons() const;
+    // The fabrics offered: the fixed ones, then the current material when it
+    // is none of them.
+    QStringList materialChoices() const;
+    addedit::ColourHints colourHints(bool canSeePhotos) const;
+
+    // Fills the state from an edited piece or a proposal; add mode keeps the
+    // starting values.
+    void prefill(const AddEditMode &mode);
+    // Pours a photo reading into the fields; brand, seasons, cost and notes
+    // are never touched.
+    void apply(const PhotoDescription &reading);
+
+    // Edit mode: writes the fields into the piece and returns it. Add and
+    // proposal mode: a new ready piece added at `now` (not yet inserted).
+    GarmentPtr build(const AddEditMode &mode, const QDateTime &now) const;
+};

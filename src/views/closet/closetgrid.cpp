@@ -1,0 +1,228 @@
+#include "views/closet/closetgrid.h"
+
+#include "model/colourfamily.h"
+#include "model/colourname.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <array>
+
+namespace closetsort {
+
+const QList<ClosetSort> &all()
+{
+    static const QList<ClosetSort> list{ClosetSort::Recent, ClosetSort::Name, ClosetSort::Colour};
+    return list;
+}
+
+QString rawValue(ClosetSort s)
+{
+    switch (s) {
+    case ClosetSort::Recent:
+        return QStringLiteral("recent");
+    case ClosetSort::Name:
+        return QStringLiteral("name");
+    case ClosetSort::Colour:
+        return QStringLiteral("colour");
+    }
+    return {};
+}
+
+std::optional<ClosetSort> fromRaw(const QString &raw)
+{
+    for (ClosetSort s : all()) {
+        if (rawValue(s) == raw)
+            return s;
+    }
+    return std::nullopt;
+}
+
+QString label(ClosetSort s)
+{
+    switch (s) {
+    case ClosetSort::Recent:
+        return QStringLiteral("Recent");
+    case ClosetSort::Name:
+        return QStringLiteral("Name");
+    case ClosetSort::Colour:
+        return QStringLiteral("Colour");
+    }
+    return {};
+}
+
+} // namespace closetsort
+
+namespace density {
+
+const QList<Density> &all()
+{
+    static const QList<Density> list{Density::Comfortable, Density::Compact};
+    return list;
+}
+
+QString rawValue(Density d)
+{
+    return d == Density::Compact ? QStringLiteral("compact") : QStringLiteral("comfortable");
+}
+
+std::optional<Density> fromRaw(const QString &raw)
+{
+    for (Density d : all()) {
+        if (rawValue(d) == raw)
+            return d;
+    }
+    return std::nullopt;
+}
+
+QString label(Density d)
+{
+    return d == Density::Compact ? QStringLiteral("Dense") : QStringLiteral("Roomy");
+}
+
+QString symbol(Density d)
+{
+    return d == Density::Compact ? QStringLiteral("square.grid.3x3") : QStringLiteral("square.grid.2x2");
+}
+
+int columnMinimum(Density d)
+{
+    return d == Density::Compact ? 210 : 260;
+}
+
+int spacing(Density d)
+{
+    return d == Density::Compact ? 12 : 18;
+}
+
+} // namespace density
+
+namespace closetgrid {
+
+namespace {
+
+// Blanks in the Unicode sense (space separators) and tabs; line breaks stay.
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString familyRaw(const Garment &g)
+{
+    return colourfamily::rawValue(colourfamily::nearest(g.primaryHex()));
+}
+
+} // namespace
+
+QString searchQuery(const QString &search)
+{
+    qsizetype start = 0;
+    qsizetype end = search.size();
+    while (start < end && isBlank(search.at(start)))
+        ++start;
+    while (end > start && isBlank(search.at(end - 1)))
+        --end;
+    return search.mid(start, end - start).toLower();
+}
+
+bool matches(const Garment &garment, const QString &query)
+{
+    if (garment.name().toLower().contains(query))
+        return true;
+    if (garment.brand().toLower().contains(query))
+        return true;
+    if (garment.material().toLower().contains(query))
+        return true;
+    for (const QString &tag : garment.tags()) {
+        if (tag.contains(query))
+            return true;
+    }
+    return colourName(garment.primaryHex()).toLower().contains(query);
+}
+
+QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<GarmentCategory> filter,
+                        ClosetSort sort, const QString &search)
+{
+    const QString query = searchQuery(search);
+    QList<GarmentPtr> out;
+    out.reserve(garments.size());
+    for (const GarmentPtr &g : garments) {
+        if (g->status() == GarmentStatus::Error)
+            continue;
+        if (filter && g->category() != *filter)
+            continue;
+        if (!query.isEmpty() && !matches(*g, query))
+            continue;
+        out.append(g);
+    }
+
+    switch (sort) {
+    case ClosetSort::Recent:
+        std::stable_sort(out.begin(), out.end(), [](const GarmentPtr &a, const GarmentPtr &b) {
+            return a->addedAt() > b->addedAt();
+        });
+        break;
+    case ClosetSort::Name: {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(out.begin(), out.end(), [&collator](const GarmentPtr &a, const GarmentPtr &b) {
+            return collator.compare(a->name(), b->name()) < 0;
+        });
+        break;
+    }
+    case ClosetSort::Colour: {
+        // Keys once per piece, not once per comparison.
+        struct Keyed
+        {
+            QString family, hex;
+            GarmentPtr piece;
+        };
+        QList<Keyed> keyed;
+        keyed.reserve(out.size());
+        for (const GarmentPtr &g : out)
+            keyed.append({familyRaw(*g), g->primaryHex(), g});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.family != b.family)
+                return a.family < b.family;
+            return a.hex < b.hex;
+        });
+        for (qsizetype i = 0; i < keyed.size(); ++i)
+            out[i] = keyed[i].piece;
+        break;
+    }
+    }
+    return out;
+}
+
+QStringList paletteColours(const QList<GarmentPtr> &garments)
+{
+    QList<std::pair<QString, QString>> keyed; // family raw text, main colour
+    keyed.reserve(garments.size());
+    for (const GarmentPtr &g : garments)
+        keyed.append({familyRaw(*g), g->primaryHex()});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList out;
+    out.reserve(keyed.size());
+    for (const auto &k : keyed)
+        out.append(k.second);
+    return out;
+}
+
+QString paletteWord(const QList<GarmentPtr> &garments)
+{
+    const QList<ColourFamily> &families = colourfamily::all();
+    std::array<int, 6> counts{};
+    for (const GarmentPtr &g : garments)
+        ++counts[std::size_t(colourfamily::nearest(g->primaryHex()))];
+    ColourFamily best = ColourFamily::Sage;
+    int bestCount = 0;
+    for (ColourFamily f : families) {
+        if (counts[std::size_t(f)] > bestCount) {
+            best = f;
+            bestCount = counts[std::size_t(f)];
+        }
+    }
+    return QStringLiteral("mostly ") + colourfamily::rawValue(best);
+}
+
+} // namespace closetgrid

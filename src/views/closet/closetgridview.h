@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/garment.h"
+#include "views/closet/closetgrid.h"
+
+#include <QListView>
+
+class ClosetGridModel;
+class ClosetTileDelegate;
+class PhotoThumbnails;
+
+// The closet's grid of tiles: a list view in icon mode with a model and a
+// painting delegate, so thousands of pieces cost no widget each and only the
+// tiles in view are painted.
+//
+// Columns are as many as fit at the density's minimum width with its spacing
+// between them, sharing the width. The view does not scroll by itself: it is
+// as tall as its rows and lives in the page's scroll area, which keeps its
+// place when the pieces are read again.
+class ClosetGridView : public QListView
+{
+    Q_OBJECT
+public:
+    // `thumbnails` defaults to the application's photo cache.
+    explicit ClosetGridView(QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
+
+    void setPieces(const QList<GarmentPtr> &pieces);
+    ClosetGridModel *gridModel() const { return m_model; }
+    ClosetTileDelegate *tileDelegate() const { return m_delegate; }
+
+    Density density() const { return m_density; }
+    void setDensity(Density density);
+
+    int columnCount() const { return m_columns; }
+    // The width of a tile as drawn (a column without the spacing).
+    int columnWidth() const;
+    // The height the view needs for its rows at a given width.
+    int heightFor(int width) const;
+
+Q_SIGNALS:
+    // A tile was clicked, or Return or Space pressed on the current one.
+    void pieceOpened(const QUuid &id);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void relayout();
+    int columnsFor(int width) const;
+
+    ClosetGridModel *m_model;
+    ClosetTileDelegate *m_delegate;
+    PhotoThumbnails *m_thumbnails;
+    Density m_density = Density::Comfortable;
+    int m_columns = 1;
+};

@@ -1,0 +1,52 @@
+#include "views/closet/closettiledelegate.h"
+
+#include "views/closet/closetgridmodel.h"
+#include "views/shared/garmentglyph.h"
+#include "views/shared/garmenttileview.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+ClosetTileDelegate::ClosetTileDelegate(const ClosetGridModel *model, PhotoThumbnails *thumbnails,
+                                       QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model), m_thumbnails(thumbnails)
+{}
+
+QRectF ClosetTileDelegate::cardRect(const QRect &cell) const
+{
+    // Half the spacing on either side, so neighbouring cards sit a full
+    // spacing apart; rows are spaced below each card.
+    return QRectF(cell.left() + m_spacing / 2.0, cell.top(), qMax(0, cell.width() - m_spacing),
+                  garmenttile::height(m_compact));
+}
+
+void ClosetTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const GarmentPtr piece = m_model->pieceAt(index.row());
+    if (!piece)
+        return;
+    garmenttile::State state;
+    state.hover = (option.state & QStyle::State_MouseOver) ? 1 : 0;
+    state.focused = (option.state & QStyle::State_HasFocus) != 0;
+    const QRectF card = cardRect(option.rect);
+    const PhotoThumbnails::State photo =
+        garmenttile::paint(*painter, card, *piece, m_compact, state, m_thumbnails);
+    if (photo == PhotoThumbnails::State::Loading) {
+        // Until its photo is decoded the tile shows the glyph, not an empty
+        // square: the picture's place as the tile lays it out.
+        const garmenttile::Metrics &m = garmenttile::metrics(m_compact);
+        const QRectF lifted = card.translated(0, -state.hover);
+        const QRectF art(lifted.left() + m.padding, lifted.center().y() - m.picture / 2, m.picture,
+                         m.picture);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        GarmentGlyph::paint(*painter, art, piece->category(), piece->colors(), Theme::Radius::small);
+        painter->restore();
+    }
+}
+
+QSize ClosetTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return m_cellSize;
+}

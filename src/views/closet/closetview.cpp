@@ -1,0 +1,276 @@
+#include "views/closet/closetview.h"
+
+#include "base/countphrase.h"
+#include "views/closet/closetgridview.h"
+#include "views/closet/densitypicker.h"
+#include "views/closet/inboxbanner.h"
+#include "views/closet/sortmenubutton.h"
+#include "views/shared/chipbar.h"
+#include "views/shared/emptystate.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/iconbutton.h"
+#include "views/shared/pagetitle.h"
+#include "views/shared/palettestrip.h"
+#include "views/shared/theme.h"
+#include "views/shared/twlineedit.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/themedlabel.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int pageMarginX = 32;
+constexpr int columnTop = 24;
+constexpr int columnBottom = 40;
+constexpr int rowSpacing = 24;
+constexpr int searchWidth = 220;
+constexpr int paletteMinimum = 3;
+
+// The closet's colours in one raised row: the heading, the strip and the
+// word that names the leading family.
+class PaletteSummary : public QWidget
+{
+public:
+    PaletteSummary(PaletteStrip *strip, QLabel *word, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("closetPalette"));
+        setAccessibleName(QStringLiteral("Your palette"));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 10, 14, 10);
+        row->setSpacing(14);
+        row->addWidget(new Eyebrow(QStringLiteral("Your palette"), Theme::textMuted(), this), 0,
+                       Qt::AlignVCenter);
+        row->addWidget(strip, 1, Qt::AlignVCenter);
+        row->addWidget(word, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::background().color(),
+                                  Theme::Radius::card);
+    }
+};
+
+// A row of the page column, padded at both sides.
+QHBoxLayout *padded(QWidget *widget, int side)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(side, 0, side, 0);
+    row->addWidget(widget);
+    return row;
+}
+
+QString shortcutText(const char *keys)
+{
+    return QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
+}
+
+} // namespace
+
+ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *thumbnails)
+    : ShellPage(QStringLiteral("Closet"), parent), m_content(content)
+{
+    setObjectName(QStringLiteral("closetPage"));
+
+    // Header: sort, density, then the search field and the two ways of adding.
+    m_sortPicker = new SortMenuButton(this);
+    connect(m_sortPicker, &SortMenuButton::sortChosen, this, &ClosetView::setSort);
+    m_densityPicker = new DensityPicker(this);
+    connect(m_densityPicker, &DensityPicker::densityChosen, this, &ClosetView::setDensity);
+    m_searchField = new TWLineEdit(QStringLiteral("Search your closet"), this);
+    m_searchField->setObjectName(QStringLiteral("closetSearch"));
+    m_searchField->setAccessibleName(QStringLiteral("Search your closet"));
+    m_searchField->setClearButtonEnabled(true);
+    m_searchField->setFixedWidth(searchWidth);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_search = text;
+        syncShown();
+    });
+    m_addPhotos = new IconButton(
+        QStringLiteral("photo.stack"), false,
+        QStringLiteral("Add a batch of pieces from photos (%1)").arg(shortcutText("Ctrl+Shift+N")), this);
+    m_addPhotos->setObjectName(QStringLiteral("closetAddFromPhotos"));
+    m_addPhotos->setAccessibleName(QStringLiteral("Add from photos"));
+    connect(m_addPhotos, &QAbstractButton::clicked, this, [this] { m_content.showInbox(); });
+    m_addPiece = new IconButton(QStringLiteral("plus"), true,
+                                QStringLiteral("Add a piece (%1)").arg(shortcutText("Ctrl+N")), this);
+    m_addPiece->setObjectName(QStringLiteral("closetAddPiece"));
+    m_addPiece->setAccessibleName(QStringLiteral("Add a piece"));
+    connect(m_addPiece, &QAbstractButton::clicked, this, [this] { m_content.showAdd(); });
+
+    addHeaderControl(m_sortPicker);
+    addHeaderControl(m_densityPicker);
+    addHeaderControl(m_searchField);
+    addHeaderControl(m_addPhotos);
+    addHeaderControl(m_addPiece);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_banner = new InboxBanner(this, thumbnails);
+    connect(m_banner, &InboxBanner::openRequested, this, [this] { m_content.showInbox(); });
+
+    // An empty closet: the banner (while drafts wait) above the empty state.
+    m_emptyPanel = new QWidget(this);
+    m_emptyPanel->setObjectName(QStringLiteral("closetEmptyPanel"));
+    auto *emptyColumn = new QVBoxLayout(m_emptyPanel);
+    emptyColumn->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->setSpacing(0);
+    m_emptyBannerSlot = new QVBoxLayout;
+    m_emptyBannerSlot->setContentsMargins(pageMarginX, columnTop, pageMarginX, 0);
+    emptyColumn->addLayout(m_emptyBannerSlot);
+    auto *empty = new EmptyState(
+        QStringLiteral("Your closet is empty"),
+        QStringLiteral("Add a piece by typing its details, or choose a photo and the app "
+                       "reads the colour, category and fabric."),
+        QStringLiteral("Add your first piece"), [this] { m_content.showAdd(); }, m_emptyPanel);
+    empty->setObjectName(QStringLiteral("closetEmptyState"));
+    emptyColumn->addWidget(empty, 1);
+    page->addWidget(m_emptyPanel, 1);
+
+    // The closet: the chip bar fixed above the scrolling column.
+    m_mainPanel = new QWidget(this);
+    m_mainPanel->setObjectName(QStringLiteral("closetMainPanel"));
+    auto *mainColumn = new QVBoxLayout(m_mainPanel);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+    auto *chips = new ChipBar(m_mainPanel);
+    m_allChip = new FilterChip(QString(), true, chips);
+    m_allChip->setObjectName(QStringLiteral("chipAll"));
+    connect(m_allChip, &QAbstractButton::clicked, this, [this] { setFilter(std::nullopt); });
+    chips->addChip(m_allChip);
+    for (GarmentCategory c : garmentcategory::all()) {
+        auto *chip = new FilterChip(garmentcategory::label(c), false, chips);
+        chip->setObjectName(QStringLiteral("chip") + garmentcategory::label(c));
+        connect(chip, &QAbstractButton::clicked, this, [this, c] { setFilter(c); });
+        chips->addChip(chip);
+        m_categoryChips.append(chip);
+    }
+    auto *chipRow = new QHBoxLayout;
+    chipRow->setContentsMargins(pageMarginX, 14, pageMarginX, 16);
+    chipRow->addWidget(chips);
+    chipRow->addStretch(1);
+    mainColumn->addLayout(chipRow);
+
+    m_scroll = new QScrollArea(m_mainPanel);
+    m_scroll->setObjectName(QStringLiteral("closetScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("closetColumn"));
+    column->setAutoFillBackground(false);
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, columnTop, 0, columnBottom);
+    rows->setSpacing(rowSpacing);
+    rows->addLayout(padded(new PageTitle(QStringLiteral("Your closet"), std::nullopt, column), pageMarginX));
+    m_mainBannerSlot = new QVBoxLayout;
+    m_mainBannerSlot->setContentsMargins(pageMarginX, 0, pageMarginX, 0);
+    rows->addLayout(m_mainBannerSlot);
+    m_paletteStrip = new PaletteStrip({}, 10, column);
+    m_paletteStrip->setObjectName(QStringLiteral("closetPaletteStrip"));
+    m_paletteWord = new ThemedLabel(QString(), Theme::font(10, QFont::Normal, Theme::Design::Mono),
+                                    Theme::textMuted(), column);
+    m_paletteWord->setObjectName(QStringLiteral("closetPaletteWord"));
+    m_palette = new PaletteSummary(m_paletteStrip, m_paletteWord, column);
+    rows->addLayout(padded(m_palette, pageMarginX));
+    m_noMatch = new EmptyState(QStringLiteral("No pieces match"),
+                               QStringLiteral("Try another word, or clear the category filter."),
+                               std::nullopt, {}, column);
+    m_noMatch->setObjectName(QStringLiteral("closetNoMatch"));
+    rows->addLayout(padded(m_noMatch, pageMarginX));
+    m_grid = new ClosetGridView(column, thumbnails);
+    connect(m_grid, &ClosetGridView::pieceOpened, this,
+            [this](const QUuid &id) { m_content.navigator()->push(Route::garment(id)); });
+    m_gridRow = padded(m_grid, pageMarginX);
+    rows->addLayout(m_gridRow);
+    rows->addStretch(1);
+    m_scroll->setWidget(column);
+    mainColumn->addWidget(m_scroll, 1);
+    page->addWidget(m_mainPanel, 1);
+
+    setDensity(m_density);
+    setFilter(m_filter);
+    connect(&m_content, &ContentView::piecesChanged, this, &ClosetView::syncPieces);
+    syncPieces();
+}
+
+void ClosetView::placeBanner(QBoxLayout *slot)
+{
+    if (slot->indexOf(m_banner) >= 0)
+        return;
+    m_emptyBannerSlot->removeWidget(m_banner);
+    m_mainBannerSlot->removeWidget(m_banner);
+    slot->addWidget(m_banner);
+}
+
+void ClosetView::syncPieces()
+{
+    m_garments = m_content.closetPieces();
+    m_drafts = m_content.inboxDrafts();
+
+    const qsizetype count = m_garments.size();
+    setSubtitle(countPhrase(count, QStringLiteral("piece"), QStringLiteral("pieces")));
+    m_allChip->setLabel(QStringLiteral("All · ") + QString::number(count));
+
+    const bool empty = m_garments.isEmpty();
+    placeBanner(empty ? m_emptyBannerSlot : m_mainBannerSlot);
+    m_banner->setDrafts(m_drafts);
+    m_banner->setVisible(!m_drafts.isEmpty());
+    m_emptyPanel->setVisible(empty);
+    m_mainPanel->setVisible(!empty);
+
+    // The palette sums up the whole closet, whatever the filter and search.
+    m_palette->setVisible(count >= paletteMinimum);
+    m_paletteStrip->setHexes(closetgrid::paletteColours(m_garments));
+    m_paletteWord->setText(closetgrid::paletteWord(m_garments));
+
+    syncShown();
+}
+
+void ClosetView::syncShown()
+{
+    const QList<GarmentPtr> shown = closetgrid::shown(m_garments, m_filter, m_sort, m_search);
+    m_grid->setPieces(shown);
+    m_grid->setVisible(!shown.isEmpty());
+    m_noMatch->setVisible(shown.isEmpty());
+}
+
+void ClosetView::setFilter(std::optional<GarmentCategory> filter)
+{
+    m_filter = filter;
+    m_allChip->setSelected(!filter);
+    for (qsizetype i = 0; i < m_categoryChips.size(); ++i)
+        m_categoryChips[i]->setSelected(filter == garmentcategory::all().at(i));
+    syncShown();
+}
+
+void ClosetView::setSort(ClosetSort sort)
+{
+    m_sort = sort;
+    m_sortPicker->setSort(sort);
+    syncShown();
+}
+
+void ClosetView::setDensity(Density density)
+{
+    m_density = density;
+    m_densityPicker->setDensity(density);
+    // The grid's cells carry half the spacing at each side, so the cards'
+    // outer edges line up with the rest of the column.
+    const int side = pageMarginX - density::spacing(density) / 2;
+    m_gridRow->setContentsMargins(side, 0, side, 0);
+    m_grid->setDensity(density);
+}

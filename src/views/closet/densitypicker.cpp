@@ -1,0 +1,106 @@
+#include "views/closet/densitypicker.h"
+
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+constexpr qreal labelPoints = 12;
+constexpr qreal iconPoints = 11;
+constexpr int padX = 10;
+constexpr int padY = 5;
+constexpr int inset = 2;
+} // namespace
+
+DensitySegment::DensitySegment(Density density, QWidget *parent) : QAbstractButton(parent), m_density(density)
+{
+    setObjectName(QStringLiteral("density") + density::label(density));
+    setText(density::label(density));
+    setAccessibleName(density::label(density));
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(Theme::font(labelPoints, QFont::DemiBold));
+}
+
+QSize DensitySegment::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int icon = qCeil(iconPoints * Theme::iconScale);
+    return QSize(padX * 2 + icon + 6 + fm.horizontalAdvance(text()), qMax(fm.height(), icon) + 2 * padY);
+}
+
+void DensitySegment::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = r.height() / 2;
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::ink().color());
+        p.drawPath(Theme::roundedRect(r, radius));
+    } else if (underMouse()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::inkTint().color());
+        p.drawPath(Theme::roundedRect(r, radius));
+    }
+    if (hasFocus())
+        Theme::paintFocusRing(p, r, radius);
+    const QColor ink = isChecked() ? Theme::paper().color() : Theme::text().color();
+    const qreal icon = iconPoints * Theme::iconScale;
+    const QRectF iconRect(padX, (height() - icon) / 2, icon, icon);
+    Icons::paint(p, density::symbol(m_density), iconRect, iconPoints, ink);
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(QRectF(iconRect.right() + 6, 0, width() - iconRect.right() - 6, height()),
+               Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+DensityPicker::DensityPicker(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("densityPicker"));
+    setAccessibleName(tr("Density"));
+    setToolTip(tr("Tile density"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(0);
+    for (Density d : density::all()) {
+        auto *segment = new DensitySegment(d, this);
+        connect(segment, &QAbstractButton::clicked, this, [this, d] {
+            // The check state is the page's choice, not the click's.
+            setDensity(m_density);
+            Q_EMIT densityChosen(d);
+        });
+        m_segments.append(segment);
+        row->addWidget(segment);
+    }
+    setDensity(m_density);
+}
+
+void DensityPicker::setDensity(Density density)
+{
+    m_density = density;
+    for (DensitySegment *s : m_segments)
+        s->setChecked(s->density() == density);
+    update();
+}
+
+DensitySegment *DensityPicker::segment(Density density) const
+{
+    for (DensitySegment *s : m_segments) {
+        if (s->density() == density)
+            return s;
+    }
+    return nullptr;
+}
+
+void DensityPicker::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Theme::paintGlass(p, r, r.height() / 2);
+}

@@ -1,0 +1,165 @@
+#include "views/closet/inboxbanner.h"
+
+#include "views/shared/garmentart.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/themedlabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr qreal pictureSide = 38;
+constexpr qreal pictureOverlap = 14;
+constexpr qreal spinnerSide = 16;
+
+// The drafts' pictures in a row, each laid over the one before.
+class DraftPictures : public QWidget
+{
+public:
+    DraftPictures(PhotoThumbnails *thumbnails, QWidget *parent) : QWidget(parent), m_thumbnails(thumbnails)
+    {
+        setObjectName(QStringLiteral("inboxBannerPictures"));
+        connect(m_thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
+            for (const GarmentArt::Content &c : m_pictures) {
+                if (c.imagePath == name) {
+                    update();
+                    return;
+                }
+            }
+        });
+    }
+
+    void setPieces(const QList<GarmentPtr> &pieces)
+    {
+        m_pictures.clear();
+        for (const GarmentPtr &p : pieces)
+            m_pictures.append(GarmentArt::Content::of(*p));
+        setFixedSize(sizeHint());
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const qsizetype n = m_pictures.size();
+        const qreal w = n == 0 ? 0 : n * pictureSide - (n - 1) * pictureOverlap;
+        // Room below for the shadow.
+        return QSize(qCeil(w), qCeil(pictureSide) + 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        qreal x = 0;
+        for (const GarmentArt::Content &c : m_pictures) {
+            const QRectF square(x, 0, pictureSide, pictureSide);
+            Theme::paintSoftShadow(p, square, Theme::Radius::small);
+            p.fillPath(Theme::roundedRect(square, Theme::Radius::small), Theme::surface().color());
+            GarmentArt::paint(p, square, c, Theme::Radius::small, devicePixelRatioF(), *m_thumbnails);
+            x += pictureSide - pictureOverlap;
+        }
+    }
+
+private:
+    PhotoThumbnails *m_thumbnails;
+    QList<GarmentArt::Content> m_pictures;
+};
+
+// A small turning arc while drafts are read; standing still with reduced
+// motion.
+class Spinner : public QWidget
+{
+public:
+    explicit Spinner(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("inboxBannerProgress"));
+        setAccessibleName(tr("Reading photos"));
+        setFixedSize(qCeil(spinnerSide), qCeil(spinnerSide));
+        m_turn.setStartValue(0.0);
+        m_turn.setEndValue(360.0);
+        m_turn.setDuration(900);
+        m_turn.setLoopCount(-1);
+        connect(&m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override
+    {
+        if (!Theme::reducedMotion())
+            m_turn.start();
+    }
+    void hideEvent(QHideEvent *) override { m_turn.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        p.setPen(QPen(Theme::hairlineStrong().color(), 2));
+        p.drawEllipse(r);
+        p.setPen(QPen(Theme::textMuted().color(), 2, Qt::SolidLine, Qt::RoundCap));
+        const int start = int(-m_turn.currentValue().toReal() * 16);
+        p.drawArc(r, start + 90 * 16, -100 * 16);
+    }
+
+private:
+    QVariantAnimation m_turn;
+};
+
+} // namespace
+
+InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("inboxBanner"));
+    setAccessibleName(tr("Photo inbox"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(14);
+
+    auto *pictures = new DraftPictures(thumbnails ? thumbnails : &PhotoThumbnails::shared(), this);
+    m_pictures = pictures;
+    row->addWidget(pictures, 0, Qt::AlignVCenter);
+
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    m_headline = new ThemedLabel(QString(), Theme::font(13.5, QFont::Bold), Theme::text(), this);
+    m_headline->setObjectName(QStringLiteral("inboxBannerHeadline"));
+    m_detail = new ThemedLabel(QString(), Theme::font(12), Theme::textMuted(), this);
+    m_detail->setObjectName(QStringLiteral("inboxBannerDetail"));
+    lines->addWidget(m_headline);
+    lines->addWidget(m_detail);
+    row->addLayout(lines);
+    row->addStretch(1);
+
+    m_spinner = new Spinner(this);
+    row->addWidget(m_spinner, 0, Qt::AlignVCenter);
+
+    m_review = new GlassButton(tr("Review"), Theme::terracotta(), this);
+    m_review->setObjectName(QStringLiteral("inboxBannerReview"));
+    m_review->setAccessibleName(tr("Review"));
+    connect(m_review, &QAbstractButton::clicked, this, &InboxBanner::openRequested);
+    row->addWidget(m_review, 0, Qt::AlignVCenter);
+}
+
+void InboxBanner::setDrafts(const QList<GarmentPtr> &drafts)
+{
+    m_text = InboxBannerText::of(drafts);
+    static_cast<DraftPictures *>(m_pictures)->setPieces(m_text.thumbnails);
+    m_headline->setText(m_text.headline);
+    m_detail->setText(m_text.detail);
+    m_spinner->setVisible(m_text.showsProgress());
+    setAccessibleDescription(m_text.headline + QStringLiteral(". ") + m_text.detail);
+}
+
+void InboxBanner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::peachWash().color(),
+                              Theme::Radius::card);
+}

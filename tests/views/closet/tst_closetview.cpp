@@ -1,0 +1,440 @@
+#include "memorysecretstore.h"
+#include "model/imagestore.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "scriptedondeviceengine.h"
+#include "stylist/stylistservice.h"
+#include "views/closet/closetgridmodel.h"
+#include "views/closet/closetgridview.h"
+#include "views/closet/closettiledelegate.h"
+#include "views/closet/closetview.h"
+#include "views/closet/inboxbanner.h"
+#include "views/shared/emptystate.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/garmenttileview.h"
+#include "views/shared/palettestrip.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+#include "views/shared/twbutton.h"
+#include "views/shell/contentview.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/navigator.h"
+
+#include <QBuffer>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The closet page inside the window's content view, on a real temporary
+// store, driven through its widgets.
+class TestClosetView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchLeavesTheMatchingPieces();
+    void categoryChipFiltersAndAllRestores();
+    void densityGivesTileFormAndColumnWidth_data();
+    void densityGivesTileFormAndColumnWidth();
+    void clickingATilePushesItsRoute();
+    void emptyClosetShowsBannerAboveEmptyState();
+    void countsAndPaletteFollowTheStore_data();
+    void countsAndPaletteFollowTheStore();
+    void gridKeepsItsScrollPlaceAcrossARead();
+    void bannerFollowsTheDrafts();
+    void tileShowsItsGlyphUntilThePhotoIsDecoded();
+
+private:
+    GarmentPtr add(const QString &name, GarmentCategory category, const QString &colour, int minute,
+                   QStringList tags = {}, QString brand = {}, QString status = QStringLiteral("ready"));
+    void addFive();
+    void open();
+    ClosetView *page() const;
+    ClosetGridView *grid() const { return page()->grid(); }
+    QStringList gridNames() const;
+    void click(const QString &objectName);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StoreContext> m_store;
+    std::unique_ptr<ModelSettings> m_settings;
+    std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
+    std::unique_ptr<StylistService> m_stylist;
+    std::unique_ptr<ContentView> m_content;
+};
+
+void TestClosetView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setReducedMotion(true);
+}
+
+void TestClosetView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_store = StoreContext::open(m_dir->filePath(QStringLiteral("Threadwell.store")));
+    QVERIFY(m_store);
+    m_settings = std::make_unique<ModelSettings>(
+        std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    m_settings->setBackend(StylistBackend::Apple);
+    m_engine = std::make_shared<ScriptedOnDeviceEngine>();
+    m_engine->setAvailability(OnDeviceAvailability::DeviceNotEligible);
+    m_stylist = std::make_unique<StylistService>(*m_settings, m_engine);
+}
+
+void TestClosetView::cleanup()
+{
+    m_content.reset();
+    m_stylist.reset();
+    m_settings.reset();
+    m_store.reset();
+    m_dir.reset();
+}
+
+GarmentPtr TestClosetView::add(const QString &name, GarmentCategory category, const QString &colour,
+                               int minute, QStringList tags, QString brand, QString status)
+{
+    auto piece = std::make_shared<Garment>(
+        name, QStringLiteral("Cotton"), brand, category,
+        colour.isEmpty() ? QStringList() : QStringList{colour}, QStringList(), tags, std::nullopt,
+        QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(60 * minute), status, QString());
+    m_store->insert(piece);
+    return piece;
+}
+
+void TestClosetView::addFive()
+{
+    using C = GarmentCategory;
+    add(QStringLiteral("Linen shirt"), C::Tops, QStringLiteral("#e8dbbf"), 10, {},
+        QStringLiteral("DENIM CO."));
+    add(QStringLiteral("Wide trousers"), C::Bottoms, QStringLiteral("#6a8bab"), 20);
+    add(QStringLiteral("Rain coat"), C::Outer, QStringLiteral("#4f6340"), 30, {QStringLiteral("Denim")});
+    add(QStringLiteral("Wrap dress"), C::Dresses, QStringLiteral("#efc46f"), 40,
+        {QStringLiteral("denim look")});
+    add(QStringLiteral("Wool coat"), C::Outer, QStringLiteral("#2a2620"), 50);
+    QVERIFY(m_store->save());
+}
+
+void TestClosetView::open()
+{
+    m_content = std::make_unique<ContentView>(m_store.get(), nullptr, m_stylist.get());
+    m_content->resize(1280, 800);
+    m_content->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_content.get()));
+    QVERIFY(page());
+}
+
+ClosetView *TestClosetView::page() const
+{
+    return qobject_cast<ClosetView *>(m_content->rootPage());
+}
+
+QStringList TestClosetView::gridNames() const
+{
+    QStringList names;
+    for (const GarmentPtr &p : grid()->gridModel()->pieces())
+        names << p->name();
+    return names;
+}
+
+void TestClosetView::click(const QString &objectName)
+{
+    auto *button = m_content->findChild<QAbstractButton *>(objectName);
+    QVERIFY2(button, qPrintable(objectName));
+    QVERIFY2(button->isVisible(), qPrintable(objectName));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void TestClosetView::searchLeavesTheMatchingPieces()
+{
+    addFive();
+    open();
+    QCOMPARE(page()->title(), QStringLiteral("Closet"));
+    QCOMPARE(page()->subtitle(), QStringLiteral("5 pieces"));
+    auto *search = m_content->findChild<QLineEdit *>(QStringLiteral("closetSearch"));
+    QVERIFY(search);
+    QCOMPARE(search->placeholderText(), QStringLiteral("Search your closet"));
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral(" denim "));
+    // Brand in capitals, the Denim swatch and a lower-case tag; not the tag
+    // written with a capital.
+    QCOMPARE(gridNames(), (QStringList{"Wrap dress", "Wide trousers", "Linen shirt"}));
+    QVERIFY(grid()->isVisible());
+
+    QTest::keyClicks(search, QStringLiteral("zzz"));
+    QVERIFY(gridNames().isEmpty());
+    QVERIFY(m_content->findChild<EmptyState *>(QStringLiteral("closetNoMatch"))->isVisible());
+    QVERIFY(!grid()->isVisible());
+    // The palette still sums up the whole closet.
+    QCOMPARE(m_content->findChild<PaletteStrip *>(QStringLiteral("closetPaletteStrip"))->hexes().size(), 5);
+}
+
+void TestClosetView::categoryChipFiltersAndAllRestores()
+{
+    addFive();
+    open();
+    auto *all = m_content->findChild<FilterChip *>(QStringLiteral("chipAll"));
+    auto *outer = m_content->findChild<FilterChip *>(QStringLiteral("chipOuter"));
+    QVERIFY(all && outer);
+    QCOMPARE(all->label(), QStringLiteral("All · 5"));
+    QVERIFY(all->isSelected());
+
+    click(QStringLiteral("chipOuter"));
+    QCOMPARE(gridNames(), (QStringList{"Wool coat", "Rain coat"}));
+    QVERIFY(outer->isSelected());
+    QVERIFY(!all->isSelected());
+    // The chosen chip again keeps its choice.
+    click(QStringLiteral("chipOuter"));
+    QVERIFY(outer->isSelected());
+    QCOMPARE(gridNames().size(), 2);
+    QCOMPARE(all->label(), QStringLiteral("All · 5"));
+
+    click(QStringLiteral("chipAll"));
+    QCOMPARE(gridNames(),
+             (QStringList{"Wool coat", "Wrap dress", "Rain coat", "Wide trousers", "Linen shirt"}));
+    QVERIFY(all->isSelected());
+    QVERIFY(!outer->isSelected());
+}
+
+void TestClosetView::densityGivesTileFormAndColumnWidth_data()
+{
+    QTest::addColumn<QString>("segment");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("spacing");
+    QTest::newRow("dense") << "densityDense" << true << 210 << 12;
+    QTest::newRow("roomy after dense") << "densityRoomy" << false << 260 << 18;
+}
+
+void TestClosetView::densityGivesTileFormAndColumnWidth()
+{
+    QFETCH(QString, segment);
+    QFETCH(bool, compact);
+    QFETCH(int, minimum);
+    QFETCH(int, spacing);
+    addFive();
+    open();
+    click(QStringLiteral("densityDense"));
+    click(segment);
+    QCOMPARE(grid()->tileDelegate()->isCompact(), compact);
+    QCOMPARE(grid()->tileDelegate()->spacing(), spacing);
+    const int columns = grid()->columnCount();
+    QVERIFY(columns >= 2);
+    QVERIFY2(grid()->columnWidth() >= minimum, qPrintable(QString::number(grid()->columnWidth())));
+    // Adaptive: one more column would not fit.
+    QVERIFY((columns + 1) * (minimum + spacing) > grid()->width());
+
+    // The tiles of the first row lie side by side, a spacing apart, and the
+    // next tile starts the second row.
+    grid()->doItemsLayout();
+    auto *delegate = grid()->tileDelegate();
+    const QRectF first = delegate->cardRect(grid()->visualRect(grid()->model()->index(0, 0)));
+    const QRectF second = delegate->cardRect(grid()->visualRect(grid()->model()->index(1, 0)));
+    const QRectF lastInRow = delegate->cardRect(grid()->visualRect(grid()->model()->index(columns - 1, 0)));
+    QCOMPARE(first.width(), qreal(grid()->columnWidth()));
+    QCOMPARE(lastInRow.top(), first.top());
+    QVERIFY(qAbs(second.left() - first.right() - spacing) <= 1);
+    if (columns < 5) {
+        const QRect next = grid()->visualRect(grid()->model()->index(columns, 0));
+        QVERIFY(next.top() > first.bottom());
+    }
+}
+
+void TestClosetView::clickingATilePushesItsRoute()
+{
+    addFive();
+    open();
+    click(QStringLiteral("chipOuter"));
+    grid()->doItemsLayout();
+    const GarmentPtr second = grid()->gridModel()->pieceAt(1);
+    QCOMPARE(second->name(), QStringLiteral("Rain coat"));
+    const QRect cell = grid()->visualRect(grid()->model()->index(1, 0));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m_content->navigator()->path(), Navigator::Path{Route::garment(second->id())});
+
+    // Back again, the page kept its filter.
+    m_content->navigator()->pop();
+    QCOMPARE(page()->filter(), std::optional<GarmentCategory>(GarmentCategory::Outer));
+
+    // The keyboard opens the current tile too.
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(0, 0));
+    QTest::keyClick(grid(), Qt::Key_Return);
+    QCOMPARE(m_content->navigator()->path(),
+             Navigator::Path{Route::garment(grid()->gridModel()->pieceAt(0)->id())});
+}
+
+void TestClosetView::emptyClosetShowsBannerAboveEmptyState()
+{
+    add(QStringLiteral("New piece"), GarmentCategory::Tops, QString(), 5, {}, {},
+        QStringLiteral("processing"));
+    QVERIFY(m_store->save());
+    open();
+    QCOMPARE(page()->subtitle(), QStringLiteral("0 pieces"));
+    auto *banner = page()->banner();
+    auto *empty = m_content->findChild<EmptyState *>(QStringLiteral("closetEmptyState"));
+    QVERIFY(banner->isVisible());
+    QVERIFY(empty->isVisible());
+    QVERIFY(!m_content->findChild<QWidget *>(QStringLiteral("chipBar"))->isVisible());
+    QVERIFY(banner->mapTo(page(), QPoint(0, banner->height())).y() <= empty->mapTo(page(), QPoint()).y());
+    QCOMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerHeadline"))->text(),
+             QStringLiteral("1 new piece from photos"));
+    QCOMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerDetail"))->text(),
+             QStringLiteral("1 still being read · 0 ready to check"));
+    QVERIFY(banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
+
+    // Typing a search into an empty closet changes nothing.
+    QTest::keyClicks(m_content->findChild<QLineEdit *>(QStringLiteral("closetSearch")), QStringLiteral("x"));
+    QVERIFY(empty->isVisible());
+
+    click(QStringLiteral("inboxBannerReview"));
+    QVERIFY(m_content->sheet());
+    QCOMPARE(m_content->sheet()->objectName(), QStringLiteral("inboxSheet"));
+    m_content->sheet()->reject();
+    QTRY_VERIFY(!m_content->sheet());
+
+    QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
+    QVERIFY(m_content->sheet());
+    QCOMPARE(m_content->sheet()->objectName(), QStringLiteral("addSheet"));
+}
+
+void TestClosetView::countsAndPaletteFollowTheStore_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<bool>("palette");
+    QTest::newRow("one") << 1 << "1 piece" << false;
+    QTest::newRow("two") << 2 << "2 pieces" << false;
+    QTest::newRow("three") << 3 << "3 pieces" << true;
+}
+
+void TestClosetView::countsAndPaletteFollowTheStore()
+{
+    QFETCH(int, pieces);
+    QFETCH(QString, subtitle);
+    QFETCH(bool, palette);
+    open();
+    QVERIFY(m_content->findChild<EmptyState *>(QStringLiteral("closetEmptyState"))->isVisible());
+    // Pieces arriving through the store reach the page on the save.
+    for (int i = 0; i < pieces; ++i)
+        add(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, QStringLiteral("#6a8bab"), i);
+    QVERIFY(m_store->save());
+    QCOMPARE(page()->subtitle(), subtitle);
+    QCOMPARE(m_content->findChild<FilterChip *>(QStringLiteral("chipAll"))->label(),
+             QStringLiteral("All · %1").arg(pieces));
+    QCOMPARE(m_content->findChild<QWidget *>(QStringLiteral("closetPalette"))->isVisible(), palette);
+    QCOMPARE(m_content->findChild<QLabel *>(QStringLiteral("closetPaletteWord"))->text(),
+             QStringLiteral("mostly denim"));
+    QCOMPARE(gridNames().size(), pieces);
+    QVERIFY(!page()->banner()->isVisible());
+}
+
+void TestClosetView::gridKeepsItsScrollPlaceAcrossARead()
+{
+    QList<GarmentPtr> all;
+    for (int i = 0; i < 80; ++i)
+        all << add(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, QStringLiteral("#6a8bab"), i);
+    QVERIFY(m_store->save());
+    open();
+    QScrollBar *bar = page()->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 600);
+    bar->setValue(600);
+    // The grid is as tall as its rows, so the page scrolls, never the grid.
+    QCOMPARE(grid()->verticalScrollBar()->maximum(), 0);
+
+    all.at(3)->setName(QStringLiteral("Renamed"));
+    QVERIFY(m_store->save());
+    QVERIFY(gridNames().contains(QStringLiteral("Renamed")));
+    QCOMPARE(bar->value(), 600);
+
+    add(QStringLiteral("Newest"), GarmentCategory::Tops, QStringLiteral("#6a8bab"), 500);
+    QVERIFY(m_store->save());
+    QCOMPARE(gridNames().first(), QStringLiteral("Newest"));
+    QCOMPARE(bar->value(), 600);
+}
+
+void TestClosetView::bannerFollowsTheDrafts()
+{
+    addFive();
+    const GarmentPtr draft = add(QStringLiteral("New piece"), GarmentCategory::Tops, QString(), 60, {}, {},
+                                 QStringLiteral("review"));
+    QVERIFY(m_store->save());
+    open();
+    InboxBanner *banner = page()->banner();
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->text().headline, QStringLiteral("1 new piece from photos"));
+    QVERIFY(!banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
+    // The banner stands in the page column, below the title, above the grid.
+    QVERIFY(banner->mapTo(page(), QPoint(0, banner->height())).y() < grid()->mapTo(page(), QPoint()).y());
+
+    // The draft moves into the closet: the banner goes and the grid grows.
+    draft->setStatusRaw(QStringLiteral("ready"));
+    QVERIFY(m_store->save());
+    QVERIFY(!banner->isVisible());
+    QCOMPARE(gridNames().size(), 6);
+}
+
+void TestClosetView::tileShowsItsGlyphUntilThePhotoIsDecoded()
+{
+    ImageStore images(m_dir->filePath(QStringLiteral("images")));
+    QImage red(400, 400, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QString name = images.saveData(bytes);
+    PhotoThumbnails thumbnails(images);
+
+    ClosetGridView view(nullptr, &thumbnails);
+    const GarmentPtr withPhoto =
+        add(QStringLiteral("Photo tee"), GarmentCategory::Tops, QStringLiteral("#6f8a4e"), 1);
+    withPhoto->setImagePath(name);
+    const GarmentPtr withoutPhoto =
+        add(QStringLiteral("Photo tee"), GarmentCategory::Tops, QStringLiteral("#6f8a4e"), 1);
+    view.setPieces({withPhoto, withoutPhoto});
+
+    const auto render = [&view](int row) {
+        QImage image(300, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 300, 110);
+        view.tileDelegate()->paint(&p, option, view.model()->index(row, 0));
+        return image;
+    };
+    // The picture's square, less its antialiased edge.
+    const garmenttile::Metrics &m = garmenttile::metrics(false);
+    const QRectF card = view.tileDelegate()->cardRect(QRect(0, 0, 300, 110));
+    const QRect art = QRectF(card.left() + m.padding, card.center().y() - m.picture / 2, m.picture, m.picture)
+                          .toAlignedRect()
+                          .adjusted(3, 3, -3, -3);
+    const auto samePicture = [&art](const QImage &a, const QImage &b) {
+        for (int y = art.top(); y <= art.bottom(); ++y) {
+            for (int x = art.left(); x <= art.right(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    };
+    // Not decoded yet: the same picture as a piece with no photo.
+    QVERIFY(samePicture(render(0), render(1)));
+    thumbnails.waitForIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(!samePicture(render(0), render(1)));
+}
+
+QTEST_MAIN(TestClosetView)
+#include "tst_closetview.moc"

@@ -1,0 +1,86 @@
+// Renders the add form to PNG files: empty, and after a generated photo was
+// read, each in light and dark. Runs with test-mode paths, so it never reads
+// the user's settings or store.
+#include "model/imagestore.h"
+#include "model/modelsettings.h"
+#include "stylist/stylistservice.h"
+#include "views/closet/addedititemview.h"
+#include "views/shared/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString makePhoto(const QString &dir)
+{
+    // A flat-laid sage jumper on a light cloth.
+    QImage image(600, 600, QImage::Format_RGB32);
+    image.fill(QColor(0xf2, 0xee, 0xe4));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6f, 0x8a, 0x4e));
+    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
+    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
+    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
+    p.end();
+    const QString path = QDir(dir).filePath(QStringLiteral("jumper.png"));
+    image.save(path);
+    return path;
+}
+
+bool shoot(QWidget &widget, const QString &path)
+{
+    QCoreApplication::processEvents();
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: threadwell_formshots OUTPUT_DIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(out))
+        return 1;
+    Theme::setReducedMotion(true);
+    QTemporaryDir work;
+    const QString photo = makePhoto(work.path());
+
+    for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
+                                             std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
+        Theme::setAppearance(appearance);
+        AddEditItemView form(AddEditMode::add(), {QStringLiteral("Larkfield")}, nullptr,
+                             &StylistService::shared(), {}, nullptr,
+                             ImageStore(QDir(work.path()).filePath(QStringLiteral("images"))));
+        form.show();
+        if (!shoot(form, QDir(out).filePath(QStringLiteral("form-empty-%1.png").arg(suffix))))
+            return 1;
+        QEventLoop loop;
+        QObject::connect(&form, &AddEditItemView::scanFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(0, &form, [&form, photo] { form.scanPhoto(photo); });
+        loop.exec();
+        if (!shoot(form, QDir(out).filePath(QStringLiteral("form-scanned-%1.png").arg(suffix))))
+            return 1;
+        form.reject();
+    }
+    return 0;
+}
