@@ -95,7 +95,7 @@ void ChatEngine::setLiveIsReasoning(bool reasoning)
     Q_EMIT liveIsReasoningChanged();
 }
 
-void ChatEngine::setOnDeviceSession(std::unique_ptr<OnDeviceSession> session)
+void ChatEngine::setOnDeviceSession(std::shared_ptr<OnDeviceSession> session)
 {
     m_onDeviceSession = std::move(session);
 }

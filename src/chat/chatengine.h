@@ -92,8 +92,10 @@ public:
     void setCurrentAssistant(const ChatMessagePtr &message) { m_currentAssistant = message; }
     // The on-device session kept between turns, and the key it was made with
     // (the chat instructions as stored and "|online" or "|offline").
-    OnDeviceSession *onDeviceSession() const { return m_onDeviceSession.get(); }
-    void setOnDeviceSession(std::unique_ptr<OnDeviceSession> session);
+    // Shared, so a turn still answering in a session keeps it alive when New
+    // chat drops it.
+    std::shared_ptr<OnDeviceSession> onDeviceSession() const { return m_onDeviceSession; }
+    void setOnDeviceSession(std::shared_ptr<OnDeviceSession> session);
     QString onDeviceSessionPrompt() const { return m_onDeviceSessionPrompt; }
     void setOnDeviceSessionPrompt(const QString &key) { m_onDeviceSessionPrompt = key; }
 
@@ -226,7 +228,7 @@ private:
     CancelSource m_turnCancel;
     quint64 m_turnGeneration = 0;
 
-    std::unique_ptr<OnDeviceSession> m_onDeviceSession;
+    std::shared_ptr<OnDeviceSession> m_onDeviceSession;
     QString m_onDeviceSessionPrompt;
     QStringList m_turnPhotoNames;
     QList<std::optional<QString>> m_turnLinkImages;

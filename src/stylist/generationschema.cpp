@@ -51,15 +51,27 @@ std::optional<QString> propertySchema(const GenerationSchema::Property &p)
         m << member(QStringLiteral("type"), quoted(QStringLiteral("array")))
           << items(object({member(QStringLiteral("type"), quoted(QStringLiteral("integer")))}));
         break;
+    case Type::Object:
     case Type::ObjectList: {
         const std::optional<QString> elements = p.elements ? objectSchema(*p.elements) : std::nullopt;
         if (!elements)
             return std::nullopt;
+        if (p.type == Type::Object) {
+            // The record's own schema, with this property's description added.
+            QString record = *elements;
+            if (!p.description.isEmpty()) {
+                record.chop(1);
+                record += QLatin1Char(',') + member(QStringLiteral("description"), quoted(p.description)) +
+                          QLatin1Char('}');
+            }
+            return record;
+        }
         m << member(QStringLiteral("type"), quoted(QStringLiteral("array"))) << items(*elements);
         break;
     }
     }
-    m << member(QStringLiteral("description"), quoted(p.description));
+    if (!p.description.isEmpty())
+        m << member(QStringLiteral("description"), quoted(p.description));
     if (!p.anyOf.isEmpty())
         m << member(QStringLiteral("enum"), stringArray(p.anyOf));
     if (p.minItems)
@@ -78,7 +90,8 @@ std::optional<QString> objectSchema(const GenerationSchema &schema)
         if (!property)
             return std::nullopt;
         properties << member(p.name, *property);
-        required << p.name;
+        if (!p.optional)
+            required << p.name;
     }
     return object({member(QStringLiteral("type"), quoted(QStringLiteral("object"))),
                    member(QStringLiteral("properties"), object(properties)),
@@ -132,6 +145,37 @@ Property Property::objectList(QString name, QString description, GenerationSchem
     Property p = stringList(std::move(name), std::move(description), minItems, maxItems);
     p.type = Type::ObjectList;
     p.elements = std::make_shared<const GenerationSchema>(std::move(elements));
+    return p;
+}
+
+Property Property::stringList(QString name, QString description)
+{
+    Property p;
+    p.name = std::move(name);
+    p.description = std::move(description);
+    p.type = Type::StringList;
+    return p;
+}
+
+Property Property::objectList(QString name, QString description, GenerationSchema elements)
+{
+    Property p = stringList(std::move(name), std::move(description));
+    p.type = Type::ObjectList;
+    p.elements = std::make_shared<const GenerationSchema>(std::move(elements));
+    return p;
+}
+
+Property Property::object(QString name, QString description, GenerationSchema record)
+{
+    Property p = objectList(std::move(name), std::move(description), std::move(record));
+    p.type = Type::Object;
+    return p;
+}
+
+Property Property::asOptional() const
+{
+    Property p = *this;
+    p.optional = true;
     return p;
 }
 

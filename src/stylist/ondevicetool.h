@@ -1,13 +1,18 @@
 #pragma once
 
+#include "stylist/generationschema.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A tool an on-device session may call while it answers: the model reads the
-// name, the description and the JSON Schema of the arguments, the session runs
-// `call` with the arguments the model wrote and hands the text back to it.
+// name, the description and the schema of the arguments (as JSON Schema, and
+// for typed tools as the generation schema too, which keeps the properties'
+// order), the session runs `call` with the arguments the model wrote (keyed
+// by property name) and hands the text back to it.
 // `call` may be a coroutine lambda: the session keeps the tool (and so its
 // captures) alive as long as the session lives.
 struct OnDeviceTool
@@ -16,4 +21,5 @@ struct OnDeviceTool
     QString description;
     QJsonObject parameters;
     std::function<QCoro::Task<QString>(QJsonObject arguments)> call;
+    std::optional<GenerationSchema> schema;
 };

@@ -296,6 +296,12 @@ QString StylistService::schemaJSON(const GenerationSchema &schema)
     return schema.jsonSchemaText().value_or(QStringLiteral("{}"));
 }
 
+std::shared_ptr<OnDeviceSession>
+StylistService::makeOnDeviceSession(QList<OnDeviceTool> tools, std::optional<QString> instructions) const
+{
+    return std::make_shared<OnDeviceSession>(m_engine, std::move(tools), std::move(instructions));
+}
+
 QString StylistService::friendlyMessage(const std::exception_ptr &error)
 {
     try {

@@ -82,6 +82,11 @@ public:
     QString photoKey() const;
     void markPhotoRefused();
 
+    // A conversation with this service's on-device model, for the chat,
+    // which keeps it from turn to turn.
+    std::shared_ptr<OnDeviceSession> makeOnDeviceSession(QList<OnDeviceTool> tools,
+                                                         std::optional<QString> instructions) const;
+
     // One structured value of result type T from the active backend.
     // On-device: a fresh session with the instructions; photos are not used.
     // Local: the instructions with the answer rule and T's schema, the

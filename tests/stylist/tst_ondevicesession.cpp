@@ -39,8 +39,11 @@ void TestOnDeviceSession::plainAnswerCarriesInstructionsToolsAndHistory()
 {
     auto engine = std::make_shared<ScriptedOnDeviceEngine>();
     engine->answerText(QStringLiteral("first")).answerText(QStringLiteral("second"));
-    OnDeviceTool tool{QStringLiteral("find"), QStringLiteral("Finds pieces"), QJsonObject{{"type", "object"}},
-                      [](QJsonObject) -> QCoro::Task<QString> { co_return {}; }};
+    OnDeviceTool tool{QStringLiteral("find"),
+                      QStringLiteral("Finds pieces"),
+                      QJsonObject{{"type", "object"}},
+                      [](QJsonObject) -> QCoro::Task<QString> { co_return {}; },
+                      {}};
     OnDeviceSession session(engine, {tool}, QStringLiteral("Be kind."));
 
     QCOMPARE(awaitTask(session.respond(QStringLiteral("one"), GenerationOptions{0.5})),
@@ -116,11 +119,13 @@ void TestOnDeviceSession::toolCallsRunAndTheirOutputGoesBack()
                           seen << args;
                           co_await sleepFor(5);
                           co_return QStringLiteral("g1a2b, g3c4d");
-                      }};
+                      },
+                      {}};
     OnDeviceTool count{QStringLiteral("count"),
                        QStringLiteral("Counts"),
                        {},
-                       [](QJsonObject) -> QCoro::Task<QString> { co_return QStringLiteral("2"); }};
+                       [](QJsonObject) -> QCoro::Task<QString> { co_return QStringLiteral("2"); },
+                       {}};
     OnDeviceSession session(engine, {find, count});
 
     QCOMPARE(awaitTask(session.respond(QStringLiteral("blue?"))), QStringLiteral("You have 2 blue pieces."));
