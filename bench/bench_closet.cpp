@@ -4,8 +4,8 @@
 //   thumbnail cache, against the same step over 10,000 pieces without photos
 //   (goal: at most 2);
 // - the grid following a typed query (the pieces filtered, sorted and handed
-//   to the grid) against loading the pieces from the store file (goal: at
-//   most 0.1).
+//   to the grid, its change motion started) against loading the pieces from
+//   the store file (goal: at most 0.1).
 #include "benchsupport.h"
 #include "model/imagestore.h"
 #include "model/storecontext.h"
@@ -164,12 +164,15 @@ void BM_ClosetTypedQuery(benchmark::State &state)
     // and a tag, each matching a part of the closet.
     const QString queries[] = {QStringLiteral(" brand 1"), QStringLiteral("tag3")};
     int i = 0;
+    // With the grid's change motion: its start is part of following a query.
+    Theme::setReducedMotion(false);
     for (auto _ : state) {
         const QList<GarmentPtr> shown =
             closetgrid::shown(b.plain->pieces, std::nullopt, ClosetSort::Recent, queries[i++ % 2]);
         b.plain->grid->setPieces(shown);
         benchmark::DoNotOptimize(shown.size());
     }
+    Theme::setReducedMotion(true);
     b.plain->grid->setPieces(b.plain->pieces);
 }
 BENCHMARK(BM_ClosetTypedQuery)->Unit(benchmark::kMillisecond);
@@ -181,7 +184,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Theme::setAppearance(AppAppearance::Light);
-    // Grid changes are measured, not their animation.
+    // Scrolling is measured without a change motion playing.
     Theme::setReducedMotion(true);
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;

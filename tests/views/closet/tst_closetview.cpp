@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 // The closet page inside the window's content view, on a real temporary
 // store, driven through its widgets.
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void gridKeepsItsScrollPlaceAcrossARead();
     void bannerFollowsTheDrafts();
     void tileShowsItsGlyphUntilThePhotoIsDecoded();
+    void gridChangeMovesFadesAndSettles();
 
 private:
     GarmentPtr add(const QString &name, GarmentCategory category, const QString &colour, int minute,
@@ -76,6 +78,7 @@ void TestClosetView::init()
 void TestClosetView::cleanup()
 {
     m_bed.reset();
+    Theme::setReducedMotion(true);
 }
 
 GarmentPtr TestClosetView::add(const QString &name, GarmentCategory category, const QString &colour,
@@ -403,6 +406,61 @@ void TestClosetView::tileShowsItsGlyphUntilThePhotoIsDecoded()
     thumbnails.waitForIdle();
     QCoreApplication::processEvents();
     QVERIFY(!samePicture(render(0), render(1)));
+}
+
+void TestClosetView::gridChangeMovesFadesAndSettles()
+{
+    addFive();
+    open();
+    Theme::setReducedMotion(false);
+    const auto cellOf = [this](const QString &name) {
+        const QList<GarmentPtr> &pieces = grid()->gridModel()->pieces();
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (pieces[i]->name() == name)
+                return std::pair(pieces[i]->id(), grid()->visualRect(grid()->model()->index(int(i), 0)));
+        }
+        return std::pair(QUuid(), QRect());
+    };
+    grid()->doItemsLayout();
+    const auto [rainId, rainBefore] = cellOf(QStringLiteral("Rain coat"));
+    const auto [woolId, woolBefore] = cellOf(QStringLiteral("Wool coat"));
+
+    click(QStringLiteral("chipOuter"));
+    const ClosetGridMotion &motion = grid()->motion();
+    QVERIFY(motion.isPlaying());
+    QVariantAnimation *animation = grid()->motionAnimation();
+    animation->setCurrentTime(0);
+    const QRect rainAfter = cellOf(QStringLiteral("Rain coat")).second;
+    QVERIFY(rainAfter != rainBefore);
+    // At the start every tile still stands where it was; the rest fade out.
+    QCOMPARE(motion.cellAt(rainId, rainAfter), rainBefore);
+    QCOMPARE(motion.cellAt(woolId, woolBefore), woolBefore);
+    QStringList leaving;
+    for (const GarmentPtr &p : grid()->leavingPieces())
+        leaving << p->name();
+    leaving.sort();
+    QCOMPARE(leaving, (QStringList{"Linen shirt", "Wide trousers", "Wrap dress"}));
+
+    animation->setCurrentTime(animation->duration() / 2);
+    const QRect halfway = motion.cellAt(rainId, rainAfter);
+    QVERIFY(halfway != rainBefore && halfway != rainAfter);
+
+    animation->setCurrentTime(animation->duration());
+    QVERIFY(!motion.isPlaying());
+    QVERIFY(grid()->leavingPieces().isEmpty());
+    QCOMPARE(motion.cellAt(rainId, rainAfter), rainAfter);
+
+    // Pieces coming back fade in from nothing.
+    click(QStringLiteral("chipAll"));
+    animation->setCurrentTime(0);
+    QCOMPARE(motion.opacityOf(cellOf(QStringLiteral("Wrap dress")).first), 0.0);
+    QCOMPARE(motion.opacityOf(rainId), 1.0);
+
+    // With reduced motion the grid changes at once.
+    Theme::setReducedMotion(true);
+    click(QStringLiteral("chipOuter"));
+    QVERIFY(!motion.isPlaying());
+    QVERIFY(grid()->leavingPieces().isEmpty());
 }
 
 QTEST_MAIN(TestClosetView)
