@@ -4,6 +4,7 @@
 #include "views/closet/closetview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/settingsview.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/themedlabel.h"
 #include "views/shell/welcomeview.h"
@@ -97,7 +98,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
 
     case AppSection::Settings:
-        return makeEmptyPage(QStringLiteral("Settings"), QStringLiteral("settingsPage"));
+        return new SettingsView(content);
     }
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
