@@ -87,7 +87,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (hasFocus())
-        Theme::strokeInside(p, r, radius, Theme::accentDeep().color(), 1.5);
+        Theme::paintFocusRing(p, r, radius);
     p.setPen(label);
     p.setFont(Theme::font(labelPoints, QFont::DemiBold));
     p.drawText(r, Qt::AlignCenter, m_label);
