@@ -1,12 +1,10 @@
 #include "app/appearance.h"
-#include "memorysecretstore.h"
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/garment.h"
 #include "model/lensrun.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
-#include "scriptedondeviceengine.h"
 #include "stylist/stylistservice.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -16,6 +14,7 @@
 #include "views/shell/settingscards.h"
 #include "views/shell/settingsview.h"
 #include "views/shell/toastcontroller.h"
+#include "windowtestbed.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -23,11 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The settings page in the window's content view, on a real temporary store
@@ -55,7 +50,7 @@ private:
     SettingsView *page() const;
     template <typename T = QWidget> T *find(const QString &name) const
     {
-        T *w = m_content->findChild<T *>(name);
+        T *w = m_bed->find<T>(name);
         if (!w)
             qWarning("no widget named %s", qPrintable(name));
         return w;
@@ -63,13 +58,8 @@ private:
     void addRecords();
     QString storedText(const char *key) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StoreContext> m_store;
-    std::shared_ptr<MemorySecretStore> m_secrets;
-    std::unique_ptr<ModelSettings> m_settings;
-    std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
-    std::unique_ptr<StylistService> m_stylist;
-    std::unique_ptr<ContentView> m_content;
+    std::unique_ptr<testsupport::WindowTestBed> m_bed;
+    ContentView *m_content = nullptr;
 };
 
 void TestSettingsView::initTestCase()
@@ -86,37 +76,22 @@ void TestSettingsView::cleanupTestCase()
 
 void TestSettingsView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = StoreContext::open(m_dir->filePath(QStringLiteral("Threadwell.store")));
-    QVERIFY(m_store);
-    m_secrets = std::make_shared<MemorySecretStore>();
-    m_settings = std::make_unique<ModelSettings>(
-        std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
-        m_secrets);
-    m_settings->setBackend(StylistBackend::Apple);
-    m_settings->setAppearance(AppAppearance::Light);
-    m_engine = std::make_shared<ScriptedOnDeviceEngine>();
-    m_engine->setAvailability(OnDeviceAvailability::DeviceNotEligible);
-    m_stylist = std::make_unique<StylistService>(*m_settings, m_engine);
+    m_bed = std::make_unique<testsupport::WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+    m_bed->settings().setAppearance(AppAppearance::Light);
 }
 
 void TestSettingsView::cleanup()
 {
-    m_content.reset();
-    m_stylist.reset();
-    m_settings.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_content = nullptr;
+    m_bed.reset();
 }
 
 void TestSettingsView::open()
 {
-    m_content = std::make_unique<ContentView>(m_store.get(), nullptr, m_stylist.get());
-    m_content->resize(1100, 900);
+    m_content = m_bed->openContent(QSize(1100, 900));
+    QVERIFY(m_content);
     m_content->setSection(AppSection::Settings);
-    m_content->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_content.get()));
     QVERIFY(page());
 }
 
@@ -127,24 +102,25 @@ SettingsView *TestSettingsView::page() const
 
 QString TestSettingsView::storedText(const char *key) const
 {
-    return m_settings->userDefaults().value(QLatin1String(key)).toString();
+    return m_bed->settings().userDefaults().value(QLatin1String(key)).toString();
 }
 
 void TestSettingsView::addRecords()
 {
     for (const QString status : {"ready", "review", "processing"}) {
-        m_store->insert(std::make_shared<Garment>(
+        m_bed->store().insert(std::make_shared<Garment>(
             QStringLiteral("Piece ") + status, QStringLiteral("Wool"), QString(), GarmentCategory::Outer,
             QStringList{QStringLiteral("#6a8bab")}, QStringList(), QStringList(), std::nullopt,
             QDateTime::currentDateTimeUtc(), status, QString()));
     }
-    m_store->insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Honey,
-                                                 QStringLiteral("star"), ResultKind::Outfit));
-    m_store->insert(std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
-                                              QByteArray("{}")));
-    m_store->insert(std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hi"), QStringList(),
-                                                  QStringList()));
-    QVERIFY(m_store->save());
+    m_bed->store().insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(),
+                                                       Tone::Honey, QStringLiteral("star"),
+                                                       ResultKind::Outfit));
+    m_bed->store().insert(std::make_shared<LensRun>(QStringLiteral("colorist"),
+                                                    QDateTime::currentDateTimeUtc(), QByteArray("{}")));
+    m_bed->store().insert(std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hi"),
+                                                        QStringList(), QStringList()));
+    QVERIFY(m_bed->store().save());
 }
 
 void TestSettingsView::appearanceCardStoresAndApplies_data()
@@ -169,10 +145,10 @@ void TestSettingsView::appearanceCardStoresAndApplies()
     QFETCH(QString, card);
     QFETCH(QString, stored);
     QFETCH(bool, dark);
-    m_settings->setAppearance(before);
+    m_bed->settings().setAppearance(before);
     open();
     // Choosing the card already selected still stores its value.
-    m_settings->userDefaults().remove(QLatin1String(ModelSettings::AppearanceKey));
+    m_bed->settings().userDefaults().remove(QLatin1String(ModelSettings::AppearanceKey));
 
     auto *choice = find<AppearanceCard>(card);
     QVERIFY(choice);
@@ -213,7 +189,7 @@ void TestSettingsView::onDeviceBackendShowsItsCardAndNoLocalSection()
     QCOMPARE(status->button()->label(), QStringLiteral("Check again"));
 
     // "Check again" asks the service at once and starts no page test.
-    m_engine->setAvailability(OnDeviceAvailability::Available);
+    m_bed->onDevice().setAvailability(OnDeviceAvailability::Available);
     QSignalSpy testing(page()->connectionTest(), &ConnectionTest::testingChanged);
     QTest::mouseClick(status->button(), Qt::LeftButton);
     QCOMPARE(status->text()->text(), QStringLiteral("On-device model ready"));
@@ -224,7 +200,7 @@ void TestSettingsView::onDeviceBackendShowsItsCardAndNoLocalSection()
 void TestSettingsView::choosingTheLocalCardShowsTheLocalSection()
 {
     open();
-    m_settings->userDefaults().remove(QLatin1String(ModelSettings::BackendKey));
+    m_bed->settings().userDefaults().remove(QLatin1String(ModelSettings::BackendKey));
     QTest::mouseClick(find(QStringLiteral("backend_local")), Qt::LeftButton);
     QCOMPARE(storedText(ModelSettings::BackendKey), QStringLiteral("local"));
     QVERIFY(page()->localSection()->isVisible());
@@ -256,20 +232,20 @@ void TestSettingsView::clearEverythingAsksFirst()
              QStringLiteral("Removes every piece, custom lens and saved result. There's no undo."));
     ask->findChild<QPushButton *>(QStringLiteral("clearConfirmKeep"))->click();
     QTRY_VERIFY(!page()->clearConfirmation());
-    QCOMPARE(m_store->garments().size(), 3);
-    QCOMPARE(m_store->customLenses().size(), 1);
-    QCOMPARE(m_store->lensRuns().size(), 1);
+    QCOMPARE(m_bed->store().garments().size(), 3);
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+    QCOMPARE(m_bed->store().lensRuns().size(), 1);
 
     QTest::mouseClick(find(QStringLiteral("clearEverything")), Qt::LeftButton);
     ask = page()->clearConfirmation();
     QVERIFY(ask);
     ask->findChild<QPushButton *>(QStringLiteral("clearConfirmClear"))->click();
     QTRY_VERIFY(!page()->clearConfirmation());
-    QVERIFY(m_store->garments().isEmpty());
-    QVERIFY(m_store->customLenses().isEmpty());
-    QVERIFY(m_store->lensRuns().isEmpty());
-    QCOMPARE(m_store->chatMessages().size(), 1);
-    QVERIFY(!m_store->hasChanges());
+    QVERIFY(m_bed->store().garments().isEmpty());
+    QVERIFY(m_bed->store().customLenses().isEmpty());
+    QVERIFY(m_bed->store().lensRuns().isEmpty());
+    QCOMPARE(m_bed->store().chatMessages().size(), 1);
+    QVERIFY(!m_bed->store().hasChanges());
     // The window's lists follow the save; nothing is toasted.
     QVERIFY(m_content->allPieces().isEmpty());
     QVERIFY(!m_content->toasts()->text());
@@ -278,20 +254,12 @@ void TestSettingsView::clearEverythingAsksFirst()
 void TestSettingsView::failedClearSaysSo()
 {
     addRecords();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
-        db.setDatabaseName(m_store->filePath());
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON CustomLens "
-                                       "BEGIN SELECT RAISE(ABORT, 'refused by test'); END")),
-                 qPrintable(q.lastError().text()));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("side"));
     open();
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
-    page()->clearEverything();
+    QVERIFY(m_bed->setSavesRefused(true));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*refused")));
+    QVERIFY(m_bed->click(QStringLiteral("clearEverything")));
+    QVERIFY(page()->clearConfirmation());
+    page()->clearConfirmation()->findChild<QPushButton *>(QStringLiteral("clearConfirmClear"))->click();
     QCOMPARE(m_content->toasts()->text(),
              std::optional<QString>(QStringLiteral("Couldn't clear everything. Try again.")));
 }
@@ -306,21 +274,21 @@ void TestSettingsView::keyGoesToTheKeyringOrSaysSessionOnly_data()
 void TestSettingsView::keyGoesToTheKeyringOrSaysSessionOnly()
 {
     QFETCH(bool, keyring);
-    m_secrets->setAvailable(keyring);
-    m_settings->setBackend(StylistBackend::Local);
+    m_bed->secrets().setAvailable(keyring);
+    m_bed->settings().setBackend(StylistBackend::Local);
     open();
     auto *key = find<QLineEdit>(QStringLiteral("serverKey"));
     QCOMPARE(key->echoMode(), QLineEdit::Password);
     QCOMPARE(key->placeholderText(), QStringLiteral("Optional"));
     key->setFocus();
     QTest::keyClicks(key, QStringLiteral("sk-local-42"));
-    QCOMPARE(m_settings->apiKey(), QStringLiteral("sk-local-42"));
-    QTRY_COMPARE(m_settings->apiKeySessionOnly(), !keyring);
-    QCOMPARE(m_secrets->value(QLatin1String(ModelSettings::ApiKeyKey)),
+    QCOMPARE(m_bed->settings().apiKey(), QStringLiteral("sk-local-42"));
+    QTRY_COMPARE(m_bed->settings().apiKeySessionOnly(), !keyring);
+    QCOMPARE(m_bed->secrets().value(QLatin1String(ModelSettings::ApiKeyKey)),
              keyring ? QStringLiteral("sk-local-42") : QString());
-    m_settings->userDefaults().sync();
-    QVERIFY(!m_settings->userDefaults().contains(QLatin1String(ModelSettings::ApiKeyKey)));
-    QFile file(m_dir->filePath(QStringLiteral("Threadwell.conf")));
+    m_bed->settings().userDefaults().sync();
+    QVERIFY(!m_bed->settings().userDefaults().contains(QLatin1String(ModelSettings::ApiKeyKey)));
+    QFile file(m_bed->filePath(QStringLiteral("Threadwell.conf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("sk-local-42"));
     QTRY_COMPARE(find(QStringLiteral("keySessionNote"))->isVisible(), !keyring);
