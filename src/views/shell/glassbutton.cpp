@@ -114,7 +114,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (hasFocus())
-        Theme::strokeInside(p, r, radius, Theme::accentDeep().color(), 1.5);
+        Theme::paintFocusRing(p, r, radius);
     const QFont font = Theme::font(labelPoints, QFont::DemiBold);
     p.setPen(label);
     p.setFont(font);

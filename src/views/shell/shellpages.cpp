@@ -4,6 +4,7 @@
 #include "views/closet/closetview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
+#include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/shellpage.h"
@@ -28,26 +29,15 @@ namespace shellpages {
 
 namespace {
 
-// A centred title and message, for a route whose record is gone.
+// The empty state's title and message, for a route whose record is gone.
 ShellPage *makeNoticePage(const QString &pageTitle, const QString &title, const QString &message,
                           const QString &objectName)
 {
     auto *page = new ShellPage(pageTitle);
     page->setObjectName(objectName);
     auto *column = new QVBoxLayout(page);
-    column->setSpacing(Theme::Space::m);
-    column->addStretch(1);
-    auto *heading =
-        new ThemedLabel(title, Theme::font(20, QFont::DemiBold, Theme::Design::Serif), Theme::text(), page);
-    heading->setObjectName(QStringLiteral("noticeTitle"));
-    heading->setAlignment(Qt::AlignHCenter);
-    auto *body = new ThemedLabel(message, Theme::font(13), Theme::textMuted(), page);
-    body->setObjectName(QStringLiteral("noticeMessage"));
-    body->setAlignment(Qt::AlignHCenter);
-    body->setWordWrap(true);
-    column->addWidget(heading);
-    column->addWidget(body);
-    column->addStretch(2);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new EmptyState(title, message, std::nullopt, {}, page));
     return page;
 }
 
