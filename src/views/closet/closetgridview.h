@@ -33,6 +33,9 @@ public:
     Density density() const { return m_density; }
     void setDensity(Density density);
 
+    // The narrowest a column may be; 0 (the default) takes the density's.
+    void setColumnMinimum(int points);
+
     int columnCount() const { return m_columns; }
     // The change motion under way (progress 1 when none).
     const ClosetGridMotion &motion() const { return m_motion; }
@@ -67,6 +70,7 @@ private:
     PhotoThumbnails *m_thumbnails;
     Density m_density = Density::Comfortable;
     int m_columns = 1;
+    int m_columnMinimum = 0;
     ClosetGridMotion m_motion;
     QVariantAnimation m_motionAnimation;
     struct Leaving

@@ -2,9 +2,12 @@
 
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
+#include "views/closet/itemdetailview.h"
+#include "views/closet/tagsview.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/settingsview.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/themedlabel.h"
 #include "views/shell/welcomeview.h"
@@ -76,7 +79,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return new ClosetView(content);
 
     case AppSection::Tags:
-        return makeEmptyPage(QStringLiteral("Tags"), QStringLiteral("tagsPage"));
+        return new TagsView(content);
 
     case AppSection::Lenses:
         return makeEmptyPage(QStringLiteral("Lenses"), QStringLiteral("lensesPage"));
@@ -87,7 +90,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
 
     case AppSection::Settings:
-        return makeEmptyPage(QStringLiteral("Settings"), QStringLiteral("settingsPage"));
+        return new SettingsView(content);
     }
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
@@ -98,7 +101,7 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
         // Drafts too: a route may name a piece still in the photo inbox.
         for (const GarmentPtr &piece : content.allPieces()) {
             if (piece->id() == g->id)
-                return makeEmptyPage(piece->name(), QStringLiteral("pieceDetailPage"));
+                return new ItemDetailView(content, piece);
         }
         return makeNoticePage(QString(), QStringLiteral("That piece is gone"),
                               QStringLiteral("It was removed from your closet."),
