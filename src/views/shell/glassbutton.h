@@ -7,7 +7,9 @@
 
 // The glass button of the shell's pages: a capsule of translucent surface
 // with a hairline edge, or, prominent, filled with a tint and labelled in
-// the on-accent colour. Large control size. The label is plain text.
+// the on-accent colour. Large control size. The label is plain text. A
+// symbol, when set, stands before the label; with no label the button is a
+// circle showing the symbol alone (give it an accessible name and a tooltip).
 class GlassButton : public QAbstractButton
 {
     Q_OBJECT
@@ -19,6 +21,11 @@ public:
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &systemName);
+    // A destructive button draws its label and symbol in the danger colour.
+    bool isDestructive() const { return m_destructive; }
+    void setDestructive(bool destructive);
     bool isProminent() const { return m_tint.has_value(); }
 
     QSize sizeHint() const override;
@@ -32,6 +39,8 @@ protected:
 
 private:
     QString m_label;
+    QString m_symbol;
     std::optional<ThemeColor> m_tint;
     bool m_hover = false;
+    bool m_destructive = false;
 };
