@@ -15,6 +15,7 @@
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/inboxview.h"
+#include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 #include "views/shell/closetlists.h"
 
@@ -25,6 +26,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -126,7 +129,7 @@ int main(int argc, char *argv[])
           {QStringLiteral("#b16a4a"), QStringLiteral("#3a342c")}, QStringLiteral("Corduroy"),
           images.saveFile(makePhoto(work.path(), QStringLiteral("rust.png"), QColor(0xb1, 0x6a, 0x4a))), 0);
     // Its stored photo is no image, so its reading fails.
-    const QString broken = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
+    const QString broken = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
     {
         QFile f(*images.pathFor(broken));
         f.open(QIODevice::WriteOnly);
@@ -144,7 +147,10 @@ int main(int argc, char *argv[])
     store->save();
 
     PhotoInbox inbox(&stylist, images);
-    InboxView sheet(inbox, {}, {});
+    PhotoThumbnails thumbnails(images);
+    int decoded = 0;
+    QObject::connect(&thumbnails, &PhotoThumbnails::ready, &thumbnails, [&decoded] { ++decoded; });
+    InboxView sheet(inbox, {}, {}, nullptr, &thumbnails);
     auto follow = [&] {
         sheet.setDrafts(ClosetLists::split(ClosetLists::newestFirst(store->garments())).inboxDrafts);
     };
@@ -156,7 +162,8 @@ int main(int argc, char *argv[])
         PhotoInbox emptyInbox(&stylist, images);
         InboxView empty(emptyInbox, {}, {});
         empty.show();
-        QTest::qWaitForWindowExposed(&empty);
+        if (!QTest::qWaitForWindowExposed(&empty))
+            return 1;
         for (bool dark : {false, true}) {
             setDarkness(dark);
             if (!shoot(empty, QDir(out).filePath(dark ? QStringLiteral("inbox-empty-dark.png")
@@ -174,7 +181,8 @@ int main(int argc, char *argv[])
     }
 
     sheet.show();
-    QTest::qWaitForWindowExposed(&sheet);
+    if (!QTest::qWaitForWindowExposed(&sheet))
+        return 1;
     // One photo of the next batch is no image: the skipped notice.
     const QString notPhoto = QDir(work.path()).filePath(QStringLiteral("broken.jpg"));
     {
@@ -188,13 +196,27 @@ int main(int argc, char *argv[])
         [&] { return !inbox.activeID().isNull() && !stylist.liveThought().isEmpty() && !inbox.failures().isEmpty(); },
         20'000);
     if (!settled) {
-        std::fprintf(stderr, "the drafts did not reach the states to show\n");
+        std::fprintf(stderr, "the drafts did not reach the states to show (active %d, thought %d, failures %d)\n",
+                     int(!inbox.activeID().isNull()), int(!stylist.liveThought().isEmpty()),
+                     int(inbox.failures().size()));
+        for (const GarmentPtr &g : store->garments())
+            std::fprintf(stderr, "  %s %s\n", qPrintable(g->name()), qPrintable(g->statusRaw()));
+        for (const auto &r : server.requests())
+            std::fprintf(stderr, "  request %s\n", qPrintable(r.path()));
         return 1;
     }
+    // The three photos that open (the failed draft's does not).
+    if (!QTest::qWaitFor([&] { return decoded >= 3; }, 5000))
+        std::fprintf(stderr, "the photos were not decoded in time\n");
+    auto *scroll = sheet.findChild<QScrollArea *>(QStringLiteral("inboxScroll"));
     for (bool dark : {false, true}) {
         setDarkness(dark);
-        if (!shoot(sheet, QDir(out).filePath(dark ? QStringLiteral("inbox-rows-dark.png")
-                                                  : QStringLiteral("inbox-rows-light.png"))))
+        const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        scroll->verticalScrollBar()->setValue(0);
+        if (!shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-%1.png").arg(suffix))))
+            return 1;
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        if (!shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-end-%1.png").arg(suffix))))
             return 1;
     }
     return 0;

@@ -42,6 +42,7 @@ constexpr qreal dropDash = 6;
 constexpr qreal dropGapDash = 5;
 constexpr qreal dropWashOpacity = 0.6;
 constexpr qreal tipDot = 5;
+constexpr qreal tipLift = 2;
 constexpr int copyingPad = 6;
 constexpr int noticeIconGap = 6;
 
@@ -142,9 +143,9 @@ private:
 class TipDot : public QWidget
 {
 public:
-    explicit TipDot(int lineHeight, QWidget *parent) : QWidget(parent)
+    TipDot(const QFont &font, QWidget *parent) : QWidget(parent), m_ascent(QFontMetricsF(font).ascent())
     {
-        setFixedSize(qCeil(tipDot), lineHeight);
+        setFixedSize(qCeil(tipDot), QFontMetrics(font).height());
     }
 
 protected:
@@ -154,9 +155,12 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::clay().color());
-        // Sits on the text's middle, a little raised.
-        p.drawEllipse(QRectF(0, (height() - tipDot) / 2 - 2, tipDot, tipDot));
+        // Sits on the text's baseline, a little raised.
+        p.drawEllipse(QRectF(0, m_ascent - tipLift - tipDot, tipDot, tipDot));
     }
+
+private:
+    qreal m_ascent;
 };
 
 QStringList imageMimeTypes()
@@ -334,7 +338,6 @@ QWidget *InboxView::buildTips(QWidget *parent)
     column->setSpacing(tipsGap);
     column->addWidget(new Eyebrow(QStringLiteral("For accurate results"), Theme::textMuted(), tips));
     const QFont font = Theme::font(tipPoints);
-    const int lineHeight = QFontMetrics(font).height();
     for (const QString &tip :
          {QStringLiteral("One piece per photo, laid flat or on a hanger."),
           QStringLiteral("Use a plain wall, door or bedspread behind it so the colours are read accurately."),
@@ -342,7 +345,7 @@ QWidget *InboxView::buildTips(QWidget *parent)
                          "folder, or take one here with the camera.")}) {
         auto *row = new QHBoxLayout;
         row->setSpacing(tipsGap);
-        row->addWidget(new TipDot(lineHeight, tips), 0, Qt::AlignTop);
+        row->addWidget(new TipDot(font, tips), 0, Qt::AlignTop);
         auto *text = new TextBlock(tip, font, Theme::textSecondary(), tips);
         text->setObjectName(QStringLiteral("inboxTip"));
         row->addWidget(text, 1);

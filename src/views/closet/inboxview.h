@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garment.h"
+#include "views/closet/addedititemview.h"
 
 #include <QDialog>
 #include <QHash>
@@ -8,7 +9,7 @@
 #include <QUuid>
 #include <functional>
 
-class AddEditItemView;
+
 class DraftRow;
 class Eyebrow;
 class GlassButton;

@@ -457,7 +457,7 @@ void TestInboxView::retryReadsAFailedDraftAgain()
     // A stored photo that is no image fails its reading with the reader's text.
     InboxView *sheet = openSheet();
     QVERIFY(sheet);
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
     const std::optional<QString> path = ImageStore().pathFor(name);
     QVERIFY(path);
     {
