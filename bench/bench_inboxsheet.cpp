@@ -93,8 +93,10 @@ struct SheetBench
         content = std::make_unique<ContentView>(store.get(), nullptr, &stylist);
         content->resize(1280, 800);
         content->show();
-        QTest::qWaitForWindowExposed(content.get());
-        QTest::qWaitFor([&] { return content->inbox()->context() != nullptr; }, 5000);
+        // With no window or no store the sheet stays null and the benchmark says so.
+        if (!QTest::qWaitForWindowExposed(content.get()) ||
+            !QTest::qWaitFor([&] { return content->inbox()->context() != nullptr; }, 5000))
+            return;
         content->showInbox();
         sheet = qobject_cast<InboxView *>(content->sheet());
     }
@@ -204,7 +206,8 @@ int main(int argc, char **argv)
         return it == reporter.times.end() ? 0.0 : it->second;
     };
     if (time("BM_SheetDropFiftyUntilReview") > 0 && time("BM_PhotoReaderFifty") > 0)
-        std::printf("\n%-66s %6.2f\n", "inbox sheet: 50 photos dropped until in review / reader alone (goal: at most 1.5)",
+        std::printf("\n%-66s %6.2f\n",
+                    "inbox sheet: 50 photos dropped until in review / reader alone (goal: at most 1.5)",
                     time("BM_SheetDropFiftyUntilReview") / time("BM_PhotoReaderFifty"));
     return 0;
 }

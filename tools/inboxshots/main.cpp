@@ -129,7 +129,8 @@ int main(int argc, char *argv[])
           {QStringLiteral("#b16a4a"), QStringLiteral("#3a342c")}, QStringLiteral("Corduroy"),
           images.saveFile(makePhoto(work.path(), QStringLiteral("rust.png"), QColor(0xb1, 0x6a, 0x4a))), 0);
     // Its stored photo is no image, so its reading fails.
-    const QString broken = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+    const QString broken =
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
     {
         QFile f(*images.pathFor(broken));
         f.open(QIODevice::WriteOnly);
@@ -193,10 +194,14 @@ int main(int argc, char *argv[])
     testsupport::awaitTask(inbox.importFiles({notPhoto}));
     inbox.attach(store.get());
     const bool settled = QTest::qWaitFor(
-        [&] { return !inbox.activeID().isNull() && !stylist.liveThought().isEmpty() && !inbox.failures().isEmpty(); },
+        [&] {
+            return !inbox.activeID().isNull() && !stylist.liveThought().isEmpty() &&
+                   !inbox.failures().isEmpty();
+        },
         20'000);
     if (!settled) {
-        std::fprintf(stderr, "the drafts did not reach the states to show (active %d, thought %d, failures %d)\n",
+        std::fprintf(stderr,
+                     "the drafts did not reach the states to show (active %d, thought %d, failures %d)\n",
                      int(!inbox.activeID().isNull()), int(!stylist.liveThought().isEmpty()),
                      int(inbox.failures().size()));
         for (const GarmentPtr &g : store->garments())

@@ -379,9 +379,15 @@ void DraftRow::refresh()
 
     QString state;
     switch (m_form) {
-    case draftrow::Form::Processing: state = m_status->text(); break;
-    case draftrow::Form::Error: state = QStringLiteral("Couldn't read this one"); break;
-    case draftrow::Form::Review: state = QStringLiteral("Ready to check"); break;
+    case draftrow::Form::Processing:
+        state = m_status->text();
+        break;
+    case draftrow::Form::Error:
+        state = QStringLiteral("Couldn't read this one");
+        break;
+    case draftrow::Form::Review:
+        state = QStringLiteral("Ready to check");
+        break;
     }
     setAccessibleName(m_garment->name() + QStringLiteral(", ") + state);
 }

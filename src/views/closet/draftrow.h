@@ -47,6 +47,8 @@ public:
     draftrow::Form form() const { return m_form; }
     bool isActive() const { return m_active; }
 
+    // The store the row's corrections are saved to.
+    void setStore(StoreContext *store) { m_store = store; }
     // Shows the draft as it is now (the same record, or its reloaded object).
     void setGarment(GarmentPtr garment);
     void setActive(bool active);

@@ -73,10 +73,12 @@ QString addAllLabel(int count)
 
 QString addedToast(int added, int leftUnnamed)
 {
-    QString text = QStringLiteral("Added ") + countPhrase(added, QStringLiteral("piece"), QStringLiteral("pieces")) +
+    QString text = QStringLiteral("Added ") +
+                   countPhrase(added, QStringLiteral("piece"), QStringLiteral("pieces")) +
                    QStringLiteral(" to your closet.");
     if (leftUnnamed > 0)
-        text += QLatin1Char(' ') + countPhrase(leftUnnamed, QStringLiteral("piece"), QStringLiteral("pieces")) +
+        text += QLatin1Char(' ') +
+                countPhrase(leftUnnamed, QStringLiteral("piece"), QStringLiteral("pieces")) +
                 (leftUnnamed == 1 ? QStringLiteral(" without a name was left to check.")
                                   : QStringLiteral(" without a name were left to check."));
     return text;

@@ -9,6 +9,7 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/slidefadeeffect.h"
 #include "views/shared/spinner.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -24,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,7 +64,10 @@ void strokeDashedInside(QPainter &p, const QRectF &rect, qreal radius, const QCo
 class SourcesPanel : public QWidget
 {
 public:
-    explicit SourcesPanel(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("inboxSources")); }
+    explicit SourcesPanel(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("inboxSources"));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -208,9 +213,10 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
     title->setObjectName(QStringLiteral("inboxTitle"));
     header->addWidget(title);
-    auto *intro = new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
-                                               "makes a draft from each one for you to check."),
-                                Theme::font(introPoints), Theme::textMuted(), page);
+    auto *intro =
+        new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
+                                     "makes a draft from each one for you to check."),
+                      Theme::font(introPoints), Theme::textMuted(), page);
     intro->setExtraLineSpacing(introLineSpacing);
     header->addWidget(intro);
     column->addLayout(header);
@@ -222,9 +228,9 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *noticeRow = new QHBoxLayout(m_notice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->setSpacing(noticeIconGap);
-    noticeRow->addWidget(
-        new SymbolMark(QStringLiteral("exclamationmark.triangle"), noticePoints, Theme::peachDeep(), m_notice), 0,
-        Qt::AlignVCenter);
+    noticeRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle"), noticePoints,
+                                        Theme::peachDeep(), m_notice),
+                         0, Qt::AlignVCenter);
     m_noticeText = new ThemedLabel(QString(), Theme::font(noticePoints), Theme::peachDeep(), m_notice);
     m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
     noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
@@ -285,6 +291,11 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
         refreshThought();
     });
     connect(&m_inbox, &PhotoInbox::failuresChanged, this, &InboxView::refreshRowStates);
+    // The window hands the inbox its store when it is first shown.
+    connect(&m_inbox, &PhotoInbox::contextChanged, this, [this] {
+        for (DraftRow *row : std::as_const(m_rows))
+            row->setStore(m_inbox.context());
+    });
     connect(&m_inbox, &PhotoInbox::loadingChanged, this, &InboxView::refreshSummary);
     connect(&m_inbox, &PhotoInbox::skippedChanged, this, &InboxView::refreshSummary);
     if (StylistService *stylist = m_inbox.stylist())
@@ -312,14 +323,15 @@ QWidget *InboxView::buildSources(QWidget *parent)
     // The inbox, not the sheet, receives the photo: it may arrive after the
     // sheet has closed.
     QPointer<PhotoInbox> inbox(&m_inbox);
-    auto *camera = new CameraButton(QStringLiteral("Take with camera"), QStringLiteral("camera"),
-                                    [inbox](const QString &path) {
-                                        if (!inbox)
-                                            return;
-                                        auto importing = inbox->importFiles({path});
-                                        Q_UNUSED(importing); // runs on; the inbox owns the outcome
-                                    },
-                                    panel);
+    auto *camera = new CameraButton(
+        QStringLiteral("Take with camera"), QStringLiteral("camera"),
+        [inbox](const QString &path) {
+            if (!inbox)
+                return;
+            auto importing = inbox->importFiles({path});
+            Q_UNUSED(importing); // runs on; the inbox owns the outcome
+        },
+        panel);
     camera->setObjectName(QStringLiteral("inboxCamera"));
     camera->setAccessibleName(QStringLiteral("Take with camera"));
     row->addWidget(pictures, 0, Qt::AlignVCenter);
@@ -341,8 +353,9 @@ QWidget *InboxView::buildTips(QWidget *parent)
     for (const QString &tip :
          {QStringLiteral("One piece per photo, laid flat or on a hanger."),
           QStringLiteral("Use a plain wall, door or bedspread behind it so the colours are read accurately."),
-          QStringLiteral("Photos from a phone or camera can be chosen once they are copied into your Pictures "
-                         "folder, or take one here with the camera.")}) {
+          QStringLiteral(
+              "Photos taken on a phone or camera can be chosen once they are copied into your Pictures "
+              "folder.")}) {
         auto *row = new QHBoxLayout;
         row->setSpacing(tipsGap);
         row->addWidget(new TipDot(font, tips), 0, Qt::AlignTop);
@@ -392,6 +405,8 @@ void InboxView::syncRows()
         connect(row, &DraftRow::discardRequested, this, [this, current] { m_inbox.discard(current()); });
         connect(row, &DraftRow::nameEdited, this, &InboxView::refreshSummary);
         m_rows.insert(id, row);
+        if (isVisible())
+            fadeIn(row);
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!order.contains(it.key())) {
@@ -412,6 +427,26 @@ void InboxView::syncRows()
     }
     refreshRowStates();
     refreshThought();
+}
+
+void InboxView::fadeIn(QWidget *row)
+{
+    if (Theme::reducedMotion())
+        return;
+    // Drawn through an effect only while it comes in.
+    auto *effect = new SlideFadeEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto *fade = new QVariantAnimation(row);
+    const Theme::Motion motion = Theme::motion();
+    fade->setEasingCurve(motion.curve);
+    fade->setDuration(motion.durationMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &v) { effect->setOpacity(qBound(0.0, v.toReal(), 1.0)); });
+    connect(fade, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void InboxView::refreshRowStates()
@@ -491,13 +526,13 @@ void InboxView::editDraft(const GarmentPtr &draft)
     if (!draft || m_editor)
         return;
     QPointer<PhotoInbox> inbox(&m_inbox);
-    auto *form = new AddEditItemView(AddEditMode::edit(draft), m_existingBrands, m_inbox.context(),
-                                     m_inbox.stylist(),
-                                     [inbox](const GarmentPtr &saved) {
-                                         if (inbox)
-                                             inbox->addToCloset(saved);
-                                     },
-                                     this);
+    auto *form = new AddEditItemView(
+        AddEditMode::edit(draft), m_existingBrands, m_inbox.context(), m_inbox.stylist(),
+        [inbox](const GarmentPtr &saved) {
+            if (inbox)
+                inbox->addToCloset(saved);
+        },
+        this);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setWindowModality(Qt::WindowModal);
     m_editor = form;

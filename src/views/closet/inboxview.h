@@ -9,7 +9,6 @@
 #include <QUuid>
 #include <functional>
 
-
 class DraftRow;
 class Eyebrow;
 class GlassButton;
@@ -81,6 +80,8 @@ private:
     QWidget *buildSources(QWidget *parent);
     QWidget *buildTips(QWidget *parent);
     void syncRows();
+    // A draft that joins the list while the sheet is shown fades in.
+    void fadeIn(QWidget *row);
     void refreshRowStates();
     void refreshThought();
     void refreshSummary();

@@ -136,6 +136,6 @@ void GlassButton::paintEvent(QPaintEvent *)
     Icons::paint(p, m_symbol, QRectF(left, r.center().y() - side / 2, side, side), symbolPoints, label);
     p.setPen(label);
     p.setFont(font);
-    p.drawText(QRectF(left + side + symbolGap, r.top(), textWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               m_label);
+    p.drawText(QRectF(left + side + symbolGap, r.top(), textWidth + 1, r.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, m_label);
 }

@@ -49,11 +49,21 @@ QList<GarmentPtr> drafts(const QString &spec)
     QList<GarmentPtr> list;
     for (QChar c : spec) {
         switch (c.unicode()) {
-        case 'r': list.append(draft(QStringLiteral("review"))); break;
-        case 'p': list.append(draft(QStringLiteral("processing"))); break;
-        case 'e': list.append(draft(QStringLiteral("error"))); break;
-        case 'k': list.append(draft(QStringLiteral("ready"))); break;
-        case 'b': list.append(draft(QStringLiteral("review"), QStringLiteral(" \t "))); break;
+        case 'r':
+            list.append(draft(QStringLiteral("review")));
+            break;
+        case 'p':
+            list.append(draft(QStringLiteral("processing")));
+            break;
+        case 'e':
+            list.append(draft(QStringLiteral("error")));
+            break;
+        case 'k':
+            list.append(draft(QStringLiteral("ready")));
+            break;
+        case 'b':
+            list.append(draft(QStringLiteral("review"), QStringLiteral(" \t ")));
+            break;
         }
     }
     return list;
@@ -147,7 +157,8 @@ void TestInboxSheetText::addAllTakesOnlyNamedReadyDrafts()
     const QList<GarmentPtr> list = drafts(QStringLiteral("rbpreb"));
     const QList<GarmentPtr> addable = inboxsheet::addableDrafts(list);
     QCOMPARE(addable, (QList<GarmentPtr>{list.at(0), list.at(3)}));
-    QCOMPARE(inboxsheet::readyDrafts(list), (QList<GarmentPtr>{list.at(0), list.at(1), list.at(3), list.at(5)}));
+    QCOMPARE(inboxsheet::readyDrafts(list),
+             (QList<GarmentPtr>{list.at(0), list.at(1), list.at(3), list.at(5)}));
     const inboxsheet::Counts counts = inboxsheet::Counts::of(list, 0);
     QCOMPARE(counts.ready, 4);
     QCOMPARE(counts.addable, 2);
@@ -232,7 +243,7 @@ void TestInboxSheetText::thoughtTail_data()
     // 300 characters, a line break every 10; the tail is the last 120, flat.
     QString long300;
     for (int i = 0; i < 30; ++i)
-        long300 += QStringLiteral("abcdefghi") + (i % 3 == 0 ? QStringLiteral("\n")
+        long300 += QStringLiteral("abcdefghi") + (i % 3 == 0   ? QStringLiteral("\n")
                                                   : i % 3 == 1 ? QStringLiteral("\r")
                                                                : QString(QChar(0x2028)));
     QString expected = long300.right(120);
@@ -240,10 +251,12 @@ void TestInboxSheetText::thoughtTail_data()
         if (c == u'\n' || c == u'\r' || c == QChar(0x2028))
             c = u' ';
     QTest::newRow("300 with line breaks") << long300 << expected;
-    QTest::newRow("short stays whole") << QStringLiteral("Looks like\nwool") << QStringLiteral("Looks like wool");
+    QTest::newRow("short stays whole")
+        << QStringLiteral("Looks like\nwool") << QStringLiteral("Looks like wool");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("crlf is one character") << QString(QStringLiteral("x").repeated(119) + QStringLiteral("a\r\nb"))
-                                           << QString(QStringLiteral("x").repeated(117) + QStringLiteral("a b"));
+    QTest::newRow("crlf is one character")
+        << QString(QStringLiteral("x").repeated(119) + QStringLiteral("a\r\nb"))
+        << QString(QStringLiteral("x").repeated(117) + QStringLiteral("a b"));
     // An emoji with a skin tone is one character and is never cut in half.
     const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD");
     QTest::newRow("whole emoji") << QString(thumb + QStringLiteral("y").repeated(120))

@@ -73,8 +73,11 @@ namespace {
 
 GenPhotoRead modelAnswer()
 {
-    return {QStringLiteral("Olive wool cardigan"), {QStringLiteral("olive")}, QStringLiteral("tops"),
-            QStringLiteral("Wool"), {QStringLiteral("cozy")}};
+    return {QStringLiteral("Olive wool cardigan"),
+            {QStringLiteral("olive")},
+            QStringLiteral("tops"),
+            QStringLiteral("Wool"),
+            {QStringLiteral("cozy")}};
 }
 
 HttpTestServer::Response answerStream()
@@ -127,9 +130,7 @@ InboxView *TestInboxView::openSheet()
         return nullptr;
     QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     auto *sheet = qobject_cast<InboxView *>(m_bed->content()->sheet());
-    if (sheet)
-        QTest::qWaitForWindowExposed(sheet);
-    return sheet;
+    return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
 }
 
 QString TestInboxView::jpeg(const QString &name, QRgb colour)
@@ -189,8 +190,8 @@ bool TestInboxView::waitAllInReview(int count)
 
 GarmentPtr TestInboxView::addDraft(const QString &name, const QString &status, int minutes)
 {
-    return m_bed->addPiece(WindowTestBed::pieceRow(name, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")},
-                                                   minutes, status));
+    return m_bed->addPiece(
+        WindowTestBed::pieceRow(name, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, minutes, status));
 }
 
 DraftRow *TestInboxView::row(InboxView *sheet, const GarmentPtr &draft)
@@ -248,6 +249,8 @@ void TestInboxView::fileThatIsNoImageIsReportedSkipped()
     // The notice stays across closing and opening, until the next batch.
     QVERIFY(m_bed->click(QStringLiteral("inboxDone")));
     QTRY_VERIFY(!m_bed->content()->sheet());
+    m_bed->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bed->window()));
     QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     sheet = qobject_cast<InboxView *>(m_bed->content()->sheet());
     QVERIFY(sheet);
@@ -262,7 +265,8 @@ void TestInboxView::addAllAddsEveryDraftAndCloses()
 {
     InboxView *sheet = openSheet();
     QVERIFY(sheet);
-    QVERIFY(drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
+    QVERIFY(
+        drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
     QVERIFY(waitAllInReview(2));
     const QList<GarmentPtr> read = drafts();
 
@@ -276,7 +280,8 @@ void TestInboxView::addAllAddsEveryDraftAndCloses()
         QCOMPARE(piece->statusRaw(), QStringLiteral("ready"));
     QVERIFY(!m_bed->store().hasChanges());
     QCOMPARE(m_bed->content()->closetPieces().size(), 2);
-    QCOMPARE(m_bed->content()->toasts()->text(), std::optional(QStringLiteral("Added 2 pieces to your closet.")));
+    QCOMPARE(m_bed->content()->toasts()->text(),
+             std::optional(QStringLiteral("Added 2 pieces to your closet.")));
     QTRY_VERIFY(!guard);
     QVERIFY(!m_bed->content()->sheet());
 }
@@ -289,7 +294,8 @@ void TestInboxView::addAllLeavesUnnamedAndFailedDraftsOpen()
     const GarmentPtr failed = addDraft(QStringLiteral("New piece"), QStringLiteral("error"), 4);
     InboxView *sheet = openSheet();
     QVERIFY(sheet);
-    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(), QStringLiteral("3 TO CHECK · 1 COULDN'T BE READ"));
+    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(),
+             QStringLiteral("3 TO CHECK · 1 COULDN'T BE READ"));
     QCOMPARE(named<GlassButton>(sheet, "inboxAddAll")->label(), QStringLiteral("Add all 2 to closet"));
 
     QVERIFY(m_bed->click(QStringLiteral("inboxAddAll")));
@@ -303,7 +309,8 @@ void TestInboxView::addAllLeavesUnnamedAndFailedDraftsOpen()
     QCOMPARE(m_bed->content()->sheet(), sheet);
     QVERIFY(sheet->isVisible());
     QCOMPARE(sheet->rows().size(), 2);
-    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(), QStringLiteral("1 TO CHECK · 1 COULDN'T BE READ"));
+    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(),
+             QStringLiteral("1 TO CHECK · 1 COULDN'T BE READ"));
     QVERIFY(!named<GlassButton>(sheet, "inboxAddAll")->isEnabled());
 }
 
@@ -313,12 +320,13 @@ void TestInboxView::activeRowShowsTheThoughtAndTheNextWaits()
     const QByteArray json = QJsonDocument(modelAnswer().generatedContent()).toJson(QJsonDocument::Compact);
     m_server->queueStream(SseScript()
                               .reasoning(QStringLiteral("A knitted front,\nribbed cuffs"))
-                              .pause(1500)
+                              .pause(5000)
                               .content(QString::fromUtf8(json))
                               .done());
     InboxView *sheet = openSheet();
     QVERIFY(sheet);
-    QVERIFY(drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
+    QVERIFY(
+        drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
     QTRY_COMPARE(drafts().size(), 2);
     DraftRow *first = row(sheet, drafts().at(0));
     DraftRow *second = row(sheet, drafts().at(1));
@@ -457,7 +465,8 @@ void TestInboxView::retryReadsAFailedDraftAgain()
     // A stored photo that is no image fails its reading with the reader's text.
     InboxView *sheet = openSheet();
     QVERIFY(sheet);
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+    const QString name =
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
     const std::optional<QString> path = ImageStore().pathFor(name);
     QVERIFY(path);
     {
