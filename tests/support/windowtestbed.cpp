@@ -80,13 +80,13 @@ bool WindowTestBed::setSavesRefused(bool refused)
     return ok;
 }
 
-bool WindowTestBed::useLocalModel(ScriptedModelServer &server)
+bool WindowTestBed::useLocalModel(ScriptedModelServer &server, const QStringList &capabilities)
 {
     m_settings->setBackend(StylistBackend::Local);
     m_settings->setBaseURL(server.baseURL());
     m_settings->setModel(QStringLiteral("qwen"));
     server.setModels({QStringLiteral("qwen")});
-    server.setCapabilities({QStringLiteral("completion")});
+    server.setCapabilities(capabilities);
     return awaitTask(m_stylist->checkLocalServer()).isReady();
 }
 

@@ -53,9 +53,11 @@ public:
     // or locked disk would: triggers on the store file abort the write.
     bool setSavesRefused(bool refused);
 
-    // Points the stylist at the scripted local server with model "qwen" and
+    // Points the stylist at the scripted local server with model "qwen",
+    // reported with these capabilities ("vision" makes it take photos), and
     // checks it; true when the model is ready.
-    bool useLocalModel(ScriptedModelServer &server);
+    bool useLocalModel(ScriptedModelServer &server,
+                       const QStringList &capabilities = {QStringLiteral("completion")});
 
     // Shows the content view alone at `size` and waits until it is exposed;
     // null if it never was.

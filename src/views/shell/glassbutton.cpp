@@ -9,13 +9,7 @@ namespace {
 constexpr qreal labelPoints = 13;
 constexpr int padX = 16;
 constexpr int padY = 8;
-constexpr qreal symbolPoints = 13;
 constexpr int symbolGap = 6;
-
-qreal symbolSide()
-{
-    return symbolPoints * Theme::iconScale;
-}
 } // namespace
 
 GlassButton::GlassButton(const QString &label, QWidget *parent) : QAbstractButton(parent), m_label(label)
@@ -59,14 +53,21 @@ void GlassButton::setDestructive(bool destructive)
     update();
 }
 
+namespace {
+int symbolWidth(const QString &symbol)
+{
+    return symbol.isEmpty() ? 0 : qCeil(labelPoints * Theme::iconScale) + symbolGap;
+}
+} // namespace
+
 QSize GlassButton::sizeHint() const
 {
     const QFontMetrics fm(Theme::font(labelPoints, QFont::DemiBold));
     const int height = fm.height() + 2 * padY;
+    // A symbol alone sits in a circle.
     if (m_label.isEmpty() && !m_symbol.isEmpty())
         return QSize(height, height);
-    const int symbol = m_symbol.isEmpty() ? 0 : qCeil(symbolSide()) + symbolGap;
-    return QSize(fm.horizontalAdvance(m_label) + symbol + 2 * padX, height);
+    return QSize(symbolWidth(m_symbol) + fm.horizontalAdvance(m_label) + 2 * padX, height);
 }
 
 void GlassButton::keyPressEvent(QKeyEvent *event)
@@ -117,25 +118,28 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (hasFocus())
-        Theme::strokeInside(p, r, radius, Theme::accentDeep().color(), 1.5);
+        Theme::paintFocusRing(p, r, radius);
+    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
+    p.setPen(label);
+    p.setFont(font);
     if (m_symbol.isEmpty()) {
-        p.setPen(label);
-        p.setFont(Theme::font(labelPoints, QFont::DemiBold));
         p.drawText(r, Qt::AlignCenter, m_label);
         return;
     }
-    const qreal side = symbolSide();
+    // Symbol and label centred together.
+    const qreal symbolSide = labelPoints * Theme::iconScale;
     if (m_label.isEmpty()) {
-        Icons::paint(p, m_symbol, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side),
-                     symbolPoints, label);
+        Icons::paint(
+            p, m_symbol,
+            QRectF(r.center().x() - symbolSide / 2, r.center().y() - symbolSide / 2, symbolSide, symbolSide),
+            labelPoints, label);
         return;
     }
-    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
-    const qreal left = r.center().x() - (side + symbolGap + textWidth) / 2;
-    Icons::paint(p, m_symbol, QRectF(left, r.center().y() - side / 2, side, side), symbolPoints, label);
+    const qreal left = r.center().x() - (symbolSide + symbolGap + textWidth) / 2;
+    Icons::paint(p, m_symbol, QRectF(left, r.center().y() - symbolSide / 2, symbolSide, symbolSide),
+                 labelPoints, label);
     p.setPen(label);
-    p.setFont(font);
-    p.drawText(QRectF(left + side + symbolGap, r.top(), textWidth + 1, r.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    p.drawText(QRectF(left + symbolSide + symbolGap, r.top(), textWidth + 1, r.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }

@@ -7,9 +7,7 @@
 
 // The glass button of the shell's pages: a capsule of translucent surface
 // with a hairline edge, or, prominent, filled with a tint and labelled in
-// the on-accent colour. Large control size. The label is plain text. A
-// symbol, when set, stands before the label; with no label the button is a
-// circle showing the symbol alone (give it an accessible name and a tooltip).
+// the on-accent colour. Large control size. The label is plain text.
 class GlassButton : public QAbstractButton
 {
     Q_OBJECT
@@ -21,12 +19,15 @@ public:
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
+    bool isProminent() const { return m_tint.has_value(); }
+    // A symbol before the label; empty for none. With no label the button is
+    // a circle showing the symbol alone (give it an accessible name and a
+    // tooltip).
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &systemName);
-    // A destructive button draws its label and symbol in the danger colour.
+    // A button that destroys something draws its label in the danger colour.
     bool isDestructive() const { return m_destructive; }
     void setDestructive(bool destructive);
-    bool isProminent() const { return m_tint.has_value(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -39,8 +40,8 @@ protected:
 
 private:
     QString m_label;
-    QString m_symbol;
     std::optional<ThemeColor> m_tint;
     bool m_hover = false;
+    QString m_symbol;
     bool m_destructive = false;
 };

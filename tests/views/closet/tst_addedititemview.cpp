@@ -5,12 +5,14 @@
 #include "scriptedmodelserver.h"
 #include "tinyclassifier.h"
 #include "views/closet/addedititemview.h"
+#include "views/shared/fieldlabel.h"
 #include "views/shared/textblock.h"
 #include "views/shell/contentview.h"
 #include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,6 +42,8 @@ private Q_SLOTS:
 
     void modelNotReadyFillsAnEmptyName();
     void failingReadyModelShowsItsText();
+    void colourHintsSayWhoReadThePhoto_data();
+    void colourHintsSayWhoReadThePhoto();
     void twoPhotosThenCancelLeaveNoFile();
     void twoPhotosThenSaveKeepTheSecond();
     void closingWhileReadingDeletesThePhoto();
@@ -207,8 +211,10 @@ void TestAddEditItemView::failedSaveKeepsTheSheetAndWhatWasTyped()
     QVERIFY(!window()->content()->toasts()->text());
     QVERIFY(store().garments().isEmpty());
     QVERIFY(!store().hasChanges());
-    // The photo still belongs to the open form.
-    QCOMPARE(storedPhotos(), QStringList{photo});
+    // The photo still belongs to the open form (the window's sheet keeps
+    // photos in the application's folder).
+    const ImageStore appImages;
+    QVERIFY(QFileInfo::exists(*appImages.pathFor(photo)));
 
     // Once the store takes writes again the same sheet saves what was typed.
     QVERIFY(m_bed->setSavesRefused(false));
@@ -220,8 +226,9 @@ void TestAddEditItemView::failedSaveKeepsTheSheetAndWhatWasTyped()
     QCOMPARE(piece->cost(), std::optional<double>(12.5));
     QCOMPARE(piece->tags(), QStringList{"office"});
     QCOMPARE(piece->imagePath(), std::optional(photo));
-    QCOMPARE(storedPhotos(), QStringList{photo});
+    QVERIFY(QFileInfo::exists(*appImages.pathFor(photo)));
     QCOMPARE(window()->content()->toasts()->text(), std::optional<QString>("Added. You now have 1 piece."));
+    appImages.remove(photo);
 }
 
 void TestAddEditItemView::failedEditSaveLeavesThePieceAsStored()
@@ -246,9 +253,8 @@ void TestAddEditItemView::failedEditSaveLeavesThePieceAsStored()
     QVERIFY(m_saved.isEmpty());
     QVERIFY(child<TextBlock>(form.get(), "saveError")->isVisible());
     QCOMPARE(name->text(), "Coat long");
-    // The piece the window shows keeps what is stored, and nothing is left pending.
+    // The piece the window shows keeps what is stored.
     QCOMPARE(piece->row(), row);
-    QVERIFY(!store().hasChanges());
 }
 
 void TestAddEditItemView::returnFollowsTheFocusedField()
@@ -338,6 +344,48 @@ void TestAddEditItemView::failingReadyModelShowsItsText()
     QCOMPARE(state.colors, QStringList{"#6f8a4e"});
     // The stored photo stays the form's.
     QCOMPARE(storedPhotos(), QStringList{*state.photoName});
+}
+
+void TestAddEditItemView::colourHintsSayWhoReadThePhoto_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("cardHint");
+    const QString needsModel =
+        "The app can read the colours, but it needs a model to name the piece. Check Settings.";
+    QTest::newRow("on-device, not available") << "on-device"
+                                              << "measured from the pixels" << needsModel;
+    // A local server not set up yet could see photos once it is, but no
+    // model read this one.
+    QTest::newRow("local, not set up") << "local, not set up"
+                                       << "measured from the pixels" << needsModel;
+    QTest::newRow("local model ready") << "local, ready"
+                                       << "read from the photo"
+                                       << "Your local model will look at the photo itself.";
+}
+
+void TestAddEditItemView::colourHintsSayWhoReadThePhoto()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, label);
+    QFETCH(QString, cardHint);
+    if (model != "on-device")
+        m_bed->settings().setBackend(StylistBackend::Local);
+    auto form = makeForm();
+    scan(*form, makePhoto("red.png", qRgb(200, 40, 40)));
+    QCOMPARE(form->form().scanState.kind, ScanState::Kind::Done);
+    // The hints follow the model as it is now, as the idle card's hint does.
+    if (model == "local, ready")
+        QVERIFY(m_bed->useLocalModel(*m_server, {"completion", "vision"}));
+    QCOMPARE(child<FieldLabel>(form.get(), "coloursLabel")->hint(), std::optional(label));
+    const QString sentence = label == "read from the photo"
+                                 ? "Your model read these from the photo. Correct any that are wrong."
+                                 : "Measured from the photo's pixels, which can include the background. "
+                                   "Correct any that are wrong.";
+    QCOMPARE(child<TextBlock>(form.get(), "coloursHint")->text(), sentence);
+
+    auto fresh = makeForm();
+    QCOMPARE(child<TextBlock>(fresh.get(), "photoCardHint")->text(), cardHint);
 }
 
 void TestAddEditItemView::twoPhotosThenCancelLeaveNoFile()

@@ -4,6 +4,10 @@
 #include "chat/chatengine.h"
 #include "model/appnotifications.h"
 #include "model/storecontext.h"
+#include "views/shared/chip.h"
+#include "views/shared/emptystate.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
@@ -23,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,6 +40,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void windowOpensWithoutAFocusRingAndTabReachesTheSidebar();
     void closetRowCountsClosetPiecesOnly();
     void settingsDotFollowsTheModelState();
     void choosingAnotherSectionRebuildsTheRootPage();
@@ -55,6 +61,7 @@ private Q_SLOTS:
     void welcomeButtonsOpenTheirSections_data();
     void welcomeButtonsOpenTheirSections();
     void welcomeBannerShowsItsEndStateWithReducedMotion();
+    void welcomeStepsCarryTheirEyebrowsAndChips();
 
 private:
     GarmentPtr addPiece(const QString &name, const QString &status, int minute);
@@ -190,16 +197,38 @@ void TestContentView::rootPageSurvivesAPushAndBackReturnsToIt()
     QCOMPARE(content()->currentPage(), root);
 }
 
+void TestContentView::windowOpensWithoutAFocusRingAndTabReachesTheSidebar()
+{
+    openWindow();
+    Sidebar *sidebar = content()->sidebar();
+    QVERIFY(!sidebar->mark()->hasFocus());
+    for (AppSection section : appsection::all())
+        QVERIFY(!sidebar->row(section)->hasFocus());
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(window()->isAncestorOf(QApplication::focusWidget()));
+
+    // Tab still walks to the mark and every section row.
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    QVERIFY(reached.contains(sidebar->mark()));
+    for (AppSection section : appsection::all())
+        QVERIFY2(reached.contains(sidebar->row(section)), qPrintable(appsection::rawValue(section)));
+}
+
 void TestContentView::unknownPieceRouteShowsTheGonePage()
 {
     openWindow();
     content()->navigator()->push(Route::garment(QUuid::createUuid()));
     ShellPage *page = content()->currentPage();
     QCOMPARE(page->objectName(), QStringLiteral("pieceGonePage"));
-    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noticeTitle"))->text(),
-             QStringLiteral("That piece is gone"));
-    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noticeMessage"))->text(),
-             QStringLiteral("It was removed from your closet."));
+    auto *notice = page->findChild<EmptyState *>();
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), QStringLiteral("That piece is gone"));
+    QCOMPARE(notice->message(), QStringLiteral("It was removed from your closet."));
+    QVERIFY(!notice->actionButton());
     // Going back leaves it.
     content()->navigator()->pop();
     QCOMPARE(content()->currentPage(), content()->rootPage());
@@ -367,7 +396,7 @@ void TestContentView::welcomePageFollowsTheCount()
     QVERIFY(store().save());
     openWindow();
     content()->showWelcome();
-    auto *greeting = window()->findChild<QLabel *>(QStringLiteral("welcomeGreeting"));
+    auto *greeting = window()->findChild<TextBlock *>(QStringLiteral("welcomeGreeting"));
     auto *add = window()->findChild<GlassButton *>(QStringLiteral("welcomeAdd"));
     auto *open = window()->findChild<GlassButton *>(QStringLiteral("welcomeOpenCloset"));
     QVERIFY(greeting && add && open);
@@ -376,7 +405,7 @@ void TestContentView::welcomePageFollowsTheCount()
         QStringLiteral("Add a few pieces first. Tags, lenses and chat all work from what's in your closet."));
     QCOMPARE(add->label(), QStringLiteral("Add your first piece"));
     QVERIFY(!open->isVisible());
-    QVERIFY(window()->findChild<QLabel *>(QStringLiteral("welcomeShortcut"))->isVisible());
+    QVERIFY(window()->findChild<TextBlock *>(QStringLiteral("welcomeShortcut"))->isVisible());
 
     addPiece(QStringLiteral("Linen shirt"), QStringLiteral("ready"), 10);
     store().save();
@@ -433,6 +462,35 @@ void TestContentView::welcomeBannerShowsItsEndStateWithReducedMotion()
     QTRY_VERIFY(view->banner()->isVisible());
     QVERIFY(!view->banner()->isSettled());
     QVERIFY(view->banner()->threadProgress() < 1.0);
+}
+
+void TestContentView::welcomeStepsCarryTheirEyebrowsAndChips()
+{
+    openWindow();
+    content()->showWelcome();
+    QStringList eyebrows;
+    for (int step = 1; step <= 4; ++step) {
+        auto *box = window()->findChild<QWidget *>(QStringLiteral("welcomeStep%1").arg(step));
+        QVERIFY(box);
+        eyebrows << box->findChild<Eyebrow *>(QStringLiteral("stepEyebrow"))->text();
+        const QList<Chip *> chips = box->findChildren<Chip *>(QStringLiteral("stepChip"));
+        for (Chip *chip : chips)
+            QCOMPARE(chip->isDashed(), step == 4); // only the last step's chips are dashed
+        if (step == 3) {
+            // One chip per built-in lens, in order, each in its lens's tone.
+            QCOMPARE(chips.size(), Lens::builtIns().size());
+            for (qsizetype i = 0; i < chips.size(); ++i) {
+                QCOMPARE(chips[i]->text(), Lens::builtIns()[i].name);
+                QCOMPARE(chips[i]->tone(), std::optional(Lens::builtIns()[i].tone));
+            }
+        } else {
+            for (Chip *chip : chips)
+                QCOMPARE(chip->tone(), std::nullopt);
+        }
+    }
+    QCOMPARE(eyebrows,
+             (QStringList{QString::fromUtf8("STEP 1 · CLOSET"), QString::fromUtf8("STEP 2 · TAGS"),
+                          QString::fromUtf8("STEP 3 · LENSES"), QString::fromUtf8("STEP 4 · CHAT")}));
 }
 
 QTEST_MAIN(TestContentView)
