@@ -5,6 +5,7 @@
 #include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
@@ -15,7 +16,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -123,6 +127,18 @@ int main(int argc, char *argv[])
 
         content.navigator()->push(Route::garment(jumper->id()));
         if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-photo-%1.png").arg(suffix))))
+            return 1;
+        // The lower half: the tag field open with a word typed, the pairs and
+        // the notes.
+        if (auto *page = qobject_cast<ItemDetailView *>(content.currentPage())) {
+            page->startAddingTag();
+            if (auto *field = page->findChild<QLineEdit *>(QStringLiteral("tagField")))
+                field->setText(QStringLiteral("weekend"));
+            settle(100);
+            if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pieceDetailScroll")))
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        }
+        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-lower-%1.png").arg(suffix))))
             return 1;
         content.navigator()->setPath({Route::garment(cardigan->id())});
         if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-glyph-%1.png").arg(suffix))))

@@ -240,8 +240,9 @@ void ItemDetailView::refreshTags()
     const QStringList tags = m_garment->tags();
     m_tagCount->setText(itemdetail::tagCount(tags.size()));
     while (QLayoutItem *item = m_tagFlow->takeAt(0)) {
+        // Never runs inside a chip's own click: removal is queued.
         if (auto *chip = qobject_cast<TagChip *>(item->widget()))
-            chip->deleteLater();
+            delete chip;
         delete item;
     }
     for (const QString &tag : tags) {
@@ -271,8 +272,8 @@ void ItemDetailView::refreshPairs()
 {
     m_pairings = pairing::pairings(*m_garment, m_content.allPieces());
     while (QLayoutItem *item = m_pairRow->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
+        // A pair's click only pushes a page; it never redraws this one.
+        delete item->widget();
         delete item;
     }
     for (const GarmentPtr &piece : m_pairings) {

@@ -223,7 +223,7 @@ void TagsView::rebuildTagChips()
     // not the tag list.
     for (FilterChip *chip : std::as_const(m_chips)) {
         m_chipFlow->removeWidget(chip);
-        chip->deleteLater();
+        delete chip;
     }
     m_chips.clear();
     for (const tagbrowse::TagCount &tag : std::as_const(m_tags)) {
