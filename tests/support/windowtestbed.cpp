@@ -22,9 +22,10 @@ WindowTestBed::WindowTestBed()
     QStandardPaths::setTestModeEnabled(true);
     if (!m_dir.isValid())
         return;
+    m_secrets = std::make_shared<MemorySecretStore>();
     m_settings = std::make_unique<ModelSettings>(
         std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
+        m_secrets);
     m_settings->setBackend(StylistBackend::Apple);
     m_onDevice = std::make_shared<ScriptedOnDeviceEngine>();
     m_onDevice->setAvailability(OnDeviceAvailability::DeviceNotEligible);

@@ -43,6 +43,8 @@ public:
     StoreContext &store() const { return *m_store; }
     ModelSettings &settings() const { return *m_settings; }
     ScriptedOnDeviceEngine &onDevice() const { return *m_onDevice; }
+    // Where the settings keep the server key (setAvailable(false): no keyring).
+    MemorySecretStore &secrets() const { return *m_secrets; }
     StylistService &stylist() const { return *m_stylist; }
     // The photo store, the "images" folder of the temporary folder, and the
     // names of the files in it.
@@ -95,6 +97,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::shared_ptr<MemorySecretStore> m_secrets;
     std::unique_ptr<ModelSettings> m_settings;
     std::shared_ptr<ScriptedOnDeviceEngine> m_onDevice;
     std::unique_ptr<StylistService> m_stylist;

@@ -8,6 +8,7 @@
 #include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/settingsview.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/themedlabel.h"
 #include "views/shell/welcomeview.h"
@@ -69,7 +70,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
 
     case AppSection::Settings:
-        return makeEmptyPage(QStringLiteral("Settings"), QStringLiteral("settingsPage"));
+        return new SettingsView(content);
     }
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
