@@ -89,6 +89,12 @@ bool isTransportFailure(const QNetworkReply *reply)
     return code > 0 && code < 100;
 }
 
+bool isEventStream(const QNetworkReply *reply)
+{
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    return type.split(';').value(0).trimmed().compare("text/event-stream", Qt::CaseInsensitive) == 0;
+}
+
 int statusOf(const QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -223,6 +229,14 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
         if (!reader.readLine(line))
             co_return;
     }
+    // A clean end of the body does not prove the answer is whole: Qt 6.4 can
+    // take a chunked body whose last bytes and closed connection arrive
+    // together for a complete one, and a body framed by closing the
+    // connection ends the same way cut or not. An event stream says itself
+    // when it is over. (A body that held no event and is not declared one is
+    // no stream at all; it gives an empty answer, as before.)
+    if (!reader.sawEnd() && (reader.sawEvent() || isEventStream(reply.get())))
+        throw LocalModelError::offline(LocalModelError::cutShort);
 }
 
 QJsonDocument parseOrNull(const QByteArray &bytes)
