@@ -37,6 +37,19 @@ constexpr qsizetype errorBodyLimit = 8'192;
 // connection would fill memory before the client's own caps are checked.
 constexpr qint64 replyBufferBytes = 1024 * 1024;
 
+// Bounds what Qt reads ahead of the client. Qt passes the size on to its
+// network thread only if the request has started there, and it starts a
+// request with a body from the event loop, just after it was made: without
+// the later calls a POST would read ahead without bound. The size is given
+// again once the headers are in, when the request surely runs.
+void limitReadAhead(QNetworkReply *reply)
+{
+    const auto limit = [reply] { reply->setReadBufferSize(replyBufferBytes); };
+    limit();
+    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, limit);
+}
+
 // Replies are deleted from the event loop: a reply may still be inside one of
 // its own signals when the coroutine that owns it ends.
 struct DeleteLater
@@ -161,7 +174,7 @@ QCoro::Task<Fetched> fetch(QNetworkRequest request, QByteArray method, QByteArra
     Fetched fetched;
     fetched.reply.reset(method == "POST" ? network()->post(request, body) : network()->get(request));
     QNetworkReply *reply = fetched.reply.get();
-    reply->setReadBufferSize(replyBufferBytes);
+    limitReadAhead(reply);
     ReplyWatch watch(reply, idle, token);
     // Read as the bytes come, so that an endless body is noticed at the cap
     // rather than held in Qt's buffer until memory runs out.
@@ -187,7 +200,7 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
 {
     token.throwIfCancelled();
     ReplyPtr reply(network()->post(request, body));
-    reply->setReadBufferSize(replyBufferBytes);
+    limitReadAhead(reply.get());
     ReplyWatch watch(reply.get(), idle, token);
     co_await watch.headers();
     if (!isHttpReply(reply.get()) || watch.cancelled() || watch.timedOut())

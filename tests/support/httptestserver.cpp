@@ -376,6 +376,10 @@ void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
     if (!m_buffers.contains(socket) || socket->state() != QAbstractSocket::ConnectedState)
         return;
     while (socket->bytesToWrite() < 4 * chunk.size()) {
+        if (m_endlessLimit > 0 && m_endlessBytes >= m_endlessLimit) {
+            socket->abort();
+            return;
+        }
         socket->write(chunk);
         m_endlessBytes += chunk.size();
     }

@@ -141,6 +141,10 @@ public:
     void closeAllConnections();
     // Bytes written so far by endless answers (all connections).
     qint64 endlessBytesWritten() const { return m_endlessBytes; }
+    // Endless answers drop their connections once they have written this
+    // many bytes in all (0, the default: never), so a test of a client that
+    // fails to stop reading ends instead of filling memory.
+    void setEndlessLimit(qint64 bytes) { m_endlessLimit = bytes; }
 
 Q_SIGNALS:
     void requestReceived(const HttpTestServer::Request &request);
@@ -160,4 +164,5 @@ private:
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     qint64 m_endlessBytes = 0;
+    qint64 m_endlessLimit = 0;
 };
