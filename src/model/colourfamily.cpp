@@ -34,6 +34,32 @@ QString rawValue(ColourFamily f)
     return QStringLiteral("sage");
 }
 
+const QList<ColourFamily> &complements(ColourFamily f)
+{
+    using F = ColourFamily;
+    static const QList<F> sage{F::Peach, F::Cream, F::Denim};
+    static const QList<F> denim{F::Honey, F::Peach, F::Cream};
+    static const QList<F> peach{F::Sage, F::Denim, F::Cream};
+    static const QList<F> honey{F::Denim, F::Ink, F::Sage};
+    static const QList<F> cream{F::Sage, F::Denim, F::Peach, F::Ink};
+    static const QList<F> ink{F::Cream, F::Honey, F::Peach};
+    switch (f) {
+    case F::Sage:
+        return sage;
+    case F::Denim:
+        return denim;
+    case F::Peach:
+        return peach;
+    case F::Honey:
+        return honey;
+    case F::Cream:
+        return cream;
+    case F::Ink:
+        return ink;
+    }
+    return sage;
+}
+
 std::optional<ColourFamily> fromRaw(const QString &raw)
 {
     for (ColourFamily f : all())

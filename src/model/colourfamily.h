@@ -22,6 +22,11 @@ struct Reference
     ColourFamily family;
     QString hex;
 };
+// The families that go with a family, for pairing pieces. Not symmetric:
+// sage lists denim, denim does not list sage (likewise honey and sage, ink
+// and peach). No family lists itself.
+const QList<ColourFamily> &complements(ColourFamily f);
+
 // The reference colours that decide a colour's family; their order breaks ties.
 const QList<Reference> &references();
 

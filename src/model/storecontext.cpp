@@ -554,6 +554,7 @@ void StoreContext::remove(StoredRecord *record)
         return;
     const Entry entry = it->second; // keeps the record alive until we are done
     m_entries.erase(it);
+    m_removed.emplace(record, entry);
     record->m_deleted = true;
     record->m_observer = nullptr;
     m_pendingUpdates.erase(record);
@@ -583,6 +584,56 @@ void StoreContext::remove(StoredRecord *record)
         m_pendingInserts.erase(entry.seq); // never written: nothing to delete
     else
         m_pendingDeletes.emplace_back(entry.kind, entry.pk);
+}
+
+bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
+{
+    auto it = record ? m_removed.find(record.get()) : m_removed.end();
+    if (it == m_removed.end())
+        return false;
+    const Entry entry = it->second;
+
+    auto put = [&](auto &l, auto typed) {
+        const QUuid id = Table<typename decltype(typed)::element_type>::id(*typed);
+        if (!id.isNull() && l.byId.contains(id))
+            return false;
+        if (!id.isNull())
+            l.byId.insert(id, typed);
+        l.bySeq.emplace(entry.seq, typed);
+        return true;
+    };
+    bool placed = false;
+    switch (entry.kind) {
+    case Kind::Garment:
+        placed = put(m_garments, std::static_pointer_cast<Garment>(entry.record));
+        break;
+    case Kind::CustomLens:
+        placed = put(m_customLenses, std::static_pointer_cast<CustomLens>(entry.record));
+        break;
+    case Kind::LensRun:
+        placed = put(m_lensRuns, std::static_pointer_cast<LensRun>(entry.record));
+        break;
+    case Kind::ChatMessage:
+        placed = put(m_chatMessages, std::static_pointer_cast<ChatMessage>(entry.record));
+        break;
+    }
+    if (!placed)
+        return false;
+
+    m_removed.erase(it);
+    StoredRecord *r = record.get();
+    r->m_deleted = false;
+    r->m_observer = this;
+    m_entries.emplace(r, entry);
+    if (entry.pk == 0) {
+        m_pendingInserts.emplace(entry.seq, r);
+    } else {
+        std::erase(m_pendingDeletes, std::pair(entry.kind, entry.pk));
+        // Changes made before the removal were dropped from the pending
+        // updates; writing the row again keeps them.
+        m_pendingUpdates.insert(r);
+    }
+    return true;
 }
 
 void StoreContext::recordChanged(StoredRecord *record)
@@ -743,6 +794,7 @@ bool StoreContext::save()
     m_pendingInserts.clear();
     m_pendingUpdates.clear();
     m_pendingDeletes.clear();
+    m_removed.clear();
     m_lastError.clear();
     Q_EMIT changed();
     return true;

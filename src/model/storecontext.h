@@ -57,6 +57,11 @@ public:
     // writes, and its row goes at the next save.
     void remove(const std::shared_ptr<StoredRecord> &record) { remove(record.get()); }
     void remove(StoredRecord *record);
+    // Takes back a removal no save has written yet: the record is live again
+    // in its old place in the fetches and the next save deletes nothing of
+    // it. False when the record was not removed since the last save that
+    // worked, or a live record has taken its id meanwhile.
+    bool restore(const std::shared_ptr<StoredRecord> &record);
 
     // Every live record of a type, oldest row first, pending inserts last.
     QList<GarmentPtr> garments() const;
@@ -127,7 +132,8 @@ private:
     Live<ChatMessage> m_chatMessages;
 
     std::unordered_map<const StoredRecord *, Entry> m_entries;
-    std::map<qint64, StoredRecord *> m_pendingInserts; // by seq, so rows keep insertion order
+    std::unordered_map<const StoredRecord *, Entry> m_removed; // until a save writes the removal
+    std::map<qint64, StoredRecord *> m_pendingInserts;         // by seq, so rows keep insertion order
     std::unordered_set<StoredRecord *> m_pendingUpdates;
     std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
     qint64 m_nextSeq = 1;

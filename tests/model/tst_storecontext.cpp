@@ -28,6 +28,7 @@ private Q_SLOTS:
     void saveWritesOnlyChangedRecords();
     void failedSaveKeepsEverythingPending();
     void changeToARowGoneFromTheFileIsNotASuccess();
+    void restoreTakesBackAnUnwrittenRemoval();
     void secondRecordWithSameIdIsRefused();
     void unusableFileIsNotOpened_data();
     void unusableFileIsNotOpened();
@@ -276,6 +277,57 @@ void TestStoreContext::insertThenRemoveBeforeSaveWritesNothing()
     QVERIFY(!store->hasChanges());
     QVERIFY(store->save());
     QVERIFY(openStore()->lensRuns().isEmpty());
+}
+
+void TestStoreContext::restoreTakesBackAnUnwrittenRemoval()
+{
+    // A screen that removes a piece and then fails to save puts it back: the
+    // piece must be live again and survive the next save, edits included.
+    auto store = openStore();
+    auto kept = std::make_shared<Garment>(sampleGarmentRow());
+    auto other = std::make_shared<Garment>(sampleGarmentRow());
+    store->insert(kept);
+    store->insert(other);
+    QVERIFY(store->save());
+    const QUuid id = kept->id();
+
+    execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Garment "
+                              "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    kept->setName(QStringLiteral("Renamed before"));
+    store->remove(kept);
+    QCOMPARE(store->garment(id), nullptr);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    QVERIFY(!store->save());
+
+    QVERIFY(store->restore(kept));
+    QVERIFY(!store->restore(kept));
+    QCOMPARE(store->garment(id), kept);
+    QCOMPARE(store->garments(), (QList<GarmentPtr>{kept, other}));
+    QVERIFY(!kept->isDeleted());
+    kept->setNotes(QStringLiteral("after"));
+    QVERIFY(store->save());
+    execOnFile(QStringLiteral("DROP TRIGGER refuse"));
+    {
+        auto onDisk = openStore();
+        QCOMPARE(onDisk->garments().size(), 2);
+        QCOMPARE(onDisk->garment(id)->name(), QStringLiteral("Renamed before"));
+        QCOMPARE(onDisk->garment(id)->notes(), QStringLiteral("after"));
+    }
+
+    // Once a save has written the removal there is nothing to take back.
+    store->remove(other);
+    QVERIFY(store->save());
+    QVERIFY(!store->restore(other));
+    QCOMPARE(store->garments(), QList<GarmentPtr>{kept});
+
+    // A record never written comes back as a pending insert.
+    auto fresh = std::make_shared<Garment>(sampleGarmentRow());
+    store->insert(fresh);
+    store->remove(fresh);
+    QVERIFY(store->restore(fresh));
+    QVERIFY(store->save());
+    QVERIFY(openStore()->garment(fresh->id()));
 }
 
 void TestStoreContext::removeThenInsertSameIdInOneSave()

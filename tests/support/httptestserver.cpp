@@ -158,10 +158,10 @@ HttpTestServer::Response &HttpTestServer::Response::withoutFraming()
     return *this;
 }
 
-HttpTestServer::HttpTestServer(QObject *parent, const QHostAddress &address) : QObject(parent)
+HttpTestServer::HttpTestServer(QObject *parent, const QHostAddress &address, quint16 port) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
-    m_server.listen(address, 0);
+    m_server.listen(address, port);
 }
 
 HttpTestServer::~HttpTestServer()

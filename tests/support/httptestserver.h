@@ -112,9 +112,11 @@ public:
     using Handler = std::function<Response(const Request &)>;
 
     // Starts listening at once on 127.0.0.1, or on another loopback address
-    // (127.0.0.2 stands for a second machine); check isListening().
+    // (127.0.0.2 stands for a second machine), on a random port or the one
+    // given; check isListening() (a given port may be taken).
     explicit HttpTestServer(QObject *parent = nullptr,
-                            const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+                            const QHostAddress &address = QHostAddress(QHostAddress::LocalHost),
+                            quint16 port = 0);
     ~HttpTestServer() override;
 
     bool isListening() const;

@@ -2,7 +2,10 @@
 
 #include <QJsonDocument>
 
-ScriptedModelServer::ScriptedModelServer(QObject *parent) : QObject(parent)
+ScriptedModelServer::ScriptedModelServer(QObject *parent) : ScriptedModelServer(0, parent) {}
+
+ScriptedModelServer::ScriptedModelServer(quint16 port, QObject *parent)
+    : QObject(parent), m_http(nullptr, QHostAddress(QHostAddress::LocalHost), port)
 {
     m_models = jsonReply(QJsonObject{{QStringLiteral("data"), QJsonArray()}});
     m_show = errorReply(404, QStringLiteral("model not found"));

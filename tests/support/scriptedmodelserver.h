@@ -50,6 +50,8 @@ public:
     };
 
     explicit ScriptedModelServer(QObject *parent = nullptr);
+    // On 127.0.0.1 at a given port (a well-known server's), when it is free.
+    explicit ScriptedModelServer(quint16 port, QObject *parent = nullptr);
 
     bool isListening() const { return m_http.isListening(); }
     // "http://127.0.0.1:<port>" followed by `basePath` ("/v1" unless told).

@@ -108,6 +108,19 @@ AddEditItemView::AddEditItemView(AddEditMode mode, QStringList existingBrands, S
     m_form.prefill(m_mode);
     build();
     refreshDerived();
+    if (m_stylist) {
+        // The colour hints and the idle card's hint speak of the model as it is now.
+        const auto follow = [this] {
+            if (m_closed)
+                return;
+            if (m_form.scanState.kind == ScanState::Kind::Idle && idleCardHint() != m_shownCardHint)
+                rebuildPhotoCard();
+            refreshDerived();
+        };
+        connect(m_stylist, &StylistService::stateChanged, this, follow);
+        connect(m_stylist, &StylistService::reportedVisionChanged, this, follow);
+        connect(m_stylist, &StylistService::refusedPhotosChanged, this, follow);
+    }
 }
 
 AddEditItemView::~AddEditItemView()
@@ -244,6 +257,7 @@ QWidget *AddEditItemView::buildCategory()
 QWidget *AddEditItemView::buildColours()
 {
     m_coloursLabel = new FieldLabel(QStringLiteral("Colours"), QStringLiteral("main colour first"));
+    m_coloursLabel->setObjectName(QStringLiteral("coloursLabel"));
     m_colourSlots = new ColourSlots(m_form.colors);
     m_colourSlots->setObjectName(QStringLiteral("colourSlots"));
     connect(m_colourSlots, &ColourSlots::colorsChanged, this, [this](const QStringList &colors) {
@@ -458,19 +472,12 @@ void AddEditItemView::rebuildPhotoCard()
         buttons->addWidget(camera);
         buttons->addStretch(1);
         m_cardColumn->addLayout(buttons);
-        if (m_stylist) {
-            QString hint;
-            if (!m_stylist->state().isReady())
-                hint = QStringLiteral("The app can read the colours, but it needs a model to name the piece. "
-                                      "Check Settings.");
-            else if (m_stylist->canSeePhotos())
-                hint = QStringLiteral("Your local model will look at the photo itself.");
-            if (!hint.isEmpty()) {
-                auto *h = new Hint(hint, m_card);
-                h->setObjectName(QStringLiteral("photoCardHint"));
-                h->setAlignment(Qt::AlignHCenter);
-                m_cardColumn->addWidget(h);
-            }
+        m_shownCardHint = idleCardHint();
+        if (!m_shownCardHint.isEmpty()) {
+            auto *h = new Hint(m_shownCardHint, m_card);
+            h->setObjectName(QStringLiteral("photoCardHint"));
+            h->setAlignment(Qt::AlignHCenter);
+            m_cardColumn->addWidget(h);
         }
         break;
     }
@@ -573,6 +580,23 @@ void AddEditItemView::rebuildPhotoCard()
     }
 }
 
+QString AddEditItemView::idleCardHint() const
+{
+    if (!m_stylist)
+        return {};
+    if (!m_stylist->state().isReady())
+        return QStringLiteral("The app can read the colours, but it needs a model to name the piece. "
+                              "Check Settings.");
+    if (m_stylist->canSeePhotos())
+        return QStringLiteral("Your local model will look at the photo itself.");
+    return {};
+}
+
+bool AddEditItemView::modelSeesPhotos() const
+{
+    return m_stylist && m_stylist->state().isReady() && m_stylist->canSeePhotos();
+}
+
 void AddEditItemView::refreshDerived()
 {
     if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.name)
@@ -581,7 +605,7 @@ void AddEditItemView::refreshDerived()
         tile->setChosen(tile->category() == m_form.category, m_form.colors);
     for (FilterChip *chip : std::as_const(m_seasonChips))
         chip->setSelected(m_form.seasons.contains(chip->label()));
-    const addedit::ColourHints hints = m_form.colourHints(m_stylist && m_stylist->canSeePhotos());
+    const addedit::ColourHints hints = m_form.colourHints(modelSeesPhotos());
     m_coloursLabel->setHint(hints.label);
     m_coloursHint->setText(hints.hint);
     m_saveButton->setEnabled(m_form.canSave());

@@ -102,6 +102,12 @@ private:
     QWidget *buildNotes();
     void rebuildPhotoCard();
     void refreshDerived();
+    // Whether a reading now would come from a model that looked at the photo:
+    // a model that is not set up or not ready reads nothing, whatever the
+    // backend could do once it is.
+    bool modelSeesPhotos() const;
+    // The hint under the idle photo card's buttons; empty for none.
+    QString idleCardHint() const;
     void refreshBrandSuggestions();
     void refreshTags();
     void refreshMaterial();
@@ -120,6 +126,7 @@ private:
     ImageStore m_images;
     AddEditForm m_form;
     bool m_closed = false;
+    QString m_shownCardHint; // the idle card hint on screen
 
     QVBoxLayout *m_column = nullptr;
     QLabel *m_title = nullptr;

@@ -66,9 +66,16 @@ void ClosetGridView::setDensity(Density density)
     viewport()->update();
 }
 
+void ClosetGridView::setColumnMinimum(int points)
+{
+    m_columnMinimum = points;
+    relayout();
+}
+
 int ClosetGridView::columnsFor(int width) const
 {
-    const int cell = density::columnMinimum(m_density) + density::spacing(m_density);
+    const int minimum = m_columnMinimum > 0 ? m_columnMinimum : density::columnMinimum(m_density);
+    const int cell = minimum + density::spacing(m_density);
     return qMax(1, width / cell);
 }
 

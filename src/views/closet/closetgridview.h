@@ -31,6 +31,9 @@ public:
     Density density() const { return m_density; }
     void setDensity(Density density);
 
+    // The narrowest a column may be; 0 (the default) takes the density's.
+    void setColumnMinimum(int points);
+
     int columnCount() const { return m_columns; }
     // The width of a tile as drawn (a column without the spacing).
     int columnWidth() const;
@@ -56,4 +59,5 @@ private:
     PhotoThumbnails *m_thumbnails;
     Density m_density = Density::Comfortable;
     int m_columns = 1;
+    int m_columnMinimum = 0;
 };

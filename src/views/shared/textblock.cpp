@@ -55,6 +55,13 @@ void TextBlock::setSingleLine(bool singleLine)
     update();
 }
 
+void TextBlock::setMaximumLines(int lines)
+{
+    m_maximumLines = qMax(0, lines);
+    updateGeometry();
+    update();
+}
+
 qreal TextBlock::textWidth(qreal width) const
 {
     return qMax<qreal>(1, qMin(width, m_maximumTextWidth));
@@ -91,6 +98,11 @@ QStringList TextBlock::lines(qreal width) const
         layout.endLayout();
         if (paragraph.isEmpty())
             out << QString();
+    }
+    if (m_maximumLines > 0 && out.size() > m_maximumLines) {
+        const QString rest = QStringList(out.mid(m_maximumLines - 1)).join(QLatin1Char(' '));
+        out = out.mid(0, m_maximumLines - 1);
+        out << QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, w);
     }
     return out;
 }

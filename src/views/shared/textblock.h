@@ -23,6 +23,9 @@ public:
     void setExtraLineSpacing(qreal points);
     void setMaximumTextWidth(qreal points);
     void setSingleLine(bool singleLine);
+    // At most this many wrapped lines; the last one shown ends in an ellipsis
+    // when text is left over. 0 is no limit.
+    void setMaximumLines(int lines);
 
     // The lines as laid out at a width (what is painted).
     QStringList lines(qreal width) const;
@@ -45,4 +48,5 @@ private:
     qreal m_extraLineSpacing = 0;
     qreal m_maximumTextWidth = QWIDGETSIZE_MAX;
     bool m_singleLine = false;
+    int m_maximumLines = 0;
 };

@@ -5,22 +5,25 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal padAcross = 14;
-constexpr qreal padUpDown = 10;
-constexpr qreal textPoints = 14;
 // QLineEdit keeps this many pixels of its own inside the text margins.
 constexpr int lineEditInnerMargin = 2;
 } // namespace
 
 TWLineEdit::TWLineEdit(QWidget *parent) : TWLineEdit(QString(), parent) {}
 
-TWLineEdit::TWLineEdit(const QString &placeholder, QWidget *parent) : QLineEdit(parent)
+TWLineEdit::TWLineEdit(const QString &placeholder, QWidget *parent)
+    : TWLineEdit(placeholder, Metrics(), parent)
+{}
+
+TWLineEdit::TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *parent)
+    : QLineEdit(parent), m_metrics(metrics)
 {
     setObjectName(QStringLiteral("twLineEdit"));
     setFrame(false);
-    setFont(Theme::font(textPoints));
-    const int across = int(padAcross) - lineEditInnerMargin;
-    setTextMargins(across, int(padUpDown), across, int(padUpDown));
+    setFont(Theme::font(m_metrics.points));
+    const int across = int(m_metrics.padAcross) - lineEditInnerMargin;
+    const int upDown = int(m_metrics.padUpDown);
+    setTextMargins(across, upDown, across, upDown);
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -44,7 +47,7 @@ void TWLineEdit::applyTheme()
 QSize TWLineEdit::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return QSize(QLineEdit::sizeHint().width(), fm.height() + 2 * int(padUpDown));
+    return QSize(QLineEdit::sizeHint().width(), fm.height() + 2 * int(m_metrics.padUpDown));
 }
 
 QSize TWLineEdit::minimumSizeHint() const

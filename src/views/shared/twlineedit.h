@@ -13,6 +13,16 @@ public:
     explicit TWLineEdit(QWidget *parent = nullptr);
     explicit TWLineEdit(const QString &placeholder, QWidget *parent = nullptr);
 
+    // Text size and padding of a field of another size (TWField).
+    struct Metrics
+    {
+        qreal points = 14;
+        qreal padAcross = 14;
+        qreal padUpDown = 10;
+    };
+    TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *parent = nullptr);
+    Metrics metrics() const { return m_metrics; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -21,4 +31,5 @@ protected:
 
 private:
     void applyTheme();
+    Metrics m_metrics;
 };

@@ -247,6 +247,11 @@ void ContentView::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
+    // Without a focus widget Qt hands the first Tab stop (the sidebar's mark)
+    // the focus on activation, and its ring shows at start. The page holds
+    // the focus instead; Tab still walks every control from there.
+    if (ShellPage *page = currentPage())
+        page->setFocus(Qt::OtherFocusReason);
     // The inbox takes the store once and queues again the drafts that were
     // still being read when the application last stopped.
     if (m_store)

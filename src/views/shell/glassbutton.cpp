@@ -1,5 +1,7 @@
 #include "views/shell/glassbutton.h"
 
+#include "views/shared/icons.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -7,6 +9,7 @@ namespace {
 constexpr qreal labelPoints = 13;
 constexpr int padX = 16;
 constexpr int padY = 8;
+constexpr int symbolGap = 6;
 } // namespace
 
 GlassButton::GlassButton(const QString &label, QWidget *parent) : QAbstractButton(parent), m_label(label)
@@ -33,10 +36,34 @@ void GlassButton::setLabel(const QString &label)
     update();
 }
 
+void GlassButton::setSymbol(const QString &systemName)
+{
+    if (systemName == m_symbol)
+        return;
+    m_symbol = systemName;
+    updateGeometry();
+    update();
+}
+
+void GlassButton::setDestructive(bool destructive)
+{
+    if (destructive == m_destructive)
+        return;
+    m_destructive = destructive;
+    update();
+}
+
+namespace {
+int symbolWidth(const QString &symbol)
+{
+    return symbol.isEmpty() ? 0 : qCeil(labelPoints * Theme::iconScale) + symbolGap;
+}
+} // namespace
+
 QSize GlassButton::sizeHint() const
 {
     const QFontMetrics fm(Theme::font(labelPoints, QFont::DemiBold));
-    return QSize(fm.horizontalAdvance(m_label) + 2 * padX, fm.height() + 2 * padY);
+    return QSize(symbolWidth(m_symbol) + fm.horizontalAdvance(m_label) + 2 * padX, fm.height() + 2 * padY);
 }
 
 void GlassButton::keyPressEvent(QKeyEvent *event)
@@ -77,7 +104,7 @@ void GlassButton::paintEvent(QPaintEvent *)
         label = Theme::onAccent().color();
     } else {
         fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(m_hover ? 0.95 : 0.75);
-        label = Theme::text().color();
+        label = m_destructive ? Theme::danger().color() : Theme::text().color();
     }
     if (!isEnabled())
         p.setOpacity(0.5);
@@ -87,8 +114,21 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (hasFocus())
-        Theme::strokeInside(p, r, radius, Theme::accentDeep().color(), 1.5);
+        Theme::paintFocusRing(p, r, radius);
+    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
     p.setPen(label);
-    p.setFont(Theme::font(labelPoints, QFont::DemiBold));
-    p.drawText(r, Qt::AlignCenter, m_label);
+    p.setFont(font);
+    if (m_symbol.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter, m_label);
+        return;
+    }
+    // Symbol and label centred together.
+    const qreal symbolSide = labelPoints * Theme::iconScale;
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
+    const qreal left = r.center().x() - (symbolSide + symbolGap + textWidth) / 2;
+    Icons::paint(p, m_symbol, QRectF(left, r.center().y() - symbolSide / 2, symbolSide, symbolSide),
+                 labelPoints, label);
+    p.setPen(label);
+    p.drawText(QRectF(left + symbolSide + symbolGap, r.top(), textWidth + 1, r.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }

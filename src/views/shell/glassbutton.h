@@ -20,6 +20,12 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString &label);
     bool isProminent() const { return m_tint.has_value(); }
+    // A symbol before the label; empty for none.
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &systemName);
+    // A button that destroys something draws its label in the danger colour.
+    bool isDestructive() const { return m_destructive; }
+    void setDestructive(bool destructive);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -34,4 +40,6 @@ private:
     QString m_label;
     std::optional<ThemeColor> m_tint;
     bool m_hover = false;
+    QString m_symbol;
+    bool m_destructive = false;
 };

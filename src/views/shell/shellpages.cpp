@@ -2,8 +2,12 @@
 
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
+#include "views/closet/itemdetailview.h"
+#include "views/closet/tagsview.h"
+#include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/settingsview.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/themedlabel.h"
 #include "views/shell/welcomeview.h"
@@ -26,26 +30,15 @@ namespace shellpages {
 
 namespace {
 
-// A centred title and message, for a route whose record is gone.
+// The empty state's title and message, for a route whose record is gone.
 ShellPage *makeNoticePage(const QString &pageTitle, const QString &title, const QString &message,
                           const QString &objectName)
 {
     auto *page = new ShellPage(pageTitle);
     page->setObjectName(objectName);
     auto *column = new QVBoxLayout(page);
-    column->setSpacing(Theme::Space::m);
-    column->addStretch(1);
-    auto *heading =
-        new ThemedLabel(title, Theme::font(20, QFont::DemiBold, Theme::Design::Serif), Theme::text(), page);
-    heading->setObjectName(QStringLiteral("noticeTitle"));
-    heading->setAlignment(Qt::AlignHCenter);
-    auto *body = new ThemedLabel(message, Theme::font(13), Theme::textMuted(), page);
-    body->setObjectName(QStringLiteral("noticeMessage"));
-    body->setAlignment(Qt::AlignHCenter);
-    body->setWordWrap(true);
-    column->addWidget(heading);
-    column->addWidget(body);
-    column->addStretch(2);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new EmptyState(title, message, std::nullopt, {}, page));
     return page;
 }
 
@@ -86,7 +79,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return new ClosetView(content);
 
     case AppSection::Tags:
-        return makeEmptyPage(QStringLiteral("Tags"), QStringLiteral("tagsPage"));
+        return new TagsView(content);
 
     case AppSection::Lenses:
         return makeEmptyPage(QStringLiteral("Lenses"), QStringLiteral("lensesPage"));
@@ -97,7 +90,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
 
     case AppSection::Settings:
-        return makeEmptyPage(QStringLiteral("Settings"), QStringLiteral("settingsPage"));
+        return new SettingsView(content);
     }
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
@@ -108,7 +101,7 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
         // Drafts too: a route may name a piece still in the photo inbox.
         for (const GarmentPtr &piece : content.allPieces()) {
             if (piece->id() == g->id)
-                return makeEmptyPage(piece->name(), QStringLiteral("pieceDetailPage"));
+                return new ItemDetailView(content, piece);
         }
         return makeNoticePage(QString(), QStringLiteral("That piece is gone"),
                               QStringLiteral("It was removed from your closet."),

@@ -1,15 +1,17 @@
 #include "views/shell/welcomeview.h"
 
 #include "model/lens.h"
+#include "views/shared/chip.h"
+#include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/garmentoutline.h"
 #include "views/shared/icons.h"
 #include "views/shared/logomark.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
-#include "views/shell/themedlabel.h"
 #include "views/shell/welcomelayout.h"
 
 #include <QHBoxLayout>
@@ -79,60 +81,6 @@ QPainterPath trimmed(const QPainterPath &path, qreal fraction)
     }
     return out;
 }
-
-QFont eyebrowFont()
-{
-    QFont f = Theme::font(11, QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    return f;
-}
-
-// A small capsule with a text on its tone's tint (the ink tint without a
-// tone), its outline dashed when asked. Not a control.
-class StepChip : public QWidget
-{
-public:
-    StepChip(const QString &text, std::optional<Tone> tone, bool dashed, QWidget *parent)
-        : QWidget(parent), m_text(text), m_tone(tone), m_dashed(dashed)
-    {
-        setObjectName(QStringLiteral("stepChip"));
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    QString text() const { return m_text; }
-    bool isDashed() const { return m_dashed; }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(Theme::font(12, QFont::Medium));
-        return QSize(fm.horizontalAdvance(m_text) + 2 * 10 + 2, fm.height() + 2 * 4 + 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal radius = r.height() / 2;
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_tone ? tone::tint(*m_tone).color() : Theme::inkTint().color());
-        p.drawPath(Theme::roundedRect(r, radius));
-        QPen pen(Theme::hairlineStrong().color(), Theme::hairlineWidth);
-        if (m_dashed)
-            pen.setDashPattern({3, 3});
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(Theme::roundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5));
-        p.setPen(m_tone ? tone::deep(*m_tone).color() : Theme::textSecondary().color());
-        p.setFont(Theme::font(12, QFont::Medium));
-        p.drawText(r, Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-    std::optional<Tone> m_tone;
-    bool m_dashed;
-};
 
 // The rail beside a step card: the section's badge and, unless it is the
 // last step, the line down to the next badge.
@@ -219,28 +167,30 @@ QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
-    auto *eyebrow = new ThemedLabel(
-        (QStringLiteral("Step %1 \u00b7 ").arg(number) + appsection::title(section)).toUpper(), eyebrowFont(),
-        tone::deep(tone), card);
+    auto *eyebrow = new Eyebrow(QStringLiteral("Step %1 \u00b7 ").arg(number) + appsection::title(section),
+                                tone::deep(tone), card);
     eyebrow->setObjectName(QStringLiteral("stepEyebrow"));
     column->addWidget(eyebrow);
     QFont titleFont = Theme::font(20, QFont::DemiBold, Theme::Design::Serif);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
-    auto *heading = new ThemedLabel(title, titleFont, Theme::text(), card);
+    auto *heading = new TextBlock(title, titleFont, Theme::text(), card);
     heading->setObjectName(QStringLiteral("stepTitle"));
     column->addWidget(heading);
-    auto *body = new ThemedLabel(text, Theme::font(13.5), Theme::textSecondary(), card);
+    auto *body = new TextBlock(text, Theme::font(13.5), Theme::textSecondary(), card);
     body->setObjectName(QStringLiteral("stepText"));
-    body->setWordWrap(true);
-    body->setMaximumWidth(620);
+    body->setExtraLineSpacing(3);
+    body->setMaximumTextWidth(620);
     column->addWidget(body);
     if (!chips.isEmpty()) {
         auto *chipBox = new QWidget(card);
         chipBox->setObjectName(QStringLiteral("stepChips"));
         auto *flow = new FlowLayout(chipBox, 6);
         flow->setContentsMargins(0, 0, 0, 0);
-        for (const StepChipSpec &chip : chips)
-            flow->addWidget(new StepChip(chip.text, chip.tone, dashedChips, chipBox));
+        for (const StepChipSpec &chip : chips) {
+            auto *capsule = new Chip(chip.text, chip.tone, dashedChips, chipBox);
+            capsule->setObjectName(QStringLiteral("stepChip"));
+            flow->addWidget(capsule);
+        }
         column->addWidget(chipBox);
     }
     auto *actionRow = new QHBoxLayout;
@@ -415,7 +365,8 @@ WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
     header->addWidget(new LogoMark(56, body), 0, Qt::AlignVCenter);
     QFont nameFont = Theme::font(34, QFont::DemiBold, Theme::Design::Serif);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
-    auto *name = new ThemedLabel(QStringLiteral("Threadwell"), nameFont, Theme::text(), body);
+    auto *name = new TextBlock(QStringLiteral("Threadwell"), nameFont, Theme::text(), body);
+    name->setSingleLine(true);
     name->setObjectName(QStringLiteral("welcomeName"));
     header->addWidget(name, 0, Qt::AlignVCenter);
     header->addStretch(1);
@@ -424,11 +375,9 @@ WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
     auto *intro = new QVBoxLayout;
     intro->setContentsMargins(0, 4, 0, 0);
     intro->setSpacing(4);
-    intro->addWidget(
-        new ThemedLabel(QStringLiteral("Where to start").toUpper(), eyebrowFont(), Theme::textMuted(), body));
-    m_greeting = new ThemedLabel(QString(), Theme::font(14), Theme::textSecondary(), body);
+    intro->addWidget(new Eyebrow(QStringLiteral("Where to start"), Theme::textMuted(), body));
+    m_greeting = new TextBlock(QString(), Theme::font(14), Theme::textSecondary(), body);
     m_greeting->setObjectName(QStringLiteral("welcomeGreeting"));
-    m_greeting->setWordWrap(true);
     intro->addWidget(m_greeting);
     column->addLayout(intro);
 
@@ -440,8 +389,9 @@ WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
     m_openCloset->setObjectName(QStringLiteral("welcomeOpenCloset"));
     connect(m_openCloset, &QAbstractButton::clicked, &content,
             [&content] { content.setSection(AppSection::Closet); });
-    auto *shortcut = new ThemedLabel(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
-                                     Theme::font(11, QFont::Normal, Theme::Design::Mono), Theme::textFaint());
+    auto *shortcut = new TextBlock(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
+                                   Theme::font(11, QFont::Normal, Theme::Design::Mono), Theme::textFaint());
+    shortcut->setSingleLine(true);
     shortcut->setObjectName(QStringLiteral("welcomeShortcut"));
 
     auto opener = [&content](const QString &label, const QString &objectName, AppSection section) {

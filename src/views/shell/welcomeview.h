@@ -9,7 +9,7 @@
 
 class ContentView;
 class GlassButton;
-class QLabel;
+class TextBlock;
 
 // The animated strip of garment tiles joined by a dashed thread at the top
 // of the welcome page. It plays its entrance the first time it is shown:
@@ -60,7 +60,7 @@ private:
 
     ContentView &m_content;
     WelcomeBanner *m_banner = nullptr;
-    QLabel *m_greeting = nullptr;
+    TextBlock *m_greeting = nullptr;
     GlassButton *m_add = nullptr;
     GlassButton *m_openCloset = nullptr;
 };

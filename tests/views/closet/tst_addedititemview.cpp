@@ -1,25 +1,22 @@
 #include "app/mainwindow.h"
-#include "awaittask.h"
-#include "memorysecretstore.h"
 #include "model/colourname.h"
-#include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "readers/imageclassifier.h"
 #include "scriptedmodelserver.h"
-#include "scriptedondeviceengine.h"
-#include "stylist/stylistservice.h"
 #include "tinyclassifier.h"
 #include "views/closet/addedititemview.h"
+#include "views/shared/fieldlabel.h"
 #include "views/shared/textblock.h"
 #include "views/shell/contentview.h"
 #include "views/shell/toastcontroller.h"
+#include "windowtestbed.h"
 
 #include <QAbstractButton>
-#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,11 +35,15 @@ private Q_SLOTS:
 
     void addSheetFromCtrlNSavesAReadyPiece();
     void escapeOnAFreshFormWritesNothing();
+    void failedSaveKeepsTheSheetAndWhatWasTyped();
+    void failedEditSaveLeavesThePieceAsStored();
     void returnFollowsTheFocusedField();
     void editKeepsWhatTheFormDoesNotShow();
 
     void modelNotReadyFillsAnEmptyName();
     void failingReadyModelShowsItsText();
+    void colourHintsSayWhoReadThePhoto_data();
+    void colourHintsSayWhoReadThePhoto();
     void twoPhotosThenCancelLeaveNoFile();
     void twoPhotosThenSaveKeepTheSecond();
     void closingWhileReadingDeletesThePhoto();
@@ -52,8 +53,10 @@ private:
     QString makePhoto(const QString &name, QRgb colour);
     std::unique_ptr<AddEditItemView> makeForm(AddEditMode mode = AddEditMode::add());
     void scan(AddEditItemView &form, const QString &path);
-    QStringList storedPhotos() const;
-    void setLocal();
+    QStringList storedPhotos() const { return m_bed->storedPhotos(); }
+    void setLocal() { QVERIFY(m_bed->useLocalModel(*m_server)); }
+    MainWindow *window() const { return m_bed->window(); }
+    StoreContext &store() const { return m_bed->store(); }
     template <typename T> T *child(QWidget *root, const QString &name)
     {
         auto *w = root->findChild<T *>(name);
@@ -63,13 +66,8 @@ private:
     }
 
     QTemporaryDir m_models;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StoreContext> m_store;
-    std::unique_ptr<ModelSettings> m_settings;
-    std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
     std::unique_ptr<ScriptedModelServer> m_server;
-    std::unique_ptr<StylistService> m_stylist;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<testsupport::WindowTestBed> m_bed;
     QList<GarmentPtr> m_saved;
 };
 
@@ -87,42 +85,27 @@ void TestAddEditItemView::initTestCase()
 
 void TestAddEditItemView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = StoreContext::open(m_dir->filePath(QStringLiteral("Threadwell.store")));
-    QVERIFY(m_store);
-    m_settings = std::make_unique<ModelSettings>(
-        std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    m_settings->setBackend(StylistBackend::Apple);
-    m_engine = std::make_shared<ScriptedOnDeviceEngine>();
-    m_engine->setAvailability(OnDeviceAvailability::DeviceNotEligible);
     m_server = std::make_unique<ScriptedModelServer>();
     QVERIFY(m_server->isListening());
-    m_stylist = std::make_unique<StylistService>(*m_settings, m_engine);
+    m_bed = std::make_unique<testsupport::WindowTestBed>();
+    QVERIFY(m_bed->isValid());
     m_saved.clear();
 }
 
 void TestAddEditItemView::cleanup()
 {
-    m_window.reset();
-    m_stylist.reset();
+    m_bed.reset();
     m_server.reset();
-    m_settings.reset();
-    m_store.reset();
-    m_dir.reset();
 }
 
 void TestAddEditItemView::openWindow()
 {
-    m_window = std::make_unique<MainWindow>(m_store.get(), *m_settings, nullptr, m_stylist.get());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_bed->openWindow());
 }
 
 QString TestAddEditItemView::makePhoto(const QString &name, QRgb colour)
 {
-    const QString path = m_dir->filePath(name);
+    const QString path = m_bed->filePath(name);
     QImage image(120, 80, QImage::Format_RGB32);
     image.fill(colour);
     image.save(path);
@@ -132,9 +115,8 @@ QString TestAddEditItemView::makePhoto(const QString &name, QRgb colour)
 std::unique_ptr<AddEditItemView> TestAddEditItemView::makeForm(AddEditMode mode)
 {
     auto form = std::make_unique<AddEditItemView>(
-        std::move(mode), QStringList(), m_store.get(), m_stylist.get(),
-        [this](const GarmentPtr &piece) { m_saved.append(piece); }, nullptr,
-        ImageStore(m_dir->filePath(QStringLiteral("images"))));
+        std::move(mode), QStringList(), &m_bed->store(), &m_bed->stylist(),
+        [this](const GarmentPtr &piece) { m_saved.append(piece); }, nullptr, m_bed->images());
     form->show();
     return form;
 }
@@ -146,26 +128,11 @@ void TestAddEditItemView::scan(AddEditItemView &form, const QString &path)
     QVERIFY(finished.count() == 1 || finished.wait(10000));
 }
 
-QStringList TestAddEditItemView::storedPhotos() const
-{
-    return QDir(m_dir->filePath(QStringLiteral("images"))).entryList(QDir::Files);
-}
-
-void TestAddEditItemView::setLocal()
-{
-    m_settings->setBackend(StylistBackend::Local);
-    m_settings->setBaseURL(m_server->baseURL());
-    m_settings->setModel(QStringLiteral("qwen"));
-    m_server->setModels({QStringLiteral("qwen")});
-    m_server->setCapabilities({QStringLiteral("completion")});
-    QVERIFY(testsupport::awaitTask(m_stylist->checkLocalServer()).isReady());
-}
-
 void TestAddEditItemView::addSheetFromCtrlNSavesAReadyPiece()
 {
     openWindow();
-    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QPointer<QDialog> sheet = m_window->content()->sheet();
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QPointer<QDialog> sheet = window()->content()->sheet();
     QVERIFY(sheet);
     auto *save = child<QAbstractButton>(sheet, "saveButton");
     QVERIFY(save);
@@ -181,35 +148,113 @@ void TestAddEditItemView::addSheetFromCtrlNSavesAReadyPiece()
     QVERIFY(sheet); // Return in the tag field only adds the tag
     QVERIFY(tag->text().isEmpty());
     QVERIFY(child<QAbstractButton>(sheet, "tag_office"));
-    QVERIFY(m_store->garments().isEmpty());
+    QVERIFY(store().garments().isEmpty());
 
     auto *cost = child<QLineEdit>(sheet, "costField");
     QTest::keyClicks(cost, "$1,234.50");
     QTest::keyClick(cost, Qt::Key_Return);
 
     QTRY_VERIFY(!sheet);
-    QCOMPARE(m_store->garments().size(), 1);
-    const GarmentPtr piece = m_store->garments().first();
-    QVERIFY(!m_store->hasChanges());
+    QCOMPARE(store().garments().size(), 1);
+    const GarmentPtr piece = store().garments().first();
+    QVERIFY(!store().hasChanges());
     QCOMPARE(piece->name(), "Olive coat");
     QCOMPARE(piece->statusRaw(), "ready");
     QCOMPARE(piece->categoryRaw(), "outer");
     QCOMPARE(piece->cost(), std::optional<double>(1234.5));
     QCOMPARE(piece->tags(), QStringList{"office"});
-    QCOMPARE(m_window->content()->toasts()->text(), std::optional<QString>("Added. You now have 1 piece."));
+    QCOMPARE(window()->content()->toasts()->text(), std::optional<QString>("Added. You now have 1 piece."));
 }
 
 void TestAddEditItemView::escapeOnAFreshFormWritesNothing()
 {
     openWindow();
-    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QPointer<QDialog> sheet = m_window->content()->sheet();
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QPointer<QDialog> sheet = window()->content()->sheet();
     QVERIFY(sheet);
     QTest::keyClick(sheet, Qt::Key_Escape);
     QTRY_VERIFY(!sheet);
-    QVERIFY(m_store->garments().isEmpty());
-    QVERIFY(!m_store->hasChanges());
-    QVERIFY(!m_window->content()->toasts()->text());
+    QVERIFY(store().garments().isEmpty());
+    QVERIFY(!store().hasChanges());
+    QVERIFY(!window()->content()->toasts()->text());
+}
+
+void TestAddEditItemView::failedSaveKeepsTheSheetAndWhatWasTyped()
+{
+    openWindow();
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QPointer<QDialog> sheet = window()->content()->sheet();
+    QVERIFY(sheet);
+    auto *form = qobject_cast<AddEditItemView *>(sheet.data());
+    QVERIFY(form);
+    scan(*form, makePhoto("red.png", qRgb(200, 40, 40)));
+    const QString photo = *form->form().photoName;
+    auto *name = child<QLineEdit>(sheet, "nameField");
+    name->selectAll();
+    QTest::keyClicks(name, "Olive coat");
+    auto *tag = child<QLineEdit>(sheet, "tagField");
+    QTest::keyClicks(tag, "office");
+    QTest::keyClick(tag, Qt::Key_Return);
+    auto *cost = child<QLineEdit>(sheet, "costField");
+    QTest::keyClicks(cost, "12.50");
+
+    QVERIFY(m_bed->setSavesRefused(true));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("store save failed"));
+    QTest::mouseClick(child<QAbstractButton>(sheet, "saveButton"), Qt::LeftButton);
+    QVERIFY(sheet && sheet->isVisible());
+    auto *error = child<TextBlock>(sheet, "saveError");
+    QVERIFY(error && error->isVisible());
+    QCOMPARE(error->text(), "Couldn't save that. Try again.");
+    QCOMPARE(name->text(), "Olive coat");
+    QCOMPARE(cost->text(), "12.50");
+    QVERIFY(child<QAbstractButton>(sheet, "tag_office"));
+    QVERIFY(!window()->content()->toasts()->text());
+    QVERIFY(store().garments().isEmpty());
+    QVERIFY(!store().hasChanges());
+    // The photo still belongs to the open form (the window's sheet keeps
+    // photos in the application's folder).
+    const ImageStore appImages;
+    QVERIFY(QFileInfo::exists(*appImages.pathFor(photo)));
+
+    // Once the store takes writes again the same sheet saves what was typed.
+    QVERIFY(m_bed->setSavesRefused(false));
+    QTest::mouseClick(child<QAbstractButton>(sheet, "saveButton"), Qt::LeftButton);
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(store().garments().size(), 1);
+    const GarmentPtr piece = store().garments().first();
+    QCOMPARE(piece->name(), "Olive coat");
+    QCOMPARE(piece->cost(), std::optional<double>(12.5));
+    QCOMPARE(piece->tags(), QStringList{"office"});
+    QCOMPARE(piece->imagePath(), std::optional(photo));
+    QVERIFY(QFileInfo::exists(*appImages.pathFor(photo)));
+    QCOMPARE(window()->content()->toasts()->text(), std::optional<QString>("Added. You now have 1 piece."));
+    appImages.remove(photo);
+}
+
+void TestAddEditItemView::failedEditSaveLeavesThePieceAsStored()
+{
+    Garment::Row row = testsupport::WindowTestBed::pieceRow("Coat", GarmentCategory::Outer, {"#112233"});
+    row.cost = 40;
+    row.tags = QStringList{"warm"};
+    const GarmentPtr piece = m_bed->addPiece(row);
+    QVERIFY(piece);
+    auto form = makeForm(AddEditMode::edit(piece));
+    auto *name = child<QLineEdit>(form.get(), "nameField");
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, " long");
+    QTest::mouseClick(child<QAbstractButton>(form.get(), "categoryTile_tops"), Qt::LeftButton);
+    auto *cost = child<QLineEdit>(form.get(), "costField");
+    cost->clear();
+
+    QVERIFY(m_bed->setSavesRefused(true));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("store save failed"));
+    QTest::mouseClick(child<QAbstractButton>(form.get(), "saveButton"), Qt::LeftButton);
+    QVERIFY(form->isVisible());
+    QVERIFY(m_saved.isEmpty());
+    QVERIFY(child<TextBlock>(form.get(), "saveError")->isVisible());
+    QCOMPARE(name->text(), "Coat long");
+    // The piece the window shows keeps what is stored.
+    QCOMPARE(piece->row(), row);
 }
 
 void TestAddEditItemView::returnFollowsTheFocusedField()
@@ -246,8 +291,8 @@ void TestAddEditItemView::editKeepsWhatTheFormDoesNotShow()
         QDateTime(QDate(2025, 1, 2), QTime(3, 4), Qt::UTC), QStringLiteral("ready"), QString(),
         QStringLiteral("AAAAAAAA-0000-0000-0000-000000000001.jpg"),
         QStringLiteral("https://example.invalid/coat"));
-    m_store->insert(piece);
-    QVERIFY(m_store->save());
+    store().insert(piece);
+    QVERIFY(store().save());
     auto form = makeForm(AddEditMode::edit(piece));
     QVERIFY(!form->findChild<QWidget *>("photoCard"));
     QCOMPARE(child<QLabel>(form.get(), "formTitle")->text(), "Coat");
@@ -259,17 +304,17 @@ void TestAddEditItemView::editKeepsWhatTheFormDoesNotShow()
     QTest::mouseClick(child<QAbstractButton>(form.get(), "saveButton"), Qt::LeftButton);
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().get(), piece.get());
-    QVERIFY(!m_store->hasChanges());
+    QVERIFY(!store().hasChanges());
     QCOMPARE(piece->name(), "Coat long");
     QCOMPARE(piece->cost(), std::optional<double>(12.99));
     QCOMPARE(piece->material(), "Cashmere");
     QCOMPARE(piece->imagePath(), std::optional<QString>("AAAAAAAA-0000-0000-0000-000000000001.jpg"));
-    QCOMPARE(m_store->garments().size(), 1);
+    QCOMPARE(store().garments().size(), 1);
 }
 
 void TestAddEditItemView::modelNotReadyFillsAnEmptyName()
 {
-    QVERIFY(!m_stylist->state().isReady());
+    QVERIFY(!m_bed->stylist().state().isReady());
     auto form = makeForm();
     scan(*form, makePhoto("red.png", qRgb(200, 40, 40)));
     const AddEditForm &state = form->form();
@@ -301,6 +346,48 @@ void TestAddEditItemView::failingReadyModelShowsItsText()
     QCOMPARE(storedPhotos(), QStringList{*state.photoName});
 }
 
+void TestAddEditItemView::colourHintsSayWhoReadThePhoto_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("cardHint");
+    const QString needsModel =
+        "The app can read the colours, but it needs a model to name the piece. Check Settings.";
+    QTest::newRow("on-device, not available") << "on-device"
+                                              << "measured from the pixels" << needsModel;
+    // A local server not set up yet could see photos once it is, but no
+    // model read this one.
+    QTest::newRow("local, not set up") << "local, not set up"
+                                       << "measured from the pixels" << needsModel;
+    QTest::newRow("local model ready") << "local, ready"
+                                       << "read from the photo"
+                                       << "Your local model will look at the photo itself.";
+}
+
+void TestAddEditItemView::colourHintsSayWhoReadThePhoto()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, label);
+    QFETCH(QString, cardHint);
+    if (model != "on-device")
+        m_bed->settings().setBackend(StylistBackend::Local);
+    auto form = makeForm();
+    scan(*form, makePhoto("red.png", qRgb(200, 40, 40)));
+    QCOMPARE(form->form().scanState.kind, ScanState::Kind::Done);
+    // The hints follow the model as it is now, as the idle card's hint does.
+    if (model == "local, ready")
+        QVERIFY(m_bed->useLocalModel(*m_server, {"completion", "vision"}));
+    QCOMPARE(child<FieldLabel>(form.get(), "coloursLabel")->hint(), std::optional(label));
+    const QString sentence = label == "read from the photo"
+                                 ? "Your model read these from the photo. Correct any that are wrong."
+                                 : "Measured from the photo's pixels, which can include the background. "
+                                   "Correct any that are wrong.";
+    QCOMPARE(child<TextBlock>(form.get(), "coloursHint")->text(), sentence);
+
+    auto fresh = makeForm();
+    QCOMPARE(child<TextBlock>(fresh.get(), "photoCardHint")->text(), cardHint);
+}
+
 void TestAddEditItemView::twoPhotosThenCancelLeaveNoFile()
 {
     auto form = makeForm();
@@ -310,7 +397,7 @@ void TestAddEditItemView::twoPhotosThenCancelLeaveNoFile()
     QTest::mouseClick(child<QAbstractButton>(form.get(), "cancelButton"), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QVERIFY(storedPhotos().isEmpty());
-    QVERIFY(m_store->garments().isEmpty());
+    QVERIFY(store().garments().isEmpty());
 }
 
 void TestAddEditItemView::twoPhotosThenSaveKeepTheSecond()
@@ -323,8 +410,8 @@ void TestAddEditItemView::twoPhotosThenSaveKeepTheSecond()
     QVERIFY(first != second);
     form->save();
     QCOMPARE(storedPhotos(), QStringList{second});
-    QCOMPARE(m_store->garments().size(), 1);
-    QCOMPARE(m_store->garments().first()->imagePath(), std::optional(second));
+    QCOMPARE(store().garments().size(), 1);
+    QCOMPARE(store().garments().first()->imagePath(), std::optional(second));
 }
 
 void TestAddEditItemView::closingWhileReadingDeletesThePhoto()
@@ -346,7 +433,7 @@ void TestAddEditItemView::closingWhileReadingDeletesThePhoto()
     QCOMPARE(form->form().scanState.kind, ScanState::Kind::Scanning);
     QVERIFY(form->form().name.isEmpty());
     QVERIFY(storedPhotos().isEmpty());
-    QVERIFY(m_store->garments().isEmpty());
+    QVERIFY(store().garments().isEmpty());
 }
 
 QTEST_MAIN(TestAddEditItemView)

@@ -1,9 +1,3 @@
-#include "memorysecretstore.h"
-#include "model/imagestore.h"
-#include "model/modelsettings.h"
-#include "model/storecontext.h"
-#include "scriptedondeviceengine.h"
-#include "stylist/stylistservice.h"
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/closettiledelegate.h"
@@ -19,6 +13,7 @@
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
+#include "windowtestbed.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -27,9 +22,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The closet page inside the window's content view, on a real temporary
@@ -64,53 +56,36 @@ private:
     QStringList gridNames() const;
     void click(const QString &objectName);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StoreContext> m_store;
-    std::unique_ptr<ModelSettings> m_settings;
-    std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
-    std::unique_ptr<StylistService> m_stylist;
-    std::unique_ptr<ContentView> m_content;
+    StoreContext &store() const { return m_bed->store(); }
+    ContentView *content() const { return m_bed->content(); }
+
+    std::unique_ptr<testsupport::WindowTestBed> m_bed;
 };
 
 void TestClosetView::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
     Theme::setReducedMotion(true);
 }
 
 void TestClosetView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = StoreContext::open(m_dir->filePath(QStringLiteral("Threadwell.store")));
-    QVERIFY(m_store);
-    m_settings = std::make_unique<ModelSettings>(
-        std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    m_settings->setBackend(StylistBackend::Apple);
-    m_engine = std::make_shared<ScriptedOnDeviceEngine>();
-    m_engine->setAvailability(OnDeviceAvailability::DeviceNotEligible);
-    m_stylist = std::make_unique<StylistService>(*m_settings, m_engine);
+    m_bed = std::make_unique<testsupport::WindowTestBed>();
+    QVERIFY(m_bed->isValid());
 }
 
 void TestClosetView::cleanup()
 {
-    m_content.reset();
-    m_stylist.reset();
-    m_settings.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_bed.reset();
 }
 
 GarmentPtr TestClosetView::add(const QString &name, GarmentCategory category, const QString &colour,
                                int minute, QStringList tags, QString brand, QString status)
 {
-    auto piece = std::make_shared<Garment>(
-        name, QStringLiteral("Cotton"), brand, category,
-        colour.isEmpty() ? QStringList() : QStringList{colour}, QStringList(), tags, std::nullopt,
-        QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(60 * minute), status, QString());
-    m_store->insert(piece);
-    return piece;
+    Garment::Row row = testsupport::WindowTestBed::pieceRow(
+        name, category, colour.isEmpty() ? QStringList() : QStringList{colour}, minute, status);
+    row.tags = std::move(tags);
+    row.brand = std::move(brand);
+    return m_bed->insertPiece(std::move(row));
 }
 
 void TestClosetView::addFive()
@@ -123,21 +98,18 @@ void TestClosetView::addFive()
     add(QStringLiteral("Wrap dress"), C::Dresses, QStringLiteral("#efc46f"), 40,
         {QStringLiteral("denim look")});
     add(QStringLiteral("Wool coat"), C::Outer, QStringLiteral("#2a2620"), 50);
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
 }
 
 void TestClosetView::open()
 {
-    m_content = std::make_unique<ContentView>(m_store.get(), nullptr, m_stylist.get());
-    m_content->resize(1280, 800);
-    m_content->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_content.get()));
+    QVERIFY(m_bed->openContent());
     QVERIFY(page());
 }
 
 ClosetView *TestClosetView::page() const
 {
-    return qobject_cast<ClosetView *>(m_content->rootPage());
+    return qobject_cast<ClosetView *>(content()->rootPage());
 }
 
 QStringList TestClosetView::gridNames() const
@@ -150,10 +122,7 @@ QStringList TestClosetView::gridNames() const
 
 void TestClosetView::click(const QString &objectName)
 {
-    auto *button = m_content->findChild<QAbstractButton *>(objectName);
-    QVERIFY2(button, qPrintable(objectName));
-    QVERIFY2(button->isVisible(), qPrintable(objectName));
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(m_bed->click(objectName), qPrintable(objectName));
 }
 
 void TestClosetView::searchLeavesTheMatchingPieces()
@@ -162,7 +131,7 @@ void TestClosetView::searchLeavesTheMatchingPieces()
     open();
     QCOMPARE(page()->title(), QStringLiteral("Closet"));
     QCOMPARE(page()->subtitle(), QStringLiteral("5 pieces"));
-    auto *search = m_content->findChild<QLineEdit *>(QStringLiteral("closetSearch"));
+    auto *search = content()->findChild<QLineEdit *>(QStringLiteral("closetSearch"));
     QVERIFY(search);
     QCOMPARE(search->placeholderText(), QStringLiteral("Search your closet"));
     search->setFocus();
@@ -174,18 +143,18 @@ void TestClosetView::searchLeavesTheMatchingPieces()
 
     QTest::keyClicks(search, QStringLiteral("zzz"));
     QVERIFY(gridNames().isEmpty());
-    QVERIFY(m_content->findChild<EmptyState *>(QStringLiteral("closetNoMatch"))->isVisible());
+    QVERIFY(content()->findChild<EmptyState *>(QStringLiteral("closetNoMatch"))->isVisible());
     QVERIFY(!grid()->isVisible());
     // The palette still sums up the whole closet.
-    QCOMPARE(m_content->findChild<PaletteStrip *>(QStringLiteral("closetPaletteStrip"))->hexes().size(), 5);
+    QCOMPARE(content()->findChild<PaletteStrip *>(QStringLiteral("closetPaletteStrip"))->hexes().size(), 5);
 }
 
 void TestClosetView::categoryChipFiltersAndAllRestores()
 {
     addFive();
     open();
-    auto *all = m_content->findChild<FilterChip *>(QStringLiteral("chipAll"));
-    auto *outer = m_content->findChild<FilterChip *>(QStringLiteral("chipOuter"));
+    auto *all = content()->findChild<FilterChip *>(QStringLiteral("chipAll"));
+    auto *outer = content()->findChild<FilterChip *>(QStringLiteral("chipOuter"));
     QVERIFY(all && outer);
     QCOMPARE(all->label(), QStringLiteral("All · 5"));
     QVERIFY(all->isSelected());
@@ -261,17 +230,17 @@ void TestClosetView::clickingATilePushesItsRoute()
     QCOMPARE(second->name(), QStringLiteral("Rain coat"));
     const QRect cell = grid()->visualRect(grid()->model()->index(1, 0));
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(m_content->navigator()->path(), Navigator::Path{Route::garment(second->id())});
+    QCOMPARE(content()->navigator()->path(), Navigator::Path{Route::garment(second->id())});
 
     // Back again, the page kept its filter.
-    m_content->navigator()->pop();
+    content()->navigator()->pop();
     QCOMPARE(page()->filter(), std::optional<GarmentCategory>(GarmentCategory::Outer));
 
     // The keyboard opens the current tile too.
     grid()->setFocus();
     grid()->setCurrentIndex(grid()->model()->index(0, 0));
     QTest::keyClick(grid(), Qt::Key_Return);
-    QCOMPARE(m_content->navigator()->path(),
+    QCOMPARE(content()->navigator()->path(),
              Navigator::Path{Route::garment(grid()->gridModel()->pieceAt(0)->id())});
 }
 
@@ -279,14 +248,14 @@ void TestClosetView::emptyClosetShowsBannerAboveEmptyState()
 {
     add(QStringLiteral("New piece"), GarmentCategory::Tops, QString(), 5, {}, {},
         QStringLiteral("processing"));
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     open();
     QCOMPARE(page()->subtitle(), QStringLiteral("0 pieces"));
     auto *banner = page()->banner();
-    auto *empty = m_content->findChild<EmptyState *>(QStringLiteral("closetEmptyState"));
+    auto *empty = content()->findChild<EmptyState *>(QStringLiteral("closetEmptyState"));
     QVERIFY(banner->isVisible());
     QVERIFY(empty->isVisible());
-    QVERIFY(!m_content->findChild<QWidget *>(QStringLiteral("chipBar"))->isVisible());
+    QVERIFY(!content()->findChild<QWidget *>(QStringLiteral("chipBar"))->isVisible());
     QVERIFY(banner->mapTo(page(), QPoint(0, banner->height())).y() <= empty->mapTo(page(), QPoint()).y());
     QCOMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerHeadline"))->text(),
              QStringLiteral("1 new piece from photos"));
@@ -295,18 +264,18 @@ void TestClosetView::emptyClosetShowsBannerAboveEmptyState()
     QVERIFY(banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
 
     // Typing a search into an empty closet changes nothing.
-    QTest::keyClicks(m_content->findChild<QLineEdit *>(QStringLiteral("closetSearch")), QStringLiteral("x"));
+    QTest::keyClicks(content()->findChild<QLineEdit *>(QStringLiteral("closetSearch")), QStringLiteral("x"));
     QVERIFY(empty->isVisible());
 
     click(QStringLiteral("inboxBannerReview"));
-    QVERIFY(m_content->sheet());
-    QCOMPARE(m_content->sheet()->objectName(), QStringLiteral("inboxSheet"));
-    m_content->sheet()->reject();
-    QTRY_VERIFY(!m_content->sheet());
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), QStringLiteral("inboxSheet"));
+    content()->sheet()->reject();
+    QTRY_VERIFY(!content()->sheet());
 
     QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
-    QVERIFY(m_content->sheet());
-    QCOMPARE(m_content->sheet()->objectName(), QStringLiteral("addSheet"));
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), QStringLiteral("addSheet"));
 }
 
 void TestClosetView::countsAndPaletteFollowTheStore_data()
@@ -325,16 +294,16 @@ void TestClosetView::countsAndPaletteFollowTheStore()
     QFETCH(QString, subtitle);
     QFETCH(bool, palette);
     open();
-    QVERIFY(m_content->findChild<EmptyState *>(QStringLiteral("closetEmptyState"))->isVisible());
+    QVERIFY(content()->findChild<EmptyState *>(QStringLiteral("closetEmptyState"))->isVisible());
     // Pieces arriving through the store reach the page on the save.
     for (int i = 0; i < pieces; ++i)
         add(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, QStringLiteral("#6a8bab"), i);
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     QCOMPARE(page()->subtitle(), subtitle);
-    QCOMPARE(m_content->findChild<FilterChip *>(QStringLiteral("chipAll"))->label(),
+    QCOMPARE(content()->findChild<FilterChip *>(QStringLiteral("chipAll"))->label(),
              QStringLiteral("All · %1").arg(pieces));
-    QCOMPARE(m_content->findChild<QWidget *>(QStringLiteral("closetPalette"))->isVisible(), palette);
-    QCOMPARE(m_content->findChild<QLabel *>(QStringLiteral("closetPaletteWord"))->text(),
+    QCOMPARE(content()->findChild<QWidget *>(QStringLiteral("closetPalette"))->isVisible(), palette);
+    QCOMPARE(content()->findChild<QLabel *>(QStringLiteral("closetPaletteWord"))->text(),
              QStringLiteral("mostly denim"));
     QCOMPARE(gridNames().size(), pieces);
     QVERIFY(!page()->banner()->isVisible());
@@ -345,7 +314,7 @@ void TestClosetView::gridKeepsItsScrollPlaceAcrossARead()
     QList<GarmentPtr> all;
     for (int i = 0; i < 80; ++i)
         all << add(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, QStringLiteral("#6a8bab"), i);
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     open();
     QScrollBar *bar = page()->scrollArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 600);
@@ -354,12 +323,12 @@ void TestClosetView::gridKeepsItsScrollPlaceAcrossARead()
     QCOMPARE(grid()->verticalScrollBar()->maximum(), 0);
 
     all.at(3)->setName(QStringLiteral("Renamed"));
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     QVERIFY(gridNames().contains(QStringLiteral("Renamed")));
     QCOMPARE(bar->value(), 600);
 
     add(QStringLiteral("Newest"), GarmentCategory::Tops, QStringLiteral("#6a8bab"), 500);
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     QCOMPARE(gridNames().first(), QStringLiteral("Newest"));
     QCOMPARE(bar->value(), 600);
 }
@@ -369,7 +338,7 @@ void TestClosetView::bannerFollowsTheDrafts()
     addFive();
     const GarmentPtr draft = add(QStringLiteral("New piece"), GarmentCategory::Tops, QString(), 60, {}, {},
                                  QStringLiteral("review"));
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     open();
     InboxBanner *banner = page()->banner();
     QVERIFY(banner->isVisible());
@@ -380,14 +349,14 @@ void TestClosetView::bannerFollowsTheDrafts()
 
     // The draft moves into the closet: the banner goes and the grid grows.
     draft->setStatusRaw(QStringLiteral("ready"));
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
     QVERIFY(!banner->isVisible());
     QCOMPARE(gridNames().size(), 6);
 }
 
 void TestClosetView::tileShowsItsGlyphUntilThePhotoIsDecoded()
 {
-    ImageStore images(m_dir->filePath(QStringLiteral("images")));
+    ImageStore images = m_bed->images();
     QImage red(400, 400, QImage::Format_RGB32);
     red.fill(Qt::red);
     QByteArray bytes;

@@ -2,12 +2,12 @@
 #include "app/mainwindow.h"
 #include "base/clock.h"
 #include "chat/chatengine.h"
-#include "memorysecretstore.h"
 #include "model/appnotifications.h"
-#include "model/modelsettings.h"
 #include "model/storecontext.h"
-#include "scriptedondeviceengine.h"
-#include "stylist/stylistservice.h"
+#include "views/shared/chip.h"
+#include "views/shared/emptystate.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
@@ -18,6 +18,7 @@
 #include "views/shell/toastcontroller.h"
 #include "views/shell/toastoverlay.h"
 #include "views/shell/welcomeview.h"
+#include "windowtestbed.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,10 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSettings>
+#include <QSet>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The window on a real temporary store with two closet pieces and one draft,
@@ -38,10 +37,10 @@ class TestContentView : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
+    void windowOpensWithoutAFocusRingAndTabReachesTheSidebar();
     void closetRowCountsClosetPiecesOnly();
     void settingsDotFollowsTheModelState();
     void choosingAnotherSectionRebuildsTheRootPage();
@@ -62,80 +61,53 @@ private Q_SLOTS:
     void welcomeButtonsOpenTheirSections_data();
     void welcomeButtonsOpenTheirSections();
     void welcomeBannerShowsItsEndStateWithReducedMotion();
+    void welcomeStepsCarryTheirEyebrowsAndChips();
 
 private:
     GarmentPtr addPiece(const QString &name, const QString &status, int minute);
     void openWindow();
-    ContentView *content() const { return m_window->content(); }
+    MainWindow *window() const { return m_bed->window(); }
+    ContentView *content() const { return m_bed->content(); }
+    StoreContext &store() const { return m_bed->store(); }
+    StylistService &stylist() const { return m_bed->stylist(); }
     void click(const QString &objectName);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<StoreContext> m_store;
-    std::unique_ptr<ModelSettings> m_settings;
-    std::shared_ptr<ScriptedOnDeviceEngine> m_engine;
-    std::unique_ptr<StylistService> m_stylist;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<testsupport::WindowTestBed> m_bed;
     GarmentPtr m_draft;
 };
 
-void TestContentView::initTestCase()
-{
-    QStandardPaths::setTestModeEnabled(true);
-}
-
 void TestContentView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_store = StoreContext::open(m_dir->filePath(QStringLiteral("Threadwell.store")));
-    QVERIFY(m_store);
-    m_settings = std::make_unique<ModelSettings>(
-        std::make_unique<QSettings>(m_dir->filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    m_settings->setBackend(StylistBackend::Apple);
-    m_engine = std::make_shared<ScriptedOnDeviceEngine>();
-    m_engine->setAvailability(OnDeviceAvailability::DeviceNotEligible);
-    m_stylist = std::make_unique<StylistService>(*m_settings, m_engine);
+    m_bed = std::make_unique<testsupport::WindowTestBed>();
+    QVERIFY(m_bed->isValid());
 
     addPiece(QStringLiteral("Linen shirt"), QStringLiteral("ready"), 10);
     addPiece(QStringLiteral("Wool coat"), QStringLiteral("archived"), 20);
     m_draft = addPiece(QStringLiteral("New piece"), QStringLiteral("review"), 30);
-    QVERIFY(m_store->save());
+    QVERIFY(store().save());
 }
 
 void TestContentView::cleanup()
 {
-    m_window.reset();
-    m_stylist.reset();
-    m_settings.reset();
-    m_store.reset();
-    m_dir.reset();
+    m_draft.reset();
+    m_bed.reset();
     Theme::setReducedMotion(false);
 }
 
 GarmentPtr TestContentView::addPiece(const QString &name, const QString &status, int minute)
 {
-    auto piece = std::make_shared<Garment>(
-        name, QStringLiteral("Cotton"), QString(), GarmentCategory::Tops,
-        QStringList{QStringLiteral("#6f8a4e")}, QStringList(), QStringList(), std::nullopt,
-        QDateTime(QDate(2026, 3, 1), QTime(9, minute), Qt::UTC), status, QString());
-    m_store->insert(piece);
-    return piece;
+    return m_bed->insertPiece(testsupport::WindowTestBed::pieceRow(
+        name, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, minute, status));
 }
 
 void TestContentView::openWindow()
 {
-    m_window = std::make_unique<MainWindow>(m_store.get(), *m_settings, nullptr, m_stylist.get());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_bed->openWindow());
 }
 
 void TestContentView::click(const QString &objectName)
 {
-    auto *button = m_window->findChild<QAbstractButton *>(objectName);
-    QVERIFY2(button, qPrintable(objectName));
-    QVERIFY2(button->isVisible(), qPrintable(objectName));
-    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(m_bed->click(objectName), qPrintable(objectName));
 }
 
 void TestContentView::closetRowCountsClosetPiecesOnly()
@@ -146,10 +118,10 @@ void TestContentView::closetRowCountsClosetPiecesOnly()
 
     // The count follows the store's saves.
     addPiece(QStringLiteral("Denim skirt"), QStringLiteral("ready"), 40);
-    m_store->save();
+    store().save();
     QCOMPARE(closet->countText(), QStringLiteral("3"));
     m_draft->setStatusRaw(QStringLiteral("ready"));
-    m_store->save();
+    store().save();
     QCOMPARE(closet->countText(), QStringLiteral("4"));
 }
 
@@ -157,14 +129,14 @@ void TestContentView::settingsDotFollowsTheModelState()
 {
     openWindow();
     SidebarRow *settings = content()->sidebar()->row(AppSection::Settings);
-    QVERIFY(!m_stylist->state().isReady());
+    QVERIFY(!stylist().state().isReady());
     QVERIFY(settings->dot()->isVisible());
-    QCOMPARE(settings->dot()->toolTip(), m_stylist->state().statusText().toHtmlEscaped());
-    QCOMPARE(settings->dot()->accessibleName(), m_stylist->state().statusText());
+    QCOMPARE(settings->dot()->toolTip(), stylist().state().statusText().toHtmlEscaped());
+    QCOMPARE(settings->dot()->accessibleName(), stylist().state().statusText());
 
-    m_engine->setAvailability(OnDeviceAvailability::Available);
-    m_stylist->refreshState();
-    QVERIFY(m_stylist->state().isReady());
+    m_bed->onDevice().setAvailability(OnDeviceAvailability::Available);
+    stylist().refreshState();
+    QVERIFY(stylist().state().isReady());
     QVERIFY(!settings->dot()->isVisible());
     // Only the settings row ever carries one.
     QVERIFY(!content()->sidebar()->row(AppSection::Closet)->dot()->isVisible());
@@ -203,9 +175,9 @@ void TestContentView::rootPageSurvivesAPushAndBackReturnsToIt()
     field->setText(QStringLiteral("linen"));
     Navigator *nav = content()->navigator();
 
-    nav->push(Route::garment(m_store->garments().first()->id()));
+    nav->push(Route::garment(store().garments().first()->id()));
     QVERIFY(content()->currentPage() != root);
-    auto *back = m_window->findChild<BackButton *>(QStringLiteral("backButton"));
+    auto *back = window()->findChild<BackButton *>(QStringLiteral("backButton"));
     QVERIFY(back && back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
     QVERIFY(nav->isEmpty());
@@ -216,13 +188,34 @@ void TestContentView::rootPageSurvivesAPushAndBackReturnsToIt()
     nav->push(Route::lensIntro(Lens::builtIns()[0], false));
     nav->push(Route::lensIntro(Lens::builtIns()[1], true));
     QCOMPARE(content()->currentPage()->title(), QStringLiteral("The Minimalist"));
-    QTest::keySequence(m_window.get(), QKeySequence::Back);
+    QTest::keySequence(window(), QKeySequence::Back);
     QCOMPARE(nav->path().size(), 1);
     QCOMPARE(content()->currentPage()->title(), QStringLiteral("The Colorist"));
-    QTest::keySequence(m_window.get(), QKeySequence::Back);
-    QTest::keySequence(m_window.get(), QKeySequence::Back);
+    QTest::keySequence(window(), QKeySequence::Back);
+    QTest::keySequence(window(), QKeySequence::Back);
     QVERIFY(nav->isEmpty());
     QCOMPARE(content()->currentPage(), root);
+}
+
+void TestContentView::windowOpensWithoutAFocusRingAndTabReachesTheSidebar()
+{
+    openWindow();
+    Sidebar *sidebar = content()->sidebar();
+    QVERIFY(!sidebar->mark()->hasFocus());
+    for (AppSection section : appsection::all())
+        QVERIFY(!sidebar->row(section)->hasFocus());
+    QVERIFY(QApplication::focusWidget());
+    QVERIFY(window()->isAncestorOf(QApplication::focusWidget()));
+
+    // Tab still walks to the mark and every section row.
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    QVERIFY(reached.contains(sidebar->mark()));
+    for (AppSection section : appsection::all())
+        QVERIFY2(reached.contains(sidebar->row(section)), qPrintable(appsection::rawValue(section)));
 }
 
 void TestContentView::unknownPieceRouteShowsTheGonePage()
@@ -231,10 +224,11 @@ void TestContentView::unknownPieceRouteShowsTheGonePage()
     content()->navigator()->push(Route::garment(QUuid::createUuid()));
     ShellPage *page = content()->currentPage();
     QCOMPARE(page->objectName(), QStringLiteral("pieceGonePage"));
-    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noticeTitle"))->text(),
-             QStringLiteral("That piece is gone"));
-    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("noticeMessage"))->text(),
-             QStringLiteral("It was removed from your closet."));
+    auto *notice = page->findChild<EmptyState *>();
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), QStringLiteral("That piece is gone"));
+    QCOMPARE(notice->message(), QStringLiteral("It was removed from your closet."));
+    QVERIFY(!notice->actionButton());
     // Going back leaves it.
     content()->navigator()->pop();
     QCOMPARE(content()->currentPage(), content()->rootPage());
@@ -283,7 +277,7 @@ void TestContentView::settingsShortcutSelectsSettings()
 {
     openWindow();
     content()->navigator()->push(Route::garment(m_draft->id()));
-    QTest::keySequence(m_window.get(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
     QVERIFY(content()->navigator()->isEmpty());
     QVERIFY(content()->sidebar()->row(AppSection::Settings)->isSelected());
@@ -319,12 +313,12 @@ void TestContentView::addCommandsReachTheirObservers()
     openWindow();
     QSignalSpy add(content(), &ContentView::addPieceRequested);
     QSignalSpy inbox(content(), &ContentView::addFromPhotosRequested);
-    QTest::keySequence(m_window.get(), keys);
+    QTest::keySequence(window(), keys);
     QCOMPARE(add.count() + inbox.count(), 1);
     QVERIFY(content()->sheet());
     QCOMPARE(content()->sheet()->objectName(), sheet);
     QCOMPARE(content()->sheet()->windowModality(), Qt::WindowModal);
-    QCOMPARE(content()->sheet()->parentWidget(), m_window.get());
+    QCOMPARE(content()->sheet()->parentWidget(), window());
 }
 
 void TestContentView::commandsOnlyRaiseAnOpenSheet()
@@ -339,7 +333,7 @@ void TestContentView::commandsOnlyRaiseAnOpenSheet()
          {AppNotifications::AddFromPhotos, AppNotifications::AddPiece, AppNotifications::OpenSettings})
         AppNotifications::instance().post(QLatin1String(name));
     QCOMPARE(content()->sheet(), sheet.data());
-    QCOMPARE(m_window->findChildren<QDialog *>().size(), 1);
+    QCOMPARE(window()->findChildren<QDialog *>().size(), 1);
     QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Closet));
 
     // Escape closes it; then a command opens a sheet again.
@@ -371,7 +365,7 @@ void TestContentView::toastShowsAndGoesOnTheClock()
     ScopedClock scoped(&clock);
     Theme::setReducedMotion(true);
     openWindow();
-    auto *overlay = m_window->findChild<ToastOverlay *>(QStringLiteral("toast"));
+    auto *overlay = window()->findChild<ToastOverlay *>(QStringLiteral("toast"));
     QVERIFY(overlay && !overlay->isVisible());
     content()->showToast(QStringLiteral("Saved."));
     QVERIFY(overlay->isVisible());
@@ -397,24 +391,24 @@ void TestContentView::addedToastCountsTheClosetBeforeTheSave()
 
 void TestContentView::welcomePageFollowsTheCount()
 {
-    for (const GarmentPtr &piece : m_store->garments())
-        m_store->remove(piece);
-    QVERIFY(m_store->save());
+    for (const GarmentPtr &piece : store().garments())
+        store().remove(piece);
+    QVERIFY(store().save());
     openWindow();
     content()->showWelcome();
-    auto *greeting = m_window->findChild<QLabel *>(QStringLiteral("welcomeGreeting"));
-    auto *add = m_window->findChild<GlassButton *>(QStringLiteral("welcomeAdd"));
-    auto *open = m_window->findChild<GlassButton *>(QStringLiteral("welcomeOpenCloset"));
+    auto *greeting = window()->findChild<TextBlock *>(QStringLiteral("welcomeGreeting"));
+    auto *add = window()->findChild<GlassButton *>(QStringLiteral("welcomeAdd"));
+    auto *open = window()->findChild<GlassButton *>(QStringLiteral("welcomeOpenCloset"));
     QVERIFY(greeting && add && open);
     QCOMPARE(
         greeting->text(),
         QStringLiteral("Add a few pieces first. Tags, lenses and chat all work from what's in your closet."));
     QCOMPARE(add->label(), QStringLiteral("Add your first piece"));
     QVERIFY(!open->isVisible());
-    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("welcomeShortcut"))->isVisible());
+    QVERIFY(window()->findChild<TextBlock *>(QStringLiteral("welcomeShortcut"))->isVisible());
 
     addPiece(QStringLiteral("Linen shirt"), QStringLiteral("ready"), 10);
-    m_store->save();
+    store().save();
     QCOMPARE(greeting->text(),
              QStringLiteral("You have 1 piece in your closet. Here's what you can do with them."));
     QCOMPARE(add->label(), QStringLiteral("Add a piece"));
@@ -468,6 +462,35 @@ void TestContentView::welcomeBannerShowsItsEndStateWithReducedMotion()
     QTRY_VERIFY(view->banner()->isVisible());
     QVERIFY(!view->banner()->isSettled());
     QVERIFY(view->banner()->threadProgress() < 1.0);
+}
+
+void TestContentView::welcomeStepsCarryTheirEyebrowsAndChips()
+{
+    openWindow();
+    content()->showWelcome();
+    QStringList eyebrows;
+    for (int step = 1; step <= 4; ++step) {
+        auto *box = window()->findChild<QWidget *>(QStringLiteral("welcomeStep%1").arg(step));
+        QVERIFY(box);
+        eyebrows << box->findChild<Eyebrow *>(QStringLiteral("stepEyebrow"))->text();
+        const QList<Chip *> chips = box->findChildren<Chip *>(QStringLiteral("stepChip"));
+        for (Chip *chip : chips)
+            QCOMPARE(chip->isDashed(), step == 4); // only the last step's chips are dashed
+        if (step == 3) {
+            // One chip per built-in lens, in order, each in its lens's tone.
+            QCOMPARE(chips.size(), Lens::builtIns().size());
+            for (qsizetype i = 0; i < chips.size(); ++i) {
+                QCOMPARE(chips[i]->text(), Lens::builtIns()[i].name);
+                QCOMPARE(chips[i]->tone(), std::optional(Lens::builtIns()[i].tone));
+            }
+        } else {
+            for (Chip *chip : chips)
+                QCOMPARE(chip->tone(), std::nullopt);
+        }
+    }
+    QCOMPARE(eyebrows,
+             (QStringList{QString::fromUtf8("STEP 1 · CLOSET"), QString::fromUtf8("STEP 2 · TAGS"),
+                          QString::fromUtf8("STEP 3 · LENSES"), QString::fromUtf8("STEP 4 · CHAT")}));
 }
 
 QTEST_MAIN(TestContentView)

@@ -1,0 +1,394 @@
+#include "views/closet/itemdetailview.h"
+
+#include "model/photoreferences.h"
+#include "model/storecontext.h"
+#include "views/closet/addedititemview.h"
+#include "views/closet/itemdetail.h"
+#include "views/closet/itemdetailparts.h"
+#include "views/closet/pairing.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/flowlayout.h"
+#include "views/shared/garmentart.h"
+#include "views/shared/hint.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shell/closetlists.h"
+#include "views/shell/contentview.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/navigator.h"
+#include "views/shell/themedlabel.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace itemdetailparts;
+
+namespace {
+
+constexpr int columnMaxWidth = 720;
+constexpr int pagePadX = 36;
+constexpr int pagePadY = 28;
+constexpr int sectionSpacing = 26;
+constexpr int sectionInnerSpacing = 10;
+constexpr int headerSpacing = 22;
+constexpr int headerRowSpacing = 8;
+constexpr qreal artSize = 150;
+constexpr qreal artRadius = 14;
+constexpr int coloursTop = 4;
+constexpr int tagSpacing = 8;
+constexpr int pairSpacing = 14;
+constexpr int toolbarSpacer = 8;
+constexpr qreal notesLineSpacing = 3;
+
+QFont headerLineFont()
+{
+    QFont f = Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return f;
+}
+
+QFont nameFont()
+{
+    QFont f = Theme::font(32, QFont::DemiBold, Theme::Design::Serif);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    return f;
+}
+
+} // namespace
+
+ItemDetailView::ItemDetailView(ContentView &content, GarmentPtr garment, QWidget *parent,
+                               PhotoThumbnails *thumbnails, ImageStore images)
+    : ShellPage(garment->name(), parent), m_content(content), m_garment(std::move(garment)),
+      m_thumbnails(thumbnails), m_images(std::move(images))
+{
+    setObjectName(QStringLiteral("pieceDetailPage"));
+
+    m_remove = new GlassButton(QStringLiteral("Remove"), this);
+    m_remove->setObjectName(QStringLiteral("removeButton"));
+    m_remove->setSymbol(QStringLiteral("trash"));
+    m_remove->setDestructive(true);
+    m_remove->setToolTip(QStringLiteral("Remove from your closet"));
+    connect(m_remove, &QAbstractButton::clicked, this, &ItemDetailView::confirmRemove);
+    auto *spacer = new QWidget(this);
+    spacer->setObjectName(QStringLiteral("toolbarSpacer"));
+    spacer->setFixedWidth(toolbarSpacer);
+    m_edit = new GlassButton(QStringLiteral("Edit"), Theme::accent(), this);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    m_edit->setSymbol(QStringLiteral("pencil"));
+    m_edit->setToolTip(QStringLiteral("Edit this piece"));
+    connect(m_edit, &QAbstractButton::clicked, this, &ItemDetailView::showEdit);
+    addHeaderControl(m_remove);
+    addHeaderControl(spacer);
+    addHeaderControl(m_edit);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pieceDetailScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centring = new QHBoxLayout(canvas);
+    centring->setContentsMargins(pagePadX, pagePadY, pagePadX, pagePadY);
+    centring->setSpacing(0);
+
+    // The column keeps at most its width and sits in the middle of the page.
+    auto *column = new QWidget(canvas);
+    column->setObjectName(QStringLiteral("pieceDetailColumn"));
+    column->setMaximumWidth(columnMaxWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(sectionSpacing);
+    centring->addStretch(1);
+    centring->addWidget(column, 1000, Qt::AlignTop);
+    centring->addStretch(1);
+
+    rows->addWidget(buildHeader(column));
+
+    m_details = new DetailsCard(column);
+    rows->addWidget(section(QStringLiteral("Details"), m_details, column));
+
+    rows->addWidget(buildTags(column));
+
+    auto *pairsBody = new QWidget(column);
+    auto *pairsColumn = new QVBoxLayout(pairsBody);
+    pairsColumn->setContentsMargins(0, 0, 0, 0);
+    pairsColumn->setSpacing(sectionInnerSpacing);
+    m_pairRow = new QHBoxLayout;
+    m_pairRow->setSpacing(pairSpacing);
+    m_pairRow->addStretch(1);
+    pairsColumn->addLayout(m_pairRow);
+    pairsColumn->addWidget(new Hint(
+        QStringLiteral("Picked by shared colour family, complementary tones, tags and season."), pairsBody));
+    m_pairsSection = section(QStringLiteral("Pairs well with"), pairsBody, column);
+    m_pairsSection->setObjectName(QStringLiteral("pairsSection"));
+    rows->addWidget(m_pairsSection);
+
+    m_notes = new TextBlock(QString(), Theme::font(14), Theme::textSecondary(), column);
+    m_notes->setObjectName(QStringLiteral("notesText"));
+    m_notes->setExtraLineSpacing(notesLineSpacing);
+    m_notesSection = section(QStringLiteral("Notes"), m_notes, column);
+    m_notesSection->setObjectName(QStringLiteral("notesSection"));
+    rows->addWidget(m_notesSection);
+    rows->addStretch(1);
+
+    m_scroll->setWidget(canvas);
+    page->addWidget(m_scroll);
+
+    connect(&m_content, &ContentView::piecesChanged, this, &ItemDetailView::refresh);
+    refresh();
+}
+
+QWidget *ItemDetailView::section(const QString &eyebrow, QWidget *body, QWidget *parent, QWidget *trailing)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(sectionInnerSpacing);
+    auto *heading = new QHBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(new Eyebrow(eyebrow, Theme::textMuted(), box), 0, Qt::AlignBottom);
+    heading->addStretch(1);
+    if (trailing)
+        heading->addWidget(trailing, 0, Qt::AlignBottom);
+    column->addLayout(heading);
+    column->addWidget(body);
+    return box;
+}
+
+QWidget *ItemDetailView::buildHeader(QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("pieceHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(headerSpacing);
+    m_art = new GarmentArt(*m_garment, artSize, artRadius, header);
+    m_art->setObjectName(QStringLiteral("pieceArt"));
+    if (m_thumbnails)
+        m_art->setThumbnails(m_thumbnails);
+    row->addWidget(m_art, 0, Qt::AlignTop);
+
+    auto *text = new QVBoxLayout;
+    text->setContentsMargins(0, 0, 0, 0);
+    text->setSpacing(headerRowSpacing);
+    m_headerLine = new ThemedLabel(QString(), headerLineFont(), Theme::textMuted(), header);
+    m_headerLine->setObjectName(QStringLiteral("pieceHeaderLine"));
+    m_name = new ThemedLabel(QString(), nameFont(), Theme::text(), header);
+    m_name->setObjectName(QStringLiteral("pieceName"));
+    m_name->setWordWrap(true);
+    m_colours = new ColourChips(header);
+    auto *colourRow = new QHBoxLayout;
+    colourRow->setContentsMargins(0, coloursTop, 0, 0);
+    colourRow->addWidget(m_colours);
+    colourRow->addStretch(1);
+    text->addWidget(m_headerLine);
+    text->addWidget(m_name);
+    text->addLayout(colourRow);
+    text->addStretch(1);
+    row->addLayout(text, 1);
+    return header;
+}
+
+QWidget *ItemDetailView::buildTags(QWidget *parent)
+{
+    m_tagCount = new ThemedLabel(QString(), Theme::font(10, QFont::Normal, Theme::Design::Mono),
+                                 Theme::textFaint(), parent);
+    m_tagCount->setObjectName(QStringLiteral("tagCount"));
+    m_tagBox = new QWidget(parent);
+    m_tagBox->setObjectName(QStringLiteral("pieceTags"));
+    m_tagFlow = new FlowLayout(m_tagBox, tagSpacing);
+    m_tagFlow->setContentsMargins(0, 0, 0, 0);
+    m_addTag = new AddTagButton(m_tagBox);
+    connect(m_addTag, &QAbstractButton::clicked, this, &ItemDetailView::startAddingTag);
+    m_tagField = new TagField(m_tagBox);
+    m_tagField->hide();
+    connect(m_tagField, &QLineEdit::returnPressed, this, &ItemDetailView::addTag);
+    connect(m_tagField, &TagField::cancelled, this, &ItemDetailView::cancelTag);
+    auto *box = section(QStringLiteral("Tags"), m_tagBox, parent, m_tagCount);
+    box->setObjectName(QStringLiteral("tagsSection"));
+    return box;
+}
+
+void ItemDetailView::refresh()
+{
+    const Garment &g = *m_garment;
+    setTitle(g.name());
+    setSubtitle(itemdetail::subtitle(g));
+    m_art->setContent(GarmentArt::Content::of(g));
+    m_headerLine->setText(itemdetail::headerLine(g));
+    m_name->setText(g.name());
+    m_colours->setColours(g.colors());
+    m_colours->setVisible(!g.colors().isEmpty());
+    m_details->setRows(itemdetail::detailRows(g));
+    refreshTags();
+    refreshPairs();
+    // Notes of spaces alone are still notes.
+    m_notes->setText(g.notes());
+    m_notesSection->setVisible(!g.notes().isEmpty());
+}
+
+void ItemDetailView::refreshTags()
+{
+    const QStringList tags = m_garment->tags();
+    m_tagCount->setText(itemdetail::tagCount(tags.size()));
+    while (QLayoutItem *item = m_tagFlow->takeAt(0)) {
+        // Never runs inside a chip's own click: removal is queued.
+        if (auto *chip = qobject_cast<TagChip *>(item->widget()))
+            delete chip;
+        delete item;
+    }
+    for (const QString &tag : tags) {
+        auto *chip = new TagChip(tag, m_tagBox);
+        // Queued: the chip that was clicked goes with the redraw.
+        connect(
+            chip->removeButton(), &QAbstractButton::clicked, this, [this, tag] { removeTag(tag); },
+            Qt::QueuedConnection);
+        m_tagFlow->addWidget(chip);
+        chip->show();
+    }
+    m_tagFlow->addWidget(m_addTag);
+    m_tagFlow->addWidget(m_tagField);
+    m_addTag->setVisible(!m_addingTag);
+    m_tagField->setVisible(m_addingTag);
+    // Tab goes through the chips in order, then to "Add tag" or the field.
+    QWidget *previous = m_edit;
+    for (int i = 0; i < m_tagFlow->count(); ++i) {
+        QWidget *w = m_tagFlow->itemAt(i)->widget();
+        QWidget *focusable = qobject_cast<TagChip *>(w) ? static_cast<TagChip *>(w)->removeButton() : w;
+        setTabOrder(previous, focusable);
+        previous = focusable;
+    }
+}
+
+void ItemDetailView::refreshPairs()
+{
+    m_pairings = pairing::pairings(*m_garment, m_content.allPieces());
+    while (QLayoutItem *item = m_pairRow->takeAt(0)) {
+        // A pair's click only pushes a page; it never redraws this one.
+        delete item->widget();
+        delete item;
+    }
+    for (const GarmentPtr &piece : m_pairings) {
+        auto *button = new PairButton(piece, m_thumbnails, m_pairsSection);
+        const QUuid id = piece->id();
+        connect(button, &QAbstractButton::clicked, this,
+                [this, id] { m_content.navigator()->push(Route::garment(id)); });
+        m_pairRow->addWidget(button);
+    }
+    m_pairRow->addStretch(1);
+    m_pairsSection->setVisible(!m_pairings.isEmpty());
+}
+
+void ItemDetailView::startAddingTag()
+{
+    m_addingTag = true;
+    m_addTag->hide();
+    m_tagField->show();
+    m_tagField->setFocus(Qt::OtherFocusReason);
+}
+
+void ItemDetailView::cancelTag()
+{
+    const bool hadFocus = m_tagField->hasFocus();
+    m_tagField->clear();
+    m_addingTag = false;
+    m_tagField->hide();
+    m_addTag->show();
+    if (hadFocus)
+        m_addTag->setFocus(Qt::OtherFocusReason);
+}
+
+void ItemDetailView::addTag()
+{
+    const std::optional<QStringList> next = itemdetail::withTag(m_garment->tags(), m_tagField->text());
+    cancelTag();
+    if (!next)
+        return;
+    const QStringList before = m_garment->tags();
+    m_garment->setTags(*next);
+    StoreContext *store = m_content.store();
+    if (!store || !store->save()) {
+        m_garment->setTags(before);
+        m_content.showToast(tagFailedText());
+    }
+    refreshTags();
+}
+
+void ItemDetailView::removeTag(const QString &tag)
+{
+    const QStringList before = m_garment->tags();
+    const QStringList next = itemdetail::withoutTag(before, tag);
+    if (next == before)
+        return;
+    m_garment->setTags(next);
+    StoreContext *store = m_content.store();
+    if (!store || !store->save()) {
+        m_garment->setTags(before);
+        m_content.showToast(tagFailedText());
+    }
+    refreshTags();
+}
+
+void ItemDetailView::showEdit()
+{
+    QPointer<ContentView> shell(&m_content);
+    auto *sheet = new AddEditItemView(
+        AddEditMode::edit(m_garment), knownBrands(m_content.allPieces()), m_content.store(),
+        m_content.stylist(),
+        [shell](const GarmentPtr &) {
+            // Called only after a save that worked.
+            if (shell)
+                shell->showToast(savedText());
+        },
+        nullptr, m_images);
+    sheet->setObjectName(QStringLiteral("editSheet"));
+    m_content.openSheet(sheet);
+}
+
+void ItemDetailView::confirmRemove()
+{
+    auto *box = new QMessageBox;
+    box->setObjectName(QStringLiteral("removeAlert"));
+    box->setWindowTitle(QStringLiteral("Remove"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(itemdetail::removeTitle(*m_garment));
+    box->setInformativeText(QStringLiteral("The piece is deleted. You cannot undo this."));
+    QPushButton *remove = box->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("alertRemove"));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("alertKeep"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    connect(remove, &QAbstractButton::clicked, this, &ItemDetailView::remove);
+    m_content.openSheet(box);
+}
+
+void ItemDetailView::remove()
+{
+    StoreContext *store = m_content.store();
+    if (!store || m_garment->isDeleted())
+        return;
+    const std::optional<QString> photo = m_garment->imagePath();
+    store->remove(m_garment);
+    if (!store->save()) {
+        // The row is still on disk: the piece stays, in the store and here.
+        store->restore(m_garment);
+        m_content.showToast(removeFailedText());
+        return;
+    }
+    // Only now that the record is gone for good; a photo another record
+    // shares (a chat message, a card) stays.
+    if (photo && !photo->isEmpty() && !photoStillNamed(*store, *photo))
+        m_images.remove(photo);
+    m_content.showToast(removedText());
+    // Leaving the page deletes it: nothing may follow.
+    m_content.navigator()->pop();
+}

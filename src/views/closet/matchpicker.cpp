@@ -1,0 +1,90 @@
+#include "views/closet/matchpicker.h"
+
+#include "views/shared/theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+constexpr qreal labelPoints = 12;
+constexpr int padX = 12;
+constexpr int padY = 5;
+constexpr int inset = 2;
+} // namespace
+
+MatchSegment::MatchSegment(const QString &label, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(label);
+    setAccessibleName(label);
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(Theme::font(labelPoints, QFont::DemiBold));
+}
+
+QSize MatchSegment::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return QSize(2 * padX + fm.horizontalAdvance(text()), fm.height() + 2 * padY);
+}
+
+void MatchSegment::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = r.height() / 2;
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::ink().color());
+        p.drawPath(Theme::roundedRect(r, radius));
+    } else if (underMouse()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::inkTint().color());
+        p.drawPath(Theme::roundedRect(r, radius));
+    }
+    if (hasFocus())
+        Theme::paintFocusRing(p, r, radius);
+    p.setPen(isChecked() ? Theme::paper().color() : Theme::text().color());
+    p.setFont(font());
+    p.drawText(r, Qt::AlignCenter, text());
+}
+
+MatchPicker::MatchPicker(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("matchPicker"));
+    setAccessibleName(QStringLiteral("Match"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(0);
+    m_all = new MatchSegment(QStringLiteral("Match all"), this);
+    m_all->setObjectName(QStringLiteral("matchAll"));
+    m_any = new MatchSegment(QStringLiteral("Match any"), this);
+    m_any->setObjectName(QStringLiteral("matchAny"));
+    for (auto [segment, all] : {std::pair{m_all, true}, std::pair{m_any, false}}) {
+        connect(segment, &QAbstractButton::clicked, this, [this, all = all] {
+            // The check state is the page's choice, not the click's.
+            setMatchAll(m_matchAll);
+            Q_EMIT matchChosen(all);
+        });
+        row->addWidget(segment);
+    }
+    setMatchAll(m_matchAll);
+}
+
+void MatchPicker::setMatchAll(bool matchAll)
+{
+    m_matchAll = matchAll;
+    m_all->setChecked(matchAll);
+    m_any->setChecked(!matchAll);
+    update();
+}
+
+void MatchPicker::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Theme::paintGlass(p, r, r.height() / 2);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+// One segment of the match picker.
+class MatchSegment : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    MatchSegment(const QString &label, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The tags page's segmented choice, "Match all" or "Match any". The choice
+// is the page's: a click emits matchChosen() and the page sets it back.
+class MatchPicker : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MatchPicker(QWidget *parent = nullptr);
+
+    bool matchAll() const { return m_matchAll; }
+    void setMatchAll(bool matchAll);
+    MatchSegment *allSegment() const { return m_all; }
+    MatchSegment *anySegment() const { return m_any; }
+
+Q_SIGNALS:
+    void matchChosen(bool matchAll);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_matchAll = true;
+    MatchSegment *m_all;
+    MatchSegment *m_any;
+};

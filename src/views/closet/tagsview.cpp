@@ -1,0 +1,267 @@
+#include "views/closet/tagsview.h"
+
+#include "views/closet/closetgridview.h"
+#include "views/closet/matchpicker.h"
+#include "views/shared/chip.h"
+#include "views/shared/emptystate.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/flowlayout.h"
+#include "views/shared/pagetitle.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/navigator.h"
+#include "views/shell/themedlabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int tagColumnWidth = 300;
+constexpr int tagColumnPadding = 20;
+constexpr int tagColumnSpacing = 12;
+constexpr int chipSpacing = 10;
+constexpr int piecesPadX = 28;
+constexpr int piecesPadY = 22;
+constexpr int piecesSpacing = 14;
+constexpr int summarySpacing = 8;
+constexpr int gridColumnMinimum = 230;
+constexpr int toolbarSpacer = 8;
+
+// The tag column's ground: the surface with a hairline at its trailing edge.
+class TagColumn : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Theme::surface().color());
+        p.fillRect(QRectF(width() - Theme::hairlineWidth, 0, Theme::hairlineWidth, height()),
+                   Theme::hairline().color());
+    }
+};
+
+QScrollArea *scrollArea(const QString &objectName, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+TagsView::TagsView(ContentView &content, QWidget *parent, PhotoThumbnails *thumbnails)
+    : ShellPage(QStringLiteral("Tags"), parent), m_content(content)
+{
+    setObjectName(QStringLiteral("tagsPage"));
+
+    m_match = new MatchPicker(this);
+    connect(m_match, &MatchPicker::matchChosen, this, &TagsView::setMatchAll);
+    m_clearSpacer = new QWidget(this);
+    m_clearSpacer->setFixedWidth(toolbarSpacer);
+    m_clear = new GlassButton(QStringLiteral("Clear"), this);
+    m_clear->setObjectName(QStringLiteral("clearTags"));
+    m_clear->setSymbol(QStringLiteral("xmark.circle"));
+    connect(m_clear, &QAbstractButton::clicked, this, &TagsView::clear);
+    addHeaderControl(m_match);
+    addHeaderControl(m_clearSpacer);
+    addHeaderControl(m_clear);
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_noPieces = new EmptyState(QStringLiteral("No tags to browse yet"),
+                                QStringLiteral("Tags come from your pieces. Add a few pieces and tag them."),
+                                std::nullopt, {}, this);
+    m_noPieces->setObjectName(QStringLiteral("tagsNoPieces"));
+    page->addWidget(m_noPieces, 1);
+    m_noTags =
+        new EmptyState(QStringLiteral("Nothing's tagged yet"),
+                       QStringLiteral("Open a piece and add a tag, such as 'everyday', 'cozy' or 'office'. "
+                                      "Your tags are listed here."),
+                       std::nullopt, {}, this);
+    m_noTags->setObjectName(QStringLiteral("tagsNoTags"));
+    page->addWidget(m_noTags, 1);
+
+    m_main = new QWidget(this);
+    m_main->setObjectName(QStringLiteral("tagsMain"));
+    auto *columns = new QHBoxLayout(m_main);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    page->addWidget(m_main, 1);
+
+    // The tag column.
+    auto *tagScroll = scrollArea(QStringLiteral("tagColumnScroll"), m_main);
+    tagScroll->setFixedWidth(tagColumnWidth);
+    auto *tagColumn = new TagColumn;
+    tagColumn->setObjectName(QStringLiteral("tagColumn"));
+    auto *tagRows = new QVBoxLayout(tagColumn);
+    tagRows->setContentsMargins(tagColumnPadding, tagColumnPadding, tagColumnPadding, tagColumnPadding);
+    tagRows->setSpacing(tagColumnSpacing);
+    auto *tagHeader = new QHBoxLayout;
+    tagHeader->addWidget(new Eyebrow(QStringLiteral("Tags"), Theme::textMuted(), tagColumn), 0,
+                         Qt::AlignBottom);
+    tagHeader->addStretch(1);
+    m_tagTotal = new ThemedLabel(QString(), Theme::font(10, QFont::Normal, Theme::Design::Mono),
+                                 Theme::textFaint(), tagColumn);
+    m_tagTotal->setObjectName(QStringLiteral("tagTotal"));
+    tagHeader->addWidget(m_tagTotal, 0, Qt::AlignBottom);
+    tagRows->addLayout(tagHeader);
+    m_chipBox = new QWidget(tagColumn);
+    m_chipBox->setObjectName(QStringLiteral("tagChips"));
+    m_chipFlow = new FlowLayout(m_chipBox, chipSpacing);
+    m_chipFlow->setContentsMargins(0, 0, 0, 0);
+    tagRows->addWidget(m_chipBox);
+    tagRows->addStretch(1);
+    tagScroll->setWidget(tagColumn);
+    columns->addWidget(tagScroll);
+
+    // The pieces column.
+    auto *pieceScroll = scrollArea(QStringLiteral("tagPiecesScroll"), m_main);
+    auto *pieceColumn = new QWidget;
+    pieceColumn->setObjectName(QStringLiteral("tagPiecesColumn"));
+    pieceColumn->setAutoFillBackground(false);
+    // The grid's cells carry half the spacing at each side: its row is that
+    // much wider, so the cards line up with the title.
+    const int cellSide = density::spacing(Density::Compact) / 2;
+    auto *rows = new QVBoxLayout(pieceColumn);
+    rows->setContentsMargins(piecesPadX - cellSide, piecesPadY, piecesPadX - cellSide, piecesPadY);
+    rows->setSpacing(piecesSpacing);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(cellSide, 0, cellSide, 0);
+    rows->addLayout(titleRow);
+    titleRow->addWidget(new PageTitle(
+        QStringLiteral("Browse by tag"),
+        QStringLiteral("Select one or more tags to show only the pieces that have them."), pieceColumn));
+    auto *summaryRow = new QHBoxLayout;
+    summaryRow->setContentsMargins(cellSide, 0, cellSide, 0);
+    summaryRow->setSpacing(summarySpacing);
+    m_summary = new ThemedLabel(QString(), Theme::font(20, QFont::DemiBold, Theme::Design::Serif),
+                                Theme::text(), pieceColumn);
+    m_summary->setObjectName(QStringLiteral("tagSummary"));
+    summaryRow->addWidget(m_summary, 0, Qt::AlignBottom);
+    m_matchWords = new ThemedLabel(QString(), Theme::font(13), Theme::textMuted(), pieceColumn);
+    m_matchWords->setObjectName(QStringLiteral("tagMatchWords"));
+    summaryRow->addWidget(m_matchWords, 0, Qt::AlignBottom);
+    m_selectionChips = new QHBoxLayout;
+    m_selectionChips->setSpacing(summarySpacing);
+    summaryRow->addLayout(m_selectionChips);
+    summaryRow->addStretch(1);
+    rows->addLayout(summaryRow);
+    m_grid = new ClosetGridView(pieceColumn, thumbnails);
+    m_grid->setObjectName(QStringLiteral("tagGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Pieces with the chosen tags"));
+    m_grid->setDensity(Density::Compact);
+    m_grid->setColumnMinimum(gridColumnMinimum);
+    connect(m_grid, &ClosetGridView::pieceOpened, this,
+            [this](const QUuid &id) { m_content.navigator()->push(Route::garment(id)); });
+    rows->addWidget(m_grid);
+    m_noMatch = new EmptyState(QStringLiteral("No piece has all of those tags"),
+                               QStringLiteral("Switch to 'Match any', or deselect a tag."), std::nullopt, {},
+                               pieceColumn);
+    m_noMatch->setObjectName(QStringLiteral("tagsNoMatch"));
+    auto *noMatchRow = new QHBoxLayout;
+    noMatchRow->setContentsMargins(cellSide, 0, cellSide, 0);
+    noMatchRow->addWidget(m_noMatch);
+    rows->addLayout(noMatchRow);
+    rows->addStretch(1);
+    pieceScroll->setWidget(pieceColumn);
+    columns->addWidget(pieceScroll, 1);
+
+    connect(&m_content, &ContentView::piecesChanged, this, &TagsView::syncPieces);
+    syncPieces();
+}
+
+void TagsView::toggle(const QString &tag)
+{
+    if (!m_selected.remove(tag))
+        m_selected.insert(tag);
+    syncSelection();
+}
+
+void TagsView::clear()
+{
+    m_selected.clear();
+    syncSelection();
+}
+
+void TagsView::setMatchAll(bool matchAll)
+{
+    m_matchAll = matchAll;
+    syncSelection();
+}
+
+void TagsView::syncPieces()
+{
+    m_pieces = m_content.closetPieces();
+    const QList<tagbrowse::TagCount> tags = tagbrowse::tagList(m_pieces);
+    if (tags != m_tags || m_chips.isEmpty()) {
+        m_tags = tags;
+        rebuildTagChips();
+    }
+    m_noPieces->setVisible(m_pieces.isEmpty());
+    m_noTags->setVisible(!m_pieces.isEmpty() && m_tags.isEmpty());
+    m_main->setVisible(!m_tags.isEmpty());
+    m_tagTotal->setText(QString::number(m_tags.size()));
+    syncSelection();
+}
+
+void TagsView::rebuildTagChips()
+{
+    // Never runs from a chip's own click: a click changes the selection,
+    // not the tag list.
+    for (FilterChip *chip : std::as_const(m_chips)) {
+        m_chipFlow->removeWidget(chip);
+        delete chip;
+    }
+    m_chips.clear();
+    for (const tagbrowse::TagCount &tag : std::as_const(m_tags)) {
+        auto *chip = new FilterChip(tagbrowse::chipLabel(tag), m_selected.contains(tag.name), m_chipBox);
+        chip->setObjectName(QStringLiteral("tagFilter"));
+        chip->setProperty("tag", tag.name);
+        const QString name = tag.name;
+        connect(chip, &QAbstractButton::clicked, this, [this, name] { toggle(name); });
+        m_chipFlow->addWidget(chip);
+        m_chips.append(chip);
+    }
+}
+
+void TagsView::syncSelection()
+{
+    const bool any = !m_selected.isEmpty();
+    const QString subtitle = tagbrowse::subtitle(m_selected);
+    setSubtitle(subtitle.isEmpty() ? std::nullopt : std::optional(subtitle));
+    m_match->setMatchAll(m_matchAll);
+    m_clearSpacer->setVisible(any);
+    m_clear->setVisible(any);
+    for (FilterChip *chip : std::as_const(m_chips))
+        chip->setSelected(m_selected.contains(chip->property("tag").toString()));
+
+    m_shown = tagbrowse::shown(m_pieces, m_selected, m_matchAll);
+    m_summary->setText(tagbrowse::summary(m_selected, m_shown.size()));
+    m_matchWords->setText(m_matchAll ? QStringLiteral("with all of") : QStringLiteral("with any of"));
+    m_matchWords->setVisible(any);
+    while (QLayoutItem *item = m_selectionChips->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString &tag : tagbrowse::selectionOrder(m_selected)) {
+        auto *chip = new Chip(tag, Tone::Sage, false, m_summary->parentWidget());
+        chip->setObjectName(QStringLiteral("selectedTag"));
+        m_selectionChips->addWidget(chip, 0, Qt::AlignBottom);
+    }
+    m_grid->setPieces(m_shown);
+    m_grid->setVisible(!m_shown.isEmpty());
+    m_noMatch->setVisible(m_shown.isEmpty());
+}

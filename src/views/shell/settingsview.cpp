@@ -1,0 +1,645 @@
+#include "views/shell/settingsview.h"
+
+#include "model/closetclear.h"
+#include "model/storecontext.h"
+#include "stylist/stylistservice.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/iconbutton.h"
+#include "views/shared/logomark.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/twbutton.h"
+#include "views/shared/twfield.h"
+#include "views/shell/connectiontest.h"
+#include "views/shell/contentview.h"
+#include "views/shell/settingscards.h"
+#include "views/shell/settingstexts.h"
+#include "views/shell/themedlabel.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int columnMaxWidth = 780;
+constexpr int pagePadX = 40;
+constexpr int pagePadTop = 28;
+constexpr int pagePadBottom = 36;
+constexpr int blockGap = 30;
+constexpr int sectionGap = 10;
+constexpr int rowLabelWidth = 130;
+constexpr int rowGap = 16;
+constexpr int helpWidth = 400;
+constexpr int helpPadding = 16;
+
+QFont sectionTitleFont()
+{
+    return Theme::font(18, QFont::DemiBold, Theme::Design::Serif);
+}
+
+// Notes on this page: 12.5-point muted text with 3 points between lines.
+TextBlock *makeNote(const QString &text, QWidget *parent)
+{
+    auto *note = new TextBlock(text, Theme::font(12.5), Theme::textMuted(), parent);
+    note->setExtraLineSpacing(3);
+    note->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return note;
+}
+
+// A section: its serif title over its card.
+QWidget *makeSection(const QString &title, SettingsCard *card, const QString &objectName, QWidget *parent)
+{
+    auto *section = new QWidget(parent);
+    section->setObjectName(objectName);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(sectionGap);
+    auto *heading = new ThemedLabel(title, sectionTitleFont(), Theme::text(), section);
+    heading->setObjectName(QStringLiteral("sectionTitle"));
+    column->addWidget(heading);
+    card->setParent(section);
+    column->addWidget(card);
+    return section;
+}
+
+// A labelled row of the local model section: the label in a 130-point
+// column, level with the middle of the content's first line.
+QWidget *labelledRow(const QString &label, QLayout *content, int firstLineHeight, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowGap);
+    auto *text = new ThemedLabel(label, Theme::font(13, QFont::Bold), Theme::textSecondary(), row);
+    text->setObjectName(QStringLiteral("rowLabel"));
+    text->setFixedWidth(rowLabelWidth);
+    text->setFixedHeight(firstLineHeight);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(text, 0, Qt::AlignTop);
+    layout->addLayout(content, 1);
+    return row;
+}
+
+} // namespace
+
+// The address help: a popup under the question-mark button. A click outside
+// closes it; a click on the button itself only closes it (it is not handed
+// on to the button, which would open it again).
+class AddressHelpPopup : public QFrame
+{
+public:
+    AddressHelpPopup(QWidget *anchor, QWidget *parent) : QFrame(parent, Qt::Popup), m_anchor(anchor)
+    {
+        setObjectName(QStringLiteral("addressHelp"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAccessibleName(QStringLiteral("Finding the server address"));
+        setFixedWidth(helpWidth);
+    }
+
+    QList<PresetRow *> rows;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_anchor && !rect().contains(event->position().toPoint())) {
+            const QPoint local = m_anchor->mapFromGlobal(event->globalPosition().toPoint());
+            if (m_anchor->rect().contains(local))
+                setAttribute(Qt::WA_NoMouseReplay);
+        }
+        QFrame::mousePressEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        p.fillRect(r, Theme::surface().color());
+        p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    QPointer<QWidget> m_anchor;
+};
+
+SettingsView::SettingsView(ContentView &content, QWidget *parent, ImageStore images)
+    : ShellPage(QStringLiteral("Settings"), parent), m_content(content), m_stylist(*content.stylist()),
+      m_settings(content.stylist()->settings()), m_images(std::move(images))
+{
+    setObjectName(QStringLiteral("settingsPage"));
+    m_test = new ConnectionTest(&m_stylist, this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget(canvas);
+    body->setObjectName(QStringLiteral("settingsColumn"));
+    body->setMaximumWidth(columnMaxWidth);
+    centre->addWidget(body, 1, Qt::AlignTop | Qt::AlignHCenter);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(pagePadX, pagePadTop, pagePadX, pagePadBottom);
+    column->setSpacing(blockGap);
+
+    column->addWidget(makeHeader(body));
+    column->addWidget(makeAppearanceSection(body));
+    column->addWidget(makeStylistSection(body));
+    m_localSection = makeLocalSection(body);
+    column->addWidget(m_localSection);
+    column->addWidget(makeDataSection(body));
+    column->addStretch(1);
+    scroll->setWidget(canvas);
+
+    // The local section comes and goes with the backend.
+    m_localReveal.setStartValue(0.0);
+    m_localReveal.setEndValue(1.0);
+    connect(&m_localReveal, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const int natural = m_localSection->sizeHint().height();
+        m_localSection->setMaximumHeight(qMax(0, int(natural * value.toReal())));
+    });
+    connect(&m_localReveal, &QVariantAnimation::finished, this, [this] {
+        m_localSection->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_localSection->setVisible(m_settings.backend() == StylistBackend::Local);
+    });
+
+    connect(&m_settings, &ModelSettings::appearanceChanged, this, &SettingsView::syncAppearance);
+    connect(&m_settings, &ModelSettings::backendChanged, this, [this] { syncBackend(true); });
+    connect(&m_settings, &ModelSettings::baseURLChanged, this, [this] {
+        syncAddress();
+        syncPresets();
+        syncVisionNote();
+    });
+    connect(&m_settings, &ModelSettings::apiKeyChanged, this, &SettingsView::syncKey);
+    connect(&m_settings, &ModelSettings::apiKeyLoaded, this, &SettingsView::syncKey);
+    connect(&m_settings, &ModelSettings::apiKeySessionOnlyChanged, this, &SettingsView::syncKey);
+    connect(&m_settings, &ModelSettings::modelChanged, this, &SettingsView::modelChanged);
+    connect(&m_stylist, &StylistService::stateChanged, this, &SettingsView::syncStatus);
+    connect(&m_stylist, &StylistService::localModelsChanged, this, [this] {
+        syncModelRow();
+        syncVisionNote();
+    });
+    connect(&m_stylist, &StylistService::reportedVisionChanged, this, &SettingsView::syncVisionNote);
+    connect(&m_stylist, &StylistService::refusedPhotosChanged, this, &SettingsView::syncVisionNote);
+    connect(m_test, &ConnectionTest::testingChanged, this, &SettingsView::syncStatus);
+
+    syncAppearance();
+    syncBackend(false);
+    syncAddress();
+    syncKey();
+    syncModelRow();
+    syncVisionNote();
+    syncStatus();
+}
+
+SettingsView::~SettingsView() = default;
+
+QWidget *SettingsView::makeHeader(QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("settingsHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(new LogoMark(52, header), 0, Qt::AlignVCenter);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(4);
+    names->addWidget(new Eyebrow(QStringLiteral("Threadwell"), Theme::textMuted(), header));
+    auto *title =
+        new ThemedLabel(QStringLiteral("Settings"), Theme::font(30, QFont::DemiBold, Theme::Design::Serif),
+                        Theme::text(), header);
+    title->setObjectName(QStringLiteral("settingsTitle"));
+    names->addWidget(title);
+    row->addLayout(names);
+    row->addStretch(1);
+    return header;
+}
+
+QWidget *SettingsView::makeAppearanceSection(QWidget *parent)
+{
+    auto *card = new SettingsCard;
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(14);
+    for (const AppAppearance mode : {AppAppearance::System, AppAppearance::Light, AppAppearance::Dark}) {
+        auto *choice = new AppearanceCard(mode, card);
+        choice->setObjectName(QStringLiteral("appearance_") + appappearance::rawValue(mode));
+        connect(choice, &QAbstractButton::clicked, this, [this, mode] { m_settings.setAppearance(mode); });
+        row->addWidget(choice, 1);
+        m_appearanceCards.append(choice);
+    }
+    return makeSection(QStringLiteral("Appearance"), card, QStringLiteral("appearanceSection"), parent);
+}
+
+QWidget *SettingsView::makeStylistSection(QWidget *parent)
+{
+    auto *card = new SettingsCard;
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(14);
+    column->addWidget(new ThemedLabel(QStringLiteral("Who reads your closet"), Theme::font(13, QFont::Bold),
+                                      Theme::textSecondary(), card));
+
+    auto *cards = new QVBoxLayout;
+    cards->setSpacing(8);
+    for (const StylistBackend backend : {StylistBackend::Apple, StylistBackend::Local}) {
+        auto *choice = new BackendCard(backend, card);
+        choice->setObjectName(QStringLiteral("backend_") + stylistbackend::rawValue(backend));
+        connect(choice, &QAbstractButton::clicked, this, [this, backend] {
+            m_settings.setBackend(backend);
+            m_stylist.refreshState();
+        });
+        cards->addWidget(choice);
+        m_backendCards.append(choice);
+    }
+    column->addLayout(cards);
+
+    m_onDeviceBlock = new QWidget(card);
+    m_onDeviceBlock->setObjectName(QStringLiteral("onDeviceBlock"));
+    auto *block = new QVBoxLayout(m_onDeviceBlock);
+    block->setContentsMargins(0, 0, 0, 0);
+    block->setSpacing(14);
+    block->addWidget(new Hairline(m_onDeviceBlock));
+    m_onDeviceStatus = new StatusRow(m_onDeviceBlock);
+    m_onDeviceStatus->setObjectName(QStringLiteral("onDeviceStatus"));
+    connect(m_onDeviceStatus, &StatusRow::buttonClicked, this, [this] {
+        if (m_settings.backend() == StylistBackend::Local)
+            testConnection();
+        else
+            m_stylist.refreshState();
+    });
+    block->addWidget(m_onDeviceStatus);
+    auto *onDeviceNote = makeNote(settingspage::stylistNote(StylistBackend::Apple), m_onDeviceBlock);
+    onDeviceNote->setObjectName(QStringLiteral("onDeviceNote"));
+    block->addWidget(onDeviceNote);
+    column->addWidget(m_onDeviceBlock);
+
+    m_localNote = makeNote(settingspage::stylistNote(StylistBackend::Local), card);
+    m_localNote->setObjectName(QStringLiteral("localNote"));
+    column->addWidget(m_localNote);
+    return makeSection(QStringLiteral("Your stylist"), card, QStringLiteral("stylistSection"), parent);
+}
+
+QWidget *SettingsView::makeLocalSection(QWidget *parent)
+{
+    auto *card = new SettingsCard;
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(16);
+
+    // Server address: the field and the help button.
+    m_address = new TWField(settingspage::addressPlaceholder(), card);
+    m_address->setObjectName(QStringLiteral("serverAddress"));
+    m_address->setAccessibleName(QStringLiteral("Server address"));
+    connect(m_address, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_settings.setBaseURL(text); });
+    connect(m_address, &QLineEdit::returnPressed, this, &SettingsView::testConnection);
+    m_helpButton = new IconButton(QStringLiteral("questionmark"), false,
+                                  QStringLiteral("Where to find this address"), card);
+    m_helpButton->setObjectName(QStringLiteral("addressHelpButton"));
+    connect(m_helpButton, &QAbstractButton::clicked, this, &SettingsView::toggleAddressHelp);
+    auto *addressRow = new QHBoxLayout;
+    addressRow->setSpacing(8);
+    addressRow->addWidget(m_address, 1, Qt::AlignVCenter);
+    addressRow->addWidget(m_helpButton, 0, Qt::AlignVCenter);
+    const int buttonLine = qMax(m_address->sizeHint().height(), int(IconButton::side));
+    column->addWidget(labelledRow(QStringLiteral("Server address"), addressRow, buttonLine, card));
+
+    // Key: hidden as typed; kept in the keyring, or for this session only.
+    m_key = new TWField(QStringLiteral("Optional"), card);
+    m_key->setObjectName(QStringLiteral("serverKey"));
+    m_key->setAccessibleName(QStringLiteral("Key"));
+    m_key->setEchoMode(QLineEdit::Password);
+    connect(m_key, &QLineEdit::textEdited, this, [this](const QString &text) { m_settings.setApiKey(text); });
+    m_keyNote = new TextBlock(settingspage::sessionOnlyKeyNote(), Theme::font(11), Theme::honeyDeep(), card);
+    m_keyNote->setObjectName(QStringLiteral("keySessionNote"));
+    auto *keyColumn = new QVBoxLayout;
+    keyColumn->setSpacing(6);
+    keyColumn->addWidget(m_key);
+    keyColumn->addWidget(m_keyNote);
+    column->addWidget(labelledRow(QStringLiteral("Key"), keyColumn, m_key->sizeHint().height(), card));
+
+    // Model: a typed name, or a choice of what the server lists.
+    m_modelField = new TWField(QStringLiteral("e.g. qwen2.5-vl-7b"), card);
+    m_modelField->setObjectName(QStringLiteral("modelName"));
+    m_modelField->setAccessibleName(QStringLiteral("Model"));
+    connect(m_modelField, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_settings.setModel(text); });
+    connect(m_modelField, &QLineEdit::returnPressed, this, &SettingsView::testConnection);
+    m_modelPicker = new QComboBox(card);
+    m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
+    m_modelPicker->setAccessibleName(QStringLiteral("Model"));
+    m_modelPicker->setFont(Theme::font(13.5));
+    m_modelPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_modelPicker->setMinimumHeight(m_modelField->sizeHint().height());
+    connect(m_modelPicker, &QComboBox::activated, this,
+            [this](int index) { m_settings.setModel(m_modelPicker->itemData(index).toString()); });
+    m_refresh = new IconButton(QStringLiteral("arrow.clockwise"), false,
+                               QStringLiteral("List the models this server is serving"), card);
+    m_refresh->setObjectName(QStringLiteral("modelRefresh"));
+    connect(m_refresh, &QAbstractButton::clicked, this, &SettingsView::testConnection);
+    auto *modelRow = new QHBoxLayout;
+    modelRow->setSpacing(8);
+    modelRow->addWidget(m_modelField, 1, Qt::AlignVCenter);
+    modelRow->addWidget(m_modelPicker, 1, Qt::AlignVCenter);
+    modelRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    column->addWidget(labelledRow(QStringLiteral("Model"), modelRow, buttonLine, card));
+
+    // What the chosen model does with photos.
+    m_visionHairline = new Hairline(card);
+    column->addWidget(m_visionHairline);
+    m_visionNote = new QWidget(card);
+    m_visionNote->setObjectName(QStringLiteral("visionNote"));
+    auto *vision = new QVBoxLayout(m_visionNote);
+    vision->setContentsMargins(0, 0, 0, 0);
+    vision->setSpacing(3);
+    m_visionTitle = new TextBlock(QString(), Theme::font(14, QFont::Bold), Theme::text(), m_visionNote);
+    m_visionTitle->setObjectName(QStringLiteral("visionTitle"));
+    vision->addWidget(m_visionTitle);
+    m_visionText = makeNote(QString(), m_visionNote);
+    m_visionText->setObjectName(QStringLiteral("visionText"));
+    vision->addWidget(m_visionText);
+    column->addWidget(m_visionNote);
+
+    column->addWidget(new Hairline(card));
+    m_localStatus = new StatusRow(card);
+    m_localStatus->setObjectName(QStringLiteral("localStatus"));
+    connect(m_localStatus, &StatusRow::buttonClicked, this, &SettingsView::testConnection);
+    column->addWidget(m_localStatus);
+
+    return makeSection(QStringLiteral("Your local model"), card, QStringLiteral("localSection"), parent);
+}
+
+QWidget *SettingsView::makeDataSection(QWidget *parent)
+{
+    auto *card = new SettingsCard;
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(18, 18, 18, 18);
+    row->setSpacing(16);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(
+        new TextBlock(QStringLiteral("Clear data"), Theme::font(14, QFont::Bold), Theme::text(), card));
+    texts->addWidget(makeNote(QStringLiteral("Removes every piece, custom lens and saved result."), card));
+    row->addLayout(texts, 1);
+    m_clear =
+        new TWButton(QStringLiteral("Clear everything\u2026"), TWButtonVariant::Danger, 12.5, false, card);
+    m_clear->setObjectName(QStringLiteral("clearEverything"));
+    m_clear->setAccessibleName(QStringLiteral("Clear everything\u2026"));
+    connect(m_clear, &QAbstractButton::clicked, this, &SettingsView::askToClear);
+    row->addWidget(m_clear, 0, Qt::AlignVCenter);
+    return makeSection(QStringLiteral("Your data"), card, QStringLiteral("dataSection"), parent);
+}
+
+void SettingsView::showEvent(QShowEvent *event)
+{
+    ShellPage::showEvent(event);
+    // Each visit with the local backend checks the server once.
+    if (!event->spontaneous() && m_settings.backend() == StylistBackend::Local)
+        testConnection();
+}
+
+void SettingsView::testConnection()
+{
+    m_test->run();
+}
+
+// --- Syncing the controls with the settings and the service ------------------
+
+void SettingsView::syncAppearance()
+{
+    for (AppearanceCard *card : std::as_const(m_appearanceCards))
+        card->setSelected(card->mode() == m_settings.appearance());
+}
+
+void SettingsView::syncBackend(bool animate)
+{
+    const bool local = m_settings.backend() == StylistBackend::Local;
+    for (BackendCard *card : std::as_const(m_backendCards))
+        card->setSelected(card->backend() == m_settings.backend());
+    m_onDeviceBlock->setVisible(!local);
+    m_localNote->setVisible(local);
+
+    m_localReveal.stop();
+    const bool shown = !m_localSection->isHidden();
+    if (!animate || Theme::reducedMotion() || shown == local || !isVisible()) {
+        m_localSection->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_localSection->setVisible(local);
+    } else {
+        const Theme::Motion motion = Theme::motion();
+        m_localReveal.setEasingCurve(motion.curve);
+        m_localReveal.setDuration(motion.durationMs);
+        m_localReveal.setDirection(local ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+        if (local) {
+            m_localSection->setMaximumHeight(0);
+            m_localSection->setVisible(true);
+        }
+        m_localReveal.start();
+    }
+    syncStatus();
+}
+
+void SettingsView::syncStatus()
+{
+    const ModelState state = m_stylist.state();
+    const bool testing = m_test->isTesting();
+    m_onDeviceStatus->setStatus(state, testing, m_settings.backend());
+    m_localStatus->setStatus(state, testing, m_settings.backend());
+}
+
+void SettingsView::syncAddress()
+{
+    if (m_address->text() != m_settings.baseURL())
+        m_address->setText(m_settings.baseURL());
+}
+
+void SettingsView::syncKey()
+{
+    if (m_key->text() != m_settings.apiKey())
+        m_key->setText(m_settings.apiKey());
+    m_keyNote->setVisible(m_settings.apiKeySessionOnly());
+}
+
+void SettingsView::syncModelRow()
+{
+    const QStringList models = m_stylist.localModels();
+    const bool picker = !models.isEmpty();
+    {
+        const QSignalBlocker quiet(m_modelPicker);
+        m_modelPicker->clear();
+        m_modelPicker->addItem(QStringLiteral("Choose\u2026"), QString());
+        for (const QString &id : models)
+            m_modelPicker->addItem(id, id);
+    }
+    syncModelChoice();
+    m_modelPicker->setVisible(picker);
+    m_modelField->setVisible(!picker);
+    if (m_modelField->text() != m_settings.model())
+        m_modelField->setText(m_settings.model());
+}
+
+void SettingsView::syncModelChoice()
+{
+    const QSignalBlocker quiet(m_modelPicker);
+    const int index = m_modelPicker->findData(m_settings.model());
+    m_modelPicker->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void SettingsView::modelChanged()
+{
+    if (m_modelField->text() != m_settings.model())
+        m_modelField->setText(m_settings.model());
+    syncModelChoice();
+    syncVisionNote();
+    // A different model while the server's list is shown is checked at once.
+    if (!m_modelPicker->isHidden())
+        testConnection();
+}
+
+void SettingsView::syncVisionNote()
+{
+    const bool shown = !m_settings.model().isEmpty();
+    m_visionHairline->setVisible(shown);
+    m_visionNote->setVisible(shown);
+    const settingspage::VisionNote note = settingspage::visionNote(m_stylist.visionSupport());
+    m_visionTitle->setText(note.title);
+    m_visionText->setText(note.text);
+}
+
+// --- The address help ----------------------------------------------------------
+
+bool SettingsView::isAddressHelpShown() const
+{
+    return m_help && m_help->isVisible();
+}
+
+QWidget *SettingsView::addressHelp() const
+{
+    return m_help;
+}
+
+void SettingsView::toggleAddressHelp()
+{
+    if (m_help) {
+        m_help->close();
+        return;
+    }
+    auto *help = new AddressHelpPopup(m_helpButton, this);
+    m_help = help;
+    auto *column = new QVBoxLayout(help);
+    column->setContentsMargins(helpPadding, helpPadding, helpPadding, helpPadding);
+    column->setSpacing(10);
+    auto *title = new TextBlock(QStringLiteral("Finding the server address"),
+                                Theme::font(16, QFont::DemiBold, Theme::Design::Serif), Theme::text(), help);
+    title->setObjectName(QStringLiteral("addressHelpTitle"));
+    column->addWidget(title);
+    auto *text = new TextBlock(settingspage::addressHelpText(), Theme::font(12), Theme::textMuted(), help);
+    text->setObjectName(QStringLiteral("addressHelpText"));
+    text->setExtraLineSpacing(2);
+    column->addWidget(text);
+    auto *presetsTitle = new TextBlock(QStringLiteral("Or start from a usual default"),
+                                       Theme::font(12.5, QFont::Bold), Theme::textSecondary(), help);
+    presetsTitle->setContentsMargins(0, 2, 0, 0);
+    column->addSpacing(2);
+    column->addWidget(presetsTitle);
+    auto *presets = new QVBoxLayout;
+    presets->setSpacing(6);
+    for (const settingspage::AddressPreset &preset : settingspage::addressPresets()) {
+        auto *row = new PresetRow(preset, help);
+        const QString address = preset.address;
+        connect(row, &QAbstractButton::clicked, this, [this, address] { choosePreset(address); });
+        presets->addWidget(row);
+        help->rows.append(row);
+    }
+    column->addLayout(presets);
+    syncPresets();
+
+    help->adjustSize();
+    // Below the button, centred on it, kept on the screen.
+    const QPoint below = m_helpButton->mapToGlobal(QPoint(m_helpButton->width() / 2, m_helpButton->height()));
+    QPoint at(below.x() - help->width() / 2, below.y() + 6);
+    if (const QScreen *screen = m_helpButton->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - help->width())));
+    }
+    help->move(at);
+    help->show();
+    if (!help->rows.isEmpty())
+        help->rows.first()->setFocus(Qt::PopupFocusReason);
+}
+
+void SettingsView::syncPresets()
+{
+    if (!m_help)
+        return;
+    for (PresetRow *row : std::as_const(m_help->rows))
+        row->setSelected(settingspage::isCurrent(row->preset(), m_settings.baseURL()));
+}
+
+void SettingsView::choosePreset(const QString &address)
+{
+    m_settings.setBaseURL(address); // stored even when unchanged
+    if (m_help)
+        m_help->close();
+    testConnection();
+}
+
+// --- Clearing ------------------------------------------------------------------
+
+void SettingsView::askToClear()
+{
+    if (m_confirm) {
+        m_confirm->raise();
+        return;
+    }
+    auto *box = new QMessageBox(this);
+    m_confirm = box;
+    box->setObjectName(QStringLiteral("clearConfirm"));
+    box->setWindowTitle(QStringLiteral("Clear your closet?"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QStringLiteral("Clear your closet?"));
+    box->setInformativeText(
+        QStringLiteral("Removes every piece, custom lens and saved result. There's no undo."));
+    QPushButton *clear = box->addButton(QStringLiteral("Clear everything"), QMessageBox::DestructiveRole);
+    clear->setObjectName(QStringLiteral("clearConfirmClear"));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("clearConfirmKeep"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton *button) {
+        if (button == clear)
+            clearEverything();
+    });
+    box->open();
+}
+
+void SettingsView::clearEverything()
+{
+    StoreContext *store = m_content.store();
+    if (!store || !::clearEverything(*store, m_images))
+        m_content.showToast(settingspage::clearFailedText());
+}

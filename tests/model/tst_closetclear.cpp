@@ -1,0 +1,188 @@
+#include "model/chatcard.h"
+#include "model/chatmessage.h"
+#include "model/closetclear.h"
+#include "model/customlens.h"
+#include "model/garment.h"
+#include "model/imagestore.h"
+#include "model/lensrun.h"
+#include "model/storecontext.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Clearing the closet on a real store file and photo folder.
+class TestClosetClear : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void removesPiecesDraftsLensesAndRunsButKeepsTheChat();
+    void removesOnlyPhotosNoChatStillNames();
+    void failedSaveKeepsPhotosUntilTheDeletionsAreSaved();
+
+private:
+    QString photo();
+    GarmentPtr piece(const QString &name, const QString &status, std::optional<QString> photo = std::nullopt);
+    void execOnFile(const QString &sql);
+    QString path() const { return m_dir->filePath(QStringLiteral("Threadwell.store")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StoreContext> m_store;
+    std::unique_ptr<ImageStore> m_images;
+};
+
+void TestClosetClear::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestClosetClear::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_store = StoreContext::open(path());
+    QVERIFY(m_store);
+    m_images = std::make_unique<ImageStore>(m_dir->filePath(QStringLiteral("images")));
+}
+
+void TestClosetClear::cleanup()
+{
+    m_store.reset();
+    m_images.reset();
+    m_dir.reset();
+}
+
+QString TestClosetClear::photo()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return m_images->saveData(png);
+}
+
+GarmentPtr TestClosetClear::piece(const QString &name, const QString &status, std::optional<QString> photo)
+{
+    auto p = std::make_shared<Garment>(name, QStringLiteral("Wool"), QString(), GarmentCategory::Tops,
+                                       QStringList{QStringLiteral("#6f8a4e")}, QStringList(), QStringList(),
+                                       std::nullopt, QDateTime::currentDateTimeUtc(), status, QString(),
+                                       std::move(photo));
+    m_store->insert(p);
+    return p;
+}
+
+void TestClosetClear::execOnFile(const QString &sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+}
+
+void TestClosetClear::removesPiecesDraftsLensesAndRunsButKeepsTheChat()
+{
+    for (const QString status : {"ready", "processing", "review", "error", "something else"})
+        piece(QStringLiteral("Piece ") + status, status);
+    m_store->insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Sage,
+                                                 QStringLiteral("star"), ResultKind::Outfit));
+    m_store->insert(std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
+                                              QByteArray("{}")));
+    auto message = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hello"),
+                                                 QStringList(), QStringList());
+    m_store->insert(message);
+    QVERIFY(m_store->save());
+
+    QSignalSpy changed(m_store.get(), &StoreContext::changed);
+    QVERIFY(clearEverything(*m_store, *m_images));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!m_store->hasChanges());
+
+    // What the file holds, read afresh.
+    m_store.reset();
+    auto reopened = StoreContext::open(path());
+    QVERIFY(reopened);
+    QVERIFY(reopened->garments().isEmpty());
+    QVERIFY(reopened->customLenses().isEmpty());
+    QVERIFY(reopened->lensRuns().isEmpty());
+    QCOMPARE(reopened->chatMessages().size(), 1);
+    QCOMPARE(reopened->chatMessages().first()->id(), message->id());
+}
+
+void TestClosetClear::removesOnlyPhotosNoChatStillNames()
+{
+    const QString own = photo();
+    const QString draftOwn = photo();
+    const QString sentInChat = photo();
+    const QString onALinkCard = photo();
+    const QString chatOnly = photo();
+    piece(QStringLiteral("Coat"), QStringLiteral("ready"), own);
+    piece(QStringLiteral("Draft"), QStringLiteral("review"), draftOwn);
+    piece(QStringLiteral("From chat"), QStringLiteral("ready"), sentInChat);
+    piece(QStringLiteral("From a page"), QStringLiteral("ready"), onALinkCard);
+    // Two pieces sharing one photo: removed once, no trouble.
+    piece(QStringLiteral("Twin"), QStringLiteral("ready"), own);
+
+    auto user = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("this one"),
+                                              QStringList{sentInChat, chatOnly}, QStringList());
+    auto reply =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
+    QVERIFY(reply->setCards(
+        {ChatCard::Link{QStringLiteral("l1"), QStringLiteral("https://shop.example/coat"),
+                        QStringLiteral("shop.example"), QStringLiteral("Coat"), QString(), onALinkCard}}));
+    m_store->insert(user);
+    m_store->insert(reply);
+    QVERIFY(m_store->save());
+
+    QVERIFY(clearEverything(*m_store, *m_images));
+
+    const auto exists = [this](const QString &name) {
+        return m_images->pathFor(name).has_value() && QFile::exists(*m_images->pathFor(name));
+    };
+    QVERIFY(!exists(own));
+    QVERIFY(!exists(draftOwn));
+    QVERIFY(exists(sentInChat));
+    QVERIFY(exists(onALinkCard));
+    QVERIFY(exists(chatOnly));
+}
+
+void TestClosetClear::failedSaveKeepsPhotosUntilTheDeletionsAreSaved()
+{
+    const QString own = photo();
+    const QString file = *m_images->pathFor(own);
+    piece(QStringLiteral("Coat"), QStringLiteral("ready"), own);
+    QVERIFY(m_store->save());
+
+    execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Garment "
+                              "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    QVERIFY(!clearEverything(*m_store, *m_images));
+    // The piece may still come back from the file: its photo must stay.
+    QVERIFY(QFile::exists(file));
+    QVERIFY(m_store->garments().isEmpty());
+
+    execOnFile(QStringLiteral("DROP TRIGGER refuse"));
+    QVERIFY(m_store->save());
+    QVERIFY(!QFile::exists(file));
+}
+
+QTEST_GUILESS_MAIN(TestClosetClear)
+#include "tst_closetclear.moc"

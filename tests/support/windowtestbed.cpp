@@ -1,0 +1,171 @@
+#include "windowtestbed.h"
+
+#include "app/mainwindow.h"
+#include "awaittask.h"
+#include "scriptedmodelserver.h"
+#include "views/shell/contentview.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+namespace testsupport {
+
+WindowTestBed::WindowTestBed()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (!m_dir.isValid())
+        return;
+    m_secrets = std::make_shared<MemorySecretStore>();
+    m_settings = std::make_unique<ModelSettings>(
+        std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("Threadwell.conf")), QSettings::IniFormat),
+        m_secrets);
+    m_settings->setBackend(StylistBackend::Apple);
+    m_onDevice = std::make_shared<ScriptedOnDeviceEngine>();
+    m_onDevice->setAvailability(OnDeviceAvailability::DeviceNotEligible);
+    m_stylist = std::make_unique<StylistService>(*m_settings, m_onDevice);
+    m_store = StoreContext::open(m_dir.filePath(QStringLiteral("Threadwell.store")));
+}
+
+WindowTestBed::~WindowTestBed()
+{
+    closeWindow();
+    m_store.reset();
+    m_stylist.reset();
+}
+
+ImageStore WindowTestBed::images() const
+{
+    return ImageStore(m_dir.filePath(QStringLiteral("images")));
+}
+
+QStringList WindowTestBed::storedPhotos() const
+{
+    return QDir(m_dir.filePath(QStringLiteral("images"))).entryList(QDir::Files);
+}
+
+bool WindowTestBed::setSavesRefused(bool refused)
+{
+    static const char *const tables[] = {"Garment", "CustomLens", "LensRun", "ChatMessage"};
+    static const char *const writes[] = {"INSERT", "UPDATE", "DELETE"};
+    const QString connection = QStringLiteral("windowtestbed-side");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(m_dir.filePath(QStringLiteral("Threadwell.store")));
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const char *table : tables) {
+            for (const char *write : writes) {
+                const QString trigger =
+                    QStringLiteral("refuse_%1_%2").arg(QLatin1String(table), QLatin1String(write));
+                const QString sql =
+                    refused ? QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3 "
+                                             "BEGIN SELECT RAISE(ABORT, 'write refused by the test'); END")
+                                  .arg(trigger, QLatin1String(write), QLatin1String(table))
+                            : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger);
+                if (ok && !q.exec(sql)) {
+                    qWarning("%s", qPrintable(q.lastError().text()));
+                    ok = false;
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+bool WindowTestBed::useLocalModel(ScriptedModelServer &server, const QStringList &capabilities)
+{
+    m_settings->setBackend(StylistBackend::Local);
+    m_settings->setBaseURL(server.baseURL());
+    m_settings->setModel(QStringLiteral("qwen"));
+    server.setModels({QStringLiteral("qwen")});
+    server.setCapabilities(capabilities);
+    return awaitTask(m_stylist->checkLocalServer()).isReady();
+}
+
+ContentView *WindowTestBed::openContent(QSize size)
+{
+    closeWindow();
+    m_content = std::make_unique<ContentView>(m_store.get(), nullptr, m_stylist.get());
+    m_content->resize(size);
+    m_content->show();
+    return QTest::qWaitForWindowExposed(m_content.get()) ? m_content.get() : nullptr;
+}
+
+MainWindow *WindowTestBed::openWindow()
+{
+    closeWindow();
+    m_window = std::make_unique<MainWindow>(m_store.get(), *m_settings, nullptr, m_stylist.get());
+    m_window->show();
+    return QTest::qWaitForWindowActive(m_window.get()) ? m_window.get() : nullptr;
+}
+
+ContentView *WindowTestBed::content() const
+{
+    return m_window ? m_window->content() : m_content.get();
+}
+
+QWidget *WindowTestBed::top() const
+{
+    if (m_window)
+        return m_window.get();
+    return m_content.get();
+}
+
+void WindowTestBed::closeWindow()
+{
+    m_window.reset();
+    m_content.reset();
+}
+
+bool WindowTestBed::click(const QString &objectName) const
+{
+    auto *button = find<QAbstractButton>(objectName);
+    if (!button || !button->isVisible()) {
+        qWarning("no visible button named %s", qPrintable(objectName));
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+QDateTime WindowTestBed::minute(int minutes)
+{
+    return QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC).addSecs(60 * minutes);
+}
+
+Garment::Row WindowTestBed::pieceRow(const QString &name, GarmentCategory category,
+                                     const QStringList &colours, int minutes, const QString &status)
+{
+    Garment::Row row;
+    row.id = QUuid::createUuid();
+    row.name = name;
+    row.material = QStringLiteral("Cotton");
+    row.categoryRaw = garmentcategory::rawValue(category);
+    row.colors = colours;
+    row.addedAt = minute(minutes);
+    row.statusRaw = status;
+    return row;
+}
+
+GarmentPtr WindowTestBed::insertPiece(Garment::Row row)
+{
+    auto piece = std::make_shared<Garment>(std::move(row));
+    return m_store->insert(piece) ? piece : nullptr;
+}
+
+GarmentPtr WindowTestBed::addPiece(Garment::Row row)
+{
+    GarmentPtr piece = insertPiece(std::move(row));
+    return piece && m_store->save() ? piece : nullptr;
+}
+
+} // namespace testsupport

@@ -1,0 +1,356 @@
+#include "model/chatmessage.h"
+#include "model/imagestore.h"
+#include "views/closet/addedititemview.h"
+#include "views/closet/itemdetailparts.h"
+#include "views/closet/itemdetailview.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/toastcontroller.h"
+#include "windowtestbed.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace itemdetailparts;
+
+// A piece's page inside the window's content view, on a real temporary
+// store: tags, the remove question, the edit sheet and the pairs, driven
+// through the widgets and checked on the store file.
+class TestItemDetailView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tagTypedWithReturnIsOnDiskAtOnce();
+    void escapeDiscardsTheTypedTag();
+    void removingATagIsOnDiskAtOnce();
+    void failedTagSaveLeavesTheTagsAsStored();
+    void keepItLeavesThePiece();
+    void removeDeletesRecordThenUnsharedPhoto_data();
+    void removeDeletesRecordThenUnsharedPhoto();
+    void failedRemoveKeepsPiecePhotoAndPage();
+    void editRenameSaveConfirmsAndRedraws();
+    void clickingAPairOpensThatPiece();
+    void sectionsFollowThePiece();
+
+private:
+    GarmentPtr add(const QString &name, GarmentCategory category = GarmentCategory::Tops,
+                   QStringList colours = {QStringLiteral("#6f8a4e")}, QStringList tags = {}, int minutes = 0);
+    ItemDetailView *open(const GarmentPtr &piece);
+    ItemDetailView *page() const { return qobject_cast<ItemDetailView *>(content()->currentPage()); }
+    template <typename T = QWidget> T *find(const QString &name) const { return m_bed->find<T>(name); }
+    QMessageBox *alert() const { return find<QMessageBox>(QStringLiteral("removeAlert")); }
+    // The piece as a fresh read of the store file sees it; null when gone.
+    std::optional<Garment::Row> onDisk(const QUuid &id) const;
+    std::optional<QString> toast() const { return content()->toasts()->text(); }
+    QString storePhoto();
+
+    ContentView *content() const { return m_bed->content(); }
+    StoreContext &store() const { return m_bed->store(); }
+
+    std::unique_ptr<testsupport::WindowTestBed> m_bed;
+    QStringList m_photos;
+};
+
+void TestItemDetailView::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestItemDetailView::init()
+{
+    m_bed = std::make_unique<testsupport::WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+}
+
+void TestItemDetailView::cleanup()
+{
+    m_bed.reset();
+    // The page works on the default photo store (test-mode paths).
+    for (const QString &name : std::as_const(m_photos))
+        ImageStore().remove(name);
+    m_photos.clear();
+}
+
+GarmentPtr TestItemDetailView::add(const QString &name, GarmentCategory category, QStringList colours,
+                                   QStringList tags, int minutes)
+{
+    Garment::Row row = testsupport::WindowTestBed::pieceRow(name, category, colours, minutes);
+    row.tags = tags;
+    GarmentPtr piece = m_bed->addPiece(row);
+    if (!piece)
+        qWarning("could not add %s", qPrintable(name));
+    return piece;
+}
+
+ItemDetailView *TestItemDetailView::open(const GarmentPtr &piece)
+{
+    if (!content() && !m_bed->openWindow())
+        return nullptr;
+    content()->navigator()->push(Route::garment(piece->id()));
+    ItemDetailView *shown = page();
+    if (!shown || shown->garment() != piece)
+        return nullptr;
+    return shown;
+}
+
+std::optional<Garment::Row> TestItemDetailView::onDisk(const QUuid &id) const
+{
+    std::unique_ptr<StoreContext> fresh = StoreContext::open(store().filePath());
+    if (!fresh)
+        return std::nullopt;
+    const GarmentPtr piece = fresh->garment(id);
+    return piece ? std::optional(piece->row()) : std::nullopt;
+}
+
+QString TestItemDetailView::storePhoto()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor(0x6f, 0x8a, 0x4e));
+    const QString path = m_bed->filePath(QStringLiteral("photo.png"));
+    image.save(path);
+    const QString name = ImageStore().saveFile(path);
+    m_photos << name;
+    return name;
+}
+
+void TestItemDetailView::tagTypedWithReturnIsOnDiskAtOnce()
+{
+    const GarmentPtr piece = add(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, {"cozy"});
+    QVERIFY(open(piece));
+    auto *field = find<TagField>(QStringLiteral("tagField"));
+    QVERIFY(field && !field->isVisible());
+
+    QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+    QVERIFY(field->isVisible());
+    QVERIFY(!find(QStringLiteral("addTagButton"))->isVisible());
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral(" Office "));
+    QTest::keyClick(field, Qt::Key_Return);
+
+    QVERIFY(!field->isVisible());
+    QVERIFY(field->text().isEmpty());
+    QVERIFY(!page()->isAddingTag());
+    // No later save is needed: a fresh read of the file has it.
+    QCOMPARE(onDisk(piece->id())->tags, (QStringList{"cozy", "office"}));
+    QCOMPARE(find<QLabel>(QStringLiteral("tagCount"))->text(), QStringLiteral("2 tags"));
+    QStringList chips;
+    for (TagChip *chip : page()->findChildren<TagChip *>())
+        chips << chip->tag();
+    QCOMPARE(chips, (QStringList{"cozy", "office"}));
+
+    // The same tag again adds nothing but still closes the field.
+    QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+    QTest::keyClicks(field, QStringLiteral("office"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(!field->isVisible());
+    QCOMPARE(piece->tags(), (QStringList{"cozy", "office"}));
+}
+
+void TestItemDetailView::escapeDiscardsTheTypedTag()
+{
+    const GarmentPtr piece = add(QStringLiteral("Linen shirt"));
+    QVERIFY(open(piece));
+    auto *field = find<TagField>(QStringLiteral("tagField"));
+    QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+    QTest::keyClicks(field, QStringLiteral("gym"));
+    QTest::keyClick(field, Qt::Key_Escape);
+
+    QVERIFY(!field->isVisible());
+    QVERIFY(find(QStringLiteral("addTagButton"))->isVisible());
+    QVERIFY(piece->tags().isEmpty());
+    QVERIFY(!store().hasChanges());
+    // Opened again, the field starts empty.
+    QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+    QVERIFY(field->text().isEmpty());
+}
+
+void TestItemDetailView::removingATagIsOnDiskAtOnce()
+{
+    const GarmentPtr piece =
+        add(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, {"cozy", "work", "cozy"});
+    QVERIFY(open(piece));
+    RemoveTagButton *cross = nullptr;
+    for (RemoveTagButton *b : page()->findChildren<RemoveTagButton *>())
+        if (b->tag() == QLatin1String("cozy"))
+            cross = b;
+    QVERIFY(cross);
+    QCOMPARE(cross->accessibleName(), QStringLiteral("Remove cozy"));
+    QTest::mouseClick(cross, Qt::LeftButton);
+    QTRY_COMPARE(piece->tags(), QStringList{"work"});
+    QCOMPARE(onDisk(piece->id())->tags, QStringList{"work"});
+    QTRY_COMPARE(page()->findChildren<TagChip *>().size(), 1);
+    QCOMPARE(find<QLabel>(QStringLiteral("tagCount"))->text(), QStringLiteral("1 tag"));
+}
+
+void TestItemDetailView::failedTagSaveLeavesTheTagsAsStored()
+{
+    const GarmentPtr piece = add(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, {"cozy"});
+    QVERIFY(open(piece));
+    QVERIFY(m_bed->setSavesRefused(true));
+    QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
+    QTest::keyClicks(find<TagField>(QStringLiteral("tagField")), QStringLiteral("office"));
+    QTest::keyClick(find<TagField>(QStringLiteral("tagField")), Qt::Key_Return);
+
+    // What the page shows is what the file holds, and the user is told.
+    QCOMPARE(piece->tags(), QStringList{"cozy"});
+    QCOMPARE(page()->findChildren<TagChip *>().size(), 1);
+    QCOMPARE(toast(), std::optional(ItemDetailView::tagFailedText()));
+    QVERIFY(m_bed->setSavesRefused(false));
+    QCOMPARE(onDisk(piece->id())->tags, QStringList{"cozy"});
+}
+
+void TestItemDetailView::keepItLeavesThePiece()
+{
+    const GarmentPtr piece = add(QStringLiteral("Linen shirt"));
+    QVERIFY(open(piece));
+    QVERIFY(m_bed->click(QStringLiteral("removeButton")));
+    QMessageBox *box = alert();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("Remove Linen shirt?"));
+    QCOMPARE(box->informativeText(), QStringLiteral("The piece is deleted. You cannot undo this."));
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("alertKeep")), Qt::LeftButton);
+
+    QTRY_VERIFY(!alert());
+    QVERIFY(!piece->isDeleted());
+    QVERIFY(onDisk(piece->id()));
+    QCOMPARE(page()->garment(), piece);
+    QVERIFY(!toast());
+}
+
+void TestItemDetailView::removeDeletesRecordThenUnsharedPhoto_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("photo of its own") << false;
+    // A piece added from the chat shares the message's photo.
+    QTest::newRow("photo a chat message names") << true;
+}
+
+void TestItemDetailView::removeDeletesRecordThenUnsharedPhoto()
+{
+    QFETCH(bool, shared);
+    const QString photo = storePhoto();
+    Garment::Row row =
+        testsupport::WindowTestBed::pieceRow(QStringLiteral("Wool coat"), GarmentCategory::Outer);
+    row.imagePath = photo;
+    const GarmentPtr piece = m_bed->addPiece(row);
+    QVERIFY(piece);
+    if (shared) {
+        store().insert(std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("this coat"),
+                                                     QStringList{photo}, QStringList{}));
+        QVERIFY(store().save());
+    }
+    const QString file = *ImageStore().pathFor(photo);
+    QVERIFY(QFile::exists(file));
+    QVERIFY(open(piece));
+
+    QVERIFY(m_bed->click(QStringLiteral("removeButton")));
+    QTest::mouseClick(alert()->findChild<QPushButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
+
+    QVERIFY(!onDisk(piece->id()));
+    QCOMPARE(QFile::exists(file), shared);
+    QCOMPARE(toast(), std::optional(ItemDetailView::removedText()));
+    QVERIFY(content()->navigator()->isEmpty());
+    QVERIFY(!page());
+}
+
+void TestItemDetailView::failedRemoveKeepsPiecePhotoAndPage()
+{
+    const QString photo = storePhoto();
+    Garment::Row row =
+        testsupport::WindowTestBed::pieceRow(QStringLiteral("Wool coat"), GarmentCategory::Outer);
+    row.imagePath = photo;
+    const GarmentPtr piece = m_bed->addPiece(row);
+    QVERIFY(open(piece));
+    QVERIFY(m_bed->setSavesRefused(true));
+
+    QVERIFY(m_bed->click(QStringLiteral("removeButton")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
+    QTest::mouseClick(alert()->findChild<QPushButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
+
+    QCOMPARE(toast(), std::optional(ItemDetailView::removeFailedText()));
+    QVERIFY(QFile::exists(*ImageStore().pathFor(photo)));
+    QCOMPARE(page()->garment(), piece);
+    QCOMPARE(store().garment(piece->id()), piece);
+
+    // The next save that works does not delete it after all.
+    QVERIFY(m_bed->setSavesRefused(false));
+    add(QStringLiteral("Another piece"));
+    QVERIFY(onDisk(piece->id()));
+}
+
+void TestItemDetailView::editRenameSaveConfirmsAndRedraws()
+{
+    const GarmentPtr piece = add(QStringLiteral("Linen shirt"));
+    QVERIFY(open(piece));
+    QVERIFY(m_bed->click(QStringLiteral("editButton")));
+    auto *sheet = find<AddEditItemView>(QStringLiteral("editSheet"));
+    QVERIFY(sheet);
+    QCOMPARE(sheet->mode().garment, piece);
+    auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("nameField"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Striped linen shirt"));
+    QVERIFY(!toast());
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+
+    QCOMPARE(toast(), std::optional(ItemDetailView::savedText()));
+    QCOMPARE(onDisk(piece->id())->name, QStringLiteral("Striped linen shirt"));
+    QCOMPARE(page()->title(), QStringLiteral("Striped linen shirt"));
+    QCOMPARE(find<QLabel>(QStringLiteral("pieceName"))->text(), QStringLiteral("Striped linen shirt"));
+    QTRY_VERIFY(!find<AddEditItemView>(QStringLiteral("editSheet")));
+}
+
+void TestItemDetailView::clickingAPairOpensThatPiece()
+{
+    const GarmentPtr shirt = add(QStringLiteral("Sage shirt"), GarmentCategory::Tops, {"#6f8a4e"}, {}, 3);
+    const GarmentPtr jeans = add(QStringLiteral("Jeans"), GarmentCategory::Bottoms, {"#6a8bab"}, {}, 2);
+    const GarmentPtr cream = add(QStringLiteral("Cream top"), GarmentCategory::Tops, {"#e8dbbf"}, {}, 1);
+    QVERIFY(open(shirt));
+    QCOMPARE(page()->pairings(), QList<GarmentPtr>{jeans});
+    auto *pair = find<PairButton>(QStringLiteral("pairing"));
+    QVERIFY(pair && pair->isVisible());
+    QCOMPARE(pair->accessibleName(), QStringLiteral("Jeans"));
+    QTest::mouseClick(pair, Qt::LeftButton);
+
+    QCOMPARE(content()->navigator()->path(),
+             (Navigator::Path{Route::garment(shirt->id()), Route::garment(jeans->id())}));
+    QCOMPARE(page()->garment(), jeans);
+    // Not the way back: denim does not list sage, only cream.
+    QCOMPARE(page()->pairings(), QList<GarmentPtr>{cream});
+}
+
+void TestItemDetailView::sectionsFollowThePiece()
+{
+    Garment::Row row = testsupport::WindowTestBed::pieceRow(QStringLiteral("Linen shirt"));
+    row.brand = QString();
+    const GarmentPtr piece = m_bed->addPiece(row);
+    QVERIFY(open(piece));
+    QCOMPARE(page()->subtitle(), std::optional<QString>("Tops"));
+    QCOMPARE(find<QLabel>(QStringLiteral("pieceHeaderLine"))->text(), QStringLiteral("TOPS · COTTON"));
+    QVERIFY(!find(QStringLiteral("notesSection"))->isVisible());
+    QVERIFY(!find(QStringLiteral("colourChips"))->isVisible());
+    QVERIFY(!find(QStringLiteral("pairsSection"))->isVisible());
+    QCOMPARE(find<DetailsCard>(QStringLiteral("detailsCard"))->rows().size(), 6);
+
+    // A change made elsewhere and saved reaches the page.
+    piece->setBrand(QStringLiteral("Larkfield"));
+    piece->setNotes(QStringLiteral("  "));
+    piece->setCost(0.0);
+    QVERIFY(store().save());
+    QCOMPARE(page()->subtitle(), std::optional<QString>("Larkfield"));
+    QVERIFY(find(QStringLiteral("notesSection"))->isVisible());
+    QCOMPARE(find<DetailsCard>(QStringLiteral("detailsCard"))->rows().size(), 7);
+}
+
+QTEST_MAIN(TestItemDetailView)
+#include "tst_itemdetailview.moc"

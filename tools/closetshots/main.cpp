@@ -1,0 +1,158 @@
+// Renders a piece's page (one with a photo, one with its glyph) and the tags
+// page with a selection to PNG files, in light and dark, from a closet made
+// up here. Runs with test-mode paths and a store in a temporary folder, so
+// it never reads the user's settings, store or photos.
+#include "model/imagestore.h"
+#include "model/storecontext.h"
+#include "stylist/stylistservice.h"
+#include "views/closet/itemdetailview.h"
+#include "views/closet/tagsview.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString makePhoto(const QString &dir)
+{
+    // A flat-laid sage jumper on a light cloth.
+    QImage image(600, 600, QImage::Format_RGB32);
+    image.fill(QColor(0xf2, 0xee, 0xe4));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6f, 0x8a, 0x4e));
+    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
+    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
+    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
+    p.end();
+    const QString path = QDir(dir).filePath(QStringLiteral("jumper.png"));
+    image.save(path);
+    return path;
+}
+
+GarmentPtr add(StoreContext &store, const QString &name, GarmentCategory category, QStringList colours,
+               QStringList tags, QStringList seasons, int day, QString brand = {},
+               QString material = QStringLiteral("Cotton"), std::optional<double> cost = std::nullopt,
+               QString notes = {}, std::optional<QString> photo = std::nullopt)
+{
+    auto piece = std::make_shared<Garment>(name, material, brand, category, colours, seasons, tags, cost,
+                                           QDateTime(QDate(2026, 11, day), QTime(10, 0), Qt::UTC),
+                                           QStringLiteral("ready"), notes, photo);
+    store.insert(piece);
+    return piece;
+}
+
+void settle(int ms)
+{
+    // Photos decode off the GUI thread; give them a moment.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool shoot(QWidget &widget, const QString &path)
+{
+    settle(400);
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: threadwell_closetshots OUTPUT_DIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(out))
+        return 1;
+    Theme::setReducedMotion(true);
+    QTemporaryDir work;
+    std::unique_ptr<StoreContext> store = StoreContext::open(QDir(work.path()).filePath("Threadwell.store"));
+    if (!store)
+        return 1;
+    // The page reads photos from the default photo store (test-mode paths).
+    const ImageStore images;
+    const QString photo = images.saveFile(makePhoto(work.path()));
+
+    using C = GarmentCategory;
+    const GarmentPtr jumper =
+        add(*store, QStringLiteral("Olive wool crewneck"), C::Tops, {"#6f8a4e", "#e8dbbf"},
+            {"everyday", "cozy", "office"}, {"autumn", "winter"}, 12, QStringLiteral("Larkfield"),
+            QStringLiteral("Wool"), 120.0,
+            QStringLiteral("Hand wash cold, dry flat.\nThe sleeves run a little long."), photo);
+    add(*store, QStringLiteral("Wide-leg denim"), C::Bottoms, {"#3f5c78"}, {"everyday", "office"}, {"autumn"},
+        10, QStringLiteral("Arket"), QStringLiteral("Denim"), 89.0);
+    add(*store, QStringLiteral("Cream linen trousers"), C::Bottoms, {"#e8dbbf"}, {"office"}, {"summer"}, 9,
+        {}, QStringLiteral("Linen"));
+    add(*store, QStringLiteral("Peach slip dress"), C::Dresses, {"#e8a88b"}, {"summer"}, {"summer"}, 8, {},
+        QStringLiteral("Silk"));
+    add(*store, QStringLiteral("Charcoal wool coat"), C::Outer, {"#2a2620"}, {"cozy", "office"}, {"winter"},
+        7, QStringLiteral("Norrow"), QStringLiteral("Wool"), 240.0);
+    const GarmentPtr cardigan =
+        add(*store, QStringLiteral("Honey cardigan"), C::Tops, {"#e8b658"}, {"cozy"}, {}, 6);
+    add(*store, QStringLiteral("Sage chinos"), C::Bottoms, {"#aec088"}, {"everyday", "Cozy"}, {"spring"}, 5);
+    if (!store->save())
+        return 1;
+
+    for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
+                                             std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
+        Theme::setAppearance(appearance);
+        ContentView content(store.get(), nullptr, &StylistService::shared());
+        content.resize(1280, 800);
+        content.show();
+
+        content.navigator()->push(Route::garment(jumper->id()));
+        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-photo-%1.png").arg(suffix))))
+            return 1;
+        // The lower half: the tag field open with a word typed, the pairs and
+        // the notes.
+        if (auto *page = qobject_cast<ItemDetailView *>(content.currentPage())) {
+            page->startAddingTag();
+            if (auto *field = page->findChild<QLineEdit *>(QStringLiteral("tagField")))
+                field->setText(QStringLiteral("weekend"));
+            settle(100);
+            if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pieceDetailScroll")))
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        }
+        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-lower-%1.png").arg(suffix))))
+            return 1;
+        content.navigator()->setPath({Route::garment(cardigan->id())});
+        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-glyph-%1.png").arg(suffix))))
+            return 1;
+
+        content.setSection(AppSection::Tags);
+        if (auto *tags = qobject_cast<TagsView *>(content.rootPage())) {
+            tags->toggle(QStringLiteral("office"));
+            tags->toggle(QStringLiteral("cozy"));
+            tags->setMatchAll(false);
+        }
+        if (!shoot(content, QDir(out).filePath(QStringLiteral("tags-selected-%1.png").arg(suffix))))
+            return 1;
+    }
+    images.remove(photo);
+    return 0;
+}
