@@ -1,12 +1,14 @@
 #include "readers/photoinbox.h"
 
 #include "base/clock.h"
+#include "model/incomingphotos.h"
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "readers/photodescription.h"
 
 #include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QFuture>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -60,11 +62,15 @@ QCoro::Task<void> PhotoInbox::importFiles(QStringList paths)
     QList<QFuture<std::optional<QString>>> copies;
     for (const QString &path : paths) {
         auto copy = [images, path]() -> std::optional<QString> {
+            std::optional<QString> name;
             try {
-                return images.saveFile(path);
+                name = images.saveFile(path);
             } catch (const StylistError &) {
-                return std::nullopt;
             }
+            // A camera photo waits in the private incoming folder; once read it goes.
+            if (IncomingPhotos::isIncoming(path))
+                QFile::remove(path);
+            return name;
         };
         copies.append(QtConcurrent::run(copy));
     }

@@ -5,6 +5,7 @@
 #include "model/chatmessage.h"
 #include "model/colourname.h"
 #include "model/imagestore.h"
+#include "model/incomingphotos.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "readers/imageclassifier.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void newDraftHasTheStartingFields();
     void importMakesDraftsAndSkipsWhatIsNoImage();
     void importWithoutStoreKeepsNoPhoto();
+    void cameraPhotoGoesOnceCopiedIn();
     void draftsAreReadOneAtATimeInOrder();
     void readDraftWaitsInReview_data();
     void readDraftWaitsInReview();
@@ -229,6 +231,23 @@ void TestPhotoInbox::importMakesDraftsAndSkipsWhatIsNoImage()
     awaitTask(std::move(next));
     QVERIFY(waitIdle());
     QCOMPARE(m_store->garments().size(), 3);
+}
+
+void TestPhotoInbox::cameraPhotoGoesOnceCopiedIn()
+{
+    // A camera photo waits in the private incoming folder and belongs to the
+    // app; a photo the user chose elsewhere is never deleted.
+    m_inbox->attach(m_store.get());
+    const QString camera = IncomingPhotos::newFilePath(QStringLiteral(".png"));
+    QImage image(200, 150, QImage::Format_RGB32);
+    image.fill(qRgb(120, 140, 80));
+    QVERIFY(image.save(camera, "PNG"));
+    const QString chosen = photo("chosen.png", qRgb(40, 40, 200));
+    awaitTask(m_inbox->importFiles({camera, chosen}));
+    QVERIFY(waitIdle());
+    QCOMPARE(m_store->garments().size(), 2);
+    QVERIFY(!QFile::exists(camera));
+    QVERIFY(QFile::exists(chosen));
 }
 
 void TestPhotoInbox::importWithoutStoreKeepsNoPhoto()

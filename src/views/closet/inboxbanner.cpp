@@ -2,6 +2,7 @@
 
 #include "views/shared/garmentart.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/spinner.h"
 #include "views/shared/theme.h"
 #include "views/shell/glassbutton.h"
 #include "views/shell/themedlabel.h"
@@ -9,13 +10,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
 constexpr qreal pictureSide = 38;
 constexpr qreal pictureOverlap = 14;
-constexpr qreal spinnerSide = 16;
 
 // The drafts' pictures in a row, each laid over the one before.
 class DraftPictures : public QWidget
@@ -71,46 +70,6 @@ private:
     QList<GarmentArt::Content> m_pictures;
 };
 
-// A small turning arc while drafts are read; standing still with reduced
-// motion.
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("inboxBannerProgress"));
-        setAccessibleName(tr("Reading photos"));
-        setFixedSize(qCeil(spinnerSide), qCeil(spinnerSide));
-        m_turn.setStartValue(0.0);
-        m_turn.setEndValue(360.0);
-        m_turn.setDuration(900);
-        m_turn.setLoopCount(-1);
-        connect(&m_turn, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override
-    {
-        if (!Theme::reducedMotion())
-            m_turn.start();
-    }
-    void hideEvent(QHideEvent *) override { m_turn.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(Theme::hairlineStrong().color(), 2));
-        p.drawEllipse(r);
-        p.setPen(QPen(Theme::textMuted().color(), 2, Qt::SolidLine, Qt::RoundCap));
-        const int start = int(-m_turn.currentValue().toReal() * 16);
-        p.drawArc(r, start + 90 * 16, -100 * 16);
-    }
-
-private:
-    QVariantAnimation m_turn;
-};
-
 } // namespace
 
 InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails) : QWidget(parent)
@@ -137,6 +96,8 @@ InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails) : QWidget
     row->addStretch(1);
 
     m_spinner = new Spinner(this);
+    m_spinner->setObjectName(QStringLiteral("inboxBannerProgress"));
+    m_spinner->setAccessibleName(tr("Reading photos"));
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
 
     m_review = new GlassButton(tr("Review"), Theme::terracotta(), this);

@@ -63,7 +63,11 @@ int symbolWidth(const QString &symbol)
 QSize GlassButton::sizeHint() const
 {
     const QFontMetrics fm(Theme::font(labelPoints, QFont::DemiBold));
-    return QSize(symbolWidth(m_symbol) + fm.horizontalAdvance(m_label) + 2 * padX, fm.height() + 2 * padY);
+    const int height = fm.height() + 2 * padY;
+    // A symbol alone sits in a circle.
+    if (m_label.isEmpty() && !m_symbol.isEmpty())
+        return QSize(height, height);
+    return QSize(symbolWidth(m_symbol) + fm.horizontalAdvance(m_label) + 2 * padX, height);
 }
 
 void GlassButton::keyPressEvent(QKeyEvent *event)
@@ -124,6 +128,13 @@ void GlassButton::paintEvent(QPaintEvent *)
     }
     // Symbol and label centred together.
     const qreal symbolSide = labelPoints * Theme::iconScale;
+    if (m_label.isEmpty()) {
+        Icons::paint(
+            p, m_symbol,
+            QRectF(r.center().x() - symbolSide / 2, r.center().y() - symbolSide / 2, symbolSide, symbolSide),
+            labelPoints, label);
+        return;
+    }
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     const qreal left = r.center().x() - (symbolSide + symbolGap + textWidth) / 2;
     Icons::paint(p, m_symbol, QRectF(left, r.center().y() - symbolSide / 2, symbolSide, symbolSide),

@@ -20,7 +20,9 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString &label);
     bool isProminent() const { return m_tint.has_value(); }
-    // A symbol before the label; empty for none.
+    // A symbol before the label; empty for none. With no label the button is
+    // a circle showing the symbol alone (give it an accessible name and a
+    // tooltip).
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &systemName);
     // A button that destroys something draws its label in the danger colour.

@@ -159,7 +159,11 @@ SettingsView::SettingsView(ContentView &content, QWidget *parent, ImageStore ima
     auto *body = new QWidget(canvas);
     body->setObjectName(QStringLiteral("settingsColumn"));
     body->setMaximumWidth(columnMaxWidth);
-    centre->addWidget(body, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item is measured at
+    // the whole width for its height, and the wrapped notes would come short.
+    centre->addStretch(1);
+    centre->addWidget(body, 1000);
+    centre->addStretch(1);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(pagePadX, pagePadTop, pagePadX, pagePadBottom);
     column->setSpacing(blockGap);
@@ -348,12 +352,9 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     connect(m_modelField, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_settings.setModel(text); });
     connect(m_modelField, &QLineEdit::returnPressed, this, &SettingsView::testConnection);
-    m_modelPicker = new QComboBox(card);
+    m_modelPicker = new ModelPicker(card);
     m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
     m_modelPicker->setAccessibleName(QStringLiteral("Model"));
-    m_modelPicker->setFont(Theme::font(13.5));
-    m_modelPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_modelPicker->setMinimumHeight(m_modelField->sizeHint().height());
     connect(m_modelPicker, &QComboBox::activated, this,
             [this](int index) { m_settings.setModel(m_modelPicker->itemData(index).toString()); });
     m_refresh = new IconButton(QStringLiteral("arrow.clockwise"), false,

@@ -2,6 +2,7 @@
 
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
+#include "views/closet/inboxview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
 #include "views/shared/emptystate.h"
@@ -13,9 +14,7 @@
 #include "views/shell/welcomeview.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 // Plugging a page in: replace the section's or route's line below with the
@@ -24,7 +23,6 @@
 //         return new TagsView(content);
 // The page derives from ShellPage, takes what it needs from `content`
 // (lists, navigator, stylist, inbox, toasts, sheets) and sets its own title.
-// A sheet is plugged in the same way in makeAddSheet / makeInboxSheet.
 
 namespace shellpages {
 
@@ -40,24 +38,6 @@ ShellPage *makeNoticePage(const QString &pageTitle, const QString &title, const 
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new EmptyState(title, message, std::nullopt, {}, page));
     return page;
-}
-
-// A sheet with a title and a way out, for a sheet not built yet.
-QDialog *makeEmptySheet(const QString &title, const QString &objectName)
-{
-    auto *sheet = new QDialog;
-    sheet->setObjectName(objectName);
-    sheet->setWindowTitle(title);
-    auto *column = new QVBoxLayout(sheet);
-    auto *heading =
-        new ThemedLabel(title, Theme::font(20, QFont::DemiBold, Theme::Design::Serif), Theme::text(), sheet);
-    column->addWidget(heading);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, sheet);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("sheetCancel"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-    column->addWidget(buttons);
-    sheet->resize(520, 360);
-    return sheet;
 }
 
 } // namespace
@@ -136,9 +116,17 @@ QDialog *makeAddSheet(ContentView &content)
     return sheet;
 }
 
-QDialog *makeInboxSheet(ContentView &)
+QDialog *makeInboxSheet(ContentView &content)
 {
-    return makeEmptySheet(QStringLiteral("Add from Photos"), QStringLiteral("inboxSheet"));
+    QPointer<ContentView> shell(&content);
+    auto *sheet = new InboxView(*content.inbox(), content.knownBrands(), [shell](const QString &text) {
+        if (shell)
+            shell->showToast(text);
+    });
+    sheet->setDrafts(content.inboxDrafts());
+    QObject::connect(&content, &ContentView::piecesChanged, sheet,
+                     [sheet, shell] { sheet->setDrafts(shell->inboxDrafts()); });
+    return sheet;
 }
 
 } // namespace shellpages

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void appearanceCardStoresAndApplies();
     void onDeviceBackendShowsItsCardAndNoLocalSection();
     void choosingTheLocalCardShowsTheLocalSection();
+    void localSectionComesAndGoesWithMotion();
     void clearEverythingAsksFirst();
     void failedClearSaysSo();
     void keyGoesToTheKeyringOrSaysSessionOnly_data();
@@ -76,6 +77,7 @@ void TestSettingsView::cleanupTestCase()
 
 void TestSettingsView::init()
 {
+    Theme::setReducedMotion(true);
     m_bed = std::make_unique<testsupport::WindowTestBed>();
     QVERIFY(m_bed->isValid());
     m_bed->settings().setAppearance(AppAppearance::Light);
@@ -215,6 +217,23 @@ void TestSettingsView::choosingTheLocalCardShowsTheLocalSection()
     QTest::mouseClick(find(QStringLiteral("backend_apple")), Qt::LeftButton);
     QVERIFY(page()->localSection()->isHidden());
     QCOMPARE(storedText(ModelSettings::BackendKey), QStringLiteral("apple"));
+}
+
+void TestSettingsView::localSectionComesAndGoesWithMotion()
+{
+    Theme::setReducedMotion(false);
+    open();
+    QWidget *section = page()->localSection();
+    QVERIFY(m_bed->click(QStringLiteral("backend_local")));
+    QVERIFY(section->isVisible());
+    QTRY_COMPARE(section->maximumHeight(), QWIDGETSIZE_MAX);
+    QVERIFY(section->isVisible());
+    // Not cut short once the motion ended.
+    QVERIFY(section->height() >= section->heightForWidth(section->width()));
+
+    QVERIFY(m_bed->click(QStringLiteral("backend_apple")));
+    QTRY_VERIFY(section->isHidden());
+    QCOMPARE(section->maximumHeight(), QWIDGETSIZE_MAX);
 }
 
 void TestSettingsView::clearEverythingAsksFirst()

@@ -1,0 +1,213 @@
+// The photo inbox sheet with fifty photos. Prints, from one run, dropping 50
+// photos on the sheet in the window until every one is a draft waiting in
+// review (the model not ready, so each is only scanned) against reading the
+// same 50 photos with the photo reader alone, one after the other. The goal
+// is at most 1.5: copying in, the drafts, the saves and the rows cost little
+// beside the reading itself.
+#include "memorysecretstore.h"
+#include "model/imagestore.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "readers/imageclassifier.h"
+#include "readers/photoinbox.h"
+#include "readers/photoreader.h"
+#include "stylist/ondeviceengine.h"
+#include "stylist/stylistservice.h"
+#include "views/closet/inboxview.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int BatchSize = 50;
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A 4032 x 3024 phone photo with enough detail that JPEG has real work to do.
+QImage phonePhoto(int seed)
+{
+    QImage image(4032, 3024, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] =
+                qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
+    }
+    return image;
+}
+
+// Fifty photo files (copies of a few).
+const QStringList &batchFiles()
+{
+    static const QStringList files = [] {
+        QStringList originals;
+        for (int i = 0; i < 5; ++i) {
+            const QString p = scratch().filePath(QStringLiteral("original-%1.jpg").arg(i));
+            QImageWriter writer(p, "jpeg");
+            writer.setQuality(90);
+            writer.write(phonePhoto(i));
+            originals.append(p);
+        }
+        QStringList list;
+        for (int i = 0; i < BatchSize; ++i) {
+            const QString p = scratch().filePath(QStringLiteral("photo-%1.jpg").arg(i));
+            QFile::copy(originals.at(i % originals.size()), p);
+            list.append(p);
+        }
+        return list;
+    }();
+    return files;
+}
+
+// The window's content on its own store with the inbox sheet open; the model
+// is not ready.
+struct SheetBench
+{
+    SheetBench()
+        : settings(std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat),
+                   std::make_shared<MemorySecretStore>()),
+          stylist((settings.setBackend(StylistBackend::Apple), settings), OnDeviceEngine::systemDefault()),
+          store(StoreContext::open(scratch().filePath(QStringLiteral("sheet.store"))))
+    {
+        ImageClassifier::setModelDirectory(scratch().filePath(QStringLiteral("no-model")));
+        content = std::make_unique<ContentView>(store.get(), nullptr, &stylist);
+        content->resize(1280, 800);
+        content->show();
+        // With no window or no store the sheet stays null and the benchmark says so.
+        if (!QTest::qWaitForWindowExposed(content.get()) ||
+            !QTest::qWaitFor([&] { return content->inbox()->context() != nullptr; }, 5000))
+            return;
+        content->showInbox();
+        sheet = qobject_cast<InboxView *>(content->sheet());
+    }
+    ~SheetBench()
+    {
+        content.reset();
+        store.reset();
+    }
+    bool allInReview() const
+    {
+        const QList<GarmentPtr> drafts = content->inboxDrafts();
+        if (drafts.size() != BatchSize || content->inbox()->isWorking() || content->inbox()->loading() != 0)
+            return false;
+        for (const GarmentPtr &d : drafts)
+            if (d->statusRaw() != QLatin1String("review"))
+                return false;
+        return sheet->rows().size() == BatchSize;
+    }
+    void clear()
+    {
+        for (const GarmentPtr &draft : store->garments())
+            content->inbox()->discard(draft);
+        QCoreApplication::processEvents();
+    }
+
+    ModelSettings settings;
+    StylistService stylist;
+    std::unique_ptr<StoreContext> store;
+    std::unique_ptr<ContentView> content;
+    InboxView *sheet = nullptr;
+};
+
+// Made on first use and dropped in main, while the application still lives.
+std::unique_ptr<SheetBench> g_sheetBench;
+
+SheetBench &sheetBench()
+{
+    if (!g_sheetBench)
+        g_sheetBench = std::make_unique<SheetBench>();
+    return *g_sheetBench;
+}
+
+void BM_SheetDropFiftyUntilReview(benchmark::State &state)
+{
+    SheetBench &bench = sheetBench();
+    if (!bench.sheet) {
+        state.SkipWithError("the inbox sheet did not open");
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QString &file : batchFiles())
+        urls.append(QUrl::fromLocalFile(file));
+    for (auto _ : state) {
+        bench.sheet->dropFiles(urls);
+        if (!QTest::qWaitFor([&] { return bench.allInReview(); }, 600'000))
+            state.SkipWithError("not every photo became a draft in review");
+        state.PauseTiming();
+        bench.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetDropFiftyUntilReview)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PhotoReaderFifty(benchmark::State &state)
+{
+    ImageClassifier::setModelDirectory(scratch().filePath(QStringLiteral("no-model")));
+    const QStringList &files = batchFiles();
+    for (auto _ : state) {
+        for (const QString &file : files) {
+            const PhotoScan scan = PhotoReader::read(file);
+            benchmark::DoNotOptimize(scan.colours.size());
+        }
+    }
+}
+BENCHMARK(BM_PhotoReaderFifty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Keeps each benchmark's time per iteration (in ns) for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
+                    run.real_accumulated_time * 1e9 / double(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    Theme::setReducedMotion(true);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    g_sheetBench.reset();
+
+    auto time = [&](const char *name) {
+        auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    if (time("BM_SheetDropFiftyUntilReview") > 0 && time("BM_PhotoReaderFifty") > 0)
+        std::printf("\n%-66s %6.2f\n",
+                    "inbox sheet: 50 photos dropped until in review / reader alone (goal: at most 1.5)",
+                    time("BM_SheetDropFiftyUntilReview") / time("BM_PhotoReaderFifty"));
+    return 0;
+}

@@ -1,0 +1,416 @@
+#include "views/closet/draftrow.h"
+
+#include "model/colourname.h"
+#include "model/storecontext.h"
+#include "views/shared/garmentart.h"
+#include "views/shared/hexcolor.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/spinner.h"
+#include "views/shared/theme.h"
+#include "views/shared/twlineedit.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/themedlabel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal materialKerning = 0.2;
+constexpr int processingGap = 5;
+constexpr int errorGap = 3;
+constexpr int reviewGap = 7;
+constexpr int lineGap = 8;
+constexpr int failureLines = 2;
+
+// The draft's picture, fainter while it is not ready to check.
+class DraftThumb : public QWidget
+{
+public:
+    DraftThumb(PhotoThumbnails *thumbnails, QWidget *parent) : QWidget(parent), m_thumbnails(thumbnails)
+    {
+        setObjectName(QStringLiteral("draftThumbnail"));
+        setFixedSize(DraftRow::thumbSide, DraftRow::thumbSide);
+        connect(m_thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
+            if (m_content.imagePath == name)
+                update();
+        });
+    }
+    void set(GarmentArt::Content content, qreal opacity)
+    {
+        m_content = std::move(content);
+        m_opacity = opacity;
+        update();
+    }
+    qreal opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_opacity);
+        GarmentArt::paint(p, QRectF(rect()), m_content, Theme::Radius::small, devicePixelRatioF(),
+                          *m_thumbnails);
+    }
+
+private:
+    PhotoThumbnails *m_thumbnails;
+    GarmentArt::Content m_content;
+    qreal m_opacity = 1;
+};
+
+// One line of text cut at its start when too wide, so its end stays in view.
+class TailLine : public QWidget
+{
+public:
+    TailLine(const QFont &font, const ThemeColor &colour, QWidget *parent)
+        : QWidget(parent), m_font(font), m_colour(colour)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(m_font).height());
+    }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        update();
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override { return QSize(0, height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_colour.color());
+        const QString shown = QFontMetrics(m_font).elidedText(m_text, Qt::ElideLeft, width());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+
+private:
+    QFont m_font;
+    ThemeColor m_colour;
+    QString m_text;
+};
+
+// The draft's colours as small squares; hovering one names it.
+class Swatches : public QWidget
+{
+public:
+    explicit Swatches(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("draftSwatches"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setColours(const QStringList &colours)
+    {
+        if (colours == m_colours)
+            return;
+        m_colours = colours;
+        QStringList names;
+        for (const QString &hex : colours)
+            names.append(colourName(hex));
+        setAccessibleName(names.join(QStringLiteral(", ")));
+        updateGeometry();
+        update();
+    }
+    QStringList colours() const { return m_colours; }
+    QSize sizeHint() const override
+    {
+        const qsizetype n = m_colours.size();
+        return QSize(n == 0 ? 0 : int(n * DraftRow::swatchSide + (n - 1) * DraftRow::swatchGap),
+                     DraftRow::swatchSide);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const int i = help->pos().x() / (DraftRow::swatchSide + DraftRow::swatchGap);
+            if (i >= 0 && i < m_colours.size())
+                QToolTip::showText(help->globalPos(), colourName(m_colours.at(i)).toHtmlEscaped(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        qreal x = 0;
+        for (const QString &hex : m_colours) {
+            const QRectF square(x, 0, DraftRow::swatchSide, DraftRow::swatchSide);
+            p.fillPath(Theme::roundedRect(square, DraftRow::swatchRadius), colorFromHex(hex));
+            Theme::strokeInside(p, square, DraftRow::swatchRadius, Theme::hairline().color());
+            x += DraftRow::swatchSide + DraftRow::swatchGap;
+        }
+    }
+
+private:
+    QStringList m_colours;
+};
+
+QWidget *column(QWidget *parent, int gap, QVBoxLayout *&layout)
+{
+    auto *box = new QWidget(parent);
+    layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(gap);
+    layout->addStretch(1);
+    return box;
+}
+
+} // namespace
+
+DraftRow::DraftRow(GarmentPtr garment, StoreContext *store, PhotoThumbnails *thumbnails, QWidget *parent)
+    : QWidget(parent), m_garment(std::move(garment)), m_store(store)
+{
+    setObjectName(QStringLiteral("draftRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, padding, padding, padding + 1); // room for the shadow
+    row->setSpacing(spacing);
+
+    m_thumb = new DraftThumb(thumbnails ? thumbnails : &PhotoThumbnails::shared(), this);
+    row->addWidget(m_thumb, 0, Qt::AlignVCenter);
+
+    m_content = new QStackedWidget(this);
+    m_content->addWidget(buildProcessing());
+    m_content->addWidget(buildError());
+    m_content->addWidget(buildReview());
+    row->addWidget(m_content, 1);
+
+    m_retry = new GlassButton(QStringLiteral("Try again"), this);
+    m_retry->setObjectName(QStringLiteral("draftRetry"));
+    connect(m_retry, &QAbstractButton::clicked, this, &DraftRow::retryRequested);
+    m_fillIn = new GlassButton(QStringLiteral("Fill in"), this);
+    m_fillIn->setObjectName(QStringLiteral("draftFillIn"));
+    connect(m_fillIn, &QAbstractButton::clicked, this, &DraftRow::editRequested);
+    m_check = new GlassButton(QString(), this);
+    m_check->setSymbol(QStringLiteral("slider.horizontal.3"));
+    m_check->setObjectName(QStringLiteral("draftCheck"));
+    m_check->setAccessibleName(QStringLiteral("Check every detail"));
+    m_check->setToolTip(QStringLiteral("Check every detail"));
+    connect(m_check, &QAbstractButton::clicked, this, &DraftRow::editRequested);
+    m_discard = new GlassButton(QString(), this);
+    m_discard->setSymbol(QStringLiteral("trash"));
+    m_discard->setDestructive(true);
+    m_discard->setObjectName(QStringLiteral("draftDiscard"));
+    m_discard->setAccessibleName(QStringLiteral("Discard this photo"));
+    m_discard->setToolTip(QStringLiteral("Discard this photo"));
+    connect(m_discard, &QAbstractButton::clicked, this, &DraftRow::discardRequested);
+    m_add = new GlassButton(QStringLiteral("Add"), Theme::accent(), this);
+    m_add->setObjectName(QStringLiteral("draftAdd"));
+    connect(m_add, &QAbstractButton::clicked, this, [this] {
+        if (draftrow::canAdd(m_garment->name()))
+            Q_EMIT addRequested();
+    });
+    for (GlassButton *b : {m_retry, m_fillIn, m_check, m_discard, m_add})
+        row->addWidget(b, 0, Qt::AlignVCenter);
+
+    refresh();
+}
+
+QWidget *DraftRow::buildProcessing()
+{
+    QVBoxLayout *col = nullptr;
+    QWidget *box = column(this, processingGap, col);
+    box->setObjectName(QStringLiteral("draftProcessing"));
+    auto *line = new QHBoxLayout;
+    line->setSpacing(lineGap);
+    m_spinner = new Spinner(box);
+    m_spinner->setObjectName(QStringLiteral("draftProgress"));
+    m_spinner->setAccessibleName(QStringLiteral("Reading"));
+    m_status = new ThemedLabel(QString(), Theme::font(titlePoints, QFont::DemiBold), Theme::text(), box);
+    m_status->setObjectName(QStringLiteral("draftStatus"));
+    line->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    line->addWidget(m_status, 1, Qt::AlignVCenter);
+    col->addLayout(line);
+    auto *thought =
+        new TailLine(Theme::font(thoughtPoints, QFont::Normal, Theme::Design::Mono), Theme::textFaint(), box);
+    thought->setObjectName(QStringLiteral("draftThought"));
+    m_thoughtLine = thought;
+    col->addWidget(thought);
+    col->addStretch(1);
+    return box;
+}
+
+QWidget *DraftRow::buildError()
+{
+    QVBoxLayout *col = nullptr;
+    QWidget *box = column(this, errorGap, col);
+    box->setObjectName(QStringLiteral("draftError"));
+    auto *title = new ThemedLabel(QStringLiteral("Couldn't read this one"),
+                                  Theme::font(titlePoints, QFont::DemiBold), Theme::text(), box);
+    title->setObjectName(QStringLiteral("draftErrorTitle"));
+    col->addWidget(title);
+    m_failureText = new ThemedLabel(QString(), Theme::font(failurePoints), Theme::textMuted(), box);
+    m_failureText->setObjectName(QStringLiteral("draftFailure"));
+    m_failureText->setWordWrap(true);
+    m_failureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_failureText->setMaximumHeight(failureLines * QFontMetrics(m_failureText->font()).lineSpacing());
+    col->addWidget(m_failureText);
+    col->addStretch(1);
+    return box;
+}
+
+QWidget *DraftRow::buildReview()
+{
+    QVBoxLayout *col = nullptr;
+    QWidget *box = column(this, reviewGap, col);
+    box->setObjectName(QStringLiteral("draftReview"));
+    m_name = new TWLineEdit(QStringLiteral("What is it?"), box);
+    m_name->setObjectName(QStringLiteral("draftName"));
+    m_name->setAccessibleName(QStringLiteral("Name"));
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_garment->setName(text);
+        m_nameEdited = true;
+        m_add->setEnabled(draftrow::canAdd(text));
+        Q_EMIT nameEdited();
+    });
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (!m_nameEdited)
+            return;
+        m_nameEdited = false;
+        saveStore();
+    });
+    col->addWidget(m_name);
+
+    auto *line = new QHBoxLayout;
+    line->setSpacing(lineGap);
+    m_category = new QComboBox(box);
+    m_category->setObjectName(QStringLiteral("draftCategory"));
+    m_category->setAccessibleName(QStringLiteral("Category"));
+    m_category->setFont(Theme::font(failurePoints));
+    m_category->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (GarmentCategory c : garmentcategory::all())
+        m_category->addItem(garmentcategory::label(c), garmentcategory::rawValue(c));
+    connect(m_category, &QComboBox::activated, this, [this](int index) {
+        m_garment->setCategoryRaw(m_category->itemData(index).toString());
+        saveStore();
+    });
+    line->addWidget(m_category, 0, Qt::AlignVCenter);
+    m_swatches = new Swatches(box);
+    line->addWidget(m_swatches, 0, Qt::AlignVCenter);
+    QFont materialFont = Theme::font(materialPoints, QFont::Normal, Theme::Design::Mono);
+    materialFont.setLetterSpacing(QFont::AbsoluteSpacing, materialKerning);
+    m_material = new ThemedLabel(QString(), materialFont, Theme::textMuted(), box);
+    m_material->setObjectName(QStringLiteral("draftMaterial"));
+    line->addWidget(m_material, 0, Qt::AlignVCenter);
+    line->addStretch(1);
+    col->addLayout(line);
+    col->addStretch(1);
+    return box;
+}
+
+void DraftRow::setGarment(GarmentPtr garment)
+{
+    if (!garment)
+        return;
+    m_garment = std::move(garment);
+    refresh();
+}
+
+void DraftRow::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    refresh();
+}
+
+void DraftRow::setFailure(const std::optional<QString> &failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    refresh();
+}
+
+void DraftRow::setThought(const QString &thought)
+{
+    if (thought == m_thought)
+        return;
+    m_thought = thought;
+    refreshThought();
+}
+
+void DraftRow::refresh()
+{
+    m_form = draftrow::formOf(*m_garment);
+    static_cast<DraftThumb *>(m_thumb)->set(GarmentArt::Content::of(*m_garment),
+                                            draftrow::thumbnailOpacity(m_form));
+    const bool processing = m_form == draftrow::Form::Processing;
+    const bool failed = m_form == draftrow::Form::Error;
+    const bool review = m_form == draftrow::Form::Review;
+    m_content->setCurrentIndex(int(m_form));
+
+    m_spinner->setVisible(processing && m_active);
+    static_cast<ThemedLabel *>(m_status)->setColor(m_active ? Theme::text() : Theme::textMuted());
+    m_status->setText(m_active ? QStringLiteral("Reading this one…") : QStringLiteral("Waiting"));
+    refreshThought();
+
+    m_failureText->setText(m_failure ? *m_failure : QStringLiteral("Try again, or fill it in yourself."));
+
+    // The field keeps what is being typed; the record already holds it.
+    if (m_name->text() != m_garment->name())
+        m_name->setText(m_garment->name());
+    m_category->setCurrentIndex(int(garmentcategory::all().indexOf(m_garment->category())));
+    static_cast<Swatches *>(m_swatches)->setColours(m_garment->colors());
+    m_material->setText(m_garment->material().toUpper());
+    m_add->setEnabled(draftrow::canAdd(m_garment->name()));
+
+    m_retry->setVisible(failed);
+    m_fillIn->setVisible(failed);
+    m_check->setVisible(review);
+    m_add->setVisible(review);
+
+    QString state;
+    switch (m_form) {
+    case draftrow::Form::Processing:
+        state = m_status->text();
+        break;
+    case draftrow::Form::Error:
+        state = QStringLiteral("Couldn't read this one");
+        break;
+    case draftrow::Form::Review:
+        state = QStringLiteral("Ready to check");
+        break;
+    }
+    setAccessibleName(m_garment->name() + QStringLiteral(", ") + state);
+}
+
+void DraftRow::refreshThought()
+{
+    const bool shows = m_form == draftrow::Form::Processing && m_active && !m_thought.isEmpty();
+    auto *line = static_cast<TailLine *>(m_thoughtLine);
+    line->setText(shows ? draftrow::thoughtTail(m_thought) : QString());
+    line->setVisible(shows);
+}
+
+void DraftRow::saveStore()
+{
+    // A failed save is logged by the store and the change goes with the next.
+    if (m_store)
+        m_store->save();
+}
+
+void DraftRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface().color(),
+                              Theme::Radius::small);
+}

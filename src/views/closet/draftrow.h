@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/garment.h"
+#include "model/storecontext.h"
+#include "views/closet/inboxsheettext.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class GlassButton;
+class PhotoThumbnails;
+class QComboBox;
+class QLabel;
+class QStackedWidget;
+class Spinner;
+class TWLineEdit;
+
+// One draft of the photo inbox sheet, in the form its status asks for:
+// waiting or being read (with the tail of the model's thought), failed
+// (try again or fill in by hand), or ready to check (name and category
+// corrected in place, then added). Every form can discard the photo.
+//
+// The row decides only its form; each button emits a request the sheet acts
+// on. The name and the category are written into the draft as they change
+// and saved at once (the name when its editing finishes), so a correction
+// is never left waiting for some later save.
+class DraftRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int thumbSide = 72;
+    static constexpr int padding = 12;
+    static constexpr int spacing = 14;
+    static constexpr qreal titlePoints = 13.5;
+    static constexpr qreal thoughtPoints = 10;
+    static constexpr qreal failurePoints = 12;
+    static constexpr qreal materialPoints = 10;
+    static constexpr int swatchSide = 16;
+    static constexpr qreal swatchRadius = 4;
+    static constexpr int swatchGap = 3;
+
+    DraftRow(GarmentPtr garment, StoreContext *store, PhotoThumbnails *thumbnails = nullptr,
+             QWidget *parent = nullptr);
+
+    const GarmentPtr &garment() const { return m_garment; }
+    draftrow::Form form() const { return m_form; }
+    bool isActive() const { return m_active; }
+
+    // The store the row's corrections are saved to.
+    void setStore(StoreContext *store) { m_store = store; }
+    // Shows the draft as it is now (the same record, or its reloaded object).
+    void setGarment(GarmentPtr garment);
+    void setActive(bool active);
+    void setFailure(const std::optional<QString> &failure);
+    // The model's live thought; shown only while the row is active.
+    void setThought(const QString &thought);
+
+Q_SIGNALS:
+    void addRequested();
+    void editRequested();
+    void retryRequested();
+    void discardRequested();
+    // The name was typed in (it may now be addable, or no longer).
+    void nameEdited();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildProcessing();
+    QWidget *buildError();
+    QWidget *buildReview();
+    void refresh();
+    void refreshThought();
+    void saveStore();
+
+    GarmentPtr m_garment;
+    QPointer<StoreContext> m_store;
+    draftrow::Form m_form = draftrow::Form::Processing;
+    bool m_active = false;
+    std::optional<QString> m_failure;
+    QString m_thought;
+    bool m_nameEdited = false;
+
+    QWidget *m_thumb = nullptr;
+    QStackedWidget *m_content = nullptr;
+    // Processing
+    Spinner *m_spinner = nullptr;
+    QLabel *m_status = nullptr;
+    QWidget *m_thoughtLine = nullptr;
+    // Error
+    QLabel *m_failureText = nullptr;
+    GlassButton *m_retry = nullptr;
+    GlassButton *m_fillIn = nullptr;
+    // Review
+    TWLineEdit *m_name = nullptr;
+    QComboBox *m_category = nullptr;
+    QWidget *m_swatches = nullptr;
+    QLabel *m_material = nullptr;
+    GlassButton *m_check = nullptr;
+    GlassButton *m_discard = nullptr;
+    GlassButton *m_add = nullptr;
+};

@@ -1,0 +1,601 @@
+#include "views/closet/inboxview.h"
+
+#include "readers/photoinbox.h"
+#include "stylist/stylistservice.h"
+#include "views/closet/addedititemview.h"
+#include "views/closet/draftrow.h"
+#include "views/closet/inboxsheettext.h"
+#include "views/shared/camerabutton.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/icons.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/slidefadeeffect.h"
+#include "views/shared/spinner.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/themedlabel.h"
+
+#include <QCoro/QCoroTask>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int headerGap = 6;
+constexpr int listGap = 10;
+constexpr int tipsGap = 8;
+constexpr int tipsTop = 4;
+constexpr int sourcesPadding = 16;
+constexpr int sourcesGap = 10;
+constexpr qreal sourcesDash = 5;
+constexpr qreal sourcesGapDash = 4;
+constexpr qreal dropInset = 16;
+constexpr qreal dropLine = 1.5;
+constexpr qreal dropDash = 6;
+constexpr qreal dropGapDash = 5;
+constexpr qreal dropWashOpacity = 0.6;
+constexpr qreal tipDot = 5;
+constexpr qreal tipLift = 2;
+constexpr int copyingPad = 6;
+constexpr int noticeIconGap = 6;
+
+// A rounded rectangle with a dashed line inside its edge.
+void strokeDashedInside(QPainter &p, const QRectF &rect, qreal radius, const QColor &colour, qreal width,
+                        qreal dash, qreal gap)
+{
+    const qreal half = width / 2;
+    QPen pen(colour, width);
+    pen.setDashPattern({dash / width, gap / width});
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(Theme::roundedRect(rect.adjusted(half, half, -half, -half), radius - half));
+}
+
+// The panel of the ways photos come in: paper with a dashed peach edge.
+class SourcesPanel : public QWidget
+{
+public:
+    explicit SourcesPanel(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("inboxSources"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::paper().color());
+        strokeDashedInside(p, r, Theme::Radius::card, Theme::peachStrong().color(), Theme::hairlineWidth,
+                           sourcesDash, sourcesGapDash);
+    }
+};
+
+// Shown over the list while files are dragged over the sheet; it takes no
+// input, so the drop reaches the sheet beneath.
+class DropOverlay : public QWidget
+{
+public:
+    explicit DropOverlay(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("inboxDropOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(label());
+    }
+    static QString label() { return QStringLiteral("Drop photos to add them"); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(dropInset, dropInset, -dropInset, -dropInset);
+        p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::peachWash().at(dropWashOpacity));
+        strokeDashedInside(p, r, Theme::Radius::card, Theme::peachMark().color(), dropLine, dropDash,
+                           dropGapDash);
+        const QFont font = Theme::font(InboxView::dropPoints, QFont::Bold);
+        const qreal iconSide = InboxView::dropPoints * Theme::iconScale;
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label());
+        const qreal gap = noticeIconGap;
+        const qreal left = r.center().x() - (iconSide + gap + textWidth) / 2;
+        const QColor colour = Theme::peachDeep().color();
+        Icons::paint(p, QStringLiteral("arrow.down.doc"),
+                     QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), InboxView::dropPoints,
+                     colour);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRectF(left + iconSide + gap, r.top(), textWidth + 1, r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label());
+    }
+};
+
+// A symbol drawn at a text size in a theme colour.
+class SymbolMark : public QWidget
+{
+public:
+    SymbolMark(QString name, qreal points, ThemeColor colour, QWidget *parent)
+        : QWidget(parent), m_name(std::move(name)), m_points(points), m_colour(std::move(colour))
+    {
+        const int side = qCeil(points * Theme::iconScale);
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Icons::paint(p, m_name, QRectF(rect()), m_points, m_colour.color());
+    }
+
+private:
+    QString m_name;
+    qreal m_points;
+    ThemeColor m_colour;
+};
+
+// The small clay dot before a tip.
+class TipDot : public QWidget
+{
+public:
+    TipDot(const QFont &font, QWidget *parent) : QWidget(parent), m_ascent(QFontMetricsF(font).ascent())
+    {
+        setFixedSize(qCeil(tipDot), QFontMetrics(font).height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::clay().color());
+        // Sits on the text's baseline, a little raised.
+        p.drawEllipse(QRectF(0, m_ascent - tipLift - tipDot, tipDot, tipDot));
+    }
+
+private:
+    qreal m_ascent;
+};
+
+QStringList imageMimeTypes()
+{
+    QStringList types;
+    for (const QByteArray &type : QImageReader::supportedMimeTypes())
+        types.append(QString::fromLatin1(type));
+    return types;
+}
+
+} // namespace
+
+InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onToast, QWidget *parent,
+                     PhotoThumbnails *thumbnails)
+    : QDialog(parent), m_inbox(inbox), m_existingBrands(std::move(existingBrands)),
+      m_onToast(std::move(onToast)), m_thumbnails(thumbnails ? thumbnails : &PhotoThumbnails::shared())
+{
+    setObjectName(QStringLiteral("inboxSheet"));
+    setWindowTitle(QStringLiteral("Add from photos"));
+    setFixedSize(sheetWidth, sheetHeight);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setAcceptDrops(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("inboxScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *page = new QWidget(m_scroll);
+    page->setObjectName(QStringLiteral("inboxPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    column->setSpacing(regionSpacing);
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(headerGap);
+    QFont titleFont = Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, titleKerning);
+    auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
+    title->setObjectName(QStringLiteral("inboxTitle"));
+    header->addWidget(title);
+    auto *intro =
+        new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
+                                     "makes a draft from each one for you to check."),
+                      Theme::font(introPoints), Theme::textMuted(), page);
+    intro->setExtraLineSpacing(introLineSpacing);
+    header->addWidget(intro);
+    column->addLayout(header);
+
+    column->addWidget(buildSources(page));
+
+    m_notice = new QWidget(page);
+    m_notice->setObjectName(QStringLiteral("inboxSkipped"));
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeRow->setSpacing(noticeIconGap);
+    noticeRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle"), noticePoints,
+                                        Theme::peachDeep(), m_notice),
+                         0, Qt::AlignVCenter);
+    m_noticeText = new ThemedLabel(QString(), Theme::font(noticePoints), Theme::peachDeep(), m_notice);
+    m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
+    noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
+    column->addWidget(m_notice);
+
+    // The draft list: the counts, one row per draft, the photos copying in.
+    m_list = new QWidget(page);
+    m_list->setObjectName(QStringLiteral("inboxList"));
+    auto *list = new QVBoxLayout(m_list);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(listGap);
+    m_counts = new Eyebrow(QString(), Theme::textMuted(), m_list);
+    m_counts->setObjectName(QStringLiteral("inboxCounts"));
+    list->addWidget(m_counts);
+    m_rowColumn = new QVBoxLayout;
+    m_rowColumn->setSpacing(listGap);
+    list->addLayout(m_rowColumn);
+    m_copying = new QWidget(m_list);
+    m_copying->setObjectName(QStringLiteral("inboxCopying"));
+    auto *copyingRow = new QHBoxLayout(m_copying);
+    copyingRow->setContentsMargins(0, copyingPad, 0, copyingPad);
+    copyingRow->setSpacing(listGap);
+    copyingRow->addWidget(new Spinner(m_copying), 0, Qt::AlignVCenter);
+    m_copyingText = new ThemedLabel(QString(), Theme::font(copyingPoints), Theme::textMuted(), m_copying);
+    m_copyingText->setObjectName(QStringLiteral("inboxCopyingText"));
+    copyingRow->addWidget(m_copyingText, 1, Qt::AlignVCenter);
+    list->addWidget(m_copying);
+    column->addWidget(m_list);
+
+    m_tips = buildTips(page);
+    column->addWidget(m_tips);
+    column->addStretch(1);
+    m_scroll->setWidget(page);
+    outer->addWidget(m_scroll, 1);
+
+    // The way out and the confirming button.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("inboxBar"));
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
+    barRow->setSpacing(Theme::Space::m);
+    barRow->addStretch(1);
+    m_done = new GlassButton(QStringLiteral("Done"), bar);
+    m_done->setObjectName(QStringLiteral("inboxDone"));
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_addAll = new GlassButton(inboxsheet::addAllLabel(0), Theme::accent(), bar);
+    m_addAll->setObjectName(QStringLiteral("inboxAddAll"));
+    connect(m_addAll, &QAbstractButton::clicked, this, &InboxView::addAll);
+    barRow->addWidget(m_done);
+    barRow->addWidget(m_addAll);
+    outer->addWidget(bar);
+
+    m_overlay = new DropOverlay(m_scroll);
+    m_overlay->hide();
+
+    connect(&m_inbox, &PhotoInbox::activeIDChanged, this, [this] {
+        refreshRowStates();
+        refreshThought();
+    });
+    connect(&m_inbox, &PhotoInbox::failuresChanged, this, &InboxView::refreshRowStates);
+    // The window hands the inbox its store when it is first shown.
+    connect(&m_inbox, &PhotoInbox::contextChanged, this, [this] {
+        for (DraftRow *row : std::as_const(m_rows))
+            row->setStore(m_inbox.context());
+    });
+    connect(&m_inbox, &PhotoInbox::loadingChanged, this, &InboxView::refreshSummary);
+    connect(&m_inbox, &PhotoInbox::skippedChanged, this, &InboxView::refreshSummary);
+    if (StylistService *stylist = m_inbox.stylist())
+        connect(stylist, &StylistService::liveThoughtChanged, this, &InboxView::refreshThought);
+
+    refreshSummary();
+}
+
+InboxView::~InboxView() = default;
+
+QWidget *InboxView::buildSources(QWidget *parent)
+{
+    auto *panel = new SourcesPanel(parent);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(sourcesPadding, sourcesPadding, sourcesPadding, sourcesPadding);
+    row->setSpacing(sourcesGap);
+    auto *pictures = new GlassButton(QStringLiteral("Choose from Pictures"), Theme::terracotta(), panel);
+    pictures->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
+    pictures->setObjectName(QStringLiteral("inboxChoosePhotos"));
+    connect(pictures, &QAbstractButton::clicked, this, [this] { choosePhotos(true); });
+    auto *files = new GlassButton(QStringLiteral("Choose files"), panel);
+    files->setSymbol(QStringLiteral("folder"));
+    files->setObjectName(QStringLiteral("inboxChooseFiles"));
+    connect(files, &QAbstractButton::clicked, this, [this] { choosePhotos(false); });
+    // The inbox, not the sheet, receives the photo: it may arrive after the
+    // sheet has closed.
+    QPointer<PhotoInbox> inbox(&m_inbox);
+    auto *camera = new CameraButton(
+        QStringLiteral("Take with camera"), QStringLiteral("camera"),
+        [inbox](const QString &path) {
+            if (!inbox)
+                return;
+            auto importing = inbox->importFiles({path});
+            Q_UNUSED(importing); // runs on; the inbox owns the outcome
+        },
+        panel);
+    camera->setObjectName(QStringLiteral("inboxCamera"));
+    camera->setAccessibleName(QStringLiteral("Take with camera"));
+    row->addWidget(pictures, 0, Qt::AlignVCenter);
+    row->addWidget(files, 0, Qt::AlignVCenter);
+    row->addWidget(camera, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return panel;
+}
+
+QWidget *InboxView::buildTips(QWidget *parent)
+{
+    auto *tips = new QWidget(parent);
+    tips->setObjectName(QStringLiteral("inboxTips"));
+    auto *column = new QVBoxLayout(tips);
+    column->setContentsMargins(0, tipsTop, 0, 0);
+    column->setSpacing(tipsGap);
+    column->addWidget(new Eyebrow(QStringLiteral("For accurate results"), Theme::textMuted(), tips));
+    const QFont font = Theme::font(tipPoints);
+    for (const QString &tip :
+         {QStringLiteral("One piece per photo, laid flat or on a hanger."),
+          QStringLiteral("Use a plain wall, door or bedspread behind it so the colours are read accurately."),
+          QStringLiteral(
+              "Photos taken on a phone or camera can be chosen once they are copied into your Pictures "
+              "folder.")}) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(tipsGap);
+        row->addWidget(new TipDot(font, tips), 0, Qt::AlignTop);
+        auto *text = new TextBlock(tip, font, Theme::textSecondary(), tips);
+        text->setObjectName(QStringLiteral("inboxTip"));
+        row->addWidget(text, 1);
+        column->addLayout(row);
+    }
+    return tips;
+}
+
+void InboxView::setDrafts(const QList<GarmentPtr> &drafts)
+{
+    m_drafts = drafts;
+    syncRows();
+    refreshSummary();
+}
+
+QList<DraftRow *> InboxView::rows() const
+{
+    QList<DraftRow *> rows;
+    for (const QUuid &id : m_order)
+        rows.append(m_rows.value(id));
+    return rows;
+}
+
+void InboxView::syncRows()
+{
+    QList<QUuid> order;
+    order.reserve(m_drafts.size());
+    for (const GarmentPtr &draft : m_drafts) {
+        order.append(draft->id());
+        if (DraftRow *row = m_rows.value(draft->id())) {
+            row->setGarment(draft);
+            continue;
+        }
+        auto *row = new DraftRow(draft, m_inbox.context(), m_thumbnails, m_list);
+        const QUuid id = draft->id();
+        // Each request finds its draft afresh: the row may outlive the record.
+        auto current = [this, id]() -> GarmentPtr {
+            DraftRow *r = m_rows.value(id);
+            return r ? r->garment() : nullptr;
+        };
+        connect(row, &DraftRow::addRequested, this, [this, current] { m_inbox.addToCloset(current()); });
+        connect(row, &DraftRow::editRequested, this, [this, current] { editDraft(current()); });
+        connect(row, &DraftRow::retryRequested, this, [this, current] { m_inbox.retry(current()); });
+        connect(row, &DraftRow::discardRequested, this, [this, current] { m_inbox.discard(current()); });
+        connect(row, &DraftRow::nameEdited, this, &InboxView::refreshSummary);
+        m_rows.insert(id, row);
+        if (isVisible())
+            fadeIn(row);
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (!order.contains(it.key())) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (order != m_order) {
+        for (const QUuid &id : m_order)
+            if (DraftRow *row = m_rows.value(id))
+                m_rowColumn->removeWidget(row);
+        for (const QUuid &id : order)
+            m_rowColumn->addWidget(m_rows.value(id));
+        m_order = order;
+    }
+    refreshRowStates();
+    refreshThought();
+}
+
+void InboxView::fadeIn(QWidget *row)
+{
+    if (Theme::reducedMotion())
+        return;
+    // Drawn through an effect only while it comes in.
+    auto *effect = new SlideFadeEffect(row);
+    effect->setOpacity(0);
+    row->setGraphicsEffect(effect);
+    auto *fade = new QVariantAnimation(row);
+    const Theme::Motion motion = Theme::motion();
+    fade->setEasingCurve(motion.curve);
+    fade->setDuration(motion.durationMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &v) { effect->setOpacity(qBound(0.0, v.toReal(), 1.0)); });
+    connect(fade, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void InboxView::refreshRowStates()
+{
+    const QUuid active = m_inbox.activeID();
+    const QHash<QUuid, QString> failures = m_inbox.failures();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it) {
+        it.value()->setActive(!active.isNull() && it.key() == active);
+        const auto failure = failures.constFind(it.key());
+        it.value()->setFailure(failure == failures.cend() ? std::nullopt : std::optional(*failure));
+    }
+}
+
+void InboxView::refreshThought()
+{
+    const QUuid active = m_inbox.activeID();
+    const QString thought = m_inbox.stylist() ? m_inbox.stylist()->liveThought() : QString();
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        it.value()->setThought(it.key() == active ? thought : QString());
+}
+
+void InboxView::refreshSummary()
+{
+    const int loading = m_inbox.loading();
+    const inboxsheet::Counts counts = inboxsheet::Counts::of(m_drafts, loading);
+
+    const QString notice = inboxsheet::skippedNotice(m_inbox.skipped());
+    m_noticeText->setText(notice);
+    m_notice->setAccessibleName(notice);
+    m_notice->setVisible(!notice.isEmpty());
+
+    const bool listed = !m_drafts.isEmpty() || loading != 0;
+    m_list->setVisible(listed);
+    m_tips->setVisible(!listed);
+    m_counts->setEyebrowText(inboxsheet::countsLine(counts));
+    m_copying->setVisible(loading > 0);
+    m_copyingText->setText(inboxsheet::copyingInText(loading));
+
+    m_addAll->setLabel(inboxsheet::addAllLabel(counts.addable));
+    m_addAll->setEnabled(counts.addable > 0);
+}
+
+void InboxView::importFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    auto importing = m_inbox.importFiles(paths);
+    Q_UNUSED(importing); // runs on in the inbox, also after the sheet closes
+}
+
+bool InboxView::dropFiles(const QList<QUrl> &urls)
+{
+    const QStringList kept = inboxsheet::imageFiles(urls);
+    if (kept.isEmpty())
+        return false;
+    importFiles(kept);
+    return true;
+}
+
+void InboxView::addAll()
+{
+    const QList<GarmentPtr> addable = inboxsheet::addableDrafts(m_drafts);
+    if (addable.isEmpty())
+        return;
+    const int unnamed = inboxsheet::Counts::of(m_drafts, 0).unnamed();
+    const QList<GarmentPtr> drafts = m_drafts;
+    m_inbox.addAllToCloset(addable);
+    if (m_onToast)
+        m_onToast(inboxsheet::addedToast(int(addable.size()), unnamed));
+    // The records changed in place, so the list taken before tells what is left.
+    if (inboxsheet::closesAfterAddAll(drafts, m_inbox.loading()))
+        accept();
+}
+
+void InboxView::editDraft(const GarmentPtr &draft)
+{
+    if (!draft || m_editor)
+        return;
+    QPointer<PhotoInbox> inbox(&m_inbox);
+    auto *form = new AddEditItemView(
+        AddEditMode::edit(draft), m_existingBrands, m_inbox.context(), m_inbox.stylist(),
+        [inbox](const GarmentPtr &saved) {
+            if (inbox)
+                inbox->addToCloset(saved);
+        },
+        this);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::WindowModal);
+    m_editor = form;
+    form->open();
+}
+
+void InboxView::choosePhotos(bool picturesFolder)
+{
+    auto *dialog = new QFileDialog(this, picturesFolder ? QStringLiteral("Choose from Pictures")
+                                                        : QStringLiteral("Choose files"));
+    dialog->setObjectName(picturesFolder ? QStringLiteral("inboxPicturesChooser")
+                                         : QStringLiteral("inboxFilesChooser"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setMimeTypeFilters(imageMimeTypes());
+    if (picturesFolder)
+        dialog->setDirectory(PhotoInbox::photosFolder());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::filesSelected, this, [this, picturesFolder](const QStringList &paths) {
+        // The Pictures chooser stands for a library picker that takes at most
+        // sixty photos at a time.
+        importFiles(picturesFolder ? paths.first(qMin<qsizetype>(paths.size(), inboxsheet::maxPickedPhotos))
+                                   : paths);
+    });
+    dialog->open();
+}
+
+void InboxView::setDropTargeted(bool targeted)
+{
+    m_dropTargeted = targeted;
+    m_overlay->setGeometry(m_scroll->rect());
+    m_overlay->setVisible(targeted);
+    if (targeted)
+        m_overlay->raise();
+}
+
+void InboxView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void InboxView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropTargeted(false);
+    QDialog::dragLeaveEvent(event);
+}
+
+void InboxView::dropEvent(QDropEvent *event)
+{
+    setDropTargeted(false);
+    if (dropFiles(event->mimeData()->urls()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void InboxView::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_overlay)
+        m_overlay->setGeometry(m_scroll->rect());
+}

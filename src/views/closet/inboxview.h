@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/garment.h"
+#include "views/closet/addedititemview.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QUuid>
+#include <functional>
+
+class DraftRow;
+class Eyebrow;
+class GlassButton;
+class PhotoInbox;
+class PhotoThumbnails;
+class QFileDialog;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class TextBlock;
+
+// The photo inbox sheet: where a batch of photos becomes pieces. Photos come
+// from the Pictures folder, from files, from a drop or from the camera; each
+// goes to the window's photo inbox, which copies it in, makes a draft and
+// reads the drafts one at a time. The sheet lists the drafts with their
+// state (one DraftRow each), lets each be corrected, retried, discarded or
+// added, and adds every named draft ready to check at once.
+//
+// The inbox outlives the sheet: closing it stops nothing. The window hands
+// the drafts in (oldest first) with setDrafts() whenever they change.
+class InboxView : public QDialog
+{
+    Q_OBJECT
+public:
+    using OnToast = std::function<void(const QString &text)>;
+    static constexpr int sheetWidth = 720;
+    static constexpr int sheetHeight = 700;
+    static constexpr int pagePadding = 28;
+    static constexpr int regionSpacing = 20;
+    static constexpr qreal titlePoints = 28;
+    static constexpr qreal titleKerning = -0.4;
+    static constexpr qreal introPoints = 13.5;
+    static constexpr qreal introLineSpacing = 3;
+    static constexpr qreal noticePoints = 12;
+    static constexpr qreal copyingPoints = 12.5;
+    static constexpr qreal tipPoints = 13;
+    static constexpr qreal dropPoints = 13;
+
+    InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onToast, QWidget *parent = nullptr,
+              PhotoThumbnails *thumbnails = nullptr);
+    ~InboxView() override;
+
+    // The inbox's drafts, oldest first.
+    void setDrafts(const QList<GarmentPtr> &drafts);
+    const QList<GarmentPtr> &drafts() const { return m_drafts; }
+
+    // Hands the files to the inbox (the chooser's, a drop's, the camera's).
+    void importFiles(const QStringList &paths);
+    // Keeps the image files of a drop and imports them; false (the drop is
+    // refused) when none is left.
+    bool dropFiles(const QList<QUrl> &urls);
+    // The add-all button's action.
+    void addAll();
+    // Opens the edit form on a draft; its save moves the draft to the closet.
+    void editDraft(const GarmentPtr &draft);
+
+    DraftRow *rowFor(const QUuid &id) const { return m_rows.value(id); }
+    QList<DraftRow *> rows() const;
+    AddEditItemView *editor() const { return m_editor; }
+    bool isDropTargeted() const { return m_dropTargeted; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildSources(QWidget *parent);
+    QWidget *buildTips(QWidget *parent);
+    void syncRows();
+    // A draft that joins the list while the sheet is shown fades in.
+    void fadeIn(QWidget *row);
+    void refreshRowStates();
+    void refreshThought();
+    void refreshSummary();
+    void setDropTargeted(bool targeted);
+    void choosePhotos(bool picturesFolder);
+
+    PhotoInbox &m_inbox;
+    QStringList m_existingBrands;
+    OnToast m_onToast;
+    PhotoThumbnails *m_thumbnails;
+    QList<GarmentPtr> m_drafts;
+    QHash<QUuid, DraftRow *> m_rows;
+    QList<QUuid> m_order;
+    bool m_dropTargeted = false;
+    QPointer<AddEditItemView> m_editor;
+
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_notice = nullptr;
+    QLabel *m_noticeText = nullptr;
+    QWidget *m_list = nullptr;
+    Eyebrow *m_counts = nullptr;
+    QVBoxLayout *m_rowColumn = nullptr;
+    QWidget *m_copying = nullptr;
+    QLabel *m_copyingText = nullptr;
+    QWidget *m_tips = nullptr;
+    QWidget *m_overlay = nullptr;
+    GlassButton *m_done = nullptr;
+    GlassButton *m_addAll = nullptr;
+};

@@ -1,0 +1,499 @@
+#include "app/mainwindow.h"
+#include "model/imagestore.h"
+#include "readers/imageclassifier.h"
+#include "readers/photoinbox.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
+#include "stylist/genphotoread.h"
+#include "views/closet/addedititemview.h"
+#include "views/closet/draftrow.h"
+#include "views/closet/inboxview.h"
+#include "views/shared/textblock.h"
+#include "views/shell/contentview.h"
+#include "views/shell/glassbutton.h"
+#include "views/shell/toastcontroller.h"
+#include "windowtestbed.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::WindowTestBed;
+
+// The photo inbox sheet in the real window on a temporary store: photos are
+// real files copied in and read by the window's photo inbox, the model
+// answers from the scripted local server, and the sheet is driven through
+// its widgets, drops and keys.
+class TestInboxView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dropImportsImagesAndIgnoresTheRest();
+    void dropOfOnlyAPdfIsRefused();
+    void fileThatIsNoImageIsReportedSkipped();
+    void addAllAddsEveryDraftAndCloses();
+    void addAllLeavesUnnamedAndFailedDraftsOpen();
+    void activeRowShowsTheThoughtAndTheNextWaits();
+    void fillInOpensTheEditFormAndSaveAddsTheDraft();
+    void discardDeletesTheRecordAndItsPhoto();
+    void rowEditsAreSavedAtOnce();
+    void rowAddNeedsANameAndShowsNoToast();
+    void retryReadsAFailedDraftAgain();
+
+private:
+    InboxView *openSheet();
+    QString jpeg(const QString &name, QRgb colour);
+    QString textFile(const QString &name);
+    bool drop(InboxView *sheet, const QStringList &paths);
+    QList<GarmentPtr> drafts() const;
+    bool waitAllInReview(int count);
+    GarmentPtr addDraft(const QString &name, const QString &status, int minutes);
+    DraftRow *row(InboxView *sheet, const GarmentPtr &draft);
+
+    QTemporaryDir m_models;
+    std::unique_ptr<WindowTestBed> m_bed;
+    std::unique_ptr<ScriptedModelServer> m_server;
+    // Photos the window's inbox stored, removed again after each test.
+    QStringList m_stored;
+};
+
+namespace {
+
+GenPhotoRead modelAnswer()
+{
+    return {QStringLiteral("Olive wool cardigan"),
+            {QStringLiteral("olive")},
+            QStringLiteral("tops"),
+            QStringLiteral("Wool"),
+            {QStringLiteral("cozy")}};
+}
+
+HttpTestServer::Response answerStream()
+{
+    const QByteArray json = QJsonDocument(modelAnswer().generatedContent()).toJson(QJsonDocument::Compact);
+    return SseScript().content(QString::fromUtf8(json)).done().toResponse();
+}
+
+template <typename T> T *named(QWidget *root, const QString &name)
+{
+    return root ? root->findChild<T *>(name) : nullptr;
+}
+
+} // namespace
+
+void TestInboxView::initTestCase()
+{
+    QVERIFY(m_models.isValid());
+    // No classifier: the photos give colours and no labels.
+    ImageClassifier::setModelDirectory(m_models.path());
+}
+
+void TestInboxView::init()
+{
+    m_bed = std::make_unique<WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+    m_server = std::make_unique<ScriptedModelServer>();
+    QVERIFY(m_server->isListening());
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    m_server->setChatReply(answerStream());
+}
+
+void TestInboxView::cleanup()
+{
+    // The window's inbox keeps its photos in the application's own folder.
+    for (const GarmentPtr &piece : m_bed->store().garments())
+        if (piece->imagePath())
+            m_stored.append(*piece->imagePath());
+    m_bed->closeWindow();
+    for (const QString &name : std::as_const(m_stored))
+        ImageStore().remove(name);
+    m_stored.clear();
+    m_bed.reset();
+    m_server.reset();
+}
+
+InboxView *TestInboxView::openSheet()
+{
+    if (!m_bed->openWindow())
+        return nullptr;
+    QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    auto *sheet = qobject_cast<InboxView *>(m_bed->content()->sheet());
+    return sheet && QTest::qWaitForWindowExposed(sheet) ? sheet : nullptr;
+}
+
+QString TestInboxView::jpeg(const QString &name, QRgb colour)
+{
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = m_bed->filePath(name);
+    image.save(path, "JPG");
+    return path;
+}
+
+QString TestInboxView::textFile(const QString &name)
+{
+    const QString path = m_bed->filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("not a photo at all\n");
+    return path;
+}
+
+bool TestInboxView::drop(InboxView *sheet, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls.append(QUrl::fromLocalFile(p));
+    mime.setUrls(urls);
+    const QPoint at = sheet->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sheet, &enter);
+    if (!enter.isAccepted() || !sheet->isDropTargeted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sheet, &dropped);
+    return dropped.isAccepted() && !sheet->isDropTargeted();
+}
+
+QList<GarmentPtr> TestInboxView::drafts() const
+{
+    return m_bed->content() ? m_bed->content()->inboxDrafts() : QList<GarmentPtr>();
+}
+
+bool TestInboxView::waitAllInReview(int count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QList<GarmentPtr> list = drafts();
+            if (list.size() != count || m_bed->content()->inbox()->isWorking())
+                return false;
+            for (const GarmentPtr &d : list)
+                if (d->statusRaw() != QLatin1String("review"))
+                    return false;
+            return true;
+        },
+        20'000);
+}
+
+GarmentPtr TestInboxView::addDraft(const QString &name, const QString &status, int minutes)
+{
+    return m_bed->addPiece(
+        WindowTestBed::pieceRow(name, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, minutes, status));
+}
+
+DraftRow *TestInboxView::row(InboxView *sheet, const GarmentPtr &draft)
+{
+    return sheet && draft ? sheet->rowFor(draft->id()) : nullptr;
+}
+
+void TestInboxView::dropImportsImagesAndIgnoresTheRest()
+{
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(named<QWidget>(sheet, "inboxTips")->isVisible());
+    QVERIFY(!named<GlassButton>(sheet, "inboxAddAll")->isEnabled());
+
+    const QString pdf = m_bed->filePath(QStringLiteral("receipt.pdf"));
+    QFile(textFile(QStringLiteral("receipt.txt"))).rename(pdf);
+    QVERIFY(drop(sheet, {jpeg(QStringLiteral("shirt.jpg"), 0xff6f8a4e), pdf,
+                         jpeg(QStringLiteral("skirt.jpeg"), 0xff33475c)}));
+    QVERIFY(waitAllInReview(2));
+
+    QCOMPARE(sheet->rows().size(), 2);
+    QVERIFY(!named<QWidget>(sheet, "inboxTips")->isVisible());
+    QVERIFY(!named<QWidget>(sheet, "inboxSkipped")->isVisible()); // the PDF is not counted
+    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(), QStringLiteral("2 TO CHECK"));
+    for (DraftRow *r : sheet->rows()) {
+        QCOMPARE(r->form(), draftrow::Form::Review);
+        QCOMPARE(named<QLineEdit>(r, "draftName")->text(), QStringLiteral("Olive wool cardigan"));
+    }
+    // Both read by the model, one request each.
+    QCOMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 2);
+}
+
+void TestInboxView::dropOfOnlyAPdfIsRefused()
+{
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    const QString pdf = m_bed->filePath(QStringLiteral("receipt.pdf"));
+    QFile(textFile(QStringLiteral("receipt.txt"))).rename(pdf);
+    QVERIFY(!drop(sheet, {pdf}));
+    QVERIFY(!sheet->isDropTargeted());
+    QCOMPARE(m_bed->content()->inbox()->loading(), 0);
+    QVERIFY(m_bed->store().garments().isEmpty());
+}
+
+void TestInboxView::fileThatIsNoImageIsReportedSkipped()
+{
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(drop(sheet, {textFile(QStringLiteral("broken.jpg"))}));
+    auto *notice = named<QLabel>(sheet, "inboxSkippedText");
+    QTRY_COMPARE(notice->text(), QStringLiteral("1 photo couldn't be opened and was left out."));
+    QVERIFY(named<QWidget>(sheet, "inboxSkipped")->isVisible());
+    QVERIFY(m_bed->store().garments().isEmpty());
+
+    // The notice stays across closing and opening, until the next batch.
+    QVERIFY(m_bed->click(QStringLiteral("inboxDone")));
+    QTRY_VERIFY(!m_bed->content()->sheet());
+    m_bed->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bed->window()));
+    QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    sheet = qobject_cast<InboxView *>(m_bed->content()->sheet());
+    QVERIFY(sheet);
+    QCOMPARE(named<QLabel>(sheet, "inboxSkippedText")->text(),
+             QStringLiteral("1 photo couldn't be opened and was left out."));
+    QVERIFY(drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xffaa3322)}));
+    QVERIFY(waitAllInReview(1));
+    QVERIFY(!named<QWidget>(sheet, "inboxSkipped")->isVisible());
+}
+
+void TestInboxView::addAllAddsEveryDraftAndCloses()
+{
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(
+        drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
+    QVERIFY(waitAllInReview(2));
+    const QList<GarmentPtr> read = drafts();
+
+    auto *addAll = named<GlassButton>(sheet, "inboxAddAll");
+    QCOMPARE(addAll->label(), QStringLiteral("Add all 2 to closet"));
+    QVERIFY(addAll->isEnabled());
+    QPointer<InboxView> guard(sheet);
+    QVERIFY(m_bed->click(QStringLiteral("inboxAddAll")));
+
+    for (const GarmentPtr &piece : read)
+        QCOMPARE(piece->statusRaw(), QStringLiteral("ready"));
+    QVERIFY(!m_bed->store().hasChanges());
+    QCOMPARE(m_bed->content()->closetPieces().size(), 2);
+    QCOMPARE(m_bed->content()->toasts()->text(),
+             std::optional(QStringLiteral("Added 2 pieces to your closet.")));
+    QTRY_VERIFY(!guard);
+    QVERIFY(!m_bed->content()->sheet());
+}
+
+void TestInboxView::addAllLeavesUnnamedAndFailedDraftsOpen()
+{
+    const GarmentPtr named1 = addDraft(QStringLiteral("Linen shirt"), QStringLiteral("review"), 1);
+    const GarmentPtr unnamed = addDraft(QStringLiteral("  "), QStringLiteral("review"), 2);
+    const GarmentPtr named2 = addDraft(QStringLiteral("Denim skirt"), QStringLiteral("review"), 3);
+    const GarmentPtr failed = addDraft(QStringLiteral("New piece"), QStringLiteral("error"), 4);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(),
+             QStringLiteral("3 TO CHECK · 1 COULDN'T BE READ"));
+    QCOMPARE(named<GlassButton>(sheet, "inboxAddAll")->label(), QStringLiteral("Add all 2 to closet"));
+
+    QVERIFY(m_bed->click(QStringLiteral("inboxAddAll")));
+    QCOMPARE(named1->statusRaw(), QStringLiteral("ready"));
+    QCOMPARE(named2->statusRaw(), QStringLiteral("ready"));
+    QCOMPARE(unnamed->statusRaw(), QStringLiteral("review"));
+    QCOMPARE(failed->statusRaw(), QStringLiteral("error"));
+    QCOMPARE(m_bed->content()->toasts()->text(),
+             std::optional(
+                 QStringLiteral("Added 2 pieces to your closet. 1 piece without a name was left to check.")));
+    QCOMPARE(m_bed->content()->sheet(), sheet);
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->rows().size(), 2);
+    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(),
+             QStringLiteral("1 TO CHECK · 1 COULDN'T BE READ"));
+    QVERIFY(!named<GlassButton>(sheet, "inboxAddAll")->isEnabled());
+}
+
+void TestInboxView::activeRowShowsTheThoughtAndTheNextWaits()
+{
+    // The first reading thinks aloud and then waits; the second waits behind it.
+    const QByteArray json = QJsonDocument(modelAnswer().generatedContent()).toJson(QJsonDocument::Compact);
+    m_server->queueStream(SseScript()
+                              .reasoning(QStringLiteral("A knitted front,\nribbed cuffs"))
+                              .pause(5000)
+                              .content(QString::fromUtf8(json))
+                              .done());
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(
+        drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
+    QTRY_COMPARE(drafts().size(), 2);
+    DraftRow *first = row(sheet, drafts().at(0));
+    DraftRow *second = row(sheet, drafts().at(1));
+    QVERIFY(first && second);
+
+    auto *thought = named<QWidget>(first, "draftThought");
+    QTRY_VERIFY_WITH_TIMEOUT(thought->isVisible(), 10'000);
+    QCOMPARE(thought->accessibleName(), QStringLiteral("A knitted front, ribbed cuffs"));
+    QVERIFY(first->isActive());
+    QCOMPARE(named<QLabel>(first, "draftStatus")->text(), QStringLiteral("Reading this one…"));
+    QVERIFY(named<QWidget>(first, "draftProgress")->isVisible());
+
+    QCOMPARE(second->form(), draftrow::Form::Processing);
+    QVERIFY(!second->isActive());
+    QCOMPARE(named<QLabel>(second, "draftStatus")->text(), QStringLiteral("Waiting"));
+    QVERIFY(!named<QWidget>(second, "draftProgress")->isVisible());
+    QVERIFY(!named<QWidget>(second, "draftThought")->isVisible());
+    QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(), QStringLiteral("2 STILL BEING READ"));
+
+    QVERIFY(waitAllInReview(2));
+    QVERIFY(!named<QWidget>(first, "draftThought")->isVisible());
+}
+
+void TestInboxView::fillInOpensTheEditFormAndSaveAddsTheDraft()
+{
+    const GarmentPtr failed = addDraft(QStringLiteral("New piece"), QStringLiteral("error"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    DraftRow *r = row(sheet, failed);
+    QVERIFY(r);
+    QCOMPARE(r->form(), draftrow::Form::Error);
+    // No failure text kept (as after a restart): the fixed hint.
+    QCOMPARE(named<QLabel>(r, "draftFailure")->text(), QStringLiteral("Try again, or fill it in yourself."));
+
+    QTest::mouseClick(named<GlassButton>(r, "draftFillIn"), Qt::LeftButton);
+    AddEditItemView *form = sheet->editor();
+    QVERIFY(form);
+    QCOMPARE(form->mode().kind, AddEditMode::Kind::Edit);
+    QCOMPARE(form->mode().garment, failed);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto *name = named<QLineEdit>(form, "nameField");
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Rust corduroy trousers"));
+    QTest::mouseClick(named<QAbstractButton>(form, "saveButton"), Qt::LeftButton);
+
+    QCOMPARE(failed->name(), QStringLiteral("Rust corduroy trousers"));
+    QCOMPARE(failed->statusRaw(), QStringLiteral("ready"));
+    QVERIFY(!m_bed->store().hasChanges());
+    QTRY_VERIFY(!sheet->editor());
+    QVERIFY(sheet->rows().isEmpty());
+    QCOMPARE(m_bed->content()->closetPieces(), QList<GarmentPtr>{failed});
+    // Saving one draft from the form never closes the sheet.
+    QCOMPARE(m_bed->content()->sheet(), sheet);
+}
+
+void TestInboxView::discardDeletesTheRecordAndItsPhoto()
+{
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e)}));
+    QVERIFY(waitAllInReview(1));
+    const GarmentPtr draft = drafts().at(0);
+    QVERIFY(draft->imagePath());
+    const std::optional<QString> photo = ImageStore().pathFor(*draft->imagePath());
+    QVERIFY(photo && QFile::exists(*photo));
+
+    QTest::mouseClick(named<GlassButton>(row(sheet, draft), "draftDiscard"), Qt::LeftButton);
+    QVERIFY(m_bed->store().garments().isEmpty());
+    QVERIFY(!QFile::exists(*photo));
+    QTRY_VERIFY(sheet->rows().isEmpty());
+    QVERIFY(named<QWidget>(sheet, "inboxTips")->isVisible());
+}
+
+void TestInboxView::rowEditsAreSavedAtOnce()
+{
+    const GarmentPtr draft = addDraft(QStringLiteral("Shirt"), QStringLiteral("review"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    DraftRow *r = row(sheet, draft);
+    QVERIFY(r);
+
+    auto *name = named<QLineEdit>(r, "draftName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Linen shirt"));
+    QCOMPARE(draft->name(), QStringLiteral("Linen shirt")); // written as typed
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!m_bed->store().hasChanges());
+
+    auto *category = named<QComboBox>(r, "draftCategory");
+    QCOMPARE(category->currentText(), QStringLiteral("Tops"));
+    category->setFocus();
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Down);
+    QCOMPARE(category->currentText(), QStringLiteral("Outer"));
+    QCOMPARE(draft->categoryRaw(), QStringLiteral("outer"));
+    QVERIFY(!m_bed->store().hasChanges());
+
+    // On disk, as another reader of the file sees it.
+    const auto second = StoreContext::open(m_bed->store().filePath());
+    QVERIFY(second);
+    const GarmentPtr stored = second->garment(draft->id());
+    QVERIFY(stored);
+    QCOMPARE(stored->name(), QStringLiteral("Linen shirt"));
+    QCOMPARE(stored->categoryRaw(), QStringLiteral("outer"));
+}
+
+void TestInboxView::rowAddNeedsANameAndShowsNoToast()
+{
+    const GarmentPtr blank = addDraft(QStringLiteral("   "), QStringLiteral("review"), 1);
+    const GarmentPtr other = addDraft(QStringLiteral("Wool coat"), QStringLiteral("review"), 2);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    DraftRow *r = row(sheet, blank);
+    auto *add = named<GlassButton>(r, "draftAdd");
+    QVERIFY(!add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(blank->statusRaw(), QStringLiteral("review"));
+
+    auto *name = named<QLineEdit>(r, "draftName");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("x"));
+    QVERIFY(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(blank->statusRaw(), QStringLiteral("ready"));
+    QCOMPARE(blank->name(), QStringLiteral("   x"));
+    QVERIFY(!m_bed->store().hasChanges());
+    QVERIFY(!m_bed->content()->toasts()->text());
+    QCOMPARE(m_bed->content()->sheet(), sheet);
+    QTRY_COMPARE(sheet->rows().size(), 1);
+    QCOMPARE(sheet->rows().at(0)->garment(), other);
+}
+
+void TestInboxView::retryReadsAFailedDraftAgain()
+{
+    // A stored photo that is no image fails its reading with the reader's text.
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    const QString name =
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+    const std::optional<QString> path = ImageStore().pathFor(name);
+    QVERIFY(path);
+    {
+        QFile f(*path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("garbage");
+    }
+    m_stored.append(name);
+    Garment::Row draftRow = WindowTestBed::pieceRow(QStringLiteral("New piece"), GarmentCategory::Tops, {}, 1,
+                                                    QStringLiteral("error"));
+    draftRow.imagePath = name;
+    const GarmentPtr draft = m_bed->addPiece(draftRow);
+    QVERIFY(draft);
+    DraftRow *r = row(sheet, draft);
+    QVERIFY(r);
+    QTest::mouseClick(named<GlassButton>(r, "draftRetry"), Qt::LeftButton);
+    QTRY_COMPARE(draft->statusRaw(), QStringLiteral("error"));
+    QTRY_COMPARE(named<QLabel>(r, "draftFailure")->text(), QStringLiteral("Couldn't open that image."));
+
+    // A good photo in its place reads.
+    QVERIFY(QFile::remove(*path));
+    QVERIFY(QImage(jpeg(QStringLiteral("good.jpg"), 0xff6f8a4e)).save(*path, "JPG"));
+    QTest::mouseClick(named<GlassButton>(r, "draftRetry"), Qt::LeftButton);
+    QVERIFY(waitAllInReview(1));
+    QCOMPARE(r->form(), draftrow::Form::Review);
+    QCOMPARE(draft->name(), QStringLiteral("Olive wool cardigan"));
+}
+
+QTEST_MAIN(TestInboxView)
+#include "tst_inboxview.moc"
