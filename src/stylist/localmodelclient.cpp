@@ -37,6 +37,19 @@ constexpr qsizetype errorBodyLimit = 8'192;
 // connection would fill memory before the client's own caps are checked.
 constexpr qint64 replyBufferBytes = 1024 * 1024;
 
+// Bounds what Qt reads ahead of the client. Qt passes the size on to its
+// network thread only if the request has started there, and it starts a
+// request with a body from the event loop, just after it was made: without
+// the later calls a POST would read ahead without bound. The size is given
+// again once the headers are in, when the request surely runs.
+void limitReadAhead(QNetworkReply *reply)
+{
+    const auto limit = [reply] { reply->setReadBufferSize(replyBufferBytes); };
+    limit();
+    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, limit);
+}
+
 // Replies are deleted from the event loop: a reply may still be inside one of
 // its own signals when the coroutine that owns it ends.
 struct DeleteLater
@@ -87,6 +100,12 @@ bool isTransportFailure(const QNetworkReply *reply)
     if (code == QNetworkReply::InsecureRedirectError && isHttpReply(reply))
         return false;
     return code > 0 && code < 100;
+}
+
+bool isEventStream(const QNetworkReply *reply)
+{
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    return type.split(';').value(0).trimmed().compare("text/event-stream", Qt::CaseInsensitive) == 0;
 }
 
 int statusOf(const QNetworkReply *reply)
@@ -155,7 +174,7 @@ QCoro::Task<Fetched> fetch(QNetworkRequest request, QByteArray method, QByteArra
     Fetched fetched;
     fetched.reply.reset(method == "POST" ? network()->post(request, body) : network()->get(request));
     QNetworkReply *reply = fetched.reply.get();
-    reply->setReadBufferSize(replyBufferBytes);
+    limitReadAhead(reply);
     ReplyWatch watch(reply, idle, token);
     // Read as the bytes come, so that an endless body is noticed at the cap
     // rather than held in Qt's buffer until memory runs out.
@@ -181,7 +200,7 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
 {
     token.throwIfCancelled();
     ReplyPtr reply(network()->post(request, body));
-    reply->setReadBufferSize(replyBufferBytes);
+    limitReadAhead(reply.get());
     ReplyWatch watch(reply.get(), idle, token);
     co_await watch.headers();
     if (!isHttpReply(reply.get()) || watch.cancelled() || watch.timedOut())
@@ -223,6 +242,14 @@ QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::
         if (!reader.readLine(line))
             co_return;
     }
+    // A clean end of the body does not prove the answer is whole: Qt 6.4 can
+    // take a chunked body whose last bytes and closed connection arrive
+    // together for a complete one, and a body framed by closing the
+    // connection ends the same way cut or not. An event stream says itself
+    // when it is over. (A body that held no event and is not declared one is
+    // no stream at all; it gives an empty answer, as before.)
+    if (!reader.sawEnd() && (reader.sawEvent() || isEventStream(reply.get())))
+        throw LocalModelError::offline(LocalModelError::cutShort);
 }
 
 QJsonDocument parseOrNull(const QByteArray &bytes)

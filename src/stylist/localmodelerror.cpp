@@ -5,6 +5,8 @@
 const QString LocalModelError::notHttp = QStringLiteral("the reply wasn't HTTP.");
 const QString LocalModelError::noServer = QStringLiteral("no server is running at that address.");
 const QString LocalModelError::tooSlow = QStringLiteral("it took too long to answer.");
+const QString LocalModelError::cutShort =
+    QStringLiteral("the connection closed before the answer was complete.");
 
 LocalModelError::LocalModelError(Kind kind, int status, QString detail)
     : m_kind(kind), m_status(status), m_detail(std::move(detail))

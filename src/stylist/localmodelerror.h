@@ -16,6 +16,7 @@ public:
     static const QString notHttp;  // "the reply wasn't HTTP."
     static const QString noServer; // "no server is running at that address."
     static const QString tooSlow;  // "it took too long to answer."
+    static const QString cutShort; // "the connection closed before the answer was complete."
 
     static LocalModelError offline(const QString &reason);
     static LocalModelError http(int status, const QString &message);

@@ -36,8 +36,10 @@ bool SseStreamReader::readLine(QByteArrayView line)
     if (!line.startsWith(prefix))
         return true;
     const QByteArrayView payload = trimSpacesAndTabs(line.sliced(prefix.size()));
-    if (payload == QByteArrayView("[DONE]"))
+    if (payload == QByteArrayView("[DONE]")) {
+        m_sawDone = true;
         return false;
+    }
 
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray(), &error);
@@ -69,6 +71,10 @@ bool SseStreamReader::readLine(QByteArrayView line)
 
 void SseStreamReader::readChoice(const QJsonObject &choice)
 {
+    const QJsonValue finish = choice.value(QLatin1String("finish_reason"));
+    if (finish.isString() && !finish.toString().isEmpty())
+        m_sawFinish = true;
+
     const QJsonValue delta = choice.value(QLatin1String("delta"));
     const QJsonValue message = choice.value(QLatin1String("message"));
 

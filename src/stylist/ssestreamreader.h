@@ -31,6 +31,10 @@ public:
     QString answer() const { return m_answer; }
     // Whether any data line held a JSON object.
     bool sawEvent() const { return m_sawEvent; }
+    // Whether the stream said it was over: "[DONE]", or a finish_reason on
+    // the choice that is read. Servers end every whole answer with one or
+    // both, so a body that stops without either was cut short.
+    bool sawEnd() const { return m_sawDone || m_sawFinish; }
     QList<LocalModelClient::ToolCallRequest> toolCalls() const { return m_toolCalls.calls(); }
 
 private:
@@ -40,5 +44,7 @@ private:
     LocalModelClient::OnThought m_onThought;
     QString m_answer;
     bool m_sawEvent = false;
+    bool m_sawDone = false;
+    bool m_sawFinish = false;
     ToolCallAssembler m_toolCalls;
 };

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void removeThenInsertSameIdInOneSave();
     void saveWritesOnlyChangedRecords();
     void failedSaveKeepsEverythingPending();
+    void changeToARowGoneFromTheFileIsNotASuccess();
     void restoreTakesBackAnUnwrittenRemoval();
     void secondRecordWithSameIdIsRefused();
     void unusableFileIsNotOpened_data();
@@ -424,6 +425,48 @@ void TestStoreContext::failedSaveKeepsEverythingPending()
     QVERIFY(store->save());
     QCOMPARE(openStore()->customLens(fresh->id())->name(), QStringLiteral("Fresh again"));
     QCOMPARE(openStore()->customLenses().size(), 2);
+}
+
+// Another program on the same file deleted a row this context still holds:
+// writing it changes no row, which is logged and fails the save rather than
+// counting as written; the other pending change is kept for the next save.
+void TestStoreContext::changeToARowGoneFromTheFileIsNotASuccess()
+{
+    auto store = openStore();
+    auto doomed = std::make_shared<Garment>(sampleGarmentRow());
+    auto kept = std::make_shared<Garment>(QStringLiteral("Kept"), QStringLiteral("Wool"), QString(),
+                                          GarmentCategory::Tops, QStringList{}, QStringList{}, QStringList{},
+                                          std::nullopt, QDateTime::currentDateTimeUtc(),
+                                          QStringLiteral("ready"), QString());
+    store->insert(doomed);
+    store->insert(kept);
+    QVERIFY(store->save());
+    {
+        auto other = openStore();
+        other->remove(other->garment(doomed->id()));
+        QVERIFY(other->save());
+    }
+
+    doomed->setName(QStringLiteral("Renamed after it was deleted"));
+    kept->setName(QStringLiteral("Kept, renamed"));
+    QSignalSpy changed(store.get(), &StoreContext::changed);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("row \\d+ of .* is no longer in the file")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
+    QVERIFY(!store->save());
+    QCOMPARE(store->lastError(), QStringLiteral("a changed record is no longer in the store"));
+    QCOMPARE(changed.count(), 0);
+    {
+        auto onDisk = openStore();
+        QVERIFY(!onDisk->garment(doomed->id()));
+        QCOMPARE(onDisk->garment(kept->id())->name(), QStringLiteral("Kept"));
+    }
+
+    QVERIFY(store->hasChanges());
+    QVERIFY(store->save());
+    auto reopened = openStore();
+    QVERIFY(!reopened->garment(doomed->id()));
+    QCOMPARE(reopened->garment(kept->id())->name(), QStringLiteral("Kept, renamed"));
 }
 
 void TestStoreContext::secondRecordWithSameIdIsRefused()

@@ -1,10 +1,12 @@
 #include "awaittask.h"
 #include "base/textcount.h"
+#include "modelserverthread.h"
 #include "scriptedmodelserver.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/logclip.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTest>
@@ -76,6 +78,26 @@ template <typename T> std::optional<LocalModelError> failureOf(QCoro::Task<T> &&
 QByteArray someMessages()
 {
     return R"([{"role":"user","content":"hi"}])";
+}
+
+// A line of /proc/self/status in bytes: "VmRSS" is the resident memory now,
+// "VmHWM" its peak since the last resetPeakMemory(). -1 when unreadable.
+qint64 statusBytes(QByteArrayView field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field) && line.size() > field.size() && line.at(field.size()) == ':')
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 quint16 closedPort()
@@ -634,24 +656,28 @@ void TestLocalModelClient::runawayRepliesStopAtTheCap_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<R>("reply");
     QTest::addColumn<QString>("error"); // empty: the request gives none
+    QTest::addColumn<qint64>("cap");
+    const qint64 lineCap = LocalModelClient::maxEventLineBytes;
+    const qint64 bodyCap = LocalModelClient::maxBodyBytes;
 
     const QByteArray filler(64 * 1024, 'x');
     const R endlessLine =
         R::endless(200, "data: {\"choices\":[{\"delta\":{\"content\":\"", filler, "text/event-stream");
     const QString tooLarge = QStringLiteral("Your local model sent back a reply too large to read.");
-    QTest::newRow("one endless event line in a chat") << "chat" << endlessLine << tooLarge;
-    QTest::newRow("one endless event line in a completion") << "complete" << endlessLine << tooLarge;
+    QTest::newRow("one endless event line in a chat") << "chat" << endlessLine << tooLarge << lineCap;
+    QTest::newRow("one endless event line in a completion")
+        << "complete" << endlessLine << tooLarge << lineCap;
     QTest::newRow("an endless model list")
         << "models"
         << R::endless(200, "{\"data\":[", QByteArray("{\"id\":\"m\"},").repeated(4096), "application/json")
-        << tooLarge;
+        << tooLarge << bodyCap;
     QTest::newRow("an endless error body of the model list")
-        << "models" << R::endless(500, "{\"error\":\"", filler, "application/json") << tooLarge;
+        << "models" << R::endless(500, "{\"error\":\"", filler, "application/json") << tooLarge << bodyCap;
     QTest::newRow("an endless probe body")
         << "probe"
         << R::endless(200, "{\"capabilities\":[", QByteArray("\"vision\",").repeated(4096),
                       "application/json")
-        << QString();
+        << QString() << bodyCap;
 }
 
 void TestLocalModelClient::runawayRepliesStopAtTheCap()
@@ -659,15 +685,26 @@ void TestLocalModelClient::runawayRepliesStopAtTheCap()
     QFETCH(QString, request);
     QFETCH(HttpTestServer::Response, reply);
     QFETCH(QString, error);
-    ScriptedModelServer server;
-    if (request == QLatin1String("models"))
-        server.setModelsReply(reply);
-    else if (request == QLatin1String("probe"))
-        server.setShowReply(reply);
-    else
-        server.setChatReply(reply);
+    QFETCH(qint64, cap);
+    // The server floods from a thread of its own. Should the client read on
+    // past its caps, the server still stops at this much, which the memory
+    // check below would see.
+    constexpr qint64 floodLimit = 256 * 1024 * 1024;
+    ModelServerThread server;
+    server.run([&](ScriptedModelServer &s) {
+        s.http().setEndlessLimit(floodLimit);
+        if (request == QLatin1String("models"))
+            s.setModelsReply(reply);
+        else if (request == QLatin1String("probe"))
+            s.setShowReply(reply);
+        else
+            s.setChatReply(reply);
+    });
     const LocalModelClient client = clientFor(server.baseURL());
 
+    const qint64 before = statusBytes("VmRSS");
+    QVERIFY(before > 0);
+    QVERIFY2(resetPeakMemory(), "cannot reset the peak of resident memory");
     std::optional<LocalModelError> failure;
     if (request == QLatin1String("models")) {
         failure = failureOf(client.models());
@@ -679,9 +716,18 @@ void TestLocalModelClient::runawayRepliesStopAtTheCap()
         failure = failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                                             LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2));
     }
+    const qint64 grown = statusBytes("VmHWM") - before;
     QCOMPARE(failure ? failure->errorDescription() : QString(), error);
-    // The request ended instead of reading on until the test's wait ran out.
-    QVERIFY(server.http().endlessBytesWritten() > 0);
+
+    qint64 sent = 0;
+    server.run([&](ScriptedModelServer &s) { sent = s.http().endlessBytesWritten(); });
+    // The server got past the cap, and not much further: the cap, Qt's
+    // bounded read-ahead and the connection's own buffers.
+    constexpr qint64 slack = 16 * 1024 * 1024;
+    QVERIFY2(sent > cap && sent < cap + 2 * slack, qPrintable(QStringLiteral("sent %1 MiB").arg(sent >> 20)));
+    // What the client held stayed near the cap: the cap itself with a
+    // growing buffer's spare room, and the read-ahead.
+    QVERIFY2(grown < 2 * cap + slack, qPrintable(QStringLiteral("peak grew %1 MiB").arg(grown >> 20)));
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelClient)

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void chatBodyCarriesMessagesAndTools_data();
     void chatBodyCarriesMessagesAndTools();
     void messagesThatAreNotJsonSendNothing();
+    void cutStreamIsOfflineWhateverWasGathered_data();
+    void cutStreamIsOfflineWhateverWasGathered();
 };
 
 namespace {
@@ -126,8 +128,15 @@ void TestLocalModelStream::chatStreams_data()
     QTest::newRow("[DONE] with spaces and tabs around")
         << SseScript().content("a").line("data: \t [DONE] \t").content("after").toResponse() << "a"
         << QStringList{"A:a"} << QStringList{} << "";
-    QTest::newRow("no [DONE]") << SseScript().content("a").content("b").toResponse() << "ab"
-                               << QStringList{"A:a", "A:b"} << QStringList{} << "";
+    QTest::newRow("finish_reason without [DONE]")
+        << SseScript().content("a").content("b").finish().toResponse() << "ab" << QStringList{"A:a", "A:b"}
+        << QStringList{} << "";
+    QTest::newRow("tool calls ended by finish_reason")
+        << SseScript().toolCall(0, "c1", "search", "{}").finish("tool_calls").toResponse() << ""
+        << QStringList{} << QStringList{"c1|search|{}"} << "";
+    QTest::newRow("body ended by closing, after [DONE]")
+        << SseScript().content("a").done().withoutFraming().toResponse() << "a" << QStringList{"A:a"}
+        << QStringList{} << "";
     QTest::newRow("error event mid-stream")
         << SseScript().content("partial").errorEvent("model crashed").content("never").toResponse() << ""
         << QStringList{"A:partial"} << QStringList{}
@@ -270,6 +279,55 @@ void TestLocalModelStream::messagesThatAreNotJsonSendNothing()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              awaitTask(client->chat("[{\"role\":", std::nullopt, QStringLiteral("m"), 0.6)));
     QCOMPARE(server.requests().size(), 0);
+}
+
+void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    const auto answer = [] {
+        return SseScript().reasoning("Let me see").content("Linen ").content("breathes");
+    };
+    // Whether Qt reports a chunked body cut with everything at once depends
+    // on timing; a body framed by closing never reports anything.
+    QTest::newRow("chunked, cut at once") << answer().closeMidStream().toResponse();
+    QTest::newRow("chunked, cut after a pause")
+        << answer().pause(50).content(" well").closeMidStream().toResponse();
+    QTest::newRow("closed-framed, cut") << answer().withoutFraming().toResponse();
+    QTest::newRow("closed-framed, cut after a pause")
+        << answer().pause(50).content(" well").withoutFraming().toResponse();
+    QTest::newRow("closed-framed, cut inside an event")
+        << answer().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").withoutFraming().toResponse();
+    QTest::newRow("headers only") << SseScript().withoutFraming().toResponse();
+}
+
+// A stream whose connection breaks before the stream says it is over is
+// that failure, for both streamed requests, never the partial answer.
+void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered()
+{
+    QFETCH(HttpTestServer::Response, reply);
+    ScriptedModelServer server;
+    server.queueChat(reply);
+    server.queueChat(reply);
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    const QString text = QStringLiteral("Couldn't reach your local model \u2014 ");
+
+    try {
+        const auto result = awaitTask(
+            client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
+        QFAIL(qPrintable("chat returned an answer: " + result.answer));
+    } catch (const LocalModelError &e) {
+        QCOMPARE(e.kind(), LocalModelError::Kind::Offline);
+        QVERIFY2(e.errorDescription().startsWith(text), qPrintable(e.errorDescription()));
+    }
+    try {
+        const QString answer =
+            awaitTask(client->complete(QStringLiteral("system"), QStringLiteral("user"), {},
+                                       LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2));
+        QFAIL(qPrintable("the completion returned an answer: " + answer));
+    } catch (const LocalModelError &e) {
+        QCOMPARE(e.kind(), LocalModelError::Kind::Offline);
+        QVERIFY2(e.errorDescription().startsWith(text), qPrintable(e.errorDescription()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelStream)

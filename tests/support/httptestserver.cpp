@@ -152,6 +152,12 @@ HttpTestServer::Response &HttpTestServer::Response::withCloseMidStream()
     return *this;
 }
 
+HttpTestServer::Response &HttpTestServer::Response::withoutFraming()
+{
+    unframed = true;
+    return *this;
+}
+
 HttpTestServer::HttpTestServer(QObject *parent, const QHostAddress &address, quint16 port) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
@@ -309,6 +315,11 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
             head += h.first + ": " + h.second + "\r\n";
     }
     head += "Connection: close\r\n";
+    if (response.mode == Response::Mode::Streamed && response.unframed) {
+        socket->write(head + "\r\n");
+        writeChunks(socket, response, 0);
+        return;
+    }
     if (response.mode == Response::Mode::Streamed || response.mode == Response::Mode::Endless) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         socket->write(head);
@@ -348,12 +359,14 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
             });
             return;
         }
-        if (!chunk.data.isEmpty())
+        if (response.unframed)
+            socket->write(chunk.data);
+        else if (!chunk.data.isEmpty())
             socket->write(QByteArray::number(chunk.data.size(), 16) + "\r\n" + chunk.data + "\r\n");
         ++index;
     }
     // Without the closing zero-length chunk the body ends unfinished.
-    if (!response.closeMidStream)
+    if (!response.closeMidStream && !response.unframed)
         socket->write("0\r\n\r\n");
     finish(socket);
 }
@@ -363,6 +376,10 @@ void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
     if (!m_buffers.contains(socket) || socket->state() != QAbstractSocket::ConnectedState)
         return;
     while (socket->bytesToWrite() < 4 * chunk.size()) {
+        if (m_endlessLimit > 0 && m_endlessBytes >= m_endlessLimit) {
+            socket->abort();
+            return;
+        }
         socket->write(chunk);
         m_endlessBytes += chunk.size();
     }

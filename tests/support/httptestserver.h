@@ -24,7 +24,8 @@ class QTcpSocket;
 //   - full: status, headers and a body sent with Content-Length;
 //   - streamed: status and headers, then scripted chunks with optional delays,
 //     sent with chunked transfer encoding (server-sent events, slow pages);
-//     it may drop the connection after its chunks instead of ending the body;
+//     it may drop the connection after its chunks instead of ending the body,
+//     or send them unframed, ended by closing the connection;
 //   - endless: status and headers, then `body` (if any) once, then one chunk
 //     repeated for as long as the client keeps reading (a runaway server);
 //   - silent: the request is read and recorded, and nothing is ever sent.
@@ -85,6 +86,11 @@ public:
         // (Qt may take a body whose headers, data and close all arrive at
         // once for a complete one: give the last chunk a delay.)
         bool closeMidStream = false;
+        // Streamed only: the chunks go out as they are, with neither chunk
+        // framing nor a length, and closing the connection ends the body (a
+        // server that frames its answer by closing). Nothing at this level
+        // then tells a cut body from a whole one.
+        bool unframed = false;
 
         static Response full(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain; charset=utf-8");
@@ -100,6 +106,7 @@ public:
         Response &withHeader(const QByteArray &name, const QByteArray &value);
         Response &withFirstByteDelay(int ms);
         Response &withCloseMidStream();
+        Response &withoutFraming();
     };
 
     using Handler = std::function<Response(const Request &)>;
@@ -136,6 +143,10 @@ public:
     void closeAllConnections();
     // Bytes written so far by endless answers (all connections).
     qint64 endlessBytesWritten() const { return m_endlessBytes; }
+    // Endless answers drop their connections once they have written this
+    // many bytes in all (0, the default: never), so a test of a client that
+    // fails to stop reading ends instead of filling memory.
+    void setEndlessLimit(qint64 bytes) { m_endlessLimit = bytes; }
 
 Q_SIGNALS:
     void requestReceived(const HttpTestServer::Request &request);
@@ -155,4 +166,5 @@ private:
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     qint64 m_endlessBytes = 0;
+    qint64 m_endlessLimit = 0;
 };

@@ -54,6 +54,14 @@ SseScript &SseScript::toolCall(std::optional<int> index, const QString &id, cons
     return delta(QJsonObject{{QStringLiteral("tool_calls"), QJsonArray{call}}});
 }
 
+SseScript &SseScript::finish(const QString &reason)
+{
+    return event(QJsonObject{
+        {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
+                                                           {QStringLiteral("delta"), QJsonObject{}},
+                                                           {QStringLiteral("finish_reason"), reason}}}}});
+}
+
 SseScript &SseScript::event(const QJsonObject &object)
 {
     return add("data: " + QJsonDocument(object).toJson(QJsonDocument::Compact), true);
@@ -99,6 +107,12 @@ SseScript &SseScript::closeMidStream()
     return *this;
 }
 
+SseScript &SseScript::withoutFraming()
+{
+    m_unframed = true;
+    return *this;
+}
+
 QByteArray SseScript::bytes() const
 {
     QByteArray all;
@@ -131,5 +145,6 @@ HttpTestServer::Response SseScript::toResponse(int status) const
 {
     HttpTestServer::Response r = HttpTestServer::Response::streamed(status, chunks(), "text/event-stream");
     r.closeMidStream = m_closeMidStream;
+    r.unframed = m_unframed;
     return r;
 }

@@ -54,6 +54,10 @@ public:
     SseScript &lineEnding(const QByteArray &ending);
     // Drops the connection after the last chunk instead of ending the body.
     SseScript &closeMidStream();
+    // Sends the body unframed, ended by closing the connection.
+    SseScript &withoutFraming();
+    // An event whose first choice ends with this finish_reason and an empty delta.
+    SseScript &finish(const QString &reason = QStringLiteral("stop"));
 
     // The whole body as one byte string.
     QByteArray bytes() const;
@@ -77,4 +81,5 @@ private:
     int m_splitDelay = 0;
     QByteArray m_ending = "\n";
     bool m_closeMidStream = false;
+    bool m_unframed = false;
 };

@@ -140,6 +140,16 @@ int main(int argc, char *argv[])
         }
         if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-lower-%1.png").arg(suffix))))
             return 1;
+        // The remove question, as its own window.
+        if (auto *page = qobject_cast<ItemDetailView *>(content.currentPage())) {
+            page->confirmRemove();
+            settle(100);
+            if (QDialog *alert = content.sheet()) {
+                if (!shoot(*alert, QDir(out).filePath(QStringLiteral("remove-alert-%1.png").arg(suffix))))
+                    return 1;
+                alert->reject();
+            }
+        }
         content.navigator()->setPath({Route::garment(cardigan->id())});
         if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-glyph-%1.png").arg(suffix))))
             return 1;

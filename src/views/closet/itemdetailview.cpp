@@ -19,6 +19,7 @@
 #include "views/shell/themedlabel.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -42,6 +43,8 @@ constexpr int tagSpacing = 8;
 constexpr int pairSpacing = 14;
 constexpr int toolbarSpacer = 8;
 constexpr qreal notesLineSpacing = 3;
+constexpr qreal alertTitlePoints = 15;
+constexpr qreal alertMessagePoints = 13;
 
 QFont headerLineFont()
 {
@@ -367,6 +370,15 @@ void ItemDetailView::confirmRemove()
     keep->setObjectName(QStringLiteral("alertKeep"));
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
+    // The question stands out above its message; the destructive choice
+    // reads as one.
+    if (auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        title->setFont(Theme::font(alertTitlePoints, QFont::DemiBold));
+    if (auto *message = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        message->setFont(Theme::font(alertMessagePoints));
+    QPalette danger = remove->palette();
+    danger.setColor(QPalette::ButtonText, Theme::danger().color());
+    remove->setPalette(danger);
     connect(remove, &QAbstractButton::clicked, this, &ItemDetailView::remove);
     m_content.openSheet(box);
 }
