@@ -47,6 +47,8 @@ private Q_SLOTS:
     void bannerFollowsTheDrafts();
     void tileShowsItsGlyphUntilThePhotoIsDecoded();
     void gridChangeMovesFadesAndSettles();
+    void headerButtonsOpenTheirSheets_data();
+    void headerButtonsOpenTheirSheets();
 
 private:
     GarmentPtr add(const QString &name, GarmentCategory category, const QString &colour, int minute,
@@ -461,6 +463,27 @@ void TestClosetView::gridChangeMovesFadesAndSettles()
     click(QStringLiteral("chipOuter"));
     QVERIFY(!motion.isPlaying());
     QVERIFY(grid()->leavingPieces().isEmpty());
+}
+
+void TestClosetView::headerButtonsOpenTheirSheets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("add a piece") << "closetAddPiece"
+                                 << "addSheet";
+    QTest::newRow("add from photos") << "closetAddFromPhotos"
+                                     << "inboxSheet";
+}
+
+void TestClosetView::headerButtonsOpenTheirSheets()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, sheet);
+    addFive();
+    open();
+    click(button);
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), sheet);
 }
 
 QTEST_MAIN(TestClosetView)
