@@ -1,9 +1,7 @@
 #include "views/closet/closettiledelegate.h"
 
 #include "views/closet/closetgridmodel.h"
-#include "views/shared/garmentglyph.h"
 #include "views/shared/garmenttileview.h"
-#include "views/shared/theme.h"
 
 #include <QPainter>
 
@@ -29,21 +27,9 @@ void ClosetTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     garmenttile::State state;
     state.hover = (option.state & QStyle::State_MouseOver) ? 1 : 0;
     state.focused = (option.state & QStyle::State_HasFocus) != 0;
-    const QRectF card = cardRect(option.rect);
-    const PhotoThumbnails::State photo =
-        garmenttile::paint(*painter, card, *piece, m_compact, state, m_thumbnails);
-    if (photo == PhotoThumbnails::State::Loading) {
-        // Until its photo is decoded the tile shows the glyph, not an empty
-        // square: the picture's place as the tile lays it out.
-        const garmenttile::Metrics &m = garmenttile::metrics(m_compact);
-        const QRectF lifted = card.translated(0, -state.hover);
-        const QRectF art(lifted.left() + m.padding, lifted.center().y() - m.picture / 2, m.picture,
-                         m.picture);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        GarmentGlyph::paint(*painter, art, piece->category(), piece->colors(), Theme::Radius::small);
-        painter->restore();
-    }
+    // Until its photo is decoded the tile shows the glyph, not an empty square.
+    garmenttile::paint(*painter, cardRect(option.rect), *piece, m_compact, state, m_thumbnails,
+                       garmenttile::WhileLoading::Glyph);
 }
 
 QSize ClosetTileDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
