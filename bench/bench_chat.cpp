@@ -7,6 +7,7 @@
 //   saved), against the model client reading the same stream on its own
 //   (goal: at most 1.3).
 #include "awaittask.h"
+#include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
 #include "chat/localchatbackend.h"
@@ -34,44 +35,13 @@ namespace {
 
 constexpr int ClosetPieces = 10000;
 
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+using benchsupport::scratch;
 
-// A closet with the variety of a real one: a few hundred brands, a few dozen
-// tags, colours from the palette and from photos.
+// A closet with the variety of a real one; every piece names a photo.
 QString closetStore()
 {
-    static const QString path = [] {
-        const QString file = scratch().filePath(QStringLiteral("closet.store"));
-        auto store = StoreContext::open(file);
-        QRandomGenerator rng(11);
-        const QStringList swatches{"#6f8a4e", "#aec088", "#efc46f", "#e8a88b",
-                                   "#6a8bab", "#e8dbbf", "#2a2620"};
-        const QDateTime start = QDateTime::currentDateTimeUtc().addYears(-5);
-        for (int i = 0; i < ClosetPieces; ++i) {
-            const QString main =
-                i % 3 ? swatches[i % swatches.size()]
-                      : QStringLiteral("#%1").arg(rng.bounded(0x1000000), 6, 16, QLatin1Char('0'));
-            QStringList tags;
-            for (int t = 0; t < 3; ++t)
-                tags.append(QStringLiteral("tag%1").arg(rng.bounded(40)));
-            auto piece = std::make_shared<Garment>(
-                QStringLiteral("Piece %1").arg(i), QStringLiteral("Cotton"),
-                i % 5 ? QStringLiteral("Brand %1").arg(rng.bounded(300)) : QString(), GarmentCategory(i % 4),
-                QStringList{main, QStringLiteral("#e7dcc6")}, QStringList{QStringLiteral("Spring")}, tags,
-                i % 3 ? std::optional<double>(i * 1.5) : std::nullopt, start.addSecs(i * 3600LL),
-                i % 50 ? QStringLiteral("ready") : QStringLiteral("review"), QStringLiteral("Some notes."),
-                QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.jpg"));
-            store->insert(piece);
-        }
-        if (!store->save())
-            std::fprintf(stderr, "could not build the bench store: %s\n", qPrintable(store->lastError()));
-        return file;
-    }();
-    return path;
+    return benchsupport::closetStore(QStringLiteral("closet.store"), ClosetPieces,
+                                     {QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.jpg")});
 }
 
 void BM_LoadClosetFromStore(benchmark::State &state)
@@ -241,19 +211,6 @@ void BM_NameSubstringScan(benchmark::State &state)
 }
 BENCHMARK(BM_NameSubstringScan)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -262,28 +219,18 @@ int main(int argc, char **argv)
     // The turn's one line per request would fill the table.
     QLoggingCategory::setFilterRules(QStringLiteral("threadwell.model.info=false"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double load = reporter.times["BM_LoadClosetFromStore"];
-    const double summary = reporter.times["BM_InstructionsWithClosetSummary"];
-    if (load > 0 && summary > 0)
-        std::printf("\n%-62s %6.3f (goal <= 0.2)\n", "instructions + summary of 10,000 pieces / loading them",
-                    summary / load);
-    const double turn = reporter.times["BM_LocalTurnLongAnswer/min_time:2.000/real_time"];
-    const double stream = reporter.times["BM_ClientStreamLongAnswer/min_time:2.000/real_time"];
-    if (turn > 0 && stream > 0)
-        std::printf("%-62s %6.3f (goal <= 1.3)\n", "a 200 KB answer: whole local turn / client stream read",
-                    turn / stream);
-    const double tool = reporter.times["BM_FindGarmentsTool"];
-    const double search = reporter.times["BM_FindGarmentsSearch"];
-    const double scan = reporter.times["BM_NameSubstringScan"];
-    if (search > 0 && scan > 0)
-        std::printf("%-62s %6.3f (goal <= 3)\n",
-                    "find_garments' search of 10,000 pieces / substring scan of names", search / scan);
-    if (tool > 0 && scan > 0)
-        std::printf("%-62s %6.3f\n", "  the whole call, its card stored and saved / the same scan",
-                    tool / scan);
+    std::printf("\n");
+    reporter.printRatio("instructions + summary of 10,000 pieces / loading them",
+                        "BM_InstructionsWithClosetSummary", "BM_LoadClosetFromStore", "at most 0.2");
+    reporter.printRatio("a 200 KB answer: whole local turn / client stream read", "BM_LocalTurnLongAnswer",
+                        "BM_ClientStreamLongAnswer", "at most 1.3");
+    reporter.printRatio("find_garments' search of 10,000 pieces / substring scan of names",
+                        "BM_FindGarmentsSearch", "BM_NameSubstringScan", "at most 3");
+    reporter.printRatio("  the whole call, its card stored and saved / the same scan", "BM_FindGarmentsTool",
+                        "BM_NameSubstringScan");
     return 0;
 }

@@ -160,6 +160,40 @@ void BM_SheetDropFiftyUntilReview(benchmark::State &state)
 }
 BENCHMARK(BM_SheetDropFiftyUntilReview)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The same fifty photos through the inbox alone, with no window: what the
+// sheet and the window add is the difference.
+void BM_InboxAloneFiftyUntilReview(benchmark::State &state)
+{
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("alone.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    settings.setBackend(StylistBackend::Apple);
+    StylistService stylist(settings, OnDeviceEngine::systemDefault());
+    auto store = StoreContext::open(scratch().filePath(QStringLiteral("alone.store")));
+    PhotoInbox inbox(&stylist, ImageStore(scratch().filePath(QStringLiteral("alone-images"))));
+    inbox.attach(store.get());
+    ImageClassifier::setModelDirectory(scratch().filePath(QStringLiteral("no-model")));
+    auto allInReview = [&] {
+        const QList<GarmentPtr> drafts = store->garments();
+        if (drafts.size() != BatchSize || inbox.isWorking() || inbox.loading() != 0)
+            return false;
+        for (const GarmentPtr &d : drafts)
+            if (d->statusRaw() != QLatin1String("review"))
+                return false;
+        return true;
+    };
+    for (auto _ : state) {
+        auto importing = inbox.importFiles(batchFiles());
+        if (!QTest::qWaitFor(allInReview, 600'000))
+            state.SkipWithError("not every photo became a draft in review");
+        state.PauseTiming();
+        for (const GarmentPtr &draft : store->garments())
+            inbox.discard(draft);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InboxAloneFiftyUntilReview)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_PhotoReaderFifty(benchmark::State &state)
 {
     ImageClassifier::setModelDirectory(scratch().filePath(QStringLiteral("no-model")));
@@ -209,5 +243,8 @@ int main(int argc, char **argv)
         std::printf("\n%-66s %6.2f\n",
                     "inbox sheet: 50 photos dropped until in review / reader alone (goal: at most 1.5)",
                     time("BM_SheetDropFiftyUntilReview") / time("BM_PhotoReaderFifty"));
+    if (time("BM_InboxAloneFiftyUntilReview") > 0 && time("BM_PhotoReaderFifty") > 0)
+        std::printf("%-66s %6.2f\n", "inbox alone, no window: 50 photos until in review / reader alone",
+                    time("BM_InboxAloneFiftyUntilReview") / time("BM_PhotoReaderFifty"));
     return 0;
 }

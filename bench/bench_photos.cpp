@@ -7,6 +7,7 @@
 // - importing 50 photos into the inbox at once against the sum of 50 single
 //   imports (well below 1 when the photo copies use every core).
 #include "awaittask.h"
+#include "benchsupport.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -35,11 +36,7 @@
 
 namespace {
 
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+using benchsupport::scratch;
 
 // A 4000 x 3000 photo with enough detail that JPEG has real work to do.
 QImage twelveMegapixelImage(int seed)
@@ -223,22 +220,6 @@ void BM_InboxImportFifty(benchmark::State &state)
 }
 BENCHMARK(BM_InboxImportFifty)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's time per iteration (in ns) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                // Keyed by the function name, without "/iterations:n".
-                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
-                    run.real_accumulated_time * 1e9 / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,25 +227,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto time = [&](const char *name) {
-        auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const char *label, const char *a, const char *b) {
-        if (time(a) > 0 && time(b) > 0)
-            std::printf("%-66s %6.2f\n", label, time(a) / time(b));
-    };
     std::printf("\n");
-    ratio("12 MP read / decode at 1/8 (goal: at most 1.5)", "BM_PhotoReaderRead", "BM_DecodeEighth");
-    ratio("12 MP read / full decode", "BM_PhotoReaderRead", "BM_DecodeFull");
-    ratio("12 MP read with a classifier / decode at 1/8", "BM_PhotoReaderReadWithClassifier",
-          "BM_DecodeEighth");
+    reporter.printRatio("12 MP read / decode at 1/8", "BM_PhotoReaderRead", "BM_DecodeEighth", "at most 1.5");
+    reporter.printRatio("12 MP read / full decode", "BM_PhotoReaderRead", "BM_DecodeFull");
+    reporter.printRatio("12 MP read with a classifier / decode at 1/8", "BM_PhotoReaderReadWithClassifier",
+                        "BM_DecodeEighth");
+    const auto time = [&reporter](const char *name) { return reporter.time(name); };
     if (time("BM_InboxImportFifty") > 0 && time("BM_InboxImportOne") > 0)
-        std::printf("%-66s %6.2f\n", "inbox: import of 50 photos / 50 single imports",
+        std::printf("%-72s %7.3f\n", "inbox: import of 50 photos / 50 single imports",
                     time("BM_InboxImportFifty") / (BatchSize * time("BM_InboxImportOne")));
     return 0;
 }

@@ -6,6 +6,7 @@
 //   with glyphs) through the grid delegate's painting function against
 //   filling the same rectangles with each tile's cached pixmap (goal: at
 //   most 2).
+#include "benchsupport.h"
 #include "model/garment.h"
 #include "model/imagestore.h"
 #include "views/shared/garmentart.h"
@@ -44,16 +45,9 @@ struct Fixture
     Fixture()
     {
         for (int i = 0; i < Tiles; ++i) {
-            QImage photo(800, 600, QImage::Format_RGB32);
-            photo.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
-            QPainter p(&photo);
-            p.fillRect(QRect(100 + i, 80, 400, 300), QColor::fromHsv((i * 53) % 360, 90, 120));
-            p.end();
-            QByteArray data;
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            photo.save(&buffer, "PNG");
-            pieces.append({GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, store.saveData(data)});
+            pieces.append({GarmentCategory::Tops,
+                           {QStringLiteral("#6f8a4e")},
+                           store.saveData(benchsupport::photoData(i))});
         }
         // Warm the cache: one paint asks for every photo.
         paintArt();
@@ -159,15 +153,8 @@ struct TileFixture
         for (int i = 0; i < Tiles; ++i) {
             // Every other piece has a photo; the others show their glyph.
             std::optional<QString> photo;
-            if (i % 2 == 0) {
-                QImage image(800, 600, QImage::Format_RGB32);
-                image.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
-                QByteArray data;
-                QBuffer buffer(&data);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
-                photo = store.saveData(data);
-            }
+            if (i % 2 == 0)
+                photo = store.saveData(benchsupport::photoData(i));
             pieces.append(std::make_shared<Garment>(
                 QStringLiteral("Piece number %1 with a longer name").arg(i), QStringLiteral("washed linen"),
                 i % 3 ? QStringLiteral("Arket") : QString(), categories.at(i % categories.size()),
@@ -239,21 +226,6 @@ void BM_CompactTilesSixtyCachedPixmaps(benchmark::State &state)
 }
 BENCHMARK(BM_CompactTilesSixtyCachedPixmaps)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration (in ns) for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
-                    run.real_accumulated_time * 1e9 / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -262,25 +234,18 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     Theme::setAppearance(AppAppearance::Light);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto time = [&](const char *name) {
-        auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    auto ratio = [&](const char *label, const char *a, const char *b) {
-        if (time(a) > 0 && time(b) > 0)
-            std::printf("%-66s %6.2f\n", label, time(a) / time(b));
-    };
     std::printf("\n");
-    ratio("garment art, 60 cached photos / 60 plain pixmaps (goal: at most 2)", "BM_GarmentArtSixtyPhotos",
-          "BM_PlainPixmapsSixty");
-    ratio("60 glyphs (cache warm) / 60 plain pixmaps", "BM_GarmentGlyphSixty", "BM_PlainPixmapsSixty");
-    ratio("60 glyphs painted afresh / 60 plain pixmaps", "BM_GarmentGlyphSixtyUncached",
-          "BM_PlainPixmapsSixty");
-    ratio("60 compact tiles painted / their 60 cached pixmaps (goal: at most 2)", "BM_CompactTilesSixty",
-          "BM_CompactTilesSixtyCachedPixmaps");
+    reporter.printRatio("garment art, 60 cached photos / 60 plain pixmaps", "BM_GarmentArtSixtyPhotos",
+                        "BM_PlainPixmapsSixty", "at most 2");
+    reporter.printRatio("60 glyphs (cache warm) / 60 plain pixmaps", "BM_GarmentGlyphSixty",
+                        "BM_PlainPixmapsSixty");
+    reporter.printRatio("60 glyphs painted afresh / 60 plain pixmaps", "BM_GarmentGlyphSixtyUncached",
+                        "BM_PlainPixmapsSixty");
+    reporter.printRatio("60 compact tiles painted / their 60 cached pixmaps", "BM_CompactTilesSixty",
+                        "BM_CompactTilesSixtyCachedPixmaps", "at most 2");
     return 0;
 }

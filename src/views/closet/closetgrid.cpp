@@ -4,6 +4,7 @@
 #include "model/colourname.h"
 
 #include <QCollator>
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -107,6 +108,37 @@ bool isBlank(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
+bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether the lower-cased text contains the query. Typing runs this over
+// every piece, so when both are plain ASCII the text is lower-cased as it is
+// compared instead of copied.
+bool lowerContains(const QString &text, const QString &query, bool asciiQuery)
+{
+    if (!asciiQuery || !isAscii(text))
+        return text.toLower().contains(query);
+    const qsizetype n = text.size();
+    const qsizetype m = query.size();
+    const QChar *t = text.constData();
+    const QChar *q = query.constData();
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        qsizetype j = 0;
+        while (j < m && lower(t[i + j].unicode()) == q[j].unicode())
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
 QString familyRaw(const Garment &g)
 {
     return colourfamily::rawValue(colourfamily::nearest(g.primaryHex()));
@@ -125,25 +157,63 @@ QString searchQuery(const QString &search)
     return search.mid(start, end - start).toLower();
 }
 
+namespace {
+
+// One query matched against many pieces. Most closets repeat a few main
+// colours, so each colour's verdict is worked out once per query.
+class QueryMatcher
+{
+public:
+    explicit QueryMatcher(const QString &query) : m_query(query), m_ascii(isAscii(query)) {}
+
+    bool matches(const Garment &garment)
+    {
+        // Read through the stored row: no copies of the texts, which typing
+        // would make for every piece on every keystroke.
+        const Garment::Row &row = garment.row();
+        if (lowerContains(row.name, m_query, m_ascii))
+            return true;
+        if (lowerContains(row.brand, m_query, m_ascii))
+            return true;
+        if (lowerContains(row.material, m_query, m_ascii))
+            return true;
+        for (const QString &tag : row.tags) {
+            if (tag.contains(m_query))
+                return true;
+        }
+        if (row.colors.isEmpty())
+            return colourVerdict(garment.primaryHex());
+        return colourVerdict(row.colors.first());
+    }
+
+private:
+    bool colourVerdict(const QString &hex)
+    {
+        const auto known = m_colours.constFind(hex);
+        if (known != m_colours.cend())
+            return *known;
+        const bool verdict = lowerContains(colourName(hex), m_query, m_ascii);
+        m_colours.insert(hex, verdict);
+        return verdict;
+    }
+
+    QString m_query;
+    bool m_ascii;
+    QHash<QString, bool> m_colours;
+};
+
+} // namespace
+
 bool matches(const Garment &garment, const QString &query)
 {
-    if (garment.name().toLower().contains(query))
-        return true;
-    if (garment.brand().toLower().contains(query))
-        return true;
-    if (garment.material().toLower().contains(query))
-        return true;
-    for (const QString &tag : garment.tags()) {
-        if (tag.contains(query))
-            return true;
-    }
-    return colourName(garment.primaryHex()).toLower().contains(query);
+    return QueryMatcher(query).matches(garment);
 }
 
 QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<GarmentCategory> filter,
                         ClosetSort sort, const QString &search)
 {
     const QString query = searchQuery(search);
+    QueryMatcher matcher(query);
     QList<GarmentPtr> out;
     out.reserve(garments.size());
     for (const GarmentPtr &g : garments) {
@@ -151,15 +221,28 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
             continue;
         if (filter && g->category() != *filter)
             continue;
-        if (!query.isEmpty() && !matches(*g, query))
+        if (!query.isEmpty() && !matcher.matches(*g))
             continue;
         out.append(g);
     }
 
     switch (sort) {
-    case ClosetSort::Recent:
-        out = newestFirst(out);
+    case ClosetSort::Recent: {
+        // Keys once per piece: comparing dates afresh in every comparison
+        // costs more than the sort itself.
+        QList<std::pair<qint64, GarmentPtr>> keyed;
+        keyed.reserve(out.size());
+        for (const GarmentPtr &g : out) {
+            const QDateTime &added = g->row().addedAt;
+            keyed.append(
+                {added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), g});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (qsizetype i = 0; i < keyed.size(); ++i)
+            out[i] = keyed[i].second;
         break;
+    }
     case ClosetSort::Name: {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);

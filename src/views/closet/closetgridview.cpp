@@ -4,8 +4,10 @@
 #include "views/closet/closettiledelegate.h"
 #include "views/shared/garmenttileview.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -48,13 +50,98 @@ ClosetGridView::ClosetGridView(QWidget *parent, PhotoThumbnails *thumbnails)
     // A decoded photo repaints the tiles in view; the rest paint from the
     // cache when they scroll in.
     connect(m_thumbnails, &PhotoThumbnails::ready, viewport(), qOverload<>(&QWidget::update));
+    m_delegate->setMotion(&m_motion);
+    m_motionAnimation.setStartValue(0.0);
+    m_motionAnimation.setEndValue(1.0);
+    connect(&m_motionAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_motion.progress = value.toReal();
+        viewport()->update();
+    });
+    connect(&m_motionAnimation, &QVariantAnimation::finished, this, &ClosetGridView::stopMotion);
     setDensity(m_density);
 }
 
 void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
 {
+    const QList<GarmentPtr> &before = m_model->pieces();
+    bool sameIds = before.size() == pieces.size();
+    for (qsizetype i = 0; sameIds && i < pieces.size(); ++i)
+        sameIds = before.at(i)->id() == pieces.at(i)->id();
+    if (!sameIds && !Theme::reducedMotion() && isVisible())
+        startMotion(pieces);
+    else if (!sameIds)
+        stopMotion();
     m_model->setPieces(pieces);
     relayout();
+    if (m_motion.isPlaying())
+        m_motionAnimation.start();
+}
+
+QList<GarmentPtr> ClosetGridView::leavingPieces() const
+{
+    QList<GarmentPtr> out;
+    for (const Leaving &l : m_leaving)
+        out.append(l.piece);
+    return out;
+}
+
+void ClosetGridView::startMotion(const QList<GarmentPtr> &next)
+{
+    m_motionAnimation.stop();
+    m_motion.from.clear();
+    m_leaving.clear();
+    // Only the tiles in view matter: the grid is as tall as all its rows and
+    // the page's scroll area shows a part of it.
+    const QRect visible = viewport()->visibleRegion().boundingRect();
+    const int rowHeight = gridSize().height();
+    const int count = int(m_model->rowCount());
+    if (!visible.isEmpty() && rowHeight > 0 && count > 0) {
+        const int first = qMax(0, visible.top() / rowHeight) * m_columns;
+        const int last = qMin(count - 1, (visible.bottom() / rowHeight + 1) * m_columns - 1);
+        QHash<QUuid, GarmentPtr> shownBefore;
+        for (int row = first; row <= last; ++row) {
+            const QRect cell = visualRect(m_model->index(row));
+            if (!cell.intersects(visible))
+                continue;
+            const GarmentPtr piece = m_model->pieceAt(row);
+            m_motion.from.insert(piece->id(), cell);
+            shownBefore.insert(piece->id(), piece);
+        }
+        for (const GarmentPtr &piece : next) {
+            if (shownBefore.isEmpty())
+                break;
+            shownBefore.remove(piece->id());
+        }
+        for (const GarmentPtr &piece : std::as_const(shownBefore))
+            m_leaving.append({piece, m_motion.from.value(piece->id())});
+    }
+    const Theme::Motion motion = Theme::motion();
+    m_motionAnimation.setDuration(motion.durationMs);
+    m_motionAnimation.setEasingCurve(motion.curve);
+    m_motion.progress = 0;
+    m_motion.playing = true;
+}
+
+void ClosetGridView::stopMotion()
+{
+    m_motionAnimation.stop();
+    m_motion.playing = false;
+    m_motion.progress = 1;
+    m_motion.from.clear();
+    m_leaving.clear();
+    viewport()->update();
+}
+
+void ClosetGridView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!m_motion.isPlaying() || m_leaving.isEmpty())
+        return;
+    // The tiles that left fade out where they were.
+    QPainter painter(viewport());
+    const qreal fade = 1 - qBound<qreal>(0, m_motion.progress, 1);
+    for (const Leaving &l : std::as_const(m_leaving))
+        m_delegate->paintTile(&painter, l.cell, *l.piece, false, false, fade);
 }
 
 void ClosetGridView::setDensity(Density density)

@@ -2,8 +2,10 @@
 
 #include "model/garment.h"
 #include "views/closet/closetgrid.h"
+#include "views/closet/closettiledelegate.h"
 
 #include <QListView>
+#include <QVariantAnimation>
 
 class ClosetGridModel;
 class ClosetTileDelegate;
@@ -35,6 +37,11 @@ public:
     void setColumnMinimum(int points);
 
     int columnCount() const { return m_columns; }
+    // The change motion under way (progress 1 when none).
+    const ClosetGridMotion &motion() const { return m_motion; }
+    QVariantAnimation *motionAnimation() { return &m_motionAnimation; }
+    // The pieces that left the view and fade out while the motion plays.
+    QList<GarmentPtr> leavingPieces() const;
     // The width of a tile as drawn (a column without the spacing).
     int columnWidth() const;
     // The height the view needs for its rows at a given width.
@@ -45,6 +52,7 @@ Q_SIGNALS:
     void pieceOpened(const QUuid &id);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -52,6 +60,9 @@ protected:
 
 private:
     void relayout();
+    // Notes the cells of the tiles now in view before `next` replaces them.
+    void startMotion(const QList<GarmentPtr> &next);
+    void stopMotion();
     int columnsFor(int width) const;
 
     ClosetGridModel *m_model;
@@ -60,4 +71,12 @@ private:
     Density m_density = Density::Comfortable;
     int m_columns = 1;
     int m_columnMinimum = 0;
+    ClosetGridMotion m_motion;
+    QVariantAnimation m_motionAnimation;
+    struct Leaving
+    {
+        GarmentPtr piece;
+        QRect cell;
+    };
+    QList<Leaving> m_leaving;
 };

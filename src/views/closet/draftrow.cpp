@@ -319,6 +319,8 @@ void DraftRow::setGarment(GarmentPtr garment)
 {
     if (!garment)
         return;
+    if (garment == m_garment && m_shown && *m_shown == m_garment->row())
+        return;
     m_garment = std::move(garment);
     refresh();
 }
@@ -349,6 +351,7 @@ void DraftRow::setThought(const QString &thought)
 
 void DraftRow::refresh()
 {
+    m_shown = m_garment->row();
     m_form = draftrow::formOf(*m_garment);
     static_cast<DraftThumb *>(m_thumb)->set(GarmentArt::Content::of(*m_garment),
                                             draftrow::thumbnailOpacity(m_form));

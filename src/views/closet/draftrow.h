@@ -82,6 +82,8 @@ private:
     std::optional<QString> m_failure;
     QString m_thought;
     bool m_nameEdited = false;
+    // The draft's fields as last shown, so an unchanged draft costs nothing.
+    std::optional<Garment::Row> m_shown;
 
     QWidget *m_thumb = nullptr;
     QStackedWidget *m_content = nullptr;

@@ -25,8 +25,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -418,11 +418,17 @@ void InboxView::syncRows()
         }
     }
     if (order != m_order) {
-        for (const QUuid &id : m_order)
-            if (DraftRow *row = m_rows.value(id))
-                m_rowColumn->removeWidget(row);
-        for (const QUuid &id : order)
-            m_rowColumn->addWidget(m_rows.value(id));
+        if (order.size() > m_order.size() && order.first(m_order.size()) == m_order) {
+            // New drafts at the end, the usual case while a batch comes in.
+            for (qsizetype i = m_order.size(); i < order.size(); ++i)
+                m_rowColumn->addWidget(m_rows.value(order.at(i)));
+        } else {
+            for (const QUuid &id : m_order)
+                if (DraftRow *row = m_rows.value(id))
+                    m_rowColumn->removeWidget(row);
+            for (const QUuid &id : order)
+                m_rowColumn->addWidget(m_rows.value(id));
+        }
         m_order = order;
     }
     refreshRowStates();

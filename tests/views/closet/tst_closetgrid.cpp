@@ -167,6 +167,14 @@ void TestClosetGrid::matches_data()
         << ""
         << "Cotton" << QStringList{} << QStringList{QStringLiteral("#e8dbbf"), QStringLiteral("#6a8bab")}
         << "denim" << false;
+    // Lower-casing, not case folding: a long s typed in the query is not an s.
+    QTest::newRow("long s in the query")
+        << "Scarf"
+        << ""
+        << "Wool" << QStringList{} << sage << QString::fromUtf8("\u017fcarf") << false;
+    QTest::newRow("sharp s in the name")
+        << QString::fromUtf8("STRA\u00dfE") << ""
+        << "Wool" << QStringList{} << sage << QString::fromUtf8("stra\u00dfe") << true;
     QTest::newRow("nothing") << "Tee"
                              << "Acme"
                              << "Cotton" << QStringList{QStringLiteral("work")} << sage << "wool" << false;

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 // The closet page inside the window's content view, on a real temporary
 // store, driven through its widgets.
@@ -45,6 +46,9 @@ private Q_SLOTS:
     void gridKeepsItsScrollPlaceAcrossARead();
     void bannerFollowsTheDrafts();
     void tileShowsItsGlyphUntilThePhotoIsDecoded();
+    void gridChangeMovesFadesAndSettles();
+    void headerButtonsOpenTheirSheets_data();
+    void headerButtonsOpenTheirSheets();
 
 private:
     GarmentPtr add(const QString &name, GarmentCategory category, const QString &colour, int minute,
@@ -76,6 +80,7 @@ void TestClosetView::init()
 void TestClosetView::cleanup()
 {
     m_bed.reset();
+    Theme::setReducedMotion(true);
 }
 
 GarmentPtr TestClosetView::add(const QString &name, GarmentCategory category, const QString &colour,
@@ -403,6 +408,82 @@ void TestClosetView::tileShowsItsGlyphUntilThePhotoIsDecoded()
     thumbnails.waitForIdle();
     QCoreApplication::processEvents();
     QVERIFY(!samePicture(render(0), render(1)));
+}
+
+void TestClosetView::gridChangeMovesFadesAndSettles()
+{
+    addFive();
+    open();
+    Theme::setReducedMotion(false);
+    const auto cellOf = [this](const QString &name) {
+        const QList<GarmentPtr> &pieces = grid()->gridModel()->pieces();
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (pieces[i]->name() == name)
+                return std::pair(pieces[i]->id(), grid()->visualRect(grid()->model()->index(int(i), 0)));
+        }
+        return std::pair(QUuid(), QRect());
+    };
+    grid()->doItemsLayout();
+    const auto [rainId, rainBefore] = cellOf(QStringLiteral("Rain coat"));
+    const auto [woolId, woolBefore] = cellOf(QStringLiteral("Wool coat"));
+
+    click(QStringLiteral("chipOuter"));
+    const ClosetGridMotion &motion = grid()->motion();
+    QVERIFY(motion.isPlaying());
+    QVariantAnimation *animation = grid()->motionAnimation();
+    animation->setCurrentTime(0);
+    const QRect rainAfter = cellOf(QStringLiteral("Rain coat")).second;
+    QVERIFY(rainAfter != rainBefore);
+    // At the start every tile still stands where it was; the rest fade out.
+    QCOMPARE(motion.cellAt(rainId, rainAfter), rainBefore);
+    QCOMPARE(motion.cellAt(woolId, woolBefore), woolBefore);
+    QStringList leaving;
+    for (const GarmentPtr &p : grid()->leavingPieces())
+        leaving << p->name();
+    leaving.sort();
+    QCOMPARE(leaving, (QStringList{"Linen shirt", "Wide trousers", "Wrap dress"}));
+
+    animation->setCurrentTime(animation->duration() / 2);
+    const QRect halfway = motion.cellAt(rainId, rainAfter);
+    QVERIFY(halfway != rainBefore && halfway != rainAfter);
+
+    animation->setCurrentTime(animation->duration());
+    QVERIFY(!motion.isPlaying());
+    QVERIFY(grid()->leavingPieces().isEmpty());
+    QCOMPARE(motion.cellAt(rainId, rainAfter), rainAfter);
+
+    // Pieces coming back fade in from nothing.
+    click(QStringLiteral("chipAll"));
+    animation->setCurrentTime(0);
+    QCOMPARE(motion.opacityOf(cellOf(QStringLiteral("Wrap dress")).first), 0.0);
+    QCOMPARE(motion.opacityOf(rainId), 1.0);
+
+    // With reduced motion the grid changes at once.
+    Theme::setReducedMotion(true);
+    click(QStringLiteral("chipOuter"));
+    QVERIFY(!motion.isPlaying());
+    QVERIFY(grid()->leavingPieces().isEmpty());
+}
+
+void TestClosetView::headerButtonsOpenTheirSheets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("add a piece") << "closetAddPiece"
+                                 << "addSheet";
+    QTest::newRow("add from photos") << "closetAddFromPhotos"
+                                     << "inboxSheet";
+}
+
+void TestClosetView::headerButtonsOpenTheirSheets()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, sheet);
+    addFive();
+    open();
+    click(button);
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), sheet);
 }
 
 QTEST_MAIN(TestClosetView)

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void rowEditsAreSavedAtOnce();
     void rowAddNeedsANameAndShowsNoToast();
     void retryReadsAFailedDraftAgain();
+    void closingStopsNothingAndTheBannerOpensItAgain();
 
 private:
     InboxView *openSheet();
@@ -493,6 +494,30 @@ void TestInboxView::retryReadsAFailedDraftAgain()
     QVERIFY(waitAllInReview(1));
     QCOMPARE(r->form(), draftrow::Form::Review);
     QCOMPARE(draft->name(), QStringLiteral("Olive wool cardigan"));
+}
+
+void TestInboxView::closingStopsNothingAndTheBannerOpensItAgain()
+{
+    const QByteArray json = QJsonDocument(modelAnswer().generatedContent()).toJson(QJsonDocument::Compact);
+    m_server->queueStream(SseScript().pause(1000).content(QString::fromUtf8(json)).done());
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QVERIFY(
+        drop(sheet, {jpeg(QStringLiteral("a.jpg"), 0xff6f8a4e), jpeg(QStringLiteral("b.jpg"), 0xff33475c)}));
+    QTRY_COMPARE(drafts().size(), 2);
+    QVERIFY(m_bed->content()->inbox()->isWorking());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_VERIFY(!m_bed->content()->sheet());
+
+    // The drafts are still read, and the closet's banner offers them.
+    QTRY_VERIFY(m_bed->find(QStringLiteral("inboxBanner")) &&
+                m_bed->find(QStringLiteral("inboxBanner"))->isVisible());
+    QVERIFY(m_bed->click(QStringLiteral("inboxBannerReview")));
+    sheet = qobject_cast<InboxView *>(m_bed->content()->sheet());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->rows().size(), 2);
+    QVERIFY(waitAllInReview(2));
+    QCOMPARE(named<GlassButton>(sheet, "inboxAddAll")->label(), QStringLiteral("Add all 2 to closet"));
 }
 
 QTEST_MAIN(TestInboxView)

@@ -1,0 +1,201 @@
+// The closet page on a closet of 10,000 pieces. Prints, from one run:
+// - a scroll step of the roomy grid (the page scrolled on by a wheel step and
+//   one viewport painted) whose pieces all have photos, already in the
+//   thumbnail cache, against the same step over 10,000 pieces without photos
+//   (goal: at most 2);
+// - the grid following a typed query (the pieces filtered, sorted and handed
+//   to the grid, its change motion started) against loading the pieces from
+//   the store file (goal: at most 0.1).
+#include "benchsupport.h"
+#include "model/imagestore.h"
+#include "model/storecontext.h"
+#include "views/closet/closetgrid.h"
+#include "views/closet/closetgridview.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+#include "views/shell/closetlists.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using benchsupport::scratch;
+
+namespace {
+
+constexpr int Pieces = 10000;
+// Distinct photo files, named in turn by the pieces: enough for many screens
+// of different photos, few enough to make quickly.
+constexpr int DistinctPhotos = 300;
+constexpr QSize Viewport(1100, 800);
+constexpr int WheelStep = 120;
+
+// A store's closet pieces in the grid, inside a scroll area of a window's
+// size, as the closet page holds it.
+struct GridPage
+{
+    GridPage(const QString &storeFile, PhotoThumbnails &thumbnails)
+    {
+        auto store = StoreContext::open(storeFile);
+        pieces = ClosetLists::split(ClosetLists::newestFirst(store->garments())).closetPieces;
+        area.setFrameShape(QFrame::NoFrame);
+        area.setWidgetResizable(true);
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        grid = new ClosetGridView(column, &thumbnails);
+        layout->addWidget(grid);
+        layout->addStretch(1);
+        area.setWidget(column);
+        area.resize(Viewport);
+        area.show();
+        grid->setPieces(closetgrid::shown(pieces, std::nullopt, ClosetSort::Recent, QString()));
+        QCoreApplication::processEvents();
+    }
+
+    // Scrolls on by a wheel step (back to the top after the end) and paints
+    // what is then in view.
+    void scrollStep(QImage &canvas)
+    {
+        QScrollBar *bar = area.verticalScrollBar();
+        const int next = bar->value() + WheelStep;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        area.viewport()->render(&canvas);
+    }
+
+    QList<GarmentPtr> pieces;
+    QScrollArea area;
+    ClosetGridView *grid = nullptr;
+};
+
+struct Bench
+{
+    ImageStore images{scratch().filePath(QStringLiteral("images"))};
+    PhotoThumbnails thumbnails{images};
+    QImage canvas{Viewport, QImage::Format_ARGB32_Premultiplied};
+    std::unique_ptr<GridPage> withPhotos;
+    std::unique_ptr<GridPage> plain;
+    QString plainStore;
+
+    Bench()
+    {
+        QStringList photos;
+        for (int i = 0; i < DistinctPhotos; ++i)
+            photos.append(images.saveData(benchsupport::photoData(i)));
+        withPhotos = std::make_unique<GridPage>(
+            benchsupport::closetStore(QStringLiteral("photos.store"), Pieces, photos), thumbnails);
+        plainStore = benchsupport::closetStore(QStringLiteral("plain.store"), Pieces);
+        plain = std::make_unique<GridPage>(plainStore, thumbnails);
+
+        // Warm the thumbnail cache: scroll until every photo was asked for
+        // once, then wait for the decodes and paint once more.
+        const int rowsWithEveryPhoto = DistinctPhotos / qMax(1, withPhotos->grid->columnCount()) + 2;
+        const int steps = rowsWithEveryPhoto * (withPhotos->grid->gridSize().height() / WheelStep + 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            withPhotos->area.verticalScrollBar()->setValue(0);
+            for (int i = 0; i < steps; ++i)
+                withPhotos->scrollStep(canvas);
+            thumbnails.waitForIdle();
+            QCoreApplication::processEvents();
+        }
+        withPhotos->area.verticalScrollBar()->setValue(0);
+    }
+};
+
+// Made on first use and dropped before the application object goes.
+std::unique_ptr<Bench> theBench;
+
+Bench &bench()
+{
+    if (!theBench)
+        theBench = std::make_unique<Bench>();
+    return *theBench;
+}
+
+void BM_ClosetScrollStepPhotos(benchmark::State &state)
+{
+    Bench &b = bench();
+    int decoded = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&b.thumbnails, &PhotoThumbnails::ready, [&decoded] { ++decoded; });
+    for (auto _ : state) {
+        b.withPhotos->scrollStep(b.canvas);
+        benchmark::DoNotOptimize(b.canvas.constBits());
+    }
+    // A photo missing from the cache would have started a decode.
+    b.thumbnails.waitForIdle();
+    QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    state.counters["decodes"] = decoded;
+}
+BENCHMARK(BM_ClosetScrollStepPhotos)->Unit(benchmark::kMicrosecond);
+
+void BM_ClosetScrollStepPlain(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        b.plain->scrollStep(b.canvas);
+        benchmark::DoNotOptimize(b.canvas.constBits());
+    }
+}
+BENCHMARK(BM_ClosetScrollStepPlain)->Unit(benchmark::kMicrosecond);
+
+void BM_ClosetLoadFromStore(benchmark::State &state)
+{
+    const QString path = bench().plainStore;
+    for (auto _ : state) {
+        auto store = StoreContext::open(path);
+        benchmark::DoNotOptimize(store->garments().size());
+    }
+}
+BENCHMARK(BM_ClosetLoadFromStore)->Unit(benchmark::kMillisecond);
+
+void BM_ClosetTypedQuery(benchmark::State &state)
+{
+    Bench &b = bench();
+    // Two queries in turn, so the grid's pieces change every time: a brand
+    // and a tag, each matching a part of the closet.
+    const QString queries[] = {QStringLiteral(" brand 1"), QStringLiteral("tag3")};
+    int i = 0;
+    // With the grid's change motion: its start is part of following a query.
+    Theme::setReducedMotion(false);
+    for (auto _ : state) {
+        const QList<GarmentPtr> shown =
+            closetgrid::shown(b.plain->pieces, std::nullopt, ClosetSort::Recent, queries[i++ % 2]);
+        b.plain->grid->setPieces(shown);
+        benchmark::DoNotOptimize(shown.size());
+    }
+    Theme::setReducedMotion(true);
+    b.plain->grid->setPieces(b.plain->pieces);
+}
+BENCHMARK(BM_ClosetTypedQuery)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setAppearance(AppAppearance::Light);
+    // Scrolling is measured without a change motion playing.
+    Theme::setReducedMotion(true);
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    theBench.reset();
+
+    std::printf("\n");
+    reporter.printRatio("closet scroll step, 10,000 pieces: cached photos / no photos",
+                        "BM_ClosetScrollStepPhotos", "BM_ClosetScrollStepPlain", "at most 2");
+    reporter.printRatio("closet grid after a typed query / loading 10,000 pieces", "BM_ClosetTypedQuery",
+                        "BM_ClosetLoadFromStore", "at most 0.1");
+    return 0;
+}

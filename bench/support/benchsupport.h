@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+#include <vector>
+
+// What the benchmarks share: a scratch folder, generated photos, a closet
+// store of realistic size, and a reporter that prints goals as ratios of two
+// benchmarks measured in the same run.
+namespace benchsupport {
+
+// A temporary folder that lives as long as the run.
+QTemporaryDir &scratch();
+
+// A PNG photo of `size`: a field and a block of another colour, both
+// following `seed`, so photos made from different seeds differ.
+QByteArray photoData(int seed, QSize size = QSize(800, 600));
+
+// A store file in scratch() named `fileName`, made on the first call, holding
+// `pieces` pieces with the variety of a real closet: a few hundred brands, a
+// few dozen tags, colours from the palette and from photos, one piece in
+// fifty a draft. With `photos`, piece i names photos[i % photos.size()] as
+// its photo; without, it has none.
+QString closetStore(const QString &fileName, int pieces, const QStringList &photos = {});
+
+// Keeps each benchmark's real time per iteration (ns), keyed by the
+// function's name (without "/iterations:n", "/real_time" and the like).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override;
+    // 0 when the benchmark did not run or failed.
+    double time(const std::string &name) const;
+    // Prints the label and a / b, with the goal when one is given, when both ran.
+    void printRatio(const char *label, const char *a, const char *b, const char *goal = nullptr) const;
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace benchsupport
