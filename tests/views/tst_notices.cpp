@@ -278,6 +278,21 @@ void TestNotices::paletteStripBlocks()
     strip->setHexes({});
     const QImage empty = page.grab().toImage();
     QCOMPARE(empty.pixelColor(52, 4), QColor(Qt::white));
+
+    // More colours than the gaps leave room for: the blocks close up and
+    // still fill the bar in their shares, three quarters olive, one rust.
+    const QList<QRectF> tight = PaletteStrip::blockRects(1000, 104, 8);
+    QCOMPARE(tight.size(), 1000);
+    QVERIFY(tight.first().width() > 0);
+    QCOMPARE(tight.last().right(), 104.0);
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << (i < 750 ? QStringLiteral("#6f8a4e") : QStringLiteral("#b5562f"));
+    strip->setHexes(many);
+    const QImage crowded = page.grab().toImage();
+    QCOMPARE(crowded.pixelColor(20, 4), QColor(0x6f, 0x8a, 0x4e));
+    QCOMPARE(crowded.pixelColor(70, 4), QColor(0x6f, 0x8a, 0x4e));
+    QCOMPARE(crowded.pixelColor(90, 4), QColor(0xb5, 0x56, 0x2f));
 }
 
 QTEST_MAIN(TestNotices)

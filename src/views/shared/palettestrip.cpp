@@ -30,9 +30,13 @@ QList<QRectF> PaletteStrip::blockRects(int count, qreal width, qreal height)
     QList<QRectF> out;
     if (count <= 0)
         return out;
-    const qreal share = qMax<qreal>(0, (width - gap * (count - 1)) / count);
+    // When the gaps alone would leave the blocks less than a pixel each, a
+    // large closet would show an empty bar: the blocks then close up and
+    // share the whole width, so the bar still shows the families' shares.
+    const qreal spacing = width - gap * (count - 1) >= count ? gap : 0;
+    const qreal share = qMax<qreal>(0, (width - spacing * (count - 1)) / count);
     for (int i = 0; i < count; ++i)
-        out << QRectF(i * (share + gap), 0, share, height);
+        out << QRectF(i * (share + spacing), 0, share, height);
     return out;
 }
 
@@ -56,14 +60,20 @@ void PaletteStrip::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     const QList<QRectF> blocks = blockRects(int(m_hexes.size()), width(), m_height);
     for (int i = 0; i < blocks.size(); ++i) {
-        // Blocks past the edge, or squeezed to nothing, paint nothing: a
-        // large closet's thousands of them are not even coloured.
-        const QRectF &block = blocks.at(i);
+        QRectF block = blocks.at(i);
         if (block.left() >= width())
             break;
         if (block.width() <= 0)
             continue;
+        // Closed-up neighbours of one colour are one rectangle: a large
+        // closet's thousands of blocks come down to a run per colour.
+        int last = i;
+        while (last + 1 < blocks.size() && m_hexes.at(last + 1) == m_hexes.at(i) &&
+               qFuzzyCompare(blocks.at(last + 1).left(), blocks.at(last).right()))
+            ++last;
+        block.setRight(blocks.at(last).right());
         p.setBrush(colorFromHex(m_hexes.at(i)));
         p.drawRect(block);
+        i = last;
     }
 }
