@@ -152,6 +152,7 @@ QCoro::Task<void> PhotoInbox::process(QUuid id)
         draft->imagePath() ? m_images.pathFor(*draft->imagePath()) : std::nullopt;
     if (!path) {
         draft->setStatusRaw(garmentstatus::rawValue(GarmentStatus::Error));
+        saveContext();
         co_return;
     }
     draft.reset(); // hold only the id while waiting

@@ -446,6 +446,8 @@ void TestPhotoInbox::draftWithoutPhotoIsAnError()
     QCOMPARE(none->statusRaw(), error);
     QCOMPARE(foreign->statusRaw(), error);
     QVERIFY(m_inbox->failures().isEmpty());
+    // Saved at once, so the screens that follow the store see the failure.
+    QVERIFY(!m_store->hasChanges());
 }
 
 void TestPhotoInbox::discardRemovesRecordAndPhoto()

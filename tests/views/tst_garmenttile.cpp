@@ -1,11 +1,14 @@
 #include "model/garment.h"
+#include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "views/shared/garmentmini.h"
 #include "views/shared/garmenttileview.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,37 @@ GarmentPtr piece(const QString &name, const QString &material, const QString &br
                                      QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")},
                                      QStringList{}, QStringList{}, std::nullopt,
                                      QDateTime::currentDateTimeUtc(), QStringLiteral("ready"), QString());
+}
+
+// A small photo in `store`, by its name there.
+QString storedPhoto(const ImageStore &store, const QColor &colour)
+{
+    QImage image(120, 90, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return store.saveData(data);
+}
+
+// Whether two images differ nowhere by more than a rounding step per channel.
+bool nearlyEqual(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            if (qAbs(qRed(p[col]) - qRed(q[col])) > 2 || qAbs(qGreen(p[col]) - qGreen(q[col])) > 2 ||
+                qAbs(qBlue(p[col]) - qBlue(q[col])) > 2 || qAbs(qAlpha(p[col]) - qAlpha(q[col])) > 2)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -35,6 +69,8 @@ private Q_SLOTS:
     void hoverLiftsTheCard();
     void tileShowsTheStoredPieceAfterAChange();
     void miniCutsItsNameToThePicture();
+    void keptCardsLookAsPaintedInPlace();
+    void glyphCanStandInWhileThePhotoLoads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -159,6 +195,133 @@ void TestGarmentTile::miniCutsItsNameToThePicture()
     QVERIFY(QFontMetricsF(Theme::font(10.5, QFont::DemiBold)).horizontalAdvance(shown) <= 40);
     QCOMPARE(garmentmini::shownName(*piece(QStringLiteral("Tee"), QString(), QString()), 40),
              QStringLiteral("Tee"));
+}
+
+// Cards are kept as pixmaps between paints. One after another, every
+// variant of a card must look as the same card painted in place: a key that
+// left out anything shaping the look would hand back an earlier variant.
+void TestGarmentTile::keptCardsLookAsPaintedInPlace()
+{
+    const ImageStore store(m_dir->filePath(QStringLiteral("images")));
+    PhotoThumbnails thumbnails(store);
+    struct Variant
+    {
+        const char *what;
+        GarmentPtr garment;
+        QPointF at;
+        qreal width = 240;
+        qreal dpr = 1;
+        garmenttile::State state;
+        bool compact = true;
+        AppAppearance appearance = AppAppearance::Light;
+    };
+    const GarmentPtr base = piece(QStringLiteral("Shirt"), QStringLiteral("linen"), QStringLiteral("Arket"));
+    const auto changed = [&](auto change) {
+        auto g = std::make_shared<Garment>(base->row());
+        change(*g);
+        return g;
+    };
+    const GarmentPtr photographed = changed([&](Garment &g) { g.setImagePath(storedPhoto(store, Qt::red)); });
+    const GarmentPtr otherPhoto = changed([&](Garment &g) { g.setImagePath(storedPhoto(store, Qt::blue)); });
+    const auto v = [](const char *what, GarmentPtr garment, QPointF at, qreal width = 240, qreal dpr = 1,
+                      garmenttile::State state = {}, bool compact = true,
+                      AppAppearance appearance = AppAppearance::Light) {
+        return Variant{what, std::move(garment), at, width, dpr, state, compact, appearance};
+    };
+    const QList<Variant> variants{
+        v("plain", base, {10, 10}),
+        v("same again", base, {10, 10}),
+        v("moved by whole pixels", base, {30, 52}),
+        v("half a pixel across", base, {10.5, 10}),
+        v("a quarter pixel down", base, {10, 10.25}),
+        v("renamed", changed([](Garment &g) { g.setName(QStringLiteral("Blouse")); }), {10, 10}),
+        v("other material", changed([](Garment &g) { g.setMaterial(QStringLiteral("wool")); }), {10, 10}),
+        v("no brand", changed([](Garment &g) { g.setBrand(QString()); }), {10, 10}),
+        v("other colours", changed([](Garment &g) { g.setColors({QStringLiteral("#202020")}); }), {10, 10}),
+        v("other category", changed([](Garment &g) { g.setCategory(GarmentCategory::Outer); }), {10, 10}),
+        v("a photo", photographed, {10, 10}),
+        v("another photo", otherPhoto, {10, 10}),
+        v("narrower", base, {10, 10}, 200),
+        v("regular size", base, {10, 10}, 240, 1, {}, false),
+        v("twice the pixels", base, {10, 10}, 240, 2),
+        v("twice the pixels, half a pixel across", base, {10.5, 10.25}, 240, 2),
+        v("lifted", base, {10, 20}, 240, 1, {1, false}),
+        v("focused", base, {10, 10}, 240, 1, {0, true}),
+        v("dark", base, {10, 10}, 240, 1, {}, true, AppAppearance::Dark),
+        v("dark with a photo", photographed, {10, 10}, 240, 1, {}, true, AppAppearance::Dark),
+    };
+    // Photos decoded first, so that every card is one that is kept.
+    for (const Variant &v : variants) {
+        Theme::setAppearance(v.appearance);
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        for (const qreal dpr : {1.0, 2.0}) {
+            scratch.setDevicePixelRatio(dpr);
+            garmenttile::paint(p, QRectF(0, 0, 240, 60), *v.garment, v.compact, {}, &thumbnails);
+        }
+    }
+    thumbnails.waitForIdle();
+    QCoreApplication::processEvents();
+
+    for (const Variant &v : variants) {
+        Theme::setAppearance(v.appearance);
+        const QRectF rect(v.at, QSizeF(v.width, garmenttile::height(v.compact)));
+        const auto render = [&](bool kept) {
+            QImage image((QSizeF(300, 140) * v.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(v.dpr);
+            image.fill(Theme::background().color());
+            QPainter p(&image);
+            const auto state =
+                kept ? garmenttile::paint(p, rect, *v.garment, v.compact, v.state, &thumbnails)
+                     : garmenttile::paintUncached(p, rect, *v.garment, v.compact, v.state, &thumbnails);
+            if (state == PhotoThumbnails::State::Loading)
+                qWarning("%s: photo still loading", v.what);
+            return image;
+        };
+        const QImage inPlace = render(false);
+        QVERIFY2(nearlyEqual(render(true), inPlace), v.what);
+        // The second paint comes from the kept pixmap.
+        QVERIFY2(nearlyEqual(render(true), inPlace), v.what);
+    }
+    Theme::setAppearance(AppAppearance::Light);
+}
+
+void TestGarmentTile::glyphCanStandInWhileThePhotoLoads()
+{
+    const ImageStore store(m_dir->filePath(QStringLiteral("images")));
+    const GarmentPtr g = piece(QStringLiteral("Shirt"), QStringLiteral("linen"), QString());
+    g->setImagePath(storedPhoto(store, Qt::red));
+    const QRectF rect(0, 0, 240, garmenttile::height(true));
+    const auto render = [&](garmenttile::WhileLoading whileLoading, PhotoThumbnails::State expected) {
+        // A cache of its own each time: the photo is never decoded yet.
+        PhotoThumbnails thumbnails(store);
+        QImage image(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const auto state = garmenttile::paint(p, rect, *g, true, {}, &thumbnails, whileLoading);
+        p.end();
+        thumbnails.waitForIdle();
+        return state == expected ? image : QImage();
+    };
+    const QImage empty = render(garmenttile::WhileLoading::EmptySquare, PhotoThumbnails::State::Loading);
+    const QImage glyph = render(garmenttile::WhileLoading::Glyph, PhotoThumbnails::State::Loading);
+    QVERIFY(!empty.isNull() && !glyph.isNull());
+    QVERIFY(empty != glyph);
+
+    // The glyph is the one a piece without a photo shows.
+    const GarmentPtr without = std::make_shared<Garment>(g->row());
+    without->setImagePath(std::nullopt);
+    QImage reference(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::white);
+    QPainter p(&reference);
+    garmenttile::paintUncached(p, rect, *without, true);
+    p.end();
+    // Inside the picture square (its rim blends with the fill beneath).
+    const garmenttile::Metrics &m = garmenttile::metrics(true);
+    const QRect inside = QRectF(m.padding, rect.center().y() - m.picture / 2, m.picture, m.picture)
+                             .toAlignedRect()
+                             .adjusted(2, 2, -2, -2);
+    QVERIFY(nearlyEqual(glyph.copy(inside), reference.copy(inside)));
 }
 
 QTEST_MAIN(TestGarmentTile)

@@ -22,6 +22,7 @@
 #include "views/shared/thoughtlines.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
+#include "views/shell/glassbutton.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -460,8 +461,8 @@ void AddEditItemView::rebuildPhotoCard()
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(cardSpacing);
         buttons->addStretch(1);
-        auto *choose = new TWButton(QStringLiteral("Add from a photo"), TWButtonVariant::Primary,
-                                    cardTextPoints, false, m_card);
+        auto *choose = new GlassButton(QStringLiteral("Add from a photo"), Theme::terracotta(), m_card);
+        choose->setSymbol(QStringLiteral("photo"));
         choose->setObjectName(QStringLiteral("choosePhotoButton"));
         choose->setAccessibleName(choose->label());
         connect(choose, &QAbstractButton::clicked, this, &AddEditItemView::chooseFile);

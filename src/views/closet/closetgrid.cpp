@@ -275,36 +275,65 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
     return out;
 }
 
+Palette palette(const QList<GarmentPtr> &garments)
+{
+    // One pass, one family per piece: a closet of thousands is summed up on
+    // the window's first frame. The colours are grouped by the family's raw
+    // text, in closet order within a family (a stable sort by that text,
+    // done as a bucket per family).
+    std::array<QStringList, 6> buckets;
+    for (const GarmentPtr &g : garments) {
+        QString hex = g->primaryHex();
+        buckets[std::size_t(colourfamily::nearest(hex))].append(std::move(hex));
+    }
+    QList<ColourFamily> order = colourfamily::all();
+    std::stable_sort(order.begin(), order.end(), [](ColourFamily a, ColourFamily b) {
+        return colourfamily::rawValue(a) < colourfamily::rawValue(b);
+    });
+    Palette out;
+    out.colours.reserve(garments.size());
+    for (ColourFamily f : order)
+        out.colours += buckets[std::size_t(f)];
+
+    ColourFamily best = ColourFamily::Sage;
+    qsizetype bestCount = 0;
+    for (ColourFamily f : colourfamily::all()) {
+        if (buckets[std::size_t(f)].size() > bestCount) {
+            best = f;
+            bestCount = buckets[std::size_t(f)].size();
+        }
+    }
+    out.word = QStringLiteral("mostly ") + colourfamily::rawValue(best);
+    return out;
+}
+
 QStringList paletteColours(const QList<GarmentPtr> &garments)
 {
-    QList<std::pair<QString, QString>> keyed; // family raw text, main colour
-    keyed.reserve(garments.size());
-    for (const GarmentPtr &g : garments)
-        keyed.append({familyRaw(*g), g->primaryHex()});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList out;
-    out.reserve(keyed.size());
-    for (const auto &k : keyed)
-        out.append(k.second);
-    return out;
+    return palette(garments).colours;
 }
 
 QString paletteWord(const QList<GarmentPtr> &garments)
 {
-    const QList<ColourFamily> &families = colourfamily::all();
-    std::array<int, 6> counts{};
-    for (const GarmentPtr &g : garments)
-        ++counts[std::size_t(colourfamily::nearest(g->primaryHex()))];
-    ColourFamily best = ColourFamily::Sage;
-    int bestCount = 0;
-    for (ColourFamily f : families) {
-        if (counts[std::size_t(f)] > bestCount) {
-            best = f;
-            bestCount = counts[std::size_t(f)];
-        }
+    return palette(garments).word;
+}
+
+QList<GarmentPtr> newestFirst(const QList<GarmentPtr> &garments)
+{
+    // Each date read once, not twice per comparison; an invalid date sorts
+    // as the oldest, as QDateTime orders it.
+    QList<std::pair<qint64, qsizetype>> keyed;
+    keyed.reserve(garments.size());
+    for (qsizetype i = 0; i < garments.size(); ++i) {
+        const QDateTime added = garments.at(i)->addedAt();
+        keyed.append({added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i});
     }
-    return QStringLiteral("mostly ") + colourfamily::rawValue(best);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<GarmentPtr> out;
+    out.reserve(garments.size());
+    for (const auto &k : keyed)
+        out.append(garments.at(k.second));
+    return out;
 }
 
 } // namespace closetgrid

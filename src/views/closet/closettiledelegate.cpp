@@ -1,9 +1,7 @@
 #include "views/closet/closettiledelegate.h"
 
 #include "views/closet/closetgridmodel.h"
-#include "views/shared/garmentglyph.h"
 #include "views/shared/garmenttileview.h"
-#include "views/shared/theme.h"
 
 #include <QPainter>
 
@@ -62,24 +60,12 @@ void ClosetTileDelegate::paintTile(QPainter *painter, const QRect &cell, const G
     garmenttile::State state;
     state.hover = hover ? 1 : 0;
     state.focused = focused;
-    const QRectF card = cardRect(cell);
     const qreal before = painter->opacity();
     if (opacity < 1)
         painter->setOpacity(before * opacity);
-    const PhotoThumbnails::State photo =
-        garmenttile::paint(*painter, card, piece, m_compact, state, m_thumbnails);
-    if (photo == PhotoThumbnails::State::Loading) {
-        // Until its photo is decoded the tile shows the glyph, not an empty
-        // square: the picture's place as the tile lays it out.
-        const garmenttile::Metrics &m = garmenttile::metrics(m_compact);
-        const QRectF lifted = card.translated(0, -state.hover);
-        const QRectF art(lifted.left() + m.padding, lifted.center().y() - m.picture / 2, m.picture,
-                         m.picture);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        GarmentGlyph::paint(*painter, art, piece.category(), piece.colors(), Theme::Radius::small);
-        painter->restore();
-    }
+    // Until its photo is decoded the tile shows the glyph, not an empty square.
+    garmenttile::paint(*painter, cardRect(cell), piece, m_compact, state, m_thumbnails,
+                       garmenttile::WhileLoading::Glyph);
     painter->setOpacity(before);
 }
 

@@ -234,8 +234,9 @@ void ClosetView::syncPieces()
 
     // The palette sums up the whole closet, whatever the filter and search.
     m_palette->setVisible(count >= paletteMinimum);
-    m_paletteStrip->setHexes(closetgrid::paletteColours(m_garments));
-    m_paletteWord->setText(closetgrid::paletteWord(m_garments));
+    const closetgrid::Palette palette = closetgrid::palette(m_garments);
+    m_paletteStrip->setHexes(palette.colours);
+    m_paletteWord->setText(palette.word);
 
     syncShown();
 }

@@ -1,12 +1,17 @@
 #include "views/shared/garmenttileview.h"
 
 #include "views/shared/garmentart.h"
+#include "views/shared/garmentglyph.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
 
 #include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <QStaticText>
+#include <cmath>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -189,9 +194,11 @@ QStringList shownLines(const Garment &garment, bool compact, qreal cardWidth)
     return out;
 }
 
-PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &garment, bool compact,
-                             const State &state, PhotoThumbnails *thumbnails)
+PhotoThumbnails::State paintUncached(QPainter &p, const QRectF &rect, const Garment &garment, bool compact,
+                                     const State &state, PhotoThumbnails *thumbnails,
+                                     WhileLoading whileLoading)
 {
+    PhotoThumbnails &photos = thumbnails ? *thumbnails : PhotoThumbnails::shared();
     const Metrics &m = metrics(compact);
     const Fonts &f = fonts(compact);
     const qreal t = qBound<qreal>(0, state.hover, 1);
@@ -206,8 +213,9 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
     const QRectF art(card.left() + m.padding, card.center().y() - m.picture / 2, m.picture, m.picture);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
     const PhotoThumbnails::State photo =
-        GarmentArt::paint(p, art, GarmentArt::Content::of(garment), cornerRadius, dpr,
-                          thumbnails ? *thumbnails : PhotoThumbnails::shared());
+        GarmentArt::paint(p, art, GarmentArt::Content::of(garment), cornerRadius, dpr, photos);
+    if (photo == PhotoThumbnails::State::Loading && whileLoading == WhileLoading::Glyph)
+        GarmentGlyph::paint(p, art, garment.category(), garment.colors(), cornerRadius);
 
     const qreal textLeft = art.right() + m.spacing;
     const qreal textWidth = textWidthFor(m, card.width());
@@ -218,8 +226,7 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
         textHeight += m.lineSpacing + f.brandHeight;
     qreal y = card.center().y() - textHeight / 2;
 
-    // Each line is cut and laid out once and kept, so a grid repaint only
-    // draws glyphs.
+    // Each line is cut and laid out once and kept.
     const auto line = [&](int font, qreal h, const QColor &colour, const QString &text) {
         p.setFont(fontAt(f, font));
         p.setPen(colour);
@@ -234,6 +241,141 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
     if (state.focused)
         Theme::paintFocusRing(p, card, cornerRadius);
     p.restore();
+    return photo;
+}
+
+namespace {
+
+// Room kept around a cached card for its shadow: little at rest, more lifted.
+constexpr qreal restRoom = restBlur + restDrop + 1;
+constexpr qreal liftedRoom = liftBlur + liftDrop + lift;
+
+// A number per thumbnail cache for the card keys, never reused, so a cache
+// made where a deleted one lived cannot be taken for it.
+quint64 cacheNumber(PhotoThumbnails &photos)
+{
+    static QHash<PhotoThumbnails *, quint64> numbers;
+    static quint64 next = 0;
+    auto it = numbers.find(&photos);
+    if (it == numbers.end()) {
+        it = numbers.insert(&photos, ++next);
+        QObject::connect(&photos, &QObject::destroyed, [object = &photos] { numbers.remove(object); });
+    }
+    return it.value();
+}
+
+QCache<QString, QPixmap> &cardPixmaps()
+{
+    // About two screens of compact cards at twice the pixel ratio (KiB).
+    static QCache<QString, QPixmap> cache(32 * 1024);
+    static const bool cleared = [] {
+        // The old appearance's cards will not be shown again soon.
+        QObject::connect(&Theme::instance(), &Theme::changed, [] { cache.clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
+    return cache;
+}
+
+// Appends a number as raw text units: keys are built on every paint, and
+// formatting numbers would cost more than the lookup.
+void appendNumber(QString &key, quint64 n)
+{
+    do {
+        key += QChar(char16_t(0x100 + (n & 0xfff)));
+        n >>= 12;
+    } while (n);
+    key += QChar(u'|');
+}
+
+} // namespace
+
+PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &garment, bool compact,
+                             const State &state, PhotoThumbnails *thumbnails, WhileLoading whileLoading)
+{
+    PhotoThumbnails &photos = thumbnails ? *thumbnails : PhotoThumbnails::shared();
+    const qreal t = qBound<qreal>(0, state.hover, 1);
+    const bool settled = t <= 0 || t >= 1;
+    const QTransform &transform = p.worldTransform();
+    if (!settled || rect.isEmpty() || !p.device() || transform.type() > QTransform::TxTranslate)
+        return paintUncached(p, rect, garment, compact, state, &photos, whileLoading);
+
+    const qreal dpr = p.device()->devicePixelRatioF();
+    // The card is kept at its position within a device pixel (in eighths),
+    // and drawn where its pixels line up with the device's, so it looks
+    // exactly as painted in place.
+    const QPointF device = transform.map(rect.topLeft()) * dpr;
+    const QPoint eighths(qRound((device.x() - std::floor(device.x())) * 8),
+                         qRound((device.y() - std::floor(device.y())) * 8));
+    const QPointF offset = QPointF(eighths) / 8 / dpr;
+
+    const std::optional<QString> imagePath = garment.imagePath();
+    QString key;
+    key.reserve(128);
+    const QChar separator(0x1f);
+    key += garment.name() + separator + garment.material() + separator + garment.brand() + separator +
+           garment.colors().join(separator) + separator + imagePath.value_or(QString()) + separator;
+    appendNumber(key, quint64(garment.category()));
+    appendNumber(key, quint64(qRound(rect.width() * 8)));
+    appendNumber(key, quint64(qRound(rect.height() * 8)));
+    appendNumber(key, quint64(eighths.x() * 9 + eighths.y()));
+    appendNumber(key, quint64(qRound(dpr * 100)));
+    appendNumber(key, cacheNumber(photos));
+    appendNumber(key,
+                 (compact ? 1 : 0) | (t >= 1 ? 2 : 0) | (state.focused ? 4 : 0) | (Theme::isDark() ? 8 : 0));
+    // Last: whether the card shows its photo (p) or its glyph (g).
+    key += imagePath ? u'p' : u'g';
+
+    QCache<QString, QPixmap> &cache = cardPixmaps();
+    QPixmap *pixmap = cache.object(key);
+    PhotoThumbnails::State photo =
+        imagePath ? PhotoThumbnails::State::Ready : PhotoThumbnails::State::Unavailable;
+    if (!pixmap && imagePath) {
+        // Only a decoded photo, or one that cannot be read, makes a card
+        // worth keeping; a card waiting for its photo is painted afresh.
+        const Metrics &m = metrics(compact);
+        PhotoThumbnails::Key thumbnail;
+        thumbnail.name = *imagePath;
+        thumbnail.pixelSide = qCeil(m.picture * dpr);
+        thumbnail.pixelRadius = cornerRadius * dpr;
+        thumbnail.border = Theme::hairline().color();
+        thumbnail.borderWidth = Theme::hairlineWidth * dpr;
+        thumbnail.devicePixelRatio = dpr;
+        QPixmap unused;
+        photo = photos.lookup(thumbnail, &unused);
+        if (photo == PhotoThumbnails::State::Loading)
+            return paintUncached(p, rect, garment, compact, state, &photos, whileLoading);
+        if (photo == PhotoThumbnails::State::Unavailable) {
+            key.back() = u'g';
+            pixmap = cache.object(key);
+        }
+    }
+
+    // Whole device pixels of room, so the card's pixels stay on the device's.
+    const qreal room = std::ceil((t >= 1 ? liftedRoom : restRoom) * dpr) / dpr;
+    const QPointF at = rect.topLeft() - QPointF(room, room) - offset;
+    if (!pixmap) {
+        const QSizeF logical(rect.width() + 2 * room + 1, rect.height() + 2 * room + 1);
+        const QSize pixels(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr));
+        auto fresh = std::make_unique<QPixmap>(pixels);
+        fresh->setDevicePixelRatio(dpr);
+        fresh->fill(Qt::transparent);
+        QPainter cp(fresh.get());
+        const PhotoThumbnails::State painted =
+            paintUncached(cp, QRectF(QPointF(room, room) + offset, rect.size()), garment, compact, state,
+                          &photos, whileLoading);
+        cp.end();
+        if (painted != photo) {
+            // The photo came or went in between: show this once, keep nothing.
+            p.drawPixmap(at, *fresh);
+            return painted;
+        }
+        const int cost = qMax(1, pixels.width() * pixels.height() * 4 / 1024);
+        pixmap = fresh.get();
+        if (!cache.insert(key, fresh.release(), cost))
+            return paintUncached(p, rect, garment, compact, state, &photos, whileLoading);
+    }
+    p.drawPixmap(at, *pixmap);
     return photo;
 }
 

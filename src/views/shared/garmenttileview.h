@@ -46,12 +46,29 @@ qreal height(bool compact);
 QStringList textLines(const Garment &garment);
 // The same lines as painted on a card of this width, each cut to fit.
 QStringList shownLines(const Garment &garment, bool compact, qreal cardWidth);
+// What the picture square shows while the photo is still decoding.
+enum class WhileLoading {
+    EmptySquare, // the empty picture fill
+    Glyph,       // the piece's glyph, so a grid never shows blank squares
+};
+
 // Paints the card in rect (the shadow falls just outside it). The photo comes
 // from `thumbnails` (the application's own when null) and is never decoded
 // here: the result says whether it was painted, or is Loading (the cache's
 // ready() follows, and the item wants painting again).
+//
+// A card at rest or fully lifted, with its photo decoded or without one, is
+// kept as a pixmap keyed by everything that shapes its look (the piece's
+// shown fields, size, pixel position within a device pixel, hover, focus,
+// pixel ratio, appearance), so a grid repaint draws one pixmap per card.
 PhotoThumbnails::State paint(QPainter &painter, const QRectF &rect, const Garment &garment, bool compact,
-                             const State &state = {}, PhotoThumbnails *thumbnails = nullptr);
+                             const State &state = {}, PhotoThumbnails *thumbnails = nullptr,
+                             WhileLoading whileLoading = WhileLoading::EmptySquare);
+// The same card painted in place, never kept.
+PhotoThumbnails::State paintUncached(QPainter &painter, const QRectF &rect, const Garment &garment,
+                                     bool compact, const State &state = {},
+                                     PhotoThumbnails *thumbnails = nullptr,
+                                     WhileLoading whileLoading = WhileLoading::EmptySquare);
 
 } // namespace garmenttile
 

@@ -56,7 +56,14 @@ void PaletteStrip::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     const QList<QRectF> blocks = blockRects(int(m_hexes.size()), width(), m_height);
     for (int i = 0; i < blocks.size(); ++i) {
+        // Blocks past the edge, or squeezed to nothing, paint nothing: a
+        // large closet's thousands of them are not even coloured.
+        const QRectF &block = blocks.at(i);
+        if (block.left() >= width())
+            break;
+        if (block.width() <= 0)
+            continue;
         p.setBrush(colorFromHex(m_hexes.at(i)));
-        p.drawRect(blocks.at(i));
+        p.drawRect(block);
     }
 }

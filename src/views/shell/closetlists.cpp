@@ -1,5 +1,7 @@
 #include "views/shell/closetlists.h"
 
+#include "views/closet/closetgrid.h"
+
 #include <algorithm>
 #include <map>
 
@@ -25,9 +27,7 @@ ClosetLists ClosetLists::split(const QList<GarmentPtr> &newestFirst)
 
 QList<GarmentPtr> ClosetLists::newestFirst(QList<GarmentPtr> pieces)
 {
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const GarmentPtr &a, const GarmentPtr &b) { return a->addedAt() > b->addedAt(); });
-    return pieces;
+    return closetgrid::newestFirst(pieces);
 }
 
 QStringList knownBrands(const QList<GarmentPtr> &closetPieces)

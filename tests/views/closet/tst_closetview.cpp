@@ -47,6 +47,8 @@ private Q_SLOTS:
     void bannerFollowsTheDrafts();
     void tileShowsItsGlyphUntilThePhotoIsDecoded();
     void gridChangeMovesFadesAndSettles();
+    void headerButtonsOpenTheirSheets_data();
+    void headerButtonsOpenTheirSheets();
 
 private:
     GarmentPtr add(const QString &name, GarmentCategory category, const QString &colour, int minute,
@@ -262,9 +264,11 @@ void TestClosetView::emptyClosetShowsBannerAboveEmptyState()
     QVERIFY(banner->mapTo(page(), QPoint(0, banner->height())).y() <= empty->mapTo(page(), QPoint()).y());
     QCOMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerHeadline"))->text(),
              QStringLiteral("1 new piece from photos"));
-    QCOMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerDetail"))->text(),
-             QStringLiteral("1 still being read · 0 ready to check"));
-    QVERIFY(banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
+    // The draft has no photo to read: the inbox marks it failed and saves that
+    // at once, so the banner stops promising a reading.
+    QTRY_COMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerDetail"))->text(),
+                 QStringLiteral("Check them over and add them to your closet."));
+    QVERIFY(!banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
 
     // Typing a search into an empty closet changes nothing.
     QTest::keyClicks(content()->findChild<QLineEdit *>(QStringLiteral("closetSearch")), QStringLiteral("x"));
@@ -349,6 +353,13 @@ void TestClosetView::bannerFollowsTheDrafts()
     QVERIFY(!banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
     // The banner stands in the page column, below the title, above the grid.
     QVERIFY(banner->mapTo(page(), QPoint(0, banner->height())).y() < grid()->mapTo(page(), QPoint()).y());
+
+    // A draft being read shows the count and the progress.
+    draft->setStatusRaw(QStringLiteral("processing"));
+    QVERIFY(store().save());
+    QCOMPARE(banner->findChild<QLabel *>(QStringLiteral("inboxBannerDetail"))->text(),
+             QStringLiteral("1 still being read · 0 ready to check"));
+    QVERIFY(banner->findChild<QWidget *>(QStringLiteral("inboxBannerProgress"))->isVisible());
 
     // The draft moves into the closet: the banner goes and the grid grows.
     draft->setStatusRaw(QStringLiteral("ready"));
@@ -461,6 +472,27 @@ void TestClosetView::gridChangeMovesFadesAndSettles()
     click(QStringLiteral("chipOuter"));
     QVERIFY(!motion.isPlaying());
     QVERIFY(grid()->leavingPieces().isEmpty());
+}
+
+void TestClosetView::headerButtonsOpenTheirSheets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("add a piece") << "closetAddPiece"
+                                 << "addSheet";
+    QTest::newRow("add from photos") << "closetAddFromPhotos"
+                                     << "inboxSheet";
+}
+
+void TestClosetView::headerButtonsOpenTheirSheets()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, sheet);
+    addFive();
+    open();
+    click(button);
+    QVERIFY(content()->sheet());
+    QCOMPARE(content()->sheet()->objectName(), sheet);
 }
 
 QTEST_MAIN(TestClosetView)
