@@ -5,6 +5,8 @@
 #include "model/storecontext.h"
 
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,26 +23,30 @@ void removeUnnamedPhotos(const StoreContext &context, const ImageStore &images, 
 bool clearEverything(StoreContext &context, const ImageStore &images)
 {
     QStringList photos;
+    std::vector<std::shared_ptr<StoredRecord>> removed;
     for (const GarmentPtr &piece : context.garments()) {
         if (const auto name = piece->imagePath(); name && !name->isEmpty() && !photos.contains(*name))
             photos.append(*name);
         context.remove(piece);
+        removed.push_back(piece);
     }
-    for (const CustomLensPtr &lens : context.customLenses())
+    for (const CustomLensPtr &lens : context.customLenses()) {
         context.remove(lens);
-    for (const LensRunPtr &run : context.lensRuns())
+        removed.push_back(lens);
+    }
+    for (const LensRunPtr &run : context.lensRuns()) {
         context.remove(run);
+        removed.push_back(run);
+    }
 
     if (context.save()) {
         removeUnnamedPhotos(context, images, photos);
         return true;
     }
-    if (!photos.isEmpty()) {
-        // The deletions stay pending and go with the next save that succeeds.
-        QObject::connect(
-            &context, &StoreContext::changed, &context,
-            [&context, images, photos] { removeUnnamedPhotos(context, images, photos); },
-            Qt::SingleShotConnection);
-    }
+    // Nothing was deleted on disk: every record comes back, so the pages go on
+    // showing what the file holds and no later save (a tag, the quit) deletes
+    // it all behind the failure the user was told of.
+    for (const std::shared_ptr<StoredRecord> &record : removed)
+        context.restore(record);
     return false;
 }

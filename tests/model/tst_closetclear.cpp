@@ -30,7 +30,7 @@ private Q_SLOTS:
 
     void removesPiecesDraftsLensesAndRunsButKeepsTheChat();
     void removesOnlyPhotosNoChatStillNames();
-    void failedSaveKeepsPhotosUntilTheDeletionsAreSaved();
+    void failedSaveKeepsEveryRecordAndPhoto();
 
 private:
     QString photo();
@@ -163,11 +163,18 @@ void TestClosetClear::removesOnlyPhotosNoChatStillNames()
     QVERIFY(exists(chatOnly));
 }
 
-void TestClosetClear::failedSaveKeepsPhotosUntilTheDeletionsAreSaved()
+void TestClosetClear::failedSaveKeepsEveryRecordAndPhoto()
 {
     const QString own = photo();
     const QString file = *m_images->pathFor(own);
-    piece(QStringLiteral("Coat"), QStringLiteral("ready"), own);
+    const GarmentPtr coat = piece(QStringLiteral("Coat"), QStringLiteral("ready"), own);
+    const GarmentPtr draft = piece(QStringLiteral("Draft"), QStringLiteral("review"));
+    auto lens = std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Sage,
+                                             QStringLiteral("star"), ResultKind::Outfit);
+    m_store->insert(lens);
+    auto run = std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
+                                         QByteArray("{}"));
+    m_store->insert(run);
     QVERIFY(m_store->save());
 
     execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Garment "
@@ -175,13 +182,25 @@ void TestClosetClear::failedSaveKeepsPhotosUntilTheDeletionsAreSaved()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("store save failed.*refused by test")));
     QVERIFY(!clearEverything(*m_store, *m_images));
-    // The piece may still come back from the file: its photo must stay.
+    // Everything is as the file holds it: live, writable, with its photo.
+    QCOMPARE(m_store->garments(), (QList<GarmentPtr>{coat, draft}));
+    QCOMPARE(m_store->customLenses(), QList<CustomLensPtr>{lens});
+    QCOMPARE(m_store->lensRuns(), QList<LensRunPtr>{run});
+    QVERIFY(!coat->isDeleted());
     QVERIFY(QFile::exists(file));
-    QVERIFY(m_store->garments().isEmpty());
 
+    // The next save that works (a tag, the quit) deletes nothing after all.
     execOnFile(QStringLiteral("DROP TRIGGER refuse"));
+    coat->setTags({QStringLiteral("winter")});
     QVERIFY(m_store->save());
-    QVERIFY(!QFile::exists(file));
+    QVERIFY(QFile::exists(file));
+    m_store.reset();
+    auto reopened = StoreContext::open(path());
+    QVERIFY(reopened);
+    QCOMPARE(reopened->garments().size(), 2);
+    QCOMPARE(reopened->garment(coat->id())->tags(), QStringList{QStringLiteral("winter")});
+    QCOMPARE(reopened->customLenses().size(), 1);
+    QCOMPARE(reopened->lensRuns().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestClosetClear)

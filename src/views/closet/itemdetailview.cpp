@@ -6,6 +6,7 @@
 #include "views/closet/itemdetail.h"
 #include "views/closet/itemdetailparts.h"
 #include "views/closet/pairing.h"
+#include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/garmentart.h"
@@ -75,16 +76,16 @@ ItemDetailView::ItemDetailView(ContentView &content, GarmentPtr garment, QWidget
     m_remove->setDestructive(true);
     m_remove->setToolTip(QStringLiteral("Remove from your closet"));
     connect(m_remove, &QAbstractButton::clicked, this, &ItemDetailView::confirmRemove);
-    auto *spacer = new QWidget(this);
-    spacer->setObjectName(QStringLiteral("toolbarSpacer"));
-    spacer->setFixedWidth(toolbarSpacer);
+    m_toolbarSpacer = new QWidget(this);
+    m_toolbarSpacer->setObjectName(QStringLiteral("toolbarSpacer"));
+    m_toolbarSpacer->setFixedWidth(toolbarSpacer);
     m_edit = new GlassButton(QStringLiteral("Edit"), Theme::accent(), this);
     m_edit->setObjectName(QStringLiteral("editButton"));
     m_edit->setSymbol(QStringLiteral("pencil"));
     m_edit->setToolTip(QStringLiteral("Edit this piece"));
     connect(m_edit, &QAbstractButton::clicked, this, &ItemDetailView::showEdit);
     addHeaderControl(m_remove);
-    addHeaderControl(spacer);
+    addHeaderControl(m_toolbarSpacer);
     addHeaderControl(m_edit);
 
     auto *page = new QVBoxLayout(this);
@@ -144,6 +145,10 @@ ItemDetailView::ItemDetailView(ContentView &content, GarmentPtr garment, QWidget
 
     m_scroll->setWidget(canvas);
     page->addWidget(m_scroll);
+    m_gone = new EmptyState(goneTitle(), goneMessage(), std::nullopt, {}, this);
+    m_gone->setObjectName(QStringLiteral("pieceGone"));
+    m_gone->hide();
+    page->addWidget(m_gone);
 
     connect(&m_content, &ContentView::piecesChanged, this, &ItemDetailView::refresh);
     refresh();
@@ -220,8 +225,27 @@ QWidget *ItemDetailView::buildTags(QWidget *parent)
     return box;
 }
 
+bool ItemDetailView::isGone() const
+{
+    return m_garment->isDeleted();
+}
+
 void ItemDetailView::refresh()
 {
+    // Deleted elsewhere: nothing of it is shown or can be changed any more.
+    const bool gone = isGone();
+    m_gone->setVisible(gone);
+    m_scroll->setVisible(!gone);
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_remove), m_toolbarSpacer, static_cast<QWidget *>(m_edit)})
+        control->setVisible(!gone);
+    if (gone) {
+        if (m_addingTag)
+            cancelTag();
+        setTitle(QString());
+        setSubtitle(std::nullopt);
+        return;
+    }
     const Garment &g = *m_garment;
     setTitle(g.name());
     setSubtitle(itemdetail::subtitle(g));
@@ -311,6 +335,10 @@ void ItemDetailView::cancelTag()
 
 void ItemDetailView::addTag()
 {
+    if (isGone()) {
+        refresh();
+        return;
+    }
     const std::optional<QStringList> next = itemdetail::withTag(m_garment->tags(), m_tagField->text());
     cancelTag();
     if (!next)
@@ -327,6 +355,10 @@ void ItemDetailView::addTag()
 
 void ItemDetailView::removeTag(const QString &tag)
 {
+    if (isGone()) {
+        refresh();
+        return;
+    }
     const QStringList before = m_garment->tags();
     const QStringList next = itemdetail::withoutTag(before, tag);
     if (next == before)

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class ContentView;
+class EmptyState;
 class FlowLayout;
 class GarmentArt;
 class GlassButton;
@@ -32,7 +33,9 @@ class TagField;
 // The page follows the piece through the window's lists, which are read
 // again after every save, so changes made anywhere show at once. Tag changes
 // are saved as they are made: nothing waits for a later save that a quit or
-// a crash could lose.
+// a crash could lose. A piece deleted elsewhere (another page of the same
+// piece, the photo inbox) leaves the page saying so, as a route to a missing
+// piece does; the page stays where it is in the path.
 class ItemDetailView : public ShellPage
 {
     Q_OBJECT
@@ -46,6 +49,8 @@ public:
     // The pieces suggested under "Pairs well with", best first.
     QList<GarmentPtr> pairings() const { return m_pairings; }
     bool isAddingTag() const { return m_addingTag; }
+    // The piece was deleted: the page shows that instead of the piece.
+    bool isGone() const;
 
     // Opens the tag field in place of "Add tag", with the keyboard in it.
     void startAddingTag();
@@ -67,6 +72,8 @@ public:
     static QString removedText() { return QStringLiteral("Removed from your closet."); }
     static QString removeFailedText() { return QStringLiteral("Couldn't remove that piece. Try again."); }
     static QString tagFailedText() { return QStringLiteral("Couldn't save that tag. Try again."); }
+    static QString goneTitle() { return QStringLiteral("That piece is gone"); }
+    static QString goneMessage() { return QStringLiteral("It was removed from your closet."); }
 
 private:
     void refresh();
@@ -84,7 +91,9 @@ private:
     bool m_addingTag = false;
 
     GlassButton *m_remove = nullptr;
+    QWidget *m_toolbarSpacer = nullptr;
     GlassButton *m_edit = nullptr;
+    EmptyState *m_gone = nullptr;
     QScrollArea *m_scroll = nullptr;
     GarmentArt *m_art = nullptr;
     QLabel *m_headerLine = nullptr;

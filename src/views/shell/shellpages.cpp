@@ -83,8 +83,7 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
             if (piece->id() == g->id)
                 return new ItemDetailView(content, piece);
         }
-        return makeNoticePage(QString(), QStringLiteral("That piece is gone"),
-                              QStringLiteral("It was removed from your closet."),
+        return makeNoticePage(QString(), ItemDetailView::goneTitle(), ItemDetailView::goneMessage(),
                               QStringLiteral("pieceGonePage"));
     }
 

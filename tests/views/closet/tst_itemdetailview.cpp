@@ -3,6 +3,7 @@
 #include "views/closet/addedititemview.h"
 #include "views/closet/itemdetailparts.h"
 #include "views/closet/itemdetailview.h"
+#include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void failedRemoveKeepsPiecePhotoAndPage();
     void editRenameSaveConfirmsAndRedraws();
     void clickingAPairOpensThatPiece();
+    void pieceDeletedElsewhereShowsItIsGone();
     void sectionsFollowThePiece();
 
 private:
@@ -53,6 +55,8 @@ private:
     std::optional<Garment::Row> onDisk(const QUuid &id) const;
     std::optional<QString> toast() const { return content()->toasts()->text(); }
     QString storePhoto();
+    // A page's header control by object name (the header bar holds them).
+    static QWidget *control(ShellPage *page, const char *name);
 
     ContentView *content() const { return m_bed->content(); }
     StoreContext &store() const { return m_bed->store(); }
@@ -121,6 +125,15 @@ QString TestItemDetailView::storePhoto()
     const QString name = ImageStore().saveFile(path);
     m_photos << name;
     return name;
+}
+
+QWidget *TestItemDetailView::control(ShellPage *page, const char *name)
+{
+    for (QWidget *w : page->headerControls())
+        if (w->objectName() == QLatin1String(name))
+            return w;
+    qWarning("no header control %s", name);
+    return nullptr;
 }
 
 void TestItemDetailView::tagTypedWithReturnIsOnDiskAtOnce()
@@ -327,6 +340,50 @@ void TestItemDetailView::clickingAPairOpensThatPiece()
     QCOMPARE(page()->garment(), jeans);
     // Not the way back: denim does not list sage, only cream.
     QCOMPARE(page()->pairings(), QList<GarmentPtr>{cream});
+}
+
+void TestItemDetailView::pieceDeletedElsewhereShowsItIsGone()
+{
+    // Sage and cream list each other, so each page offers the other piece.
+    const GarmentPtr shirt =
+        add(QStringLiteral("Sage shirt"), GarmentCategory::Tops, {"#6f8a4e"}, {"cozy"}, 2);
+    const GarmentPtr skirt = add(QStringLiteral("Cream skirt"), GarmentCategory::Bottoms, {"#e8dbbf"}, {}, 1);
+    ItemDetailView *first = open(shirt);
+    QVERIFY(first);
+    // A tag half typed on the first page.
+    QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+    QTest::keyClicks(first->findChild<TagField *>(QStringLiteral("tagField")), QStringLiteral("off"));
+    QTest::mouseClick(first->findChild<PairButton *>(QStringLiteral("pairing")), Qt::LeftButton);
+    QCOMPARE(page()->garment(), skirt);
+    QTest::mouseClick(page()->findChild<PairButton *>(QStringLiteral("pairing")), Qt::LeftButton);
+    QCOMPARE(page()->garment(), shirt);
+    QVERIFY(page() != first);
+
+    // The shirt is removed from its second page.
+    QTest::mouseClick(control(page(), "removeButton"), Qt::LeftButton);
+    QTest::mouseClick(alert()->findChild<QPushButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
+    QVERIFY(!onDisk(shirt->id()));
+    QCOMPARE(page()->garment(), skirt);
+    QVERIFY(page()->pairings().isEmpty());
+
+    // Back on the first page: no stale piece, no controls that do nothing.
+    content()->navigator()->pop();
+    QCOMPARE(page(), first);
+    QVERIFY(first->isGone());
+    auto *gone = first->findChild<EmptyState *>(QStringLiteral("pieceGone"));
+    QVERIFY(gone && gone->isVisible());
+    QCOMPARE(gone->title(), QStringLiteral("That piece is gone"));
+    QCOMPARE(first->title(), QString());
+    QCOMPARE(first->subtitle(), std::nullopt);
+    QVERIFY(!first->findChild<QWidget *>(QStringLiteral("pieceDetailScroll"))->isVisible());
+    for (const char *name : {"removeButton", "editButton"})
+        QVERIFY(!control(first, name)->isVisible());
+    QVERIFY(!first->isAddingTag());
+    QVERIFY(!first->findChild<TagField *>(QStringLiteral("tagField"))->isVisible());
+    // A tag arriving anyway (a queued click) neither writes nor claims to.
+    first->removeTag(QStringLiteral("cozy"));
+    QVERIFY(!toast() || *toast() == ItemDetailView::removedText());
+    QVERIFY(!store().hasChanges());
 }
 
 void TestItemDetailView::sectionsFollowThePiece()

@@ -281,6 +281,16 @@ void TestSettingsView::failedClearSaysSo()
     page()->clearConfirmation()->findChild<QPushButton *>(QStringLiteral("clearConfirmClear"))->click();
     QCOMPARE(m_content->toasts()->text(),
              std::optional<QString>(QStringLiteral("Couldn't clear everything. Try again.")));
+    // Nothing went: the window's pieces are the store's live records, and
+    // the next save that works keeps them.
+    QCOMPARE(m_bed->store().garments().size(), 3);
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+    QCOMPARE(m_bed->store().lensRuns().size(), 1);
+    for (const GarmentPtr &piece : m_content->allPieces())
+        QVERIFY(!piece->isDeleted());
+    QVERIFY(m_bed->setSavesRefused(false));
+    QVERIFY(m_bed->store().save());
+    QCOMPARE(m_bed->store().garments().size(), 3);
 }
 
 void TestSettingsView::keyGoesToTheKeyringOrSaysSessionOnly_data()
