@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QtMath>
 
 namespace itemdetailparts {
@@ -75,6 +76,14 @@ int rowHeight()
 {
     const int text = qMax(QFontMetrics(valueFont()).height(), QFontMetrics(labelFont()).height());
     return qMax(text, qCeil(symbolPoints * Theme::iconScale)) + 2 * rowPadY;
+}
+
+// A tooltip that shows outside text as typed: escaped inside a paragraph,
+// since an escaped text without markup would be shown with its entities
+// ("M&amp;S") and one with "&lt;" would be read as markup.
+QString plainTip(const QString &text)
+{
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 bool isActivationKey(int key)
@@ -211,7 +220,7 @@ RemoveTagButton::RemoveTagButton(const QString &tag, QWidget *parent) : QAbstrac
 {
     setObjectName(QStringLiteral("removeTag"));
     setAccessibleName(QStringLiteral("Remove ") + tag);
-    setToolTip((QStringLiteral("Remove ") + tag).toHtmlEscaped());
+    setToolTip(plainTip(QStringLiteral("Remove ") + tag));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(removeSide, removeSide);
@@ -391,7 +400,7 @@ PairButton::PairButton(GarmentPtr garment, PhotoThumbnails *thumbnails, QWidget 
 {
     setObjectName(QStringLiteral("pairing"));
     setAccessibleName(m_garment->name());
-    setToolTip(m_garment->name().toHtmlEscaped());
+    setToolTip(plainTip(m_garment->name()));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace itemdetailparts;
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void editRenameSaveConfirmsAndRedraws();
     void clickingAPairOpensThatPiece();
     void pieceDeletedElsewhereShowsItIsGone();
+    void tooltipsShowNamesAsTyped_data();
+    void tooltipsShowNamesAsTyped();
     void sectionsFollowThePiece();
 
 private:
@@ -384,6 +387,35 @@ void TestItemDetailView::pieceDeletedElsewhereShowsItIsGone()
     first->removeTag(QStringLiteral("cozy"));
     QVERIFY(!toast() || *toast() == ItemDetailView::removedText());
     QVERIFY(!store().hasChanges());
+}
+
+void TestItemDetailView::tooltipsShowNamesAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ampersand") << QStringLiteral("M&S jeans");
+    QTest::newRow("markup") << QStringLiteral("<b>Jeans</b> & co");
+    QTest::newRow("entity") << QStringLiteral("Jeans &amp; more");
+}
+
+void TestItemDetailView::tooltipsShowNamesAsTyped()
+{
+    QFETCH(QString, name);
+    // As a tooltip label shows its text: markup when it looks like markup.
+    auto shown = [](const QString &tip) {
+        QTextDocument doc;
+        if (Qt::mightBeRichText(tip))
+            doc.setHtml(tip);
+        else
+            doc.setPlainText(tip);
+        return doc.toPlainText().trimmed();
+    };
+    const GarmentPtr shirt =
+        add(QStringLiteral("Sage shirt"), GarmentCategory::Tops, {"#6f8a4e"}, {name.toLower()}, 2);
+    add(name, GarmentCategory::Bottoms, {"#6a8bab"}, {}, 1);
+    QVERIFY(open(shirt));
+    QCOMPARE(shown(find<PairButton>(QStringLiteral("pairing"))->toolTip()), name);
+    QCOMPARE(shown(find<RemoveTagButton>(QStringLiteral("removeTag"))->toolTip()),
+             QStringLiteral("Remove ") + name.toLower());
 }
 
 void TestItemDetailView::sectionsFollowThePiece()
