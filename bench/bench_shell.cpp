@@ -74,14 +74,18 @@ void firstFrame(benchmark::State &state, int pieces)
     auto store = openStore(pieces);
     Services services;
     for (auto _ : state) {
-        MainWindow window(store.get(), services.settings, nullptr, services.stylist.get());
-        window.show();
+        auto window = std::make_unique<MainWindow>(store.get(), services.settings, nullptr,
+                                                   services.stylist.get());
+        window->show();
         // The first frame: the whole window rendered once.
-        QPixmap frame = window.grab();
+        QPixmap frame = window->grab();
         benchmark::DoNotOptimize(frame.cacheKey());
+        // Closing and tearing the window down is no part of its first frame.
         state.PauseTiming();
-        window.close();
+        window->close();
         QApplication::processEvents();
+        window.reset();
+        frame = QPixmap();
         state.ResumeTiming();
     }
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace closetsort {
 
@@ -212,10 +214,13 @@ bool matches(const Garment &garment, const QString &query)
 QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<GarmentCategory> filter,
                         ClosetSort sort, const QString &search)
 {
+    // The pieces are picked and sorted by address and copied once at the
+    // end: each copy of a piece's pointer writes to its shared count, and on
+    // a closet of thousands those writes cost more than the picking.
     const QString query = searchQuery(search);
     QueryMatcher matcher(query);
-    QList<GarmentPtr> out;
-    out.reserve(garments.size());
+    std::vector<const GarmentPtr *> picked;
+    picked.reserve(std::size_t(garments.size()));
     for (const GarmentPtr &g : garments) {
         if (g->status() == GarmentStatus::Error)
             continue;
@@ -223,31 +228,31 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
             continue;
         if (!query.isEmpty() && !matcher.matches(*g))
             continue;
-        out.append(g);
+        picked.push_back(&g);
     }
 
     switch (sort) {
     case ClosetSort::Recent: {
         // Keys once per piece: comparing dates afresh in every comparison
         // costs more than the sort itself.
-        QList<std::pair<qint64, GarmentPtr>> keyed;
-        keyed.reserve(out.size());
-        for (const GarmentPtr &g : out) {
-            const QDateTime &added = g->row().addedAt;
-            keyed.append(
-                {added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), g});
+        std::vector<std::pair<qint64, const GarmentPtr *>> keyed;
+        keyed.reserve(picked.size());
+        for (const GarmentPtr *g : picked) {
+            const QDateTime &added = (*g)->row().addedAt;
+            keyed.emplace_back(
+                added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), g);
         }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (qsizetype i = 0; i < keyed.size(); ++i)
-            out[i] = keyed[i].second;
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            picked[i] = keyed[i].second;
         break;
     }
     case ClosetSort::Name: {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(out.begin(), out.end(), [&collator](const GarmentPtr &a, const GarmentPtr &b) {
-            return collator.compare(a->name(), b->name()) < 0;
+        std::stable_sort(picked.begin(), picked.end(), [&collator](const GarmentPtr *a, const GarmentPtr *b) {
+            return collator.compare((*a)->row().name, (*b)->row().name) < 0;
         });
         break;
     }
@@ -256,22 +261,27 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
         struct Keyed
         {
             QString family, hex;
-            GarmentPtr piece;
+            const GarmentPtr *piece;
         };
-        QList<Keyed> keyed;
-        keyed.reserve(out.size());
-        for (const GarmentPtr &g : out)
-            keyed.append({familyRaw(*g), g->primaryHex(), g});
+        std::vector<Keyed> keyed;
+        keyed.reserve(picked.size());
+        for (const GarmentPtr *g : picked)
+            keyed.push_back({familyRaw(**g), (*g)->primaryHex(), g});
         std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
             if (a.family != b.family)
                 return a.family < b.family;
             return a.hex < b.hex;
         });
-        for (qsizetype i = 0; i < keyed.size(); ++i)
-            out[i] = keyed[i].piece;
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            picked[i] = keyed[i].piece;
         break;
     }
     }
+
+    QList<GarmentPtr> out;
+    out.reserve(qsizetype(picked.size()));
+    for (const GarmentPtr *g : picked)
+        out.append(*g);
     return out;
 }
 
@@ -281,10 +291,28 @@ Palette palette(const QList<GarmentPtr> &garments)
     // the window's first frame. The colours are grouped by the family's raw
     // text, in closet order within a family (a stable sort by that text,
     // done as a bucket per family).
-    std::array<QStringList, 6> buckets;
+    //
+    // Each piece's colour is read in place and each distinct colour is worked
+    // out once: the strip holds one shared copy per colour, so the pass does
+    // not touch the reference count of every piece's own text.
+    struct Known
+    {
+        QString hex;
+        ColourFamily family;
+    };
+    QHash<QString, qsizetype> index;
+    QList<Known> known;
+    std::array<QList<qsizetype>, 6> buckets;
+    QString noColour;
     for (const GarmentPtr &g : garments) {
-        QString hex = g->primaryHex();
-        buckets[std::size_t(colourfamily::nearest(hex))].append(std::move(hex));
+        const QStringList &colours = g->row().colors;
+        const QString &hex = colours.isEmpty() ? (noColour = g->primaryHex()) : colours.first();
+        auto it = index.constFind(hex);
+        if (it == index.cend()) {
+            known.append({hex, colourfamily::nearest(hex)});
+            it = index.insert(hex, known.size() - 1);
+        }
+        buckets[std::size_t(known.at(*it).family)].append(*it);
     }
     QList<ColourFamily> order = colourfamily::all();
     std::stable_sort(order.begin(), order.end(), [](ColourFamily a, ColourFamily b) {
@@ -293,7 +321,8 @@ Palette palette(const QList<GarmentPtr> &garments)
     Palette out;
     out.colours.reserve(garments.size());
     for (ColourFamily f : order)
-        out.colours += buckets[std::size_t(f)];
+        for (qsizetype k : buckets[std::size_t(f)])
+            out.colours.append(known.at(k).hex);
 
     ColourFamily best = ColourFamily::Sage;
     qsizetype bestCount = 0;
@@ -317,22 +346,28 @@ QString paletteWord(const QList<GarmentPtr> &garments)
     return palette(garments).word;
 }
 
-QList<GarmentPtr> newestFirst(const QList<GarmentPtr> &garments)
+QList<GarmentPtr> newestFirst(QList<GarmentPtr> garments)
 {
     // Each date read once, not twice per comparison; an invalid date sorts
-    // as the oldest, as QDateTime orders it.
-    QList<std::pair<qint64, qsizetype>> keyed;
-    keyed.reserve(garments.size());
+    // as the oldest, as QDateTime orders it. The pieces move into place:
+    // copies would write to every piece's shared count.
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    keyed.reserve(std::size_t(garments.size()));
     for (qsizetype i = 0; i < garments.size(); ++i) {
-        const QDateTime added = garments.at(i)->addedAt();
-        keyed.append({added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i});
+        const QDateTime &added = std::as_const(garments).at(i)->row().addedAt;
+        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<GarmentPtr> out;
     out.reserve(garments.size());
-    for (const auto &k : keyed)
-        out.append(garments.at(k.second));
+    if (garments.isDetached()) {
+        for (const auto &k : keyed)
+            out.append(std::move(garments[k.second]));
+    } else {
+        for (const auto &k : keyed)
+            out.append(std::as_const(garments).at(k.second));
+    }
     return out;
 }
 

@@ -57,7 +57,7 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
                         ClosetSort sort, const QString &search);
 
 // The pieces newest first by addedAt; equal dates keep their order.
-QList<GarmentPtr> newestFirst(const QList<GarmentPtr> &garments);
+QList<GarmentPtr> newestFirst(QList<GarmentPtr> garments);
 
 // Both palette readings below, from one pass over the pieces.
 struct Palette

@@ -27,7 +27,7 @@ ClosetLists ClosetLists::split(const QList<GarmentPtr> &newestFirst)
 
 QList<GarmentPtr> ClosetLists::newestFirst(QList<GarmentPtr> pieces)
 {
-    return closetgrid::newestFirst(pieces);
+    return closetgrid::newestFirst(std::move(pieces));
 }
 
 QStringList knownBrands(const QList<GarmentPtr> &closetPieces)
