@@ -74,8 +74,8 @@ void firstFrame(benchmark::State &state, int pieces)
     auto store = openStore(pieces);
     Services services;
     for (auto _ : state) {
-        auto window = std::make_unique<MainWindow>(store.get(), services.settings, nullptr,
-                                                   services.stylist.get());
+        auto window =
+            std::make_unique<MainWindow>(store.get(), services.settings, nullptr, services.stylist.get());
         window->show();
         // The first frame: the whole window rendered once.
         QPixmap frame = window->grab();

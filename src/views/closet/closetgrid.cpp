@@ -355,7 +355,8 @@ QList<GarmentPtr> newestFirst(QList<GarmentPtr> garments)
     keyed.reserve(std::size_t(garments.size()));
     for (qsizetype i = 0; i < garments.size(); ++i) {
         const QDateTime &added = std::as_const(garments).at(i)->row().addedAt;
-        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
+        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                           i);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
