@@ -8,6 +8,7 @@
 #include "views/shared/camerabutton.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/icons.h"
+#include "views/shared/motionvalue.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/spinner.h"
@@ -166,6 +167,105 @@ protected:
 
 private:
     qreal m_ascent;
+};
+
+// How a row comes, goes or changes place. The row is drawn through one
+// effect, faded and shifted, while the layout already holds its new place;
+// a leaving row also gives up its height, so the rows below close up.
+class RowMotion : public QObject
+{
+public:
+    explicit RowMotion(QWidget *row)
+        : QObject(row), m_row(row), m_effect(new SlideFadeEffect(row)),
+          m_presence(Theme::motion(), [this] { apply(); }), m_shift(Theme::motion(), [this] { apply(); })
+    {
+        row->setGraphicsEffect(m_effect);
+        m_presence.reset(1);
+        connect(&m_presence, &MotionValue::settled, this, &RowMotion::settle);
+        connect(&m_shift, &MotionValue::settled, this, &RowMotion::settle);
+    }
+
+    // The row's motion under way, if any.
+    static RowMotion *find(QWidget *row)
+    {
+        for (QObject *child : row->children())
+            if (auto *motion = dynamic_cast<RowMotion *>(child))
+                return motion;
+        return nullptr;
+    }
+    // The row's motion under way, or a new one.
+    static RowMotion *of(QWidget *row)
+    {
+        RowMotion *motion = find(row);
+        return motion ? motion : new RowMotion(row);
+    }
+
+    void enter()
+    {
+        m_presence.reset(0);
+        m_presence.setTarget(1);
+    }
+    // `gone` runs once the row has faded out and closed up.
+    void leave(std::function<void()> gone)
+    {
+        m_gone = std::move(gone);
+        m_fullHeight = m_row->height();
+        m_leaving = true;
+        m_presence.setTarget(0);
+    }
+    // The row stood `offset` away from where the layout now puts it.
+    void moveFrom(const QPointF &offset)
+    {
+        m_from = offset + drawnOffset();
+        m_shift.reset(1);
+        m_shift.setTarget(0);
+    }
+
+    QList<QVariantAnimation *> animations()
+    {
+        QList<QVariantAnimation *> running;
+        for (MotionValue *value : {&m_presence, &m_shift})
+            if (value->isMoving())
+                running.append(value->animation());
+        return running;
+    }
+
+private:
+    QPointF drawnOffset() const { return m_from * m_shift.value(); }
+
+    void apply()
+    {
+        // The theme's curve overshoots; a row is never more than opaque.
+        const qreal presence = qBound<qreal>(0, m_presence.value(), 1);
+        m_effect->setOpacity(presence);
+        m_effect->setOffset(drawnOffset());
+        if (m_leaving)
+            m_row->setMaximumHeight(qRound(m_fullHeight * presence));
+    }
+
+    void settle()
+    {
+        if (m_presence.isMoving() || m_shift.isMoving())
+            return;
+        if (m_leaving) {
+            if (m_gone)
+                std::exchange(m_gone, nullptr)();
+            return;
+        }
+        // Drawn directly again once in place; a later change starts afresh.
+        m_row->setGraphicsEffect(nullptr);
+        setParent(nullptr);
+        deleteLater();
+    }
+
+    QWidget *m_row;
+    SlideFadeEffect *m_effect;
+    MotionValue m_presence;
+    MotionValue m_shift;
+    QPointF m_from;
+    bool m_leaving = false;
+    int m_fullHeight = 0;
+    std::function<void()> m_gone;
 };
 
 QStringList imageMimeTypes()
@@ -384,6 +484,7 @@ QList<DraftRow *> InboxView::rows() const
 
 void InboxView::syncRows()
 {
+    const bool moving = isVisible() && !Theme::reducedMotion();
     QList<QUuid> order;
     order.reserve(m_drafts.size());
     for (const GarmentPtr &draft : m_drafts) {
@@ -405,54 +506,89 @@ void InboxView::syncRows()
         connect(row, &DraftRow::discardRequested, this, [this, current] { m_inbox.discard(current()); });
         connect(row, &DraftRow::nameEdited, this, &InboxView::refreshSummary);
         m_rows.insert(id, row);
-        if (isVisible())
-            fadeIn(row);
+        if (moving)
+            RowMotion::of(row)->enter();
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (!order.contains(it.key())) {
-            it.value()->hide();
-            it.value()->deleteLater();
-            it = m_rows.erase(it);
-        } else {
+        if (order.contains(it.key())) {
             ++it;
+            continue;
         }
+        DraftRow *row = it.value();
+        it = m_rows.erase(it);
+        if (moving)
+            leave(row);
+        else
+            dropRow(row);
     }
     if (order != m_order) {
+        // Where the rows that stay stood, to move them from there.
+        QHash<DraftRow *, int> before;
+        if (moving)
+            for (const QUuid &id : std::as_const(m_order))
+                if (DraftRow *row = m_rows.value(id))
+                    before.insert(row, row->y());
         if (order.size() > m_order.size() && order.first(m_order.size()) == m_order) {
             // New drafts at the end, the usual case while a batch comes in.
             for (qsizetype i = m_order.size(); i < order.size(); ++i)
                 m_rowColumn->addWidget(m_rows.value(order.at(i)));
         } else {
-            for (const QUuid &id : m_order)
-                if (DraftRow *row = m_rows.value(id))
-                    m_rowColumn->removeWidget(row);
+            // Leaving rows keep their place in the column until they are gone.
+            QList<QPair<qsizetype, DraftRow *>> leaving;
+            for (int i = 0; i < m_rowColumn->count(); ++i)
+                if (auto *row = qobject_cast<DraftRow *>(m_rowColumn->itemAt(i)->widget());
+                    row && m_leaving.contains(row))
+                    leaving.append({i, row});
+            QList<DraftRow *> column;
             for (const QUuid &id : order)
-                m_rowColumn->addWidget(m_rows.value(id));
+                column.append(m_rows.value(id));
+            for (const auto &[index, row] : std::as_const(leaving))
+                column.insert(qMin(index, column.size()), row);
+            while (m_rowColumn->count() > 0)
+                delete m_rowColumn->takeAt(0);
+            for (DraftRow *row : std::as_const(column))
+                m_rowColumn->addWidget(row);
         }
         m_order = order;
+        if (!before.isEmpty()) {
+            m_list->layout()->activate();
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (const int shift = it.value() - it.key()->y())
+                    RowMotion::of(it.key())->moveFrom(QPointF(0, shift));
+        }
     }
     refreshRowStates();
     refreshThought();
 }
 
-void InboxView::fadeIn(QWidget *row)
+void InboxView::leave(DraftRow *row)
 {
-    if (Theme::reducedMotion())
-        return;
-    // Drawn through an effect only while it comes in.
-    auto *effect = new SlideFadeEffect(row);
-    effect->setOpacity(0);
-    row->setGraphicsEffect(effect);
-    auto *fade = new QVariantAnimation(row);
-    const Theme::Motion motion = Theme::motion();
-    fade->setEasingCurve(motion.curve);
-    fade->setDuration(motion.durationMs);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, effect,
-            [effect](const QVariant &v) { effect->setOpacity(qBound(0.0, v.toReal(), 1.0)); });
-    connect(fade, &QVariantAnimation::finished, row, [row] { row->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // Its draft is gone: nothing on the row may act any more.
+    disconnect(row, nullptr, this, nullptr);
+    row->setEnabled(false);
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_leaving.append(row);
+    RowMotion::of(row)->leave([this, row] {
+        m_leaving.removeOne(row);
+        dropRow(row);
+    });
+}
+
+void InboxView::dropRow(DraftRow *row)
+{
+    m_rowColumn->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+}
+
+QList<QVariantAnimation *> InboxView::rowAnimations() const
+{
+    QList<QVariantAnimation *> running;
+    for (QObject *child : m_list->children())
+        if (auto *row = qobject_cast<DraftRow *>(child))
+            if (RowMotion *motion = RowMotion::find(row))
+                running += motion->animations();
+    return running;
 }
 
 void InboxView::refreshRowStates()

@@ -18,6 +18,7 @@ class QFileDialog;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class QVariantAnimation;
 class TextBlock;
 
 // The photo inbox sheet: where a batch of photos becomes pieces. Photos come
@@ -67,6 +68,11 @@ public:
 
     DraftRow *rowFor(const QUuid &id) const { return m_rows.value(id); }
     QList<DraftRow *> rows() const;
+    // Rows of drafts that are gone, still fading out and closing up.
+    const QList<DraftRow *> &leavingRows() const { return m_leaving; }
+    // The row motions under way (entering, leaving, moving), for tests that
+    // step them by hand.
+    QList<QVariantAnimation *> rowAnimations() const;
     AddEditItemView *editor() const { return m_editor; }
     bool isDropTargeted() const { return m_dropTargeted; }
 
@@ -80,8 +86,11 @@ private:
     QWidget *buildSources(QWidget *parent);
     QWidget *buildTips(QWidget *parent);
     void syncRows();
-    // A draft that joins the list while the sheet is shown fades in.
-    void fadeIn(QWidget *row);
+    // While the sheet is shown the list moves with the theme's motion when
+    // the drafts change: new rows fade in, rows that stay slide to their new
+    // place, and a gone draft's row fades out and closes up.
+    void leave(DraftRow *row);
+    void dropRow(DraftRow *row);
     void refreshRowStates();
     void refreshThought();
     void refreshSummary();
@@ -95,6 +104,7 @@ private:
     QList<GarmentPtr> m_drafts;
     QHash<QUuid, DraftRow *> m_rows;
     QList<QUuid> m_order;
+    QList<DraftRow *> m_leaving;
     bool m_dropTargeted = false;
     QPointer<AddEditItemView> m_editor;
 

@@ -10,6 +10,7 @@ MotionValue::MotionValue(Theme::Motion motion, std::function<void()> changed, QO
         if (m_changed)
             m_changed();
     });
+    connect(&m_animation, &QVariantAnimation::finished, this, &MotionValue::settled);
 }
 
 void MotionValue::setTarget(qreal target)

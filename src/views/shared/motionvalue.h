@@ -21,6 +21,13 @@ public:
     void setTarget(qreal target);
     // Jumps to the value with no motion.
     void reset(qreal value);
+    bool isMoving() const { return m_animation.state() == QAbstractAnimation::Running; }
+    // The running motion, for tests that step it by hand.
+    QVariantAnimation *animation() { return &m_animation; }
+
+Q_SIGNALS:
+    // The motion reached its target (not sent for reset()).
+    void settled();
 
 private:
     Theme::Motion m_motion;

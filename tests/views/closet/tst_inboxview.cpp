@@ -8,7 +8,9 @@
 #include "views/closet/addedititemview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
+#include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
+#include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
 #include "views/shell/toastcontroller.h"
@@ -21,10 +23,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
+#include <algorithm>
 
 using testsupport::WindowTestBed;
 
@@ -48,6 +55,10 @@ private Q_SLOTS:
     void activeRowShowsTheThoughtAndTheNextWaits();
     void fillInOpensTheEditFormAndSaveAddsTheDraft();
     void discardDeletesTheRecordAndItsPhoto();
+    void discardedRowLeavesAndTheListSettles_data();
+    void discardedRowLeavesAndTheListSettles();
+    void reorderedRowsSlideToTheirPlaces_data();
+    void reorderedRowsSlideToTheirPlaces();
     void rowEditsAreSavedAtOnce();
     void rowAddNeedsANameAndShowsNoToast();
     void retryReadsAFailedDraftAgain();
@@ -399,6 +410,141 @@ void TestInboxView::discardDeletesTheRecordAndItsPhoto()
     QVERIFY(!QFile::exists(*photo));
     QTRY_VERIFY(sheet->rows().isEmpty());
     QVERIFY(named<QWidget>(sheet, "inboxTips")->isVisible());
+}
+
+namespace {
+
+// Plays every row motion of the sheet to a point in its run.
+void stepRowMotions(InboxView *sheet, qreal fraction)
+{
+    for (QVariantAnimation *animation : sheet->rowAnimations())
+        animation->setCurrentTime(int(animation->duration() * fraction));
+}
+
+const SlideFadeEffect *drawnThrough(const QWidget *row)
+{
+    return dynamic_cast<const SlideFadeEffect *>(row->graphicsEffect());
+}
+
+void relayout(InboxView *sheet)
+{
+    named<QWidget>(sheet, QStringLiteral("inboxList"))->layout()->activate();
+}
+
+} // namespace
+
+void TestInboxView::discardedRowLeavesAndTheListSettles_data()
+{
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("with motion") << false;
+    QTest::newRow("reduced motion") << true;
+}
+
+void TestInboxView::discardedRowLeavesAndTheListSettles()
+{
+    QFETCH(bool, reduced);
+    const bool wasReduced = Theme::reducedMotion();
+    const auto restore = qScopeGuard([wasReduced] { Theme::setReducedMotion(wasReduced); });
+    Theme::setReducedMotion(reduced);
+    addDraft(QStringLiteral("Shirt"), QStringLiteral("review"), 2);
+    addDraft(QStringLiteral("Scarf"), QStringLiteral("review"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    stepRowMotions(sheet, 1);
+    QCOMPARE(sheet->rows().size(), 2);
+    QPointer<DraftRow> gone = sheet->rows().at(0);
+    DraftRow *staying = sheet->rows().at(1);
+    const GarmentPtr kept = staying->garment();
+    const int goneTop = gone->y();
+    const int fullHeight = gone->height();
+    QVERIFY(staying->y() > goneTop);
+
+    QTest::mouseClick(named<GlassButton>(gone, "draftDiscard"), Qt::LeftButton);
+    QCOMPARE(m_bed->store().garments().size(), 1);
+    QCOMPARE(sheet->rows(), QList<DraftRow *>{staying});
+
+    if (reduced) {
+        QVERIFY(sheet->leavingRows().isEmpty());
+        QVERIFY(sheet->rowAnimations().isEmpty());
+        QVERIFY(!gone || gone->isHidden());
+    } else {
+        QCOMPARE(sheet->leavingRows(), QList<DraftRow *>{gone.data()});
+        // The discarded draft's row takes no more input while it leaves.
+        QVERIFY(!gone->isEnabled());
+        QVERIFY(!named<GlassButton>(gone, "draftAdd")->isEnabled());
+        Q_EMIT gone->addRequested();
+        Q_EMIT gone->discardRequested();
+        QCOMPARE(m_bed->store().garments().size(), 1);
+        QCOMPARE(kept->statusRaw(), QStringLiteral("review"));
+
+        stepRowMotions(sheet, 0.5);
+        relayout(sheet);
+        QVERIFY(drawnThrough(gone));
+        QVERIFY(drawnThrough(gone)->opacity() < 1);
+        QVERIFY(gone->height() < fullHeight);
+        QVERIFY(staying->y() > goneTop); // still closing up
+        QVERIFY(!gone->isHidden());
+
+        stepRowMotions(sheet, 1);
+        QVERIFY(sheet->leavingRows().isEmpty());
+        QVERIFY(sheet->rowAnimations().isEmpty());
+        QVERIFY(!gone || gone->isHidden());
+    }
+    // The rest of the list takes the gone row's place.
+    QTRY_COMPARE(staying->y(), goneTop);
+    QVERIFY(!drawnThrough(staying));
+    QTRY_VERIFY(!gone);
+}
+
+void TestInboxView::reorderedRowsSlideToTheirPlaces_data()
+{
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("with motion") << false;
+    QTest::newRow("reduced motion") << true;
+}
+
+void TestInboxView::reorderedRowsSlideToTheirPlaces()
+{
+    QFETCH(bool, reduced);
+    const bool wasReduced = Theme::reducedMotion();
+    const auto restore = qScopeGuard([wasReduced] { Theme::setReducedMotion(wasReduced); });
+    Theme::setReducedMotion(reduced);
+    addDraft(QStringLiteral("Shirt"), QStringLiteral("review"), 2);
+    addDraft(QStringLiteral("Scarf"), QStringLiteral("review"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    stepRowMotions(sheet, 1);
+    DraftRow *first = sheet->rows().at(0);
+    DraftRow *second = sheet->rows().at(1);
+    const int firstTop = first->y();
+    const int secondTop = second->y();
+
+    QList<GarmentPtr> reversed = sheet->drafts();
+    std::reverse(reversed.begin(), reversed.end());
+    sheet->setDrafts(reversed);
+    QCOMPARE(sheet->rows(), (QList<DraftRow *>{second, first}));
+    relayout(sheet);
+    QCOMPARE(second->y(), firstTop);
+
+    if (reduced) {
+        QVERIFY(sheet->rowAnimations().isEmpty());
+        QVERIFY(!drawnThrough(first) && !drawnThrough(second));
+        return;
+    }
+    // Each row is first drawn where it stood, then slides to its new place.
+    stepRowMotions(sheet, 0);
+    QVERIFY(drawnThrough(first) && drawnThrough(second));
+    QCOMPARE(second->y() + drawnThrough(second)->offset().y(), secondTop);
+    QCOMPARE(first->y() + drawnThrough(first)->offset().y(), firstTop);
+    QCOMPARE(drawnThrough(first)->opacity(), 1.0);
+
+    stepRowMotions(sheet, 0.5);
+    const qreal halfway = second->y() + drawnThrough(second)->offset().y();
+    QVERIFY(halfway != secondTop && halfway != firstTop);
+
+    stepRowMotions(sheet, 1);
+    QVERIFY(sheet->rowAnimations().isEmpty());
+    QVERIFY(!drawnThrough(first) && !drawnThrough(second));
 }
 
 void TestInboxView::rowEditsAreSavedAtOnce()
