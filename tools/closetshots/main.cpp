@@ -4,6 +4,7 @@
 // it never reads the user's settings, store or photos.
 #include "model/imagestore.h"
 #include "model/storecontext.h"
+#include "shotsupport.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
@@ -56,39 +57,15 @@ GarmentPtr add(StoreContext &store, const QString &name, GarmentCategory categor
     return piece;
 }
 
-void settle(int ms)
-{
-    // Photos decode off the GUI thread; give them a moment.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool shoot(QWidget &widget, const QString &path)
-{
-    settle(400);
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: threadwell_closetshots OUTPUT_DIR\n");
+    const QString out = shots::outputFolder(argc, argv, "threadwell_closetshots");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
     Theme::setReducedMotion(true);
     QTemporaryDir work;
     std::unique_ptr<StoreContext> store = StoreContext::open(QDir(work.path()).filePath("Threadwell.store"));
@@ -126,7 +103,8 @@ int main(int argc, char *argv[])
         content.show();
 
         content.navigator()->push(Route::garment(jumper->id()));
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-photo-%1.png").arg(suffix))))
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("detail-photo-%1.png").arg(suffix)),
+                          400))
             return 1;
         // The lower half: the tag field open with a word typed, the pairs and
         // the notes.
@@ -134,24 +112,27 @@ int main(int argc, char *argv[])
             page->startAddingTag();
             if (auto *field = page->findChild<QLineEdit *>(QStringLiteral("tagField")))
                 field->setText(QStringLiteral("weekend"));
-            settle(100);
+            shots::settle(100);
             if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("pieceDetailScroll")))
                 scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         }
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-lower-%1.png").arg(suffix))))
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("detail-lower-%1.png").arg(suffix)),
+                          400))
             return 1;
         // The remove question, as its own window.
         if (auto *page = qobject_cast<ItemDetailView *>(content.currentPage())) {
             page->confirmRemove();
-            settle(100);
+            shots::settle(100);
             if (QDialog *alert = content.sheet()) {
-                if (!shoot(*alert, QDir(out).filePath(QStringLiteral("remove-alert-%1.png").arg(suffix))))
+                if (!shots::shoot(*alert,
+                                  QDir(out).filePath(QStringLiteral("remove-alert-%1.png").arg(suffix)), 400))
                     return 1;
                 alert->reject();
             }
         }
         content.navigator()->setPath({Route::garment(cardigan->id())});
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("detail-glyph-%1.png").arg(suffix))))
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("detail-glyph-%1.png").arg(suffix)),
+                          400))
             return 1;
 
         content.setSection(AppSection::Tags);
@@ -160,7 +141,8 @@ int main(int argc, char *argv[])
             tags->toggle(QStringLiteral("cozy"));
             tags->setMatchAll(false);
         }
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("tags-selected-%1.png").arg(suffix))))
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("tags-selected-%1.png").arg(suffix)),
+                          400))
             return 1;
     }
     images.remove(photo);

@@ -3,6 +3,7 @@
 // the user's settings or store.
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
+#include "shotsupport.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/theme.h"
@@ -37,30 +38,15 @@ QString makePhoto(const QString &dir)
     return path;
 }
 
-bool shoot(QWidget &widget, const QString &path)
-{
-    QCoreApplication::processEvents();
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: threadwell_formshots OUTPUT_DIR\n");
+    const QString out = shots::outputFolder(argc, argv, "threadwell_formshots");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
     Theme::setReducedMotion(true);
     QTemporaryDir work;
     const QString photo = makePhoto(work.path());
@@ -72,13 +58,13 @@ int main(int argc, char *argv[])
                              &StylistService::shared(), {}, nullptr,
                              ImageStore(QDir(work.path()).filePath(QStringLiteral("images"))));
         form.show();
-        if (!shoot(form, QDir(out).filePath(QStringLiteral("form-empty-%1.png").arg(suffix))))
+        if (!shots::shoot(form, QDir(out).filePath(QStringLiteral("form-empty-%1.png").arg(suffix))))
             return 1;
         QEventLoop loop;
         QObject::connect(&form, &AddEditItemView::scanFinished, &loop, &QEventLoop::quit);
         QTimer::singleShot(0, &form, [&form, photo] { form.scanPhoto(photo); });
         loop.exec();
-        if (!shoot(form, QDir(out).filePath(QStringLiteral("form-scanned-%1.png").arg(suffix))))
+        if (!shots::shoot(form, QDir(out).filePath(QStringLiteral("form-scanned-%1.png").arg(suffix))))
             return 1;
         form.reject();
     }

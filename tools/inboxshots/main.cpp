@@ -11,6 +11,7 @@
 #include "readers/imageclassifier.h"
 #include "readers/photoinbox.h"
 #include "scriptedmodelserver.h"
+#include "shotsupport.h"
 #include "ssescript.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
@@ -55,17 +56,6 @@ QString makePhoto(const QString &dir, const QString &name, const QColor &colour)
     return path;
 }
 
-bool shoot(QWidget &widget, const QString &path)
-{
-    QCoreApplication::processEvents();
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 void setDarkness(bool dark)
 {
     Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
@@ -78,13 +68,9 @@ int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: threadwell_inboxshots OUTPUT_DIR\n");
+    const QString out = shots::outputFolder(argc, argv, "threadwell_inboxshots");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
     Theme::setReducedMotion(true);
     Theme::setAppearance(AppAppearance::Light);
 
@@ -167,8 +153,8 @@ int main(int argc, char *argv[])
             return 1;
         for (bool dark : {false, true}) {
             setDarkness(dark);
-            if (!shoot(empty, QDir(out).filePath(dark ? QStringLiteral("inbox-empty-dark.png")
-                                                      : QStringLiteral("inbox-empty-light.png"))))
+            if (!shots::shoot(empty, QDir(out).filePath(dark ? QStringLiteral("inbox-empty-dark.png")
+                                                             : QStringLiteral("inbox-empty-light.png"))))
                 return 1;
         }
         // Files dragged over it.
@@ -177,7 +163,7 @@ int main(int argc, char *argv[])
         mime.setUrls({QUrl::fromLocalFile(QDir(work.path()).filePath(QStringLiteral("rust.png")))});
         QDragEnterEvent enter(empty.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&empty, &enter);
-        if (!shoot(empty, QDir(out).filePath(QStringLiteral("inbox-drop-light.png"))))
+        if (!shots::shoot(empty, QDir(out).filePath(QStringLiteral("inbox-drop-light.png"))))
             return 1;
     }
 
@@ -218,10 +204,10 @@ int main(int argc, char *argv[])
         setDarkness(dark);
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
         scroll->verticalScrollBar()->setValue(0);
-        if (!shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-%1.png").arg(suffix))))
+        if (!shots::shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-%1.png").arg(suffix))))
             return 1;
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        if (!shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-end-%1.png").arg(suffix))))
+        if (!shots::shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-end-%1.png").arg(suffix))))
             return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 // the user's settings, store or photos.
 #include "model/imagestore.h"
 #include "model/storecontext.h"
+#include "shotsupport.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/closetview.h"
 #include "views/shared/theme.h"
@@ -58,39 +59,15 @@ void add(StoreContext &store, const QString &name, GarmentCategory category, con
         QDateTime(QDate(2026, 11, day), QTime(10, 0), Qt::UTC), status, QString(), photoName));
 }
 
-void settle(int ms)
-{
-    // Photos decode off the GUI thread; give them a moment.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool shoot(QWidget &widget, const QString &path)
-{
-    settle(500);
-    if (!widget.window()->grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: threadwell_pageshots OUTPUT_DIR\n");
+    const QString out = shots::outputFolder(argc, argv, "threadwell_pageshots");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
     Theme::setReducedMotion(true);
     QTemporaryDir work;
     std::unique_ptr<StoreContext> store = StoreContext::open(QDir(work.path()).filePath("Threadwell.store"));
@@ -140,14 +117,17 @@ int main(int argc, char *argv[])
         ContentView content(store.get(), nullptr, &StylistService::shared());
         content.resize(1280, 800);
         content.show();
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("closet-roomy-%1.png").arg(suffix))))
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("closet-roomy-%1.png").arg(suffix)), 500))
             return 1;
         if (auto *dense = content.findChild<QAbstractButton *>(QStringLiteral("densityDense")))
             dense->click();
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("closet-dense-%1.png").arg(suffix))))
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("closet-dense-%1.png").arg(suffix)), 500))
             return 1;
         content.showWelcome();
-        if (!shoot(content, QDir(out).filePath(QStringLiteral("welcome-%1.png").arg(suffix))))
+        if (!shots::shoot(*content.window(), QDir(out).filePath(QStringLiteral("welcome-%1.png").arg(suffix)),
+                          500))
             return 1;
     }
     for (const QString &name : std::as_const(photos))

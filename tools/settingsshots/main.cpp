@@ -7,6 +7,7 @@
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "scriptedmodelserver.h"
+#include "shotsupport.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
 #include "views/shared/iconbutton.h"
@@ -26,39 +27,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool save(const QImage &image, const QString &path)
-{
-    if (!image.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: threadwell_settingsshots OUTPUT_DIR\n");
+    const QString out = shots::outputFolder(argc, argv, "threadwell_settingsshots");
+    if (out.isEmpty())
         return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(out))
-        return 1;
     Theme::setReducedMotion(true);
     QTemporaryDir work;
     std::unique_ptr<StoreContext> store = StoreContext::open(QDir(work.path()).filePath("Threadwell.store"));
@@ -78,9 +53,9 @@ int main(int argc, char *argv[])
         content.resize(1280, 980);
         content.setSection(AppSection::Settings);
         content.show();
-        settle(300);
-        if (!save(content.grab().toImage(),
-                  QDir(out).filePath(QStringLiteral("settings-ondevice-light.png"))))
+        shots::settle(300);
+        if (!shots::save(content.grab().toImage(),
+                         QDir(out).filePath(QStringLiteral("settings-ondevice-light.png"))))
             return 1;
     }
 
@@ -108,27 +83,27 @@ int main(int argc, char *argv[])
         waited.start();
         while (!stylist.state().isReady() && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        settle(300);
+        shots::settle(300);
         auto *page = qobject_cast<SettingsView *>(content.rootPage());
         if (!page)
             return 1;
         // The local section in view, then the address help under its button.
         if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("settingsScroll")))
             scroll->verticalScrollBar()->setValue(page->localSection()->y() - 200);
-        settle(100);
-        if (!save(content.grab().toImage(),
-                  QDir(out).filePath(QStringLiteral("settings-local-dark-closed.png"))))
+        shots::settle(100);
+        if (!shots::save(content.grab().toImage(),
+                         QDir(out).filePath(QStringLiteral("settings-local-dark-closed.png"))))
             return 1;
         if (auto *help = page->findChild<IconButton *>(QStringLiteral("addressHelpButton")))
             help->click();
-        settle(300);
+        shots::settle(300);
         QImage shot = content.grab().toImage();
         if (QWidget *popup = page->addressHelp()) {
             QPainter p(&shot);
             p.drawImage(popup->mapToGlobal(QPoint(0, 0)) - content.mapToGlobal(QPoint(0, 0)),
                         popup->grab().toImage());
         }
-        if (!save(shot, QDir(out).filePath(QStringLiteral("settings-local-dark.png"))))
+        if (!shots::save(shot, QDir(out).filePath(QStringLiteral("settings-local-dark.png"))))
             return 1;
     }
     return 0;

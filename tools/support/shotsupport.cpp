@@ -1,0 +1,53 @@
+#include "shotsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdio>
+
+namespace shots {
+
+QString outputFolder(int argc, char **argv, const char *program)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", program);
+        return {};
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(out));
+        return {};
+    }
+    return out;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(const QImage &image, const QString &path)
+{
+    if (!image.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool shoot(QWidget &widget, const QString &path, int settleMs)
+{
+    if (settleMs > 0)
+        settle(settleMs);
+    else
+        QCoreApplication::processEvents();
+    return save(widget.grab().toImage(), path);
+}
+
+} // namespace shots
