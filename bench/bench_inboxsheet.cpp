@@ -4,6 +4,7 @@
 // same 50 photos with the photo reader alone, one after the other. The goal
 // is at most 1.5: copying in, the drafts, the saves and the rows cost little
 // beside the reading itself.
+#include "benchsupport.h"
 #include "memorysecretstore.h"
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
@@ -31,30 +32,11 @@
 #include <map>
 #include <string>
 
+using benchsupport::scratch;
+
 namespace {
 
 constexpr int BatchSize = 50;
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// A 4032 x 3024 phone photo with enough detail that JPEG has real work to do.
-QImage phonePhoto(int seed)
-{
-    QImage image(4032, 3024, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] =
-                qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
-    }
-    return image;
-}
-
 // Fifty photo files (copies of a few).
 const QStringList &batchFiles()
 {
@@ -64,7 +46,7 @@ const QStringList &batchFiles()
             const QString p = scratch().filePath(QStringLiteral("original-%1.jpg").arg(i));
             QImageWriter writer(p, "jpeg");
             writer.setQuality(90);
-            writer.write(phonePhoto(i));
+            writer.write(benchsupport::detailedPhoto(i, QSize(4032, 3024)));
             originals.append(p);
         }
         QStringList list;

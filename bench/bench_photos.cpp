@@ -38,27 +38,13 @@ namespace {
 
 using benchsupport::scratch;
 
-// A 4000 x 3000 photo with enough detail that JPEG has real work to do.
-QImage twelveMegapixelImage(int seed)
-{
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] =
-                qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
-    }
-    return image;
-}
-
 const QString &twelveMegapixelFile()
 {
     static const QString path = [] {
         const QString p = scratch().filePath(QStringLiteral("photo-12mp.jpg"));
         QImageWriter writer(p, "jpeg");
         writer.setQuality(90);
-        writer.write(twelveMegapixelImage(7));
+        writer.write(benchsupport::detailedPhoto(7, QSize(4000, 3000)));
         return p;
     }();
     return path;

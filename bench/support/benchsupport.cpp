@@ -19,6 +19,19 @@ QTemporaryDir &scratch()
     return dir;
 }
 
+QImage detailedPhoto(int seed, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] =
+                qRgb((x / 8 + seed * 40) % 256, (y / 6) % 256, int(rng.bounded(64)) + ((x + y) / 32) % 192);
+    }
+    return image;
+}
+
 QByteArray photoData(int seed, QSize size)
 {
     QImage photo(size, QImage::Format_RGB32);

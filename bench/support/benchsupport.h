@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,10 @@ QTemporaryDir &scratch();
 // A PNG photo of `size`: a field and a block of another colour, both
 // following `seed`, so photos made from different seeds differ.
 QByteArray photoData(int seed, QSize size = QSize(800, 600));
+
+// A photo with fine detail everywhere, so an encoder or decoder has real
+// work to do (a phone photo's size, for instance).
+QImage detailedPhoto(int seed, QSize size);
 
 // A store file in scratch() named `fileName`, made on the first call, holding
 // `pieces` pieces with the variety of a real closet: a few hundred brands, a

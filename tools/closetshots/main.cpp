@@ -26,25 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-QString makePhoto(const QString &dir)
-{
-    // A flat-laid sage jumper on a light cloth.
-    QImage image(600, 600, QImage::Format_RGB32);
-    image.fill(QColor(0xf2, 0xee, 0xe4));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x6f, 0x8a, 0x4e));
-    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
-    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
-    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
-    p.end();
-    const QString path = QDir(dir).filePath(QStringLiteral("jumper.png"));
-    image.save(path);
-    return path;
-}
-
 GarmentPtr add(StoreContext &store, const QString &name, GarmentCategory category, QStringList colours,
                QStringList tags, QStringList seasons, int day, QString brand = {},
                QString material = QStringLiteral("Cotton"), std::optional<double> cost = std::nullopt,
@@ -73,7 +54,7 @@ int main(int argc, char *argv[])
         return 1;
     // The page reads photos from the default photo store (test-mode paths).
     const ImageStore images;
-    const QString photo = images.saveFile(makePhoto(work.path()));
+    const QString photo = images.saveFile(shots::jumperPhoto(work.path()));
 
     using C = GarmentCategory;
     const GarmentPtr jumper =

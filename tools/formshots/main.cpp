@@ -18,27 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-
-QString makePhoto(const QString &dir)
-{
-    // A flat-laid sage jumper on a light cloth.
-    QImage image(600, 600, QImage::Format_RGB32);
-    image.fill(QColor(0xf2, 0xee, 0xe4));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x6f, 0x8a, 0x4e));
-    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
-    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
-    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
-    p.end();
-    const QString path = QDir(dir).filePath(QStringLiteral("jumper.png"));
-    image.save(path);
-    return path;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -49,7 +29,7 @@ int main(int argc, char *argv[])
         return 2;
     Theme::setReducedMotion(true);
     QTemporaryDir work;
-    const QString photo = makePhoto(work.path());
+    const QString photo = shots::jumperPhoto(work.path());
 
     for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
                                              std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {

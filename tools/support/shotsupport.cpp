@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
@@ -21,6 +22,23 @@ QString outputFolder(int argc, char **argv, const char *program)
         return {};
     }
     return out;
+}
+
+QString jumperPhoto(const QString &dir)
+{
+    QImage image(600, 600, QImage::Format_RGB32);
+    image.fill(QColor(0xf2, 0xee, 0xe4));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6f, 0x8a, 0x4e));
+    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
+    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
+    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
+    p.end();
+    const QString path = QDir(dir).filePath(QStringLiteral("jumper.png"));
+    image.save(path);
+    return path;
 }
 
 void settle(int ms)

@@ -14,6 +14,10 @@ namespace shots {
 // usage line or a complaint on stderr, when there is none or it can't be made.
 QString outputFolder(int argc, char **argv, const char *program);
 
+// Writes a flat-laid sage jumper on a light cloth into `dir` and returns
+// its path: the photo the form and piece pictures show.
+QString jumperPhoto(const QString &dir);
+
 // Runs the event loop for `ms` milliseconds: photos decode off the GUI
 // thread and layouts settle over several passes.
 void settle(int ms);

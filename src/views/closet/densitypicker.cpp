@@ -1,6 +1,7 @@
 #include "views/closet/densitypicker.h"
 
 #include "views/shared/icons.h"
+#include "views/shared/segmentpaint.h"
 #include "views/shared/theme.h"
 
 #include <QHBoxLayout>
@@ -35,21 +36,7 @@ QSize DensitySegment::sizeHint() const
 void DensitySegment::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = r.height() / 2;
-    if (isChecked()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::ink().color());
-        p.drawPath(Theme::roundedRect(r, radius));
-    } else if (underMouse()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::inkTint().color());
-        p.drawPath(Theme::roundedRect(r, radius));
-    }
-    if (hasFocus())
-        Theme::paintFocusRing(p, r, radius);
-    const QColor ink = isChecked() ? Theme::paper().color() : Theme::text().color();
+    const QColor ink = segmentpaint::paintSegment(p, *this);
     const qreal icon = iconPoints * Theme::iconScale;
     const QRectF iconRect(padX, (height() - icon) / 2, icon, icon);
     Icons::paint(p, density::symbol(m_density), iconRect, iconPoints, ink);
@@ -100,7 +87,5 @@ DensitySegment *DensityPicker::segment(Density density) const
 void DensityPicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    Theme::paintGlass(p, r, r.height() / 2);
+    segmentpaint::paintTrack(p, *this);
 }

@@ -1,5 +1,6 @@
 #include "views/closet/matchpicker.h"
 
+#include "views/shared/segmentpaint.h"
 #include "views/shared/theme.h"
 
 #include <QHBoxLayout>
@@ -32,23 +33,9 @@ QSize MatchSegment::sizeHint() const
 void MatchSegment::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = r.height() / 2;
-    if (isChecked()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::ink().color());
-        p.drawPath(Theme::roundedRect(r, radius));
-    } else if (underMouse()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::inkTint().color());
-        p.drawPath(Theme::roundedRect(r, radius));
-    }
-    if (hasFocus())
-        Theme::paintFocusRing(p, r, radius);
-    p.setPen(isChecked() ? Theme::paper().color() : Theme::text().color());
+    p.setPen(segmentpaint::paintSegment(p, *this));
     p.setFont(font());
-    p.drawText(r, Qt::AlignCenter, text());
+    p.drawText(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Qt::AlignCenter, text());
 }
 
 MatchPicker::MatchPicker(QWidget *parent) : QWidget(parent)
@@ -84,7 +71,5 @@ void MatchPicker::setMatchAll(bool matchAll)
 void MatchPicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    Theme::paintGlass(p, r, r.height() / 2);
+    segmentpaint::paintTrack(p, *this);
 }
