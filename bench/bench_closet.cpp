@@ -13,7 +13,7 @@
 #include "views/closet/closetgridview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
-#include "views/shell/closetlists.h"
+#include "model/closetlists.h"
 
 #include <QApplication>
 #include <QImage>
@@ -44,7 +44,7 @@ struct GridPage
     GridPage(const QString &storeFile, PhotoThumbnails &thumbnails)
     {
         auto store = StoreContext::open(storeFile);
-        pieces = ClosetLists::split(ClosetLists::newestFirst(store->garments())).closetPieces;
+        pieces = store->closetLists().closetPieces;
         area.setFrameShape(QFrame::NoFrame);
         area.setWidgetResizable(true);
         auto *column = new QWidget;

@@ -502,6 +502,7 @@ template <typename T> bool StoreContext::load(QString *error)
         m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, pk, record});
         m_nextSeq = std::max(m_nextSeq, pk + 1);
     }
+    rowsChanged(l);
     return true;
 }
 
@@ -524,6 +525,7 @@ template <typename T> bool StoreContext::insertRecord(const std::shared_ptr<T> &
     }
     const qint64 seq = m_nextSeq++;
     l.bySeq.emplace(seq, record);
+    rowsChanged(l);
     m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), 0, seq, record});
     m_pendingInserts.emplace(seq, record.get());
     record->m_observer = this;
@@ -561,6 +563,7 @@ void StoreContext::remove(StoredRecord *record)
 
     auto forget = [&](auto &l, auto *typed) {
         l.bySeq.erase(entry.seq);
+        rowsChanged(l);
         const QUuid id = Table<std::remove_pointer_t<decltype(typed)>>::id(*typed);
         if (!id.isNull())
             l.byId.remove(id);
@@ -600,6 +603,7 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
         if (!id.isNull())
             l.byId.insert(id, typed);
         l.bySeq.emplace(entry.seq, typed);
+        rowsChanged(l);
         return true;
     };
     bool placed = false;
@@ -639,19 +643,42 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
 void StoreContext::recordChanged(StoredRecord *record)
 {
     auto it = m_entries.find(record);
-    if (it == m_entries.end() || it->second.pk == 0)
+    if (it == m_entries.end())
+        return;
+    if (it->second.kind == Kind::Garment)
+        m_closetLists.reset(); // a date, a status or a colour may have moved it
+    if (it->second.pk == 0)
         return; // a pending insert writes its latest values anyway
     m_pendingUpdates.insert(record);
 }
 
+template <typename T> void StoreContext::rowsChanged(Live<T> &l)
+{
+    l.list.reset();
+    if constexpr (std::is_same_v<T, Garment>)
+        m_closetLists.reset();
+}
+
 template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 {
+    // Kept between changes: every page and service fetches these, and a
+    // walk over the map's scattered nodes costs more than the list.
     const Live<T> &l = live<T>();
-    QList<std::shared_ptr<T>> out;
-    out.reserve(qsizetype(l.bySeq.size()));
-    for (const auto &[seq, record] : l.bySeq)
-        out.append(record);
-    return out;
+    if (!l.list) {
+        QList<std::shared_ptr<T>> out;
+        out.reserve(qsizetype(l.bySeq.size()));
+        for (const auto &[seq, record] : l.bySeq)
+            out.append(record);
+        l.list = std::move(out);
+    }
+    return *l.list;
+}
+
+const ClosetLists &StoreContext::closetLists() const
+{
+    if (!m_closetLists)
+        m_closetLists = ClosetLists::of(garments());
+    return *m_closetLists;
 }
 
 QList<GarmentPtr> StoreContext::garments() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chatmessage.h"
+#include "model/closetlists.h"
 #include "model/customlens.h"
 #include "model/garment.h"
 #include "model/lensrun.h"
@@ -14,6 +15,7 @@
 #include <QUuid>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -69,6 +71,12 @@ public:
     QList<LensRunPtr> lensRuns() const;
     QList<ChatMessagePtr> chatMessages() const;
 
+    // The pieces as the pages read them: newest first, split into closet and
+    // drafts, with the closet's palette. Worked out at the first call after
+    // any piece was inserted, removed, restored or changed, and kept until
+    // the next such change, so every reader shares one pass.
+    const ClosetLists &closetLists() const;
+
     // The live record with this id, or nullptr.
     GarmentPtr garment(const QUuid &id) const;
     CustomLensPtr customLens(const QUuid &id) const;
@@ -105,6 +113,8 @@ private:
     {
         std::map<qint64, std::shared_ptr<T>> bySeq;
         QHash<QUuid, std::shared_ptr<T>> byId;
+        // bySeq as a list, made at the first fetch after bySeq changed.
+        mutable std::optional<QList<std::shared_ptr<T>>> list;
     };
     struct Statements;
 
@@ -116,6 +126,8 @@ private:
     template <typename T> Live<T> &live();
     template <typename T> const Live<T> &live() const;
     template <typename T> QList<std::shared_ptr<T>> all() const;
+    // After a record of this type came or went.
+    template <typename T> void rowsChanged(Live<T> &l);
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
@@ -137,4 +149,5 @@ private:
     std::unordered_set<StoredRecord *> m_pendingUpdates;
     std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
     qint64 m_nextSeq = 1;
+    mutable std::optional<ClosetLists> m_closetLists;
 };

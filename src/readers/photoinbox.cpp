@@ -39,11 +39,9 @@ void PhotoInbox::attach(StoreContext *context)
     m_context = context;
     Q_EMIT contextChanged();
 
-    QList<GarmentPtr> pieces = context->garments();
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const GarmentPtr &a, const GarmentPtr &b) { return a->addedAt() < b->addedAt(); });
+    // The drafts come oldest first, so photos are read in the order given.
     QList<QUuid> queue;
-    for (const GarmentPtr &piece : pieces)
+    for (const GarmentPtr &piece : context->closetLists().inboxDrafts)
         if (piece->statusRaw() == processingRaw)
             queue.append(piece->id());
     setQueue(queue);

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void changeToARowGoneFromTheFileIsNotASuccess();
     void restoreTakesBackAnUnwrittenRemoval();
     void secondRecordWithSameIdIsRefused();
+    void closetListsFollowEveryChangeOfThePieces();
     void unusableFileIsNotOpened_data();
     void unusableFileIsNotOpened();
 
@@ -478,6 +479,76 @@ void TestStoreContext::secondRecordWithSameIdIsRefused()
     QVERIFY(!store->insert(std::make_shared<Garment>(row)));
     QVERIFY(store->save()); // one bad insert must not block every later save
     QCOMPARE(openStore()->garments().size(), 1);
+}
+
+void TestStoreContext::closetListsFollowEveryChangeOfThePieces()
+{
+    // The lists are kept between reads; every kind of change to a piece,
+    // saved or not, must show in the next read.
+    auto store = openStore();
+    const auto piece = [](const QString &name, int day, const QString &status, const QString &colour) {
+        Garment::Row r = sampleGarmentRow();
+        r.id = QUuid::createUuid();
+        r.name = name;
+        r.addedAt = QDateTime(QDate(2026, 1, day), QTime(9, 0), Qt::UTC);
+        r.statusRaw = status;
+        r.colors = {colour};
+        return std::make_shared<Garment>(r);
+    };
+    const auto names = [](const QList<GarmentPtr> &pieces) {
+        QStringList out;
+        for (const GarmentPtr &p : pieces)
+            out << p->name();
+        return out;
+    };
+    const auto closet = [&] { return names(store->closetLists().closetPieces); };
+    const auto drafts = [&] { return names(store->closetLists().inboxDrafts); };
+
+    QVERIFY(store->closetLists().allPieces.isEmpty());
+    QCOMPARE(store->closetLists().palette.word, QStringLiteral("mostly sage"));
+
+    const GarmentPtr shirt = piece(QStringLiteral("shirt"), 1, QStringLiteral("ready"), QStringLiteral("#2a2620"));
+    const GarmentPtr coat = piece(QStringLiteral("coat"), 3, QStringLiteral("ready"), QStringLiteral("#2a2620"));
+    const GarmentPtr draft = piece(QStringLiteral("draft"), 2, QStringLiteral("review"), QStringLiteral("#e8dbbf"));
+    store->insert(shirt);
+    QCOMPARE(closet(), QStringList{"shirt"});
+    QCOMPARE(store->garments().size(), 1);
+    store->insert(coat);
+    store->insert(draft);
+    QCOMPARE(closet(), (QStringList{"coat", "shirt"}));
+    QCOMPARE(drafts(), QStringList{"draft"});
+    QCOMPARE(names(store->closetLists().allPieces), (QStringList{"coat", "draft", "shirt"}));
+    QCOMPARE(store->garments().size(), 3);
+    QCOMPARE(store->closetLists().palette.word, QStringLiteral("mostly ink"));
+
+    // A pending insert's change, then a saved piece's change.
+    shirt->setAddedAt(QDateTime(QDate(2026, 1, 9), QTime(9, 0), Qt::UTC));
+    QCOMPARE(closet(), (QStringList{"shirt", "coat"}));
+    QVERIFY(store->save());
+    coat->setAddedAt(QDateTime(QDate(2026, 1, 10), QTime(9, 0), Qt::UTC));
+    QCOMPARE(closet(), (QStringList{"coat", "shirt"}));
+
+    // A draft accepted into the closet, and a main colour changed.
+    draft->setStatusRaw(QStringLiteral("ready"));
+    QCOMPARE(closet(), (QStringList{"coat", "shirt", "draft"}));
+    QVERIFY(drafts().isEmpty());
+    shirt->setColors({QStringLiteral("#e8dbbf")});
+    coat->setColors({QStringLiteral("#e8dbbf")});
+    QCOMPARE(store->closetLists().palette.word, QStringLiteral("mostly cream"));
+
+    // Removed, then taken back.
+    store->remove(coat);
+    QCOMPARE(closet(), (QStringList{"shirt", "draft"}));
+    QCOMPARE(store->garments().size(), 2);
+    QVERIFY(store->restore(coat));
+    QCOMPARE(closet(), (QStringList{"coat", "shirt", "draft"}));
+    QCOMPARE(store->garments().size(), 3);
+
+    // A list read earlier stays as it was.
+    const QList<GarmentPtr> before = store->closetLists().closetPieces;
+    store->remove(shirt);
+    QCOMPARE(before.size(), 3);
+    QCOMPARE(closet(), (QStringList{"coat", "draft"}));
 }
 
 void TestStoreContext::unusableFileIsNotOpened_data()

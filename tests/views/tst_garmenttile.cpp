@@ -266,22 +266,30 @@ void TestGarmentTile::keptCardsLookAsPaintedInPlace()
     for (const Variant &v : variants) {
         Theme::setAppearance(v.appearance);
         const QRectF rect(v.at, QSizeF(v.width, garmenttile::height(v.compact)));
+        bool hintKept = true;
         const auto render = [&](bool kept) {
             QImage image((QSizeF(300, 140) * v.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(v.dpr);
             image.fill(Theme::background().color());
             QPainter p(&image);
+            // A kept card comes to a painter with a widget's hints; it must
+            // look as painted in place and leave the hints as they were.
+            if (kept)
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
             const auto state =
                 kept ? garmenttile::paint(p, rect, *v.garment, v.compact, v.state, &thumbnails)
                      : garmenttile::paintUncached(p, rect, *v.garment, v.compact, v.state, &thumbnails);
             if (state == PhotoThumbnails::State::Loading)
                 qWarning("%s: photo still loading", v.what);
+            if (kept)
+                hintKept = hintKept && p.testRenderHint(QPainter::SmoothPixmapTransform);
             return image;
         };
         const QImage inPlace = render(false);
         QVERIFY2(nearlyEqual(render(true), inPlace), v.what);
         // The second paint comes from the kept pixmap.
         QVERIFY2(nearlyEqual(render(true), inPlace), v.what);
+        QVERIFY2(hintKept, v.what);
     }
     Theme::setAppearance(AppAppearance::Light);
 }

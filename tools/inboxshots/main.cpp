@@ -18,7 +18,7 @@
 #include "views/closet/inboxview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
-#include "views/shell/closetlists.h"
+#include "model/closetlists.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
     QObject::connect(&thumbnails, &PhotoThumbnails::ready, &thumbnails, [&decoded] { ++decoded; });
     InboxView sheet(inbox, {}, {}, nullptr, &thumbnails);
     auto follow = [&] {
-        sheet.setDrafts(ClosetLists::split(ClosetLists::newestFirst(store->garments())).inboxDrafts);
+        sheet.setDrafts(store->closetLists().inboxDrafts);
     };
     QObject::connect(store.get(), &StoreContext::changed, &sheet, follow);
     follow();

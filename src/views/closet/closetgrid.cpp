@@ -219,10 +219,11 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
     // a closet of thousands those writes cost more than the picking.
     const QString query = searchQuery(search);
     QueryMatcher matcher(query);
+    const QString failed = garmentstatus::rawValue(GarmentStatus::Error);
     std::vector<const GarmentPtr *> picked;
     picked.reserve(std::size_t(garments.size()));
     for (const GarmentPtr &g : garments) {
-        if (g->status() == GarmentStatus::Error)
+        if (g->row().statusRaw == failed)
             continue;
         if (filter && g->category() != *filter)
             continue;
@@ -242,8 +243,11 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
             keyed.emplace_back(
                 added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), g);
         }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        const auto newer = [](const auto &a, const auto &b) { return a.first > b.first; };
+        // The closet comes newest first already; then every piece stays put.
+        if (std::is_sorted(keyed.begin(), keyed.end(), newer))
+            break;
+        std::stable_sort(keyed.begin(), keyed.end(), newer);
         for (std::size_t i = 0; i < keyed.size(); ++i)
             picked[i] = keyed[i].second;
         break;
@@ -278,97 +282,16 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
     }
     }
 
+    // Every piece in its place: the list is shared, not copied.
+    bool same = picked.size() == std::size_t(garments.size());
+    for (std::size_t i = 0; same && i < picked.size(); ++i)
+        same = picked[i] == &garments[qsizetype(i)];
+    if (same)
+        return garments;
     QList<GarmentPtr> out;
     out.reserve(qsizetype(picked.size()));
     for (const GarmentPtr *g : picked)
         out.append(*g);
-    return out;
-}
-
-Palette palette(const QList<GarmentPtr> &garments)
-{
-    // One pass, one family per piece: a closet of thousands is summed up on
-    // the window's first frame. The colours are grouped by the family's raw
-    // text, in closet order within a family (a stable sort by that text,
-    // done as a bucket per family).
-    //
-    // Each piece's colour is read in place and each distinct colour is worked
-    // out once: the strip holds one shared copy per colour, so the pass does
-    // not touch the reference count of every piece's own text.
-    struct Known
-    {
-        QString hex;
-        ColourFamily family;
-    };
-    QHash<QString, qsizetype> index;
-    QList<Known> known;
-    std::array<QList<qsizetype>, 6> buckets;
-    QString noColour;
-    for (const GarmentPtr &g : garments) {
-        const QStringList &colours = g->row().colors;
-        const QString &hex = colours.isEmpty() ? (noColour = g->primaryHex()) : colours.first();
-        auto it = index.constFind(hex);
-        if (it == index.cend()) {
-            known.append({hex, colourfamily::nearest(hex)});
-            it = index.insert(hex, known.size() - 1);
-        }
-        buckets[std::size_t(known.at(*it).family)].append(*it);
-    }
-    QList<ColourFamily> order = colourfamily::all();
-    std::stable_sort(order.begin(), order.end(), [](ColourFamily a, ColourFamily b) {
-        return colourfamily::rawValue(a) < colourfamily::rawValue(b);
-    });
-    Palette out;
-    out.colours.reserve(garments.size());
-    for (ColourFamily f : order)
-        for (qsizetype k : buckets[std::size_t(f)])
-            out.colours.append(known.at(k).hex);
-
-    ColourFamily best = ColourFamily::Sage;
-    qsizetype bestCount = 0;
-    for (ColourFamily f : colourfamily::all()) {
-        if (buckets[std::size_t(f)].size() > bestCount) {
-            best = f;
-            bestCount = buckets[std::size_t(f)].size();
-        }
-    }
-    out.word = QStringLiteral("mostly ") + colourfamily::rawValue(best);
-    return out;
-}
-
-QStringList paletteColours(const QList<GarmentPtr> &garments)
-{
-    return palette(garments).colours;
-}
-
-QString paletteWord(const QList<GarmentPtr> &garments)
-{
-    return palette(garments).word;
-}
-
-QList<GarmentPtr> newestFirst(QList<GarmentPtr> garments)
-{
-    // Each date read once, not twice per comparison; an invalid date sorts
-    // as the oldest, as QDateTime orders it. The pieces move into place:
-    // copies would write to every piece's shared count.
-    std::vector<std::pair<qint64, qsizetype>> keyed;
-    keyed.reserve(std::size_t(garments.size()));
-    for (qsizetype i = 0; i < garments.size(); ++i) {
-        const QDateTime &added = std::as_const(garments).at(i)->row().addedAt;
-        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
-                           i);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<GarmentPtr> out;
-    out.reserve(garments.size());
-    if (garments.isDetached()) {
-        for (const auto &k : keyed)
-            out.append(std::move(garments[k.second]));
-    } else {
-        for (const auto &k : keyed)
-            out.append(std::as_const(garments).at(k.second));
-    }
     return out;
 }
 

@@ -56,23 +56,4 @@ bool matches(const Garment &garment, const QString &query);
 QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<GarmentCategory> filter,
                         ClosetSort sort, const QString &search);
 
-// The pieces newest first by addedAt; equal dates keep their order.
-QList<GarmentPtr> newestFirst(QList<GarmentPtr> garments);
-
-// Both palette readings below, from one pass over the pieces.
-struct Palette
-{
-    QStringList colours;
-    QString word;
-};
-Palette palette(const QList<GarmentPtr> &garments);
-
-// One main colour per piece, grouped by colour family in the alphabetical
-// order of the families' raw texts; within a family the given order stays.
-QStringList paletteColours(const QList<GarmentPtr> &garments);
-
-// "mostly " and the raw text of the most frequent family of the pieces' main
-// colours; a tie goes to the family declared first, no pieces to sage.
-QString paletteWord(const QList<GarmentPtr> &garments);
-
 } // namespace closetgrid

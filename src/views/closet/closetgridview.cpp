@@ -21,7 +21,7 @@ ClosetGridView::ClosetGridView(QWidget *parent, PhotoThumbnails *thumbnails)
     setModel(m_model);
     setItemDelegate(m_delegate);
 
-    setViewMode(QListView::IconMode);
+    setViewMode(QListView::ListMode);
     setMovement(QListView::Static);
     setFlow(QListView::LeftToRight);
     setWrapping(true);

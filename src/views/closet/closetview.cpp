@@ -234,7 +234,7 @@ void ClosetView::syncPieces()
 
     // The palette sums up the whole closet, whatever the filter and search.
     m_palette->setVisible(count >= paletteMinimum);
-    const closetgrid::Palette palette = closetgrid::palette(m_garments);
+    const ClosetPalette &palette = m_content.closetPalette();
     m_paletteStrip->setHexes(palette.colours);
     m_paletteWord->setText(palette.word);
 
@@ -243,7 +243,12 @@ void ClosetView::syncPieces()
 
 void ClosetView::syncShown()
 {
-    const QList<GarmentPtr> shown = closetgrid::shown(m_garments, m_filter, m_sort, m_search);
+    // The closet comes newest first and never holds a failed piece (those
+    // wait in the inbox), so with nothing narrowed and the recent order the
+    // grid shows it as it is, without a pass over every piece.
+    const bool asGiven = !m_filter && m_sort == ClosetSort::Recent && closetgrid::searchQuery(m_search).isEmpty();
+    const QList<GarmentPtr> shown =
+        asGiven ? m_garments : closetgrid::shown(m_garments, m_filter, m_sort, m_search);
     m_grid->setPieces(shown);
     m_grid->setVisible(!shown.isEmpty());
     m_noMatch->setVisible(shown.isEmpty());

@@ -13,7 +13,7 @@
 #include "views/shared/hint.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shell/closetlists.h"
+#include "model/closetlists.h"
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"

@@ -103,8 +103,8 @@ ChatEngine *ContentView::chatEngine()
 
 void ContentView::reloadPieces()
 {
-    m_all = m_store ? ClosetLists::newestFirst(m_store->garments()) : QList<GarmentPtr>();
-    m_lists = ClosetLists::split(m_all);
+    // The store works the lists out once per change and shares them.
+    m_lists = m_store ? m_store->closetLists() : ClosetLists::of({});
     Q_EMIT piecesChanged();
 }
 

@@ -2,7 +2,7 @@
 
 #include "model/garment.h"
 #include "views/shell/appsection.h"
-#include "views/shell/closetlists.h"
+#include "model/closetlists.h"
 #include "views/shell/route.h"
 
 #include <QDialog>
@@ -63,9 +63,11 @@ public:
     bool hasChatEngine() const { return m_chat != nullptr; }
 
     // Every piece, drafts included, newest first.
-    const QList<GarmentPtr> &allPieces() const { return m_all; }
+    const QList<GarmentPtr> &allPieces() const { return m_lists.allPieces; }
     const QList<GarmentPtr> &closetPieces() const { return m_lists.closetPieces; }
     const QList<GarmentPtr> &inboxDrafts() const { return m_lists.inboxDrafts; }
+    // The palette of the closet pieces.
+    const ClosetPalette &closetPalette() const { return m_lists.palette; }
     QStringList knownBrands() const { return ::knownBrands(m_lists.closetPieces); }
 
     // None is the welcome page. Choosing another section empties the path;
@@ -125,8 +127,8 @@ private:
     ToastController *m_toasts = nullptr;
 
     QList<Route> m_shownRoutes; // the routes of the pushed frames, in order
-    QList<GarmentPtr> m_all;
-    ClosetLists m_lists;
+    ClosetLists m_lists; // as of the last save
+
     std::optional<AppSection> m_section = AppSection::Closet;
     bool m_started = false;
 

@@ -1,3 +1,4 @@
+#include "model/closetlists.h"
 #include "model/garment.h"
 #include "views/closet/closetgrid.h"
 #include "views/closet/inboxbannertext.h"
@@ -268,8 +269,9 @@ void TestClosetGrid::palette()
     QFETCH(QStringList, strip);
     QFETCH(QString, word);
     const QList<GarmentPtr> pieces = withColours(colours);
-    QCOMPARE(closetgrid::paletteColours(pieces), strip);
-    QCOMPARE(closetgrid::paletteWord(pieces), word);
+    const ClosetPalette palette = ClosetPalette::of(pieces);
+    QCOMPARE(palette.colours, strip);
+    QCOMPARE(palette.word, word);
 }
 
 void TestClosetGrid::bannerLines_data()

@@ -222,6 +222,17 @@ void TestClosetView::densityGivesTileFormAndColumnWidth()
     if (columns < 5) {
         const QRect next = grid()->visualRect(grid()->model()->index(columns, 0));
         QVERIFY(next.top() > first.bottom());
+
+        // The arrows move along the row and down the column.
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(0, 0));
+        QTest::keyClick(grid(), Qt::Key_Right);
+        QCOMPARE(grid()->currentIndex().row(), 1);
+        QTest::keyClick(grid(), Qt::Key_Left);
+        QTest::keyClick(grid(), Qt::Key_Down);
+        QCOMPARE(grid()->currentIndex().row(), columns);
+        QTest::keyClick(grid(), Qt::Key_Up);
+        QCOMPARE(grid()->currentIndex().row(), 0);
     }
 }
 

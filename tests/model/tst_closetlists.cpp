@@ -1,4 +1,4 @@
-#include "views/shell/closetlists.h"
+#include "model/closetlists.h"
 
 #include <QTest>
 
@@ -28,6 +28,7 @@ private Q_SLOTS:
     void statusDecidesTheList();
     void closetKeepsQueryOrderAndDraftsGoOldestFirst();
     void newestFirstKeepsStoreOrderForEqualDates();
+    void paletteSumsUpTheClosetWithoutTheDrafts();
     void knownBrands_data();
     void knownBrands();
 };
@@ -72,6 +73,28 @@ void TestClosetLists::newestFirstKeepsStoreOrderForEqualDates()
     const QList<GarmentPtr> rows{piece("a", "ready", 10), piece("b", "ready", 30), piece("c", "ready", 10),
                                  piece("d", "ready", 20)};
     QCOMPARE(names(ClosetLists::newestFirst(rows)), (QStringList{"b", "d", "a", "c"}));
+}
+
+void TestClosetLists::paletteSumsUpTheClosetWithoutTheDrafts()
+{
+    // In store order; the drafts' colour outnumbers the closet's.
+    const auto coloured = [](const QString &name, const QString &status, int minute, const QString &hex) {
+        GarmentPtr p = piece(name, status, minute);
+        p->setColors({hex});
+        return p;
+    };
+    const ClosetLists lists = ClosetLists::of({
+        coloured("old", "ready", 10, "#2a2620"),
+        coloured("d1", "review", 20, "#e8dbbf"),
+        coloured("new", "ready", 30, "#3a342c"),
+        coloured("d2", "processing", 40, "#e8dbbf"),
+        coloured("d3", "error", 50, "#e8dbbf"),
+    });
+    QCOMPARE(names(lists.allPieces), (QStringList{"d3", "d2", "new", "d1", "old"}));
+    QCOMPARE(names(lists.closetPieces), (QStringList{"new", "old"}));
+    QCOMPARE(names(lists.inboxDrafts), (QStringList{"d1", "d2", "d3"}));
+    QCOMPARE(lists.palette.colours, (QStringList{"#3a342c", "#2a2620"}));
+    QCOMPARE(lists.palette.word, QStringLiteral("mostly ink"));
 }
 
 void TestClosetLists::knownBrands_data()
