@@ -5,6 +5,7 @@
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "views/shared/theme.h"
+#include "views/shared/threadwellstyle.h"
 #include "views/shell/contentview.h"
 
 #include <QAction>
@@ -181,7 +182,8 @@ void TestMainWindow::savedDarkAppearanceIsAppliedWhenShown()
     m_settings->setAppearance(AppAppearance::System);
     QVERIFY(m_desktop.color(QPalette::Window).lightness() > 128);
     QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().light());
-    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QVERIFY(qobject_cast<ThreadwellStyle *>(QApplication::style()));
+    QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name(), QStringLiteral("fusion"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,6 +2,7 @@
 #include "views/shared/hexcolor.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
+#include "views/shared/threadwellstyle.h"
 #include "views/shared/tonecolors.h"
 
 #include <QApplication>
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void everyRegisteredSymbolHasItsOwnGlyph();
     void unknownSymbolGetsTheFallbackGlyph();
     void raisedSurfaceFillsInsideAHairlineBorder();
+    void keptShapesLookAsPaintedInPlace_data();
+    void keptShapesLookAsPaintedInPlace();
 };
 
 void TestTheme::cleanup()
@@ -222,7 +225,8 @@ void TestTheme::appearanceChangeRestylesTheApplication()
     QCOMPARE(changed.count(), 1);
     QVERIFY(Theme::isDark());
     QCOMPARE(Theme::appearance(), AppAppearance::Dark);
-    QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+    QVERIFY(qobject_cast<ThreadwellStyle *>(QApplication::style()));
+    QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name(), QStringLiteral("fusion"));
     QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().dark());
     QCOMPARE(QApplication::palette().color(QPalette::Text), Theme::text().dark());
     QTRY_COMPARE(widget.palette().color(QPalette::Window), Theme::background().dark());
@@ -316,6 +320,80 @@ void TestTheme::raisedSurfaceFillsInsideAHairlineBorder()
     QVERIFY(image.pixelColor(30, 33).lightness() < 255);
     QCOMPARE(image.pixelColor(30, 35), QColor(Qt::white));
     QCOMPARE(image.pixelColor(30, 3), QColor(Qt::white));
+}
+
+void TestTheme::keptShapesLookAsPaintedInPlace_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<bool>("dark");
+    for (const char *shape : {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass"}) {
+        QTest::addRow("%s, whole pixels", shape) << QString::fromLatin1(shape) << QPointF(6, 5) << false;
+        QTest::addRow("%s, half a pixel in", shape) << QString::fromLatin1(shape) << QPointF(6.5, 5.5) << false;
+        QTest::addRow("%s, a third across", shape) << QString::fromLatin1(shape) << QPointF(6.33, 5) << false;
+        QTest::addRow("%s, dark", shape) << QString::fromLatin1(shape) << QPointF(6, 5.25) << true;
+    }
+}
+
+void TestTheme::keptShapesLookAsPaintedInPlace()
+{
+    QFETCH(QString, shape);
+    QFETCH(QPointF, at);
+    QFETCH(bool, dark);
+    Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
+    const QRectF rect(at, QSizeF(71.5, 30));
+    const auto render = [&](bool keep, QPointF moved = {}) {
+        Theme::setKeepsPaintedShapes(keep);
+        QImage image(100, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::background().color());
+        QPainter p(&image);
+        // Widgets paint in their own coordinates, moved into the window.
+        p.translate(moved);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (shape == QLatin1String("stroke"))
+            Theme::strokeInside(p, rect, 8, Theme::accent());
+        else if (shape == QLatin1String("shadow"))
+            Theme::paintSoftShadow(p, rect, 8);
+        else if (shape == QLatin1String("raised"))
+            Theme::paintRaisedSurface(p, rect, Theme::peachWash(), 8);
+        else if (shape == QLatin1String("focus"))
+            Theme::paintFocusRing(p, rect, 8);
+        else if (shape == QLatin1String("glass"))
+            Theme::paintGlass(p, rect, 15);
+        else if (shape == QLatin1String("tinted glass"))
+            Theme::paintGlass(p, rect, 15, Theme::ink().at(0.3));
+        else
+            Theme::paintGlass(p, rect, 15, {}, 0.5);
+        const bool hintKept = p.testRenderHint(QPainter::SmoothPixmapTransform);
+        p.end();
+        Theme::setKeepsPaintedShapes(true);
+        return hintKept ? image : QImage();
+    };
+    const auto nearlyEqual = [](const QImage &a, const QImage &b) {
+        if (a.isNull() || a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                // Layers blended into the kept pixmap first round a
+                // little differently at the edges.
+                if (qAbs(qRed(p) - qRed(q)) > 4 || qAbs(qGreen(p) - qGreen(q)) > 4 ||
+                    qAbs(qBlue(p) - qBlue(q)) > 4)
+                    return false;
+            }
+        return true;
+    };
+    const QImage inPlace = render(false);
+    QVERIFY(nearlyEqual(render(true), inPlace));
+    // Again from the kept pixmap, and once more moved by the painter.
+    QVERIFY(nearlyEqual(render(true), inPlace));
+    QVERIFY(nearlyEqual(render(true, QPointF(3, 2)), render(false, QPointF(3, 2))));
+    // The other appearance's colours make shapes of their own.
+    Theme::setAppearance(dark ? AppAppearance::Light : AppAppearance::Dark);
+    const QImage otherInPlace = render(false);
+    QVERIFY(!nearlyEqual(otherInPlace, inPlace));
+    QVERIFY(nearlyEqual(render(true), otherInPlace));
 }
 
 QTEST_MAIN(TestTheme)

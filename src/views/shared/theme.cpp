@@ -1,9 +1,14 @@
 #include "views/shared/theme.h"
 
+#include "views/shared/threadwellstyle.h"
+
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
-#include <QStyleFactory>
+#include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -164,8 +169,8 @@ void Theme::apply(bool dark)
     g_dark = dark;
     m_applied = true;
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        if (!qobject_cast<ThreadwellStyle *>(QApplication::style()))
+            QApplication::setStyle(new ThreadwellStyle);
         QApplication::setPalette(palette(dark));
         QApplication::setFont(font(13, QFont::Normal, Design::Default));
     }
@@ -284,8 +289,72 @@ QPainterPath Theme::roundedRect(const QRectF &rect, qreal radius)
     return path;
 }
 
-void Theme::strokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color,
-                         qreal width)
+namespace {
+
+bool g_keepShapes = true;
+
+// Strokes and fills antialiased paths, which Qt blends span by span and
+// spreads over its thread pool; a page paints dozens of them. Where the
+// painter copies pixels one for one (one device pixel per point, moved
+// only, drawing over), a shape is painted once into a pixmap kept in
+// QPixmapCache and blended from there in one pass. The key holds every
+// input of the shape and its position within a device pixel, so a kept
+// shape looks as painted in place.
+template <typename Paint>
+void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind, std::initializer_list<qreal> numbers,
+               std::initializer_list<QColor> colours, Paint paint)
+{
+    // Room around the rectangle for what is drawn outside it (the shadow).
+    constexpr int margin = 2;
+    constexpr qreal largest = 2048;
+    const QTransform &transform = painter.worldTransform();
+    if (!g_keepShapes || !painter.device() || painter.device()->devicePixelRatioF() != 1.0 ||
+        transform.type() > QTransform::TxTranslate ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || rect.isEmpty() ||
+        rect.width() > largest || rect.height() > largest) {
+        paint(painter, rect);
+        return;
+    }
+    // The shape's place within a device pixel, in 64ths.
+    const QPointF device = transform.map(rect.topLeft());
+    const QPoint fraction(qRound((device.x() - std::floor(device.x())) * 64),
+                          qRound((device.y() - std::floor(device.y())) * 64));
+    const QPointF offset = QPointF(fraction) / 64;
+
+    QString key;
+    key.reserve(96);
+    key += kind;
+    const auto number = [&key](qreal n) {
+        key += QChar(u'|');
+        key += QString::number(n, 'g', 12);
+    };
+    number(rect.width());
+    number(rect.height());
+    number(fraction.x() * 65 + fraction.y());
+    for (qreal n : numbers)
+        number(n);
+    for (const QColor &c : colours) {
+        key += QChar(u'|');
+        key += QString::number(c.isValid() ? c.rgba() : 0, 16);
+    }
+
+    QPixmap kept;
+    if (!QPixmapCache::find(key, &kept)) {
+        const QSize size(qCeil(rect.width() + offset.x()) + 2 * margin, qCeil(rect.height() + offset.y()) + 2 * margin);
+        kept = QPixmap(size);
+        kept.fill(Qt::transparent);
+        QPainter p(&kept);
+        paint(p, QRectF(QPointF(margin, margin) + offset, rect.size()));
+        p.end();
+        QPixmapCache::insert(key, kept);
+    }
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(rect.topLeft() - offset - QPointF(margin, margin), kept);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+void strokeInsideNow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, qreal width)
 {
     const qreal half = width / 2;
     QPen pen(color, width);
@@ -295,40 +364,75 @@ void Theme::strokeInside(QPainter &painter, const QRectF &rect, qreal radius, co
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(roundedRect(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half)));
+    painter.drawPath(Theme::roundedRect(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half)));
     painter.restore();
 }
 
-void Theme::paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius)
+void paintSoftShadowNow(QPainter &painter, const QRectF &rect, qreal radius)
 {
     // A 1-point blur, approximated by two offset fills of falling opacity.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(shadowInk().at(0.04));
-    painter.drawPath(roundedRect(rect.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5));
-    painter.setBrush(shadowInk().at(0.06));
-    painter.drawPath(roundedRect(rect.translated(0, 1), radius));
+    painter.setBrush(Theme::shadowInk().at(0.04));
+    painter.drawPath(Theme::roundedRect(rect.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5));
+    painter.setBrush(Theme::shadowInk().at(0.06));
+    painter.drawPath(Theme::roundedRect(rect.translated(0, 1), radius));
     painter.restore();
 }
 
-void Theme::paintRaisedSurface(QPainter &painter, const QRectF &rect, const QColor &fill, qreal cornerRadius)
+void fillShape(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill)
 {
-    paintSoftShadow(painter, rect, cornerRadius);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawPath(roundedRect(rect, cornerRadius));
+    painter.drawPath(Theme::roundedRect(rect, radius));
     painter.restore();
-    strokeInside(painter, rect, cornerRadius, hairline());
+}
+
+} // namespace
+
+void Theme::setKeepsPaintedShapes(bool keep)
+{
+    g_keepShapes = keep;
+}
+
+void Theme::strokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color,
+                         qreal width)
+{
+    paintKept(painter, rect, QLatin1StringView("stroke"), {radius, width}, {color},
+              [&](QPainter &p, const QRectF &r) { strokeInsideNow(p, r, radius, color, width); });
+}
+
+void Theme::paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius)
+{
+    const QColor ink = shadowInk();
+    paintKept(painter, rect, QLatin1StringView("shadow"), {radius}, {ink},
+              [&](QPainter &p, const QRectF &r) { paintSoftShadowNow(p, r, radius); });
+}
+
+void Theme::paintRaisedSurface(QPainter &painter, const QRectF &rect, const QColor &fill, qreal cornerRadius)
+{
+    const QColor ink = shadowInk();
+    const QColor line = hairline();
+    paintKept(painter, rect, QLatin1StringView("raised"), {cornerRadius}, {fill, ink, line},
+              [&](QPainter &p, const QRectF &r) {
+                  paintSoftShadowNow(p, r, cornerRadius);
+                  fillShape(p, r, cornerRadius, fill);
+                  strokeInsideNow(p, r, cornerRadius, line, hairlineWidth);
+              });
 }
 
 void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
-    const qreal w = focusRingWidth;
-    strokeInside(painter, rect, radius, accent(), w);
-    strokeInside(painter, rect.adjusted(w, w, -w, -w), qMax<qreal>(0, radius - w), surface(), hairlineWidth);
+    const QColor ring = accent();
+    const QColor inner = surface();
+    paintKept(painter, rect, QLatin1StringView("focus"), {radius}, {ring, inner}, [&](QPainter &p, const QRectF &r) {
+        const qreal w = focusRingWidth;
+        strokeInsideNow(p, r, radius, ring, w);
+        strokeInsideNow(p, r.adjusted(w, w, -w, -w), qMax<qreal>(0, radius - w), inner, hairlineWidth);
+    });
 }
 
 void Theme::paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint, qreal hover)
@@ -337,16 +441,13 @@ void Theme::paintGlass(QPainter &painter, const QRectF &rect, qreal radius, cons
     constexpr qreal restOpacity = 0.72;
     constexpr qreal hoverOpacity = 0.9;
     const qreal h = qBound<qreal>(0, hover, 1);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(surface().at(restOpacity + (hoverOpacity - restOpacity) * h));
-    const QPainterPath shape = roundedRect(rect, radius);
-    painter.drawPath(shape);
-    if (tint.isValid() && tint.alpha() > 0) {
-        painter.setBrush(tint);
-        painter.drawPath(shape);
-    }
-    painter.restore();
-    strokeInside(painter, rect, radius, hairline());
+    const QColor glass = surface().at(restOpacity + (hoverOpacity - restOpacity) * h);
+    const QColor line = hairline();
+    paintKept(painter, rect, QLatin1StringView("glass"), {radius}, {glass, tint, line},
+              [&](QPainter &p, const QRectF &r) {
+                  fillShape(p, r, radius, glass);
+                  if (tint.isValid() && tint.alpha() > 0)
+                      fillShape(p, r, radius, tint);
+                  strokeInsideNow(p, r, radius, line, hairlineWidth);
+              });
 }

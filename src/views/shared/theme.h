@@ -40,7 +40,8 @@ private:
 //
 // Appearance: setAppearance() takes the saved setting; "system" follows the
 // desktop palette's lightness as it was when the theme was first used. Each
-// change of the effective appearance re-applies the Fusion style and a
+// change of the effective appearance re-applies the style (Fusion with
+// themed scroll bars, `ThreadwellStyle`) and a
 // QPalette built from these tokens to the whole application (so Qt's own
 // widgets match) and emits changed(); widgets repaint through the
 // application palette change, and caches of painted pixmaps listen to
@@ -199,6 +200,9 @@ public:
     // valid tint is laid over it; hover (0 to 1) makes it more opaque.
     static void paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint = {},
                            qreal hover = 0);
+    // The shapes above are kept as painted pixmaps where the painter copies
+    // pixels one for one (on by default); off paints every one in place.
+    static void setKeepsPaintedShapes(bool keep);
 
 Q_SIGNALS:
     // The effective appearance changed (or was first applied).

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application's style: Fusion, with scroll bars drawn from the theme.
+// A scroll bar is a slim rounded handle on no track, without arrow buttons;
+// the handle darkens under the pointer and while dragged.
+class ThreadwellStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    ThreadwellStyle();
+
+    // How wide a scroll bar is, and the shortest its handle gets (points).
+    static constexpr int scrollBarExtent = 12;
+    static constexpr int handleMinimum = 32;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+};
