@@ -11,9 +11,11 @@ class ClosetGridModel;
 class ClosetTileDelegate;
 class PhotoThumbnails;
 
-// The closet's grid of tiles: a list view in icon mode with a model and a
-// painting delegate, so thousands of pieces cost no widget each and only the
-// tiles in view are painted.
+// The closet's grid of tiles: a list view wrapping left to right on the
+// grid's cells, with a model and a painting delegate, so thousands of pieces
+// cost no widget each and only the tiles in view are painted. List mode lays
+// the cells out as positions along rows; icon mode would make an item for
+// every piece first.
 //
 // Columns are as many as fit at the density's minimum width with its spacing
 // between them, sharing the width. The view does not scroll by itself: it is
