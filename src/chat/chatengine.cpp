@@ -141,23 +141,34 @@ QList<GarmentPtr> ChatEngine::closetPieces() const
 
 QList<GarmentPtr> ChatEngine::allGarments() const
 {
-    const QList<GarmentPtr> closet = closetPieces();
-    // Sort keys read once: comparing dates directly converts them on every
-    // comparison. Rows come oldest first, so walking them backwards puts the
-    // later of two equal dates first.
-    std::vector<std::pair<qint64, GarmentPtr>> keyed;
-    keyed.reserve(size_t(closet.size()));
-    for (auto it = closet.crbegin(); it != closet.crend(); ++it) {
-        const QDateTime &added = (*it)->row().addedAt;
-        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
-                           *it);
+    // The store keeps its closet newest first, equal dates in row order;
+    // here the later row of equal dates comes first, so each run of equal
+    // dates is turned around. A closet rarely has such runs, and then the
+    // store's list is handed on as it is.
+    const QList<GarmentPtr> &closet = m_context.closetLists().closetPieces;
+    const auto key = [&closet](qsizetype i) {
+        const QDateTime &added = closet.at(i)->row().addedAt;
+        return added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
+    std::vector<std::pair<qsizetype, qsizetype>> runs; // [first, last) of equal dates
+    qint64 previous = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < closet.size(); ++i) {
+        const qint64 k = key(i);
+        if (i > 0 && k != previous) {
+            if (i - start > 1)
+                runs.emplace_back(start, i);
+            start = i;
+        }
+        previous = k;
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<GarmentPtr> pieces;
-    pieces.reserve(qsizetype(keyed.size()));
-    for (auto &entry : keyed)
-        pieces.append(std::move(entry.second));
+    if (closet.size() - start > 1)
+        runs.emplace_back(start, closet.size());
+    if (runs.empty())
+        return closet;
+    QList<GarmentPtr> pieces = closet;
+    for (const auto &[first, last] : runs)
+        std::reverse(pieces.begin() + first, pieces.begin() + last);
     return pieces;
 }
 

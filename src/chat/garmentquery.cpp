@@ -6,32 +6,28 @@
 
 namespace {
 
-bool isAscii(QStringView text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 char16_t lowerAscii(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
 }
 
 // Whether the lower-cased text holds the (lower-cased) word. Lower-casing
-// ASCII text changes only A to Z, so for ASCII text the search lowers each
-// character as it compares it and makes no lower-cased copy.
+// ASCII text changes only A to Z, so while the text is ASCII the search
+// lowers each character as it compares it and makes no lower-cased copy.
+// A match before the first other character stands as it is (lower-casing
+// what follows cannot move it); past one, the text is lower-cased whole.
 bool holds(QStringView text, QStringView word)
 {
-    if (!isAscii(text))
-        return text.toString().toLower().contains(word);
     const qsizetype m = word.size();
     if (m == 0)
         return true;
     const char16_t first = word.front().unicode();
-    for (qsizetype i = 0; i + m <= text.size(); ++i) {
-        if (lowerAscii(text[i].unicode()) != first)
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return text.toString().toLower().contains(word);
+        if (lowerAscii(c) != first || i + m > n)
             continue;
         qsizetype j = 1;
         while (j < m && lowerAscii(text[i + j].unicode()) == word[j].unicode())

@@ -214,6 +214,16 @@ void TestChatEngine::allGarmentsIsNewestFirstAndSeesPendingChanges()
     QVERIFY(bed.store().insert(pending));
     bed.store().remove(bed.engine().allGarments().constLast());
     QCOMPARE(names(bed.engine().allGarments()), (QStringList{"newest", "pending", "middle"}));
+
+    // Of equal dates the later row comes first, and an edited date moves
+    // its piece at once.
+    QVERIFY(bed.addPiece(QStringLiteral("twin one"), 5));
+    QVERIFY(bed.addPiece(QStringLiteral("twin two"), 5));
+    QCOMPARE(names(bed.engine().allGarments()),
+             (QStringList{"newest", "pending", "twin two", "twin one", "middle"}));
+    pending->setAddedAt(ChatTestBed::pieceRow(QStringLiteral("pending"), 10).addedAt);
+    QCOMPARE(names(bed.engine().allGarments()),
+             (QStringList{"pending", "newest", "twin two", "twin one", "middle"}));
 }
 
 void TestChatEngine::shortIDIsTheFirstFourDigitsLowerCased()
