@@ -360,6 +360,8 @@ std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QStrin
         !context->load<Garment>(&error) || !context->load<CustomLens>(&error) ||
         !context->load<LensRun>(&error) || !context->load<ChatMessage>(&error))
         return fail(error);
+    // Worked out with the load, so the first window finds them ready.
+    context->closetLists();
     return context;
 }
 

@@ -36,9 +36,9 @@ class StoreContext : public QObject, public RecordObserver
 public:
     static constexpr const char *SchemaVersion = "1.0.0";
 
-    // Opens the store file, creating it (and its folder) when missing, and
-    // loads every record. Gives nullptr and a description of the error when
-    // the file cannot be used.
+    // Opens the store file, creating it (and its folder) when missing, loads
+    // every record and works out the closet lists. Gives nullptr and a
+    // description of the error when the file cannot be used.
     static std::unique_ptr<StoreContext> open(const QString &filePath, QString *errorMessage = nullptr);
     // Threadwell.store in the application's data folder.
     static QString defaultPath();
@@ -72,9 +72,10 @@ public:
     QList<ChatMessagePtr> chatMessages() const;
 
     // The pieces as the pages read them: newest first, split into closet and
-    // drafts, with the closet's palette. Worked out at the first call after
-    // any piece was inserted, removed, restored or changed, and kept until
-    // the next such change, so every reader shares one pass.
+    // drafts, with the closet's palette. Worked out when the store opens and
+    // at the first call after any piece was inserted, removed, restored or
+    // changed, and kept until the next such change, so every reader shares
+    // one pass.
     const ClosetLists &closetLists() const;
 
     // The live record with this id, or nullptr.

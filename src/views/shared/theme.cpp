@@ -306,12 +306,14 @@ void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind, st
 {
     // Room around the rectangle for what is drawn outside it (the shadow).
     constexpr int margin = 2;
-    constexpr qreal largest = 2048;
+    // A shape larger than an eighth of the cache is painted in place: kept,
+    // a few of them would push out everything else.
+    const qreal largest = qreal(QPixmapCache::cacheLimit()) * 1024 / 4 / 8;
     const QTransform &transform = painter.worldTransform();
     if (!g_keepShapes || !painter.device() || painter.device()->devicePixelRatioF() != 1.0 ||
         transform.type() > QTransform::TxTranslate ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || rect.isEmpty() ||
-        rect.width() > largest || rect.height() > largest) {
+        (rect.width() + 2 * margin + 1) * (rect.height() + 2 * margin + 1) > largest) {
         paint(painter, rect);
         return;
     }
