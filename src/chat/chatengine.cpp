@@ -146,15 +146,11 @@ QList<GarmentPtr> ChatEngine::allGarments() const
     // dates is turned around. A closet rarely has such runs, and then the
     // store's list is handed on as it is.
     const QList<GarmentPtr> &closet = m_context.closetLists().closetPieces;
-    const auto key = [&closet](qsizetype i) {
-        const QDateTime &added = closet.at(i)->row().addedAt;
-        return added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    };
     std::vector<std::pair<qsizetype, qsizetype>> runs; // [first, last) of equal dates
     qint64 previous = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i < closet.size(); ++i) {
-        const qint64 k = key(i);
+        const qint64 k = closet.at(i)->addedOrder();
         if (i > 0 && k != previous) {
             if (i - start > 1)
                 runs.emplace_back(start, i);

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -37,11 +36,8 @@ QList<GarmentPtr> ClosetLists::newestFirst(QList<GarmentPtr> garments)
     // copies would write to every piece's shared count.
     std::vector<std::pair<qint64, qsizetype>> keyed;
     keyed.reserve(std::size_t(garments.size()));
-    for (qsizetype i = 0; i < garments.size(); ++i) {
-        const QDateTime &added = std::as_const(garments).at(i)->row().addedAt;
-        keyed.emplace_back(added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
-                           i);
-    }
+    for (qsizetype i = 0; i < garments.size(); ++i)
+        keyed.emplace_back(std::as_const(garments).at(i)->addedOrder(), i);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<GarmentPtr> out;

@@ -1,6 +1,7 @@
 #include "model/garment.h"
 
 #include <QLocale>
+#include <limits>
 
 namespace garmentstatus {
 QString rawValue(GarmentStatus s)
@@ -42,6 +43,11 @@ GarmentStatus Garment::status() const
         if (garmentstatus::rawValue(s) == m.statusRaw)
             return s;
     return GarmentStatus::Ready;
+}
+
+qint64 Garment::addedOrder() const
+{
+    return m.addedAt.isValid() ? m.addedAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
 QString Garment::primaryHex() const

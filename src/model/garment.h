@@ -50,6 +50,9 @@ public:
     QStringList tags() const { return m.tags; }
     std::optional<double> cost() const { return m.cost; }
     QDateTime addedAt() const { return m.addedAt; }
+    // addedAt as a number that orders as the dates do, an invalid date
+    // first; sorting on it reads each date once, not once per comparison.
+    qint64 addedOrder() const;
     QString statusRaw() const { return m.statusRaw; }
     QString notes() const { return m.notes; }
     std::optional<QString> imagePath() const { return m.imagePath; }

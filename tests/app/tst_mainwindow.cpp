@@ -183,7 +183,8 @@ void TestMainWindow::savedDarkAppearanceIsAppliedWhenShown()
     QVERIFY(m_desktop.color(QPalette::Window).lightness() > 128);
     QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().light());
     QVERIFY(qobject_cast<ThreadwellStyle *>(QApplication::style()));
-    QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name(), QStringLiteral("fusion"));
+    QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name(),
+             QStringLiteral("fusion"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -36,13 +36,16 @@ void TestGarmentQuery::sameAnswerAsTheSearchText_data()
     QTest::newRow("accented word, plain field") << "Veste ete"
                                                 << "" << none << "#6a8bab" << QStringList{"été"} << false;
     QTest::newRow("plain match before an accented letter")
-        << "SHIRT été" << "" << none << "#6a8bab" << QStringList{"shirt"} << true;
+        << "SHIRT été"
+        << "" << none << "#6a8bab" << QStringList{"shirt"} << true;
     QTest::newRow("plain match after an accented letter")
-        << "Été SHIRT" << "" << none << "#6a8bab" << QStringList{"shirt"} << true;
+        << "Été SHIRT"
+        << "" << none << "#6a8bab" << QStringList{"shirt"} << true;
     QTest::newRow("accented capital in the word's place")
-        << "Robe Élan" << "" << none << "#6a8bab" << QStringList{"élan"} << true;
+        << "Robe Élan"
+        << "" << none << "#6a8bab" << QStringList{"élan"} << true;
     QTest::newRow("word longer than what is left") << "Tee"
-                                                 << "" << none << "#6a8bab" << QStringList{"tees"} << false;
+                                                   << "" << none << "#6a8bab" << QStringList{"tees"} << false;
     QTest::newRow("a tag holding a space")
         << "Tee"
         << "" << QStringList{"smart casual"} << "#6a8bab" << QStringList{"casual"} << true;

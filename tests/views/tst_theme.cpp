@@ -226,7 +226,8 @@ void TestTheme::appearanceChangeRestylesTheApplication()
     QVERIFY(Theme::isDark());
     QCOMPARE(Theme::appearance(), AppAppearance::Dark);
     QVERIFY(qobject_cast<ThreadwellStyle *>(QApplication::style()));
-    QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name(), QStringLiteral("fusion"));
+    QCOMPARE(qobject_cast<QProxyStyle *>(QApplication::style())->baseStyle()->name(),
+             QStringLiteral("fusion"));
     QCOMPARE(QApplication::palette().color(QPalette::Window), Theme::background().dark());
     QCOMPARE(QApplication::palette().color(QPalette::Text), Theme::text().dark());
     QTRY_COMPARE(widget.palette().color(QPalette::Window), Theme::background().dark());
@@ -327,9 +328,11 @@ void TestTheme::keptShapesLookAsPaintedInPlace_data()
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QPointF>("at");
     QTest::addColumn<bool>("dark");
-    for (const char *shape : {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass"}) {
+    for (const char *shape :
+         {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass"}) {
         QTest::addRow("%s, whole pixels", shape) << QString::fromLatin1(shape) << QPointF(6, 5) << false;
-        QTest::addRow("%s, half a pixel in", shape) << QString::fromLatin1(shape) << QPointF(6.5, 5.5) << false;
+        QTest::addRow("%s, half a pixel in", shape)
+            << QString::fromLatin1(shape) << QPointF(6.5, 5.5) << false;
         QTest::addRow("%s, a third across", shape) << QString::fromLatin1(shape) << QPointF(6.33, 5) << false;
         QTest::addRow("%s, dark", shape) << QString::fromLatin1(shape) << QPointF(6, 5.25) << true;
     }

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -238,11 +237,8 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
         // costs more than the sort itself.
         std::vector<std::pair<qint64, const GarmentPtr *>> keyed;
         keyed.reserve(picked.size());
-        for (const GarmentPtr *g : picked) {
-            const QDateTime &added = (*g)->row().addedAt;
-            keyed.emplace_back(
-                added.isValid() ? added.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), g);
-        }
+        for (const GarmentPtr *g : picked)
+            keyed.emplace_back((*g)->addedOrder(), g);
         const auto newer = [](const auto &a, const auto &b) { return a.first > b.first; };
         // The closet comes newest first already; then every piece stays put.
         if (std::is_sorted(keyed.begin(), keyed.end(), newer))

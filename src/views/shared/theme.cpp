@@ -301,8 +301,8 @@ bool g_keepShapes = true;
 // input of the shape and its position within a device pixel, so a kept
 // shape looks as painted in place.
 template <typename Paint>
-void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind, std::initializer_list<qreal> numbers,
-               std::initializer_list<QColor> colours, Paint paint)
+void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind,
+               std::initializer_list<qreal> numbers, std::initializer_list<QColor> colours, Paint paint)
 {
     // Room around the rectangle for what is drawn outside it (the shadow).
     constexpr int margin = 2;
@@ -342,7 +342,8 @@ void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind, st
 
     QPixmap kept;
     if (!QPixmapCache::find(key, &kept)) {
-        const QSize size(qCeil(rect.width() + offset.x()) + 2 * margin, qCeil(rect.height() + offset.y()) + 2 * margin);
+        const QSize size(qCeil(rect.width() + offset.x()) + 2 * margin,
+                         qCeil(rect.height() + offset.y()) + 2 * margin);
         kept = QPixmap(size);
         kept.fill(Qt::transparent);
         QPainter p(&kept);
@@ -366,7 +367,8 @@ void strokeInsideNow(QPainter &painter, const QRectF &rect, qreal radius, const 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(Theme::roundedRect(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half)));
+    painter.drawPath(
+        Theme::roundedRect(rect.adjusted(half, half, -half, -half), qMax<qreal>(0, radius - half)));
     painter.restore();
 }
 
@@ -430,11 +432,13 @@ void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
     const QColor ring = accent();
     const QColor inner = surface();
-    paintKept(painter, rect, QLatin1StringView("focus"), {radius}, {ring, inner}, [&](QPainter &p, const QRectF &r) {
-        const qreal w = focusRingWidth;
-        strokeInsideNow(p, r, radius, ring, w);
-        strokeInsideNow(p, r.adjusted(w, w, -w, -w), qMax<qreal>(0, radius - w), inner, hairlineWidth);
-    });
+    paintKept(painter, rect, QLatin1StringView("focus"), {radius}, {ring, inner},
+              [&](QPainter &p, const QRectF &r) {
+                  const qreal w = focusRingWidth;
+                  strokeInsideNow(p, r, radius, ring, w);
+                  strokeInsideNow(p, r.adjusted(w, w, -w, -w), qMax<qreal>(0, radius - w), inner,
+                                  hairlineWidth);
+              });
 }
 
 void Theme::paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint, qreal hover)

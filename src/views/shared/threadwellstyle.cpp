@@ -23,9 +23,8 @@ QRect handleRect(const QStyleOptionSlider &bar)
         handle = int(qint64(length) * page / (qint64(range) + page));
         handle = qBound(qMin(ThreadwellStyle::handleMinimum, length), handle, length);
     }
-    const int start =
-        QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - handle,
-                                        bar.upsideDown);
+    const int start = QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition,
+                                                      length - handle, bar.upsideDown);
     return horizontal ? QRect(r.x() + start, r.y(), handle, r.height())
                       : QRect(r.x(), r.y() + start, r.width(), handle);
 }
@@ -68,9 +67,10 @@ QRect ThreadwellStyle::subControlRect(ComplexControl control, const QStyleOption
                           horizontal ? QRect(r.left(), r.top(), handle.left() - r.left(), r.height())
                                      : QRect(r.left(), r.top(), r.width(), handle.top() - r.top()));
     case SC_ScrollBarAddPage:
-        return visualRect(bar->direction, r,
-                          horizontal ? QRect(handle.right() + 1, r.top(), r.right() - handle.right(), r.height())
-                                     : QRect(r.left(), handle.bottom() + 1, r.width(), r.bottom() - handle.bottom()));
+        return visualRect(
+            bar->direction, r,
+            horizontal ? QRect(handle.right() + 1, r.top(), r.right() - handle.right(), r.height())
+                       : QRect(r.left(), handle.bottom() + 1, r.width(), r.bottom() - handle.bottom()));
     default:
         // No arrow buttons, and nothing else.
         return {};
@@ -90,13 +90,12 @@ void ThreadwellStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
     const bool horizontal = bar->orientation == Qt::Horizontal;
     // A slim pill in the middle of the bar's width.
-    const QRectF pill = horizontal
-                            ? QRectF(handle.left() + 2, handle.center().y() - handleWidth / 2.0 + 0.5,
-                                     handle.width() - 4, handleWidth)
-                            : QRectF(handle.center().x() - handleWidth / 2.0 + 0.5, handle.top() + 2, handleWidth,
-                                     handle.height() - 4);
-    const bool active = (bar->activeSubControls & SC_ScrollBarSlider) &&
-                        (bar->state & (State_MouseOver | State_Sunken));
+    const QRectF pill = horizontal ? QRectF(handle.left() + 2, handle.center().y() - handleWidth / 2.0 + 0.5,
+                                            handle.width() - 4, handleWidth)
+                                   : QRectF(handle.center().x() - handleWidth / 2.0 + 0.5, handle.top() + 2,
+                                            handleWidth, handle.height() - 4);
+    const bool active =
+        (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
     const bool enabled = bar->state & State_Enabled;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
