@@ -7,13 +7,13 @@
 //   to the grid, its change motion started) against loading the pieces from
 //   the store file (goal: at most 0.1).
 #include "benchsupport.h"
+#include "model/closetlists.h"
 #include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "views/closet/closetgrid.h"
 #include "views/closet/closetgridview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
-#include "model/closetlists.h"
 
 #include <QApplication>
 #include <QImage>

@@ -507,9 +507,12 @@ void TestStoreContext::closetListsFollowEveryChangeOfThePieces()
     QVERIFY(store->closetLists().allPieces.isEmpty());
     QCOMPARE(store->closetLists().palette.word, QStringLiteral("mostly sage"));
 
-    const GarmentPtr shirt = piece(QStringLiteral("shirt"), 1, QStringLiteral("ready"), QStringLiteral("#2a2620"));
-    const GarmentPtr coat = piece(QStringLiteral("coat"), 3, QStringLiteral("ready"), QStringLiteral("#2a2620"));
-    const GarmentPtr draft = piece(QStringLiteral("draft"), 2, QStringLiteral("review"), QStringLiteral("#e8dbbf"));
+    const GarmentPtr shirt =
+        piece(QStringLiteral("shirt"), 1, QStringLiteral("ready"), QStringLiteral("#2a2620"));
+    const GarmentPtr coat =
+        piece(QStringLiteral("coat"), 3, QStringLiteral("ready"), QStringLiteral("#2a2620"));
+    const GarmentPtr draft =
+        piece(QStringLiteral("draft"), 2, QStringLiteral("review"), QStringLiteral("#e8dbbf"));
     store->insert(shirt);
     QCOMPARE(closet(), QStringList{"shirt"});
     QCOMPARE(store->garments().size(), 1);

@@ -5,6 +5,7 @@
 // store and photos live in a temporary folder, with test-mode paths.
 #include "awaittask.h"
 #include "memorysecretstore.h"
+#include "model/closetlists.h"
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -18,7 +19,6 @@
 #include "views/closet/inboxview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
-#include "model/closetlists.h"
 
 #include <QApplication>
 #include <QDir>
@@ -138,9 +138,7 @@ int main(int argc, char *argv[])
     int decoded = 0;
     QObject::connect(&thumbnails, &PhotoThumbnails::ready, &thumbnails, [&decoded] { ++decoded; });
     InboxView sheet(inbox, {}, {}, nullptr, &thumbnails);
-    auto follow = [&] {
-        sheet.setDrafts(store->closetLists().inboxDrafts);
-    };
+    auto follow = [&] { sheet.setDrafts(store->closetLists().inboxDrafts); };
     QObject::connect(store.get(), &StoreContext::changed, &sheet, follow);
     follow();
 

@@ -246,7 +246,8 @@ void ClosetView::syncShown()
     // The closet comes newest first and never holds a failed piece (those
     // wait in the inbox), so with nothing narrowed and the recent order the
     // grid shows it as it is, without a pass over every piece.
-    const bool asGiven = !m_filter && m_sort == ClosetSort::Recent && closetgrid::searchQuery(m_search).isEmpty();
+    const bool asGiven =
+        !m_filter && m_sort == ClosetSort::Recent && closetgrid::searchQuery(m_search).isEmpty();
     const QList<GarmentPtr> shown =
         asGiven ? m_garments : closetgrid::shown(m_garments, m_filter, m_sort, m_search);
     m_grid->setPieces(shown);

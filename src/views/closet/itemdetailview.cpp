@@ -1,5 +1,6 @@
 #include "views/closet/itemdetailview.h"
 
+#include "model/closetlists.h"
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "views/closet/addedititemview.h"
@@ -13,7 +14,6 @@
 #include "views/shared/hint.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "model/closetlists.h"
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"

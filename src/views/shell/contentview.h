@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/closetlists.h"
 #include "model/garment.h"
 #include "views/shell/appsection.h"
-#include "model/closetlists.h"
 #include "views/shell/route.h"
 
 #include <QDialog>
@@ -127,7 +127,7 @@ private:
     ToastController *m_toasts = nullptr;
 
     QList<Route> m_shownRoutes; // the routes of the pushed frames, in order
-    ClosetLists m_lists; // as of the last save
+    ClosetLists m_lists;        // as of the last save
 
     std::optional<AppSection> m_section = AppSection::Closet;
     bool m_started = false;
