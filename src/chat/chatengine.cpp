@@ -126,19 +126,6 @@ QList<ProposalDraft> ChatEngine::proposals() const
     return drafts;
 }
 
-QList<GarmentPtr> ChatEngine::closetPieces() const
-{
-    QList<GarmentPtr> pieces = m_context.garments();
-    // The photo inbox's drafts are left out; any other status, known or not,
-    // is a closet piece.
-    pieces.removeIf([](const GarmentPtr &piece) {
-        const QString &status = piece->row().statusRaw;
-        return status == QLatin1String("processing") || status == QLatin1String("review") ||
-               status == QLatin1String("error");
-    });
-    return pieces;
-}
-
 QList<GarmentPtr> ChatEngine::allGarments() const
 {
     // The store keeps its closet newest first, equal dates in row order;
@@ -245,12 +232,7 @@ QString ChatEngine::instructions() const
 
 QString ChatEngine::closetSummary() const
 {
-    // Only a closet small enough to be listed piece by piece needs the
-    // newest-first order; counting a large one does not.
-    QList<GarmentPtr> pieces = closetPieces();
-    if (pieces.size() <= chatinstructions::maxListedPieces)
-        pieces = allGarments();
-    return chatinstructions::closetSummary(pieces);
+    return chatinstructions::closetSummary(allGarments());
 }
 
 QString ChatEngine::pieceLine(const Garment &piece)

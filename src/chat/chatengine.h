@@ -205,8 +205,6 @@ private:
     // The stored state of a card: the first card with this id in the
     // conversation, or none.
     std::optional<ChatCard> storedCard(const QString &id) const;
-    // The closet pieces in the store's own order.
-    QList<GarmentPtr> closetPieces() const;
 
     StoreContext &m_context;
     ModelSettings &m_settings;

@@ -375,14 +375,7 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
         if (!cache.insert(key, fresh.release(), cost))
             return paintUncached(p, rect, garment, compact, state, &photos, whileLoading);
     }
-    // At one device pixel per point the kept card is copied pixel for
-    // pixel. Without the smoothing hint Qt does that in one blend rather
-    // than span by span, which it spreads over its thread pool.
-    const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
-    if (dpr == 1.0)
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawPixmap(at, *pixmap);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    Theme::drawPixelCopy(p, at, *pixmap);
     return photo;
 }
 

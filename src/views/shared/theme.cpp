@@ -351,10 +351,7 @@ void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind,
         p.end();
         QPixmapCache::insert(key, kept);
     }
-    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(rect.topLeft() - offset - QPointF(margin, margin), kept);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    Theme::drawPixelCopy(painter, rect.topLeft() - offset - QPointF(margin, margin), kept);
 }
 
 void strokeInsideNow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, qreal width)
@@ -396,6 +393,18 @@ void fillShape(QPainter &painter, const QRectF &rect, qreal radius, const QColor
 }
 
 } // namespace
+
+void Theme::drawPixelCopy(QPainter &painter, const QPointF &at, const QPixmap &pixmap)
+{
+    if (!painter.device() || painter.device()->devicePixelRatioF() != 1.0) {
+        painter.drawPixmap(at, pixmap);
+        return;
+    }
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(at, pixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
 
 void Theme::setKeepsPaintedShapes(bool keep)
 {

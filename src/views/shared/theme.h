@@ -200,6 +200,11 @@ public:
     // valid tint is laid over it; hover (0 to 1) makes it more opaque.
     static void paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint = {},
                            qreal hover = 0);
+    // Draws a pixmap painted on the painter's own pixel grid. At one device
+    // pixel per point it is copied pixel for pixel without the smoothing
+    // hint, which makes Qt blend it in one pass rather than span by span
+    // over its thread pool; the painter's hints are left as they were.
+    static void drawPixelCopy(QPainter &painter, const QPointF &at, const QPixmap &pixmap);
     // The shapes above are kept as painted pixmaps where the painter copies
     // pixels one for one (on by default); off paints every one in place.
     static void setKeepsPaintedShapes(bool keep);
