@@ -9,6 +9,7 @@
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pageframe.h"
+#include "views/shell/pagehost.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/shellpages.h"
 #include "views/shell/sidebar.h"
@@ -23,6 +24,42 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+namespace {
+
+// The pages' view of the content view: forwards every ask and signal.
+class ContentHost final : public PageHost
+{
+public:
+    explicit ContentHost(ContentView &view) : PageHost(&view), m_view(view)
+    {
+        connect(&view, &ContentView::piecesChanged, this, &PageHost::piecesChanged);
+        connect(&view, &ContentView::sectionChanged, this, &PageHost::sectionChanged);
+    }
+
+    StoreContext *store() const override { return m_view.store(); }
+    StylistService *stylist() const override { return m_view.stylist(); }
+    Navigator *navigator() const override { return m_view.navigator(); }
+    PhotoInbox *inbox() const override { return m_view.inbox(); }
+    ChatEngine *chatEngine() override { return m_view.chatEngine(); }
+    const QList<GarmentPtr> &allPieces() const override { return m_view.allPieces(); }
+    const QList<GarmentPtr> &closetPieces() const override { return m_view.closetPieces(); }
+    const QList<GarmentPtr> &inboxDrafts() const override { return m_view.inboxDrafts(); }
+    const ClosetPalette &closetPalette() const override { return m_view.closetPalette(); }
+    std::optional<AppSection> section() const override { return m_view.section(); }
+    void setSection(std::optional<AppSection> section) override { m_view.setSection(section); }
+    void showWelcome() override { m_view.showWelcome(); }
+    void showToast(const QString &text) override { m_view.showToast(text); }
+    bool openSheet(QDialog *sheet) override { return m_view.openSheet(sheet); }
+    QDialog *sheet() const override { return m_view.sheet(); }
+    void showAdd() override { m_view.showAdd(); }
+    void showInbox() override { m_view.showInbox(); }
+
+private:
+    ContentView &m_view;
+};
+
+} // namespace
+
 ContentView::ContentView(QWidget *parent) : ContentView(nullptr, parent) {}
 
 ContentView::ContentView(StoreContext *store, QWidget *parent, StylistService *stylist)
@@ -32,6 +69,7 @@ ContentView::ContentView(StoreContext *store, QWidget *parent, StylistService *s
     m_nav = new Navigator(this);
     m_inbox = new PhotoInbox(m_stylist, ImageStore(), this);
     m_toasts = new ToastController(this);
+    m_host = new ContentHost(*this);
 
     reloadPieces();
     if (m_store)

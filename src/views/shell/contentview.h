@@ -14,6 +14,7 @@
 
 class ChatEngine;
 class Navigator;
+class PageHost;
 class PageFrame;
 class PhotoInbox;
 class QSplitter;
@@ -52,6 +53,10 @@ public:
     // `stylist` defaults to the shared stylist service.
     explicit ContentView(StoreContext *store, QWidget *parent = nullptr, StylistService *stylist = nullptr);
     ~ContentView() override;
+
+    // What the pages get of this view: the same services, lists, toasts and
+    // sheets, and its signals.
+    PageHost &host() const { return *m_host; }
 
     StoreContext *store() const { return m_store; }
     Navigator *navigator() const { return m_nav; }
@@ -125,6 +130,7 @@ private:
     PhotoInbox *m_inbox = nullptr;
     ChatEngine *m_chat = nullptr;
     ToastController *m_toasts = nullptr;
+    PageHost *m_host = nullptr;
 
     QList<Route> m_shownRoutes; // the routes of the pushed frames, in order
     ClosetLists m_lists;        // as of the last save

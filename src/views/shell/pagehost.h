@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/closetlists.h"
+#include "model/garment.h"
+#include "views/shell/appsection.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class ChatEngine;
+class Navigator;
+class PhotoInbox;
+class QDialog;
+class StoreContext;
+class StylistService;
+
+// What a page may ask of the window it sits in. Pages (closet, lenses, chat)
+// take this, never the content view itself, so the shell knows no page and
+// a page knows no other page. Everything here runs on the GUI thread.
+//
+//   - open a piece, a lens page or a result: navigator()->push(Route::…);
+//     go back: navigator()->pop();
+//   - confirm something briefly: showToast(text);
+//   - a sheet: openSheet(dialog), which shows it window-modal and deletes it
+//     when it closes; while one is open no other sheet opens;
+//   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
+//     with piecesChanged() after every save.
+class PageHost : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Null only for a window without a store (a bare test window).
+    virtual StoreContext *store() const = 0;
+    virtual StylistService *stylist() const = 0;
+    virtual Navigator *navigator() const = 0;
+    virtual PhotoInbox *inbox() const = 0;
+    // The window's chat engine, made on the first call and kept; null
+    // without a store.
+    virtual ChatEngine *chatEngine() = 0;
+
+    // Every piece, drafts included, newest first.
+    virtual const QList<GarmentPtr> &allPieces() const = 0;
+    virtual const QList<GarmentPtr> &closetPieces() const = 0;
+    virtual const QList<GarmentPtr> &inboxDrafts() const = 0;
+    // The palette of the closet pieces.
+    virtual const ClosetPalette &closetPalette() const = 0;
+    QStringList knownBrands() const { return ::knownBrands(closetPieces()); }
+
+    // None is the welcome page. Choosing another section empties the path.
+    virtual std::optional<AppSection> section() const = 0;
+    virtual void setSection(std::optional<AppSection> section) = 0;
+    virtual void showWelcome() = 0;
+
+    virtual void showToast(const QString &text) = 0;
+    // Shows the sheet window-modal over the window and deletes it once it is
+    // closed. While another sheet is open that one is raised instead, the
+    // new one is deleted and false is returned.
+    virtual bool openSheet(QDialog *sheet) = 0;
+    virtual QDialog *sheet() const = 0;
+    // The add form and the photo inbox, as the menu commands open them.
+    virtual void showAdd() = 0;
+    virtual void showInbox() = 0;
+
+Q_SIGNALS:
+    // All pieces were read again after a save.
+    void piecesChanged();
+    void sectionChanged();
+};
