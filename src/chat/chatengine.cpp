@@ -4,6 +4,7 @@
 #include "chat/garmentquery.h"
 #include "chat/localchatbackend.h"
 #include "chat/resultrefs.h"
+#include "model/jsoncoding.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "readers/websearch.h"
@@ -24,17 +25,6 @@ QList<ChatMessage::Row> rowsOf(const QList<ChatMessagePtr> &messages)
     return rows;
 }
 
-// Only spaces and tabs: a line break stays part of the reference.
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    auto blank = [&](qsizetype i) { return text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'); };
-    while (begin < end && blank(begin))
-        ++begin;
-    while (end > begin && blank(end - 1))
-        --end;
-    return text.mid(begin, end - begin);
-}
 } // namespace
 
 ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
@@ -155,21 +145,49 @@ QList<GarmentPtr> ChatEngine::allGarments() const
     return pieces;
 }
 
-QString ChatEngine::shortID(const Garment &piece)
+const PieceHandles &ChatEngine::handles() const
 {
-    return QLatin1Char('g') + piece.id().toString(QUuid::WithoutBraces).toLower().left(4);
+    m_context.closetLists();
+    const quint64 generation = m_context.closetGeneration();
+    if (!m_handles || m_handlesGeneration != generation) {
+        m_handles.emplace(allGarments());
+        m_handlesGeneration = generation;
+    }
+    return *m_handles;
+}
+
+QString ChatEngine::shortID(const Garment &piece) const
+{
+    return handles().handle(piece);
 }
 
 GarmentPtr ChatEngine::garment(const QString &ref) const
 {
-    const QString wanted = trimSpacesAndTabs(ref).toLower();
-    for (const GarmentPtr &piece : allGarments())
-        if (shortID(*piece) == wanted)
-            return piece;
-    for (const GarmentPtr &piece : allGarments())
-        if (piece->name().toLower() == wanted)
-            return piece;
-    return nullptr;
+    return handles().find(ref);
+}
+
+bool ChatEngine::cardIdTaken(const QString &id) const
+{
+    return std::any_of(m_messages.begin(), m_messages.end(),
+                       [&](const ChatMessagePtr &message) { return message->hasCard(id); });
+}
+
+QString ChatEngine::uniqueCardID(const QString &base, const ChatMessagePtr &replaceIn) const
+{
+    for (int n = 1;; ++n) {
+        const QString id = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        if ((replaceIn && replaceIn->hasCard(id)) || !cardIdTaken(id))
+            return id;
+    }
+}
+
+QString ChatEngine::newCardID(const QString &prefix) const
+{
+    for (;;) {
+        const QString id = prefix + json::fromUuid(QUuid::createUuid()).left(6);
+        if (!cardIdTaken(id))
+            return id;
+    }
 }
 
 QList<GarmentPtr> ChatEngine::garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words)
@@ -232,10 +250,10 @@ QString ChatEngine::instructions() const
 
 QString ChatEngine::closetSummary() const
 {
-    return chatinstructions::closetSummary(allGarments());
+    return chatinstructions::closetSummary(allGarments(), handles());
 }
 
-QString ChatEngine::pieceLine(const Garment &piece)
+QString ChatEngine::pieceLine(const Garment &piece) const
 {
-    return chatinstructions::pieceLine(piece);
+    return chatinstructions::pieceLine(piece, shortID(piece));
 }

@@ -39,8 +39,9 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
         result.alternates = looks;
     else
         result.looks = looks;
-    if (!writeCard(ChatCard::Result{QStringLiteral("res-") + newCardSuffix(), result}))
-        return cardNotStoredText();
+    if (std::optional<QString> failed =
+            writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))
+        return *failed;
     return QStringLiteral("Shown to the user as a laid-out ") +
            (outfit ? QStringLiteral("look") : QStringLiteral("capsule")) +
            QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence.");
@@ -58,8 +59,9 @@ QString ChatTools::showEdit(const QJsonObject &arguments)
         argText(QStringLiteral("title"), arguments).value_or(QStringLiteral("Pieces to reconsider"));
     result.note = argText(QStringLiteral("note"), arguments).value_or(QString());
     result.items = items;
-    if (!writeCard(ChatCard::Result{QStringLiteral("res-") + newCardSuffix(), result}))
-        return cardNotStoredText();
+    if (std::optional<QString> failed =
+            writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))
+        return *failed;
     return QStringLiteral(
         "Shown to the user as a laid-out edit card. Don't repeat the pieces in prose; add at "
         "most a sentence.");

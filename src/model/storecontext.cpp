@@ -678,8 +678,10 @@ template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 
 const ClosetLists &StoreContext::closetLists() const
 {
-    if (!m_closetLists)
+    if (!m_closetLists) {
         m_closetLists = ClosetLists::of(garments());
+        ++m_closetGeneration;
+    }
     return *m_closetLists;
 }
 

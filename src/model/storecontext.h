@@ -77,6 +77,9 @@ public:
     // changed, and kept until the next such change, so every reader shares
     // one pass.
     const ClosetLists &closetLists() const;
+    // Counts the times closetLists() was worked out: a cache built from the
+    // closet is current while this is unchanged (read after closetLists()).
+    quint64 closetGeneration() const { return m_closetGeneration; }
 
     // The live record with this id, or nullptr.
     GarmentPtr garment(const QUuid &id) const;
@@ -151,4 +154,5 @@ private:
     std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
+    mutable quint64 m_closetGeneration = 0;
 };

@@ -515,7 +515,7 @@ void TestLocalChatBackend::threeRoundConversation()
                                                  QStringLiteral("find_garments"), findArgs));
     const QJsonObject findResult = third_.at(5).toObject();
     QCOMPARE(findResult.value(QLatin1String("tool_call_id")).toString(), QStringLiteral("call_2"));
-    QVERIFY2(findResult.value(QLatin1String("content")).toString().contains(ChatEngine::shortID(*tee)),
+    QVERIFY2(findResult.value(QLatin1String("content")).toString().contains(f.bed.engine().shortID(*tee)),
              qPrintable(findResult.value(QLatin1String("content")).toString()));
 
     // The cards of both calls, saved with the message.

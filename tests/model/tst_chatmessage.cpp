@@ -2,6 +2,8 @@
 #include "model/cardlist.h"
 #include "model/chatmessage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void writeThenReadGivesTheList();
     void upsertReplacesOrAppends_data();
     void upsertReplacesOrAppends();
+    void appendedCardReadsBackFromAnyStoredLayout_data();
+    void appendedCardReadsBackFromAnyStoredLayout();
     void upsertOnZeroBytesStartsAList();
     void nonFiniteCostDoesNotWipeCards();
     void upsertOnUndecodableCardsKeepsBytes();
@@ -133,6 +137,37 @@ void TestChatMessage::upsertReplacesOrAppends()
     QVERIFY(message->upsertCard(card));
     QCOMPARE(idsAndKinds(message->cards()), after);
     QVERIFY(message->cards().contains(card));
+    // The stored bytes say the same as the list read back.
+    QCOMPARE(decodeCardList(message->cardsData()), std::optional<QList<ChatCard>>(message->cards()));
+}
+
+void TestChatMessage::appendedCardReadsBackFromAnyStoredLayout_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("compact, empty") << QByteArray("[]") << QStringList{"n:activity"};
+    QTest::newRow("spaces inside and around") << QByteArray(" [ ]\n") << QStringList{"n:activity"};
+    const QByteArray two =
+        QJsonDocument(QJsonArray{*activity("a").toJson(), *activity("b").toJson()}).toJson(QJsonDocument::Indented);
+    QTest::newRow("indented, two cards") << two << QStringList{"a:activity", "b:activity", "n:activity"};
+    QTest::newRow("trailing line breaks") << two + "\n\n" << QStringList{"a:activity", "b:activity", "n:activity"};
+}
+
+void TestChatMessage::appendedCardReadsBackFromAnyStoredLayout()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, after);
+    ChatMessage message(ChatMessage::Row{QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "",
+                                         {}, {}, stored});
+    QVERIFY(message.upsertCard(activity("n")));
+    const std::optional<QList<ChatCard>> decoded = decodeCardList(message.cardsData());
+    QVERIFY2(decoded, message.cardsData().constData());
+    QCOMPARE(idsAndKinds(*decoded), after);
+    QCOMPARE(*decoded, message.cards());
+    // And once more, now on the bytes just written.
+    QVERIFY(message.upsertCard(activity("m")));
+    QCOMPARE(decodeCardList(message.cardsData()), std::optional<QList<ChatCard>>(message.cards()));
 }
 
 void TestChatMessage::upsertOnZeroBytesStartsAList()

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace {
 QByteArray reasonPhrase(int status)
 {
@@ -143,6 +145,12 @@ HttpTestServer::Response &HttpTestServer::Response::withHeader(const QByteArray 
 HttpTestServer::Response &HttpTestServer::Response::withFirstByteDelay(int ms)
 {
     firstByteDelayMs = ms;
+    return *this;
+}
+
+HttpTestServer::Response &HttpTestServer::Response::withResetMidStream()
+{
+    resetMidStream = true;
     return *this;
 }
 
@@ -364,6 +372,16 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
         else if (!chunk.data.isEmpty())
             socket->write(QByteArray::number(chunk.data.size(), 16) + "\r\n" + chunk.data + "\r\n");
         ++index;
+    }
+    if (response.resetMidStream) {
+        socket->flush();
+        // A linger time of zero turns the close into a reset.
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_buffers.remove(socket);
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
     // Without the closing zero-length chunk the body ends unfinished.
     if (!response.closeMidStream && !response.unframed)

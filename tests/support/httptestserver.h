@@ -86,6 +86,9 @@ public:
         // (Qt may take a body whose headers, data and close all arrive at
         // once for a complete one: give the last chunk a delay.)
         bool closeMidStream = false;
+        // Streamed only: after the last chunk, reset the connection (TCP RST)
+        // instead of closing it, as a server or proxy that drops it hard.
+        bool resetMidStream = false;
         // Streamed only: the chunks go out as they are, with neither chunk
         // framing nor a length, and closing the connection ends the body (a
         // server that frames its answer by closing). Nothing at this level
@@ -106,6 +109,7 @@ public:
         Response &withHeader(const QByteArray &name, const QByteArray &value);
         Response &withFirstByteDelay(int ms);
         Response &withCloseMidStream();
+        Response &withResetMidStream();
         Response &withoutFraming();
     };
 
