@@ -102,12 +102,11 @@ Calls ordinaryReply(const Bench &b, int round)
         calls.append({QStringLiteral("call_%1").arg(calls.size()), name, text(args)});
     };
     for (int i = 0; i < 4; ++i)
-        add(QStringLiteral("propose_garment"),
-            {{"name", QStringLiteral("Linen shirt %1").arg(i)},
-             {"category", "tops"},
-             {"colours", QJsonArray{"sage", "cream"}},
-             {"tags", QJsonArray{"summer", "linen", "work", "light"}},
-             {"material", "Linen"}});
+        add(QStringLiteral("propose_garment"), {{"name", QStringLiteral("Linen shirt %1").arg(i)},
+                                                {"category", "tops"},
+                                                {"colours", QJsonArray{"sage", "cream"}},
+                                                {"tags", QJsonArray{"summer", "linen", "work", "light"}},
+                                                {"material", "Linen"}});
     for (int i = 0; i < 4; ++i)
         add(QStringLiteral("update_garment"), {{"garment_id", b.handles.at(i)},
                                                {"name", QStringLiteral("Renamed %1 %2").arg(i).arg(round)},
@@ -118,9 +117,11 @@ Calls ordinaryReply(const Bench &b, int round)
     for (int i = 0; i < 2; ++i)
         add(QStringLiteral("show_outfit"),
             {{"pieces", QJsonArray{b.handles.at(10 + i), b.handles.at(20 + i), b.handles.at(30 + i)}},
-             {"alternates", QJsonArray{QJsonObject{{"title", "Softer"}, {"pieces", QJsonArray{b.handles.at(40)}}}}}});
+             {"alternates",
+              QJsonArray{QJsonObject{{"title", "Softer"}, {"pieces", QJsonArray{b.handles.at(40)}}}}}});
     for (int i = 0; i < 2; ++i)
-        add(QStringLiteral("remove_garment"), {{"garment_id", b.handles.at(50 + i)}, {"reason", "Worn out."}});
+        add(QStringLiteral("remove_garment"),
+            {{"garment_id", b.handles.at(50 + i)}, {"reason", "Worn out."}});
     return calls;
 }
 
@@ -202,9 +203,11 @@ void BM_ReplyNamingMissingPieces(benchmark::State &state)
     Calls calls;
     for (int i = 0; i < 16; ++i) {
         if (i % 2)
-            calls.append({QStringLiteral("c%1").arg(i), QStringLiteral("show_edit"), text({{"items", items}})});
+            calls.append(
+                {QStringLiteral("c%1").arg(i), QStringLiteral("show_edit"), text({{"items", items}})});
         else
-            calls.append({QStringLiteral("c%1").arg(i), QStringLiteral("show_outfit"), text({{"pieces", unknown}})});
+            calls.append(
+                {QStringLiteral("c%1").arg(i), QStringLiteral("show_outfit"), text({{"pieces", unknown}})});
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -220,7 +223,8 @@ void cardWrite(benchmark::State &state, int count)
 {
     Bench b;
     const Calls calls{{QStringLiteral("c0"), QStringLiteral("find_garments"), text({{"query", "piece 1"}})}};
-    ChatCard filler = ChatCard::Activity{QString(), QStringLiteral("Looked"), QStringLiteral("find_garments")};
+    ChatCard filler =
+        ChatCard::Activity{QString(), QStringLiteral("Looked"), QStringLiteral("find_garments")};
     QList<ChatCard> held;
     for (int i = 0; i < count; ++i) {
         filler.as<ChatCard::Activity>()->id = QStringLiteral("a%1").arg(i);
@@ -266,9 +270,9 @@ int main(int argc, char **argv)
                         "BM_OrdinaryReply", "at most 1.5");
     reporter.printRatio("16 calls of nested junk / 16 ordinary tool calls", "BM_ReplyWithNestedJunk",
                         "BM_OrdinaryReply", "at most 1.5");
-    reporter.printRatio("16 layouts of missing pieces / 16 ordinary tool calls", "BM_ReplyNamingMissingPieces",
-                        "BM_OrdinaryReply", "at most 1.5");
-    reporter.printRatio("a card written beside 2,000 cards / beside none", "BM_CardWriteBeside2000", "BM_CardWriteBesideNone",
-                        "at most 1.5");
+    reporter.printRatio("16 layouts of missing pieces / 16 ordinary tool calls",
+                        "BM_ReplyNamingMissingPieces", "BM_OrdinaryReply", "at most 1.5");
+    reporter.printRatio("a card written beside 2,000 cards / beside none", "BM_CardWriteBeside2000",
+                        "BM_CardWriteBesideNone", "at most 1.5");
     return 0;
 }

@@ -222,23 +222,29 @@ QStringList ChatEngine::knownSeasons(const QStringList &texts)
     return known;
 }
 
-QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects) const
+QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<LookRef> looks;
-    for (const QJsonObject &object : objects)
+    for (const QJsonObject &object : objects) {
+        if (limit >= 0 && looks.size() >= limit)
+            break;
         if (std::optional<LookRef> look = lookRef(object, resolve))
             looks.append(std::move(*look));
+    }
     return looks;
 }
 
-QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects) const
+QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<EditItemRef> items;
-    for (const QJsonObject &object : objects)
+    for (const QJsonObject &object : objects) {
+        if (limit >= 0 && items.size() >= limit)
+            break;
         if (std::optional<EditItemRef> item = editItem(object, resolve))
             items.append(std::move(*item));
+    }
     return items;
 }
 

@@ -126,9 +126,10 @@ public:
     static QList<GarmentPtr> garmentsWithAllTags(const QList<GarmentPtr> &pieces, const QStringList &tags);
     // "Spring", "Summer", "Fall", "Winter" as far as the texts name them in any case.
     static QStringList knownSeasons(const QStringList &texts);
-    // The looks and edit items the objects describe, in order; unusable ones are dropped.
-    QList<LookRef> lookRefs(const QList<QJsonObject> &objects) const;
-    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
+    // The looks and edit items the objects describe, in order; unusable ones
+    // are dropped. With a limit, reading stops once that many are found.
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
+    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
 
     // Runs one tool call of a turn and gives the text the model reads (see
     // ChatTools).
@@ -169,7 +170,8 @@ public:
     // a done card right after it. A proposal already added (and not undone)
     // is not added again. Without `message`, every message holding the
     // proposal is marked. No piece is added when no card could be written.
-    ActionResult addProposal(const ProposalDraft &draft, GarmentPtr saved = nullptr, const QUuid &message = {});
+    ActionResult addProposal(const ProposalDraft &draft, GarmentPtr saved = nullptr,
+                             const QUuid &message = {});
     // Rewrites the proposal's card with the edited draft, no longer added.
     ActionResult updateProposal(const ProposalDraft &draft, const QUuid &message = {});
     // Takes back the change of an active done card: puts the saved fields

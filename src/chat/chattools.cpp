@@ -101,8 +101,7 @@ QString quoted(const QString &text)
 
 QString findLine(const Garment &piece, const QString &handle)
 {
-    QString line = handle + Dot + piece.name() + Dot +
-                   garmentcategory::rawValue(piece.category()) + Dot +
+    QString line = handle + Dot + piece.name() + Dot + garmentcategory::rawValue(piece.category()) + Dot +
                    colourName(piece.primaryHex()).toLower();
     if (!piece.brand().isEmpty())
         line += Dot + piece.brand();
@@ -285,10 +284,17 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
     // maxTagLength characters, and the rest is refused in the answer.
     QSet<QString> present = toSet(after.tags);
     qsizetype refused = 0;
-    for (const QString &tag : lowered(argList(QStringLiteral("add_tags"), arguments))) {
+    const QStringList adding = argList(QStringLiteral("add_tags"), arguments);
+    for (qsizetype i = 0; i < adding.size(); ++i) {
+        if (after.tags.size() >= maxTags) {
+            // Full: whatever is left is refused unread.
+            refused += adding.size() - i;
+            break;
+        }
+        const QString tag = adding.at(i).toLower();
         if (present.contains(tag))
             continue;
-        if (tag.size() > maxTagLength || after.tags.size() >= maxTags) {
+        if (tag.size() > maxTagLength) {
             ++refused;
             continue;
         }
@@ -431,10 +437,9 @@ QString ChatTools::removeGarment(const QJsonObject &arguments)
     // replaced; in a later turn it is a card of its own.
     const QString id = m_engine.uniqueCardID(QStringLiteral("rm-") + json::fromUuid(piece->id()).left(6),
                                              m_engine.currentAssistant());
-    const ChatCard::Confirm confirm{id,
-                                    QStringLiteral("Remove ") + piece->name() +
-                                        QStringLiteral(" from your closet?"),
-                                    detail, piece->id(), std::nullopt};
+    const ChatCard::Confirm confirm{
+        id, QStringLiteral("Remove ") + piece->name() + QStringLiteral(" from your closet?"), detail,
+        piece->id(), std::nullopt};
     if (std::optional<QString> failed = writeCard(confirm))
         return *failed;
     return QStringLiteral("Asked the user to confirm removing ") + piece->name() +

@@ -41,9 +41,8 @@ public:
     // One reply's tool calls run through the engine's dispatcher, in order;
     // gives each call's answer. Past maxToolCallsPerReply a call is answered
     // without being run. Ends with Cancelled when the turn is stopped.
-    static QCoro::Task<QStringList> runToolCalls(ChatEngine &engine,
-                                                 QList<LocalModelClient::ToolCallRequest> calls,
-                                                 CancelToken cancel);
+    static QCoro::Task<QStringList>
+    runToolCalls(ChatEngine &engine, QList<LocalModelClient::ToolCallRequest> calls, CancelToken cancel);
 
     QCoro::Task<void> runTurn(ChatEngine &engine, ChatTurn turn) override;
 

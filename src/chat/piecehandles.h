@@ -49,6 +49,6 @@ private:
     // The shortest unique digit count for `digits` among the sorted entries.
     int digitCount(const QString &digits) const;
 
-    std::vector<Entry> m_sorted; // by digits
+    std::vector<Entry> m_sorted;         // by digits
     QHash<QString, GarmentPtr> m_byName; // lower-cased name → newest piece
 };

@@ -142,8 +142,9 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
     token.throwIfCancelled();
 
     if (!hits) {
-        if (std::optional<QString> failed = putCard(
-                engine, message, ChatCard::Problem{cardId, QStringLiteral("Couldn't search just now"), failure}))
+        if (std::optional<QString> failed =
+                putCard(engine, message,
+                        ChatCard::Problem{cardId, QStringLiteral("Couldn't search just now"), failure}))
             co_return *failed;
         co_return QStringLiteral("The search failed: ") + failure + QStringLiteral(" Tell the user briefly.");
     }

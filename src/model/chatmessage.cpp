@@ -26,10 +26,9 @@ struct ChatMessage::DecodedCards
 };
 
 ChatMessage::ChatMessage(QString roleRaw, QString text, QStringList imageNames, QStringList links)
-    : m{QUuid::createUuid(), std::move(roleRaw), Clock::current().now(), std::move(text), std::move(imageNames),
-        std::move(links), QByteArrayLiteral("[]")}
-{
-}
+    : m{QUuid::createUuid(),   std::move(roleRaw), Clock::current().now(), std::move(text),
+        std::move(imageNames), std::move(links),   QByteArrayLiteral("[]")}
+{}
 
 ChatMessage::ChatMessage(Row row) : m(std::move(row)) {}
 

@@ -19,9 +19,8 @@ void StoreEdit::changing(const ChatMessagePtr &message)
 {
     if (!message)
         return;
-    const bool known = std::any_of(m_steps.begin(), m_steps.end(), [&](const Step &s) {
-        return s.message == message;
-    });
+    const bool known =
+        std::any_of(m_steps.begin(), m_steps.end(), [&](const Step &s) { return s.message == message; });
     if (!known)
         m_steps.push_back(Step{Step::Kind::CardsChanged, nullptr, message, {}, message->cardsData()});
 }

@@ -231,7 +231,8 @@ void TestChatEngine::shortIDIsTheFirstFourDigitsLowerCased()
     ChatTestBed bed;
     const GarmentPtr piece =
         bed.addPiece(ChatTestBed::pieceRow(QStringLiteral("x"), 0, "3F2AB9C0-0000-4000-8000-000000000001"));
-    QVERIFY(bed.addPiece(ChatTestBed::pieceRow(QStringLiteral("y"), 0, "3F2BB9C0-0000-4000-8000-000000000001")));
+    QVERIFY(
+        bed.addPiece(ChatTestBed::pieceRow(QStringLiteral("y"), 0, "3F2BB9C0-0000-4000-8000-000000000001")));
     QCOMPARE(bed.engine().shortID(*piece), QStringLiteral("g3f2a"));
 }
 

@@ -272,10 +272,11 @@ void TestChatRobustness::undoGoesNewestFirst()
     const GarmentPtr piece = f.bed.addPiece(QStringLiteral("A"), 1);
     ChatEngine &engine = f.bed.engine();
     const QString handle = engine.shortID(*piece);
-    QVERIFY(f.turn({{QStringLiteral("update_garment"),
-                     json({{QStringLiteral("garment_id"), handle}, {QStringLiteral("name"), QStringLiteral("B")}})},
-                    {QStringLiteral("update_garment"),
-                     json({{QStringLiteral("garment_id"), handle}, {QStringLiteral("name"), QStringLiteral("C")}})}}));
+    QVERIFY(f.turn(
+        {{QStringLiteral("update_garment"),
+          json({{QStringLiteral("garment_id"), handle}, {QStringLiteral("name"), QStringLiteral("B")}})},
+         {QStringLiteral("update_garment"),
+          json({{QStringLiteral("garment_id"), handle}, {QStringLiteral("name"), QStringLiteral("C")}})}}));
     QCOMPARE(piece->name(), QStringLiteral("C"));
     const ChatMessagePtr turn = f.lastAssistant();
     const QList<ChatCard> cards = turn->cards();
@@ -310,7 +311,8 @@ void TestChatRobustness::failedSaveOfATool_data()
     QTest::newRow("propose") << "propose_garment" << QJsonObject{{"name", "Linen tee"}};
     QTest::newRow("add") << "add_garment" << QJsonObject{{"proposal_id", "p1"}};
     QTest::newRow("update") << "update_garment"
-                            << QJsonObject{{"garment_id", shirt}, {"name", "Renamed"}, {"add_tags", QJsonArray{"x"}}};
+                            << QJsonObject{
+                                   {"garment_id", shirt}, {"name", "Renamed"}, {"add_tags", QJsonArray{"x"}}};
     QTest::newRow("find") << "find_garments" << QJsonObject{};
     QTest::newRow("remove") << "remove_garment" << QJsonObject{{"garment_id", shirt}};
     QTest::newRow("outfit") << "show_outfit" << QJsonObject{{"pieces", QJsonArray{shirt, coat}}};
@@ -333,8 +335,8 @@ void TestChatRobustness::failedSaveOfATool()
     const ProposalDraft draft(QStringLiteral("p1"), QStringLiteral("Rust cardigan"), GarmentCategory::Outer,
                               {QStringLiteral("#b16a4a")}, std::nullopt, std::nullopt, {}, {}, std::nullopt,
                               std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"));
-    const ChatMessagePtr turn = bed.addMessage(QStringLiteral("assistant"), QString(), 3,
-                                               {ChatCard::Proposal{draft, std::nullopt}});
+    const ChatMessagePtr turn =
+        bed.addMessage(QStringLiteral("assistant"), QString(), 3, {ChatCard::Proposal{draft, std::nullopt}});
     QVERIFY(turn);
     ChatEngine &engine = bed.engine();
     engine.setSearchEndpoint(web.searchEndpoint());
@@ -347,14 +349,16 @@ void TestChatRobustness::failedSaveOfATool()
     QJsonObject resolved;
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         QByteArray text = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
-        text.replace("$shirt", engine.shortID(*shirt).toUtf8()).replace("$coat", engine.shortID(*coat).toUtf8());
+        text.replace("$shirt", engine.shortID(*shirt).toUtf8())
+            .replace("$coat", engine.shortID(*coat).toUtf8());
         resolved.insert(it.key(), QJsonDocument::fromJson(text).array().first());
     }
 
     const Contents before = contentsOf(bed.store());
     const QList<SearchHit> hitsBefore = engine.lastHits();
     QVERIFY(refuseEverySave(bed.storePath()));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
     const QString answer = testsupport::awaitTask(engine.runTool(tool, resolved));
 
     QCOMPARE(answer, ChatTools::saveFailedText());
@@ -392,23 +396,31 @@ void TestChatRobustness::failedSaveOfACardAction()
     const ProposalDraft draft(QStringLiteral("p1"), QStringLiteral("Linen tee"), GarmentCategory::Tops,
                               {QStringLiteral("#e8dbbf")}, std::nullopt, std::nullopt, {}, {}, std::nullopt,
                               std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"));
-    const ProposalDraft addedDraft(QStringLiteral("p2"), QStringLiteral("Rust cardigan"), GarmentCategory::Outer,
-                                   {QStringLiteral("#b16a4a")}, std::nullopt, std::nullopt, {}, {}, std::nullopt,
-                                   std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"));
+    const ProposalDraft addedDraft(QStringLiteral("p2"), QStringLiteral("Rust cardigan"),
+                                   GarmentCategory::Outer, {QStringLiteral("#b16a4a")}, std::nullopt,
+                                   std::nullopt, {}, {}, std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, QStringLiteral("text"));
     GarmentSnapshot before = GarmentSnapshot::of(*shirt);
     before.name = QStringLiteral("Old name");
-    const ChatCard changed =
-        ChatCard::Done{QStringLiteral("upd-AAAAAA"), QStringLiteral("Updated Sage shirt — name"),
-                       QStringLiteral("update_garment"), shirt->id(), std::nullopt, before};
-    const ChatCard addition = ChatCard::Done{QStringLiteral("add-p2"), QStringLiteral("Added Rust cardigan"),
-                                             QStringLiteral("add_garment"), added->id(), std::nullopt,
+    const ChatCard changed = ChatCard::Done{QStringLiteral("upd-AAAAAA"),
+                                            QStringLiteral("Updated Sage shirt — name"),
+                                            QStringLiteral("update_garment"),
+                                            shirt->id(),
+                                            std::nullopt,
+                                            before};
+    const ChatCard addition = ChatCard::Done{QStringLiteral("add-p2"),
+                                             QStringLiteral("Added Rust cardigan"),
+                                             QStringLiteral("add_garment"),
+                                             added->id(),
+                                             std::nullopt,
                                              std::nullopt};
-    const ChatCard confirm = ChatCard::Confirm{QStringLiteral("rm-ABCDEF"), QStringLiteral("Remove Sage shirt?"),
-                                               QStringLiteral("You asked."), shirt->id(), std::nullopt};
-    const ChatMessagePtr turn = bed.addMessage(
-        QStringLiteral("assistant"), QString(), 3,
-        {ChatCard::Proposal{draft, std::nullopt}, ChatCard::Proposal{addedDraft, added->id()}, addition,
-         changed, confirm});
+    const ChatCard confirm =
+        ChatCard::Confirm{QStringLiteral("rm-ABCDEF"), QStringLiteral("Remove Sage shirt?"),
+                          QStringLiteral("You asked."), shirt->id(), std::nullopt};
+    const ChatMessagePtr turn =
+        bed.addMessage(QStringLiteral("assistant"), QString(), 3,
+                       {ChatCard::Proposal{draft, std::nullopt}, ChatCard::Proposal{addedDraft, added->id()},
+                        addition, changed, confirm});
     QVERIFY(turn);
     ChatEngine &engine = bed.engine();
 
@@ -419,7 +431,8 @@ void TestChatRobustness::failedSaveOfACardAction()
 
     const Contents stored = contentsOf(bed.store());
     QVERIFY(refuseEverySave(bed.storePath()));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
     ChatEngine::ActionResult result;
     if (action == QLatin1String("add"))
         result = engine.addProposal(draft, nullptr, turn->id());
@@ -492,15 +505,17 @@ void TestChatRobustness::proposalAddedTwiceStoresOnePiece()
     Fixture f;
     ChatEngine &engine = f.bed.engine();
     // The model proposes and adds, then asks to add again.
-    QVERIFY(f.turn({{QStringLiteral("propose_garment"), json({{QStringLiteral("name"), QStringLiteral("Linen tee")}})},
-                    {QStringLiteral("add_garment"), json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})},
-                    {QStringLiteral("add_garment"), json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})}}));
+    QVERIFY(f.turn(
+        {{QStringLiteral("propose_garment"), json({{QStringLiteral("name"), QStringLiteral("Linen tee")}})},
+         {QStringLiteral("add_garment"), json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})},
+         {QStringLiteral("add_garment"), json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})}}));
     QCOMPARE(engine.allGarments().size(), 1);
     const QString handle = engine.shortID(*engine.allGarments().first());
     QCOMPARE(f.toolAnswers().last(), QStringLiteral("Linen tee was already added (%1).").arg(handle));
 
     // A double click on a card drawn before the first click was stored.
-    QVERIFY(f.turn({{QStringLiteral("propose_garment"), json({{QStringLiteral("name"), QStringLiteral("Wool scarf")}})}}));
+    QVERIFY(f.turn({{QStringLiteral("propose_garment"),
+                     json({{QStringLiteral("name"), QStringLiteral("Wool scarf")}})}}));
     const ChatMessagePtr turn = f.lastAssistant();
     const ChatCard drawn = turn->cards().first();
     const ProposalDraft draft = drawn.as<ChatCard::Proposal>()->draft;
@@ -527,7 +542,8 @@ void TestChatRobustness::collidingIdsEachHaveTheirOwnHandle()
                                 .arg(i / 8, 4, 16, QLatin1Char('0'))
                                 .arg(i % 8 < 4 ? 0 : i % 8, 1, 16)
                                 .arg(i % 4, 3, 16, QLatin1Char('0'));
-        const QString id = hex.toUpper() + QStringLiteral("-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        const QString id =
+            hex.toUpper() + QStringLiteral("-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
         Garment::Row row = ChatTestBed::pieceRow(QStringLiteral("Piece %1").arg(i), i, id);
         auto piece = std::make_shared<Garment>(row);
         QVERIFY(f.bed.store().insert(piece));
@@ -554,9 +570,9 @@ void TestChatRobustness::collidingIdsEachHaveTheirOwnHandle()
 
     // An update reaches exactly the piece named, the older of a pair too.
     const GarmentPtr target = pieces.at(1), neighbour = pieces.at(2);
-    QVERIFY(f.turn({{QStringLiteral("update_garment"),
-                     json({{QStringLiteral("garment_id"), engine.shortID(*target)},
-                           {QStringLiteral("name"), QStringLiteral("Named one")}})}}));
+    QVERIFY(f.turn(
+        {{QStringLiteral("update_garment"), json({{QStringLiteral("garment_id"), engine.shortID(*target)},
+                                                  {QStringLiteral("name"), QStringLiteral("Named one")}})}}));
     QCOMPARE(target->name(), QStringLiteral("Named one"));
     QCOMPARE(neighbour->name(), QStringLiteral("Piece 2"));
 
@@ -580,30 +596,35 @@ void TestChatRobustness::hostileReplies_data()
     QJsonArray manyTags;
     for (int i = 0; i < 40'000; ++i)
         manyTags.append(QStringLiteral("tag%1").arg(i));
-    const QString refusedTags = QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 39936 tags: a "
-                                               "piece keeps at most 64 tags of at most 64 characters.");
-    QTest::newRow("40,000 tags")
-        << QList<Call>{{QStringLiteral("update_garment"),
-                        json({{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
-                              {QStringLiteral("add_tags"), manyTags}})}}
-        << QStringList{refusedTags} << 1 << 64;
+    const QString refusedTags =
+        QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 39936 tags: a "
+                       "piece keeps at most 64 tags of at most 64 characters.");
+    QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
+                                                 json({{QStringLiteral("garment_id"),
+                                                        QStringLiteral("$shirt")},
+                                                       {QStringLiteral("add_tags"), manyTags}})}}
+                                 << QStringList{refusedTags} << 1 << 64;
 
     QTest::newRow("a tag too long")
         << QList<Call>{{QStringLiteral("update_garment"),
                         json({{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
                               {QStringLiteral("add_tags"), QJsonArray{QString(65, QLatin1Char('x'))}}})}}
-        << QStringList{QStringLiteral("Nothing to change — send the fields that should change. Refused 1 tag: a "
-                                      "piece keeps at most 64 tags of at most 64 characters.")}
+        << QStringList{QStringLiteral(
+               "Nothing to change — send the fields that should change. Refused 1 tag: a "
+               "piece keeps at most 64 tags of at most 64 characters.")}
         << 0 << 0;
 
     QList<Call> thousand;
     for (int i = 0; i < 1000; ++i)
-        thousand.append({QStringLiteral("propose_garment"), json({{QStringLiteral("name"), QStringLiteral("P%1").arg(i)}})});
+        thousand.append({QStringLiteral("propose_garment"),
+                         json({{QStringLiteral("name"), QStringLiteral("P%1").arg(i)}})});
     QStringList thousandAnswers;
     for (int i = 0; i < 1000; ++i)
-        thousandAnswers.append(i < LocalChatBackend::maxToolCallsPerReply ? QStringLiteral("Proposal p%1").arg(i + 1)
-                                                                          : LocalChatBackend::tooManyToolsText());
-    QTest::newRow("1,000 tool calls") << thousand << thousandAnswers << LocalChatBackend::maxToolCallsPerReply << 0;
+        thousandAnswers.append(i < LocalChatBackend::maxToolCallsPerReply
+                                   ? QStringLiteral("Proposal p%1").arg(i + 1)
+                                   : LocalChatBackend::tooManyToolsText());
+    QTest::newRow("1,000 tool calls")
+        << thousand << thousandAnswers << LocalChatBackend::maxToolCallsPerReply << 0;
 
     QByteArray nested = QByteArray(5000, '[') + QByteArray(5000, ']');
     QTest::newRow("deeply nested junk")
@@ -611,9 +632,11 @@ void TestChatRobustness::hostileReplies_data()
                        {QStringLiteral("propose_garment"), "{\"name\":{\"a\":" + nested + "}}"},
                        {QStringLiteral("show_edit"), "{\"items\":" + nested + "}"},
                        {QStringLiteral("find_garments"), nested}}
-        << QStringList{QStringLiteral("No piece with that id. Use the ids from the closet list or find_garments."),
+        << QStringList{QStringLiteral(
+                           "No piece with that id. Use the ids from the closet list or find_garments."),
                        QStringLiteral("Proposal p1 (New piece)"),
-                       QStringLiteral("No real pieces in that list — use ids from the closet list or find_garments."),
+                       QStringLiteral(
+                           "No real pieces in that list — use ids from the closet list or find_garments."),
                        QStringLiteral("1 match:")}
         << 2 << 0;
 
@@ -622,12 +645,15 @@ void TestChatRobustness::hostileReplies_data()
         unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
     QTest::newRow("ids of pieces that don't exist")
         << QList<Call>{{QStringLiteral("show_outfit"), json({{QStringLiteral("pieces"), unknown}})},
-                       {QStringLiteral("remove_garment"), json({{QStringLiteral("garment_id"), QStringLiteral("gffff")}})},
+                       {QStringLiteral("remove_garment"),
+                        json({{QStringLiteral("garment_id"), QStringLiteral("gffff")}})},
                        {QStringLiteral("update_garment"),
-                        json({{QStringLiteral("garment_id"), QStringLiteral("nothing")}, {QStringLiteral("name"), QStringLiteral("x")}})}}
+                        json({{QStringLiteral("garment_id"), QStringLiteral("nothing")},
+                              {QStringLiteral("name"), QStringLiteral("x")}})}}
         << QStringList{QStringLiteral("Too few real pieces — use ids from the closet list or find_garments."),
                        QStringLiteral("No piece with that id."),
-                       QStringLiteral("No piece with that id. Use the ids from the closet list or find_garments.")}
+                       QStringLiteral(
+                           "No piece with that id. Use the ids from the closet list or find_garments.")}
         << 0 << 0;
 }
 

@@ -4,7 +4,6 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-
 #include <sys/socket.h>
 
 namespace {
