@@ -51,6 +51,27 @@ const Closet &closet()
     return c;
 }
 
+// The first byte picks a frame, so that mutations reach the list, look and
+// item readers inside a well-formed object as well as the raw text.
+QString framed(const QByteArray &input)
+{
+    if (input.isEmpty())
+        return QString();
+    const QString rest = QString::fromUtf8(input.mid(1));
+    switch (static_cast<unsigned char>(input.at(0)) % 5) {
+    case 1:
+        return QStringLiteral("{\"pieces\":[\"") + rest;
+    case 2:
+        return QStringLiteral("{\"alternates\":[{\"title\":\"t\",\"pieces\":[\"") + rest;
+    case 3:
+        return QStringLiteral("{\"items\":[{\"piece\":\"") + rest;
+    case 4:
+        return QStringLiteral("{\"add_tags\":[\"") + rest;
+    default:
+        return rest;
+    }
+}
+
 void check(bool ok)
 {
     if (!ok)
@@ -62,7 +83,7 @@ void check(bool ok)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const Closet &c = closet();
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = framed(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     const QJsonObject arguments = LocalChatBackend::toolArguments(text);
     const PieceResolver resolve = [&c](const QString &ref) { return c.handles.find(ref); };
 
