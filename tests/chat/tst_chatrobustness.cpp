@@ -40,6 +40,7 @@ private Q_SLOTS:
     void cancellationTheTurnDidNotCauseFailsIt();
     void proposalAddedTwiceStoresOnePiece();
     void collidingIdsEachHaveTheirOwnHandle();
+    void layoutsNameABoundedNumberOfPieces();
     void hostileReplies_data();
     void hostileReplies();
 };
@@ -584,6 +585,29 @@ void TestChatRobustness::collidingIdsEachHaveTheirOwnHandle()
     QVERIFY(f.bed.store().save());
     QCOMPARE(engine.shortID(*pieces.at(0)), QStringLiteral("g00000"));
     QCOMPARE(engine.garment(longHandle), pieces.at(0));
+}
+
+void TestChatRobustness::layoutsNameABoundedNumberOfPieces()
+{
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const GarmentPtr coat = f.bed.addPiece(QStringLiteral("Wool coat"), 2);
+    ChatEngine &engine = f.bed.engine();
+    QJsonArray handles, items;
+    for (int i = 0; i < 50; ++i) {
+        handles.append(engine.shortID(*shirt));
+        handles.append(engine.shortID(*coat));
+        items.append(QJsonObject{{QStringLiteral("piece"), engine.shortID(*coat)}});
+        items.append(QJsonObject{{QStringLiteral("piece"), QStringLiteral("Sage shirt")}});
+    }
+    QVERIFY(f.turn({{QStringLiteral("show_outfit"), json({{QStringLiteral("pieces"), handles}})},
+                    {QStringLiteral("show_edit"), json({{QStringLiteral("items"), items}})}}));
+    const QList<ChatCard> cards = f.lastAssistant()->cards();
+    QCOMPARE(cards.size(), 2);
+    const QList<QUuid> pieces = cards.at(0).as<ChatCard::Result>()->result.pieces;
+    QCOMPARE(pieces.size(), 64);
+    QCOMPARE(pieces.mid(0, 2), (QList<QUuid>{shirt->id(), coat->id()}));
+    QCOMPARE(cards.at(1).as<ChatCard::Result>()->result.items.size(), 64);
 }
 
 void TestChatRobustness::hostileReplies_data()
