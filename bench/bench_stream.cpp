@@ -1,15 +1,15 @@
 // How much the model client's stream handling (line splitting, event
-// parsing, tool-call assembly) costs over just reading the same bytes from
-// the socket. Both read one scripted reply from a loopback server through
-// the same HTTP stack; the ratio of their times is printed at the end.
+// parsing, tool-call assembly) costs over just reading the same bytes off a
+// plain socket, and the same for a 4 MiB page through the web reads. Both
+// read from one loopback server; the ratios are printed at the end.
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
+#include "readers/webfetch.h"
 #include "stylist/localmodelclient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QTcpSocket>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -52,24 +52,59 @@ void clientStream(benchmark::State &state)
     benchmark::DoNotOptimize(pieces);
 }
 
+// Every byte of one answer read off a plain socket, headers and framing
+// included: the floor any HTTP client stands on.
+qsizetype rawSocketBytes(const QByteArray &request)
+{
+    QTcpSocket socket;
+    qsizetype bytes = 0;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { bytes += socket.readAll().size(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, g_server->http().port());
+    socket.write(request);
+    loop.exec();
+    return bytes + socket.readAll().size();
+}
+
 void rawSocketRead(benchmark::State &state)
 {
-    QNetworkAccessManager nam;
+    const QByteArray body(R"({"model":"m"})");
+    const QByteArray request = "POST /raw HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length: " +
+                               QByteArray::number(body.size()) + "\r\n\r\n" + body;
     for (auto _ : state) {
-        QNetworkRequest request(g_server->http().url(QStringLiteral("/raw")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        std::unique_ptr<QNetworkReply> reply(nam.post(request, QByteArray(R"({"model":"m"})")));
-        qsizetype bytes = 0;
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { bytes += reply->readAll().size(); });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        bytes += reply->readAll().size();
-        if (bytes != g_bodySize)
+        if (rawSocketBytes(request) < g_bodySize)
             state.SkipWithError("short read");
     }
     state.SetBytesProcessed(state.iterations() * g_bodySize);
+}
+
+// A 4 MiB page through the web reads, against the same page off a plain socket.
+constexpr qsizetype pageSize = 4 * 1024 * 1024;
+
+void webPageRead(benchmark::State &state)
+{
+    WebFetch::Request request;
+    request.url = g_server->http().url(QStringLiteral("/page"));
+    request.maxBytes = WebFetch::pageCap;
+    for (auto _ : state) {
+        const WebFetch::Response response = testsupport::awaitTask(WebFetch::get(request));
+        if (response.body.size() != pageSize)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * pageSize);
+}
+
+void rawPageRead(benchmark::State &state)
+{
+    const QByteArray request = "GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (auto _ : state) {
+        if (rawSocketBytes(request) < pageSize)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * pageSize);
 }
 
 // Keeps each run's real time so the ratio can be printed after the table.
@@ -102,6 +137,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("raw_socket_read", rawSocketRead)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    server.http().route("GET", QStringLiteral("/page"),
+                        HttpTestServer::Response::full(200, QByteArray(pageSize, 'p'), "text/html"));
+    benchmark::RegisterBenchmark("web_page_read", webPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw_page_read", rawPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -113,5 +152,9 @@ int main(int argc, char **argv)
         std::printf("stream body: %lld bytes; client stream handling / raw socket read = %.2f\n",
                     static_cast<long long>(g_bodySize), client->second / raw->second);
     }
+    const auto page = reporter.times.find("web_page_read");
+    const auto rawPage = reporter.times.find("raw_page_read");
+    if (page != reporter.times.end() && rawPage != reporter.times.end() && rawPage->second > 0)
+        std::printf("4 MiB page: web read / raw socket read = %.2f\n", page->second / rawPage->second);
     return 0;
 }
