@@ -283,9 +283,13 @@ void HttpTransfer::start(const Request &request, CancelToken token)
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
-    // A declared length past the cap ends the transfer before any body.
-    if (m_request.maxBodyBytes > 0)
+    // A declared length past the cap ends the transfer before any body. The
+    // body gets room for the cap at once: growing it step by step would
+    // copy it, and hold twice its size at the copy.
+    if (m_request.maxBodyBytes > 0) {
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_request.maxBodyBytes));
+        m_buffer.reserve(m_request.maxBodyBytes);
+    }
     if (m_request.method == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
@@ -444,6 +448,11 @@ void HttpTransfer::finish(int code)
     if (result != CURLE_OK) {
         if (m_capPassed || result == CURLE_FILESIZE_EXCEEDED) {
             end = End::TooLarge;
+            // The status of an answer refused on its declared length.
+            long status = 0;
+            curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+            if (m_status == 0)
+                m_status = int(status);
         } else if (m_refusedPrivate) {
             end = End::RefusedPrivate;
         } else if (result == CURLE_OPERATION_TIMEDOUT) {

@@ -195,7 +195,8 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
         throw LocalModelClient::httpError(status, collected);
     }
 
-    SseLineSplitter splitter;
+    // One line that never ends would otherwise grow without limit.
+    SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
     while (co_await transfer->moreData()) {
         for (const QByteArray &line : splitter.feed(transfer->take())) {
             token.throwIfCancelled();
@@ -204,8 +205,7 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
                 co_return;
             }
         }
-        // One line that never ends would otherwise grow without limit.
-        if (splitter.pendingSize() > LocalModelClient::maxEventLineBytes)
+        if (splitter.lineTooLong())
             throw LocalModelError::tooLarge();
     }
     if (transfer->end() != HttpTransfer::End::Complete)
