@@ -45,7 +45,7 @@ class HttpTransfer : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr qint64 streamHoldBytes = 1024 * 1024;
+    static constexpr qint64 streamHoldBytes = 256 * 1024;
 
     struct Request
     {

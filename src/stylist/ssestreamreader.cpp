@@ -120,6 +120,12 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
     if (text.isEmpty())
         return;
     count(text);
+    // A long answer gets room for the longest at once, so it is never
+    // copied as it grows.
+    constexpr qsizetype usual = 64 * 1024;
+    const qsizetype most = LocalModelClient::maxAnswerBytes / qsizetype(sizeof(QChar));
+    if (m_answer.size() + text.size() > usual && m_answer.capacity() < most)
+        m_answer.reserve(most);
     m_answer += text;
     if (streamed && m_onThought)
         m_onThought(text, false);
