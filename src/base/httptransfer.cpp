@@ -372,6 +372,15 @@ QByteArray HttpTransfer::take()
     return bytes;
 }
 
+void HttpTransfer::drop()
+{
+    m_buffer.resize(0); // keeps its capacity
+    if (m_paused && m_end == End::Running) {
+        m_paused = false;
+        curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    }
+}
+
 QByteArray HttpTransfer::header(QByteArrayView name) const
 {
     for (const auto &[n, value] : m_headers) {

@@ -100,6 +100,10 @@ public:
 
     // Streamed: the bytes received and not yet taken.
     QByteArray take();
+    // Streamed, without a copy: the bytes received, valid until drop(), which
+    // lets the transfer go on and keeps the buffer's room for the next ones.
+    QByteArrayView pending() const { return m_buffer; }
+    void drop();
     // Whole: the body read (up to the cap).
     const QByteArray &body() const { return m_buffer; }
 

@@ -198,7 +198,9 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
     // One line that never ends would otherwise grow without limit.
     SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
     while (co_await transfer->moreData()) {
-        for (const QByteArray &line : splitter.feed(transfer->take())) {
+        const QList<QByteArray> lines = splitter.feed(transfer->pending());
+        transfer->drop();
+        for (const QByteArray &line : lines) {
             token.throwIfCancelled();
             if (!reader.readLine(line)) {
                 reader.finish();
