@@ -317,6 +317,12 @@ void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered_data()
     QTest::newRow("closed-framed, cut inside an event")
         << answer().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").withoutFraming().toResponse();
     QTest::newRow("headers only") << SseScript().withoutFraming().toResponse();
+    // Cut inside a line of a chunked body: the transport knows the body is
+    // not whole, even when the part that came already named a finish reason.
+    QTest::newRow("chunked, cut inside an event")
+        << answer().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").closeMidStream().toResponse();
+    QTest::newRow("chunked, cut inside an event after a finish reason")
+        << answer().finish().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").closeMidStream().toResponse();
 }
 
 // A stream whose connection breaks before the stream says it is over is
