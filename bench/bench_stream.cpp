@@ -4,26 +4,26 @@
 // costs over reading it off a plain socket. All read from one loopback
 // server; the ratios are printed at the end.
 #include "awaittask.h"
-#include "modelserverthread.h"
-#include "scriptedmodelserver.h"
 #include "base/httptransfer.h"
+#include "modelserverthread.h"
 #include "readers/webfetch.h"
+#include "scriptedmodelserver.h"
 #include "stylist/localmodelclient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // The server answers from a thread of its own, as a real server would from
 // its own process, so the reader's work is not added to the writer's.
-QString g_base;     // "http://127.0.0.1:<port>/v1"
+QString g_base; // "http://127.0.0.1:<port>/v1"
 quint16 g_port = 0;
 qsizetype g_bodySize = 0;
 

@@ -42,7 +42,10 @@ private:
     {
         static_cast<CookieJar *>(self)->m_mutex.lock();
     }
-    static void unlock(CURL *, curl_lock_data, void *self) { static_cast<CookieJar *>(self)->m_mutex.unlock(); }
+    static void unlock(CURL *, curl_lock_data, void *self)
+    {
+        static_cast<CookieJar *>(self)->m_mutex.unlock();
+    }
 
     CURLSH *m_share = nullptr;
     QMutex m_mutex;
@@ -165,7 +168,8 @@ private:
             watch = new Watch;
             curl_multi_assign(driver->m_multi, socket, watch);
         }
-        driver->watchFor(*watch, socket, QSocketNotifier::Read, what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+        driver->watchFor(*watch, socket, QSocketNotifier::Read,
+                         what == CURL_POLL_IN || what == CURL_POLL_INOUT);
         driver->watchFor(*watch, socket, QSocketNotifier::Write,
                          what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
         return 0;

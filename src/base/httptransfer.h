@@ -75,10 +75,10 @@ public:
     // How a transfer failed, in the terms the callers report.
     enum class Failure {
         None,
-        NoServer,    // resolving or connecting failed
-        Closed,      // the connection closed or broke before the answer was whole
-        Tls,         // no verified secure connection
-        NotHttp,     // the reply was no HTTP
+        NoServer, // resolving or connecting failed
+        Closed,   // the connection closed or broke before the answer was whole
+        Tls,      // no verified secure connection
+        NotHttp,  // the reply was no HTTP
         Other,
     };
 

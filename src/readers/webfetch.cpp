@@ -1,8 +1,7 @@
 #include "readers/webfetch.h"
 
-#include "readers/transporterror.h"
-
 #include "base/httptransfer.h"
+#include "readers/transporterror.h"
 
 #include <QNetworkReply>
 #include <arpa/inet.h>

@@ -398,9 +398,9 @@ QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QByteA
         }
     }
 
-    HttpTransfer::Request request =
-        makeRequest(client, client.url(QStringLiteral("chat/completions")),
-                    QJsonDocument(body).toJson(QJsonDocument::Compact), true, LocalModelClient::timeouts().chat);
+    HttpTransfer::Request request = makeRequest(client, client.url(QStringLiteral("chat/completions")),
+                                                QJsonDocument(body).toJson(QJsonDocument::Compact), true,
+                                                LocalModelClient::timeouts().chat);
     SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought));
     auto streaming = stream(std::move(request), token, reader);
     co_await std::move(streaming);

@@ -43,23 +43,30 @@ void TestFloodCaps::floodsStopAtTheCap_data()
 
     const QString tooLarge = QStringLiteral("Your local model sent back a reply too large to read.");
     const QByteArray filler(64 * 1024, 'x');
-    QTest::newRow("model list")
-        << "models"
-        << R::endless(200, "{\"data\":[", QByteArray("{\"id\":\"m\"},").repeated(4096), "application/json")
-        << qint64(LocalModelClient::maxBodyBytes) << tooLarge << qint64(LocalModelClient::maxBodyBytes);
-    QTest::newRow("vision probe")
-        << "probe"
-        << R::endless(200, "{\"capabilities\":[", QByteArray("\"vision\",").repeated(4096), "application/json")
-        << qint64(LocalModelClient::maxBodyBytes) << "none" << qint64(LocalModelClient::maxBodyBytes);
-    QTest::newRow("one event line")
-        << "chat" << R::endless(200, "data: {\"choices\":[{\"delta\":{\"content\":\"", filler, "text/event-stream")
-        << qint64(LocalModelClient::maxEventLineBytes) << tooLarge << qint64(LocalModelClient::maxEventLineBytes);
+    QTest::newRow("model list") << "models"
+                                << R::endless(200, "{\"data\":[",
+                                              QByteArray("{\"id\":\"m\"},").repeated(4096),
+                                              "application/json")
+                                << qint64(LocalModelClient::maxBodyBytes) << tooLarge
+                                << qint64(LocalModelClient::maxBodyBytes);
+    QTest::newRow("vision probe") << "probe"
+                                  << R::endless(200, "{\"capabilities\":[",
+                                                QByteArray("\"vision\",").repeated(4096), "application/json")
+                                  << qint64(LocalModelClient::maxBodyBytes) << "none"
+                                  << qint64(LocalModelClient::maxBodyBytes);
+    QTest::newRow("one event line") << "chat"
+                                    << R::endless(200, "data: {\"choices\":[{\"delta\":{\"content\":\"",
+                                                  filler, "text/event-stream")
+                                    << qint64(LocalModelClient::maxEventLineBytes) << tooLarge
+                                    << qint64(LocalModelClient::maxEventLineBytes);
     QTest::newRow("endless whole answer events")
         << "complete" << R::endless(200, {}, eventLine("content", 32 * 1024), "text/event-stream")
-        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge << qint64(LocalModelClient::maxAnswerBytes / 2);
+        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge
+        << qint64(LocalModelClient::maxAnswerBytes / 2);
     QTest::newRow("endless whole reasoning events")
         << "chat" << R::endless(200, {}, eventLine("reasoning_content", 32 * 1024), "text/event-stream")
-        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge << qint64(LocalModelClient::maxAnswerBytes / 2);
+        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge
+        << qint64(LocalModelClient::maxAnswerBytes / 2);
     QTest::newRow("page") << "page" << R::endless(200, "<html><body>", filler, "text/html")
                           << WebFetch::pageCap << "too large" << WebFetch::pageCap;
     QTest::newRow("photo") << "photo" << R::endless(200, "\xff\xd8\xff\xe0", filler, "image/jpeg")
@@ -106,9 +113,9 @@ void TestFloodCaps::floodsStopAtTheCap()
     QVERIFY2(sent > floor && sent < floodLimit, qPrintable(QStringLiteral("sent %1 MiB").arg(sent >> 20)));
     qInfo("sent %lld KiB; peak grew %lld KiB over a cap of %lld KiB", sent >> 10, grown >> 10, cap >> 10);
     constexpr qint64 slack = 4 * 1024 * 1024;
-    QVERIFY2(grown < cap + slack, qPrintable(QStringLiteral("peak grew %1 KiB over a cap of %2 KiB")
-                                                 .arg(grown >> 10)
-                                                 .arg(cap >> 10)));
+    QVERIFY2(
+        grown < cap + slack,
+        qPrintable(QStringLiteral("peak grew %1 KiB over a cap of %2 KiB").arg(grown >> 10).arg(cap >> 10)));
 }
 
 QTEST_GUILESS_MAIN(TestFloodCaps)

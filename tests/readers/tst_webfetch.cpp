@@ -37,7 +37,8 @@ void TestWebFetch::cutBodiesAreFailures_data()
     const QList<HttpTestServer::Chunk> chunks{{half, 0}, {"<p>more</p>", 20}};
     QTest::newRow("chunked, last chunk missing")
         << R::streamed(200, chunks, "text/html").withCloseMidStream() << false;
-    QTest::newRow("Content-Length cut short") << R::full(200, half, "text/html").withMissingBytes(5000) << false;
+    QTest::newRow("Content-Length cut short")
+        << R::full(200, half, "text/html").withMissingBytes(5000) << false;
     QTest::newRow("chunked and whole") << R::streamed(200, chunks, "text/html") << true;
     QTest::newRow("Content-Length and whole") << R::full(200, half, "text/html") << true;
 }
@@ -54,7 +55,8 @@ void TestWebFetch::cutBodiesAreFailures()
         QCOMPARE(read.title, QStringLiteral("Linen shirt"));
     } catch (const TransportError &e) {
         QVERIFY2(!whole, qPrintable(e.message()));
-        QCOMPARE(readerFailureText(std::current_exception()), QStringLiteral("The server closed the connection."));
+        QCOMPARE(readerFailureText(std::current_exception()),
+                 QStringLiteral("The server closed the connection."));
     }
 }
 

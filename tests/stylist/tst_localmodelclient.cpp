@@ -343,9 +343,10 @@ void TestLocalModelClient::toolChoiceRefusalSaysHowToStartTheServer()
     const auto error = failureOf(client.chat(someMessages(), tools, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->status(), 400);
-    QCOMPARE(error->errorDescription(),
-             QStringLiteral("Your local model answered with HTTP 400: the server must be started with tool "
-                            "calling turned on (for vLLM: --enable-auto-tool-choice and a --tool-call-parser)."));
+    QCOMPARE(
+        error->errorDescription(),
+        QStringLiteral("Your local model answered with HTTP 400: the server must be started with tool "
+                       "calling turned on (for vLLM: --enable-auto-tool-choice and a --tool-call-parser)."));
     // The tools were asked for, not dropped.
     QCOMPARE(server.lastChatBody().value("tool_choice").toString(), QStringLiteral("auto"));
 }

@@ -61,7 +61,12 @@ void TestLocalModelStream::chatStreams_data()
     // A reasoning model's thinking sent inline, as LM Studio does unless
     // asked to separate it: reasoning, however the events cut the tags.
     QTest::newRow("inline thinking split across events")
-        << SseScript().content("<thi").content("nk>Mull").content("ing</th").content("ink>\n\nWear linen.").done()
+        << SseScript()
+               .content("<thi")
+               .content("nk>Mull")
+               .content("ing</th")
+               .content("ink>\n\nWear linen.")
+               .done()
                .toResponse()
         << "Wear linen." << QStringList{"R:Mull", "R:ing", "A:Wear linen."} << QStringList{} << "";
     QTest::newRow("inline thinking in one event")
@@ -71,10 +76,10 @@ void TestLocalModelStream::chatStreams_data()
         << SseScript().content("Use ").content("<think> tags").done().toResponse() << "Use <think> tags"
         << QStringList{"A:Use ", "A:<think> tags"} << QStringList{} << "";
     QTest::newRow("an answer that only starts like the tag")
-        << SseScript().content("<t").done().toResponse() << "<t" << QStringList{"A:<t"} << QStringList{} << "";
-    QTest::newRow("thinking never closed")
-        << SseScript().content("<think>still going").finish().toResponse() << "" << QStringList{"R:still going"}
-        << QStringList{} << "";
+        << SseScript().content("<t").done().toResponse() << "<t" << QStringList{"A:<t"} << QStringList{}
+        << "";
+    QTest::newRow("thinking never closed") << SseScript().content("<think>still going").finish().toResponse()
+                                           << "" << QStringList{"R:still going"} << QStringList{} << "";
     QTest::newRow("reasoning under its other name")
         << SseScript().reasoning("hmm", "reasoning").content("ok").done().toResponse() << "ok"
         << QStringList{"R:hmm", "A:ok"} << QStringList{} << "";
@@ -322,7 +327,11 @@ void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered_data()
     QTest::newRow("chunked, cut inside an event")
         << answer().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").closeMidStream().toResponse();
     QTest::newRow("chunked, cut inside an event after a finish reason")
-        << answer().finish().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").closeMidStream().toResponse();
+        << answer()
+               .finish()
+               .line("data: {\"choices\":[{\"delta\":{\"content\":\" we")
+               .closeMidStream()
+               .toResponse();
 }
 
 // A stream whose connection breaks before the stream says it is over is

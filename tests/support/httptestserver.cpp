@@ -344,7 +344,8 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
         writeEndless(socket, chunk);
         return;
     }
-    head += "Content-Length: " + QByteArray::number(response.body.size() + response.missingBytes) + "\r\n\r\n";
+    head +=
+        "Content-Length: " + QByteArray::number(response.body.size() + response.missingBytes) + "\r\n\r\n";
     socket->write(head);
     if (request.method != "HEAD")
         socket->write(response.body);
