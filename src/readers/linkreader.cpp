@@ -198,7 +198,7 @@ QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
 }
 
 QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, ImageStore store,
-                                                  CancelToken token)
+                                                  CancelToken token, std::optional<QString> userHost)
 {
     if (!address)
         co_return std::nullopt;
@@ -210,6 +210,7 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
     request.url = url;
     request.headers = {{"User-Agent", WebFetch::browserUserAgent}};
     request.maxBytes = WebFetch::photoCap;
+    request.trustedHost = userHost;
 
     WebFetch::Response response;
     try {
