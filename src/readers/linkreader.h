@@ -41,9 +41,6 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
                                                   ImageStore store = ImageStore(), CancelToken token = {},
                                                   std::optional<QString> userHost = std::nullopt);
 
-// Pixels a downloaded photo may declare before it is decoded at all.
-inline constexpr qint64 photoPixelLimit = 64'000'000;
-
 // The first product record in the page's JSON-LD blocks.
 std::optional<QJsonObject> jsonLDProduct(const QString &html);
 // A record whose first "@type" word contains "Product", searched depth-first.

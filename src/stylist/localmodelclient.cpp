@@ -5,6 +5,7 @@
 #include "base/textcount.h"
 #include "base/utf8.h"
 #include "model/localserveraddress.h"
+#include "model/photodecode.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/sselinesplitter.h"
 #include "stylist/ssestreamreader.h"
@@ -13,7 +14,6 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -536,18 +536,10 @@ std::optional<QString> LocalModelClient::imageDataURL(const QString &path, int m
 {
     if (maxPixel <= 0)
         return std::nullopt;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    // Decode large photos small; never enlarge small ones. The stored size
-    // is before rotation, which does not change the longer side.
-    const QSize stored = reader.size();
-    if (stored.isValid() && std::max(stored.width(), stored.height()) > maxPixel)
-        reader.setScaledSize(stored.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    // Decoded small, within the limits every outside photo keeps.
+    const QImage image = photodecode::decodeFile(path, maxPixel);
+    if (image.isNull())
         return std::nullopt;
-    if (std::max(image.width(), image.height()) > maxPixel)
-        image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
