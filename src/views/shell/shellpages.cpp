@@ -5,6 +5,7 @@
 #include "views/closet/inboxview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
+#include "views/lens/resultview.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -91,7 +92,7 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
         return makeEmptyPage(l->lens.name, QStringLiteral("lensPage"));
 
     if (const Route::Result *r = route.asResult())
-        return makeEmptyPage(r->result.title, QStringLiteral("resultPage"));
+        return new ResultView(content.host(), r->lens, r->result);
 
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
