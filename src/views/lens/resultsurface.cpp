@@ -135,7 +135,10 @@ void ResultSurface::rebuild()
     // keyboard was on goes with the old one.
     const bool hadFocus = m_body && m_body->isAncestorOf(QApplication::focusWidget());
     if (m_body) {
+        // Out of the tree at once, deleted once whatever event is running
+        // (perhaps in one of its own links) has returned.
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
