@@ -1,6 +1,7 @@
 #include "views/lens/paletteresultview.h"
 
 #include "views/lens/pieceflow.h"
+#include "views/lens/resultsurface.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/textblock.h"
@@ -217,12 +218,14 @@ PaletteResultView::PaletteResultView(LensResult result, QList<GarmentPtr> garmen
     heading->setSpacing(headingSpacing);
     auto *title = new TextBlock(m_result.title, titleFont(), Theme::text(), this);
     title->setObjectName(QStringLiteral("resultTitle"));
+    keepOneLineWhenEmpty(title);
     heading->addWidget(title);
     // The note keeps its line even when empty.
     auto *note = new TextBlock(m_result.note, Theme::font(notePoints), Theme::textSecondary(), this);
     note->setObjectName(QStringLiteral("resultNote"));
     note->setExtraLineSpacing(noteLineSpacing);
     note->setMaximumTextWidth(noteMaxWidth);
+    keepOneLineWhenEmpty(note);
     heading->addWidget(note);
     heading->addWidget(new ProportionBar(m_breakdown, this));
     stack->addLayout(heading);

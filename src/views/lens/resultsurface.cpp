@@ -105,6 +105,14 @@ TextBlock *sectionLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
+void keepOneLineWhenEmpty(TextBlock *block)
+{
+    // An empty text still takes exactly one line: a single-line block is
+    // one line high whatever it holds.
+    if (block->text().isEmpty())
+        block->setSingleLine(true);
+}
+
 ResultSurface::ResultSurface(LensResult result, QList<GarmentPtr> garments, Tone tone, bool compact,
                              QWidget *parent, PhotoThumbnails *thumbnails)
     : QWidget(parent), m_result(std::move(result)), m_garments(std::move(garments)), m_tone(tone),
@@ -173,6 +181,7 @@ void ResultSurface::rebuild()
     }
     auto *title = new TextBlock(m_result.title, titleFont(m.titlePoints), Theme::text(), m_body);
     title->setObjectName(QStringLiteral("resultTitle"));
+    keepOneLineWhenEmpty(title);
     heading->addWidget(title);
     if (!m_result.note.isEmpty()) {
         auto *note = new TextBlock(m_result.note, Theme::font(m.notePoints), Theme::textSecondary(), m_body);
@@ -207,6 +216,7 @@ void ResultSurface::rebuild()
             new TextBlock(resulttexts::lookSecondLine(look, shown), Theme::font(12), Theme::textMuted(), row);
         second->setObjectName(QStringLiteral("lookLine"));
         second->setExtraLineSpacing(lookLineSpacing);
+        keepOneLineWhenEmpty(second);
         text->addWidget(second);
         h->addLayout(text, 1);
         h->setAlignment(text, Qt::AlignVCenter);

@@ -10,6 +10,7 @@
 
 class PhotoThumbnails;
 class QVBoxLayout;
+class TextBlock;
 
 // One lens result laid out: a heading (occasion, title, note) over the
 // layout of its kind: an outfit (the main look in a card, then its
@@ -60,3 +61,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_body = nullptr;
 };
+
+// Keeps an empty text block one line high, so a missing title or note still
+// takes its line.
+void keepOneLineWhenEmpty(TextBlock *block);
