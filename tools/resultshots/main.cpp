@@ -2,6 +2,7 @@
 // palette, and the compact outfit surface inside a chat-card-sized frame,
 // in light and dark. Runs with test-mode paths and a store in a temporary
 // folder, so it never reads the user's settings, store or photos.
+#include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/lens.h"
 #include "model/storecontext.h"
@@ -194,7 +195,7 @@ int main(int argc, char *argv[])
     for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
                                              std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
         Theme::setAppearance(appearance);
-        ContentView content(store.get(), nullptr, &StylistService::shared());
+        ContentView content(AppPages::instance(), store.get(), nullptr, &StylistService::shared());
         content.resize(1280, 800);
         content.show();
         const std::pair<const Lens &, const LensResult &> pages[] = {

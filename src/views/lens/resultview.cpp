@@ -5,10 +5,10 @@
 #include "views/shared/chip.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shared/tonecolors.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
-#include "views/shell/themedlabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

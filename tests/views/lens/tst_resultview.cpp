@@ -4,9 +4,9 @@
 #include "views/lens/resultview.h"
 #include "views/shared/chip.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
-#include "views/shell/themedlabel.h"
 #include "windowtestbed.h"
 
 #include <QTest>
