@@ -77,6 +77,8 @@ struct Bench
     ImageStore images{scratch().filePath(QStringLiteral("images"))};
     PhotoThumbnails thumbnails{images};
     QImage canvas{QSize(ColumnWidth, Band), QImage::Format_ARGB32_Premultiplied};
+    // The capsule's page fits a canvas of its own height: painted in one go.
+    QImage pageCanvas;
     QString storeFile;
     QList<GarmentPtr> closet;
     QList<GarmentPtr> capsulePieces;
@@ -111,6 +113,7 @@ struct Bench
         capsule = std::make_unique<ResultSurface>(set, closet, Tone::Denim, false, nullptr, &thumbnails);
         capsule->resize(ColumnWidth, capsule->heightForWidth(ColumnWidth));
         capsule->layout()->activate();
+        pageCanvas = QImage(capsule->size(), QImage::Format_ARGB32_Premultiplied);
 
         paletteResult = palettecount::result(closet);
         palette = std::make_unique<PaletteResultView>(paletteResult, closet, nullptr, &thumbnails);
@@ -119,10 +122,10 @@ struct Bench
 
         // Warm the cache: paint everything once, wait for the decodes.
         for (int pass = 0; pass < 2; ++pass) {
-            paintInBands(*capsule, canvas);
+            paintInBands(*capsule, pageCanvas);
             paintInBands(*palette, canvas);
             paintPlainTiles(closet, PaletteSide, canvas, thumbnails);
-            paintPlainTiles(capsulePieces, CapsuleSide, canvas, thumbnails);
+            paintPlainTiles(capsulePieces, CapsuleSide, pageCanvas, thumbnails);
             thumbnails.waitForIdle();
             QCoreApplication::processEvents();
         }
@@ -142,8 +145,8 @@ void BM_CapsulePagePaint(benchmark::State &state)
 {
     Bench &b = bench();
     for (auto _ : state) {
-        paintInBands(*b.capsule, b.canvas);
-        benchmark::DoNotOptimize(b.canvas.constBits());
+        paintInBands(*b.capsule, b.pageCanvas);
+        benchmark::DoNotOptimize(b.pageCanvas.constBits());
     }
     state.counters["height"] = b.capsule->height();
 }
@@ -153,8 +156,8 @@ void BM_CapsulePlainTiles(benchmark::State &state)
 {
     Bench &b = bench();
     for (auto _ : state) {
-        paintPlainTiles(b.capsulePieces, CapsuleSide, b.canvas, b.thumbnails);
-        benchmark::DoNotOptimize(b.canvas.constBits());
+        paintPlainTiles(b.capsulePieces, CapsuleSide, b.pageCanvas, b.thumbnails);
+        benchmark::DoNotOptimize(b.pageCanvas.constBits());
     }
 }
 BENCHMARK(BM_CapsulePlainTiles)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@
 #include <QtMath>
 
 namespace {
-constexpr qreal pictureRadius = 6;
+constexpr qreal pictureRadius = garmentmini::pictureRadius;
 constexpr qreal pressedOpacity = 0.8;
 } // namespace
 
@@ -31,6 +31,8 @@ PieceFlow::PieceFlow(Look look, qreal side, int spacing, bool wraps, QWidget *pa
 void PieceFlow::setPieces(const QList<GarmentPtr> &pieces)
 {
     m_pieces = pieces;
+    m_names = QList<QStaticText>(m_pieces.size());
+    m_namesReady = QBitArray(int(m_pieces.size()));
     setFocusPolicy(m_pieces.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     piecesChanged();
 }
@@ -52,6 +54,21 @@ int PieceFlow::columnsAt(int width) const
 int PieceFlow::linksPerRow() const
 {
     return columnsAt(width());
+}
+
+const QStaticText &PieceFlow::name(int index)
+{
+    if (!m_namesReady.testBit(index)) {
+        QStaticText &text = m_names[index];
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        QString shown = garmentmini::shownName(*m_pieces.at(index), m_side);
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text.setText(shown);
+        text.prepare(QTransform(), garmentmini::nameFont());
+        m_namesReady.setBit(index);
+    }
+    return m_names.at(index);
 }
 
 QRect PieceFlow::cellRect(int index, int columns) const
@@ -132,16 +149,25 @@ void PieceFlow::paintEvent(QPaintEvent *event)
     const int first = firstRow * columns;
     const int last = qMin(n - 1, (lastRow + 1) * columns - 1);
     const qreal dpr = devicePixelRatioF();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(garmentmini::nameFont());
+    const QColor nameColour = Theme::textSecondary().color();
     for (int i = first; i <= last; ++i) {
         const QRect r = cellRect(i, columns);
         if (!r.intersects(exposed))
             continue;
         p.setOpacity(isPressed(i) ? pressedOpacity : 1);
         const Garment &piece = *m_pieces.at(i);
+        const QRectF picture(r.left(), r.top(), m_side, m_side);
+        GarmentArt::paint(p, picture, GarmentArt::Content::of(piece), pictureRadius, dpr, thumbnails());
         if (m_look == Look::Named) {
-            garmentmini::paint(p, QRectF(r), piece, m_side, &thumbnails());
-        } else {
-            GarmentArt::paint(p, QRectF(r), GarmentArt::Content::of(piece), pictureRadius, dpr, thumbnails());
+            const QStaticText &text = name(i);
+            const QRectF line = garmentmini::nameRect(QRectF(r), m_side);
+            const QSizeF size = text.size();
+            p.setPen(nameColour);
+            p.drawStaticText(
+                QPointF(line.center().x() - size.width() / 2, line.center().y() - size.height() / 2), text);
         }
         if (showsFocus(i)) {
             p.setOpacity(1);

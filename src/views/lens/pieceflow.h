@@ -2,7 +2,9 @@
 
 #include "views/lens/piecelinks.h"
 
+#include <QBitArray>
 #include <QList>
+#include <QStaticText>
 
 // Pieces side by side, each a link: either a picture with the piece's name
 // under it, or the picture alone. Wrapping flows fill rows left to right
@@ -44,10 +46,15 @@ protected:
 
 private:
     QRect cellRect(int index, int columns) const;
+    const QStaticText &name(int index);
 
     Look m_look;
     qreal m_side;
     int m_spacing;
     bool m_wraps;
     QList<GarmentPtr> m_pieces;
+    // Names laid out once, on their first paint: a long flow scrolls past
+    // thousands of them.
+    QList<QStaticText> m_names;
+    QBitArray m_namesReady;
 };
