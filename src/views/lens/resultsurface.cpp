@@ -1,6 +1,7 @@
 #include "views/lens/resultsurface.h"
 
 #include "views/lens/editgrid.h"
+#include "views/lens/looklist.h"
 #include "views/lens/paletteresultview.h"
 #include "views/lens/pieceflow.h"
 #include "views/lens/pieceindex.h"
@@ -42,18 +43,9 @@ struct Metrics
 constexpr qreal noteLineSpacing = 4;
 constexpr qreal noteMaxWidth = 640;
 constexpr int sectionSpacing = 12;
-constexpr int rowsSpacing = 10;
 constexpr int stripTop = 16;
 constexpr qreal stripHeight = 8;
 constexpr qreal outfitRadius = 28;
-constexpr qreal lookPiece = 48;
-constexpr int lookPieceSpacing = 6;
-constexpr int lookSpacing = 14;
-constexpr int lookInsetAcross = 16;
-constexpr int lookInsetUpDown = 14;
-constexpr int lookTextSpacing = 3;
-constexpr qreal lookRadius = 14;
-constexpr qreal lookLineSpacing = 2;
 
 QFont titleFont(qreal points)
 {
@@ -192,48 +184,21 @@ void ResultSurface::rebuild()
     }
     stack->addLayout(heading);
 
-    // One look in a row: its pictures, its title and a second line.
-    auto lookRow = [&](const LookRef &look, QWidget *parent) {
-        auto *row = new RaisedCard(lookRadius, parent);
-        row->setObjectName(QStringLiteral("lookRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(lookInsetAcross, lookInsetUpDown, lookInsetAcross, lookInsetUpDown);
-        h->setSpacing(lookSpacing);
-        const QList<GarmentPtr> shown = index.resolve(look.pieces);
-        auto *pictures =
-            new PieceFlow(PieceFlow::Look::Picture, lookPiece, lookPieceSpacing, false, row, m_thumbnails);
-        pictures->setObjectName(QStringLiteral("lookPieces"));
-        pictures->setAccessibleName(look.title);
-        pictures->setPieces(shown);
-        links(pictures);
-        h->addWidget(pictures, 0, Qt::AlignVCenter);
-        auto *text = column(lookTextSpacing);
-        auto *lookTitle = new TextBlock(look.title, Theme::font(16, QFont::DemiBold, Theme::Design::Serif),
-                                        Theme::text(), row);
-        lookTitle->setObjectName(QStringLiteral("lookTitle"));
-        text->addWidget(lookTitle);
-        auto *second =
-            new TextBlock(resulttexts::lookSecondLine(look, shown), Theme::font(12), Theme::textMuted(), row);
-        second->setObjectName(QStringLiteral("lookLine"));
-        second->setExtraLineSpacing(lookLineSpacing);
-        keepOneLineWhenEmpty(second);
-        text->addWidget(second);
-        h->addLayout(text, 1);
-        h->setAlignment(text, Qt::AlignVCenter);
-        return row;
-    };
-
     auto lookSection = [&](const QString &label, const QList<LookRef> &looks, const QString &name) {
         auto *section = new QWidget(m_body);
         section->setObjectName(name);
         auto *v = column(sectionSpacing);
         section->setLayout(v);
         v->addWidget(sectionLabel(label, section));
-        auto *rows = column(rowsSpacing);
+        QList<LookList::Row> rows;
         for (const LookRef &look : looks) {
-            rows->addWidget(lookRow(look, section));
+            const QList<GarmentPtr> shown = index.resolve(look.pieces);
+            rows.append({look.title, resulttexts::lookSecondLine(look, shown), shown});
         }
-        v->addLayout(rows);
+        auto *list = new LookList(section, m_thumbnails);
+        list->setRows(rows);
+        links(list);
+        v->addWidget(list);
         stack->addWidget(section);
     };
 

@@ -1,4 +1,5 @@
 #include "views/lens/editgrid.h"
+#include "views/lens/looklist.h"
 #include "views/lens/paletteresultview.h"
 #include "views/lens/pieceflow.h"
 #include "views/lens/resultsurface.h"
@@ -194,10 +195,24 @@ void TestResultSurface::alternatesSectionOnlyWithAlternates()
     auto *section = m_surface->findChild<QWidget *>(QStringLiteral("alternates"));
     QVERIFY(section);
     QCOMPARE(texts<TextBlock>(section, QStringLiteral("sectionLabel")), QStringList{"3 MORE WAYS"});
-    QCOMPARE(texts<TextBlock>(section, QStringLiteral("lookTitle")),
-             (QStringList{"Warmer", "Gone", "Evening"}));
-    QCOMPARE(texts<TextBlock>(section, QStringLiteral("lookLine")),
-             (QStringList{"Linen shirt · Wide trousers", "", "After six"}));
+    auto *looks = section->findChild<LookList *>();
+    QVERIFY(looks);
+    QStringList titles, lines;
+    QList<int> shown;
+    for (const LookList::Row &row : looks->rows()) {
+        titles << row.title;
+        lines << row.line;
+        shown << int(row.pieces.size());
+    }
+    QCOMPARE(titles, (QStringList{"Warmer", "Gone", "Evening"}));
+    QCOMPARE(lines, (QStringList{"Linen shirt · Wide trousers", "", "After six"}));
+    QCOMPARE(shown, (QList<int>{2, 0, 1}));
+    // The pictures are links, in row order.
+    QCOMPARE(looks->linkCount(), 3);
+    QSignalSpy opened(m_surface.get(), &ResultSurface::pieceActivated);
+    QTest::mouseClick(looks, Qt::LeftButton, {}, looks->linkRect(2).center());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().value<QUuid>(), m_closet.at(2)->id());
 }
 
 void TestResultSurface::capsuleCountsIdsNotFoundPieces()
