@@ -7,12 +7,12 @@
 #include "views/lens/wizardparts.h"
 #include "views/lens/wizardsteps.h"
 #include "views/shared/consultingview.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 

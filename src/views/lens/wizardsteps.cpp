@@ -5,11 +5,11 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/fieldlabel.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/glassbutton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
