@@ -1,8 +1,8 @@
 // Renders the lens wizard to PNG files, in light and dark: the describe step
-// with an example chosen, the review of it (what the lens can and cannot
-// do), the name step with a tone and icon chosen, and the done step. Each is
-// saved alone and laid over the window it opens from. The store is a
-// temporary one; no model is asked (the keyword rules read the brief).
+// with an example chosen (and scrolled to the panel of what the app reads), the review of it (what the lens
+// can and cannot do), the name step with a tone and icon chosen, and the done step. Each is saved alone and
+// laid over the window it opens from. The store is a temporary one; no model is asked (the keyword rules read
+// the brief).
 #include "shotsupport.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lensanalysisjob.h"
@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdio>
@@ -59,6 +61,13 @@ bool walk(testsupport::WindowTestBed &bed, const QString &dir, const QString &su
     QWidget &window = *bed.top();
     bool ok = press(sheet, QStringLiteral("lensWizardExample0"));
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("describe-") + suffix);
+    // The panel of what the app reads, scrolled into view.
+    if (auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("lensWizardDescribeScroll"))) {
+        shots::settle(50);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ok = ok && shoot(window, *sheet, dir, QStringLiteral("describe-fields-") + suffix);
+        scroll->verticalScrollBar()->setValue(0);
+    }
     ok = ok && press(sheet, QStringLiteral("lensWizardAnalyze"));
     shots::settle(int(LensAnalysisJob::minimumShowingMs) + 200);
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("review-") + suffix);
@@ -85,7 +94,7 @@ int main(int argc, char *argv[])
     Theme::setReducedMotion(true);
 
     testsupport::WindowTestBed bed;
-    if (!bed.isValid() || !bed.openWindow()) {
+    if (!bed.isValid() || !bed.openContent(QSize(1280, 800))) {
         std::fprintf(stderr, "the window did not open\n");
         return 1;
     }

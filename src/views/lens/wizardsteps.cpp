@@ -271,7 +271,8 @@ DescribeStep::DescribeStep(LensWizardState &state, QWidget *parent) : QWidget(pa
     m_editor->setObjectName(QStringLiteral("lensWizardPrompt"));
     m_editor->setAccessibleName(QStringLiteral("Describe your lens"));
     m_editor->setFont(Theme::font(editorPoints));
-    m_editor->setMinimumHeight(editorMinHeight - 2 * editorPadUpDown);
+    // Longer descriptions scroll inside the editor; the page below stays put.
+    m_editor->setFixedHeight(editorMinHeight - 2 * editorPadUpDown);
     editorLayout->addWidget(m_editor);
     page.column->addWidget(editorBox);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
@@ -362,7 +363,6 @@ QWidget *DescribeStep::buildFieldsPanel(QWidget *parent)
         auto *detail =
             text(QString::fromUtf8(row.detail),
                  Theme::font(cellDetailPoints, QFont::Normal, Theme::Design::Mono), Theme::textMuted(), cell);
-        detail->setSingleLine(true);
         words->addWidget(label);
         words->addWidget(detail);
         line->addLayout(words, 1);
@@ -706,10 +706,11 @@ DoneStep::DoneStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
 {
     setObjectName(QStringLiteral("lensWizardDone"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(pageInset, pageInset, pageInset, 0);
+    outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addStretch(1);
     auto *middle = new QVBoxLayout;
+    middle->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     middle->setSpacing(doneGap);
     m_tile = new LensGlyphTile(78, Theme::Radius::large, 34, this);
     m_tile->setObjectName(QStringLiteral("lensWizardDoneTile"));
@@ -732,8 +733,7 @@ DoneStep::DoneStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("lensWizardDoneFooter"));
     auto *footer = new QVBoxLayout(bar);
-    footer->setContentsMargins(footerAcross - pageInset, footerUpDown, footerAcross - pageInset,
-                               footerUpDown);
+    footer->setContentsMargins(footerAcross, footerUpDown, footerAcross, footerUpDown);
     footer->setSpacing(footerGap);
     m_tryIt =
         wideButton(QStringLiteral("Try it now"), QStringLiteral("sparkles"), tone::mark(Tone::Sage), bar);
