@@ -9,9 +9,11 @@
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lensanalysisjob.h"
 #include "views/lens/wizardparts.h"
+#include "views/lens/wizardsteps.h"
 #include "views/shared/chip.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
+#include "views/shared/tonecolors.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void cancelOnDoneReportsWithoutOpening();
     void closingWhileAnalysingReportsNothing();
     void megabyteDescriptionIsTakenAndShownCut();
+    void describeStepPlaceholderAndFieldsPanel();
 
 private:
     CreateLensWizard *open();
@@ -184,6 +187,10 @@ void TestCreateLensWizard::exampleToSavedLensToItsRunningPage()
     auto *tile = find<LensGlyphTile>(wizard, QStringLiteral("lensWizardPreviewTile"));
     QCOMPARE(tile->tone(), Tone::Honey);
     QCOMPARE(tile->icon(), QStringLiteral("leaf"));
+    QCOMPARE(find<GlassButton>(wizard, QStringLiteral("lensWizardSave"))->tint()->color(),
+             tone::mark(Tone::Honey).color());
+    QVERIFY(find<QAbstractButton>(wizard, QStringLiteral("lensWizardIcon_leaf"))->isChecked());
+    QVERIFY(!find<QAbstractButton>(wizard, QStringLiteral("lensWizardIcon_sparkles"))->isChecked());
 
     QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
     QCOMPARE(wizard->state().step, WizardStep::Done);
@@ -414,6 +421,40 @@ void TestCreateLensWizard::megabyteDescriptionIsTakenAndShownCut()
     QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
     QCOMPARE(m_bed->store().customLenses().size(), 1);
     QCOMPARE(m_bed->store().customLenses().first()->prompt(), big);
+}
+
+void TestCreateLensWizard::describeStepPlaceholderAndFieldsPanel()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    auto *analyze = find<GlassButton>(wizard, QStringLiteral("lensWizardAnalyze"));
+    auto *header = find<WizardStepHeader>(wizard, QStringLiteral("lensWizardHeader"));
+    QVERIFY(editor->showsPlaceholder());
+    editor->setFocus();
+    // One space hides the placeholder but is nothing to analyse; a line break is.
+    QTest::keyClick(editor, Qt::Key_Space);
+    QVERIFY(!editor->showsPlaceholder());
+    QVERIFY(!analyze->isEnabled());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(analyze->isEnabled());
+
+    auto *toggle = find<PanelHeaderButton>(wizard, QStringLiteral("lensWizardFieldsToggle"));
+    auto *fields = find<QWidget>(wizard, QStringLiteral("lensWizardFields"));
+    QVERIFY(fields->isVisible() && toggle->isOpen());
+    QVERIFY(click(wizard, QStringLiteral("lensWizardFieldsToggle")));
+    QVERIFY(!fields->isVisible());
+    QVERIFY(toggle->isVisible() && !toggle->isOpen());
+
+    // The panel stays closed across a review and back; while analysing the
+    // second marker is the current one.
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QCOMPARE(header->position(), 1);
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardRevise")));
+    QCOMPARE(header->position(), 0);
+    QVERIFY(!fields->isVisible());
+    QCOMPARE(editor->toPlainText(), QStringLiteral(" \n"));
 }
 
 QTEST_MAIN(TestCreateLensWizard)
