@@ -59,7 +59,8 @@ bool walk(testsupport::WindowTestBed &bed, const QString &dir, const QString &su
     if (!host.openSheet(sheet) || !QTest::qWaitForWindowExposed(sheet))
         return false;
     QWidget &window = *bed.top();
-    bool ok = press(sheet, QStringLiteral("lensWizardExample0"));
+    bool ok = shoot(window, *sheet, dir, QStringLiteral("describe-empty-") + suffix);
+    ok = ok && press(sheet, QStringLiteral("lensWizardExample0"));
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("describe-") + suffix);
     // The panel of what the app reads, scrolled into view.
     if (auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("lensWizardDescribeScroll"))) {
