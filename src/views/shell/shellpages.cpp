@@ -5,6 +5,8 @@
 #include "views/closet/inboxview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
+#include "views/lens/lensesview.h"
+#include "views/lens/lensintroview.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -62,7 +64,7 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
         return new TagsView(content);
 
     case AppSection::Lenses:
-        return makeEmptyPage(QStringLiteral("Lenses"), QStringLiteral("lensesPage"));
+        return new LensesView(content.host());
 
     case AppSection::Chat:
         // The engine is made on the first visit and kept for the window's life.
@@ -88,7 +90,7 @@ ShellPage *makeRoutePage(const Route &route, ContentView &content)
     }
 
     if (const Route::LensIntro *l = route.asLensIntro())
-        return makeEmptyPage(l->lens.name, QStringLiteral("lensPage"));
+        return new LensIntroView(content.host(), l->lens, l->autoRun);
 
     if (const Route::Result *r = route.asResult())
         return makeEmptyPage(r->result.title, QStringLiteral("resultPage"));
