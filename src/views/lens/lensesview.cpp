@@ -196,6 +196,9 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     m_customGrid->setObjectName(QStringLiteral("customLenses"));
     m_customLayout = twoColumns(m_customGrid);
     blocks->addWidget(m_customGrid);
+    // Both show once a lens of the user's own exists.
+    m_customHeading->hide();
+    m_customGrid->hide();
 
     m_create = new CreateLensCard(column);
     connect(m_create, &QAbstractButton::clicked, this, &LensesView::openWizard);
