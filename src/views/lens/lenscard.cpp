@@ -54,8 +54,8 @@ void paintTileShadow(QPainter &p, const QRectF &r, qreal radius, qreal lifted)
     for (int i = 0; i < rings; ++i) {
         const qreal grow = spread * (i + 1) / rings;
         p.setBrush(Theme::shadowInk().at((0.06 + 0.06 * lifted) / rings * 1.6));
-        p.drawPath(Theme::roundedRect(r.translated(0, down).adjusted(-grow / 2, -grow / 2 + 1, grow / 2, grow / 2),
-                                      radius + grow / 2));
+        p.drawPath(Theme::roundedRect(
+            r.translated(0, down).adjusted(-grow / 2, -grow / 2 + 1, grow / 2, grow / 2), radius + grow / 2));
     }
 }
 
@@ -65,7 +65,8 @@ void paintTileShadow(QPainter &p, const QRectF &r, qreal radius, qreal lifted)
 class LensCard::IconTile : public QWidget
 {
 public:
-    IconTile(Tone tone, QString icon, QWidget *parent) : QWidget(parent), m_tone(tone), m_iconName(std::move(icon))
+    IconTile(Tone tone, QString icon, QWidget *parent)
+        : QWidget(parent), m_tone(tone), m_iconName(std::move(icon))
     {
         setFixedSize(iconSide, iconSide);
         makeDecoration(this);
@@ -121,7 +122,8 @@ protected:
         const QColor c = QColor::fromRgbF(rest.redF() + (hot.redF() - rest.redF()) * k,
                                           rest.greenF() + (hot.greenF() - rest.greenF()) * k,
                                           rest.blueF() + (hot.blueF() - rest.blueF()) * k);
-        Icons::paint(p, QStringLiteral("arrow.right"), QRectF(LensCard::lift * t, 0, side, side), arrowPoints, c);
+        Icons::paint(p, QStringLiteral("arrow.right"), QRectF(LensCard::lift * t, 0, side, side), arrowPoints,
+                     c);
     }
 
 private:
@@ -135,7 +137,8 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_hover = new MotionValue(Theme::motionQuick(), [this] { hoverMoved(); }, this);
+    m_hover = new MotionValue(
+        Theme::motionQuick(), [this] { hoverMoved(); }, this);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(padding + 1, padding + roomAbove, padding + 1, padding + roomBelow);
@@ -167,7 +170,8 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
-    m_knows = new Chip(lens.knows, lens.isCustom ? std::optional<Tone>(Tone::Sage) : std::nullopt, false, this);
+    m_knows =
+        new Chip(lens.knows, lens.isCustom ? std::optional<Tone>(Tone::Sage) : std::nullopt, false, this);
     m_knows->setObjectName(QStringLiteral("lensCardKnows"));
     footer->addWidget(m_knows, 0, Qt::AlignVCenter);
     footer->addStretch(1);
@@ -178,9 +182,9 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     footer->addWidget(m_lastRunLabel, 0, Qt::AlignVCenter);
     m_column->addLayout(footer);
 
-    for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_tagline),
-                       static_cast<QWidget *>(m_blurb), static_cast<QWidget *>(m_knows),
-                       static_cast<QWidget *>(m_lastRunLabel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_tagline), static_cast<QWidget *>(m_blurb),
+          static_cast<QWidget *>(m_knows), static_cast<QWidget *>(m_lastRunLabel)})
         makeDecoration(w);
     setLens(lens);
     setLastRun(lastRun);
@@ -234,7 +238,8 @@ void LensCard::hoverMoved()
 {
     // The content rises with the surface.
     const int up = qRound(lift * m_hover->value());
-    m_column->setContentsMargins(padding + 1, padding + roomAbove - up, padding + 1, padding + roomBelow + up);
+    m_column->setContentsMargins(padding + 1, padding + roomAbove - up, padding + 1,
+                                 padding + roomBelow + up);
     m_arrow->update();
     update();
 }
@@ -310,8 +315,9 @@ protected:
         p.setPen(pen);
         p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
         const qreal side = createIconPoints * Theme::iconScale;
-        Icons::paint(p, QStringLiteral("plus"), QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                     createIconPoints, Theme::textMuted().color());
+        Icons::paint(p, QStringLiteral("plus"),
+                     QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), createIconPoints,
+                     Theme::textMuted().color());
     }
 };
 
@@ -322,7 +328,8 @@ CreateLensCard::CreateLensCard(QWidget *parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_hover = new MotionValue(Theme::motionQuick(), [this] { update(); }, this);
+    m_hover = new MotionValue(
+        Theme::motionQuick(), [this] { update(); }, this);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(LensCard::padding, LensCard::padding, LensCard::padding, LensCard::padding);
@@ -330,10 +337,12 @@ CreateLensCard::CreateLensCard(QWidget *parent) : QAbstractButton(parent)
     row->addWidget(new PlusTile(this), 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     text->setSpacing(3);
-    auto *title = new TextBlock(QStringLiteral("Create a lens"),
-                                Theme::font(namePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
-    auto *line = new TextBlock(QStringLiteral("Describe what you want in your own words, and save it as a lens."),
-                               Theme::font(bodyPoints), Theme::textMuted(), this);
+    auto *title =
+        new TextBlock(QStringLiteral("Create a lens"),
+                      Theme::font(namePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
+    auto *line =
+        new TextBlock(QStringLiteral("Describe what you want in your own words, and save it as a lens."),
+                      Theme::font(bodyPoints), Theme::textMuted(), this);
     line->setExtraLineSpacing(2);
     makeDecoration(title);
     makeDecoration(line);

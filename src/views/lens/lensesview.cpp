@@ -84,10 +84,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Theme::hairline().color());
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::hairline().color()); }
 };
 
 QGridLayout *twoColumns(QWidget *grid)
@@ -131,8 +128,9 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 10, 16, 10);
     bannerRow->setSpacing(10);
-    bannerRow->addWidget(new Symbol(QStringLiteral("sparkles"), bannerIconPoints, Theme::honeyDeep(), m_banner),
-                         0, Qt::AlignVCenter);
+    bannerRow->addWidget(
+        new Symbol(QStringLiteral("sparkles"), bannerIconPoints, Theme::honeyDeep(), m_banner), 0,
+        Qt::AlignVCenter);
     m_bannerText = new TextBlock(QString(), Theme::font(bannerTextPoints), Theme::textSecondary(), m_banner);
     m_bannerText->setObjectName(QStringLiteral("modelBannerText"));
     bannerRow->addWidget(m_bannerText, 1, Qt::AlignVCenter);

@@ -43,8 +43,9 @@ constexpr qreal headerTaglinePoints = 15;
 constexpr int sectionMaxWidth = 680;
 constexpr int sectionMarginX = 36;
 constexpr int sectionMarginTop = 26;
-constexpr int sectionMarginBottom = 100; // room for the Run bar
+constexpr int sectionMarginBottom = 40;
 constexpr int sectionSpacing = 22;
+constexpr int runBarTop = 12;
 constexpr int runBarBottom = 18;
 constexpr qreal blurbPoints = 14.5;
 constexpr qreal summaryPoints = 20;
@@ -126,7 +127,8 @@ public:
         lines->addWidget(title);
         lines->addWidget(when);
         row->addLayout(lines, 1);
-        row->addWidget(new Symbol(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0, Qt::AlignVCenter);
+        row->addWidget(new Symbol(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0,
+                       Qt::AlignVCenter);
     }
     TextBlock *when;
 
@@ -216,7 +218,6 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
 
     m_body = new QWidget(m_stack);
     m_body->setObjectName(QStringLiteral("lensPageBody"));
-    m_body->installEventFilter(this);
     auto *bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(m_body);
@@ -264,7 +265,8 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     knows->setObjectName(QStringLiteral("readsKnows"));
     reads->addWidget(knows);
     if (lens.kind != ResultKind::Palette) {
-        const bool local = m_host.stylist() && m_host.stylist()->settings().backend() == StylistBackend::Local;
+        const bool local =
+            m_host.stylist() && m_host.stylist()->settings().backend() == StylistBackend::Local;
         auto *model = new Chip(local ? QStringLiteral("Your local model") : QStringLiteral("On-device model"),
                                Tone::Sage, false, sections);
         model->setObjectName(QStringLiteral("readsModel"));
@@ -281,8 +283,8 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
         occasion->setContentsMargins(0, 0, 0, 0);
         occasion->setSpacing(8);
         occasion->addWidget(new FieldLabel(QStringLiteral("The occasion"), std::nullopt, box));
-        m_occasion = new TWLineEdit(QStringLiteral("e.g. Dinner out, cool evening \u00b7 a day of meetings \u00b7 a long walk"),
-                                    box);
+        m_occasion = new TWLineEdit(
+            QStringLiteral("e.g. Dinner out, cool evening \u00b7 a day of meetings \u00b7 a long walk"), box);
         m_occasion->setObjectName(QStringLiteral("occasionField"));
         m_occasion->setAccessibleName(QStringLiteral("The occasion"));
         connect(m_occasion, &QLineEdit::textChanged, this, &LensIntroView::sync);
@@ -291,9 +293,10 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
                 startRun();
         });
         occasion->addWidget(m_occasion);
-        occasion->addWidget(new Hint(QStringLiteral("The app can't see your calendar or the weather. Describe the "
-                                                    "occasion in a few words. The app adds the current season."),
-                                     box));
+        occasion->addWidget(
+            new Hint(QStringLiteral("The app can't see your calendar or the weather. Describe the "
+                                    "occasion in a few words. The app adds the current season."),
+                     box));
         rows->addWidget(box);
     }
 
@@ -304,9 +307,9 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(12, 12, 12, 12);
     errorRow->setSpacing(10);
-    errorRow->addWidget(new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachStrong(),
-                                   m_errorLine),
-                        0, Qt::AlignVCenter);
+    errorRow->addWidget(
+        new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachStrong(), m_errorLine),
+        0, Qt::AlignVCenter);
     m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::textSecondary(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("runErrorText"));
     errorRow->addWidget(m_errorText, 1, Qt::AlignVCenter);
@@ -317,6 +320,9 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     rows->addWidget(m_gate);
     m_scroll->setWidget(canvas);
 
+    // The Run bar along the bottom edge; the page scrolls above it.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, runBarTop, 0, runBarBottom);
     m_run = new GlassButton(QString(), tone::mark(lens.tone), m_body);
     m_run->setObjectName(QStringLiteral("runButton"));
     m_run->setSymbol(QStringLiteral("sparkles"));
@@ -324,7 +330,10 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
         if (canRun())
             startRun();
     });
-    m_run->raise();
+    bar->addStretch(1);
+    bar->addWidget(m_run);
+    bar->addStretch(1);
+    bodyLayout->addLayout(bar);
 
     if (StylistService *stylist = m_host.stylist())
         connect(stylist, &StylistService::stateChanged, this, &LensIntroView::sync);
@@ -362,7 +371,8 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     column->addStretch(1);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    top->addWidget(new Symbol(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0, Qt::AlignVCenter);
+    top->addWidget(new Symbol(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0,
+                   Qt::AlignVCenter);
     auto *eyebrow = new Eyebrow(m_lens.isCustom ? QStringLiteral("Your lens") : QStringLiteral("Lens"),
                                 tone::deep(m_lens.tone), card);
     eyebrow->setObjectName(QStringLiteral("lensEyebrow"));
@@ -374,7 +384,8 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     auto *name = new TextBlock(m_lens.name, nameFont, Theme::text(), card);
     name->setObjectName(QStringLiteral("lensName"));
     column->addWidget(name);
-    auto *tagline = new TextBlock(m_lens.tagline, Theme::font(headerTaglinePoints), Theme::textSecondary(), card);
+    auto *tagline =
+        new TextBlock(m_lens.tagline, Theme::font(headerTaglinePoints), Theme::textSecondary(), card);
     tagline->setObjectName(QStringLiteral("lensTagline"));
     column->addWidget(tagline);
     return holder;
@@ -447,6 +458,7 @@ QWidget *LensIntroView::buildRunsOn(QWidget *parent)
     m_noMatch = new Hint(QStringLiteral("No piece matches those tags and categories."), panel);
     m_noMatch->setObjectName(QStringLiteral("noMatchHint"));
     footer->addWidget(m_noMatch, 1, Qt::AlignVCenter);
+    footer->addStretch(0);
     column->addLayout(footer);
     return panel;
 }
@@ -481,9 +493,9 @@ void LensIntroView::rebuildChips()
     // Tag chips: one per tag, shown or hidden as the list collapses, so a
     // chip the keyboard is on never goes away under it.
     const QStringList tags = m_scope.tagsByFrequency();
-    const bool sameTags = tags.size() == m_tagChips.size()
-                          && std::all_of(tags.cbegin(), tags.cend(),
-                                         [this](const QString &t) { return m_tagChips.contains(t); });
+    const bool sameTags =
+        tags.size() == m_tagChips.size() &&
+        std::all_of(tags.cbegin(), tags.cend(), [this](const QString &t) { return m_tagChips.contains(t); });
     if (!sameTags) {
         while (QLayoutItem *item = m_tagFlow->takeAt(0))
             delete item;
@@ -696,8 +708,9 @@ void LensIntroView::sync()
         m_moreChip->setAccessibleName(more.value_or(QString()));
     }
     m_tagGroup->setVisible(!m_scope.tagsByFrequency().isEmpty());
-    m_tagLabel->setHint(m_scope.scopeTags().size() >= 2 ? std::optional<QString>(QStringLiteral("pieces with all of them"))
-                                                        : std::nullopt);
+    m_tagLabel->setHint(m_scope.scopeTags().size() >= 2
+                            ? std::optional<QString>(QStringLiteral("pieces with all of them"))
+                            : std::nullopt);
     const QList<GarmentCategory> chosen = m_scope.scopeCategories();
     for (FilterChip *chip : std::as_const(m_categoryChips))
         chip->setSelected(chosen.contains(static_cast<GarmentCategory>(chip->property("category").toInt())));
@@ -713,7 +726,6 @@ void LensIntroView::sync()
     m_gate->setVisible(gate.has_value());
     m_run->setLabel(runLabel());
     m_run->setEnabled(canRun());
-    placeRunButton();
 }
 
 void LensIntroView::syncLastRun()
@@ -725,18 +737,17 @@ void LensIntroView::syncLastRun()
     if (opens)
         m_lastRunWhen->setText(QStringLiteral("Run on your closet \u00b7 ") + run->ranAtLabel());
     m_run->setLabel(runLabel());
-    placeRunButton();
 }
 
 void LensIntroView::syncRunState()
 {
     const bool running = isRunning();
     if (running && !m_waiting) {
-        m_waiting = new ConsultingView(QStringLiteral("Running ") + m_lens.name,
-                                       {QStringLiteral("Reading your closet\u2026"),
-                                        QStringLiteral("Choosing pieces\u2026"),
-                                        QStringLiteral("Building the result\u2026")},
-                                       m_lens.tone, m_lens.icon, QString(), false, [this] { cancelRun(); }, m_stack);
+        m_waiting = new ConsultingView(
+            QStringLiteral("Running ") + m_lens.name,
+            {QStringLiteral("Reading your closet\u2026"), QStringLiteral("Choosing pieces\u2026"),
+             QStringLiteral("Building the result\u2026")},
+            m_lens.tone, m_lens.icon, QString(), false, [this] { cancelRun(); }, m_stack);
         m_waiting->setObjectName(QStringLiteral("lensWaiting"));
         if (StylistService *stylist = m_host.stylist()) {
             auto feed = [this, stylist] {
@@ -755,7 +766,8 @@ void LensIntroView::syncRunState()
         m_waiting->deleteLater();
         m_waiting = nullptr;
     }
-    const std::optional<QString> error = m_pageError ? m_pageError : (m_runs ? m_runs->error() : std::nullopt);
+    const std::optional<QString> error =
+        m_pageError ? m_pageError : (m_runs ? m_runs->error() : std::nullopt);
     m_errorText->setText(error.value_or(QString()));
     m_errorLine->setVisible(error.has_value());
     if (m_delete)
@@ -767,7 +779,6 @@ void LensIntroView::syncRunState()
 void LensIntroView::showEvent(QShowEvent *event)
 {
     ShellPage::showEvent(event);
-    placeRunButton();
     if (m_shownOnce)
         return;
     m_shownOnce = true;
@@ -790,21 +801,4 @@ void LensIntroView::keyPressEvent(QKeyEvent *event)
         return;
     }
     ShellPage::keyPressEvent(event);
-}
-
-bool LensIntroView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_body && event->type() == QEvent::Resize)
-        placeRunButton();
-    return ShellPage::eventFilter(watched, event);
-}
-
-void LensIntroView::placeRunButton()
-{
-    if (!m_run || !m_body)
-        return;
-    const QSize size = m_run->sizeHint();
-    m_run->resize(size);
-    m_run->move((m_body->width() - size.width()) / 2, m_body->height() - runBarBottom - size.height());
-    m_run->raise();
 }

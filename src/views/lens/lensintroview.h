@@ -71,7 +71,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildHeader(QWidget *parent);
@@ -82,7 +81,6 @@ private:
     void syncRunState();
     void syncLastRun();
     void showPageError(const std::optional<QString> &text);
-    void placeRunButton();
 
     PageHost &m_host;
     Lens m_lens;

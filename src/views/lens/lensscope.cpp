@@ -36,11 +36,12 @@ void LensScope::setPieces(const QList<GarmentPtr> &garments)
         }
     }
     m_tagsByFrequency = counts.keys();
-    std::sort(m_tagsByFrequency.begin(), m_tagsByFrequency.end(), [&counts](const QString &a, const QString &b) {
-        const int ca = counts.value(a);
-        const int cb = counts.value(b);
-        return ca != cb ? ca > cb : a < b;
-    });
+    std::sort(m_tagsByFrequency.begin(), m_tagsByFrequency.end(),
+              [&counts](const QString &a, const QString &b) {
+                  const int ca = counts.value(a);
+                  const int cb = counts.value(b);
+                  return ca != cb ? ca > cb : a < b;
+              });
     m_categories.clear();
     for (GarmentCategory c : garmentcategory::all()) {
         if (present & bit(c))

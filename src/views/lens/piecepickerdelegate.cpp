@@ -17,11 +17,10 @@ QFont nameFont()
 }
 } // namespace
 
-PiecePickerDelegate::PiecePickerDelegate(const PiecePickerModel *model, Tone tone, PhotoThumbnails *thumbnails,
-                                         QObject *parent)
+PiecePickerDelegate::PiecePickerDelegate(const PiecePickerModel *model, Tone tone,
+                                         PhotoThumbnails *thumbnails, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model), m_tone(tone), m_thumbnails(thumbnails)
-{
-}
+{}
 
 int PiecePickerDelegate::tileHeight()
 {
@@ -33,7 +32,8 @@ QSize PiecePickerDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIn
     return m_cell.isValid() ? m_cell : QSize(int(nameWidth), tileHeight());
 }
 
-void PiecePickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PiecePickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
 {
     const GarmentPtr piece = m_model->pieceAt(index.row());
     if (!piece)
@@ -48,7 +48,8 @@ void PiecePickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(leftOut ? leftOutOpacity : 1);
-    GarmentArt::paint(*painter, art, GarmentArt::Content::of(*piece), artRadius, painter->device()->devicePixelRatioF(),
+    GarmentArt::paint(*painter, art, GarmentArt::Content::of(*piece), artRadius,
+                      painter->device()->devicePixelRatioF(),
                       m_thumbnails ? *m_thumbnails : PhotoThumbnails::shared());
     painter->setOpacity(1);
 

@@ -58,7 +58,8 @@ QVariant PiecePickerModel::data(const QModelIndex &index, int role) const
         return piece->name();
     case Qt::ToolTipRole:
         // Rich text around the escaped name, so a name is shown exactly as typed.
-        return QStringLiteral("<qt>%1</qt>").arg(piecepicker::tileHelp(piece->name(), isLeftOut(index.row())).toHtmlEscaped());
+        return QStringLiteral("<qt>%1</qt>")
+            .arg(piecepicker::tileHelp(piece->name(), isLeftOut(index.row())).toHtmlEscaped());
     case Qt::AccessibleDescriptionRole:
         return isLeftOut(index.row()) ? QStringLiteral("Left out") : QStringLiteral("In");
     case LeftOutRole:

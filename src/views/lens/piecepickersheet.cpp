@@ -61,8 +61,9 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     header->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto *title = new TextBlock(QStringLiteral("Choose pieces"),
-                                Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
+    auto *title =
+        new TextBlock(QStringLiteral("Choose pieces"),
+                      Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
     title->setSingleLine(true);
     titles->addWidget(title);
     m_count = new TextBlock(QString(), Theme::font(countPoints), Theme::textMuted(), this);
@@ -155,8 +156,12 @@ void PiecePickerSheet::keyPressEvent(QKeyEvent *event)
 
 void PiecePickerSheet::paintEvent(QPaintEvent *)
 {
+    // The sheet's edge: the background inside a hairline.
     QPainter p(this);
     p.fillRect(rect(), Theme::background().color());
+    p.setPen(Theme::hairlineStrong().color());
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void PiecePickerSheet::setSearch(const QString &text)
@@ -176,8 +181,8 @@ void PiecePickerSheet::refilter()
     if (m_shown.isEmpty()) {
         // The message names the search, so the empty state is made afresh.
         delete m_empty;
-        m_empty = new EmptyState(QStringLiteral("No match"), piecepicker::noMatchMessage(m_search), std::nullopt, {},
-                                 m_emptyHolder);
+        m_empty = new EmptyState(QStringLiteral("No match"), piecepicker::noMatchMessage(m_search),
+                                 std::nullopt, {}, m_emptyHolder);
         m_empty->setObjectName(QStringLiteral("pickerNoMatch"));
         m_emptyHolder->layout()->addWidget(m_empty);
         m_stack->setCurrentWidget(m_emptyHolder);
@@ -215,7 +220,8 @@ void PiecePickerSheet::setExcluded(QSet<QUuid> excluded)
 
 void PiecePickerSheet::syncCounts()
 {
-    m_count->setText(piecepicker::countLine(piecepicker::includedCount(m_pieces, m_excluded), m_pieces.size()));
+    m_count->setText(
+        piecepicker::countLine(piecepicker::includedCount(m_pieces, m_excluded), m_pieces.size()));
     m_leaveAll->setEnabled(piecepicker::canLeaveAllOut(m_shown, m_excluded));
     m_putBack->setEnabled(piecepicker::canPutAllBack(m_shown, m_excluded));
 }

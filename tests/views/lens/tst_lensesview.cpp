@@ -1,5 +1,6 @@
 #include "model/customlens.h"
 #include "model/lensrun.h"
+#include "scriptedmodelserver.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensesview.h"
 #include "views/lens/lensintroview.h"
@@ -9,7 +10,6 @@
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/shellpage.h"
-#include "scriptedmodelserver.h"
 #include "windowtestbed.h"
 
 #include <QTest>
@@ -68,8 +68,9 @@ LensesView *TestLensesView::openList()
 
 CustomLensPtr TestLensesView::addCustom(const QString &name)
 {
-    auto record = std::make_shared<CustomLens>(name, QStringLiteral("A line"), QStringLiteral("Read it my way."),
-                                               Tone::Honey, QStringLiteral("leaf"), ResultKind::Capsule);
+    auto record =
+        std::make_shared<CustomLens>(name, QStringLiteral("A line"), QStringLiteral("Read it my way."),
+                                     Tone::Honey, QStringLiteral("leaf"), ResultKind::Capsule);
     store().insert(record);
     return store().save() ? record : nullptr;
 }
@@ -83,14 +84,16 @@ void TestLensesView::fiveBuiltInTilesAndTheCount()
     QStringList names;
     for (LensCard *card : page->builtInCards())
         names.append(card->lens().name);
-    QCOMPARE(names, (QStringList{"The Colorist", "The Minimalist", "The Curator", "The Planner", "Your palette"}));
+    QCOMPARE(names,
+             (QStringList{"The Colorist", "The Minimalist", "The Curator", "The Planner", "Your palette"}));
     QVERIFY(page->customCards().isEmpty());
     QVERIFY(m_bed->find(QStringLiteral("yourLensesHeading"))->isHidden());
     QVERIFY(m_bed->find(QStringLiteral("createLensCard"))->isVisible());
     auto *title = m_bed->find<PageTitle>(QStringLiteral("lensesTitle"));
     QCOMPARE(title->subtitle(), std::optional<QString>(LensesView::subtitle(1)));
-    QCOMPARE(LensesView::subtitle(1),
-             QStringLiteral("Each lens reads your 1 piece with a different instruction. Pick one to run it."));
+    QCOMPARE(
+        LensesView::subtitle(1),
+        QStringLiteral("Each lens reads your 1 piece with a different instruction. Pick one to run it."));
     QVERIFY(LensesView::subtitle(0).contains(QStringLiteral("your 0 pieces")));
     // A never-run lens shows no last run.
     QVERIFY(page->builtInCards().first()->lastRunText().isEmpty());

@@ -1,5 +1,7 @@
 #include "model/customlens.h"
 #include "model/lensrun.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "stylist/genoutfit.h"
 #include "views/lens/lensintroview.h"
 #include "views/lens/lensruncontroller.h"
@@ -12,8 +14,6 @@
 #include "views/shell/contentview.h"
 #include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
-#include "scriptedmodelserver.h"
-#include "ssescript.h"
 #include "windowtestbed.h"
 
 #include <QJsonDocument>
@@ -75,9 +75,8 @@ void TestLensIntroView::init()
     m_server = std::make_unique<ScriptedModelServer>();
     QVERIFY(m_server->isListening());
     for (int i = 0; i < 4; ++i)
-        QVERIFY(m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Piece %1").arg(i),
-                                                                      GarmentCategory::Tops, {QStringLiteral("#6a8bab")},
-                                                                      i)));
+        QVERIFY(m_bed->addPiece(testsupport::WindowTestBed::pieceRow(
+            QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, {QStringLiteral("#6a8bab")}, i)));
 }
 
 void TestLensIntroView::cleanup()
@@ -116,7 +115,8 @@ LensRunPtr TestLensIntroView::storeRun(const QString &lensId, const QString &tit
 {
     LensResult result;
     result.title = title;
-    auto run = std::make_shared<LensRun>(lensId, testsupport::WindowTestBed::minute(-60), result.toJsonBytes());
+    auto run =
+        std::make_shared<LensRun>(lensId, testsupport::WindowTestBed::minute(-60), result.toJsonBytes());
     store().insert(run);
     return store().save() ? run : nullptr;
 }
@@ -130,7 +130,8 @@ void TestLensIntroView::queueOutfit(const QString &title, int pauseMs)
     SseScript script;
     if (pauseMs > 0)
         script.pause(pauseMs);
-    m_server->queueStream(script.content(QString::fromUtf8(QJsonDocument(answer.generatedContent()).toJson())).done());
+    m_server->queueStream(
+        script.content(QString::fromUtf8(QJsonDocument(answer.generatedContent()).toJson())).done());
 }
 
 QString TestLensIntroView::errorText() const
@@ -300,7 +301,8 @@ void TestLensIntroView::returnInTheOccasionFieldRuns()
     QTest::keyClick(occasion, Qt::Key_Return);
     QVERIFY(lensPage->isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(nav()->path().size(), 2, 5000);
-    QCOMPARE(nav()->path().last().asResult()->result.occasion, std::optional<QString>(QStringLiteral("  \tPicnic")));
+    QCOMPARE(nav()->path().last().asResult()->result.occasion,
+             std::optional<QString>(QStringLiteral("  \tPicnic")));
     QCOMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 1);
 }
 
@@ -308,7 +310,8 @@ void TestLensIntroView::pickerLeavesSearchedPiecesOut()
 {
     // Two linen pieces among the four.
     QVERIFY(m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Linen shirt"))));
-    Garment::Row trousers = testsupport::WindowTestBed::pieceRow(QStringLiteral("Wide trousers"), GarmentCategory::Bottoms);
+    Garment::Row trousers =
+        testsupport::WindowTestBed::pieceRow(QStringLiteral("Wide trousers"), GarmentCategory::Bottoms);
     trousers.material = QStringLiteral("Linen");
     QVERIFY(m_bed->addPiece(trousers));
     LensIntroView *lensPage = open(builtIn(QStringLiteral("palette")));
@@ -327,16 +330,18 @@ void TestLensIntroView::pickerLeavesSearchedPiecesOut()
 
     QCOMPARE(find<TextBlock>(QStringLiteral("scopeSummary"))->text(), QStringLiteral("4 of 6 pieces"));
     QVERIFY(!find(QStringLiteral("resetScopeButton"))->isHidden());
-    QCOMPARE(lensPage->scope().scopeSummary(), std::optional<QString>(QStringLiteral("4 of 6 pieces \u00b7 2 left out")));
+    QCOMPARE(lensPage->scope().scopeSummary(),
+             std::optional<QString>(QStringLiteral("4 of 6 pieces \u00b7 2 left out")));
     QVERIFY(m_bed->click(QStringLiteral("resetScopeButton")));
     QCOMPARE(find<TextBlock>(QStringLiteral("scopeSummary"))->text(), QStringLiteral("All 6 pieces"));
 }
 
 void TestLensIntroView::deletingACustomLensTakesItsRuns()
 {
-    auto record = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                               QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                               QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    auto record =
+        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
     store().insert(record);
     QVERIFY(store().save());
     const Lens lens = record->lens();
@@ -358,9 +363,10 @@ void TestLensIntroView::deletingACustomLensTakesItsRuns()
 
 void TestLensIntroView::refusedDeletionKeepsThePage()
 {
-    auto record = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                               QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                               QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    auto record =
+        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
     store().insert(record);
     QVERIFY(store().save());
     QVERIFY(storeRun(record->lens().id, QStringLiteral("Kept")));

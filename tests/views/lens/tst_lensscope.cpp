@@ -112,7 +112,8 @@ void TestLensScope::scopeLineExample()
 
     QCOMPARE(scope.runPieces().size(), 5);
     QCOMPARE(scope.scopeSummary(),
-             std::optional<QString>(QStringLiteral("5 of 20 pieces \u00b7 tagged office, work \u00b7 tops, outer \u00b7 1 left out")));
+             std::optional<QString>(QStringLiteral(
+                 "5 of 20 pieces \u00b7 tagged office, work \u00b7 tops, outer \u00b7 1 left out")));
     QCOMPARE(scope.summaryLine(), QStringLiteral("5 of 20 pieces"));
     QVERIFY(scope.isNarrowed());
     // The run reads the pieces in closet order.
@@ -129,17 +130,22 @@ void TestLensScope::gateRows_data()
     QTest::addColumn<QString>("message");
 
     const QString notReady = ModelState::notEligible().statusText();
-    QTest::newRow("outfit, model not ready, one piece: the model's text") << "colorist" << false << 1 << 0 << false << notReady;
-    QTest::newRow("outfit, model not ready, enough pieces") << "colorist" << false << 5 << 0 << false << notReady;
+    QTest::newRow("outfit, model not ready, one piece: the model's text")
+        << "colorist" << false << 1 << 0 << false << notReady;
+    QTest::newRow("outfit, model not ready, enough pieces")
+        << "colorist" << false << 5 << 0 << false << notReady;
     QTest::newRow("model ready, one ready piece")
         << "minimalist" << true << 1 << 0 << false
         << "Add at least two pieces to your closet before running this lens.";
     QTest::newRow("model ready, narrowed to one")
         << "curator" << true << 3 << 2 << false << "Leave at least two pieces in to run this lens.";
     QTest::newRow("model ready, two in") << "curator" << true << 3 << 1 << true << QString();
-    QTest::newRow("palette, model not ready, one piece runs") << "palette" << false << 1 << 0 << true << QString();
-    QTest::newRow("palette, every piece left out") << "palette" << false << 2 << 2 << false << "Leave at least one piece in.";
-    QTest::newRow("palette, empty closet") << "palette" << true << 0 << 0 << false << "Leave at least one piece in.";
+    QTest::newRow("palette, model not ready, one piece runs")
+        << "palette" << false << 1 << 0 << true << QString();
+    QTest::newRow("palette, every piece left out")
+        << "palette" << false << 2 << 2 << false << "Leave at least one piece in.";
+    QTest::newRow("palette, empty closet")
+        << "palette" << true << 0 << 0 << false << "Leave at least one piece in.";
 }
 
 void TestLensScope::gateRows()
@@ -158,7 +164,8 @@ void TestLensScope::gateRows()
     for (int i = 0; i < leftOut; ++i)
         excluded.insert(closet.at(i)->id());
     scope.setExcluded(excluded);
-    const ModelState state = modelReady ? ModelState::localReady(QStringLiteral("qwen")) : ModelState::notEligible();
+    const ModelState state =
+        modelReady ? ModelState::localReady(QStringLiteral("qwen")) : ModelState::notEligible();
     QCOMPARE(scope.canRun(builtIn(lens), state, QString()), canRun);
     QCOMPARE(scope.gateMessage(builtIn(lens), state).value_or(QString()), message);
 }
@@ -189,9 +196,10 @@ void TestLensScope::occasionNeedsAWord()
 void TestLensScope::tagsByFrequencyOrder()
 {
     LensScope scope;
-    scope.setPieces({piece("A", GarmentCategory::Tops, {"work", "work"}), piece("B", GarmentCategory::Tops, {"work"}),
-                     piece("C", GarmentCategory::Tops, {"office", "Office"}),
-                     piece("D", GarmentCategory::Tops, {"gone", "gone", "gone"}, QStringLiteral("processing"))});
+    scope.setPieces(
+        {piece("A", GarmentCategory::Tops, {"work", "work"}), piece("B", GarmentCategory::Tops, {"work"}),
+         piece("C", GarmentCategory::Tops, {"office", "Office"}),
+         piece("D", GarmentCategory::Tops, {"gone", "gone", "gone"}, QStringLiteral("processing"))});
     QCOMPARE(scope.tagsByFrequency(), (QStringList{"work", "Office", "office"}));
     // Tags compare exactly: "office" chosen does not take "Office".
     scope.toggleTag(QStringLiteral("office"));
@@ -205,11 +213,14 @@ void TestLensScope::collapsedTags_data()
     QTest::addColumn<QStringList>("visible");
     QTest::addColumn<QString>("moreChip");
 
-    QTest::newRow("twelve, none chosen") << 12 << QList<int>{} << tagNames({1, 2, 3, 4, 5, 6, 7, 8}) << "+4 more";
-    QTest::newRow("eleven, the tenth chosen") << 11 << QList<int>{10} << tagNames({1, 2, 3, 4, 5, 6, 7, 8, 10})
-                                              << "+2 more";
-    QTest::newRow("ten, the ninth chosen") << 10 << QList<int>{9} << tagNames({1, 2, 3, 4, 5, 6, 7, 8, 9}) << "+1 more";
-    QTest::newRow("exactly eight: no extra chip") << 8 << QList<int>{} << tagNames({1, 2, 3, 4, 5, 6, 7, 8}) << QString();
+    QTest::newRow("twelve, none chosen")
+        << 12 << QList<int>{} << tagNames({1, 2, 3, 4, 5, 6, 7, 8}) << "+4 more";
+    QTest::newRow("eleven, the tenth chosen")
+        << 11 << QList<int>{10} << tagNames({1, 2, 3, 4, 5, 6, 7, 8, 10}) << "+2 more";
+    QTest::newRow("ten, the ninth chosen")
+        << 10 << QList<int>{9} << tagNames({1, 2, 3, 4, 5, 6, 7, 8, 9}) << "+1 more";
+    QTest::newRow("exactly eight: no extra chip")
+        << 8 << QList<int>{} << tagNames({1, 2, 3, 4, 5, 6, 7, 8}) << QString();
     QTest::newRow("nine, the ninth chosen: nothing hidden")
         << 9 << QList<int>{9} << tagNames({1, 2, 3, 4, 5, 6, 7, 8, 9}) << QString();
 }
@@ -278,7 +289,8 @@ void TestLensScope::exclusionsOutsideTheScopeNarrowNothing()
     QCOMPARE(scope.leftOutCount(), 1);
     scope.toggleTag(QStringLiteral("work"));
     QCOMPARE(scope.leftOutCount(), 0);
-    QCOMPARE(scope.scopeSummary(), std::optional<QString>(QStringLiteral("2 of 3 pieces \u00b7 tagged work")));
+    QCOMPARE(scope.scopeSummary(),
+             std::optional<QString>(QStringLiteral("2 of 3 pieces \u00b7 tagged work")));
     scope.toggleTag(QStringLiteral("work"));
     QCOMPARE(scope.leftOutCount(), 1);
     QCOMPARE(scope.runPieces().size(), 2);
@@ -289,11 +301,14 @@ void TestLensScope::categoriesOfTheCloset()
     LensScope scope;
     scope.setPieces({piece("Dress", GarmentCategory::Dresses), piece("Top", GarmentCategory::Tops),
                      piece("Unknown", GarmentCategory::Tops)});
-    QCOMPARE(scope.availableCategories(), (QList<GarmentCategory>{GarmentCategory::Tops, GarmentCategory::Dresses}));
+    QCOMPARE(scope.availableCategories(),
+             (QList<GarmentCategory>{GarmentCategory::Tops, GarmentCategory::Dresses}));
     scope.toggleCategory(GarmentCategory::Dresses);
     scope.toggleCategory(GarmentCategory::Tops);
-    QCOMPARE(scope.scopeCategories(), (QList<GarmentCategory>{GarmentCategory::Tops, GarmentCategory::Dresses}));
-    QCOMPARE(scope.scopeSummary(), std::optional<QString>(QStringLiteral("3 of 3 pieces \u00b7 tops, dresses")));
+    QCOMPARE(scope.scopeCategories(),
+             (QList<GarmentCategory>{GarmentCategory::Tops, GarmentCategory::Dresses}));
+    QCOMPARE(scope.scopeSummary(),
+             std::optional<QString>(QStringLiteral("3 of 3 pieces \u00b7 tops, dresses")));
 }
 
 void TestLensScope::nounFollowsTheReadyPieces_data()

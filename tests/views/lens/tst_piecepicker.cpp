@@ -27,8 +27,8 @@ private Q_SLOTS:
 
 namespace {
 
-GarmentPtr piece(const QString &name, const QString &material, GarmentCategory category, QStringList tags = {},
-                 const QString &brand = {})
+GarmentPtr piece(const QString &name, const QString &material, GarmentCategory category,
+                 QStringList tags = {}, const QString &brand = {})
 {
     Garment::Row row;
     row.id = QUuid::createUuid();
@@ -75,13 +75,14 @@ void TestPiecePicker::matching_data()
 
     QTest::newRow("upper case finds the material")
         << "LINEN" << QStringList{"Linen shirt", "Rain shell", "Wide trousers"};
-    QTest::newRow("part of a category label, a brand") << "out"
-                                                       << QStringList{"Wool coat", "Denim jeans", "Rain shell"};
+    QTest::newRow("part of a category label, a brand")
+        << "out" << QStringList{"Wool coat", "Denim jeans", "Rain shell"};
     QTest::newRow("part of a tag, a name, a material")
         << "lin" << QStringList{"Linen shirt", "Rain shell", "Wide trousers"};
     QTest::newRow("a tag in any case, trimmed") << "\t summer  " << QStringList{"Wrap dress"};
     QTest::newRow("spaces only show everything")
-        << "   " << QStringList{"Linen shirt", "Wool coat", "Denim jeans", "Rain shell", "Wrap dress", "Wide trousers"};
+        << "   " << QStringList{"Linen shirt", "Wool coat",  "Denim jeans",
+                                "Rain shell",  "Wrap dress", "Wide trousers"};
     QTest::newRow("nothing") << "cashmere" << QStringList{};
 }
 
@@ -103,10 +104,10 @@ void TestPiecePicker::bulkActionsUnderASearch_data()
     QTest::newRow("leave all out under 'lin'")
         << "lin" << true << QStringList{"Linen shirt", "Rain shell", "Wide trousers"} << 3;
     QTest::newRow("put all back under 'lin'") << "lin" << false << QStringList{} << 6;
-    QTest::newRow("leave all out, no search") << "" << true
-                                              << QStringList{"Linen shirt", "Wool coat", "Denim jeans",
-                                                             "Rain shell", "Wrap dress", "Wide trousers"}
-                                              << 0;
+    QTest::newRow("leave all out, no search")
+        << "" << true
+        << QStringList{"Linen shirt", "Wool coat", "Denim jeans", "Rain shell", "Wrap dress", "Wide trousers"}
+        << 0;
 }
 
 void TestPiecePicker::bulkActionsUnderASearch()
@@ -136,9 +137,12 @@ void TestPiecePicker::texts()
 {
     QCOMPARE(piecepicker::countLine(3, 5), QStringLiteral("3 of 5 in \u00b7 tap a piece to leave it out"));
     QCOMPARE(piecepicker::footerNote(QString(), 5), QString());
-    QCOMPARE(piecepicker::footerNote(QStringLiteral("  "), 5), QStringLiteral("\u201cAll\u201d means the 5 shown"));
-    QCOMPARE(piecepicker::noMatchMessage(QStringLiteral(" silk ")), QStringLiteral("No piece matches \u201c silk \u201d."));
-    QCOMPARE(piecepicker::tileHelp(QStringLiteral("A <b>coat</b>"), false), QStringLiteral("Leave A <b>coat</b> out"));
+    QCOMPARE(piecepicker::footerNote(QStringLiteral("  "), 5),
+             QStringLiteral("\u201cAll\u201d means the 5 shown"));
+    QCOMPARE(piecepicker::noMatchMessage(QStringLiteral(" silk ")),
+             QStringLiteral("No piece matches \u201c silk \u201d."));
+    QCOMPARE(piecepicker::tileHelp(QStringLiteral("A <b>coat</b>"), false),
+             QStringLiteral("Leave A <b>coat</b> out"));
     QCOMPARE(piecepicker::tileHelp(QStringLiteral("Coat"), true), QStringLiteral("Put Coat back in"));
 }
 
