@@ -8,6 +8,7 @@
 // - one keystroke in the piece picker's search over 10,000 pieces (the
 //   tiles filtered and handed to the grid) against loading the pieces
 //   (goal: at most 0.1).
+#include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/lens.h"
 #include "model/lensrun.h"
@@ -74,9 +75,9 @@ struct Bench
                 result.toJsonBytes()));
         }
         withRuns->save();
-        closetWindow = std::make_unique<ContentView>(closet.get());
-        runsWindow = std::make_unique<ContentView>(withRuns.get());
-        emptyWindow = std::make_unique<ContentView>(empty.get());
+        closetWindow = std::make_unique<ContentView>(AppPages::instance(), closet.get());
+        runsWindow = std::make_unique<ContentView>(AppPages::instance(), withRuns.get());
+        emptyWindow = std::make_unique<ContentView>(AppPages::instance(), empty.get());
     }
 };
 

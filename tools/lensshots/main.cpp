@@ -4,6 +4,7 @@
 // thought lines from the tests' scripted local server, and the piece picker
 // under a search. Runs with test-mode paths and a store and settings in a
 // temporary folder, so it never reads or writes the user's own.
+#include "app/apppages.h"
 #include "memorysecretstore.h"
 #include "model/customlens.h"
 #include "model/lensrun.h"
@@ -135,7 +136,7 @@ int main(int argc, char *argv[])
         settings.setModel(QString());
         {
             StylistService stylist(settings, OnDeviceEngine::systemDefault());
-            ContentView content(store.get(), nullptr, &stylist);
+            ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
             content.resize(1280, 860);
             content.setSection(AppSection::Lenses);
             content.show();
@@ -155,7 +156,7 @@ int main(int argc, char *argv[])
         StylistService stylist(settings, OnDeviceEngine::systemDefault());
         if (!waitFor([&] { return stylist.state().isReady(); }))
             return 1;
-        ContentView content(store.get(), nullptr, &stylist);
+        ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
         content.resize(1280, 860);
         content.setSection(AppSection::Lenses);
         content.show();

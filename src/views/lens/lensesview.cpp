@@ -6,11 +6,11 @@
 #include "views/lens/lenscard.h"
 #include "views/lens/lensscope.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 

@@ -11,6 +11,7 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
@@ -18,7 +19,6 @@
 #include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolors.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 

@@ -5,11 +5,11 @@
 #include "views/lens/piecepickermodel.h"
 #include "views/lens/piecepickerview.h"
 #include "views/shared/emptystate.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/glassbutton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

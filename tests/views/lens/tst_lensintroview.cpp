@@ -8,11 +8,11 @@
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/filterchip.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 

@@ -2,8 +2,8 @@
 #include "views/lens/piecepicker.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/lens/piecepickerview.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/theme.h"
-#include "views/shell/glassbutton.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
