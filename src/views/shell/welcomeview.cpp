@@ -161,6 +161,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(spec.text);
         m_chip = new Chip(spec.text, spec.tone, dashed, this);
+        m_chip->setObjectName(QStringLiteral("stepChip"));
         m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         // Room around the chip for the focus ring.
         m_chip->setGeometry(QRect(QPoint(ring, ring), m_chip->sizeHint()));
@@ -233,8 +234,13 @@ QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const 
         auto *flow = new FlowLayout(chipBox, 6);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const StepChipSpec &chip : chips) {
-            QWidget *capsule = chip.action ? static_cast<QWidget *>(new ChipLink(chip, dashedChips, chipBox))
-                                           : new Chip(chip.text, chip.tone, dashedChips, chipBox);
+            if (chip.action) {
+                auto *link = new ChipLink(chip, dashedChips, chipBox);
+                link->setObjectName(QStringLiteral("stepChipLink"));
+                flow->addWidget(link);
+                continue;
+            }
+            auto *capsule = new Chip(chip.text, chip.tone, dashedChips, chipBox);
             capsule->setObjectName(QStringLiteral("stepChip"));
             flow->addWidget(capsule);
         }

@@ -187,7 +187,7 @@ void TestLensesView::waysIn()
     for (int i = 0; i < Lens::builtIns().size(); ++i) {
         content()->showWelcome();
         QList<QAbstractButton *> chips;
-        for (QAbstractButton *b : content()->findChildren<QAbstractButton *>(QStringLiteral("stepChip")))
+        for (QAbstractButton *b : content()->findChildren<QAbstractButton *>(QStringLiteral("stepChipLink")))
             if (b->isVisible())
                 chips.append(b);
         QCOMPARE(chips.size(), Lens::builtIns().size());
