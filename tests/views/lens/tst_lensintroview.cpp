@@ -7,6 +7,7 @@
 #include "views/lens/lensruncontroller.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/consultingview.h"
+#include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void refusedDeletionKeepsThePage();
     void builtInLensHasNoDelete();
     void runStoredAfterThePageIsGone();
+    void tagChipsCollapseAndExpand();
+    void undecodableLastRunStillRunsAgain();
 
 private:
     LensIntroView *open(const Lens &lens, bool autoRun = false);
@@ -410,6 +413,60 @@ void TestLensIntroView::runStoredAfterThePageIsGone()
     QCOMPARE(runsOf(colorist.id).first()->result()->title, QStringLiteral("Ran on"));
     QTest::qWait(50);
     QCOMPARE(nav()->path().size(), 0);
+}
+
+void TestLensIntroView::tagChipsCollapseAndExpand()
+{
+    // Twelve tags, t01 the most frequent; all pieces are tops.
+    for (int p = 0; p < 12; ++p) {
+        Garment::Row row = testsupport::WindowTestBed::pieceRow(QStringLiteral("Tagged %1").arg(p));
+        for (int k = 1; k <= 12 - p; ++k)
+            row.tags.append(QStringLiteral("t%1").arg(k, 2, 10, QLatin1Char('0')));
+        QVERIFY(m_bed->addPiece(row));
+    }
+    LensIntroView *lensPage = open(builtIn(QStringLiteral("colorist")));
+    QVERIFY(lensPage);
+    const auto shownChips = [this] {
+        QStringList out;
+        for (FilterChip *chip :
+             find(QStringLiteral("tagChips"))->findChildren<FilterChip *>(QStringLiteral("tagChip")))
+            if (!chip->isHidden())
+                out.append(chip->label());
+        return out;
+    };
+    auto *more = find<FilterChip>(QStringLiteral("moreTagsChip"));
+    QCOMPARE(shownChips().size(), 8);
+    QCOMPARE(more->label(), QStringLiteral("+4 more"));
+    QTest::mouseClick(more, Qt::LeftButton);
+    QCOMPARE(shownChips().size(), 12);
+    QCOMPARE(more->label(), QStringLiteral("Fewer"));
+
+    // Choosing the tenth and collapsing keeps it in sight.
+    for (FilterChip *chip :
+         find(QStringLiteral("tagChips"))->findChildren<FilterChip *>(QStringLiteral("tagChip")))
+        if (chip->label() == QStringLiteral("t10") || chip->label() == QStringLiteral("t01"))
+            QTest::mouseClick(chip, Qt::LeftButton);
+    QTest::mouseClick(more, Qt::LeftButton);
+    QCOMPARE(shownChips().size(), 9);
+    QVERIFY(shownChips().contains(QStringLiteral("t10")));
+    QCOMPARE(more->label(), QStringLiteral("+3 more"));
+    QCOMPARE(find(QStringLiteral("tagGroup"))->findChild<FieldLabel *>()->hint(),
+             std::optional<QString>(QStringLiteral("pieces with all of them")));
+    QCOMPARE(find<TextBlock>(QStringLiteral("scopeSummary"))->text(), QStringLiteral("3 of 16 pieces"));
+    // Every closet piece is a top: no category group.
+    QVERIFY(find(QStringLiteral("categoryGroup"))->isHidden());
+}
+
+void TestLensIntroView::undecodableLastRunStillRunsAgain()
+{
+    const Lens curator = builtIn(QStringLiteral("curator"));
+    store().insert(std::make_shared<LensRun>(curator.id, testsupport::WindowTestBed::minute(0),
+                                             QByteArray("{not json")));
+    QVERIFY(store().save());
+    QVERIFY(open(curator));
+    QVERIFY(find(QStringLiteral("openLastResult"))->isHidden());
+    QVERIFY(!find(QStringLiteral("neverRanText"))->isHidden());
+    QCOMPARE(find<GlassButton>(QStringLiteral("runButton"))->label(), QStringLiteral("Run again"));
 }
 
 QTEST_MAIN(TestLensIntroView)
