@@ -15,6 +15,7 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/pagehost.h"
 
 #include <QAbstractButton>
 #include <QApplication>

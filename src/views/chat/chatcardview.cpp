@@ -144,9 +144,12 @@ void ChatCardView::rebuild()
     }
     m_body = body;
     m_layout->addWidget(body);
+    // Shown now, not on the layout's next pass, so it takes clicks and
+    // keys at once.
+    body->show();
     if (!focused.isEmpty()) {
         // Keyboard users stay where they were when that control is still there.
-        auto *again = focused.isEmpty() ? nullptr : body->findChild<QWidget *>(focused);
+        auto *again = body->findChild<QWidget *>(focused);
         if (again && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
             again->setFocus(Qt::OtherFocusReason);
         else

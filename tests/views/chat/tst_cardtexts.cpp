@@ -328,10 +328,10 @@ void TestCardTexts::removingAColourNeedsTwo_data()
 
     QTest::newRow("the only colour") << QStringList{"#6f8a4e"} << 0 << false << std::optional<QStringList>();
     QTest::newRow("no colours") << QStringList{} << 0 << false << std::optional<QStringList>();
-    QTest::newRow("first of two: the other is main")
-        << QStringList{"#6f8a4e", "#e8dbbf"} << 0 << true << std::optional<QStringList>({"#e8dbbf"});
+    QTest::newRow("first of two: the other is main") << QStringList{"#6f8a4e", "#e8dbbf"} << 0 << true
+                                                     << std::optional<QStringList>(QStringList{"#e8dbbf"});
     QTest::newRow("middle of three") << QStringList{"#6f8a4e", "#e8dbbf", "#2a2620"} << 1 << true
-                                     << std::optional<QStringList>({"#6f8a4e", "#2a2620"});
+                                     << std::optional<QStringList>(QStringList{"#6f8a4e", "#2a2620"});
     QTest::newRow("out of range") << QStringList{"#6f8a4e", "#e8dbbf"} << 2 << true
                                   << std::optional<QStringList>();
 }

@@ -12,12 +12,14 @@
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 // The chat's cards on a real engine and a temporary store: every button is
@@ -55,7 +57,10 @@ private:
     ChatCardView *show(const ChatMessagePtr &message, int index);
     template <typename T = QWidget> static T *part(ChatCardView *view, const QString &name)
     {
-        return view->body() ? view->body()->findChild<T *>(name) : nullptr;
+        QWidget *body = view->body();
+        if (body && body->objectName() == name)
+            return qobject_cast<T *>(body);
+        return body ? body->findChild<T *>(name) : nullptr;
     }
     static QString textOf(ChatCardView *view, const QString &name);
     bool click(ChatCardView *view, const QString &name);
