@@ -13,21 +13,19 @@
 #include "views/shell/pagehost.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
+#include <QEvent>
 
 ChatCardView::ChatCardView(const ChatCard &card, const ChatMessagePtr &message, ChatEngine &engine,
                            PageHost &host, QWidget *parent)
     : QWidget(parent), m_card(card), m_message(message), m_engine(engine), m_host(host)
 {
     setObjectName(QStringLiteral("chatCard"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    if (const std::optional<int> widest = maximumWidth(card.kind())) {
-        setMaximumWidth(*widest);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    } else {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
+    // No layout: a layout would be asked for its height at the column's
+    // whole width, not at the narrower width the card is drawn at.
+    QSizePolicy policy = maximumWidth(card.kind()) ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred)
+                                                   : QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_lookups = lookups();
     rebuild();
     connect(&engine, &ChatEngine::messagesChanged, this, &ChatCardView::refresh);
@@ -53,6 +51,54 @@ std::optional<int> ChatCardView::maximumWidth(ChatCard::Kind kind)
         return 600;
     }
     return std::nullopt;
+}
+
+int ChatCardView::contentWidth(int offered) const
+{
+    if (const std::optional<int> widest = maximumWidth(m_card.kind()))
+        return qMin(offered, *widest);
+    return m_body ? qMin(offered, m_body->sizeHint().width()) : offered;
+}
+
+QSize ChatCardView::sizeHint() const
+{
+    if (!m_body)
+        return QSize(0, 0);
+    const int width = maximumWidth(m_card.kind()).value_or(m_body->sizeHint().width());
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ChatCardView::minimumSizeHint() const
+{
+    return m_body ? QSize(m_body->minimumSizeHint().width(), 0) : QSize(0, 0);
+}
+
+bool ChatCardView::hasHeightForWidth() const
+{
+    return true;
+}
+
+int ChatCardView::heightForWidth(int width) const
+{
+    if (!m_body)
+        return 0;
+    const int w = contentWidth(width);
+    return m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
+}
+
+void ChatCardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_body)
+        m_body->setGeometry(0, 0, contentWidth(width()), height());
+}
+
+bool ChatCardView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content's own layout changed its mind: so does the card.
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 QByteArray ChatCardView::lookups() const
@@ -103,7 +149,7 @@ void ChatCardView::rebuild()
         QWidget *focus = QApplication::focusWidget();
         if (focus && m_body->isAncestorOf(focus))
             focused = focus->objectName();
-        m_layout->removeWidget(m_body);
+        m_body->removeEventFilter(this);
         m_body->hide();
         m_body->deleteLater();
     }
@@ -143,10 +189,10 @@ void ChatCardView::rebuild()
         break;
     }
     m_body = body;
-    m_layout->addWidget(body);
-    // Shown now, not on the layout's next pass, so it takes clicks and
-    // keys at once.
+    body->installEventFilter(this);
+    body->setGeometry(0, 0, contentWidth(width()), heightForWidth(width()));
     body->show();
+    updateGeometry();
     if (!focused.isEmpty()) {
         // Keyboard users stay where they were when that control is still there.
         auto *again = body->findChild<QWidget *>(focused);

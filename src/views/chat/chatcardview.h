@@ -10,7 +10,6 @@
 
 class ChatEngine;
 class PageHost;
-class QVBoxLayout;
 
 // One card of a chat message, painted from the theme. Its buttons act
 // through the engine (add, undo, remove, keep); opening a piece or a result
@@ -38,11 +37,25 @@ public:
     // which is as wide as its text.
     static std::optional<int> maximumWidth(ChatCard::Kind kind);
 
+    // A card asks for its kind's maximum width (the layout gives it what the
+    // column has, up to that) and is as tall as its content at the width it
+    // gets.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
 Q_SIGNALS:
     // The proposal card's Edit: the chat page opens its edit sheet.
     void editProposalRequested(const ProposalDraft &draft);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The width the card's content is laid out at, for a width on offer.
+    int contentWidth(int offered) const;
     // Reads the card again from the message and redraws when anything shown
     // changed.
     void refresh();
@@ -54,7 +67,6 @@ private:
     ChatMessagePtr m_message;
     ChatEngine &m_engine;
     PageHost &m_host;
-    QVBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_body;
     QByteArray m_lookups;
 };

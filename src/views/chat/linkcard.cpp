@@ -37,8 +37,11 @@ LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
     thumb->setObjectName(QStringLiteral("linkThumb"));
     row->addWidget(thumb, 0, Qt::AlignVCenter);
 
+    // Centred beside the picture by stretches, not by alignment: an aligned
+    // column would be given one line's height for its wrapped detail.
     auto *column = new QVBoxLayout;
     column->setSpacing(columnGap);
+    column->addStretch(1);
     auto *host = cardparts::capsLine(link.host, 9.5, QFont::Normal, 0.4, Theme::textMuted(), this);
     host->setObjectName(QStringLiteral("linkHost"));
     column->addWidget(host);
@@ -49,8 +52,8 @@ LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
     auto *detail = cardparts::paragraph(link.detail, 12, Theme::textMuted(), 0, 2, this);
     detail->setObjectName(QStringLiteral("linkDetail"));
     column->addWidget(detail);
+    column->addStretch(1);
     row->addLayout(column, 1);
-    row->setAlignment(column, Qt::AlignVCenter);
 
     row->addWidget(new cardparts::SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this),
                    0, Qt::AlignVCenter);

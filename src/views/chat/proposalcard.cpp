@@ -82,6 +82,7 @@ ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid
             auto *dot =
                 cardparts::text(QStringLiteral("\u00b7"), 12, QFont::Normal, Theme::textFaint(), this);
             dot->setSingleLine(true);
+            dot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             facts->addWidget(dot);
         }
         const proposaltexts::Fact &fact = shownFacts.at(i);
@@ -89,12 +90,14 @@ ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid
                                      fact.missing ? Theme::peachStrong() : Theme::textMuted(), this);
         text->setObjectName(QStringLiteral("proposalFact%1").arg(i));
         text->setSingleLine(true);
+        text->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         facts->addWidget(text);
     }
     facts->addStretch(1);
     about->addLayout(facts);
+    // Top-aligned by a stretch below, so a name that wraps keeps its height.
+    about->addStretch(1);
     head->addLayout(about, 1);
-    head->setAlignment(about, Qt::AlignTop);
 
     const proposaltexts::OriginBadge badge = proposaltexts::originBadge(draft.origin);
     auto *origin = new Chip(badge.text, badge.tone, false, this);

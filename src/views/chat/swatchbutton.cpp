@@ -3,6 +3,7 @@
 #include "views/chat/cardparts.h"
 #include "views/shared/hexcolor.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -32,6 +33,12 @@ void SwatchButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
 }
 
+void SwatchButton::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
 void SwatchButton::keyPressEvent(QKeyEvent *event)
 {
     if (cardparts::isActivationKey(event->key()) && !event->isAutoRepeat()) {
@@ -54,6 +61,6 @@ void SwatchButton::paintEvent(QPaintEvent *)
         p.setBrush(Theme::text().at(0.12));
         p.drawPath(Theme::roundedRect(r, swatchRadius));
     }
-    if (hasFocus())
+    if (hasFocus() && m_focusRing)
         Theme::paintFocusRing(p, r, swatchRadius);
 }
