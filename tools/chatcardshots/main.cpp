@@ -3,6 +3,7 @@
 // files in light and dark, plus a proposal with its palette open. Runs with
 // test-mode paths and a store in a temporary folder, so it never reads the
 // user's settings, store or photos.
+#include "app/apppages.h"
 #include "chat/chatengine.h"
 #include "model/chatmessage.h"
 #include "model/imagestore.h"
@@ -141,7 +142,7 @@ int main(int argc, char *argv[])
     for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
                                              std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
         Theme::setAppearance(appearance);
-        ContentView content(store.get(), nullptr, &StylistService::shared());
+        ContentView content(AppPages::instance(), store.get(), nullptr, &StylistService::shared());
         ChatEngine *engine = content.host().chatEngine();
         engine->reload();
         const ChatMessagePtr shown = engine->messages().value(0);

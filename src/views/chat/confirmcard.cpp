@@ -4,7 +4,7 @@
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
 #include "views/shared/textblock.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

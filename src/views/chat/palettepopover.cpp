@@ -2,7 +2,7 @@
 
 #include "views/chat/swatchbutton.h"
 #include "views/shared/textblock.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

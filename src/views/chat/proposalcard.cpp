@@ -10,7 +10,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
