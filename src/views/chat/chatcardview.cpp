@@ -22,8 +22,9 @@ ChatCardView::ChatCardView(const ChatCard &card, const ChatMessagePtr &message, 
     setObjectName(QStringLiteral("chatCard"));
     // No layout: a layout would be asked for its height at the column's
     // whole width, not at the narrower width the card is drawn at.
-    QSizePolicy policy = maximumWidth(card.kind()) ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred)
-                                                   : QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    QSizePolicy policy = maximumWidth(card.kind())
+                             ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred)
+                             : QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     m_lookups = lookups();

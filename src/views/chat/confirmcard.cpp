@@ -3,8 +3,8 @@
 #include "chat/chatengine.h"
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
-#include "views/shared/textblock.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,8 +2,8 @@
 
 #include "chat/chatengine.h"
 #include "views/chat/cardparts.h"
-#include "views/shared/textblock.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 

@@ -8,9 +8,9 @@
 #include "views/chat/swatchbutton.h"
 #include "views/shared/chip.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
-#include "views/shared/glassbutton.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -82,7 +82,8 @@ ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid
             auto *dot =
                 cardparts::text(QStringLiteral("\u00b7"), 12, QFont::Normal, Theme::textFaint(), this);
             dot->setSingleLine(true);
-            dot->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            // Its own width, not a text block's least width (two ellipses).
+            dot->setFixedWidth(dot->sizeHint().width());
             facts->addWidget(dot);
         }
         const proposaltexts::Fact &fact = shownFacts.at(i);
