@@ -47,6 +47,7 @@ private Q_SLOTS:
     void editHandsTheDraftToThePage();
     void linksOpenOnlyWebAddresses_data();
     void linksOpenOnlyWebAddresses();
+    void cardButtonsWorkFromTheKeyboard();
     void searchCardListsItsHits();
     void searchCardWithoutHits();
 
@@ -540,6 +541,33 @@ void TestChatCards::linksOpenOnlyWebAddresses()
     ChatCardView *view = show(post({card}), 0);
     QVERIFY(click(view, link ? QStringLiteral("linkCard") : QStringLiteral("searchHit1")));
     QCOMPARE(m_opened, QList<QUrl>{opened});
+}
+
+void TestChatCards::cardButtonsWorkFromTheKeyboard()
+{
+    // A whole-card link and a text button, pressed with Return and Space.
+    const QUrl page(QStringLiteral("https://shop.example.org/p/linen-shirt"));
+    ChatCardView *link =
+        show(post({ChatCard::Link{QStringLiteral("l1"), page.toString(), QStringLiteral("shop.example.org"),
+                                  QStringLiteral("Linen shirt"), QString(), std::nullopt}}),
+             0);
+    QWidget *card = part(link, "linkCard");
+    QCOMPARE(card->focusPolicy(), Qt::TabFocus);
+    card->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card, Qt::Key_Space);
+    QCOMPARE(m_opened, (QList<QUrl>{page, page}));
+
+    const GarmentPtr piece =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Linen shirt")));
+    ChatCardView *done =
+        show(post({ChatCard::Done{QStringLiteral("add-p1"), QStringLiteral("Added Linen shirt"),
+                                  QStringLiteral("add_garment"), piece->id(), std::nullopt, std::nullopt}}),
+             0);
+    QWidget *open = part(done, "doneOpen");
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(open, Qt::Key_Enter);
+    QCOMPARE(m_host->navigator()->path(), Navigator::Path{Route::garment(piece->id())});
 }
 
 void TestChatCards::searchCardListsItsHits()
