@@ -1,8 +1,8 @@
 // Renders an assistant message holding one card of every kind (activity,
 // link, proposal, done, garments, confirm, problem, result, search) to PNG
-// files in light and dark, plus a proposal with its palette open. Runs with
-// test-mode paths and a store in a temporary folder, so it never reads the
-// user's settings, store or photos.
+// files in light and dark, plus the proposal with its palette open and once
+// added. Runs with test-mode paths and a store in a temporary folder, so it
+// never reads the user's settings, store or photos.
 #include "app/apppages.h"
 #include "chat/chatengine.h"
 #include "model/chatmessage.h"
@@ -183,7 +183,21 @@ int main(int argc, char *argv[])
             if (auto *card = qobject_cast<ProposalCard *>(proposalView->body()))
                 if (card->palette())
                     card->palette()->close();
+            // The same proposal once added: dimmed, nothing left to press.
+            if (auto *add = proposalView->body()->findChild<QAbstractButton *>(QStringLiteral("proposalAdd")))
+                add->click();
+            if (!shots::shoot(*proposalView,
+                              QDir(out).filePath(QStringLiteral("chat-proposal-added-%1.png").arg(suffix)),
+                              300))
+                return 1;
         }
+        // The message and the closet as they were, for the next appearance.
+        for (const ChatCard &card : shown->cards())
+            if (const auto *added = card.as<ChatCard::Proposal>(); added && added->addedGarmentID)
+                if (const GarmentPtr piece = store->garment(*added->addedGarmentID))
+                    store->remove(piece);
+        if (!shown->setCards(cards) || !store->save())
+            return 1;
     }
     images.remove(photo);
     return 0;
