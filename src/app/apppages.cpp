@@ -5,6 +5,7 @@
 #include "views/closet/inboxview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
+#include "views/lens/resultview.h"
 #include "views/shared/emptystate.h"
 #include "views/shell/contentview.h"
 #include "views/shell/pagehost.h"
@@ -93,7 +94,7 @@ ShellPage *AppPages::makeRoutePage(const Route &route, PageHost &host) const
     if (const Route::LensIntro *l = route.asLensIntro())
         return makeEmptyPage(l->lens.name, QStringLiteral("lensPage"));
     if (const Route::Result *r = route.asResult())
-        return makeEmptyPage(r->result.title, QStringLiteral("resultPage"));
+        return new ResultView(host, r->lens, r->result);
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 

@@ -2,10 +2,12 @@
 
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
-#include "views/shared/textblock.h"
+#include "views/lens/resultsurface.h"
+#include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -13,15 +15,24 @@ constexpr int inset = 18;
 constexpr qreal radius = 28;
 } // namespace
 
-ResultCard::ResultCard(const ChatCard::Result &result, PageHost &, QWidget *parent) : QWidget(parent)
+ResultCard::ResultCard(const ChatCard::Result &result, PageHost &host, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("resultCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(result.result.title);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
-    column->addWidget(cardparts::text(result.result.title, 15, QFont::Bold, Theme::text(), this));
-    column->addWidget(cardparts::paragraph(result.result.note, 12.5, Theme::textMuted(), 2, 0, this));
+    // The card view draws the card afresh when the closet pieces change, so
+    // the surface is handed them once.
+    m_surface = new ResultSurface(result.result, host.closetPieces(),
+                                  cardtexts::resultTone(result.result.kind), true, this);
+    m_surface->setObjectName(QStringLiteral("resultSurface"));
+    column->addWidget(m_surface);
+    QPointer<PageHost> where(&host);
+    connect(m_surface, &ResultSurface::pieceActivated, this, [where](const QUuid &id) {
+        if (where && where->navigator())
+            where->navigator()->push(Route::garment(id));
+    });
 }
 
 void ResultCard::paintEvent(QPaintEvent *)
