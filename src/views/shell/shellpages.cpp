@@ -1,5 +1,7 @@
 #include "views/shell/shellpages.h"
 
+#include "chat/chatengine.h"
+#include "views/chat/chatview.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
 #include "views/closet/inboxview.h"
@@ -66,7 +68,8 @@ ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &conte
 
     case AppSection::Chat:
         // The engine is made on the first visit and kept for the window's life.
-        content.chatEngine();
+        if (ChatEngine *engine = content.chatEngine())
+            return new ChatView(content.host(), *engine);
         return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
 
     case AppSection::Settings:
