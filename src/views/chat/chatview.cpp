@@ -378,6 +378,7 @@ void ChatView::syncEmptyState()
             auto *chip = new SuggestionChip(text, m_suggestionBox);
             connect(chip, &QAbstractButton::clicked, this, [this, text] { setDraft(text); });
             m_suggestionFlow->addWidget(chip);
+            chip->show();
         }
     }
     m_empty->updateGeometry();
