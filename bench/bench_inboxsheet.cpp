@@ -4,6 +4,7 @@
 // same 50 photos with the photo reader alone, one after the other. The goal
 // is at most 1.5: copying in, the drafts, the saves and the rows cost little
 // beside the reading itself.
+#include "app/apppages.h"
 #include "benchsupport.h"
 #include "memorysecretstore.h"
 #include "model/imagestore.h"
@@ -72,7 +73,7 @@ struct SheetBench
           store(StoreContext::open(scratch().filePath(QStringLiteral("sheet.store"))))
     {
         ImageClassifier::setModelDirectory(scratch().filePath(QStringLiteral("no-model")));
-        content = std::make_unique<ContentView>(store.get(), nullptr, &stylist);
+        content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &stylist);
         content->resize(1280, 800);
         content->show();
         // With no window or no store the sheet stays null and the benchmark says so.

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/apppages.h"
 #include "model/appnotifications.h"
 #include "model/modelsettings.h"
 #include "views/shell/contentview.h"
@@ -13,7 +14,7 @@ MainWindow::MainWindow(StoreContext *store, ModelSettings &settings, QWidget *pa
     : QMainWindow(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    m_content = new ContentView(store, this, stylist);
+    m_content = new ContentView(AppPages::instance(), store, this, stylist);
     setCentralWidget(m_content);
     setMinimumSize(980, 640);
     if (!restoreGeometry(m_settings.userDefaults().value(QLatin1String(GeometryKey)).toByteArray()))

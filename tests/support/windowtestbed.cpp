@@ -1,5 +1,6 @@
 #include "windowtestbed.h"
 
+#include "app/apppages.h"
 #include "app/mainwindow.h"
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
@@ -94,7 +95,7 @@ bool WindowTestBed::useLocalModel(ScriptedModelServer &server, const QStringList
 ContentView *WindowTestBed::openContent(QSize size)
 {
     closeWindow();
-    m_content = std::make_unique<ContentView>(m_store.get(), nullptr, m_stylist.get());
+    m_content = std::make_unique<ContentView>(AppPages::instance(), m_store.get(), nullptr, m_stylist.get());
     m_content->resize(size);
     m_content->show();
     return QTest::qWaitForWindowExposed(m_content.get()) ? m_content.get() : nullptr;

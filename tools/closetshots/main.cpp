@@ -2,6 +2,7 @@
 // page with a selection to PNG files, in light and dark, from a closet made
 // up here. Runs with test-mode paths and a store in a temporary folder, so
 // it never reads the user's settings, store or photos.
+#include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "shotsupport.h"
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
     for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
                                              std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
         Theme::setAppearance(appearance);
-        ContentView content(store.get(), nullptr, &StylistService::shared());
+        ContentView content(AppPages::instance(), store.get(), nullptr, &StylistService::shared());
         content.resize(1280, 800);
         content.show();
 

@@ -3,6 +3,7 @@
 // pieces, in light and dark. Runs
 // with test-mode paths and a store in a temporary folder, so it never reads
 // the user's settings, store or photos.
+#include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "shotsupport.h"
@@ -114,7 +115,7 @@ int main(int argc, char *argv[])
     for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
                                              std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
         Theme::setAppearance(appearance);
-        ContentView content(store.get(), nullptr, &StylistService::shared());
+        ContentView content(AppPages::instance(), store.get(), nullptr, &StylistService::shared());
         content.resize(1280, 800);
         content.show();
         if (!shots::shoot(*content.window(),

@@ -3,6 +3,7 @@
 // loopback and the address help open. Runs with test-mode paths, a store and
 // settings in a temporary folder, and the key in memory, so it never reads
 // or writes the user's own.
+#include "app/apppages.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -49,7 +50,7 @@ int main(int argc, char *argv[])
     settings.setAppearance(AppAppearance::Light);
     {
         StylistService stylist(settings, OnDeviceEngine::systemDefault());
-        ContentView content(store.get(), nullptr, &stylist);
+        ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
         content.resize(1280, 980);
         content.setSection(AppSection::Settings);
         content.show();
@@ -75,7 +76,7 @@ int main(int argc, char *argv[])
     settings.setAppearance(AppAppearance::Dark);
     {
         StylistService stylist(settings, OnDeviceEngine::systemDefault());
-        ContentView content(store.get(), nullptr, &stylist);
+        ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
         content.resize(1280, 980);
         content.setSection(AppSection::Settings);
         content.show();

@@ -10,7 +10,7 @@
 #include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>

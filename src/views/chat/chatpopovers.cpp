@@ -4,7 +4,7 @@
 #include "views/chat/chatpanels.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

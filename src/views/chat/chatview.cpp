@@ -12,7 +12,7 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twinenest.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 #include "views/shell/pagehost.h"
 
 #include <QClipboard>

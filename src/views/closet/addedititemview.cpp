@@ -15,6 +15,7 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
@@ -22,7 +23,6 @@
 #include "views/shared/thoughtlines.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/glassbutton.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -13,10 +13,10 @@
 #include "views/shared/pagetitle.h"
 #include "views/shared/palettestrip.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
-#include "views/shell/themedlabel.h"
+#include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -77,8 +77,8 @@ QString shortcutText(const char *keys)
 
 } // namespace
 
-ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *thumbnails)
-    : ShellPage(QStringLiteral("Closet"), parent), m_content(content)
+ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
+    : ShellPage(QStringLiteral("Closet"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("closetPage"));
 
@@ -101,12 +101,12 @@ ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *t
         QStringLiteral("Add a batch of pieces from photos (%1)").arg(shortcutText("Ctrl+Shift+N")), this);
     m_addPhotos->setObjectName(QStringLiteral("closetAddFromPhotos"));
     m_addPhotos->setAccessibleName(QStringLiteral("Add from photos"));
-    connect(m_addPhotos, &QAbstractButton::clicked, this, [this] { m_content.showInbox(); });
+    connect(m_addPhotos, &QAbstractButton::clicked, this, [this] { m_host.showInbox(); });
     m_addPiece = new IconButton(QStringLiteral("plus"), true,
                                 QStringLiteral("Add a piece (%1)").arg(shortcutText("Ctrl+N")), this);
     m_addPiece->setObjectName(QStringLiteral("closetAddPiece"));
     m_addPiece->setAccessibleName(QStringLiteral("Add a piece"));
-    connect(m_addPiece, &QAbstractButton::clicked, this, [this] { m_content.showAdd(); });
+    connect(m_addPiece, &QAbstractButton::clicked, this, [this] { m_host.showAdd(); });
 
     addHeaderControl(m_sortPicker);
     addHeaderControl(m_densityPicker);
@@ -119,7 +119,7 @@ ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *t
     page->setSpacing(0);
 
     m_banner = new InboxBanner(this, thumbnails);
-    connect(m_banner, &InboxBanner::openRequested, this, [this] { m_content.showInbox(); });
+    connect(m_banner, &InboxBanner::openRequested, this, [this] { m_host.showInbox(); });
 
     // An empty closet: the banner (while drafts wait) above the empty state.
     m_emptyPanel = new QWidget(this);
@@ -134,7 +134,7 @@ ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *t
         QStringLiteral("Your closet is empty"),
         QStringLiteral("Add a piece by typing its details, or choose a photo and the app "
                        "reads the colour, category and fabric."),
-        QStringLiteral("Add your first piece"), [this] { m_content.showAdd(); }, m_emptyPanel);
+        QStringLiteral("Add your first piece"), [this] { m_host.showAdd(); }, m_emptyPanel);
     empty->setObjectName(QStringLiteral("closetEmptyState"));
     emptyColumn->addWidget(empty, 1);
     page->addWidget(m_emptyPanel, 1);
@@ -193,7 +193,7 @@ ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *t
     rows->addLayout(padded(m_noMatch, pageMarginX));
     m_grid = new ClosetGridView(column, thumbnails);
     connect(m_grid, &ClosetGridView::pieceOpened, this,
-            [this](const QUuid &id) { m_content.navigator()->push(Route::garment(id)); });
+            [this](const QUuid &id) { m_host.navigator()->push(Route::garment(id)); });
     m_gridRow = padded(m_grid, pageMarginX);
     rows->addLayout(m_gridRow);
     rows->addStretch(1);
@@ -203,7 +203,7 @@ ClosetView::ClosetView(ContentView &content, QWidget *parent, PhotoThumbnails *t
 
     setDensity(m_density);
     setFilter(m_filter);
-    connect(&m_content, &ContentView::piecesChanged, this, &ClosetView::syncPieces);
+    connect(&m_host, &PageHost::piecesChanged, this, &ClosetView::syncPieces);
     syncPieces();
 }
 
@@ -218,8 +218,8 @@ void ClosetView::placeBanner(QBoxLayout *slot)
 
 void ClosetView::syncPieces()
 {
-    m_garments = m_content.closetPieces();
-    m_drafts = m_content.inboxDrafts();
+    m_garments = m_host.closetPieces();
+    m_drafts = m_host.inboxDrafts();
 
     const qsizetype count = m_garments.size();
     setSubtitle(countPhrase(count, QStringLiteral("piece"), QStringLiteral("pieces")));
@@ -234,7 +234,7 @@ void ClosetView::syncPieces()
 
     // The palette sums up the whole closet, whatever the filter and search.
     m_palette->setVisible(count >= paletteMinimum);
-    const ClosetPalette &palette = m_content.closetPalette();
+    const ClosetPalette &palette = m_host.closetPalette();
     m_paletteStrip->setHexes(palette.colours);
     m_paletteWord->setText(palette.word);
 

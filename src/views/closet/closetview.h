@@ -8,7 +8,7 @@
 #include <optional>
 
 class ClosetGridView;
-class ContentView;
+class PageHost;
 class DensityPicker;
 class EmptyState;
 class FilterChip;
@@ -37,8 +37,7 @@ class ClosetView : public ShellPage
     Q_OBJECT
 public:
     // `thumbnails` defaults to the application's photo cache.
-    explicit ClosetView(ContentView &content, QWidget *parent = nullptr,
-                        PhotoThumbnails *thumbnails = nullptr);
+    explicit ClosetView(PageHost &host, QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
 
     std::optional<GarmentCategory> filter() const { return m_filter; }
     void setFilter(std::optional<GarmentCategory> filter);
@@ -57,7 +56,7 @@ private:
     void syncShown();
     void placeBanner(QBoxLayout *slot);
 
-    ContentView &m_content;
+    PageHost &m_host;
     QList<GarmentPtr> m_garments;
     QList<GarmentPtr> m_drafts;
     std::optional<GarmentCategory> m_filter;

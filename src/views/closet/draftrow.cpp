@@ -3,13 +3,13 @@
 #include "model/colourname.h"
 #include "model/storecontext.h"
 #include "views/shared/garmentart.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/spinner.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shared/twlineedit.h"
-#include "views/shell/glassbutton.h"
-#include "views/shell/themedlabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "views/closet/inboxbanner.h"
 
 #include "views/shared/garmentart.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/spinner.h"
 #include "views/shared/theme.h"
-#include "views/shell/glassbutton.h"
-#include "views/shell/themedlabel.h"
+#include "views/shared/themedlabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -7,6 +7,7 @@
 #include "views/closet/inboxsheettext.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/photothumbnails.h"
@@ -14,8 +15,7 @@
 #include "views/shared/spinner.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shell/glassbutton.h"
-#include "views/shell/themedlabel.h"
+#include "views/shared/themedlabel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDragEnterEvent>

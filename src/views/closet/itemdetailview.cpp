@@ -11,13 +11,13 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/garmentart.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/themedlabel.h"
 #include "views/shell/navigator.h"
-#include "views/shell/themedlabel.h"
+#include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,9 +63,9 @@ QFont nameFont()
 
 } // namespace
 
-ItemDetailView::ItemDetailView(ContentView &content, GarmentPtr garment, QWidget *parent,
+ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *parent,
                                PhotoThumbnails *thumbnails, ImageStore images)
-    : ShellPage(garment->name(), parent), m_content(content), m_garment(std::move(garment)),
+    : ShellPage(garment->name(), parent), m_host(host), m_garment(std::move(garment)),
       m_thumbnails(thumbnails), m_images(std::move(images))
 {
     setObjectName(QStringLiteral("pieceDetailPage"));
@@ -150,7 +150,7 @@ ItemDetailView::ItemDetailView(ContentView &content, GarmentPtr garment, QWidget
     m_gone->hide();
     page->addWidget(m_gone);
 
-    connect(&m_content, &ContentView::piecesChanged, this, &ItemDetailView::refresh);
+    connect(&m_host, &PageHost::piecesChanged, this, &ItemDetailView::refresh);
     refresh();
 }
 
@@ -297,7 +297,7 @@ void ItemDetailView::refreshTags()
 
 void ItemDetailView::refreshPairs()
 {
-    m_pairings = pairing::pairings(*m_garment, m_content.allPieces());
+    m_pairings = pairing::pairings(*m_garment, m_host.allPieces());
     while (QLayoutItem *item = m_pairRow->takeAt(0)) {
         // A pair's click only pushes a page; it never redraws this one.
         delete item->widget();
@@ -307,7 +307,7 @@ void ItemDetailView::refreshPairs()
         auto *button = new PairButton(piece, m_thumbnails, m_pairsSection);
         const QUuid id = piece->id();
         connect(button, &QAbstractButton::clicked, this,
-                [this, id] { m_content.navigator()->push(Route::garment(id)); });
+                [this, id] { m_host.navigator()->push(Route::garment(id)); });
         m_pairRow->addWidget(button);
     }
     m_pairRow->addStretch(1);
@@ -345,10 +345,10 @@ void ItemDetailView::addTag()
         return;
     const QStringList before = m_garment->tags();
     m_garment->setTags(*next);
-    StoreContext *store = m_content.store();
+    StoreContext *store = m_host.store();
     if (!store || !store->save()) {
         m_garment->setTags(before);
-        m_content.showToast(tagFailedText());
+        m_host.showToast(tagFailedText());
     }
     refreshTags();
 }
@@ -364,20 +364,19 @@ void ItemDetailView::removeTag(const QString &tag)
     if (next == before)
         return;
     m_garment->setTags(next);
-    StoreContext *store = m_content.store();
+    StoreContext *store = m_host.store();
     if (!store || !store->save()) {
         m_garment->setTags(before);
-        m_content.showToast(tagFailedText());
+        m_host.showToast(tagFailedText());
     }
     refreshTags();
 }
 
 void ItemDetailView::showEdit()
 {
-    QPointer<ContentView> shell(&m_content);
+    QPointer<PageHost> shell(&m_host);
     auto *sheet = new AddEditItemView(
-        AddEditMode::edit(m_garment), knownBrands(m_content.allPieces()), m_content.store(),
-        m_content.stylist(),
+        AddEditMode::edit(m_garment), knownBrands(m_host.allPieces()), m_host.store(), m_host.stylist(),
         [shell](const GarmentPtr &) {
             // Called only after a save that worked.
             if (shell)
@@ -385,7 +384,7 @@ void ItemDetailView::showEdit()
         },
         nullptr, m_images);
     sheet->setObjectName(QStringLiteral("editSheet"));
-    m_content.openSheet(sheet);
+    m_host.openSheet(sheet);
 }
 
 void ItemDetailView::confirmRemove()
@@ -412,12 +411,12 @@ void ItemDetailView::confirmRemove()
     danger.setColor(QPalette::ButtonText, Theme::danger().color());
     remove->setPalette(danger);
     connect(remove, &QAbstractButton::clicked, this, &ItemDetailView::remove);
-    m_content.openSheet(box);
+    m_host.openSheet(box);
 }
 
 void ItemDetailView::remove()
 {
-    StoreContext *store = m_content.store();
+    StoreContext *store = m_host.store();
     if (!store || m_garment->isDeleted())
         return;
     const std::optional<QString> photo = m_garment->imagePath();
@@ -425,14 +424,14 @@ void ItemDetailView::remove()
     if (!store->save()) {
         // The row is still on disk: the piece stays, in the store and here.
         store->restore(m_garment);
-        m_content.showToast(removeFailedText());
+        m_host.showToast(removeFailedText());
         return;
     }
     // Only now that the record is gone for good; a photo another record
     // shares (a chat message, a card) stays.
     if (photo && !photo->isEmpty() && !photoStillNamed(*store, *photo))
         m_images.remove(photo);
-    m_content.showToast(removedText());
+    m_host.showToast(removedText());
     // Leaving the page deletes it: nothing may follow.
-    m_content.navigator()->pop();
+    m_host.navigator()->pop();
 }

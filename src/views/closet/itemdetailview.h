@@ -7,7 +7,7 @@
 #include <QList>
 #include <QPointer>
 
-class ContentView;
+class PageHost;
 class EmptyState;
 class FlowLayout;
 class GarmentArt;
@@ -42,7 +42,7 @@ class ItemDetailView : public ShellPage
 public:
     // `thumbnails` defaults to the application's photo cache, `images` to
     // the photo store beside the store file.
-    ItemDetailView(ContentView &content, GarmentPtr garment, QWidget *parent = nullptr,
+    ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *parent = nullptr,
                    PhotoThumbnails *thumbnails = nullptr, ImageStore images = ImageStore());
 
     GarmentPtr garment() const { return m_garment; }
@@ -83,7 +83,7 @@ private:
     QWidget *buildTags(QWidget *parent);
     QWidget *section(const QString &eyebrow, QWidget *body, QWidget *parent, QWidget *trailing = nullptr);
 
-    ContentView &m_content;
+    PageHost &m_host;
     GarmentPtr m_garment;
     PhotoThumbnails *m_thumbnails;
     ImageStore m_images;

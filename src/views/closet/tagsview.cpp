@@ -7,12 +7,12 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/theme.h"
-#include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/themedlabel.h"
 #include "views/shell/navigator.h"
-#include "views/shell/themedlabel.h"
+#include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -61,8 +61,8 @@ QScrollArea *scrollArea(const QString &objectName, QWidget *parent)
 
 } // namespace
 
-TagsView::TagsView(ContentView &content, QWidget *parent, PhotoThumbnails *thumbnails)
-    : ShellPage(QStringLiteral("Tags"), parent), m_content(content)
+TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
+    : ShellPage(QStringLiteral("Tags"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("tagsPage"));
 
@@ -165,7 +165,7 @@ TagsView::TagsView(ContentView &content, QWidget *parent, PhotoThumbnails *thumb
     m_grid->setDensity(Density::Compact);
     m_grid->setColumnMinimum(gridColumnMinimum);
     connect(m_grid, &ClosetGridView::pieceOpened, this,
-            [this](const QUuid &id) { m_content.navigator()->push(Route::garment(id)); });
+            [this](const QUuid &id) { m_host.navigator()->push(Route::garment(id)); });
     rows->addWidget(m_grid);
     m_noMatch = new EmptyState(QStringLiteral("No piece has all of those tags"),
                                QStringLiteral("Switch to 'Match any', or deselect a tag."), std::nullopt, {},
@@ -179,7 +179,7 @@ TagsView::TagsView(ContentView &content, QWidget *parent, PhotoThumbnails *thumb
     pieceScroll->setWidget(pieceColumn);
     columns->addWidget(pieceScroll, 1);
 
-    connect(&m_content, &ContentView::piecesChanged, this, &TagsView::syncPieces);
+    connect(&m_host, &PageHost::piecesChanged, this, &TagsView::syncPieces);
     syncPieces();
 }
 
@@ -204,7 +204,7 @@ void TagsView::setMatchAll(bool matchAll)
 
 void TagsView::syncPieces()
 {
-    m_pieces = m_content.closetPieces();
+    m_pieces = m_host.closetPieces();
     const QList<tagbrowse::TagCount> tags = tagbrowse::tagList(m_pieces);
     if (tags != m_tags || m_chips.isEmpty()) {
         m_tags = tags;

@@ -8,7 +8,7 @@
 #include <QSet>
 
 class ClosetGridView;
-class ContentView;
+class PageHost;
 class EmptyState;
 class FilterChip;
 class FlowLayout;
@@ -32,7 +32,7 @@ class TagsView : public ShellPage
     Q_OBJECT
 public:
     // `thumbnails` defaults to the application's photo cache.
-    explicit TagsView(ContentView &content, QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
+    explicit TagsView(PageHost &host, QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
 
     QSet<QString> selected() const { return m_selected; }
     bool matchAll() const { return m_matchAll; }
@@ -49,7 +49,7 @@ private:
     void syncSelection();
     void rebuildTagChips();
 
-    ContentView &m_content;
+    PageHost &m_host;
     QList<GarmentPtr> m_pieces;
     QList<tagbrowse::TagCount> m_tags;
     QList<GarmentPtr> m_shown;

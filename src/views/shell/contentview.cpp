@@ -8,10 +8,10 @@
 #include "stylist/stylistservice.h"
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
+#include "views/shell/pagefactory.h"
 #include "views/shell/pageframe.h"
 #include "views/shell/pagehost.h"
 #include "views/shell/shellpage.h"
-#include "views/shell/shellpages.h"
 #include "views/shell/sidebar.h"
 #include "views/shell/toastcontroller.h"
 #include "views/shell/toastoverlay.h"
@@ -60,10 +60,10 @@ private:
 
 } // namespace
 
-ContentView::ContentView(QWidget *parent) : ContentView(nullptr, parent) {}
-
-ContentView::ContentView(StoreContext *store, QWidget *parent, StylistService *stylist)
-    : QWidget(parent), m_store(store), m_stylist(stylist ? stylist : &StylistService::shared())
+ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget *parent,
+                         StylistService *stylist)
+    : QWidget(parent), m_pages(pages), m_store(store),
+      m_stylist(stylist ? stylist : &StylistService::shared())
 {
     setObjectName(QStringLiteral("contentView"));
     m_nav = new Navigator(this);
@@ -82,7 +82,7 @@ ContentView::ContentView(StoreContext *store, QWidget *parent, StylistService *s
     m_split->setObjectName(QStringLiteral("contentSplit"));
     m_split->setChildrenCollapsible(false);
     m_split->setHandleWidth(1);
-    m_sidebar = new Sidebar(*this, m_split);
+    m_sidebar = new Sidebar(*m_host, m_split);
     m_stack = new QStackedWidget(m_split);
     m_stack->setObjectName(QStringLiteral("pageStack"));
     m_split->addWidget(m_sidebar);
@@ -193,7 +193,7 @@ void ContentView::rebuildRoot()
         m_stack->removeWidget(w);
         delete w;
     }
-    m_stack->addWidget(makeFrame(shellpages::makeSectionPage(m_section, *this), false));
+    m_stack->addWidget(makeFrame(m_pages.makeSectionPage(m_section, *m_host), false));
     m_stack->setCurrentIndex(0);
 }
 
@@ -212,7 +212,7 @@ void ContentView::syncStack()
     }
     m_shownRoutes.resize(keep);
     for (qsizetype i = keep; i < path.size(); ++i) {
-        m_stack->addWidget(makeFrame(shellpages::makeRoutePage(path[i], *this), true));
+        m_stack->addWidget(makeFrame(m_pages.makeRoutePage(path[i], *m_host), true));
         m_shownRoutes.append(path[i]);
     }
     m_stack->setCurrentIndex(m_stack->count() - 1);
@@ -266,7 +266,7 @@ void ContentView::showAdd()
         m_sheet->activateWindow();
         return;
     }
-    openSheet(shellpages::makeAddSheet(*this));
+    openSheet(m_pages.makeAddSheet(*m_host));
 }
 
 void ContentView::showInbox()
@@ -276,7 +276,7 @@ void ContentView::showInbox()
         m_sheet->activateWindow();
         return;
     }
-    openSheet(shellpages::makeInboxSheet(*this));
+    openSheet(m_pages.makeInboxSheet(*m_host));
 }
 
 void ContentView::showEvent(QShowEvent *event)

@@ -14,6 +14,7 @@
 
 class ChatEngine;
 class Navigator;
+class PageFactory;
 class PageHost;
 class PageFrame;
 class PhotoInbox;
@@ -36,7 +37,7 @@ class ToastOverlay;
 // re-reads them after each save.
 //
 // How a page works with the window (everything here runs on the GUI thread):
-//   - pages are made by the factories in shellpages.cpp, with this view;
+//   - pages are made by the window's page factory, with the page host;
 //   - open a piece, a lens page or a result: navigator()->push(Route::…);
 //     go back: navigator()->pop() (the header's back button and Alt+Left do
 //     the same);
@@ -49,9 +50,10 @@ class ContentView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ContentView(QWidget *parent = nullptr);
-    // `stylist` defaults to the shared stylist service.
-    explicit ContentView(StoreContext *store, QWidget *parent = nullptr, StylistService *stylist = nullptr);
+    // `pages` makes every page and sheet and outlives the view; `stylist`
+    // defaults to the shared stylist service.
+    explicit ContentView(const PageFactory &pages, StoreContext *store = nullptr, QWidget *parent = nullptr,
+                         StylistService *stylist = nullptr);
     ~ContentView() override;
 
     // What the pages get of this view: the same services, lists, toasts and
@@ -124,6 +126,7 @@ private:
     void placeToast();
     PageFrame *makeFrame(ShellPage *page, bool pushed);
 
+    const PageFactory &m_pages;
     StoreContext *m_store = nullptr;
     StylistService *m_stylist = nullptr;
     Navigator *m_nav = nullptr;

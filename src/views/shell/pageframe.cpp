@@ -2,8 +2,8 @@
 
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shell/shellpage.h"
-#include "views/shell/themedlabel.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -8,13 +8,13 @@
 #include "views/shared/logomark.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
 #include "views/shell/connectiontest.h"
-#include "views/shell/contentview.h"
+#include "views/shell/pagehost.h"
 #include "views/shell/settingscards.h"
 #include "views/shell/settingstexts.h"
-#include "views/shell/themedlabel.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -134,9 +134,9 @@ private:
     QPointer<QWidget> m_anchor;
 };
 
-SettingsView::SettingsView(ContentView &content, QWidget *parent, ImageStore images)
-    : ShellPage(QStringLiteral("Settings"), parent), m_content(content), m_stylist(*content.stylist()),
-      m_settings(content.stylist()->settings()), m_images(std::move(images))
+SettingsView::SettingsView(PageHost &host, QWidget *parent, ImageStore images)
+    : ShellPage(QStringLiteral("Settings"), parent), m_host(host), m_stylist(*host.stylist()),
+      m_settings(host.stylist()->settings()), m_images(std::move(images))
 {
     setObjectName(QStringLiteral("settingsPage"));
     m_test = new ConnectionTest(&m_stylist, this);
@@ -640,7 +640,7 @@ void SettingsView::askToClear()
 
 void SettingsView::clearEverything()
 {
-    StoreContext *store = m_content.store();
+    StoreContext *store = m_host.store();
     if (!store || !::clearEverything(*store, m_images))
-        m_content.showToast(settingspage::clearFailedText());
+        m_host.showToast(settingspage::clearFailedText());
 }

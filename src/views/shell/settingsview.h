@@ -13,7 +13,7 @@ class AddressHelpPopup;
 class AppearanceCard;
 class BackendCard;
 class ConnectionTest;
-class ContentView;
+class PageHost;
 class IconButton;
 class QComboBox;
 class StatusRow;
@@ -32,7 +32,7 @@ class SettingsView : public ShellPage
     Q_OBJECT
 public:
     // `images` is the photo folder Clear everything removes photos from.
-    explicit SettingsView(ContentView &content, QWidget *parent = nullptr, ImageStore images = ImageStore());
+    explicit SettingsView(PageHost &host, QWidget *parent = nullptr, ImageStore images = ImageStore());
     ~SettingsView() override;
 
     // Asks the stylist service to check the local server, unless a check
@@ -74,7 +74,7 @@ private:
     void syncPresets();
     void modelChanged();
 
-    ContentView &m_content;
+    PageHost &m_host;
     StylistService &m_stylist;
     ModelSettings &m_settings;
     ImageStore m_images;

@@ -4,8 +4,8 @@
 #include "views/shared/icons.h"
 #include "views/shared/logomark.h"
 #include "views/shared/theme.h"
-#include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -210,7 +210,7 @@ void SidebarMark::paintEvent(QPaintEvent *)
         Theme::strokeInside(p, QRectF(rect()), Theme::Radius::small, Theme::accent().color(), 1.5);
 }
 
-Sidebar::Sidebar(ContentView &content, QWidget *parent) : QWidget(parent), m_content(content)
+Sidebar::Sidebar(PageHost &host, QWidget *parent) : QWidget(parent), m_host(host)
 {
     setObjectName(QStringLiteral("sidebar"));
     setMinimumWidth(minimumWidth);
@@ -227,13 +227,13 @@ Sidebar::Sidebar(ContentView &content, QWidget *parent) : QWidget(parent), m_con
     top->addWidget(m_mark);
     top->addStretch(1);
     column->addLayout(top);
-    connect(m_mark, &QAbstractButton::clicked, this, [this] { m_content.showWelcome(); });
+    connect(m_mark, &QAbstractButton::clicked, this, [this] { m_host.showWelcome(); });
 
     auto addRow = [this](AppSection section, QBoxLayout *layout) {
         auto *row = new SidebarRow(section, this);
         m_rows.insert(section, row);
         layout->addWidget(row);
-        connect(row, &QAbstractButton::clicked, this, [this, section] { m_content.setSection(section); });
+        connect(row, &QAbstractButton::clicked, this, [this, section] { m_host.setSection(section); });
     };
     auto *list = new QVBoxLayout;
     list->setContentsMargins(0, 0, 0, 0);
@@ -251,9 +251,9 @@ Sidebar::Sidebar(ContentView &content, QWidget *parent) : QWidget(parent), m_con
     addRow(AppSection::Settings, bottom);
     column->addWidget(settingsBar);
 
-    connect(&content, &ContentView::sectionChanged, this, &Sidebar::syncSelection);
-    connect(&content, &ContentView::piecesChanged, this, &Sidebar::syncCount);
-    if (StylistService *stylist = content.stylist())
+    connect(&host, &PageHost::sectionChanged, this, &Sidebar::syncSelection);
+    connect(&host, &PageHost::piecesChanged, this, &Sidebar::syncCount);
+    if (StylistService *stylist = host.stylist())
         connect(stylist, &StylistService::stateChanged, this, &Sidebar::syncStatus);
     syncSelection();
     syncCount();
@@ -263,17 +263,17 @@ Sidebar::Sidebar(ContentView &content, QWidget *parent) : QWidget(parent), m_con
 void Sidebar::syncSelection()
 {
     for (SidebarRow *row : std::as_const(m_rows))
-        row->setSelected(m_content.section() == row->section());
+        row->setSelected(m_host.section() == row->section());
 }
 
 void Sidebar::syncCount()
 {
-    row(AppSection::Closet)->setCountText(QString::number(m_content.closetPieces().size()));
+    row(AppSection::Closet)->setCountText(QString::number(m_host.closetPieces().size()));
 }
 
 void Sidebar::syncStatus()
 {
-    StylistService *stylist = m_content.stylist();
+    StylistService *stylist = m_host.stylist();
     if (!stylist || stylist->state().isReady())
         row(AppSection::Settings)->setStatus(std::nullopt);
     else

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QWidget>
 
-class ContentView;
+class PageHost;
 class QLabel;
 
 // The dot on the settings row while the model is not ready; its tooltip and
@@ -74,7 +74,7 @@ protected:
 
 // The window's first column: the mark, the four working sections, and the
 // settings row pinned to the bottom. It has no state of its own: it shows
-// the content view's section, closet count and the model state.
+// the window's section, closet count and the model state.
 class Sidebar : public QWidget
 {
     Q_OBJECT
@@ -83,7 +83,7 @@ public:
     static constexpr int idealWidth = 220;
     static constexpr int maximumWidth = 280;
 
-    explicit Sidebar(ContentView &content, QWidget *parent = nullptr);
+    explicit Sidebar(PageHost &host, QWidget *parent = nullptr);
 
     SidebarRow *row(AppSection section) const { return m_rows.value(section); }
     SidebarMark *mark() const { return m_mark; }
@@ -96,7 +96,7 @@ private:
     void syncCount();
     void syncStatus();
 
-    ContentView &m_content;
+    PageHost &m_host;
     SidebarMark *m_mark = nullptr;
     QHash<AppSection, SidebarRow *> m_rows;
 };

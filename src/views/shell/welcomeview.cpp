@@ -5,13 +5,13 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/garmentoutline.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/logomark.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
-#include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
+#include "views/shell/pagehost.h"
 #include "views/shell/welcomelayout.h"
 
 #include <QHBoxLayout>
@@ -333,8 +333,8 @@ void WelcomeBanner::paintEvent(QPaintEvent *)
     Theme::strokeInside(p, outer, bannerRadius, Theme::hairline().color());
 }
 
-WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
-    : ShellPage(QStringLiteral("Welcome"), parent), m_content(content)
+WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
+    : ShellPage(QStringLiteral("Welcome"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("welcomePage"));
     auto *outer = new QVBoxLayout(this);
@@ -384,21 +384,20 @@ WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
     // Step 1's actions: add, open the closet (with pieces only), and the shortcut.
     m_add = new GlassButton(QString(), Theme::accent());
     m_add->setObjectName(QStringLiteral("welcomeAdd"));
-    connect(m_add, &QAbstractButton::clicked, &content, [&content] { content.showAdd(); });
+    connect(m_add, &QAbstractButton::clicked, &host, [&host] { host.showAdd(); });
     m_openCloset = new GlassButton(QString());
     m_openCloset->setObjectName(QStringLiteral("welcomeOpenCloset"));
-    connect(m_openCloset, &QAbstractButton::clicked, &content,
-            [&content] { content.setSection(AppSection::Closet); });
+    connect(m_openCloset, &QAbstractButton::clicked, &host, [&host] { host.setSection(AppSection::Closet); });
     auto *shortcut = new TextBlock(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
                                    Theme::font(11, QFont::Normal, Theme::Design::Mono), Theme::textFaint());
     shortcut->setSingleLine(true);
     shortcut->setObjectName(QStringLiteral("welcomeShortcut"));
 
-    auto opener = [&content](const QString &label, const QString &objectName, AppSection section) {
+    auto opener = [&host](const QString &label, const QString &objectName, AppSection section) {
         auto *button = new GlassButton(label);
         button->setObjectName(objectName);
-        QObject::connect(button, &QAbstractButton::clicked, &content,
-                         [&content, section] { content.setSection(section); });
+        QObject::connect(button, &QAbstractButton::clicked, &host,
+                         [&host, section] { host.setSection(section); });
         return button;
     };
 
@@ -446,13 +445,13 @@ WelcomeView::WelcomeView(ContentView &content, QWidget *parent)
     column->addStretch(1);
 
     scroll->setWidget(canvas);
-    connect(&content, &ContentView::piecesChanged, this, &WelcomeView::syncCounts);
+    connect(&host, &PageHost::piecesChanged, this, &WelcomeView::syncCounts);
     syncCounts();
 }
 
 void WelcomeView::syncCounts()
 {
-    const qsizetype pieces = m_content.closetPieces().size();
+    const qsizetype pieces = m_host.closetPieces().size();
     m_greeting->setText(welcome::greeting(pieces));
     m_add->setLabel(welcome::addButtonTitle(pieces));
     m_openCloset->setLabel(welcome::openClosetTitle(pieces));

@@ -7,7 +7,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-class ContentView;
+class PageHost;
 class GlassButton;
 class TextBlock;
 
@@ -51,14 +51,14 @@ class WelcomeView : public ShellPage
 {
     Q_OBJECT
 public:
-    explicit WelcomeView(ContentView &content, QWidget *parent = nullptr);
+    explicit WelcomeView(PageHost &host, QWidget *parent = nullptr);
 
     WelcomeBanner *banner() const { return m_banner; }
 
 private:
     void syncCounts();
 
-    ContentView &m_content;
+    PageHost &m_host;
     WelcomeBanner *m_banner = nullptr;
     TextBlock *m_greeting = nullptr;
     GlassButton *m_add = nullptr;

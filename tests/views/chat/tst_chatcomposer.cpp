@@ -6,7 +6,7 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
 #include <QGraphicsOpacityEffect>

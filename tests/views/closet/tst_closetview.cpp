@@ -6,12 +6,12 @@
 #include "views/shared/emptystate.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/garmenttileview.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/palettestrip.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
 #include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 

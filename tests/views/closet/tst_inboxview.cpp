@@ -8,11 +8,11 @@
 #include "views/closet/addedititemview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
-#include "views/shell/glassbutton.h"
 #include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 

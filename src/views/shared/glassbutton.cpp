@@ -1,4 +1,4 @@
-#include "views/shell/glassbutton.h"
+#include "views/shared/glassbutton.h"
 
 #include "views/shared/icons.h"
 

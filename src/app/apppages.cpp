@@ -1,4 +1,4 @@
-#include "views/shell/shellpages.h"
+#include "app/apppages.h"
 
 #include "chat/chatengine.h"
 #include "views/chat/chatview.h"
@@ -8,25 +8,22 @@
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
 #include "views/shared/emptystate.h"
-#include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/pagehost.h"
 #include "views/shell/settingsview.h"
 #include "views/shell/shellpage.h"
-#include "views/shell/themedlabel.h"
 #include "views/shell/welcomeview.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
 
-// Plugging a page in: replace the section's or route's line below with the
-// page's own constructor, e.g.
+// Plugging a page in: replace the section's or route's one line below with
+// the page's own constructor, e.g.
 //     case AppSection::Tags:
-//         return new TagsView(content);
-// The page derives from ShellPage, takes what it needs from `content`
-// (lists, navigator, stylist, inbox, toasts, sheets) and sets its own title.
-
-namespace shellpages {
+//         return new TagsView(host);
+// The page derives from ShellPage, takes what it needs from `host` (lists,
+// navigator, stylist, inbox, toasts, sheets) and sets its own title.
 
 namespace {
 
@@ -42,68 +39,72 @@ ShellPage *makeNoticePage(const QString &pageTitle, const QString &title, const 
     return page;
 }
 
+// The page of a piece, drafts included: a route may name a piece still in
+// the photo inbox.
+ShellPage *makePiecePage(const QUuid &id, PageHost &host)
+{
+    for (const GarmentPtr &piece : host.allPieces()) {
+        if (piece->id() == id)
+            return new ItemDetailView(host, piece);
+    }
+    return makeNoticePage(QString(), ItemDetailView::goneTitle(), ItemDetailView::goneMessage(),
+                          QStringLiteral("pieceGonePage"));
+}
+
+// The engine is made on the first visit and kept for the window's life.
+ShellPage *makeChatPlaceholder(PageHost &host)
+{
+    host.chatEngine();
+    return PageFactory::makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
+}
+
 } // namespace
 
-ShellPage *makeEmptyPage(const QString &title, const QString &objectName)
+const AppPages &AppPages::instance()
 {
-    auto *page = new ShellPage(title);
-    page->setObjectName(objectName);
-    return page;
+    static const AppPages pages;
+    return pages;
 }
 
-ShellPage *makeSectionPage(std::optional<AppSection> section, ContentView &content)
+ShellPage *AppPages::makeSectionPage(std::optional<AppSection> section, PageHost &host) const
 {
     if (!section)
-        return new WelcomeView(content);
+        return new WelcomeView(host);
 
+    // One line per section.
     switch (*section) {
     case AppSection::Closet:
-        return new ClosetView(content);
-
+        return new ClosetView(host);
     case AppSection::Tags:
-        return new TagsView(content);
-
+        return new TagsView(host);
     case AppSection::Lenses:
         return makeEmptyPage(QStringLiteral("Lenses"), QStringLiteral("lensesPage"));
-
     case AppSection::Chat:
-        // The engine is made on the first visit and kept for the window's life.
-        if (ChatEngine *engine = content.chatEngine())
-            return new ChatView(content.host(), *engine);
-        return makeEmptyPage(QStringLiteral("Chat"), QStringLiteral("chatPage"));
-
+        return host.chatEngine() ? static_cast<ShellPage *>(new ChatView(host, *host.chatEngine()))
+                                 : makeChatPlaceholder(host);
     case AppSection::Settings:
-        return new SettingsView(content);
+        return new SettingsView(host);
     }
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 
-ShellPage *makeRoutePage(const Route &route, ContentView &content)
+ShellPage *AppPages::makeRoutePage(const Route &route, PageHost &host) const
 {
-    if (const Route::Garment *g = route.asGarment()) {
-        // Drafts too: a route may name a piece still in the photo inbox.
-        for (const GarmentPtr &piece : content.allPieces()) {
-            if (piece->id() == g->id)
-                return new ItemDetailView(content, piece);
-        }
-        return makeNoticePage(QString(), ItemDetailView::goneTitle(), ItemDetailView::goneMessage(),
-                              QStringLiteral("pieceGonePage"));
-    }
-
+    // One line per route.
+    if (const Route::Garment *g = route.asGarment())
+        return makePiecePage(g->id, host);
     if (const Route::LensIntro *l = route.asLensIntro())
         return makeEmptyPage(l->lens.name, QStringLiteral("lensPage"));
-
     if (const Route::Result *r = route.asResult())
         return makeEmptyPage(r->result.title, QStringLiteral("resultPage"));
-
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 
-QDialog *makeAddSheet(ContentView &content)
+QDialog *AppPages::makeAddSheet(PageHost &host) const
 {
-    QPointer<ContentView> shell(&content);
-    auto *sheet = new AddEditItemView(AddEditMode::add(), content.knownBrands(), content.store(),
-                                      content.stylist(), [shell](const GarmentPtr &saved) {
+    QPointer<PageHost> shell(&host);
+    auto *sheet = new AddEditItemView(AddEditMode::add(), host.knownBrands(), host.store(), host.stylist(),
+                                      [shell](const GarmentPtr &saved) {
                                           if (!shell)
                                               return;
                                           // The closet may already hold the saved piece: count the others.
@@ -118,17 +119,15 @@ QDialog *makeAddSheet(ContentView &content)
     return sheet;
 }
 
-QDialog *makeInboxSheet(ContentView &content)
+QDialog *AppPages::makeInboxSheet(PageHost &host) const
 {
-    QPointer<ContentView> shell(&content);
-    auto *sheet = new InboxView(*content.inbox(), content.knownBrands(), [shell](const QString &text) {
+    QPointer<PageHost> shell(&host);
+    auto *sheet = new InboxView(*host.inbox(), host.knownBrands(), [shell](const QString &text) {
         if (shell)
             shell->showToast(text);
     });
-    sheet->setDrafts(content.inboxDrafts());
-    QObject::connect(&content, &ContentView::piecesChanged, sheet,
+    sheet->setDrafts(host.inboxDrafts());
+    QObject::connect(&host, &PageHost::piecesChanged, sheet,
                      [sheet, shell] { sheet->setDrafts(shell->inboxDrafts()); });
     return sheet;
 }
-
-} // namespace shellpages

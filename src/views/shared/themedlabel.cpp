@@ -1,4 +1,4 @@
-#include "views/shell/themedlabel.h"
+#include "views/shared/themedlabel.h"
 
 #include <QEvent>
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "views/shell/appsection.h"
+#include "views/shell/route.h"
+
+#include <QString>
+#include <optional>
+
+class PageHost;
+class QDialog;
+class ShellPage;
+
+// Which page each section and each route shows, and which sheet each menu
+// command opens. The shell knows no page: the window is put together with
+// the application's factory, and the content view asks it for every page it
+// shows and owns what it makes.
+class PageFactory
+{
+public:
+    virtual ~PageFactory() = default;
+
+    // The root page of a section; none is the welcome page.
+    virtual ShellPage *makeSectionPage(std::optional<AppSection> section, PageHost &host) const = 0;
+    // The page a route on the navigation path shows.
+    virtual ShellPage *makeRoutePage(const Route &route, PageHost &host) const = 0;
+    // The add form in add mode, and the photo inbox sheet.
+    virtual QDialog *makeAddSheet(PageHost &host) const = 0;
+    virtual QDialog *makeInboxSheet(PageHost &host) const = 0;
+
+    // A page with the given title and nothing under it, shown by a section or
+    // route whose page is not built yet.
+    static ShellPage *makeEmptyPage(const QString &title, const QString &objectName);
+};
