@@ -6,11 +6,11 @@
 #include "views/chat/composerrules.h"
 #include "views/chat/photointake.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/glassbutton.h"
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "model/modelsettings.h"
 #include "views/chat/chatpanels.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/glassbutton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -76,7 +76,8 @@ ChatPopover::ChatPopover(QWidget *content, int width, QWidget *parent) : QFrame(
 
 void ChatPopover::popUp(QWidget *anchor)
 {
-    adjustSize();
+    // Wrapped texts need the height for the panel's fixed width.
+    resize(width(), layout()->totalHeightForWidth(width()));
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
     QRect frame(QPoint(below.x() - width() / 2, below.y() - shadowMargin), size());
     const QWidget *window = anchor->window();

@@ -7,12 +7,12 @@
 #include "views/chat/messagelist.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twinenest.h"
-#include "views/shared/glassbutton.h"
 #include "views/shell/pagehost.h"
 
 #include <QClipboard>
@@ -163,13 +163,42 @@ private:
     ThemeColor m_colour;
 };
 
-// The empty chat: centred, with room above and below.
+// The empty chat: centred, with room above and below. The suggestions wrap
+// within the width they get, at most 560 points.
 class EmptyChat : public QWidget
 {
 public:
     using QWidget::QWidget;
+    void setSuggestions(QWidget *box, FlowLayout *flow)
+    {
+        m_box = box;
+        m_flow = flow;
+        fit(width());
+    }
+    void fit(int width)
+    {
+        if (!m_box)
+            return;
+        const int boxWidth = qMax(1, qMin(suggestionsWidth, width - 2 * pageInset));
+        m_box->setFixedSize(boxWidth, m_flow->heightForWidth(boxWidth));
+    }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+    int heightForWidth(int width) const override
+    {
+        const_cast<EmptyChat *>(this)->fit(width);
+        return layout()->totalHeightForWidth(width);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        fit(width());
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QWidget *m_box = nullptr;
+    FlowLayout *m_flow = nullptr;
 };
 
 GlassButton *headerButton(const QString &label, const QString &symbol, const QString &objectName,
@@ -281,8 +310,8 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     emptyColumn->addWidget(m_emptyMessage);
     m_suggestionBox = new QWidget(m_empty);
     m_suggestionBox->setObjectName(QStringLiteral("chatSuggestions"));
-    m_suggestionBox->setMaximumWidth(suggestionsWidth);
     m_suggestionFlow = new FlowLayout(m_suggestionBox, 8);
+    m_suggestionFlow->setContentsMargins(0, 0, 0, 0);
     emptyColumn->addWidget(m_suggestionBox, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_list->setEmptyState(m_empty);
@@ -290,11 +319,21 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     // The foot: the error line (its room kept) and the message box.
     auto *foot = new QWidget(this);
     foot->setObjectName(QStringLiteral("chatFoot"));
-    auto *footColumn = new QVBoxLayout(foot);
-    footColumn->setContentsMargins(pageInset, footTop, pageInset, footBottom);
+    // The error line and the box share the message column's width, centred.
+    auto *footRow = new QHBoxLayout(foot);
+    footRow->setContentsMargins(pageInset, footTop, pageInset, footBottom);
+    footRow->setSpacing(0);
+    auto *footInner = new QWidget(foot);
+    footInner->setMaximumWidth(MessageList::columnWidth);
+    footInner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    footRow->addStretch(1);
+    footRow->addWidget(footInner, 1000);
+    footRow->addStretch(1);
+    auto *footColumn = new QVBoxLayout(footInner);
+    footColumn->setContentsMargins(0, 0, 0, 0);
     footColumn->setSpacing(0);
 
-    m_errorLine = new QWidget(foot);
+    m_errorLine = new QWidget(footInner);
     m_errorLine->setObjectName(QStringLiteral("chatErrorLine"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 0, 0, errorGap);
@@ -306,11 +345,9 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
     m_errorText->setSingleLine(true);
     errorRow->addWidget(m_errorText, 1);
-    m_errorLine->setMaximumWidth(MessageList::columnWidth);
-    footColumn->addWidget(m_errorLine, 0, Qt::AlignHCenter);
+    footColumn->addWidget(m_errorLine);
 
-    m_composer = new ChatComposer(engine, engine.stylist(), engine.settings(), foot);
-    m_composer->setMaximumWidth(MessageList::columnWidth);
+    m_composer = new ChatComposer(engine, engine.stylist(), engine.settings(), footInner);
     connect(m_composer, &ChatComposer::importRequested, this, &ChatView::openChooser);
     connect(m_composer, &ChatComposer::photosPasted, this, [this](const QMimeData *data) {
         if (data)
@@ -381,6 +418,7 @@ void ChatView::syncEmptyState()
             chip->show();
         }
     }
+    static_cast<EmptyChat *>(m_empty)->setSuggestions(m_suggestionBox, m_suggestionFlow);
     m_empty->updateGeometry();
     m_list->setEmptyState(m_empty);
 }
