@@ -233,7 +233,9 @@ int MessageRow::layoutParts(int width, bool apply) const
     };
     if (m_assistant) {
         for (ChatCardView *card : m_cards) {
-            const int cardWidth = qMin(width, card->maximumWidth());
+            // A card asks for the width it wants; the column gives it up to its own.
+            const int wanted = card->sizeHint().width();
+            const int cardWidth = wanted > 0 ? qMin(width, wanted) : width;
             const int height = heightAt(card, cardWidth);
             if (apply)
                 card->setGeometry(0, y > 0 ? y + assistantGap : 0, cardWidth, height);
