@@ -7,7 +7,8 @@
 
 // The glass button of the shell's pages: a capsule of translucent surface
 // with a hairline edge, or, prominent, filled with a tint and labelled in
-// the on-accent colour. Large control size. The label is plain text.
+// the on-accent colour. Large control size unless made small. The label is
+// plain text.
 class GlassButton : public QAbstractButton
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
     // A button that destroys something draws its label in the danger colour.
     bool isDestructive() const { return m_destructive; }
     void setDestructive(bool destructive);
+    // The small control size: a smaller label and less padding, for
+    // buttons inside cards.
+    bool isSmall() const { return m_small; }
+    void setSmall(bool small);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,4 +49,5 @@ private:
     bool m_hover = false;
     QString m_symbol;
     bool m_destructive = false;
+    bool m_small = false;
 };
