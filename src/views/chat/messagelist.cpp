@@ -203,6 +203,9 @@ void MessageList::remeasure(qsizetype index)
     if (height == entry.height)
         return;
     const int delta = height - entry.height;
+    // The newest row growing under a list that shows its end (the working
+    // pill's thought panel) keeps the end in sight.
+    const bool followEnd = index == m_entries.size() - 1 && isAtBottom() && m_synced;
     entry.height = height;
     recomputeOffsets();
     updateRange();
@@ -214,6 +217,8 @@ void MessageList::remeasure(qsizetype index)
         m_laying = false;
     }
     relayout();
+    if (followEnd)
+        scrollToBottom(false);
 }
 
 void MessageList::relayout()

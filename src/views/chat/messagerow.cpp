@@ -36,6 +36,9 @@ int heightAt(const QWidget *widget, int width)
 int textWidth(const QLabel *label, int limit)
 {
     const QFontMetrics fm(label->font());
+    // A long text fills the width whatever its lines; no need to measure it.
+    if (label->text().size() * fm.averageCharWidth() > 4 * limit)
+        return limit;
     int widest = 0;
     for (const QStringView line : QStringView(label->text()).split(QLatin1Char('\n'))) {
         widest = qMax(widest, fm.horizontalAdvance(line.toString()));
@@ -189,6 +192,7 @@ void MessageRow::refreshTail()
         }
         if (m_text->text() != text) {
             m_text->setText(text);
+            m_textHeightWidth = -1;
             m_text->setAccessibleName(text);
         }
     } else {
@@ -243,7 +247,7 @@ int MessageRow::layoutParts(int width, bool apply) const
         }
         if (m_text) {
             const int w = textWidth(m_text, qMin(width, assistantTextWidth));
-            const int height = m_text->heightForWidth(w);
+            const int height = textHeight(w);
             if (apply)
                 m_text->setGeometry(0, y > 0 ? y + assistantGap : 0, w, height);
             step(height, assistantGap);
@@ -263,7 +267,7 @@ int MessageRow::layoutParts(int width, bool apply) const
     }
     if (m_text) {
         const int inner = textWidth(m_text, qMin(width, bubbleWidth) - 2 * bubblePadAcross);
-        const int height = m_text->heightForWidth(inner);
+        const int height = textHeight(inner);
         const int top = y > 0 ? y + userGap : 0;
         if (apply) {
             m_text->setGeometry(width - bubblePadAcross - inner, top + bubblePadUpDown, inner, height);
@@ -271,6 +275,17 @@ int MessageRow::layoutParts(int width, bool apply) const
         step(height + 2 * bubblePadUpDown, userGap);
     }
     return y;
+}
+
+int MessageRow::textHeight(int width) const
+{
+    // Laying a long text out is the costly part of a row; once per text and width.
+    if (width != m_textHeightWidth || m_text->text().size() != m_textHeightLength) {
+        m_textHeightWidth = width;
+        m_textHeightLength = m_text->text().size();
+        m_textHeight = m_text->heightForWidth(width);
+    }
+    return m_textHeight;
 }
 
 int MessageRow::arrange(int width)

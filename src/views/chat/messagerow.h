@@ -80,6 +80,7 @@ protected:
 
 private:
     int layoutParts(int width, bool apply) const;
+    int textHeight(int width) const;
     void applyTheme();
 
     ChatMessagePtr m_message;
@@ -90,4 +91,7 @@ private:
     MessagePhotos *m_photos = nullptr;
     QLabel *m_text = nullptr;
     QPointer<WorkingPill> m_pill;
+    mutable int m_textHeightWidth = -1;
+    mutable qsizetype m_textHeightLength = -1;
+    mutable int m_textHeight = 0;
 };
