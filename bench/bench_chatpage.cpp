@@ -112,15 +112,15 @@ void BM_OpenChatTwoThousand(benchmark::State &state)
 }
 BENCHMARK(BM_OpenChatTwoThousand)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// 200 KB of answer in 2,000 pieces.
+// 200 KB of answer in 2,000 pieces, in paragraphs of about 500 characters
+// as a long answer is written.
 SseScript longAnswer()
 {
     SseScript script;
-    const QString piece = QStringLiteral("The olive crewneck goes with cream linen and a charcoal coat. ")
-                              .repeated(2)
-                              .left(100);
+    const QString piece =
+        QStringLiteral("The olive crewneck goes with cream linen and a charcoal coat. ").repeated(2).left(99);
     for (int i = 0; i < 2000; ++i)
-        script.content(piece);
+        script.content(piece + (i % 5 == 4 ? QStringLiteral("\n") : QStringLiteral(" ")));
     return script.done();
 }
 
@@ -145,6 +145,10 @@ void streamAnswer(benchmark::State &state, bool withPage)
             content->resize(1280, 800);
             content->show();
             content->setSection(AppSection::Chat);
+            // The window's first showing is not part of the answer.
+            if (!QTest::qWaitForWindowExposed(content.get()))
+                state.SkipWithError("the window did not show");
+            QTest::qWait(50);
             engine = content->chatEngine();
         } else {
             alone = std::make_unique<ChatEngine>(*store, setup.settings, setup.stylist);
