@@ -1,5 +1,7 @@
 #include "app/apppages.h"
 
+#include "chat/chatengine.h"
+#include "views/chat/chatview.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
 #include "views/closet/inboxview.h"
@@ -81,7 +83,8 @@ ShellPage *AppPages::makeSectionPage(std::optional<AppSection> section, PageHost
     case AppSection::Lenses:
         return new LensesView(host);
     case AppSection::Chat:
-        return makeChatPlaceholder(host);
+        return host.chatEngine() ? static_cast<ShellPage *>(new ChatView(host, *host.chatEngine()))
+                                 : makeChatPlaceholder(host);
     case AppSection::Settings:
         return new SettingsView(host);
     }
