@@ -85,6 +85,14 @@ void ChatEngine::setLiveIsReasoning(bool reasoning)
     Q_EMIT liveIsReasoningChanged();
 }
 
+void ChatEngine::setStreamedAnswer(const ChatMessagePtr &message, const QString &text)
+{
+    if (!message || message->text() == text)
+        return;
+    message->setText(text);
+    Q_EMIT answerStreamed(message->id());
+}
+
 void ChatEngine::setOnDeviceSession(std::shared_ptr<OnDeviceSession> session)
 {
     m_onDeviceSession = std::move(session);

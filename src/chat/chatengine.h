@@ -74,6 +74,9 @@ public:
     void setLiveThought(const QString &text);
     bool liveIsReasoning() const { return m_liveIsReasoning; }
     void setLiveIsReasoning(bool reasoning);
+    // Writes a flush of the streamed answer into its message and names the
+    // message, so the screen redraws that one row while the reply streams.
+    void setStreamedAnswer(const ChatMessagePtr &message, const QString &text);
 
     // The running turn's state, read by the tools.
     // Stored names of this turn's photos: "photo1" is the first.
@@ -234,6 +237,9 @@ Q_SIGNALS:
     void errorChanged();
     void liveThoughtChanged();
     void liveIsReasoningChanged();
+    // The streamed answer written into this message changed (at most once
+    // per flush of the answer buffer).
+    void answerStreamed(const QUuid &messageId);
     // A turn's task has ended, stopped or not.
     void turnTaskEnded();
 

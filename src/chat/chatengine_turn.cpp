@@ -295,7 +295,7 @@ QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
         co_return AttachmentNotes::linkFailureNote(n, failure);
     }
 
-    auto fetching = LinkReader::downloadImage(read->imageURL, store, token);
+    auto fetching = LinkReader::downloadImage(read->imageURL, store, token, url.host());
     const std::optional<QString> imageName = co_await std::move(fetching);
     AttachmentNotes::LinkPhoto photo;
     if (imageName) {

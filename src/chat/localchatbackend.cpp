@@ -105,7 +105,7 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
             return;
         const ChatMessagePtr message = assistant.lock();
         if (message && owner->currentAssistant() == message)
-            message->setText(text);
+            owner->setStreamedAnswer(message, text);
     });
     return live;
 }

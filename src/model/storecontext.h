@@ -7,6 +7,7 @@
 #include "model/lensrun.h"
 #include "model/storedrecord.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -94,6 +95,9 @@ public:
     // fails the save too; that one change is dropped, since writing it could
     // never succeed.
     bool save();
+    // When the store last saved: at open, the file's own time (invalid for
+    // a new store); then the time of this context's last save.
+    QDateTime lastSaved() const { return m_lastSaved; }
     QString lastError() const { return m_lastError; }
 
     void recordChanged(StoredRecord *record) override;
@@ -140,6 +144,8 @@ private:
     QString m_connectionName;
     QString m_filePath;
     QString m_lastError;
+    QDateTime m_lastSaved;
+    bool m_lastWriteCollided = false; // the last failed write hit a unique id
     std::unique_ptr<Statements> m_statements;
 
     Live<Garment> m_garments;

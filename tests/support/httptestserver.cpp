@@ -159,6 +159,12 @@ HttpTestServer::Response &HttpTestServer::Response::withCloseMidStream()
     return *this;
 }
 
+HttpTestServer::Response &HttpTestServer::Response::withMissingBytes(qint64 count)
+{
+    missingBytes = count;
+    return *this;
+}
+
 HttpTestServer::Response &HttpTestServer::Response::withoutFraming()
 {
     unframed = true;
@@ -345,7 +351,8 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
         writeEndless(socket, chunk);
         return;
     }
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    head +=
+        "Content-Length: " + QByteArray::number(response.body.size() + response.missingBytes) + "\r\n\r\n";
     socket->write(head);
     if (request.method != "HEAD")
         socket->write(response.body);

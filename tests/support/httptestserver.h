@@ -94,6 +94,9 @@ public:
         // server that frames its answer by closing). Nothing at this level
         // then tells a cut body from a whole one.
         bool unframed = false;
+        // Full only: the Content-Length promises this many bytes more than
+        // the body, and the connection closes after the body (a body cut short).
+        qint64 missingBytes = 0;
 
         static Response full(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain; charset=utf-8");
@@ -111,6 +114,7 @@ public:
         Response &withCloseMidStream();
         Response &withResetMidStream();
         Response &withoutFraming();
+        Response &withMissingBytes(qint64 count);
     };
 
     using Handler = std::function<Response(const Request &)>;
