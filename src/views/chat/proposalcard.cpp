@@ -241,9 +241,9 @@ void ProposalCard::add()
         button->setEnabled(false);
     const ProposalDraft draft = m_draft;
     ChatEngine &engine = m_engine;
-    const GarmentPtr piece = engine.addProposal(draft);
-    // Nothing was stored (the card could not be written): the button is
-    // offered again, if the card is still there.
+    const GarmentPtr piece = engine.addProposal(draft).piece;
+    // Nothing was stored (the card could not be written or saved): the
+    // button is offered again, if the card is still there.
     if (!piece && button)
         button->setEnabled(true);
 }
