@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -216,6 +217,22 @@ int main(int argc, char *argv[])
                         300))
                     return 1;
             }
+        }
+
+        // The keyboard on the outfit's second piece.
+        content.navigator()->setPath({Route::result(lenses.at(0), outfit)});
+        shots::settle(200);
+        if (auto *flow = content.findChild<QWidget *>(QStringLiteral("outfitPieces"))) {
+            content.activateWindow();
+            for (int i = 0; i < 20 && !content.isActiveWindow(); ++i)
+                shots::settle(50);
+            flow->setFocus(Qt::TabFocusReason);
+            QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            QCoreApplication::sendEvent(flow, &right);
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("result-outfit-keyboard-%1.png").arg(suffix)),
+                              300))
+                return 1;
         }
 
         CardFrame frame;

@@ -29,6 +29,12 @@ GlassButton::GlassButton(const QString &label, const ThemeColor &tint, QWidget *
     m_tint = tint;
 }
 
+void GlassButton::setTint(const ThemeColor &tint)
+{
+    m_tint = tint;
+    update();
+}
+
 void GlassButton::setLabel(const QString &label)
 {
     if (label == m_label)

@@ -21,6 +21,9 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString &label);
     bool isProminent() const { return m_tint.has_value(); }
+    std::optional<ThemeColor> tint() const { return m_tint; }
+    // Makes the button prominent in another tint.
+    void setTint(const ThemeColor &tint);
     // A symbol before the label; empty for none. With no label the button is
     // a circle showing the symbol alone (give it an accessible name and a
     // tooltip).
