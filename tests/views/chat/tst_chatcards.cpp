@@ -46,6 +46,7 @@ private Q_SLOTS:
     void garmentsCardShowsItsPiecesInTheCardsOrder();
     void confirmCardAnswers_data();
     void confirmCardAnswers();
+    void aFailedSaveIsToldUnderTheCard();
     void paletteRewritesOnlyThePickedColour();
     void removingAColourKeepsTheOthersInOrder();
     void theLastColourCannotBeRemoved();
@@ -426,6 +427,36 @@ void TestChatCards::confirmCardAnswers()
     const QList<Garment::Row> left = piecesOnDisk();
     QCOMPARE(std::any_of(left.begin(), left.end(), [&](const Garment::Row &r) { return r.id == id; }),
              pieceLeft);
+}
+
+void TestChatCards::aFailedSaveIsToldUnderTheCard()
+{
+    const GarmentPtr piece =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Old jumper")));
+    const ChatMessagePtr message =
+        post({ChatCard::Confirm{QStringLiteral("c1"), QStringLiteral("Remove Old jumper?"), QString(),
+                                piece->id(), std::nullopt},
+              ChatCard::Proposal{draft("p1", "Linen shirt", {"#6f8a4e"}), std::nullopt}});
+    ChatCardView *confirm = show(message, 0);
+    ChatCardView *proposal = show(message, 1);
+    QVERIFY(m_bed->setSavesRefused(true));
+
+    QVERIFY(click(confirm, "confirmRemove"));
+    QCOMPARE(confirm->failure(), ChatEngine::saveFailedText());
+    // Nothing happened: the piece is there and the card still asks.
+    QVERIFY(part(confirm, "confirmRemove"));
+    QCOMPARE(piecesOnDisk().size(), 1);
+
+    QVERIFY(click(proposal, "proposalAdd"));
+    QCOMPARE(proposal->failure(), ChatEngine::saveFailedText());
+    QVERIFY(part(proposal, "proposalAdd")->isEnabled());
+    QCOMPARE(piecesOnDisk().size(), 1);
+
+    // Once saving works again the answer goes through and the line goes.
+    QVERIFY(m_bed->setSavesRefused(false));
+    QVERIFY(click(confirm, "confirmKeep"));
+    QVERIFY(confirm->failure().isEmpty());
+    QCOMPARE(textOf(confirm, "confirmAnswer"), QStringLiteral("Kept."));
 }
 
 void TestChatCards::paletteRewritesOnlyThePickedColour()
