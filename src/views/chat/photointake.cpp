@@ -3,6 +3,7 @@
 #include "model/imagestore.h"
 #include "model/incomingphotos.h"
 #include "model/photodecode.h"
+#include "readers/linkreader.h"
 
 #include <QBuffer>
 #include <QFile>
