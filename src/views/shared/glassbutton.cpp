@@ -1,5 +1,6 @@
 #include "views/shared/glassbutton.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 
 #include <QKeyEvent>
@@ -117,7 +118,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
     const QFont font = Theme::font(labelPoints, QFont::DemiBold);
     p.setPen(label);
