@@ -33,9 +33,10 @@ SheetLayer::~SheetLayer()
 {
     // The sheet goes with the layer's children, after this part of the layer
     // is gone: it must no longer call back.
-    if (m_sheet) {
-        m_sheet->removeEventFilter(this);
-        disconnect(m_sheet, nullptr, this, nullptr);
+    // Closed sheets may still wait for their deferred delete.
+    for (QDialog *sheet : findChildren<QDialog *>(Qt::FindDirectChildrenOnly)) {
+        sheet->removeEventFilter(this);
+        disconnect(sheet, nullptr, this, nullptr);
     }
     if (parentWidget())
         parentWidget()->removeEventFilter(this);

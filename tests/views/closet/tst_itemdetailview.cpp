@@ -452,10 +452,13 @@ void TestItemDetailView::twoTagsAddedInARowWithReturn()
         auto *addTag = find<QAbstractButton>(QStringLiteral("addTagButton"));
         QVERIFY(addTag);
         QTRY_VERIFY(addTag->isVisible());
-        // The button is clicked where it shows, not over a chip.
-        QWidget *atButton =
-            addTag->window()->childAt(addTag->mapTo(addTag->window(), addTag->rect().center()));
-        QVERIFY(atButton == addTag || addTag->isAncestorOf(atButton));
+        // Once the page has laid out, the button is what shows at its own
+        // middle, not a chip drawn over it.
+        const auto onTop = [addTag] {
+            QWidget *w = addTag->window()->childAt(addTag->mapTo(addTag->window(), addTag->rect().center()));
+            return w == addTag || addTag->isAncestorOf(w);
+        };
+        QTRY_VERIFY(onTop());
         QTest::mouseClick(addTag, Qt::LeftButton);
         auto *field = find<QLineEdit>(QStringLiteral("tagField"));
         QTRY_VERIFY(field && field->hasFocus());
