@@ -38,7 +38,7 @@ bool fromTheEnvironment(const QMessageLogContext &context, const QString &messag
                                         "ALSA",
                                         "QStandardPaths",
                                         "XDG_RUNTIME_DIR",
-                                        "propagateSizeHints",
+                                        "This plugin does not support", // the offscreen platform
                                         "Fontconfig",
                                         "no visible button named"};
     for (const char *word : noise) {
