@@ -64,9 +64,10 @@ QString currencySymbol(const QLocale &locale, const QString &code)
 
 QString currencyText(double amount, const QString &code, const QLocale &locale)
 {
-    // The C locale has no money format of its own and writes the sign after
-    // the amount ("0$"); it reads as US English instead ("$0").
-    const QLocale reading =
-        locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
-    return reading.toCurrencyString(amount, currencySymbol(reading, code), 0);
+    // The C locale has no money format of its own and would write "0$"; it
+    // writes the sign first, as English does.
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates)
+            .toCurrencyString(amount, currencySymbol(locale, code), 0);
+    return locale.toCurrencyString(amount, currencySymbol(locale, code), 0);
 }

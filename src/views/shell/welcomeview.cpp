@@ -11,10 +11,13 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
+#include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 #include "views/shell/welcomelayout.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <QScrollArea>
@@ -143,6 +146,50 @@ struct StepChipSpec
 {
     QString text;
     std::optional<Tone> tone;
+    // A chip with an action is a button that runs it.
+    std::function<void()> action = {};
+};
+
+// A chip that opens something: the chip itself, with the keyboard's focus
+// ring around it; Return and Space press it too.
+class ChipLink : public QAbstractButton
+{
+public:
+    ChipLink(const StepChipSpec &spec, bool dashed, QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(spec.text);
+        m_chip = new Chip(spec.text, spec.tone, dashed, this);
+        m_chip->setObjectName(QStringLiteral("stepChip"));
+        m_chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Room around the chip for the focus ring.
+        m_chip->setGeometry(QRect(QPoint(ring, ring), m_chip->sizeHint()));
+        setFixedSize(m_chip->sizeHint() + QSize(2 * ring, 2 * ring));
+        connect(this, &QAbstractButton::clicked, this, spec.action);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintFocusRing(p, QRectF(rect()), height() / 2.0);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int ring = 3;
+    Chip *m_chip;
 };
 
 // One numbered step: rail and card. `actions` are laid out in the card's last row.
@@ -187,6 +234,12 @@ QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const 
         auto *flow = new FlowLayout(chipBox, 6);
         flow->setContentsMargins(0, 0, 0, 0);
         for (const StepChipSpec &chip : chips) {
+            if (chip.action) {
+                auto *link = new ChipLink(chip, dashedChips, chipBox);
+                link->setObjectName(QStringLiteral("stepChipLink"));
+                flow->addWidget(link);
+                continue;
+            }
             auto *capsule = new Chip(chip.text, chip.tone, dashedChips, chipBox);
             capsule->setObjectName(QStringLiteral("stepChip"));
             flow->addWidget(capsule);
@@ -402,8 +455,12 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     };
 
     QList<StepChipSpec> lensChips;
+    // Each lens chip opens its lens's page over the lens list.
     for (const Lens &lens : Lens::builtIns())
-        lensChips.append({lens.name, lens.tone});
+        lensChips.append({lens.name, lens.tone, [&host, lens] {
+                              host.setSection(AppSection::Lenses);
+                              host.navigator()->push(Route::lensIntro(lens, false));
+                          }});
 
     auto *steps = new QVBoxLayout;
     steps->setSpacing(0);

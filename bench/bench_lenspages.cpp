@@ -1,0 +1,177 @@
+// The lens pages on a closet of 10,000 pieces. Prints, from one run:
+// - a scope chip toggled on the lens page (the scope, its lines, the chips
+//   and the run gate worked out again) against loading the pieces from the
+//   store file (goal: at most 0.1);
+// - opening the lens list (made, laid out and painted once) with 10,000
+//   pieces and 500 stored runs against opening it on an empty store (goal:
+//   at most 1.5);
+// - one keystroke in the piece picker's search over 10,000 pieces (the
+//   tiles filtered and handed to the grid) against loading the pieces
+//   (goal: at most 0.1).
+#include "app/apppages.h"
+#include "benchsupport.h"
+#include "model/lens.h"
+#include "model/lensrun.h"
+#include "model/storecontext.h"
+#include "views/lens/lensesview.h"
+#include "views/lens/lensintroview.h"
+#include "views/lens/piecepickersheet.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using benchsupport::scratch;
+
+namespace {
+
+constexpr int Pieces = 10000;
+constexpr int Runs = 500;
+constexpr QSize Viewport(1100, 800);
+
+const Lens &curator()
+{
+    return Lens::builtIns().at(2);
+}
+
+struct Bench
+{
+    QString closetFile;
+    QString runsFile;
+    QString emptyFile;
+    std::unique_ptr<StoreContext> closet;
+    std::unique_ptr<StoreContext> withRuns;
+    std::unique_ptr<StoreContext> empty;
+    std::unique_ptr<ContentView> closetWindow;
+    std::unique_ptr<ContentView> runsWindow;
+    std::unique_ptr<ContentView> emptyWindow;
+    QImage canvas{Viewport, QImage::Format_ARGB32_Premultiplied};
+
+    Bench()
+    {
+        closetFile = benchsupport::closetStore(QStringLiteral("lens-closet.store"), Pieces);
+        runsFile = benchsupport::closetStore(QStringLiteral("lens-runs.store"), Pieces);
+        emptyFile = scratch().filePath(QStringLiteral("lens-empty.store"));
+        closet = StoreContext::open(closetFile);
+        withRuns = StoreContext::open(runsFile);
+        empty = StoreContext::open(emptyFile);
+        // 500 runs spread over the built-in lenses and a few hundred others.
+        const QList<GarmentPtr> pieces = withRuns->closetLists().closetPieces;
+        for (int i = 0; i < Runs; ++i) {
+            LensResult result;
+            result.title = QStringLiteral("Run %1").arg(i);
+            result.note = QStringLiteral("A note on what the run found, as long as a model writes it.");
+            for (int k = 0; k < 4; ++k)
+                result.pieces.append(pieces.at((i * 7 + k) % pieces.size())->id());
+            const QString lensId =
+                i % 5 == 0 ? Lens::builtIns().at(i / 5 % 5).id : QUuid::createUuid().toString();
+            withRuns->insert(std::make_shared<LensRun>(
+                lensId, QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC).addSecs(60 * i),
+                result.toJsonBytes()));
+        }
+        withRuns->save();
+        closetWindow = std::make_unique<ContentView>(AppPages::instance(), closet.get());
+        runsWindow = std::make_unique<ContentView>(AppPages::instance(), withRuns.get());
+        emptyWindow = std::make_unique<ContentView>(AppPages::instance(), empty.get());
+    }
+};
+
+std::unique_ptr<Bench> theBench;
+
+Bench &bench()
+{
+    if (!theBench)
+        theBench = std::make_unique<Bench>();
+    return *theBench;
+}
+
+void BM_LensLoadFromStore(benchmark::State &state)
+{
+    const QString path = bench().closetFile;
+    for (auto _ : state) {
+        auto store = StoreContext::open(path);
+        benchmark::DoNotOptimize(store->garments().size());
+    }
+}
+BENCHMARK(BM_LensLoadFromStore)->Unit(benchmark::kMillisecond);
+
+void BM_LensScopeChipToggle(benchmark::State &state)
+{
+    Bench &b = bench();
+    LensIntroView page(b.closetWindow->host(), curator(), false);
+    page.resize(Viewport);
+    const QStringList tags = page.scope().tagsByFrequency();
+    const QString tag = tags.isEmpty() ? QStringLiteral("none") : tags.first();
+    for (auto _ : state) {
+        page.toggleTag(tag);
+        benchmark::DoNotOptimize(page.scope().runPieces().size());
+        benchmark::DoNotOptimize(page.canRun());
+    }
+}
+BENCHMARK(BM_LensScopeChipToggle)->Unit(benchmark::kMillisecond);
+
+void openList(benchmark::State &state, ContentView &window, QImage &canvas)
+{
+    for (auto _ : state) {
+        LensesView page(window.host());
+        page.resize(Viewport);
+        page.render(&canvas);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+
+void BM_LensListOpen10000Pieces500Runs(benchmark::State &state)
+{
+    openList(state, *bench().runsWindow, bench().canvas);
+}
+BENCHMARK(BM_LensListOpen10000Pieces500Runs)->Unit(benchmark::kMillisecond);
+
+void BM_LensListOpenEmptyStore(benchmark::State &state)
+{
+    openList(state, *bench().emptyWindow, bench().canvas);
+}
+BENCHMARK(BM_LensListOpenEmptyStore)->Unit(benchmark::kMillisecond);
+
+void BM_LensPickerKeystroke(benchmark::State &state)
+{
+    Bench &b = bench();
+    PiecePickerSheet sheet(b.closet->closetLists().closetPieces, {}, Tone::Sage);
+    sheet.resize(760, 580);
+    // Two searches in turn, so the shown tiles change every time.
+    const QString searches[] = {QStringLiteral("brand 1"), QStringLiteral("tag3")};
+    int i = 0;
+    for (auto _ : state) {
+        sheet.setSearch(searches[i++ % 2]);
+        benchmark::DoNotOptimize(sheet.shownPieces().size());
+    }
+}
+BENCHMARK(BM_LensPickerKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setAppearance(AppAppearance::Light);
+    Theme::setReducedMotion(true);
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    theBench.reset();
+
+    std::printf("\n");
+    reporter.printRatio("lens page scope chip toggle, 10,000 pieces / loading 10,000 pieces",
+                        "BM_LensScopeChipToggle", "BM_LensLoadFromStore", "at most 0.1");
+    reporter.printRatio("lens list open, 10,000 pieces and 500 runs / empty store",
+                        "BM_LensListOpen10000Pieces500Runs", "BM_LensListOpenEmptyStore", "at most 1.5");
+    reporter.printRatio("piece picker keystroke, 10,000 pieces / loading 10,000 pieces",
+                        "BM_LensPickerKeystroke", "BM_LensLoadFromStore", "at most 0.1");
+    return 0;
+}

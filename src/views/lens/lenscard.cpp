@@ -1,0 +1,398 @@
+#include "views/lens/lenscard.h"
+
+#include "views/shared/chip.h"
+#include "views/shared/icons.h"
+#include "views/shared/motionvalue.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/tonecolors.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSide = 44;
+constexpr qreal iconPoints = 20;
+constexpr qreal arrowPoints = 16;
+constexpr qreal namePoints = 20;
+constexpr qreal bodyPoints = 13;
+constexpr qreal runPoints = 9;
+constexpr int createIconSide = 48;
+constexpr qreal createIconPoints = 22;
+// Room around a tile's surface: above for its lift, below for its shadow.
+constexpr int roomAbove = 3;
+constexpr int roomBelow = 6;
+
+QFont nameFont()
+{
+    QFont f = Theme::font(namePoints, QFont::DemiBold, Theme::Design::Serif);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    return f;
+}
+
+void makeDecoration(QWidget *w)
+{
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setFocusPolicy(Qt::NoFocus);
+}
+
+// The shadow under a tile, from resting (0) to lifted (1): ink at 0.06, 1
+// down and tight, to ink at 0.12, 4 down, spread over 7 points.
+void paintTileShadow(QPainter &p, const QRectF &r, qreal radius, qreal lifted)
+{
+    if (lifted <= 0.01) {
+        Theme::paintSoftShadow(p, r, radius);
+        return;
+    }
+    const qreal spread = 1 + 6 * lifted;
+    const qreal down = 1 + 3 * lifted;
+    const int rings = 4;
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < rings; ++i) {
+        const qreal grow = spread * (i + 1) / rings;
+        p.setBrush(Theme::shadowInk().at((0.06 + 0.06 * lifted) / rings * 1.6));
+        p.drawPath(Theme::roundedRect(
+            r.translated(0, down).adjusted(-grow / 2, -grow / 2 + 1, grow / 2, grow / 2), radius + grow / 2));
+    }
+}
+
+} // namespace
+
+// The icon on its tinted square.
+class LensCard::IconTile : public QWidget
+{
+public:
+    IconTile(Tone tone, QString icon, QWidget *parent)
+        : QWidget(parent), m_tone(tone), m_iconName(std::move(icon))
+    {
+        setFixedSize(iconSide, iconSide);
+        makeDecoration(this);
+    }
+    void set(Tone tone, const QString &icon)
+    {
+        m_tone = tone;
+        m_iconName = icon;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(tone::tint(m_tone).color());
+        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
+        const qreal side = iconPoints * Theme::iconScale;
+        Icons::paint(p, m_iconName, QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                     iconPoints, tone::deep(m_tone).color());
+    }
+
+private:
+    Tone m_tone;
+    QString m_iconName;
+};
+
+// The arrow at the top trailing corner: faint at rest, the tone's deep
+// colour and 2 points further on under the pointer.
+class LensCard::Arrow : public QWidget
+{
+public:
+    explicit Arrow(LensCard *card) : QWidget(card), m_card(card)
+    {
+        const int side = qCeil(arrowPoints * Theme::iconScale);
+        setFixedSize(side + int(LensCard::lift), side);
+        makeDecoration(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal t = m_card->hoverProgress();
+        const qreal side = arrowPoints * Theme::iconScale;
+        const QColor rest = Theme::textFaint().color();
+        const QColor hot = tone::deep(m_card->lens().tone).color();
+        const qreal k = qBound(0.0, t, 1.0);
+        const QColor c = QColor::fromRgbF(rest.redF() + (hot.redF() - rest.redF()) * k,
+                                          rest.greenF() + (hot.greenF() - rest.greenF()) * k,
+                                          rest.blueF() + (hot.blueF() - rest.blueF()) * k);
+        Icons::paint(p, QStringLiteral("arrow.right"), QRectF(LensCard::lift * t, 0, side, side), arrowPoints,
+                     c);
+    }
+
+private:
+    LensCard *m_card;
+};
+
+LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
+    : QAbstractButton(parent), m_lens(lens), m_lastRun(lastRun)
+{
+    setObjectName(QStringLiteral("lensCard"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_hover = new MotionValue(
+        Theme::motionQuick(), [this] { hoverMoved(); }, this);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(padding + 1, padding + roomAbove, padding + 1, padding + roomBelow);
+    m_column->setSpacing(12);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    m_icon = new IconTile(lens.tone, lens.icon, this);
+    top->addWidget(m_icon, 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(3);
+    m_name = new TextBlock(lens.name, nameFont(), Theme::text(), this);
+    m_name->setObjectName(QStringLiteral("lensCardName"));
+    m_tagline = new TextBlock(lens.tagline, Theme::font(bodyPoints), Theme::textMuted(), this);
+    m_tagline->setObjectName(QStringLiteral("lensCardTagline"));
+    m_tagline->setMaximumLines(2);
+    names->addWidget(m_name);
+    names->addWidget(m_tagline);
+    top->addLayout(names, 1);
+    m_arrow = new Arrow(this);
+    top->addWidget(m_arrow, 0, Qt::AlignTop);
+    m_column->addLayout(top);
+
+    m_blurb = new TextBlock(lens.blurb, Theme::font(bodyPoints), Theme::textSecondary(), this);
+    m_blurb->setObjectName(QStringLiteral("lensCardBlurb"));
+    m_blurb->setExtraLineSpacing(3);
+    m_blurb->setMaximumLines(3);
+    m_column->addWidget(m_blurb);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(8);
+    m_knows =
+        new Chip(lens.knows, lens.isCustom ? std::optional<Tone>(Tone::Sage) : std::nullopt, false, this);
+    m_knows->setObjectName(QStringLiteral("lensCardKnows"));
+    footer->addWidget(m_knows, 0, Qt::AlignVCenter);
+    footer->addStretch(1);
+    m_lastRunLabel = new TextBlock(QString(), Theme::font(runPoints, QFont::Normal, Theme::Design::Mono),
+                                   Theme::textFaint(), this);
+    m_lastRunLabel->setObjectName(QStringLiteral("lensCardLastRun"));
+    m_lastRunLabel->setSingleLine(true);
+    footer->addWidget(m_lastRunLabel, 0, Qt::AlignVCenter);
+    m_column->addLayout(footer);
+
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_tagline), static_cast<QWidget *>(m_blurb),
+          static_cast<QWidget *>(m_knows), static_cast<QWidget *>(m_lastRunLabel)})
+        makeDecoration(w);
+    setLens(lens);
+    setLastRun(lastRun);
+}
+
+void LensCard::setLens(const Lens &lens)
+{
+    m_lens = lens;
+    m_icon->set(lens.tone, lens.icon);
+    m_name->setText(lens.name);
+    m_tagline->setText(lens.tagline);
+    m_blurb->setText(lens.blurb);
+    m_knows->setText(lens.knows);
+    setAccessibleName(lens.name);
+    setAccessibleDescription(lens.tagline);
+    update();
+}
+
+void LensCard::setLastRun(const LensRunPtr &lastRun)
+{
+    m_lastRun = lastRun;
+    const QString text = lastRunText(lastRun);
+    m_lastRunLabel->setText(text);
+    m_lastRunLabel->setVisible(!text.isEmpty());
+}
+
+QString LensCard::lastRunText() const
+{
+    return lastRunText(m_lastRun);
+}
+
+QString LensCard::lastRunText(const LensRunPtr &lastRun)
+{
+    return lastRun ? QStringLiteral("Last run ") + lastRun->ranAtLabel() : QString();
+}
+
+qreal LensCard::hoverProgress() const
+{
+    return m_hover->value();
+}
+
+void LensCard::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_hover->setTarget(hovered ? 1 : 0);
+}
+
+void LensCard::hoverMoved()
+{
+    // The content rises with the surface.
+    const int up = qRound(lift * m_hover->value());
+    m_column->setContentsMargins(padding + 1, padding + roomAbove - up, padding + 1,
+                                 padding + roomBelow + up);
+    m_arrow->update();
+    update();
+}
+
+void LensCard::enterEvent(QEnterEvent *event)
+{
+    setHovered(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void LensCard::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void LensCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void LensCard::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void LensCard::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+void LensCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = m_hover->value();
+    // Room below for the deepest shadow; the surface rises into the top.
+    const QRectF r = QRectF(rect()).adjusted(1, roomAbove, -1, -roomBelow).translated(0, -lift * t);
+    paintTileShadow(p, r, Theme::Radius::card, qBound(0.0, t, 1.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::background().color());
+    p.drawPath(Theme::roundedRect(r, Theme::Radius::card));
+    Theme::strokeInside(p, r, Theme::Radius::card, Theme::hairline().color());
+    if (hasFocus() && focusPolicy() != Qt::NoFocus)
+        Theme::paintFocusRing(p, r, Theme::Radius::card);
+}
+
+// The plus on a dashed square.
+class CreateLensCard::PlusTile : public QWidget
+{
+public:
+    explicit PlusTile(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(createIconSide, createIconSide);
+        makeDecoration(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setBrush(Theme::inkTint().color());
+        QPen pen(Theme::hairlineStrong().color(), Theme::hairlineWidth, Qt::CustomDashLine);
+        pen.setDashPattern({4, 3});
+        p.setPen(pen);
+        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
+        const qreal side = createIconPoints * Theme::iconScale;
+        Icons::paint(p, QStringLiteral("plus"),
+                     QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), createIconPoints,
+                     Theme::textMuted().color());
+    }
+};
+
+CreateLensCard::CreateLensCard(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("createLensCard"));
+    setAccessibleName(QStringLiteral("Create a lens"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_hover = new MotionValue(
+        Theme::motionQuick(), [this] { update(); }, this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(LensCard::padding, LensCard::padding, LensCard::padding, LensCard::padding);
+    row->setSpacing(14);
+    row->addWidget(new PlusTile(this), 0, Qt::AlignVCenter);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(3);
+    auto *title =
+        new TextBlock(QStringLiteral("Create a lens"),
+                      Theme::font(namePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
+    auto *line =
+        new TextBlock(QStringLiteral("Describe what you want in your own words, and save it as a lens."),
+                      Theme::font(bodyPoints), Theme::textMuted(), this);
+    line->setExtraLineSpacing(2);
+    makeDecoration(title);
+    makeDecoration(line);
+    text->addWidget(title);
+    text->addWidget(line);
+    row->addLayout(text, 1);
+}
+
+qreal CreateLensCard::hoverProgress() const
+{
+    return m_hover->value();
+}
+
+void CreateLensCard::enterEvent(QEnterEvent *event)
+{
+    m_hover->setTarget(1);
+    QAbstractButton::enterEvent(event);
+}
+
+void CreateLensCard::leaveEvent(QEvent *event)
+{
+    m_hover->setTarget(0);
+    QAbstractButton::leaveEvent(event);
+}
+
+void CreateLensCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CreateLensCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal t = qBound(0.0, m_hover->value(), 1.0);
+    if (t > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::background().at(t));
+        p.drawPath(Theme::roundedRect(r, Theme::Radius::card));
+    }
+    QPen pen(Theme::hairlineStrong().color(), Theme::hairlineWidth, Qt::CustomDashLine);
+    pen.setDashPattern({5, 4});
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(Theme::roundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Theme::Radius::card));
+    if (hasFocus())
+        Theme::paintFocusRing(p, r, Theme::Radius::card);
+}

@@ -1,0 +1,804 @@
+#include "views/lens/lensintroview.h"
+
+#include "model/customlens.h"
+#include "model/storecontext.h"
+#include "stylist/stylistservice.h"
+#include "views/lens/lensruncontroller.h"
+#include "views/lens/piecepickersheet.h"
+#include "views/shared/chip.h"
+#include "views/shared/consultingview.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/fieldlabel.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/hint.h"
+#include "views/shared/icons.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/thoughtlines.h"
+#include "views/shared/tonecolors.h"
+#include "views/shared/twlineedit.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int headerMarginX = 24;
+constexpr int headerMarginTop = 12;
+constexpr int headerInsetX = 36;
+constexpr int headerInsetY = 30;
+constexpr int headerMinHeight = 200;
+constexpr qreal headerIconPoints = 26;
+constexpr qreal headerNamePoints = 36;
+constexpr qreal headerTaglinePoints = 15;
+constexpr int sectionMaxWidth = 680;
+constexpr int sectionMarginX = 36;
+constexpr int sectionMarginTop = 26;
+constexpr int sectionMarginBottom = 40;
+constexpr int sectionSpacing = 22;
+constexpr int runBarTop = 12;
+constexpr int runBarBottom = 18;
+constexpr qreal blurbPoints = 14.5;
+constexpr qreal summaryPoints = 20;
+constexpr qreal lastRunTitlePoints = 14;
+constexpr qreal lastRunLinePoints = 11;
+constexpr qreal neverRanPoints = 13;
+constexpr qreal errorPoints = 13;
+
+// Symbols drawn in one colour at a size.
+class Symbol : public QWidget
+{
+public:
+    Symbol(QString name, qreal points, ThemeColor color, QWidget *parent)
+        : QWidget(parent), m_name(std::move(name)), m_points(points), m_color(std::move(color))
+    {
+        const int side = qCeil(points * Theme::iconScale);
+        setFixedSize(side, side);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Icons::paint(p, m_name, QRectF(rect()), m_points, m_color.color());
+    }
+
+private:
+    QString m_name;
+    qreal m_points;
+    ThemeColor m_color;
+};
+
+// The lens's header: its tone's tint in a large rounded card.
+class HeaderCard : public QWidget
+{
+public:
+    HeaderCard(Tone tone, QWidget *parent) : QWidget(parent), m_tone(tone) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tone::tint(m_tone).color());
+        p.drawPath(Theme::roundedRect(QRectF(rect()), Theme::Radius::large));
+    }
+
+private:
+    Tone m_tone;
+};
+
+// "Open last result": a raised card that is one button.
+class LastRunCard : public QAbstractButton
+{
+public:
+    LastRunCard(Tone tone, QWidget *parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("openLastResult"));
+        setAccessibleName(QStringLiteral("Open last result"));
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, 16, 15);
+        row->setSpacing(8);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(2);
+        auto *title = new TextBlock(QStringLiteral("Open last result"),
+                                    Theme::font(lastRunTitlePoints, QFont::Bold), Theme::text(), this);
+        title->setSingleLine(true);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        when = new TextBlock(QString(), Theme::font(lastRunLinePoints, QFont::Normal, Theme::Design::Mono),
+                             Theme::textMuted(), this);
+        when->setObjectName(QStringLiteral("lastRunWhen"));
+        when->setSingleLine(true);
+        when->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lines->addWidget(title);
+        lines->addWidget(when);
+        row->addLayout(lines, 1);
+        row->addWidget(new Symbol(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0,
+                       Qt::AlignVCenter);
+    }
+    TextBlock *when;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
+        Theme::paintRaisedSurface(p, r, Theme::background().color(), Theme::Radius::card);
+        if (hasFocus())
+            Theme::paintFocusRing(p, r, Theme::Radius::card);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+};
+
+// The failure line: a peach panel with the text as given.
+class ErrorPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::peachWash().color());
+        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
+        Theme::strokeInside(p, r, Theme::Radius::small, Theme::peachLine().color());
+    }
+};
+
+QWidget *section(const QString &eyebrow, int gap, QWidget *parent, QVBoxLayout **body)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(gap);
+    column->addWidget(new Eyebrow(eyebrow, Theme::textMuted(), box));
+    *body = column;
+    return box;
+}
+
+} // namespace
+
+QString LensIntroView::deleteFailedText()
+{
+    return QStringLiteral("This lens couldn't be deleted. Try again.");
+}
+
+LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWidget *parent)
+    : ShellPage(lens.name, parent), m_host(host), m_lens(lens), m_autoRun(autoRun)
+{
+    setObjectName(QStringLiteral("lensPage"));
+    setSubtitle(lens.tagline);
+    setFocusPolicy(Qt::ClickFocus);
+    m_scope.setPieces(m_host.closetPieces());
+
+    m_runs = new LensRunController(host, lens);
+    m_runs->setPage(this);
+    connect(m_runs, &LensRunController::stateChanged, this, &LensIntroView::syncRunState);
+
+    if (lens.isCustom) {
+        m_delete = new GlassButton(QStringLiteral("Delete lens"), this);
+        m_delete->setObjectName(QStringLiteral("deleteLensButton"));
+        m_delete->setSymbol(QStringLiteral("trash"));
+        m_delete->setDestructive(true);
+        m_delete->setToolTip(QStringLiteral("Delete this lens and its last run"));
+        connect(m_delete, &QAbstractButton::clicked, this, &LensIntroView::confirmDelete);
+        addHeaderControl(m_delete);
+    }
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    page->addWidget(m_stack);
+
+    m_body = new QWidget(m_stack);
+    m_body->setObjectName(QStringLiteral("lensPageBody"));
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("lensPageScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    bodyLayout->addWidget(m_scroll);
+    m_stack->addWidget(m_body);
+
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(canvas);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader(canvas));
+
+    auto *sectionsRow = new QHBoxLayout;
+    sectionsRow->setContentsMargins(sectionMarginX, sectionMarginTop, sectionMarginX, sectionMarginBottom);
+    auto *sections = new QWidget(canvas);
+    sections->setObjectName(QStringLiteral("lensSections"));
+    sections->setMaximumWidth(sectionMaxWidth);
+    auto *rows = new QVBoxLayout(sections);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(sectionSpacing);
+    sectionsRow->addWidget(sections, 1);
+    sectionsRow->addStretch(0);
+    column->addLayout(sectionsRow);
+    column->addStretch(1);
+
+    // What it does.
+    QVBoxLayout *body = nullptr;
+    rows->addWidget(section(QStringLiteral("What it does"), 10, sections, &body));
+    auto *blurb = new TextBlock(lens.blurb, Theme::font(blurbPoints), Theme::textSecondary(), sections);
+    blurb->setObjectName(QStringLiteral("lensBlurb"));
+    blurb->setExtraLineSpacing(4);
+    body->addWidget(blurb);
+
+    // Reads.
+    rows->addWidget(section(QStringLiteral("Reads"), 10, sections, &body));
+    auto *reads = new QHBoxLayout;
+    reads->setSpacing(8);
+    auto *knows = new Chip(lens.knows, std::nullopt, false, sections);
+    knows->setObjectName(QStringLiteral("readsKnows"));
+    reads->addWidget(knows);
+    if (lens.kind != ResultKind::Palette) {
+        const bool local =
+            m_host.stylist() && m_host.stylist()->settings().backend() == StylistBackend::Local;
+        auto *model = new Chip(local ? QStringLiteral("Your local model") : QStringLiteral("On-device model"),
+                               Tone::Sage, false, sections);
+        model->setObjectName(QStringLiteral("readsModel"));
+        reads->addWidget(model);
+    }
+    reads->addStretch(1);
+    body->addLayout(reads);
+
+    rows->addWidget(buildRunsOn(sections));
+
+    if (lens.asksForOccasion) {
+        auto *box = new QWidget(sections);
+        auto *occasion = new QVBoxLayout(box);
+        occasion->setContentsMargins(0, 0, 0, 0);
+        occasion->setSpacing(8);
+        occasion->addWidget(new FieldLabel(QStringLiteral("The occasion"), std::nullopt, box));
+        m_occasion = new TWLineEdit(
+            QStringLiteral("e.g. Dinner out, cool evening \u00b7 a day of meetings \u00b7 a long walk"), box);
+        m_occasion->setObjectName(QStringLiteral("occasionField"));
+        m_occasion->setAccessibleName(QStringLiteral("The occasion"));
+        connect(m_occasion, &QLineEdit::textChanged, this, &LensIntroView::sync);
+        connect(m_occasion, &QLineEdit::returnPressed, this, [this] {
+            if (canRun())
+                startRun();
+        });
+        occasion->addWidget(m_occasion);
+        occasion->addWidget(
+            new Hint(QStringLiteral("The app can't see your calendar or the weather. Describe the "
+                                    "occasion in a few words. The app adds the current season."),
+                     box));
+        rows->addWidget(box);
+    }
+
+    rows->addWidget(buildLastRun(sections));
+
+    m_errorLine = new ErrorPanel(sections);
+    m_errorLine->setObjectName(QStringLiteral("runError"));
+    auto *errorRow = new QHBoxLayout(m_errorLine);
+    errorRow->setContentsMargins(12, 12, 12, 12);
+    errorRow->setSpacing(10);
+    errorRow->addWidget(
+        new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachStrong(), m_errorLine),
+        0, Qt::AlignVCenter);
+    m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::textSecondary(), m_errorLine);
+    m_errorText->setObjectName(QStringLiteral("runErrorText"));
+    errorRow->addWidget(m_errorText, 1, Qt::AlignVCenter);
+    rows->addWidget(m_errorLine);
+
+    m_gate = new Hint(QString(), sections);
+    m_gate->setObjectName(QStringLiteral("gateMessage"));
+    rows->addWidget(m_gate);
+    m_scroll->setWidget(canvas);
+
+    // The Run bar along the bottom edge; the page scrolls above it.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(0, runBarTop, 0, runBarBottom);
+    m_run = new GlassButton(QString(), tone::mark(lens.tone), m_body);
+    m_run->setObjectName(QStringLiteral("runButton"));
+    m_run->setSymbol(QStringLiteral("sparkles"));
+    connect(m_run, &QAbstractButton::clicked, this, [this] {
+        if (canRun())
+            startRun();
+    });
+    bar->addStretch(1);
+    bar->addWidget(m_run);
+    bar->addStretch(1);
+    bodyLayout->addLayout(bar);
+
+    if (StylistService *stylist = m_host.stylist())
+        connect(stylist, &StylistService::stateChanged, this, &LensIntroView::sync);
+    if (StoreContext *store = m_host.store())
+        connect(store, &StoreContext::changed, this, &LensIntroView::syncLastRun);
+    connect(&m_host, &PageHost::piecesChanged, this, [this] {
+        m_scope.setPieces(m_host.closetPieces());
+        rebuildChips();
+        sync();
+    });
+
+    rebuildChips();
+    syncLastRun();
+    syncRunState();
+}
+
+LensIntroView::~LensIntroView()
+{
+    if (m_runs)
+        m_runs->release();
+}
+
+QWidget *LensIntroView::buildHeader(QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *margins = new QVBoxLayout(holder);
+    margins->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX, 0);
+    auto *card = new HeaderCard(m_lens.tone, holder);
+    card->setObjectName(QStringLiteral("lensHeader"));
+    card->setMinimumHeight(headerMinHeight);
+    margins->addWidget(card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(headerInsetX, headerInsetY, headerInsetX, headerInsetY);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(new Symbol(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0,
+                   Qt::AlignVCenter);
+    auto *eyebrow = new Eyebrow(m_lens.isCustom ? QStringLiteral("Your lens") : QStringLiteral("Lens"),
+                                tone::deep(m_lens.tone), card);
+    eyebrow->setObjectName(QStringLiteral("lensEyebrow"));
+    top->addWidget(eyebrow, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    column->addLayout(top);
+    QFont nameFont = Theme::font(headerNamePoints, QFont::DemiBold, Theme::Design::Serif);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    auto *name = new TextBlock(m_lens.name, nameFont, Theme::text(), card);
+    name->setObjectName(QStringLiteral("lensName"));
+    column->addWidget(name);
+    auto *tagline =
+        new TextBlock(m_lens.tagline, Theme::font(headerTaglinePoints), Theme::textSecondary(), card);
+    tagline->setObjectName(QStringLiteral("lensTagline"));
+    column->addWidget(tagline);
+    return holder;
+}
+
+QWidget *LensIntroView::buildRunsOn(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("runsOnPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(new Eyebrow(QStringLiteral("Runs on"), Theme::textMuted(), panel), 0, Qt::AlignBottom);
+    head->addStretch(1);
+    m_reset = new GlassButton(QStringLiteral("Reset"), panel);
+    m_reset->setObjectName(QStringLiteral("resetScopeButton"));
+    m_reset->setSymbol(QStringLiteral("xmark"));
+    m_reset->setToolTip(QStringLiteral("Run on the whole closet again"));
+    // Its room stays when it hides, so the summary never jumps.
+    QSizePolicy keep = m_reset->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_reset->setSizePolicy(keep);
+    connect(m_reset, &QAbstractButton::clicked, this, &LensIntroView::resetScope);
+    head->addWidget(m_reset);
+    column->addLayout(head);
+
+    m_summary = new TextBlock(QString(), Theme::font(summaryPoints, QFont::DemiBold, Theme::Design::Serif),
+                              Theme::text(), panel);
+    m_summary->setObjectName(QStringLiteral("scopeSummary"));
+    column->addWidget(m_summary);
+
+    m_tagGroup = new QWidget(panel);
+    m_tagGroup->setObjectName(QStringLiteral("tagGroup"));
+    auto *tags = new QVBoxLayout(m_tagGroup);
+    tags->setContentsMargins(0, 0, 0, 0);
+    tags->setSpacing(8);
+    m_tagLabel = new FieldLabel(QStringLiteral("Tags"), std::nullopt, m_tagGroup);
+    tags->addWidget(m_tagLabel);
+    m_tagBox = new QWidget(m_tagGroup);
+    m_tagBox->setObjectName(QStringLiteral("tagChips"));
+    m_tagFlow = new FlowLayout(m_tagBox, 8);
+    m_tagFlow->setContentsMargins(0, 0, 0, 0);
+    tags->addWidget(m_tagBox);
+    column->addWidget(m_tagGroup);
+
+    m_categoryGroup = new QWidget(panel);
+    m_categoryGroup->setObjectName(QStringLiteral("categoryGroup"));
+    auto *categories = new QVBoxLayout(m_categoryGroup);
+    categories->setContentsMargins(0, 0, 0, 0);
+    categories->setSpacing(8);
+    categories->addWidget(new FieldLabel(QStringLiteral("Categories"), std::nullopt, m_categoryGroup));
+    m_categoryBox = new QWidget(m_categoryGroup);
+    m_categoryBox->setObjectName(QStringLiteral("categoryChips"));
+    auto *categoryRow = new QHBoxLayout(m_categoryBox);
+    categoryRow->setContentsMargins(0, 0, 0, 0);
+    categoryRow->setSpacing(8);
+    categoryRow->addStretch(1);
+    categories->addWidget(m_categoryBox);
+    column->addWidget(m_categoryGroup);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    m_choose = new GlassButton(QStringLiteral("Choose pieces\u2026"), panel);
+    m_choose->setObjectName(QStringLiteral("choosePiecesButton"));
+    m_choose->setSymbol(QStringLiteral("hand.point.up.left"));
+    connect(m_choose, &QAbstractButton::clicked, this, &LensIntroView::choosePieces);
+    footer->addWidget(m_choose, 0, Qt::AlignVCenter);
+    m_noMatch = new Hint(QStringLiteral("No piece matches those tags and categories."), panel);
+    m_noMatch->setObjectName(QStringLiteral("noMatchHint"));
+    footer->addWidget(m_noMatch, 1, Qt::AlignVCenter);
+    footer->addStretch(0);
+    column->addLayout(footer);
+    return panel;
+}
+
+QWidget *LensIntroView::buildLastRun(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("lastRunPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(new Eyebrow(QStringLiteral("Last run"), Theme::textMuted(), panel));
+    auto *card = new LastRunCard(m_lens.tone, panel);
+    m_lastRunCard = card;
+    m_lastRunWhen = card->when;
+    connect(card, &QAbstractButton::clicked, this, [this] {
+        const LensRunPtr run = lastRun();
+        const std::optional<LensResult> result = run ? run->result() : std::nullopt;
+        if (result && m_host.navigator())
+            m_host.navigator()->push(Route::result(m_lens, *result));
+    });
+    column->addWidget(card);
+    m_neverRan = new TextBlock(QStringLiteral("You haven't run this lens on your closet yet."),
+                               Theme::font(neverRanPoints), Theme::textMuted(), panel);
+    m_neverRan->setObjectName(QStringLiteral("neverRanText"));
+    column->addWidget(m_neverRan);
+    return panel;
+}
+
+void LensIntroView::rebuildChips()
+{
+    // Tag chips: one per tag, shown or hidden as the list collapses, so a
+    // chip the keyboard is on never goes away under it.
+    const QStringList tags = m_scope.tagsByFrequency();
+    const bool sameTags =
+        tags.size() == m_tagChips.size() &&
+        std::all_of(tags.cbegin(), tags.cend(), [this](const QString &t) { return m_tagChips.contains(t); });
+    if (!sameTags) {
+        while (QLayoutItem *item = m_tagFlow->takeAt(0))
+            delete item;
+        for (FilterChip *chip : std::as_const(m_tagChips))
+            chip->deleteLater();
+        m_tagChips.clear();
+        if (m_moreChip)
+            m_moreChip->deleteLater();
+        for (const QString &tag : tags) {
+            auto *chip = new FilterChip(tag, false, m_tagBox);
+            chip->setObjectName(QStringLiteral("tagChip"));
+            chip->setAccessibleName(tag);
+            connect(chip, &QAbstractButton::clicked, this, [this, tag] { toggleTag(tag); });
+            m_tagFlow->addWidget(chip);
+            m_tagChips.insert(tag, chip);
+        }
+        m_moreChip = new FilterChip(QString(), false, m_tagBox);
+        m_moreChip->setObjectName(QStringLiteral("moreTagsChip"));
+        connect(m_moreChip, &QAbstractButton::clicked, this, &LensIntroView::toggleShowAllTags);
+        m_tagFlow->addWidget(m_moreChip);
+        QWidget *previous = m_reset;
+        for (const QString &tag : tags) {
+            setTabOrder(previous, m_tagChips.value(tag));
+            previous = m_tagChips.value(tag);
+        }
+        setTabOrder(previous, m_moreChip);
+    }
+
+    // Category chips: those of the closet, in the fixed order.
+    auto *row = static_cast<QHBoxLayout *>(m_categoryBox->layout());
+    QList<GarmentCategory> have;
+    for (FilterChip *chip : std::as_const(m_categoryChips))
+        have.append(static_cast<GarmentCategory>(chip->property("category").toInt()));
+    if (have != m_scope.availableCategories()) {
+        for (FilterChip *chip : std::as_const(m_categoryChips)) {
+            row->removeWidget(chip);
+            chip->deleteLater();
+        }
+        m_categoryChips.clear();
+        int at = 0;
+        for (GarmentCategory c : m_scope.availableCategories()) {
+            auto *chip = new FilterChip(garmentcategory::label(c), false, m_categoryBox);
+            chip->setObjectName(QStringLiteral("categoryChip"));
+            chip->setAccessibleName(garmentcategory::label(c));
+            chip->setProperty("category", static_cast<int>(c));
+            connect(chip, &QAbstractButton::clicked, this, [this, c] { toggleCategory(c); });
+            row->insertWidget(at++, chip);
+            m_categoryChips.append(chip);
+        }
+    }
+    sync();
+}
+
+LensRunController *LensIntroView::runs() const
+{
+    return m_runs;
+}
+
+ConsultingView *LensIntroView::waitingPanel() const
+{
+    return m_waiting;
+}
+
+QString LensIntroView::occasion() const
+{
+    return m_occasion ? m_occasion->text() : QString();
+}
+
+bool LensIntroView::isRunning() const
+{
+    return m_runs && m_runs->isRunning();
+}
+
+bool LensIntroView::canRun() const
+{
+    const ModelState state = m_host.stylist() ? m_host.stylist()->state() : ModelState();
+    return !isRunning() && m_scope.canRun(m_lens, state, occasion());
+}
+
+LensRunPtr LensIntroView::lastRun() const
+{
+    if (!m_host.store())
+        return nullptr;
+    return lensscope::lastRun(m_host.store()->lensRuns(), m_lens.id);
+}
+
+QString LensIntroView::runLabel() const
+{
+    return lastRun() ? QStringLiteral("Run again") : QStringLiteral("Run ") + m_lens.name;
+}
+
+void LensIntroView::startRun()
+{
+    if (!m_runs)
+        return;
+    m_pageError.reset();
+    std::optional<QString> occasion;
+    if (m_lens.asksForOccasion)
+        occasion = this->occasion();
+    m_runs->start(m_scope.runPieces(), occasion, m_scope.scopeSummary());
+}
+
+void LensIntroView::cancelRun()
+{
+    if (m_runs)
+        m_runs->cancel();
+}
+
+void LensIntroView::toggleTag(const QString &tag)
+{
+    m_scope.toggleTag(tag);
+    sync();
+}
+
+void LensIntroView::toggleCategory(GarmentCategory category)
+{
+    m_scope.toggleCategory(category);
+    sync();
+}
+
+void LensIntroView::toggleShowAllTags()
+{
+    m_scope.toggleShowAllTags();
+    sync();
+}
+
+void LensIntroView::resetScope()
+{
+    m_scope.reset();
+    sync();
+}
+
+void LensIntroView::setExcluded(const QSet<QUuid> &excluded)
+{
+    m_scope.setExcluded(excluded);
+    sync();
+}
+
+void LensIntroView::choosePieces()
+{
+    if (m_scope.scopedPieces().isEmpty())
+        return;
+    auto *sheet = new PiecePickerSheet(m_scope.scopedPieces(), m_scope.excluded(), m_lens.tone);
+    connect(sheet, &PiecePickerSheet::excludedChanged, this, &LensIntroView::setExcluded);
+    m_host.openSheet(sheet);
+}
+
+void LensIntroView::confirmDelete()
+{
+    if (!m_lens.isCustom || isRunning())
+        return;
+    // The question opens here through the shared themed alert.
+}
+
+bool LensIntroView::deleteLens()
+{
+    StoreContext *store = m_host.store();
+    if (!store)
+        return false;
+    CustomLensPtr record;
+    for (const CustomLensPtr &custom : store->customLenses()) {
+        if (custom->lens().id == m_lens.id) {
+            record = custom;
+            break;
+        }
+    }
+    if (record)
+        store->remove(record);
+    QList<LensRunPtr> runs;
+    for (const LensRunPtr &run : store->lensRuns()) {
+        if (run->lensId() == m_lens.id) {
+            runs.append(run);
+            store->remove(run);
+        }
+    }
+    if (!store->save()) {
+        if (record)
+            store->restore(record);
+        for (const LensRunPtr &run : std::as_const(runs))
+            store->restore(run);
+        showPageError(deleteFailedText());
+        return false;
+    }
+    if (Navigator *nav = m_host.navigator())
+        nav->pop();
+    return true;
+}
+
+void LensIntroView::showPageError(const std::optional<QString> &text)
+{
+    m_pageError = text;
+    syncRunState();
+}
+
+void LensIntroView::sync()
+{
+    const bool narrowed = m_scope.isNarrowed();
+    m_reset->setVisible(narrowed);
+    m_summary->setText(m_scope.summaryLine());
+
+    const QStringList visible = m_scope.visibleTags();
+    for (auto it = m_tagChips.cbegin(); it != m_tagChips.cend(); ++it) {
+        it.value()->setVisible(visible.contains(it.key()));
+        it.value()->setSelected(m_scope.scopeTags().contains(it.key()));
+    }
+    if (m_moreChip) {
+        const std::optional<QString> more = m_scope.moreChipLabel();
+        m_moreChip->setVisible(more.has_value());
+        m_moreChip->setLabel(more.value_or(QString()));
+        m_moreChip->setAccessibleName(more.value_or(QString()));
+    }
+    m_tagGroup->setVisible(!m_scope.tagsByFrequency().isEmpty());
+    m_tagLabel->setHint(m_scope.scopeTags().size() >= 2
+                            ? std::optional<QString>(QStringLiteral("pieces with all of them"))
+                            : std::nullopt);
+    const QList<GarmentCategory> chosen = m_scope.scopeCategories();
+    for (FilterChip *chip : std::as_const(m_categoryChips))
+        chip->setSelected(chosen.contains(static_cast<GarmentCategory>(chip->property("category").toInt())));
+    m_categoryGroup->setVisible(m_scope.availableCategories().size() >= 2);
+
+    const bool none = m_scope.scopedPieces().isEmpty();
+    m_choose->setEnabled(!none);
+    m_noMatch->setVisible(none);
+
+    const ModelState state = m_host.stylist() ? m_host.stylist()->state() : ModelState();
+    const std::optional<QString> gate = m_scope.gateMessage(m_lens, state);
+    m_gate->setText(gate.value_or(QString()));
+    m_gate->setVisible(gate.has_value());
+    m_run->setLabel(runLabel());
+    m_run->setEnabled(canRun());
+}
+
+void LensIntroView::syncLastRun()
+{
+    const LensRunPtr run = lastRun();
+    const bool opens = run && run->result().has_value();
+    m_lastRunCard->setVisible(opens);
+    m_neverRan->setVisible(!opens);
+    if (opens)
+        m_lastRunWhen->setText(QStringLiteral("Run on your closet \u00b7 ") + run->ranAtLabel());
+    m_run->setLabel(runLabel());
+}
+
+void LensIntroView::syncRunState()
+{
+    const bool running = isRunning();
+    if (running && !m_waiting) {
+        m_waiting = new ConsultingView(
+            QStringLiteral("Running ") + m_lens.name,
+            {QStringLiteral("Reading your closet\u2026"), QStringLiteral("Choosing pieces\u2026"),
+             QStringLiteral("Building the result\u2026")},
+            m_lens.tone, m_lens.icon, QString(), false, [this] { cancelRun(); }, m_stack);
+        m_waiting->setObjectName(QStringLiteral("lensWaiting"));
+        if (StylistService *stylist = m_host.stylist()) {
+            auto feed = [this, stylist] {
+                if (m_waiting)
+                    m_waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
+            };
+            connect(stylist, &StylistService::liveThoughtChanged, m_waiting.data(), feed);
+            connect(stylist, &StylistService::liveIsReasoningChanged, m_waiting.data(), feed);
+        }
+        m_stack->addWidget(m_waiting);
+        m_stack->setCurrentWidget(m_waiting);
+    } else if (!running && m_waiting) {
+        // The panel's own Cancel may be what brought us here.
+        m_stack->setCurrentWidget(m_body);
+        m_stack->removeWidget(m_waiting);
+        m_waiting->deleteLater();
+        m_waiting = nullptr;
+    }
+    const std::optional<QString> error =
+        m_pageError ? m_pageError : (m_runs ? m_runs->error() : std::nullopt);
+    m_errorText->setText(error.value_or(QString()));
+    m_errorLine->setVisible(error.has_value());
+    if (m_delete)
+        m_delete->setEnabled(!running);
+    syncLastRun();
+    sync();
+}
+
+void LensIntroView::showEvent(QShowEvent *event)
+{
+    ShellPage::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // One look when the page first shows; no second try when the model
+    // becomes ready later.
+    if (m_autoRun) {
+        QTimer::singleShot(0, this, [this] {
+            if (canRun())
+                startRun();
+        });
+    }
+}
+
+void LensIntroView::keyPressEvent(QKeyEvent *event)
+{
+    // Return anywhere on the page is Run (the occasion field runs by itself).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_occasion) {
+        if (!isRunning() && canRun())
+            startRun();
+        return;
+    }
+    ShellPage::keyPressEvent(event);
+}

@@ -1,0 +1,227 @@
+#include "views/lens/piecepickersheet.h"
+
+#include "views/lens/piecepicker.h"
+#include "views/lens/piecepickerdelegate.h"
+#include "views/lens/piecepickermodel.h"
+#include "views/lens/piecepickerview.h"
+#include "views/shared/emptystate.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/tonecolors.h"
+#include "views/shared/twlineedit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int minWidth = 620;
+constexpr int minHeight = 460;
+constexpr int idealWidth = 760;
+constexpr int idealHeight = 580;
+// A sheet never reaches the window's edge.
+constexpr int windowMargin = 40;
+constexpr qreal titlePoints = 22;
+constexpr qreal countPoints = 13;
+constexpr qreal notePoints = 11;
+
+// A hairline across the sheet.
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::hairline().color()); }
+};
+
+} // namespace
+
+PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> excluded, Tone tone, QWidget *parent,
+                                   PhotoThumbnails *thumbnails)
+    : QDialog(parent), m_pieces(std::move(pieces)), m_excluded(std::move(excluded)), m_shown(m_pieces)
+{
+    setObjectName(QStringLiteral("piecePicker"));
+    setWindowTitle(QStringLiteral("Choose pieces"));
+    setAccessibleName(QStringLiteral("Choose pieces"));
+    setMinimumSize(minWidth, minHeight);
+    resize(idealWidth, idealHeight);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 22, 24, 14);
+    header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    auto *title =
+        new TextBlock(QStringLiteral("Choose pieces"),
+                      Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
+    title->setSingleLine(true);
+    titles->addWidget(title);
+    m_count = new TextBlock(QString(), Theme::font(countPoints), Theme::textMuted(), this);
+    m_count->setObjectName(QStringLiteral("pickerCount"));
+    m_count->setSingleLine(true);
+    titles->addWidget(m_count);
+    header->addLayout(titles, 1);
+    m_leaveAll = new GlassButton(QStringLiteral("Leave all out"), this);
+    m_leaveAll->setObjectName(QStringLiteral("leaveAllOutButton"));
+    connect(m_leaveAll, &QAbstractButton::clicked, this, &PiecePickerSheet::leaveAllOut);
+    m_putBack = new GlassButton(QStringLiteral("Put all back"), this);
+    m_putBack->setObjectName(QStringLiteral("putAllBackButton"));
+    connect(m_putBack, &QAbstractButton::clicked, this, &PiecePickerSheet::putAllBack);
+    header->addWidget(m_leaveAll, 0, Qt::AlignBottom);
+    header->addWidget(m_putBack, 0, Qt::AlignBottom);
+    column->addLayout(header);
+
+    auto *fieldRow = new QHBoxLayout;
+    fieldRow->setContentsMargins(24, 0, 24, 0);
+    m_field = new TWLineEdit(QStringLiteral("Search by name, brand, fabric, category or tag"), this);
+    m_field->setObjectName(QStringLiteral("pickerSearch"));
+    m_field->setAccessibleName(QStringLiteral("Search pieces"));
+    connect(m_field, &QLineEdit::textChanged, this, &PiecePickerSheet::setSearch);
+    fieldRow->addWidget(m_field);
+    column->addLayout(fieldRow);
+
+    m_stack = new QStackedWidget(this);
+    m_model = new PiecePickerModel(this);
+    m_delegate = new PiecePickerDelegate(m_model, tone, thumbnails, this);
+    m_view = new PiecePickerView(m_model, m_delegate, m_stack);
+    connect(m_view, &PiecePickerView::toggled, this, [this](int row) {
+        if (const GarmentPtr piece = m_model->pieceAt(row))
+            toggle(piece->id());
+    });
+    m_stack->addWidget(m_view);
+    m_emptyHolder = new QWidget(m_stack);
+    auto *emptyColumn = new QVBoxLayout(m_emptyHolder);
+    emptyColumn->setContentsMargins(24, 24, 24, 24);
+    m_empty = new EmptyState(QStringLiteral("No match"), QString(), std::nullopt, {}, m_emptyHolder);
+    m_empty->setObjectName(QStringLiteral("pickerNoMatch"));
+    emptyColumn->addWidget(m_empty);
+    m_stack->addWidget(m_emptyHolder);
+    column->addWidget(m_stack, 1);
+
+    column->addWidget(new Divider(this));
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 14, 20, 14);
+    m_note = new TextBlock(QString(), Theme::font(notePoints), Theme::textFaint(), this);
+    m_note->setObjectName(QStringLiteral("pickerNote"));
+    m_note->setSingleLine(true);
+    footer->addWidget(m_note, 1, Qt::AlignVCenter);
+    auto *done = new GlassButton(QStringLiteral("Done"), tone::mark(tone), this);
+    done->setObjectName(QStringLiteral("pickerDone"));
+    connect(done, &QAbstractButton::clicked, this, &QDialog::accept);
+    footer->addWidget(done, 0, Qt::AlignVCenter);
+    column->addLayout(footer);
+
+    auto *close = new QShortcut(QKeySequence::Close, this);
+    connect(close, &QShortcut::activated, this, &QDialog::accept);
+
+    setTabOrder(m_leaveAll, m_putBack);
+    setTabOrder(m_putBack, m_field);
+    setTabOrder(m_field, m_view);
+    setTabOrder(m_view, done);
+    m_field->setFocus();
+
+    m_model->setExcluded(m_excluded);
+    refilter();
+}
+
+void PiecePickerSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Never taller or wider than the window less a margin.
+    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QSize room = window->size() - QSize(2 * windowMargin, 2 * windowMargin);
+        resize(qMin(width(), qMax(room.width(), 320)), qMin(height(), qMax(room.height(), 320)));
+    }
+}
+
+void PiecePickerSheet::keyPressEvent(QKeyEvent *event)
+{
+    // Return is Done wherever the keyboard is.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PiecePickerSheet::paintEvent(QPaintEvent *)
+{
+    // The sheet's edge: the background inside a hairline.
+    QPainter p(this);
+    p.fillRect(rect(), Theme::background().color());
+    p.setPen(Theme::hairlineStrong().color());
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void PiecePickerSheet::setSearch(const QString &text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    if (m_field->text() != text)
+        m_field->setText(text);
+    refilter();
+}
+
+void PiecePickerSheet::refilter()
+{
+    m_shown = piecepicker::shown(m_pieces, piecepicker::query(m_search));
+    m_model->setPieces(m_shown);
+    if (m_shown.isEmpty()) {
+        // The message names the search, so the empty state is made afresh.
+        delete m_empty;
+        m_empty = new EmptyState(QStringLiteral("No match"), piecepicker::noMatchMessage(m_search),
+                                 std::nullopt, {}, m_emptyHolder);
+        m_empty->setObjectName(QStringLiteral("pickerNoMatch"));
+        m_emptyHolder->layout()->addWidget(m_empty);
+        m_stack->setCurrentWidget(m_emptyHolder);
+    } else {
+        m_stack->setCurrentWidget(m_view);
+    }
+    m_note->setText(piecepicker::footerNote(m_search, m_shown.size()));
+    syncCounts();
+}
+
+void PiecePickerSheet::toggle(const QUuid &id)
+{
+    setExcluded(piecepicker::toggled(m_excluded, id));
+}
+
+void PiecePickerSheet::leaveAllOut()
+{
+    setExcluded(piecepicker::leaveAllOut(m_excluded, m_shown));
+}
+
+void PiecePickerSheet::putAllBack()
+{
+    setExcluded(piecepicker::putAllBack(m_excluded, m_shown));
+}
+
+void PiecePickerSheet::setExcluded(QSet<QUuid> excluded)
+{
+    if (excluded == m_excluded)
+        return;
+    m_excluded = std::move(excluded);
+    m_model->setExcluded(m_excluded);
+    syncCounts();
+    Q_EMIT excludedChanged(m_excluded);
+}
+
+void PiecePickerSheet::syncCounts()
+{
+    m_count->setText(
+        piecepicker::countLine(piecepicker::includedCount(m_pieces, m_excluded), m_pieces.size()));
+    m_leaveAll->setEnabled(piecepicker::canLeaveAllOut(m_shown, m_excluded));
+    m_putBack->setEnabled(piecepicker::canPutAllBack(m_shown, m_excluded));
+}

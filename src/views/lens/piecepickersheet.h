@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/garment.h"
+#include "model/tone.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QUuid>
+
+class GlassButton;
+class PhotoThumbnails;
+class PiecePickerDelegate;
+class PiecePickerModel;
+class PiecePickerView;
+class QStackedWidget;
+class TWLineEdit;
+class TextBlock;
+class EmptyState;
+
+// The sheet where the user leaves single pieces of a lens's scope out of a
+// run, or puts them back: one tile per piece in scope, a search that narrows
+// the tiles on every key, and two buttons acting on the shown pieces only.
+// Every change is handed to the lens page at once (excludedChanged); Done,
+// Escape and Ctrl+W only close the sheet.
+class PiecePickerSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> excluded, Tone tone, QWidget *parent = nullptr,
+                     PhotoThumbnails *thumbnails = nullptr);
+
+    const QSet<QUuid> &excluded() const { return m_excluded; }
+    const QList<GarmentPtr> &shownPieces() const { return m_shown; }
+    PiecePickerView *view() const { return m_view; }
+
+    void setSearch(const QString &text);
+    // One tap on a tile.
+    void toggle(const QUuid &id);
+    void leaveAllOut();
+    void putAllBack();
+
+Q_SIGNALS:
+    void excludedChanged(const QSet<QUuid> &excluded);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refilter();
+    void setExcluded(QSet<QUuid> excluded);
+    void syncCounts();
+
+    QList<GarmentPtr> m_pieces;
+    QSet<QUuid> m_excluded;
+    QList<GarmentPtr> m_shown;
+    QString m_search;
+
+    TextBlock *m_count = nullptr;
+    GlassButton *m_leaveAll = nullptr;
+    GlassButton *m_putBack = nullptr;
+    TWLineEdit *m_field = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    PiecePickerView *m_view = nullptr;
+    PiecePickerModel *m_model = nullptr;
+    PiecePickerDelegate *m_delegate = nullptr;
+    EmptyState *m_empty = nullptr;
+    QWidget *m_emptyHolder = nullptr;
+    TextBlock *m_note = nullptr;
+};

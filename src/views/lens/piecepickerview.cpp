@@ -1,0 +1,68 @@
+#include "views/lens/piecepickerview.h"
+
+#include "views/lens/piecepickerdelegate.h"
+#include "views/lens/piecepickermodel.h"
+
+#include <QKeyEvent>
+
+PiecePickerView::PiecePickerView(PiecePickerModel *model, PiecePickerDelegate *delegate, QWidget *parent)
+    : QListView(parent), m_delegate(delegate)
+{
+    setObjectName(QStringLiteral("piecePickerGrid"));
+    setAccessibleName(QStringLiteral("Pieces"));
+    setModel(model);
+    setItemDelegate(delegate);
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setViewportMargins(margin - columnSpacing / 2, margin - rowSpacing / 2, margin - columnSpacing / 2,
+                       margin - rowSpacing / 2);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT toggled(index.row());
+    });
+    relayout();
+}
+
+void PiecePickerView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    relayout();
+}
+
+void PiecePickerView::relayout()
+{
+    // Each cell carries half the spacing on every side.
+    const int width = viewport()->width();
+    const int columns = qMax(1, width / (minColumn + columnSpacing));
+    const QSize cell(width / columns, PiecePickerDelegate::tileHeight() + rowSpacing);
+    if (columns == m_columns && cell == m_delegate->sizeHint({}, {}))
+        return;
+    m_columns = columns;
+    m_delegate->setCellSize(cell);
+    doItemsLayout();
+}
+
+void PiecePickerView::keyPressEvent(QKeyEvent *event)
+{
+    // Space toggles the tile; Return is the sheet's Done.
+    if (event->key() == Qt::Key_Space && currentIndex().isValid()) {
+        Q_EMIT toggled(currentIndex().row());
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QListView>
+
+class PiecePickerDelegate;
+class PiecePickerModel;
+
+// The picker's tiles as one wrapping list: as many columns as fit at 96
+// points or more, sharing the width, 14 points apart, rows 16 apart, with
+// 24 points of margin. A click or Space on a tile emits toggled().
+class PiecePickerView : public QListView
+{
+    Q_OBJECT
+public:
+    static constexpr int minColumn = 96;
+    static constexpr int columnSpacing = 14;
+    static constexpr int rowSpacing = 16;
+    static constexpr int margin = 24;
+
+    PiecePickerView(PiecePickerModel *model, PiecePickerDelegate *delegate, QWidget *parent = nullptr);
+
+    int columnCount() const { return m_columns; }
+    // The rectangle of a row's cell, in viewport coordinates.
+    QRect tileRect(int row) const { return visualRect(model()->index(row, 0)); }
+
+Q_SIGNALS:
+    void toggled(int row);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void relayout();
+
+    PiecePickerDelegate *m_delegate;
+    int m_columns = 1;
+};

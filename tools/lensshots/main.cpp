@@ -1,0 +1,209 @@
+// Renders the lens pages to PNG files, in light and dark: the lens list with
+// built-in and custom tiles and the model banner, a lens page with an
+// occasion and chosen tag and category chips, the waiting panel with live
+// thought lines from the tests' scripted local server, and the piece picker
+// under a search. Runs with test-mode paths and a store and settings in a
+// temporary folder, so it never reads or writes the user's own.
+#include "app/apppages.h"
+#include "memorysecretstore.h"
+#include "model/customlens.h"
+#include "model/lensrun.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "scriptedmodelserver.h"
+#include "shotsupport.h"
+#include "ssescript.h"
+#include "stylist/ondeviceengine.h"
+#include "stylist/stylistservice.h"
+#include "views/lens/lensintroview.h"
+#include "views/lens/piecepickersheet.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+void add(StoreContext &store, const QString &name, GarmentCategory category, const QString &colour, int day,
+         QStringList tags, const QString &material = QStringLiteral("Cotton"))
+{
+    store.insert(std::make_shared<Garment>(name, material, QString(), category, QStringList{colour},
+                                           QStringList(), std::move(tags), std::nullopt,
+                                           QDateTime(QDate(2026, 11, day), QTime(10, 0), Qt::UTC),
+                                           QStringLiteral("ready"), QString()));
+}
+
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The window with the sheet that is up drawn where it sits.
+QImage withSheet(ContentView &content)
+{
+    QImage shot = content.window()->grab().toImage();
+    if (QDialog *sheet = content.sheet()) {
+        QPainter p(&shot);
+        p.fillRect(shot.rect(), QColor(0, 0, 0, 60));
+        p.drawImage(sheet->mapToGlobal(QPoint(0, 0)) - content.window()->mapToGlobal(QPoint(0, 0)),
+                    sheet->grab().toImage());
+    }
+    return shot;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const QString out = shots::outputFolder(argc, argv, "threadwell_lensshots");
+    if (out.isEmpty())
+        return 2;
+    Theme::setReducedMotion(true);
+    QTemporaryDir work;
+    std::unique_ptr<StoreContext> store = StoreContext::open(QDir(work.path()).filePath("Threadwell.store"));
+    if (!store)
+        return 1;
+    using C = GarmentCategory;
+    add(*store, QStringLiteral("Olive wool crewneck"), C::Tops, QStringLiteral("#6f8a4e"), 20,
+        {"work", "cozy", "winter"}, QStringLiteral("Wool"));
+    add(*store, QStringLiteral("Wide-leg denim"), C::Bottoms, QStringLiteral("#3f5c78"), 19,
+        {"weekend", "everyday"}, QStringLiteral("Denim"));
+    add(*store, QStringLiteral("Cream linen trousers"), C::Bottoms, QStringLiteral("#e8dbbf"), 18,
+        {"work", "summer", "linen-blend"}, QStringLiteral("Linen"));
+    add(*store, QStringLiteral("Peach slip dress"), C::Dresses, QStringLiteral("#e8a88b"), 17,
+        {"evening", "summer"}, QStringLiteral("Silk"));
+    add(*store, QStringLiteral("Charcoal wool coat"), C::Outer, QStringLiteral("#2a2620"), 16,
+        {"work", "winter"}, QStringLiteral("Wool"));
+    add(*store, QStringLiteral("Honey cardigan"), C::Tops, QStringLiteral("#e8b658"), 15, {"cozy"},
+        QStringLiteral("Knit"));
+    add(*store, QStringLiteral("Sage chinos"), C::Bottoms, QStringLiteral("#aec088"), 14,
+        {"work", "everyday"});
+    add(*store, QStringLiteral("Herb rain jacket"), C::Outer, QStringLiteral("#4f6340"), 13,
+        {"rain", "travel"}, QStringLiteral("Synthetic"));
+    add(*store, QStringLiteral("Butter linen tee"), C::Tops, QStringLiteral("#f4d98a"), 12,
+        {"summer", "weekend"}, QStringLiteral("Linen"));
+    add(*store, QStringLiteral("Ink turtleneck"), C::Tops, QStringLiteral("#2a2620"), 11, {"work", "evening"},
+        QStringLiteral("Wool"));
+    add(*store, QStringLiteral("Clay midi skirt"), C::Bottoms, QStringLiteral("#e8a88b"), 10,
+        {"office", "gallery"});
+    add(*store, QStringLiteral("Denim shirt dress"), C::Dresses, QStringLiteral("#6a8bab"), 9, {"weekend"},
+        QStringLiteral("Denim"));
+    store->insert(std::make_shared<CustomLens>(QStringLiteral("Rainy commute"),
+                                               QStringLiteral("Dry and put-together on the way in"),
+                                               QStringLiteral("Pick layers for a wet walk to the office."),
+                                               Tone::Denim, QStringLiteral("cloud.sun"), ResultKind::Outfit));
+    store->insert(
+        std::make_shared<CustomLens>(QStringLiteral("Pack light"), QStringLiteral("Five days, one bag"),
+                                     QStringLiteral("A small capsule for a short trip."), Tone::Honey,
+                                     QStringLiteral("briefcase"), ResultKind::Capsule));
+    LensResult result;
+    result.kind = ResultKind::Edit;
+    result.title = QStringLiteral("Three to let go");
+    store->insert(std::make_shared<LensRun>(
+        QStringLiteral("minimalist"), QDateTime(QDate(2026, 12, 6), QTime(17, 5)), result.toJsonBytes()));
+    if (!store->save())
+        return 1;
+
+    ModelSettings settings(
+        std::make_unique<QSettings>(QDir(work.path()).filePath("Threadwell.conf"), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    ScriptedModelServer server;
+    server.setModels({QStringLiteral("qwen")});
+    server.setCapabilities({QStringLiteral("completion")});
+
+    for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
+                                             std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
+        Theme::setAppearance(appearance);
+        // The list while no model is set up: its banner shows.
+        settings.setBackend(StylistBackend::Local);
+        settings.setBaseURL(QString());
+        settings.setModel(QString());
+        {
+            StylistService stylist(settings, OnDeviceEngine::systemDefault());
+            ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
+            content.resize(1280, 860);
+            content.setSection(AppSection::Lenses);
+            content.show();
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("lens-list-%1.png").arg(suffix)), 400))
+                return 1;
+            // Scrolled to the user's own lenses and the create tile.
+            if (auto *scroll = content.findChild<QScrollArea *>(QStringLiteral("lensesScroll")))
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("lens-list-custom-%1.png").arg(suffix)), 200))
+                return 1;
+        }
+
+        settings.setBaseURL(server.baseURL());
+        settings.setModel(QStringLiteral("qwen"));
+        StylistService stylist(settings, OnDeviceEngine::systemDefault());
+        if (!waitFor([&] { return stylist.state().isReady(); }))
+            return 1;
+        ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
+        content.resize(1280, 860);
+        content.setSection(AppSection::Lenses);
+        content.show();
+        content.navigator()->push(Route::lensIntro(Lens::builtIns().at(3), false));
+        auto *page = qobject_cast<LensIntroView *>(content.currentPage());
+        if (!page)
+            return 1;
+        page->toggleTag(QStringLiteral("work"));
+        page->toggleCategory(GarmentCategory::Tops);
+        if (auto *occasion = page->findChild<QLineEdit *>(QStringLiteral("occasionField")))
+            occasion->setText(QStringLiteral("A day of meetings, then dinner out"));
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("lens-page-%1.png").arg(suffix)), 400))
+            return 1;
+
+        // The picker over the whole closet, searched for linen.
+        page->resetScope();
+        page->choosePieces();
+        if (auto *sheet = qobject_cast<PiecePickerSheet *>(content.sheet())) {
+            sheet->setSearch(QStringLiteral("lin"));
+            sheet->toggle(sheet->shownPieces().first()->id());
+            shots::settle(400);
+            if (!shots::save(withSheet(content),
+                             QDir(out).filePath(QStringLiteral("picker-%1.png").arg(suffix))))
+                return 1;
+            sheet->close();
+            shots::settle(100);
+        }
+
+        // The waiting panel while the model thinks aloud, slowly.
+        server.queueStream(
+            SseScript()
+                .reasoning(QStringLiteral("The occasion is a long day of meetings and then a dinner. "))
+                .pause(150)
+                .reasoning(QStringLiteral("The charcoal coat and the ink turtleneck read as one "
+                                          "column; the cream linen trousers lighten it. "))
+                .pause(150)
+                .reasoning(QStringLiteral("For dinner the clay skirt could swap in for the trousers."))
+                .pause(20000)
+                .done());
+        page->startRun();
+        waitFor([&] { return stylist.liveThought().size() > 150; });
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("lens-waiting-%1.png").arg(suffix)), 600))
+            return 1;
+        page->cancelRun();
+        shots::settle(100);
+    }
+    return 0;
+}
