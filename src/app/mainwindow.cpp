@@ -35,13 +35,22 @@ void MainWindow::buildMenus()
         return action;
     };
 
-    // The two add commands are the whole File menu: there is no new-window command.
+    // The two add commands and Quit make the File menu: there is no new-window command.
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
     addCommand(file, QStringLiteral("addPieceAction"), tr("Add a piece\u2026"),
                QKeySequence(Qt::CTRL | Qt::Key_N), AppNotifications::AddPiece);
     addCommand(file, QStringLiteral("addFromPhotosAction"), tr("Add from Photos\u2026"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), AppNotifications::AddFromPhotos);
+    // Quitting closes the one window, which ends the application; it works
+    // with a sheet up as well.
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("Quit"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));

@@ -214,24 +214,60 @@ GarmentPtr PhotoInbox::fetchDraft(const QUuid &id) const
     return m_context ? m_context->garment(id) : nullptr;
 }
 
-void PhotoInbox::addToCloset(const GarmentPtr &piece)
+namespace {
+
+// A draft's status and date as they were before it was moved to the closet.
+struct DraftMark
 {
-    if (!piece)
-        return;
+    GarmentPtr piece;
+    QString status;
+    QDateTime addedAt;
+};
+
+void markReady(QList<DraftMark> &marks, const GarmentPtr &piece, const QDateTime &now)
+{
+    marks.append({piece, piece->statusRaw(), piece->addedAt()});
     piece->setStatusRaw(garmentstatus::rawValue(GarmentStatus::Ready));
-    piece->setAddedAt(Clock::current().now());
-    saveContext();
+    piece->setAddedAt(now);
 }
 
-void PhotoInbox::addAllToCloset(const QList<GarmentPtr> &pieces)
+// Puts the drafts back as they were, so no later save moves them behind the
+// user's back.
+void unmark(const QList<DraftMark> &marks)
 {
+    for (const DraftMark &mark : marks) {
+        mark.piece->setStatusRaw(mark.status);
+        mark.piece->setAddedAt(mark.addedAt);
+    }
+}
+
+} // namespace
+
+bool PhotoInbox::addToCloset(const GarmentPtr &piece)
+{
+    if (!piece)
+        return false;
+    QList<DraftMark> marks;
+    markReady(marks, piece, Clock::current().now());
+    if (saveContext())
+        return true;
+    unmark(marks);
+    return false;
+}
+
+bool PhotoInbox::addAllToCloset(const QList<GarmentPtr> &pieces)
+{
+    QList<DraftMark> marks;
+    const QDateTime now = Clock::current().now();
     for (const GarmentPtr &piece : pieces) {
         if (!piece || piece->statusRaw() != garmentstatus::rawValue(GarmentStatus::Review))
             continue;
-        piece->setStatusRaw(garmentstatus::rawValue(GarmentStatus::Ready));
-        piece->setAddedAt(Clock::current().now());
+        markReady(marks, piece, now);
     }
-    saveContext();
+    if (marks.isEmpty() || saveContext())
+        return true;
+    unmark(marks);
+    return false;
 }
 
 void PhotoInbox::retry(const GarmentPtr &piece)
@@ -250,31 +286,36 @@ void PhotoInbox::retry(const GarmentPtr &piece)
     startWorker();
 }
 
-void PhotoInbox::discard(const GarmentPtr &piece)
+bool PhotoInbox::discard(const GarmentPtr &piece)
 {
     if (!piece)
-        return;
+        return false;
+    const std::optional<QString> photo = piece->imagePath();
+    if (m_context) {
+        m_context->remove(piece);
+        if (!m_context->save()) {
+            // The row is still on disk: the draft stays, in the store and here.
+            m_context->restore(piece);
+            return false;
+        }
+    }
     QList<QUuid> queue = m_queue;
     queue.removeAll(piece->id());
     setQueue(queue);
     if (m_failures.remove(piece->id()))
         Q_EMIT failuresChanged();
-    if (m_context) {
-        m_context->remove(piece);
-        if (!piece->imagePath() || !photoStillNamed(*m_context, *piece->imagePath()))
-            m_images.remove(piece->imagePath());
-        saveContext();
-    } else {
-        m_images.remove(piece->imagePath());
-    }
+    // Only now that the record is gone for good, and only when nothing else
+    // names the photo.
+    if (!m_context || !photo || !photoStillNamed(*m_context, *photo))
+        m_images.remove(photo);
+    return true;
 }
 
-void PhotoInbox::saveContext()
+bool PhotoInbox::saveContext()
 {
     // A failed save is logged by the store; the change stays pending and
     // goes with the next save.
-    if (m_context)
-        m_context->save();
+    return m_context && m_context->save();
 }
 
 void PhotoInbox::setActiveID(const QUuid &id)

@@ -69,13 +69,18 @@ public:
     QCoro::Task<void> process(QUuid id);
     GarmentPtr fetchDraft(const QUuid &id) const;
 
-    void addToCloset(const GarmentPtr &piece);
-    // Adds the drafts among them that are waiting in "review".
-    void addAllToCloset(const QList<GarmentPtr> &pieces);
+    // Moves the draft to the closet. False when the store refused the save:
+    // the draft then stays a draft, on disk and here.
+    bool addToCloset(const GarmentPtr &piece);
+    // Adds the drafts among them that are waiting in "review", all in one
+    // save; false (and every one of them still a draft) when it failed.
+    bool addAllToCloset(const QList<GarmentPtr> &pieces);
     void retry(const GarmentPtr &piece);
-    // Deletes the draft, even while it is being read, and its photo unless
-    // another piece, chat message or card still names it.
-    void discard(const GarmentPtr &piece);
+    // Deletes the draft, even while it is being read, and then its photo
+    // unless another piece, chat message or card still names it. False when
+    // the store refused the save: the draft, its place in the queue, its
+    // failure text and its photo all stay.
+    bool discard(const GarmentPtr &piece);
 
 Q_SIGNALS:
     void activeIDChanged();
@@ -93,7 +98,9 @@ private:
     void setSkipped(int value);
     void setQueue(QList<QUuid> queue);
     void setWorking(bool value);
-    void saveContext();
+    // Saves the store; false without one or when the save failed (the store
+    // logs it, and the change stays pending).
+    bool saveContext();
 
     QUuid m_activeID;
     QHash<QUuid, QString> m_failures;

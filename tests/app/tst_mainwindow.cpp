@@ -112,12 +112,14 @@ void TestMainWindow::menusHoldTheThreeCommands()
 
     QStringList fileTitles, fileKeys;
     for (QAction *a : file->actions()) {
+        if (a->isSeparator())
+            continue;
         fileTitles << a->text();
         fileKeys << a->shortcut().toString(QKeySequence::PortableText);
     }
-    QCOMPARE(fileTitles,
-             (QStringList{QStringLiteral("Add a piece\u2026"), QStringLiteral("Add from Photos\u2026")}));
-    QCOMPARE(fileKeys, (QStringList{"Ctrl+N", "Ctrl+Shift+N"}));
+    QCOMPARE(fileTitles, (QStringList{QStringLiteral("Add a piece\u2026"),
+                                      QStringLiteral("Add from Photos\u2026"), QStringLiteral("Quit")}));
+    QCOMPARE(fileKeys, (QStringList{"Ctrl+N", "Ctrl+Shift+N", "Ctrl+Q"}));
     QCOMPARE(edit->actions().size(), 1);
     QCOMPARE(edit->actions()[0]->text(), QStringLiteral("Settings\u2026"));
     QCOMPARE(edit->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));

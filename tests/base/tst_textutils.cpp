@@ -1,3 +1,4 @@
+#include "base/currencytext.h"
 #include "base/textcount.h"
 #include "base/utf8.h"
 
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void incompleteTailIsDropped_data();
     void incompleteTailIsDropped();
     void charactersAreGraphemes();
+    void moneyReadsRightInEveryLocale_data();
+    void moneyReadsRightInEveryLocale();
 };
 
 void TestTextUtils::strictDecoding_data()
@@ -77,6 +80,25 @@ void TestTextUtils::charactersAreGraphemes()
     QCOMPARE(leadingCharacters(accented + accented, 1), accented);
     QCOMPARE(leadingCharacters(QStringLiteral("abc"), 10), QStringLiteral("abc"));
     QCOMPARE(leadingCharacters(QStringLiteral("abc"), 0), QString());
+}
+
+void TestTextUtils::moneyReadsRightInEveryLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("C, nothing") << QLocale::c() << 0.0 << QStringLiteral("$0");
+    QTest::newRow("C, a price") << QLocale::c() << 120.0 << QStringLiteral("$120");
+    QTest::newRow("US English") << QLocale(QLocale::English, QLocale::UnitedStates) << 1299.0
+                                << QStringLiteral("$1,299");
+}
+
+void TestTextUtils::moneyReadsRightInEveryLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(currencyText(amount, QStringLiteral("USD"), locale), text);
 }
 
 QTEST_GUILESS_MAIN(TestTextUtils)

@@ -18,8 +18,62 @@
 
 namespace testsupport {
 
+namespace {
+
+// What the test machine says on its own: no keyring, no sound server, the
+// offscreen platform. The project's own logs (a refused save) are expected.
+bool fromTheEnvironment(const QMessageLogContext &context, const QString &message)
+{
+    const QLatin1StringView category(context.category ? context.category : "");
+    for (const char *prefix : {"threadwell.", "qt.qpa", "qt.multimedia", "qt.dbus", "qt.accessibility"}) {
+        if (category.startsWith(QLatin1StringView(prefix)))
+            return true;
+    }
+    static const char *const noise[] = {"keyring",
+                                        "keychain",
+                                        "secret service",
+                                        "D-Bus",
+                                        "DBus",
+                                        "PulseAudio",
+                                        "ALSA",
+                                        "QStandardPaths",
+                                        "XDG_RUNTIME_DIR",
+                                        "This plugin does not support", // the offscreen platform
+                                        "Fontconfig",
+                                        "no visible button named"};
+    for (const char *word : noise) {
+        if (message.contains(QLatin1StringView(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QtMessageHandler g_previous = nullptr;
+QStringList g_warnings;
+bool g_fail = true;
+int g_beds = 0;
+
+void catchWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && !fromTheEnvironment(context, message)) {
+        g_warnings.append(message);
+        if (g_fail)
+            QTest::qFail(qPrintable(QStringLiteral("the window warned: ") + message),
+                         context.file ? context.file : __FILE__, context.file ? context.line : __LINE__);
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
 WindowTestBed::WindowTestBed()
 {
+    if (g_beds++ == 0) {
+        g_warnings.clear();
+        g_fail = true;
+        g_previous = qInstallMessageHandler(catchWarnings);
+    }
     QStandardPaths::setTestModeEnabled(true);
     if (!m_dir.isValid())
         return;
@@ -39,6 +93,20 @@ WindowTestBed::~WindowTestBed()
     closeWindow();
     m_store.reset();
     m_stylist.reset();
+    if (--g_beds == 0) {
+        qInstallMessageHandler(g_previous);
+        g_previous = nullptr;
+    }
+}
+
+QStringList WindowTestBed::takeWarnings()
+{
+    return std::exchange(g_warnings, {});
+}
+
+void WindowTestBed::setWarningsFail(bool fail)
+{
+    g_fail = fail;
 }
 
 ImageStore WindowTestBed::images() const

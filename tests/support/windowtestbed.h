@@ -31,6 +31,11 @@ namespace testsupport {
 //     bed.addPiece(WindowTestBed::pieceRow("Linen shirt"));
 //     QVERIFY(bed.openWindow());
 //     QVERIFY(bed.click("sidebarCloset"));
+//
+// While a bed lives, a warning that the window's own drawing causes (Qt's
+// painting, widget and layout classes, such as an alpha out of range) fails
+// the running test. The project's logs and what the machine itself says
+// (no keyring, no sound server, the offscreen platform) are let through.
 class WindowTestBed
 {
 public:
@@ -94,6 +99,11 @@ public:
     GarmentPtr insertPiece(Garment::Row row);
     // Inserts and saves a piece; null if the save failed.
     GarmentPtr addPiece(Garment::Row row);
+
+    // The warnings caught since the last call, and whether one fails the
+    // running test (the default).
+    QStringList takeWarnings();
+    void setWarningsFail(bool fail);
 
 private:
     QTemporaryDir m_dir;

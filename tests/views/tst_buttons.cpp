@@ -80,7 +80,7 @@ private Q_SLOTS:
     void labelIsPlainText();
     void iconButtonTooltipAndName();
     void everyControlIsReachedByTab();
-    void focusShowsARing();
+    void onlyKeyboardFocusShowsARing();
 };
 
 void TestButtons::initTestCase()
@@ -285,7 +285,7 @@ void TestButtons::everyControlIsReachedByTab()
     QCOMPARE(accessibleName(field), QStringLiteral("Name"));
 }
 
-void TestButtons::focusShowsARing()
+void TestButtons::onlyKeyboardFocusShowsARing()
 {
     Stage stage;
     auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Primary, 13, false);
@@ -296,9 +296,15 @@ void TestButtons::focusShowsARing()
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
     QApplication::setActiveWindow(&stage.window);
 
+    // Focus from a click or the program draws no ring: it would read as a selection.
+    a->setFocus();
+    const QImage quiet = a->grab().toImage();
     b->setFocus();
     const QImage unfocused = a->grab().toImage();
-    a->setFocus();
+    QCOMPARE(quiet, unfocused);
+    // Shift+Tab brings the ring.
+    QTest::keyClick(b, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), a);
     const QImage focused = a->grab().toImage();
     QVERIFY(focused != unfocused);
 }

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void raisedSurfaceFillsInsideAHairlineBorder();
     void keptShapesLookAsPaintedInPlace_data();
     void keptShapesLookAsPaintedInPlace();
+    void overshootingOpacityStaysAnAlpha_data();
+    void overshootingOpacityStaysAnAlpha();
 };
 
 void TestTheme::cleanup()
@@ -397,6 +400,25 @@ void TestTheme::keptShapesLookAsPaintedInPlace()
     const QImage otherInPlace = render(false);
     QVERIFY(!nearlyEqual(otherInPlace, inPlace));
     QVERIFY(nearlyEqual(render(true), otherInPlace));
+}
+
+void TestTheme::overshootingOpacityStaysAnAlpha_data()
+{
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<qreal>("alpha");
+    // The motion curve overshoots 1 a little on its way to rest, and 0 on its way back.
+    QTest::newRow("past the end") << 1.0124 << 1.0;
+    QTest::newRow("before the start") << -0.02 << 0.0;
+    QTest::newRow("in between") << 0.5 << 0.5;
+}
+
+void TestTheme::overshootingOpacityStaysAnAlpha()
+{
+    QFETCH(qreal, opacity);
+    QFETCH(qreal, alpha);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("setAlphaF")));
+    // An alpha is kept in 16 bits: near enough is the same.
+    QVERIFY(qAbs(Theme::ink().at(opacity).alphaF() - alpha) < 0.001);
 }
 
 QTEST_MAIN(TestTheme)

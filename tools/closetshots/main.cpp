@@ -1,25 +1,32 @@
-// Renders a piece's page (one with a photo, one with its glyph) and the tags
-// page with a selection to PNG files, in light and dark, from a closet made
-// up here. Runs with test-mode paths and a store in a temporary folder, so
+// Renders a piece's page (one with a photo, one with its glyph), its remove
+// question over the dimmed page, the tags page with one and two tags picked,
+// the photo inbox over the closet and the add form with its material menu
+// open to PNG files, in light and dark, from a closet made up here. The open
+// menu is a window of its own, so that picture is taken from the screen:
+// run it under a real X server (Xvfb). Runs with test-mode paths and a store in a temporary folder, so
 // it never reads the user's settings, store or photos.
 #include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "shotsupport.h"
 #include "stylist/stylistservice.h"
+#include "views/closet/addedititemview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagsview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedpicker.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -37,6 +44,15 @@ GarmentPtr add(StoreContext &store, const QString &name, GarmentCategory categor
                                            QStringLiteral("ready"), notes, photo);
     store.insert(piece);
     return piece;
+}
+
+// The window as the screen shows it, menus and popups included.
+bool shootScreen(QWidget &window, const QString &path)
+{
+    shots::settle(400);
+    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QPixmap shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    return !shot.isNull() && shots::save(shot.toImage(), path);
 }
 
 } // namespace
@@ -101,15 +117,16 @@ int main(int argc, char *argv[])
         if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("detail-lower-%1.png").arg(suffix)),
                           400))
             return 1;
-        // The remove question, as its own window.
+        // The remove question over the dimmed page.
         if (auto *page = qobject_cast<ItemDetailView *>(content.currentPage())) {
             page->confirmRemove();
             shots::settle(100);
             if (QDialog *alert = content.sheet()) {
-                if (!shots::shoot(*alert,
+                if (!shots::shoot(content,
                                   QDir(out).filePath(QStringLiteral("remove-alert-%1.png").arg(suffix)), 400))
                     return 1;
                 alert->reject();
+                shots::settle(100);
             }
         }
         content.navigator()->setPath({Route::garment(cardigan->id())});
@@ -118,14 +135,42 @@ int main(int argc, char *argv[])
             return 1;
 
         content.setSection(AppSection::Tags);
-        if (auto *tags = qobject_cast<TagsView *>(content.rootPage())) {
-            tags->toggle(QStringLiteral("office"));
-            tags->toggle(QStringLiteral("cozy"));
-            tags->setMatchAll(false);
-        }
-        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("tags-selected-%1.png").arg(suffix)),
-                          400))
+        auto *tags = qobject_cast<TagsView *>(content.rootPage());
+        if (!tags)
             return 1;
+        tags->setMatchAll(false);
+        tags->toggle(QStringLiteral("office"));
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("tags-one-%1.png").arg(suffix)), 400))
+            return 1;
+        tags->toggle(QStringLiteral("cozy"));
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("tags-two-%1.png").arg(suffix)), 400))
+            return 1;
+
+        // The photo inbox over the closet, with its edge.
+        content.setSection(AppSection::Closet);
+        content.showInbox();
+        if (!shots::shoot(content, QDir(out).filePath(QStringLiteral("inbox-sheet-%1.png").arg(suffix)), 400))
+            return 1;
+        content.sheet()->reject();
+        shots::settle(100);
+
+        // The add form with its material menu open.
+        content.showAdd();
+        shots::settle(200);
+        if (auto *material = content.sheet()
+                                 ? content.sheet()->findChild<ThemedPicker *>(QStringLiteral("materialMenu"))
+                                 : nullptr) {
+            // The menu opens where its field shows.
+            if (auto *scroll = content.sheet()->findChild<QScrollArea *>(QStringLiteral("addEditScroll")))
+                scroll->ensureWidgetVisible(material, 0, 160);
+            shots::settle(100);
+            material->showPopup();
+            if (!shootScreen(content, QDir(out).filePath(QStringLiteral("add-material-%1.png").arg(suffix))))
+                return 1;
+            material->hidePopup();
+        }
+        content.sheet()->reject();
+        shots::settle(100);
     }
     images.remove(photo);
     return 0;

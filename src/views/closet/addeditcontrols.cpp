@@ -1,5 +1,6 @@
 #include "views/closet/addeditcontrols.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/garmentglyph.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
@@ -83,7 +84,7 @@ void FormCapsuleButton::paintEvent(QPaintEvent *)
         const QRectF cross(content.right() - side, content.center().y() - side / 2, side, side);
         Icons::paint(p, QStringLiteral("xmark"), cross, crossPoints, textColour);
     }
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
 }
 
@@ -144,7 +145,7 @@ void CategoryTile::paintEvent(QPaintEvent *)
     p.drawText(QRectF(full.left(), glyph.bottom() + glyphGap, full.width(), fm.height()), Qt::AlignCenter,
                text());
     p.restore();
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, full, radius);
 }
 

@@ -3,31 +3,30 @@
 #include "base/cancel.h"
 #include "base/clock.h"
 #include "model/incomingphotos.h"
-#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "readers/photodescription.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/addeditcontrols.h"
+#include "views/closet/photocard.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/colourslots.h"
-#include "views/shared/consultingview.h"
+#include "views/shared/fieldframe.h"
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
-#include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
-#include "views/shared/icons.h"
+#include "views/shared/photochooser.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/thoughtlines.h"
+#include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QComboBox>
 #include <QCoro/QCoroTask>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -97,16 +97,14 @@ bool looksLikeImage(const QString &path)
 AddEditItemView::AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
                                  StylistService *stylist, OnSaved onSaved, QWidget *parent, ImageStore images)
     : QDialog(parent), m_mode(std::move(mode)), m_existingBrands(std::move(existingBrands)), m_store(store),
-      m_stylist(stylist), m_onSaved(std::move(onSaved)), m_images(std::move(images))
+      m_stylist(stylist), m_onSaved(std::move(onSaved)), m_images(std::move(images)),
+      m_ctl(m_mode, store, m_images), m_form(m_ctl.form())
 {
     setObjectName(QStringLiteral("addEditSheet"));
     setWindowTitle(m_mode.kind == AddEditMode::Kind::Edit ? QStringLiteral("Edit piece")
                                                           : QStringLiteral("Add a piece"));
-    setFixedSize(sheetWidth, sheetHeight);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+    resize(sheetWidth, sheetHeight);
     setAcceptDrops(m_mode.kind == AddEditMode::Kind::Add);
-    m_form.prefill(m_mode);
     build();
     refreshDerived();
     if (m_stylist) {
@@ -114,7 +112,8 @@ AddEditItemView::AddEditItemView(AddEditMode mode, QStringList existingBrands, S
         const auto follow = [this] {
             if (m_closed)
                 return;
-            if (m_form.scanState.kind == ScanState::Kind::Idle && idleCardHint() != m_shownCardHint)
+            if (m_card && m_form.scanState.kind == ScanState::Kind::Idle &&
+                idleCardHint() != m_card->shownHint())
                 rebuildPhotoCard();
             refreshDerived();
         };
@@ -129,7 +128,7 @@ AddEditItemView::~AddEditItemView()
     // Taken away by its opener without closing: the photo still goes.
     if (!m_closed) {
         m_closed = true;
-        discardUnsavedPhoto();
+        m_ctl.discardUnsavedPhoto();
     }
 }
 
@@ -141,9 +140,13 @@ void AddEditItemView::build()
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("addEditScroll"));
+    // The scroll area is no Tab stop, and a click on a part of the form that
+    // takes no focus (a brand suggestion) leaves the focus where it was.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("addEditPage"));
     m_column = new QVBoxLayout(page);
@@ -152,10 +155,14 @@ void AddEditItemView::build()
 
     m_column->addWidget(buildHeader());
     if (m_mode.kind == AddEditMode::Kind::Add) {
-        m_card = new PhotoCardFrame(page);
-        m_cardColumn = new QVBoxLayout(m_card);
-        m_cardColumn->setSpacing(cardSpacing);
-        m_cardColumn->setAlignment(Qt::AlignHCenter);
+        // The camera's shot arrives through the card's one camera button,
+        // whatever the card shows by then.
+        auto onPhoto = [self = QPointer<AddEditItemView>(this)](const QString &path) {
+            if (self)
+                self->scanPhoto(path);
+        };
+        m_card = new PhotoCard(m_stylist, m_images, onPhoto, page);
+        connect(m_card, &PhotoCard::chooseRequested, this, &AddEditItemView::chooseFile);
         m_column->addWidget(m_card);
         rebuildPhotoCard();
     }
@@ -179,6 +186,8 @@ void AddEditItemView::build()
     m_column->addWidget(buildNotes());
     m_column->addStretch(1);
     scroll->setWidget(page);
+    // The sheet's surface shows through, the window's or the sheet layer's.
+    page->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     // The bar with the way out and the confirming button.
@@ -278,11 +287,10 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     layout->setSpacing(rowSpacing);
     layout->setAlignment(Qt::AlignTop);
 
-    m_material = new QComboBox;
+    m_material = new ThemedPicker(ThemedPicker::Metrics{cardTextPoints, 14, 10}, nullptr);
     m_material->setObjectName(QStringLiteral("materialMenu"));
     m_material->setAccessibleName(QStringLiteral("Material"));
     m_material->setFixedHeight(materialHeight);
-    m_material->setFont(Theme::font(cardTextPoints));
     connect(m_material, &QComboBox::activated, this, [this](int index) {
         m_form.material = m_material->itemText(index);
         refreshMaterial();
@@ -298,11 +306,12 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
         m_form.brand = text;
         refreshBrandSuggestions();
     });
+    // The suggestions wrap under the field, so the field and the material
+    // menu beside it keep their widths whatever is offered.
     m_brandRow = new QWidget;
     m_brandRow->setObjectName(QStringLiteral("brandSuggestions"));
-    auto *suggestions = new QHBoxLayout(m_brandRow);
-    suggestions->setContentsMargins(0, 0, 0, 0);
-    suggestions->setSpacing(smallGap);
+    new FlowLayout(m_brandRow, smallGap);
+    m_brandRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_brandRow->hide();
     m_brandHint = new Hint(QStringLiteral("The app suggests brands you have used before."));
     m_brandHint->setObjectName(QStringLiteral("brandHint"));
@@ -397,188 +406,26 @@ QWidget *AddEditItemView::buildNotes()
     m_notes->setPlaceholderText(QStringLiteral("Anything worth remembering"));
     m_notes->setFont(Theme::font(cardTextPoints));
     m_notes->setTabChangesFocus(true);
+    auto *notesFrame = new FieldFrame(m_notes);
     m_notes->setPlainText(m_form.notes);
     auto fit = [this] {
         // Grows from two to four lines, then scrolls.
         const int lines = std::clamp(int(m_notes->document()->lineCount()), 2, 4);
         const int line = QFontMetrics(m_notes->font()).lineSpacing();
-        m_notes->setFixedHeight(lines * line + 2 * Theme::Space::s + 2);
+        m_notes->setFixedHeight(lines * line + 2 * FieldFrame::padUpDown);
     };
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this, fit] {
         m_form.notes = m_notes->toPlainText();
         fit();
     });
     fit();
-    return group(new FieldLabel(QStringLiteral("Notes"), QStringLiteral("optional")), {m_notes}, nullptr);
+    return group(new FieldLabel(QStringLiteral("Notes"), QStringLiteral("optional")), {notesFrame}, nullptr);
 }
 
 void AddEditItemView::rebuildPhotoCard()
 {
-    if (!m_card)
-        return;
-    clearLayout(m_cardColumn);
-    const ScanState::Kind kind = m_form.scanState.kind;
-    m_card->setDashed(kind == ScanState::Kind::Idle);
-    const int vertical = kind == ScanState::Kind::Idle ? cardPaddingIdle : cardPaddingRead;
-    m_cardColumn->setContentsMargins(cardPaddingX, vertical, cardPaddingX, vertical);
-    auto onPhoto = [self = QPointer<AddEditItemView>(this)](const QString &path) {
-        if (self)
-            self->scanPhoto(path);
-    };
-
-    switch (kind) {
-    case ScanState::Kind::Idle: {
-        auto *mark = new QLabel(m_card);
-        mark->setObjectName(QStringLiteral("photoCardMark"));
-        const int side = cardMarkSide;
-        QPixmap pix(side * devicePixelRatio(), side * devicePixelRatio());
-        pix.setDevicePixelRatio(devicePixelRatio());
-        pix.fill(Qt::transparent);
-        {
-            QPainter p(&pix);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(Theme::peachTint()));
-            p.drawEllipse(QRectF(0, 0, side, side));
-            Icons::paint(p, QStringLiteral("camera"), QRectF(0, 0, side, side),
-                         cardMarkIconPixels / Theme::iconScale, Theme::peachDeep());
-        }
-        mark->setPixmap(pix);
-        m_cardColumn->addWidget(mark, 0, Qt::AlignHCenter);
-        auto *title = plainLabel(QStringLiteral("Start from a photo"),
-                                 Theme::font(cardTitlePoints, QFont::DemiBold, Theme::Design::Serif),
-                                 Theme::text(), m_card);
-        m_cardColumn->addWidget(title, 0, Qt::AlignHCenter);
-        auto *text =
-            new TextBlock(QStringLiteral("Choose a photo of your piece, laid flat in good light — we'll "
-                                         "read the colour, category and fabric for you to confirm. One "
-                                         "item per photo works best."),
-                          Theme::font(cardTextPoints), Theme::textMuted(), m_card);
-        text->setAlignment(Qt::AlignHCenter);
-        text->setExtraLineSpacing(cardLineSpacing);
-        text->setMaximumTextWidth(cardTextWidth);
-        m_cardColumn->addWidget(text);
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(cardSpacing);
-        buttons->addStretch(1);
-        auto *choose = new GlassButton(QStringLiteral("Add from a photo"), Theme::terracotta(), m_card);
-        choose->setSymbol(QStringLiteral("photo"));
-        choose->setObjectName(QStringLiteral("choosePhotoButton"));
-        choose->setAccessibleName(choose->label());
-        connect(choose, &QAbstractButton::clicked, this, &AddEditItemView::chooseFile);
-        buttons->addWidget(choose);
-        auto *camera =
-            new CameraButton(QStringLiteral("Take a photo"), QStringLiteral("camera"), onPhoto, m_card);
-        camera->setObjectName(QStringLiteral("cameraButton"));
-        buttons->addWidget(camera);
-        buttons->addStretch(1);
-        m_cardColumn->addLayout(buttons);
-        m_shownCardHint = idleCardHint();
-        if (!m_shownCardHint.isEmpty()) {
-            auto *h = new Hint(m_shownCardHint, m_card);
-            h->setObjectName(QStringLiteral("photoCardHint"));
-            h->setAlignment(Qt::AlignHCenter);
-            m_cardColumn->addWidget(h);
-        }
-        break;
-    }
-    case ScanState::Kind::Scanning: {
-        auto *waiting =
-            new ConsultingView(QStringLiteral("Reading your photo"),
-                               {QStringLiteral("Looking at the piece…"),
-                                QStringLiteral("Reading its colours…"), QStringLiteral("Naming it…")},
-                               Tone::Peach, QStringLiteral("camera.viewfinder"),
-                               m_stylist ? m_stylist->liveThought() : QString(),
-                               m_stylist ? m_stylist->liveIsReasoning() : false, {}, m_card);
-        waiting->setObjectName(QStringLiteral("scanWaiting"));
-        waiting->setMinimumHeight(waitingHeight);
-        if (m_stylist) {
-            auto follow = [waiting, stylist = m_stylist] {
-                if (stylist)
-                    waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
-            };
-            connect(m_stylist, &StylistService::liveThoughtChanged, waiting, follow);
-            connect(m_stylist, &StylistService::liveIsReasoningChanged, waiting, follow);
-        }
-        m_cardColumn->addWidget(waiting);
-        break;
-    }
-    case ScanState::Kind::Done:
-    case ScanState::Kind::Failed: {
-        const bool done = kind == ScanState::Kind::Done;
-        auto *row = new QHBoxLayout;
-        row->setSpacing(Theme::Space::m);
-        auto *picture = new QLabel(m_card);
-        picture->setObjectName(done ? QStringLiteral("scanThumb") : QStringLiteral("scanFailedMark"));
-        if (done) {
-            const QImage image = m_images.load(m_form.photoName);
-            QPixmap pix(thumbSize * devicePixelRatio(), thumbSize * devicePixelRatio());
-            pix.setDevicePixelRatio(devicePixelRatio());
-            pix.fill(Qt::transparent);
-            QPainter p(&pix);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QRectF box(0, 0, thumbSize, thumbSize);
-            p.setClipPath(Theme::roundedRect(box, Theme::Radius::small));
-            if (!image.isNull()) {
-                const QImage scaled = image.scaled(QSize(thumbSize, thumbSize) * devicePixelRatio(),
-                                                   Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-                QRectF source(0, 0, scaled.width(), scaled.height());
-                const qreal s = std::min(source.width(), source.height());
-                source = QRectF((source.width() - s) / 2, (source.height() - s) / 2, s, s);
-                p.drawImage(box, scaled, source);
-            } else {
-                p.fillRect(box, QColor(Theme::inkTint()));
-            }
-            p.end();
-            picture->setPixmap(pix);
-        } else {
-            const int side = qCeil(failureIconPoints * Theme::iconScale);
-            QPixmap pix(side * devicePixelRatio(), side * devicePixelRatio());
-            pix.setDevicePixelRatio(devicePixelRatio());
-            pix.fill(Qt::transparent);
-            QPainter p(&pix);
-            p.setRenderHint(QPainter::Antialiasing);
-            Icons::paint(p, QStringLiteral("exclamationmark.triangle"), QRectF(0, 0, side, side),
-                         failureIconPoints, Theme::peachStrong());
-            p.end();
-            picture->setPixmap(pix);
-        }
-        row->addWidget(picture, 0, Qt::AlignVCenter);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(int(cardLineSpacing));
-        auto *heading = plainLabel(done ? QStringLiteral("Here's what we read — check it over")
-                                        : QStringLiteral("Couldn't read that one"),
-                                   Theme::font(doneTitlePoints, QFont::Bold), Theme::text(), m_card);
-        heading->setObjectName(QStringLiteral("scanHeading"));
-        texts->addWidget(heading);
-        if (done && m_form.scanNote) {
-            auto *note =
-                new TextBlock(*m_form.scanNote, Theme::font(notePoints, QFont::Normal, Theme::Design::Mono),
-                              Theme::textMuted(), m_card);
-            note->setObjectName(QStringLiteral("scanNote"));
-            texts->addWidget(note);
-        } else if (!done) {
-            auto *why =
-                new TextBlock(m_form.scanState.error, Theme::font(failurePoints), Theme::textMuted(), m_card);
-            why->setObjectName(QStringLiteral("scanError"));
-            texts->addWidget(why);
-        }
-        row->addLayout(texts, 1);
-        auto *again = new TWButton(done ? QStringLiteral("Try another photo") : QStringLiteral("Try again"),
-                                   TWButtonVariant::Secondary, failurePoints, false, m_card);
-        again->setObjectName(QStringLiteral("choosePhotoButton"));
-        again->setAccessibleName(again->label());
-        connect(again, &QAbstractButton::clicked, this, &AddEditItemView::chooseFile);
-        row->addWidget(again, 0, Qt::AlignVCenter);
-        auto *camera = new CameraButton(QString(), QStringLiteral("camera"), onPhoto, m_card);
-        camera->setObjectName(QStringLiteral("cameraButton"));
-        camera->setAccessibleName(QStringLiteral("Take a photo"));
-        row->addWidget(camera, 0, Qt::AlignVCenter);
-        m_cardColumn->addLayout(row);
-        break;
-    }
-    }
+    if (m_card)
+        m_card->showState(m_form, idleCardHint());
 }
 
 QString AddEditItemView::idleCardHint() const
@@ -618,8 +465,16 @@ void AddEditItemView::refreshBrandSuggestions()
         return;
     const QStringList suggestions = m_form.brandSuggestions(m_existingBrands);
     const bool show = m_brand->hasFocus() && !m_form.brand.isEmpty() && !suggestions.isEmpty();
-    if (show) {
-        clearLayout(m_brandRow->layout());
+    if (show && suggestions != m_shownBrands) {
+        m_shownBrands = suggestions;
+        // Later: this may run inside a suggestion's own click.
+        while (QLayoutItem *item = m_brandRow->layout()->takeAt(0)) {
+            if (QWidget *w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
         auto *lead = plainLabel(QStringLiteral("FROM YOUR CLOSET"),
                                 Theme::font(closetLeadPoints, QFont::Normal, Theme::Design::Mono),
                                 Theme::textMuted(), m_brandRow);
@@ -631,8 +486,8 @@ void AddEditItemView::refreshBrandSuggestions()
             pick->setFocusPolicy(Qt::TabFocus);
             connect(pick, &QAbstractButton::clicked, this, [this, known] { m_brand->setText(known); });
             m_brandRow->layout()->addWidget(pick);
+            pick->show();
         }
-        static_cast<QHBoxLayout *>(m_brandRow->layout())->addStretch(1);
     }
     m_brandRow->setVisible(show);
     m_brandHint->setVisible(!show);
@@ -683,12 +538,8 @@ void AddEditItemView::chooseFile()
 {
     if (m_form.scanState.kind == ScanState::Kind::Scanning)
         return;
-    auto *dialog = new QFileDialog(this, QStringLiteral("Choose a photo"));
+    QFileDialog *dialog = photochooser::make(this, QStringLiteral("Choose a photo"), false);
     dialog->setObjectName(QStringLiteral("photoFileDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(
-        QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.heif *.webp *.tif *.tiff *.bmp *.gif)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
         if (!path.isEmpty())
             scanPhoto(path);
@@ -754,142 +605,102 @@ void AddEditItemView::scanPhotoData(const QByteArray &data)
 
 namespace {
 
-QCoro::Task<void> readInto(QPointer<AddEditItemView> view, QString storedPath,
-                           QPointer<StylistService> stylist,
-                           std::function<void(std::optional<PhotoDescription>, QString)> finish)
+QCoro::Task<void>
+readInto(QPointer<AddEditItemView> view, QString storedPath, QPointer<StylistService> stylist,
+         std::function<void(std::optional<PhotoDescription>, AddEditController::ScanEnd, QString)> finish)
 {
     std::optional<PhotoDescription> reading;
+    AddEditController::ScanEnd end = AddEditController::ScanEnd::Read;
     QString failure;
     try {
         QCoro::Task<PhotoDescription> making = PhotoDescription::make(storedPath, stylist.data(), false);
         reading = co_await std::move(making);
     } catch (const StylistError &error) {
+        end = AddEditController::ScanEnd::Failed;
         failure = error.message();
     } catch (const Cancelled &) {
-        failure = QStringLiteral("Cancelled.");
+        end = AddEditController::ScanEnd::Cancelled;
     } catch (const std::exception &error) {
+        end = AddEditController::ScanEnd::Failed;
         failure = QString::fromUtf8(error.what());
     }
     if (!view)
         co_return;
-    finish(std::move(reading), failure);
+    finish(std::move(reading), end, failure);
 }
 
 } // namespace
 
 void AddEditItemView::startScan(std::function<QString(const ImageStore &)> store)
 {
-    if (m_closed || m_form.scanState.kind == ScanState::Kind::Scanning)
+    if (m_closed || m_ctl.isScanning())
         return;
-    m_form.scanState = ScanState{ScanState::Kind::Scanning, {}};
+    const std::optional<QString> storedPath = m_ctl.beginScan(store);
     rebuildPhotoCard();
     refreshDerived();
-
-    QString name;
-    try {
-        name = store(m_images);
-    } catch (const StylistError &error) {
-        // The earlier photo stays the form's own.
-        m_form.scanState = ScanState::failed(error.message());
-        rebuildPhotoCard();
-        refreshDerived();
+    if (!storedPath) {
         Q_EMIT scanFinished();
         return;
     }
-    forgetPhoto(m_form.photoName);
-    m_form.photoName = name;
 
-    const QString storedPath = m_images.pathFor(name).value_or(QString());
-    auto finish = [this](std::optional<PhotoDescription> reading, const QString &failure) {
+    auto finish = [this](std::optional<PhotoDescription> reading, AddEditController::ScanEnd end,
+                         const QString &failure) {
         // A reading that ends after the form closed touches nothing.
         if (m_closed) {
             Q_EMIT scanFinished();
             return;
         }
-        if (reading) {
-            m_form.apply(*reading);
-            m_form.scanNote = reading->note;
-            m_form.scanState = ScanState{ScanState::Kind::Done, {}};
+        m_ctl.endScan(reading, end, failure);
+        if (m_form.scanState.kind == ScanState::Kind::Done) {
             m_name->setText(m_form.name);
             m_colourSlots->setColors(m_form.colors);
             refreshMaterial();
             refreshTags();
-        } else {
-            m_form.scanState = ScanState::failed(failure);
         }
         rebuildPhotoCard();
         refreshDerived();
         Q_EMIT scanFinished();
     };
-    auto task = readInto(QPointer<AddEditItemView>(this), storedPath, m_stylist, finish);
+    auto task = readInto(QPointer<AddEditItemView>(this), *storedPath, m_stylist, finish);
     Q_UNUSED(task); // runs on; it drops its result when the form has closed
 }
 
-void AddEditItemView::forgetPhoto(const std::optional<QString> &name)
+void AddEditItemView::showSaveError(const QString &text)
 {
-    if (!name || name->isEmpty())
-        return;
-    // A photo another record already names (never expected here) is not this form's to delete.
-    if (m_store && photoStillNamed(*m_store, *name))
-        return;
-    m_images.remove(name);
-}
-
-void AddEditItemView::discardUnsavedPhoto()
-{
-    if (!m_form.didSave) {
-        forgetPhoto(m_form.photoName);
-        m_form.photoName.reset();
-    }
+    m_error->setText(text);
+    m_error->show();
 }
 
 void AddEditItemView::save()
 {
     if (!m_form.canSave() || m_closed)
         return;
-    if (!m_store) {
-        m_error->setText(saveFailedText());
-        m_error->show();
+    const AddEditController::SaveResult result = m_ctl.save(Clock::current().now());
+    if (result.kind != AddEditController::SaveResult::Kind::Saved) {
+        // The sheet stays with what was typed, and says why in one sentence.
+        showSaveError(result.text);
         return;
     }
-    const std::optional<Garment::Row> before = m_mode.kind == AddEditMode::Kind::Edit && m_mode.garment
-                                                   ? std::optional(m_mode.garment->row())
-                                                   : std::nullopt;
-    const GarmentPtr piece = m_form.build(m_mode, Clock::current().now());
-    const bool inserted = m_mode.kind != AddEditMode::Kind::Edit;
-    if (inserted)
-        m_store->insert(piece);
-    if (!m_store->save()) {
-        // Nothing reaches the closet: the new piece leaves the context and an
-        // edited one gets its stored values back; the sheet keeps what was typed.
-        if (inserted) {
-            m_store->remove(piece);
-        } else if (before) {
-            piece->setName(before->name);
-            piece->setMaterial(before->material);
-            piece->setBrand(before->brand);
-            piece->setCategoryRaw(before->categoryRaw);
-            piece->setColors(before->colors);
-            piece->setSeasons(before->seasons);
-            piece->setTags(before->tags);
-            piece->setCost(before->cost);
-            piece->setNotes(before->notes);
-        }
-        m_error->setText(saveFailedText());
-        m_error->show();
-        return;
-    }
-    m_form.didSave = true;
     if (m_onSaved)
-        m_onSaved(piece);
+        m_onSaved(result.piece);
     accept();
+}
+
+void AddEditItemView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // As its own window (over the inbox sheet) it still fits the main window.
+    if (isWindow() && parentWidget() && !event->spontaneous()) {
+        const int room = parentWidget()->window()->height() - 2 * SheetLayer::margin;
+        resize(sheetWidth, std::max(std::min(sheetHeight, room), sheetHeight / 2));
+    }
 }
 
 void AddEditItemView::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        discardUnsavedPhoto();
+        m_ctl.discardUnsavedPhoto();
     }
     QDialog::done(result);
 }

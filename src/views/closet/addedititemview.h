@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/imagestore.h"
+#include "views/closet/addeditcontroller.h"
 #include "views/closet/addeditform.h"
 
 #include <QDialog>
@@ -12,8 +13,9 @@ class ColourSlots;
 class FieldLabel;
 class FormCapsuleButton;
 class Hint;
-class PhotoCardFrame;
+class PhotoCard;
 class QComboBox;
+class ThemedPicker;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -27,7 +29,9 @@ class FilterChip;
 
 // The sheet through which one piece is typed in, corrected or accepted: add
 // mode (with the photo card), edit mode for a stored piece, proposal mode
-// for a piece proposed in the chat. Shown window-modal by its opener.
+// for a piece proposed in the chat. Shown as a sheet by its opener. The
+// photo card is its own widget (PhotoCard); storing and reading a photo and
+// the save with its rollback are the form controller's (AddEditController).
 //
 // Keys: Return in the tag field adds the tag, in the notes field it breaks
 // the line, anywhere else it saves when saving is allowed; Escape cancels.
@@ -40,25 +44,11 @@ public:
     static constexpr int sheetHeight = 760;
     static constexpr qreal titlePoints = 28;
     static constexpr qreal subtitlePoints = 13.5;
-    static constexpr qreal cardTitlePoints = 18;
     static constexpr qreal cardTextPoints = 13;
-    static constexpr qreal doneTitlePoints = 14;
-    static constexpr qreal notePoints = 10;
     static constexpr qreal failurePoints = 12;
-    static constexpr int thumbSize = 48;
     static constexpr int costWidth = 140;
     static constexpr int materialHeight = 38;
     static constexpr qreal closetLeadPoints = 9;
-    static constexpr int cardPaddingX = 18;
-    static constexpr int cardPaddingIdle = 22;
-    static constexpr int cardPaddingRead = 14;
-    static constexpr int cardSpacing = 10;
-    static constexpr int cardMarkSide = 54;
-    static constexpr qreal cardMarkIconPixels = 24;
-    static constexpr qreal cardTextWidth = 420;
-    static constexpr qreal cardLineSpacing = 3;
-    static constexpr int waitingHeight = 160;
-    static constexpr qreal failureIconPoints = 20;
     static constexpr int smallGap = 6;
 
     AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
@@ -67,6 +57,8 @@ public:
     ~AddEditItemView() override;
 
     const AddEditForm &form() const { return m_form; }
+    // The wished size; the window's sheet layer cuts it to the room there is.
+    QSize sizeHint() const override { return QSize(sheetWidth, sheetHeight); }
     const AddEditMode &mode() const { return m_mode; }
 
     // Stores the photo file in the photo store and reads it into the form.
@@ -78,7 +70,9 @@ public:
     void save();
 
     // The text shown when the store could not be written.
-    static QString saveFailedText() { return QStringLiteral("Couldn't save that. Try again."); }
+    static QString saveFailedText() { return AddEditController::saveFailedText(); }
+    // The photo card, in add mode.
+    PhotoCard *photoCard() const { return m_card; }
 
 Q_SIGNALS:
     // A scan ended (applied, failed, or dropped because the form had closed).
@@ -86,6 +80,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -115,8 +110,7 @@ private:
     void addTypedTag();
     void pasteImage();
     void startScan(std::function<QString(const ImageStore &)> store);
-    void discardUnsavedPhoto();
-    void forgetPhoto(const std::optional<QString> &name);
+    void showSaveError(const QString &text);
 
     AddEditMode m_mode;
     QStringList m_existingBrands;
@@ -124,22 +118,22 @@ private:
     QPointer<StylistService> m_stylist;
     OnSaved m_onSaved;
     ImageStore m_images;
-    AddEditForm m_form;
+    AddEditController m_ctl;
+    AddEditForm &m_form; // the controller's
     bool m_closed = false;
-    QString m_shownCardHint; // the idle card hint on screen
 
     QVBoxLayout *m_column = nullptr;
     QLabel *m_title = nullptr;
-    PhotoCardFrame *m_card = nullptr;
-    QVBoxLayout *m_cardColumn = nullptr;
+    PhotoCard *m_card = nullptr;
     TWLineEdit *m_name = nullptr;
     QList<CategoryTile *> m_tiles;
     FieldLabel *m_coloursLabel = nullptr;
     ColourSlots *m_colourSlots = nullptr;
     Hint *m_coloursHint = nullptr;
-    QComboBox *m_material = nullptr;
+    ThemedPicker *m_material = nullptr;
     TWLineEdit *m_brand = nullptr;
     QWidget *m_brandRow = nullptr;
+    QStringList m_shownBrands; // the suggestions the row holds
     Hint *m_brandHint = nullptr;
     QList<FilterChip *> m_seasonChips;
     TWLineEdit *m_cost = nullptr;

@@ -9,6 +9,7 @@
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/filterchip.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/palettestrip.h"
@@ -22,6 +23,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,6 +97,7 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_search = text;
         syncShown();
+        showTop();
     });
     m_addPhotos = new IconButton(
         QStringLiteral("photo.stack"), false,
@@ -169,6 +172,8 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // Not a Tab stop of its own: Tab goes from the chips to the banner and the grid.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("closetColumn"));
     column->setAutoFillBackground(false);
@@ -205,6 +210,21 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     setFilter(m_filter);
     connect(&m_host, &PageHost::piecesChanged, this, &ClosetView::syncPieces);
     syncPieces();
+
+    // The keyboard path follows the eye: the header, the chips, the banner's
+    // Review, then the grid.
+    QList<QWidget *> path{m_sortPicker, m_densityPicker, m_searchField, m_addPhotos, m_addPiece, m_allChip};
+    for (FilterChip *chip : std::as_const(m_categoryChips))
+        path.append(chip);
+    path.append(m_banner->reviewButton());
+    path.append(m_grid);
+    for (qsizetype i = 1; i < path.size(); ++i)
+        setTabOrder(path[i - 1], path[i]);
+}
+
+void ClosetView::showTop()
+{
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void ClosetView::placeBanner(QBoxLayout *slot)
@@ -257,11 +277,14 @@ void ClosetView::syncShown()
 
 void ClosetView::setFilter(std::optional<GarmentCategory> filter)
 {
+    const bool changed = filter != m_filter;
     m_filter = filter;
     m_allChip->setSelected(!filter);
     for (qsizetype i = 0; i < m_categoryChips.size(); ++i)
         m_categoryChips[i]->setSelected(filter == garmentcategory::all().at(i));
     syncShown();
+    if (changed)
+        showTop();
 }
 
 void ClosetView::setSort(ClosetSort sort)

@@ -55,6 +55,8 @@ private:
     void syncPieces();
     void syncShown();
     void placeBanner(QBoxLayout *slot);
+    // Scrolls the column back to the title.
+    void showTop();
 
     PageHost &m_host;
     QList<GarmentPtr> m_garments;

@@ -9,6 +9,7 @@
 #include "views/shared/spinner.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
+#include "views/shared/themedpicker.h"
 #include "views/shared/twlineedit.h"
 
 #include <QComboBox>
@@ -290,11 +291,11 @@ QWidget *DraftRow::buildReview()
 
     auto *line = new QHBoxLayout;
     line->setSpacing(lineGap);
-    m_category = new QComboBox(box);
+    m_category = new ThemedPicker(ThemedPicker::Metrics{failurePoints, 9, 4}, box);
     m_category->setObjectName(QStringLiteral("draftCategory"));
     m_category->setAccessibleName(QStringLiteral("Category"));
-    m_category->setFont(Theme::font(failurePoints));
     m_category->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_category->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (GarmentCategory c : garmentcategory::all())
         m_category->addItem(garmentcategory::label(c), garmentcategory::rawValue(c));
     connect(m_category, &QComboBox::activated, this, [this](int index) {
@@ -406,8 +407,8 @@ void DraftRow::refreshThought()
 void DraftRow::saveStore()
 {
     // A failed save is logged by the store and the change goes with the next.
-    if (m_store)
-        m_store->save();
+    if (m_store && !m_store->save())
+        Q_EMIT saveFailed();
 }
 
 void DraftRow::paintEvent(QPaintEvent *)

@@ -63,6 +63,9 @@ Q_SIGNALS:
     void discardRequested();
     // The name was typed in (it may now be addable, or no longer).
     void nameEdited();
+    // The store refused to save the name or the category; the change stays
+    // pending and goes with the next save.
+    void saveFailed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -134,6 +134,26 @@ QStringList imageFiles(const QList<QUrl> &urls)
     return imageFiles(paths);
 }
 
+QString discardFailedText()
+{
+    return QStringLiteral("Couldn't discard that. Try again.");
+}
+
+QString addFailedText()
+{
+    return QStringLiteral("Couldn't add that to your closet. Try again.");
+}
+
+QString addAllFailedText()
+{
+    return QStringLiteral("Couldn't add those to your closet. Try again.");
+}
+
+QString saveFailedText()
+{
+    return QStringLiteral("Couldn't save that. Try again.");
+}
+
 } // namespace inboxsheet
 
 namespace draftrow {

@@ -52,8 +52,11 @@ bool closesAfterAddAll(const QList<GarmentPtr> &drafts, int loading);
 QStringList imageFiles(const QList<QUrl> &urls);
 // The same for local paths.
 QStringList imageFiles(const QStringList &paths);
-// The photo chooser takes at most this many photos at once.
-constexpr int maxPickedPhotos = 60;
+// The one sentence the sheet shows when the store refused a save.
+QString discardFailedText();
+QString addFailedText();
+QString addAllFailedText();
+QString saveFailedText();
 
 } // namespace inboxsheet
 

@@ -10,6 +10,7 @@
 #include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
+#include "views/shared/photochooser.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/spinner.h"
@@ -22,7 +23,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
@@ -268,14 +268,6 @@ private:
     std::function<void()> m_gone;
 };
 
-QStringList imageMimeTypes()
-{
-    QStringList types;
-    for (const QByteArray &type : QImageReader::supportedMimeTypes())
-        types.append(QString::fromLatin1(type));
-    return types;
-}
-
 } // namespace
 
 InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onToast, QWidget *parent,
@@ -285,9 +277,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
 {
     setObjectName(QStringLiteral("inboxSheet"));
     setWindowTitle(QStringLiteral("Add from photos"));
-    setFixedSize(sheetWidth, sheetHeight);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+    resize(sheetWidth, sheetHeight);
     setAcceptDrops(true);
 
     auto *outer = new QVBoxLayout(this);
@@ -300,6 +290,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget(m_scroll);
     page->setObjectName(QStringLiteral("inboxPage"));
     auto *column = new QVBoxLayout(page);
@@ -364,6 +355,8 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     column->addWidget(m_tips);
     column->addStretch(1);
     m_scroll->setWidget(page);
+    // The sheet's surface shows through, the window's or the sheet layer's.
+    page->setAutoFillBackground(false);
     outer->addWidget(m_scroll, 1);
 
     // The way out and the confirming button.
@@ -372,7 +365,11 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
     barRow->setSpacing(Theme::Space::m);
-    barRow->addStretch(1);
+    m_failure = new TextBlock(QString(), Theme::font(noticePoints), Theme::danger(), bar);
+    m_failure->setObjectName(QStringLiteral("inboxError"));
+    m_failure->hide();
+    barRow->addWidget(m_failure, 1);
+    barRow->addStretch(0);
     m_done = new GlassButton(QStringLiteral("Done"), bar);
     m_done->setObjectName(QStringLiteral("inboxDone"));
     connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -500,10 +497,16 @@ void InboxView::syncRows()
             DraftRow *r = m_rows.value(id);
             return r ? r->garment() : nullptr;
         };
-        connect(row, &DraftRow::addRequested, this, [this, current] { m_inbox.addToCloset(current()); });
+        // A refused save leaves the draft as it is on disk, and says so.
+        connect(row, &DraftRow::addRequested, this, [this, current] {
+            showFailure(m_inbox.addToCloset(current()) ? QString() : inboxsheet::addFailedText());
+        });
         connect(row, &DraftRow::editRequested, this, [this, current] { editDraft(current()); });
         connect(row, &DraftRow::retryRequested, this, [this, current] { m_inbox.retry(current()); });
-        connect(row, &DraftRow::discardRequested, this, [this, current] { m_inbox.discard(current()); });
+        connect(row, &DraftRow::discardRequested, this, [this, current] {
+            showFailure(m_inbox.discard(current()) ? QString() : inboxsheet::discardFailedText());
+        });
+        connect(row, &DraftRow::saveFailed, this, [this] { showFailure(inboxsheet::saveFailedText()); });
         connect(row, &DraftRow::nameEdited, this, &InboxView::refreshSummary);
         m_rows.insert(id, row);
         if (moving)
@@ -655,7 +658,11 @@ void InboxView::addAll()
         return;
     const int unnamed = inboxsheet::Counts::of(m_drafts, 0).unnamed();
     const QList<GarmentPtr> drafts = m_drafts;
-    m_inbox.addAllToCloset(addable);
+    if (!m_inbox.addAllToCloset(addable)) {
+        showFailure(inboxsheet::addAllFailedText());
+        return;
+    }
+    showFailure(QString());
     if (m_onToast)
         m_onToast(inboxsheet::addedToast(int(addable.size()), unnamed));
     // The records changed in place, so the list taken before tells what is left.
@@ -668,11 +675,13 @@ void InboxView::editDraft(const GarmentPtr &draft)
     if (!draft || m_editor)
         return;
     QPointer<PhotoInbox> inbox(&m_inbox);
+    QPointer<InboxView> self(this);
     auto *form = new AddEditItemView(
         AddEditMode::edit(draft), m_existingBrands, m_inbox.context(), m_inbox.stylist(),
-        [inbox](const GarmentPtr &saved) {
-            if (inbox)
-                inbox->addToCloset(saved);
+        [inbox, self](const GarmentPtr &saved) {
+            const bool added = inbox && inbox->addToCloset(saved);
+            if (self)
+                self->showFailure(added ? QString() : inboxsheet::addFailedText());
         },
         this);
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -683,22 +692,25 @@ void InboxView::editDraft(const GarmentPtr &draft)
 
 void InboxView::choosePhotos(bool picturesFolder)
 {
-    auto *dialog = new QFileDialog(this, picturesFolder ? QStringLiteral("Choose from Pictures")
-                                                        : QStringLiteral("Choose files"));
+    QFileDialog *dialog = photochooser::make(
+        this, picturesFolder ? QStringLiteral("Choose from Pictures") : QStringLiteral("Choose files"), true);
     dialog->setObjectName(picturesFolder ? QStringLiteral("inboxPicturesChooser")
                                          : QStringLiteral("inboxFilesChooser"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setMimeTypeFilters(imageMimeTypes());
-    if (picturesFolder)
-        dialog->setDirectory(PhotoInbox::photosFolder());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::filesSelected, this, [this, picturesFolder](const QStringList &paths) {
-        // The Pictures chooser stands for a library picker that takes at most
-        // sixty photos at a time.
-        importFiles(picturesFolder ? paths.first(qMin<qsizetype>(paths.size(), inboxsheet::maxPickedPhotos))
-                                   : paths);
-    });
+    // Every photo picked comes in, however many.
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this](const QStringList &paths) { importFiles(paths); });
     dialog->open();
+}
+
+void InboxView::showFailure(const QString &text)
+{
+    m_failure->setText(text);
+    m_failure->setVisible(!text.isEmpty());
+}
+
+QString InboxView::failureText() const
+{
+    return m_failure->isVisible() ? m_failure->text() : QString();
 }
 
 void InboxView::setDropTargeted(bool targeted)

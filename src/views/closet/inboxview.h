@@ -54,6 +54,8 @@ public:
 
     // The inbox's drafts, oldest first.
     void setDrafts(const QList<GarmentPtr> &drafts);
+    // The wished size; the window's sheet layer cuts it to the room there is.
+    QSize sizeHint() const override { return QSize(sheetWidth, sheetHeight); }
     const QList<GarmentPtr> &drafts() const { return m_drafts; }
 
     // Hands the files to the inbox (the chooser's, a drop's, the camera's).
@@ -74,6 +76,8 @@ public:
     // step them by hand.
     QList<QVariantAnimation *> rowAnimations() const;
     AddEditItemView *editor() const { return m_editor; }
+    // The sentence that says a save was refused; empty while none was.
+    QString failureText() const;
     bool isDropTargeted() const { return m_dropTargeted; }
 
 protected:
@@ -96,6 +100,8 @@ private:
     void refreshSummary();
     void setDropTargeted(bool targeted);
     void choosePhotos(bool picturesFolder);
+    // Says in the bar that the store refused a save; an empty text clears it.
+    void showFailure(const QString &text);
 
     PhotoInbox &m_inbox;
     QStringList m_existingBrands;
@@ -118,6 +124,7 @@ private:
     QLabel *m_copyingText = nullptr;
     QWidget *m_tips = nullptr;
     QWidget *m_overlay = nullptr;
+    TextBlock *m_failure = nullptr;
     GlassButton *m_done = nullptr;
     GlassButton *m_addAll = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "views/closet/itemdetailparts.h"
 
 #include "model/colourname.h"
+#include "views/shared/focusring.h"
 #include "views/shared/garmentmini.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/icons.h"
@@ -243,7 +244,7 @@ void RemoveTagButton::paintEvent(QPaintEvent *)
     }
     Icons::paint(p, QStringLiteral("xmark"), r, removePoints,
                  (underMouse() ? Theme::textSecondary() : Theme::textFaint()).color());
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, r.height() / 2);
 }
 
@@ -337,7 +338,7 @@ void AddTagButton::paintEvent(QPaintEvent *)
     p.setPen(ink);
     p.drawText(QRectF(addPadX + symbol + chipGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Add tag"));
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, QRectF(rect()), height() / 2.0);
 }
 

@@ -15,14 +15,14 @@
 #include "views/shared/hint.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedalert.h"
 #include "views/shared/themedlabel.h"
+#include "views/shared/twbutton.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -44,8 +44,6 @@ constexpr int tagSpacing = 8;
 constexpr int pairSpacing = 14;
 constexpr int toolbarSpacer = 8;
 constexpr qreal notesLineSpacing = 3;
-constexpr qreal alertTitlePoints = 15;
-constexpr qreal alertMessagePoints = 13;
 
 QFont headerLineFont()
 {
@@ -389,29 +387,13 @@ void ItemDetailView::showEdit()
 
 void ItemDetailView::confirmRemove()
 {
-    auto *box = new QMessageBox;
-    box->setObjectName(QStringLiteral("removeAlert"));
-    box->setWindowTitle(QStringLiteral("Remove"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(itemdetail::removeTitle(*m_garment));
-    box->setInformativeText(QStringLiteral("The piece is deleted. You cannot undo this."));
-    QPushButton *remove = box->addButton(QStringLiteral("Remove"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("alertRemove"));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("alertKeep"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    // The question stands out above its message; the destructive choice
-    // reads as one.
-    if (auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        title->setFont(Theme::font(alertTitlePoints, QFont::DemiBold));
-    if (auto *message = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        message->setFont(Theme::font(alertMessagePoints));
-    QPalette danger = remove->palette();
-    danger.setColor(QPalette::ButtonText, Theme::danger().color());
-    remove->setPalette(danger);
-    connect(remove, &QAbstractButton::clicked, this, &ItemDetailView::remove);
-    m_host.openSheet(box);
+    auto *alert = new ThemedAlert(itemdetail::removeTitle(*m_garment),
+                                  QStringLiteral("The piece is deleted. You cannot undo this."),
+                                  QStringLiteral("Remove"));
+    alert->setObjectName(QStringLiteral("removeAlert"));
+    alert->confirmButton()->setObjectName(QStringLiteral("alertRemove"));
+    connect(alert, &ThemedAlert::confirmed, this, &ItemDetailView::remove);
+    m_host.openSheet(alert);
 }
 
 void ItemDetailView::remove()

@@ -1,5 +1,6 @@
 #include "views/closet/sortmenubutton.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -74,7 +75,7 @@ void SortMenuButton::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
     Theme::paintGlass(p, r, radius, {}, underMouse() || isDown() ? 1 : 0);
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
     const qreal chevron = chevronPoints * Theme::iconScale;
     p.setPen(Theme::text().color());

@@ -65,6 +65,8 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     : ShellPage(QStringLiteral("Tags"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("tagsPage"));
+    // "1 selected" comes with the first tag picked: its line is kept.
+    setReservesSubtitle(true);
 
     m_match = new MatchPicker(this);
     connect(m_match, &MatchPicker::matchChosen, this, &TagsView::setMatchAll);
@@ -150,6 +152,9 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     m_summary = new ThemedLabel(QString(), Theme::font(20, QFont::DemiBold, Theme::Design::Serif),
                                 Theme::text(), pieceColumn);
     m_summary->setObjectName(QStringLiteral("tagSummary"));
+    // The picked tags' chips come into this row: it is as tall as one from the start.
+    m_summary->setFixedHeight(std::max(m_summary->sizeHint().height(),
+                                       Chip(QStringLiteral("tag"), Tone::Sage, false).sizeHint().height()));
     summaryRow->addWidget(m_summary, 0, Qt::AlignBottom);
     m_matchWords = new ThemedLabel(QString(), Theme::font(13), Theme::textMuted(), pieceColumn);
     m_matchWords->setObjectName(QStringLiteral("tagMatchWords"));

@@ -2,6 +2,7 @@
 
 #include "model/incomingphotos.h"
 #include "views/shared/cameracapturedialog.h"
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
@@ -26,9 +27,7 @@ CameraButton::CameraButton(const QString &text, const QString &icon, OnPhoto onP
     : QAbstractButton(parent), m_label(text), m_icon(icon), m_onPhoto(std::move(onPhoto))
 {
     setObjectName(QStringLiteral("cameraButton"));
-    // Doubled so that an "&" shows as itself and makes no shortcut.
-    setText(QString(text).replace(u'&', QStringLiteral("&&")));
-    setAccessibleName(text.isEmpty() ? tr("Take a photo") : text);
+    setLabel(text);
     setToolTip(tr("Take a photo with your camera"));
     setFocusPolicy(Qt::TabFocus);
     setFont(Theme::font(labelPoints, QFont::DemiBold));
@@ -51,9 +50,25 @@ bool CameraButton::cameraAvailable()
     return !QMediaDevices::videoInputs().isEmpty();
 }
 
+void CameraButton::setLabel(const QString &text)
+{
+    m_label = text;
+    // Doubled so that an "&" shows as itself and makes no shortcut.
+    setText(QString(text).replace(u'&', QStringLiteral("&&")));
+    setAccessibleName(text.isEmpty() ? tr("Take a photo") : text);
+    updateGeometry();
+    update();
+}
+
+void CameraButton::setAllowed(bool allowed)
+{
+    m_allowed = allowed;
+    updateAvailability();
+}
+
 void CameraButton::updateAvailability()
 {
-    setVisible(cameraAvailable());
+    setVisible(m_allowed && cameraAvailable());
 }
 
 void CameraButton::openCapture()
@@ -145,6 +160,6 @@ void CameraButton::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(left + iconWidth + gap, outer.top(), width - iconWidth - gap, outer.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
     }
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(painter, outer, radius);
 }

@@ -35,6 +35,13 @@ public:
 
     static bool cameraAvailable();
 
+    QString label() const { return m_label; }
+    // A new label; empty shows the symbol alone.
+    void setLabel(const QString &text);
+    // Whether its owner offers the camera now; the button shows only when it
+    // does and a camera is there.
+    void setAllowed(bool allowed);
+
     // Writes a captured still and schedules its hand-over; returns the file's
     // path, or an empty text when it could not be written (nothing is then
     // handed over).
@@ -55,6 +62,7 @@ private:
     void updateAvailability();
 
     QString m_label;
+    bool m_allowed = true;
     QString m_icon;
     OnPhoto m_onPhoto;
     QMediaDevices *m_devices = nullptr;

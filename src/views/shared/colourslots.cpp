@@ -1,5 +1,6 @@
 #include "views/shared/colourslots.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
@@ -128,7 +129,7 @@ protected:
         p.setPen(Theme::text().color());
         p.drawText(QPointF(x, top + role.height() + name.ascent()), m_name);
 
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, r, radius);
     }
 
@@ -156,7 +157,7 @@ private:
                 p.drawEllipse(QRectF(rect()));
             }
             Icons::paint(p, QStringLiteral("xmark"), QRectF(rect()), 9, Theme::textFaint());
-            if (hasFocus())
+            if (focusring::shows(this))
                 Theme::paintFocusRing(p, QRectF(rect()), removeSide / 2);
         }
     };
@@ -219,7 +220,7 @@ protected:
         p.setPen(Theme::textMuted().color());
         p.drawText(QRectF(symbolRect.right() + addSymbolGap, 0, r.width(), r.height()),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, r, radius);
     }
 
@@ -260,7 +261,7 @@ protected:
             Theme::strokeInside(p, r, swatchRadius, Theme::ink(), chosenRing);
         else
             Theme::strokeInside(p, r, swatchRadius, Theme::hairline());
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, r, swatchRadius);
     }
 
@@ -306,7 +307,7 @@ protected:
         p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, r, wellSide / 2);
     }
 

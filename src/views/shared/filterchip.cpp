@@ -1,5 +1,6 @@
 #include "views/shared/filterchip.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
 
@@ -76,13 +77,14 @@ void FilterChip::paintEvent(QPaintEvent *)
     m_hover->setTarget(underMouse() || isDown() ? 1 : 0);
     const QRectF r = capsuleRect();
     const qreal radius = r.height() / 2;
-    const qreal t = m_selection->value();
+    // The selection motion overshoots its ends; colours mix within them.
+    const qreal t = qBound<qreal>(0, m_selection->value(), 1);
     Theme::paintGlass(p, r, radius, Theme::ink().at(t), m_hover->value());
 
     p.setFont(font());
     p.setPen(mixColour(Theme::textSecondary(), Theme::paper(), t));
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_label);
 
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
 }

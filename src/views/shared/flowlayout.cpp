@@ -52,6 +52,8 @@ QList<QRect> FlowLayout::place(const QList<QSize> &sizes, int spacing, const QRe
 void FlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
+    // Lay out again, and tell the parent's layout the height may change.
+    invalidate();
 }
 
 int FlowLayout::count() const
@@ -68,7 +70,9 @@ QLayoutItem *FlowLayout::takeAt(int index)
 {
     if (index < 0 || index >= m_items.size())
         return nullptr;
-    return m_items.takeAt(index);
+    QLayoutItem *item = m_items.takeAt(index);
+    invalidate();
+    return item;
 }
 
 Qt::Orientations FlowLayout::expandingDirections() const

@@ -1,5 +1,6 @@
 #include "views/shared/glassbutton.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 
 #include <QKeyEvent>
@@ -138,7 +139,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
     const qreal points = m_small ? smallLabelPoints : labelPoints;
     const QFont font = Theme::font(points, QFont::DemiBold);

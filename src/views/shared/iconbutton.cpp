@@ -1,5 +1,6 @@
 #include "views/shared/iconbutton.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -66,6 +67,6 @@ void IconButton::paintEvent(QPaintEvent *)
     Icons::paint(p, m_systemName, disc, symbolPoints,
                  m_filled ? Theme::paper().color() : Theme::textSecondary().color());
 
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, disc, side / 2);
 }

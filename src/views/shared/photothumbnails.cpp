@@ -84,6 +84,12 @@ void PhotoThumbnails::land(const QString &key, const QString &name, const QImage
 
 void PhotoThumbnails::waitForIdle()
 {
+    // While the application closes, posted events are no longer delivered
+    // and pumping would spin for ever. The application has waited for the
+    // pool's jobs by then (and let the pool go); their answers go with this
+    // object.
+    if (QCoreApplication::closingDown())
+        return;
     // Continuations run on this object's thread: pump events until all landed.
     while (m_running > 0) {
         QCoreApplication::sendPostedEvents();

@@ -3,9 +3,11 @@
 #include "views/shared/threadwellstyle.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QStyle>
 #include <cmath>
 #include <initializer_list>
@@ -38,7 +40,8 @@ QColor ThemeColor::color() const
 QColor ThemeColor::at(qreal opacity) const
 {
     QColor c = color();
-    c.setAlphaF(float(c.alphaF() * opacity));
+    // Motion curves overshoot their ends a little; an alpha never does.
+    c.setAlphaF(float(c.alphaF() * qBound<qreal>(0, opacity, 1)));
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "views/shared/twbutton.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
 
@@ -147,6 +148,6 @@ void TWButton::paintEvent(QPaintEvent *)
     p.drawText(outer, Qt::AlignCenter | Qt::TextSingleLine, m_label);
     p.restore();
 
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, outer, radius);
 }

@@ -6,6 +6,7 @@
 #include "model/storecontext.h"
 #include "readers/photoinbox.h"
 #include "stylist/stylistservice.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagefactory.h"
@@ -92,6 +93,7 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     m_split->setSizes({Sidebar::idealWidth, 1280 - Sidebar::idealWidth});
     row->addWidget(m_split);
 
+    m_sheetLayer = new SheetLayer(this);
     m_toastOverlay = new ToastOverlay(m_toasts, this);
 
     rebuildRoot();
@@ -102,6 +104,13 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     connect(back, &QShortcut::activated, this, [this] {
         if (!m_sheet)
             m_nav->pop();
+    });
+    // Closes the sheet that is up, as Escape does; with none it does nothing.
+    auto *closeSheet = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    closeSheet->setObjectName(QStringLiteral("closeSheetShortcut"));
+    connect(closeSheet, &QShortcut::activated, this, [this] {
+        if (m_sheet)
+            m_sheet->reject();
     });
 
     // Connections end with this widget, so a closed window observes nothing.
@@ -246,8 +255,6 @@ bool ContentView::openSheet(QDialog *sheet)
         return false;
     }
     m_sheet = sheet;
-    sheet->setParent(window(), sheet->windowFlags() | Qt::Sheet | Qt::Dialog);
-    sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     // A closed sheet is no longer the open one at once, and goes.
     connect(sheet, &QDialog::finished, this, [this, sheet] {
@@ -255,7 +262,7 @@ bool ContentView::openSheet(QDialog *sheet)
             m_sheet = nullptr;
         sheet->deleteLater();
     });
-    sheet->open();
+    m_sheetLayer->present(sheet);
     return true;
 }
 
@@ -299,6 +306,7 @@ void ContentView::showEvent(QShowEvent *event)
 void ContentView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_sheetLayer->setGeometry(rect());
     m_toastOverlay->place();
     m_toastOverlay->raise();
 }

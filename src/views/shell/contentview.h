@@ -20,6 +20,7 @@ class PageFrame;
 class PhotoInbox;
 class QSplitter;
 class QStackedWidget;
+class SheetLayer;
 class ShellPage;
 class Sidebar;
 class StoreContext;
@@ -42,8 +43,9 @@ class ToastOverlay;
 //     go back: navigator()->pop() (the header's back button and Alt+Left do
 //     the same);
 //   - confirm something briefly: showToast(text);
-//   - a sheet: openSheet(dialog), which shows it window-modal and deletes it
-//     when it closes; while one is open no other sheet opens;
+//   - a sheet: openSheet(dialog), which shows it in the window over the
+//     dimmed page (SheetLayer) and deletes it when it closes; while one is
+//     open no other sheet opens; Ctrl+W closes it;
 //   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
 //     with piecesChanged() after every save.
 class ContentView : public QWidget
@@ -90,11 +92,12 @@ public:
     // "Added. You now have N piece(s)." for a closet that held `closetBefore`.
     static QString addedToastText(qsizetype closetBefore);
 
-    // Shows the sheet window-modal over the window and deletes it once it is
-    // closed. While another sheet is open that one is raised instead, the
+    // Shows the sheet over the dimmed page, inside the window, and deletes it
+    // once it is closed. While another sheet is open that one is raised instead, the
     // new one is deleted and false is returned.
     bool openSheet(QDialog *sheet);
     QDialog *sheet() const { return m_sheet; }
+    SheetLayer *sheetLayer() const { return m_sheetLayer; }
     // The add form and the photo inbox, as the menu commands open them.
     void showAdd();
     void showInbox();
@@ -145,5 +148,6 @@ private:
     Sidebar *m_sidebar = nullptr;
     QStackedWidget *m_stack = nullptr;
     ToastOverlay *m_toastOverlay = nullptr;
+    SheetLayer *m_sheetLayer = nullptr;
     QPointer<QDialog> m_sheet;
 };

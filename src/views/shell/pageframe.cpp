@@ -105,7 +105,12 @@ void PageFrame::syncHeader()
     if (!m_page)
         return;
     m_title->setText(m_page->title());
-    m_subtitle->setText(m_page->subtitle().value_or(QString()));
+    // A kept line is as tall as a line of text, empty or not.
+    m_subtitle->setText(
+        m_page->subtitle().value_or(m_page->reservesSubtitle() ? QStringLiteral(" ") : QString()));
+    QSizePolicy policy = m_subtitle->sizePolicy();
+    policy.setRetainSizeWhenHidden(m_page->reservesSubtitle());
+    m_subtitle->setSizePolicy(policy);
     m_subtitle->setVisible(m_page->subtitle().has_value());
     for (QWidget *control : m_page->headerControls()) {
         if (m_controls->indexOf(control) < 0)

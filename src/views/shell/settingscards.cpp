@@ -1,5 +1,6 @@
 #include "views/shell/settingscards.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -157,7 +158,7 @@ void AppearanceCard::paintEvent(QPaintEvent *)
         Icons::paint(p, QStringLiteral("checkmark.circle.fill"),
                      QRectF(row.right() - checkSide, row.center().y() - checkSide / 2, checkSide, checkSide),
                      appearanceCheckPoints, Theme::accent().color());
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, Theme::Radius::card);
 }
 
@@ -245,7 +246,7 @@ void BackendCard::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(left, y, width, subtitle.height()), Qt::AlignLeft | Qt::AlignVCenter,
                subtitle.elidedText(m_text.subtitle, Qt::ElideRight, int(width)));
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, choiceRadius);
 }
 
@@ -311,60 +312,8 @@ void PresetRow::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(inner.left(), inner.top(), right - inner.left(), inner.height()),
                Qt::AlignRight | Qt::AlignVCenter, m_preset.address);
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, choiceRadius);
-}
-
-// --- ModelPicker --------------------------------------------------------------
-
-namespace {
-constexpr qreal pickerPoints = 13.5;
-constexpr qreal pickerPadX = 11;
-constexpr qreal pickerPadY = 8;
-constexpr qreal pickerChevronPoints = 10;
-} // namespace
-
-ModelPicker::ModelPicker(QWidget *parent) : QComboBox(parent)
-{
-    setFont(Theme::font(pickerPoints));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QSize ModelPicker::sizeHint() const
-{
-    const QFontMetrics fm(font());
-    return QSize(QComboBox::sizeHint().width(), qCeil(fm.height() + 2 * pickerPadY));
-}
-
-QSize ModelPicker::minimumSizeHint() const
-{
-    return QSize(QComboBox::minimumSizeHint().width(), sizeHint().height());
-}
-
-void ModelPicker::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(Theme::disabledOpacity);
-    const QRectF r = rect();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::surface().color());
-    p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-    if (hasFocus())
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
-    else
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
-    const qreal chevron = pickerChevronPoints * Theme::iconScale;
-    const QRectF mark(r.right() - pickerPadX - chevron, r.center().y() - chevron / 2, chevron, chevron);
-    Icons::paint(p, QStringLiteral("chevron.down"), mark, pickerChevronPoints, Theme::textMuted().color());
-    const QRectF text(r.left() + pickerPadX, r.top(), mark.left() - 8 - r.left() - pickerPadX, r.height());
-    p.setFont(font());
-    p.setPen(Theme::text().color());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(currentText(), Qt::ElideRight, int(text.width())));
 }
 
 // --- StatusIndicator ----------------------------------------------------------

@@ -112,21 +112,6 @@ private:
     settingspage::AddressPreset m_preset;
 };
 
-// The local server's models as a menu button drawn like the page's fields:
-// the chosen item on the surface in a rounded rectangle with a strong
-// hairline, and a chevron at the trailing edge.
-class ModelPicker : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit ModelPicker(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // The status row's indicator: a small turning arc while a check runs, else a
 // dot coloured by the state.
 class StatusIndicator : public QWidget

@@ -8,7 +8,9 @@
 #include "views/shared/logomark.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedalert.h"
 #include "views/shared/themedlabel.h"
+#include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
 #include "views/shell/connectiontest.h"
@@ -20,7 +22,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -352,7 +353,7 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     connect(m_modelField, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_settings.setModel(text); });
     connect(m_modelField, &QLineEdit::returnPressed, this, &SettingsView::testConnection);
-    m_modelPicker = new ModelPicker(card);
+    m_modelPicker = new ThemedPicker(card);
     m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
     m_modelPicker->setAccessibleName(QStringLiteral("Model"));
     connect(m_modelPicker, &QComboBox::activated, this,
@@ -615,27 +616,16 @@ void SettingsView::askToClear()
         m_confirm->raise();
         return;
     }
-    auto *box = new QMessageBox(this);
-    m_confirm = box;
-    box->setObjectName(QStringLiteral("clearConfirm"));
-    box->setWindowTitle(QStringLiteral("Clear your closet?"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("Clear your closet?"));
-    box->setInformativeText(
-        QStringLiteral("Removes every piece, custom lens and saved result. There's no undo."));
-    QPushButton *clear = box->addButton(QStringLiteral("Clear everything"), QMessageBox::DestructiveRole);
-    clear->setObjectName(QStringLiteral("clearConfirmClear"));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("clearConfirmKeep"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    box->setWindowModality(Qt::WindowModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, clear](QAbstractButton *button) {
-        if (button == clear)
-            clearEverything();
-    });
-    box->open();
+    auto *alert =
+        new ThemedAlert(QStringLiteral("Clear your closet?"),
+                        QStringLiteral("Removes every piece, custom lens and saved result. There's no undo."),
+                        QStringLiteral("Clear everything"));
+    m_confirm = alert;
+    alert->setObjectName(QStringLiteral("clearConfirm"));
+    alert->confirmButton()->setObjectName(QStringLiteral("clearConfirmClear"));
+    alert->keepButton()->setObjectName(QStringLiteral("clearConfirmKeep"));
+    connect(alert, &ThemedAlert::confirmed, this, &SettingsView::clearEverything);
+    m_host.openSheet(alert);
 }
 
 void SettingsView::clearEverything()

@@ -2,10 +2,10 @@
 
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
+#include "views/shared/themedalert.h"
 #include "views/shell/shellpage.h"
 
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -16,6 +16,7 @@ class ConnectionTest;
 class PageHost;
 class IconButton;
 class QComboBox;
+
 class StatusRow;
 class StylistService;
 class TextBlock;
@@ -46,7 +47,7 @@ public:
     ConnectionTest *connectionTest() const { return m_test; }
     bool isAddressHelpShown() const;
     QWidget *addressHelp() const;
-    QMessageBox *clearConfirmation() const { return m_confirm; }
+    ThemedAlert *clearConfirmation() const { return m_confirm; }
     QWidget *localSection() const { return m_localSection; }
 
 protected:
@@ -103,5 +104,5 @@ private:
 
     TWButton *m_clear = nullptr;
     QPointer<AddressHelpPopup> m_help;
-    QPointer<QMessageBox> m_confirm;
+    QPointer<ThemedAlert> m_confirm;
 };

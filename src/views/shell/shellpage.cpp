@@ -33,3 +33,11 @@ void ShellPage::addHeaderControl(QWidget *control)
     m_headerControls.append(control);
     Q_EMIT headerChanged();
 }
+
+void ShellPage::setReservesSubtitle(bool reserves)
+{
+    if (reserves == m_reservesSubtitle)
+        return;
+    m_reservesSubtitle = reserves;
+    Q_EMIT headerChanged();
+}

@@ -24,6 +24,10 @@ public:
     void setTitle(const QString &title);
     std::optional<QString> subtitle() const { return m_subtitle; }
     void setSubtitle(const std::optional<QString> &subtitle);
+    // The header keeps the subtitle's line even while there is none, so a
+    // subtitle that comes and goes moves nothing under the pointer.
+    bool reservesSubtitle() const { return m_reservesSubtitle; }
+    void setReservesSubtitle(bool reserves);
 
     // Controls shown in the header bar, in order; the bar takes them over.
     QList<QWidget *> headerControls() const;
@@ -35,5 +39,6 @@ Q_SIGNALS:
 private:
     QString m_title;
     std::optional<QString> m_subtitle;
+    bool m_reservesSubtitle = false;
     QList<QPointer<QWidget>> m_headerControls;
 };

@@ -1,6 +1,7 @@
 #include "views/shell/sidebar.h"
 
 #include "stylist/stylistservice.h"
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/logomark.h"
 #include "views/shared/theme.h"
@@ -53,7 +54,9 @@ SidebarRow::SidebarRow(AppSection section, QWidget *parent) : QAbstractButton(pa
     setObjectName(QStringLiteral("sidebarRow_") + appsection::rawValue(section));
     setAccessibleName(appsection::title(section));
     setFocusPolicy(Qt::TabFocus);
-    setCheckable(false);
+    // Checkable, so assistive technology hears which section is chosen; only
+    // the sidebar checks a row (see nextCheckState).
+    setCheckable(true);
     m_dot = new StatusDot(this);
     m_dot->hide();
 }
@@ -63,7 +66,13 @@ void SidebarRow::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    setChecked(selected);
     update();
+}
+
+void SidebarRow::nextCheckState()
+{
+    // A click asks for the section; the sidebar checks the row once it is shown.
 }
 
 void SidebarRow::setCountText(const QString &count)
@@ -146,7 +155,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
         p.setBrush(m_selected ? Theme::accentTint().color() : Theme::hairline().color());
         p.drawPath(Theme::roundedRect(r, rowRadius));
     }
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::strokeInside(p, r, rowRadius, Theme::accent().color(), 1.5);
 
     // The glass tile: translucent surface and a hairline, or the accent when chosen.
@@ -206,7 +215,7 @@ void SidebarMark::paintEvent(QPaintEvent *)
     p.setPen(Theme::text().color());
     p.drawText(r.adjusted(markLogo + markGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Threadwell"));
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::strokeInside(p, QRectF(rect()), Theme::Radius::small, Theme::accent().color(), 1.5);
 }
 

@@ -5,17 +5,24 @@
 #include "scriptedmodelserver.h"
 #include "tinyclassifier.h"
 #include "views/closet/addedititemview.h"
+#include "views/closet/photocard.h"
+#include "views/shared/camerabutton.h"
+#include "views/shared/fieldframe.h"
 #include "views/shared/fieldlabel.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
+#include "views/shared/themedpicker.h"
 #include "views/shell/contentview.h"
 #include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -47,6 +54,12 @@ private Q_SLOTS:
     void twoPhotosThenCancelLeaveNoFile();
     void twoPhotosThenSaveKeepTheSecond();
     void closingWhileReadingDeletesThePhoto();
+
+    void cameraShotAfterAStateChangeStillStartsAScan();
+    void thirdOfFiveBrandSuggestionsIsTakenAndTheMaterialKeepsItsWidth();
+    void fileChooserListsImagesFirstAndOpensInPictures();
+    void sheetOnASmallWindowKeepsSaveOnScreen();
+    void materialAndNotesWearTheSharedLook();
 
 private:
     void openWindow();
@@ -434,6 +447,116 @@ void TestAddEditItemView::closingWhileReadingDeletesThePhoto()
     QVERIFY(form->form().name.isEmpty());
     QVERIFY(storedPhotos().isEmpty());
     QVERIFY(store().garments().isEmpty());
+}
+
+void TestAddEditItemView::cameraShotAfterAStateChangeStillStartsAScan()
+{
+    auto form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QPointer<CameraButton> camera = form->findChild<CameraButton *>(QStringLiteral("cameraButton"));
+    QVERIFY(camera);
+    const QString hintBefore = form->photoCard()->shownHint();
+    // The model gets ready and sees photos: the idle card says something else.
+    QVERIFY(m_bed->useLocalModel(*m_server, {QStringLiteral("completion"), QStringLiteral("vision")}));
+    QVERIFY(form->photoCard()->shownHint() != hintBefore);
+    // The capture window hands its shot to the very button that opened it.
+    QVERIFY(camera);
+    QSignalSpy finished(form.get(), &AddEditItemView::scanFinished);
+    QImage shot(64, 48, QImage::Format_RGB32);
+    shot.fill(qRgb(30, 60, 200));
+    QVERIFY(!camera->deliver(shot).isEmpty());
+    QVERIFY(finished.wait(10000));
+    QVERIFY(form->form().photoName.has_value());
+}
+
+void TestAddEditItemView::thirdOfFiveBrandSuggestionsIsTakenAndTheMaterialKeepsItsWidth()
+{
+    const QStringList brands{QStringLiteral("Uniqlo"), QStringLiteral("Unis"),
+                             QStringLiteral("Universal Works"), QStringLiteral("Unif"),
+                             QStringLiteral("Unity Knits")};
+    AddEditItemView form(AddEditMode::add(), brands, &m_bed->store(), &m_bed->stylist(), {}, nullptr,
+                         m_bed->images());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *material = child<QWidget>(&form, "materialMenu");
+    auto *brand = child<QLineEdit>(&form, "brandField");
+    QVERIFY(material && brand);
+    const int width = material->width();
+
+    brand->setFocus();
+    QTest::keyClicks(brand, QStringLiteral("un"));
+    auto *row = child<QWidget>(&form, "brandSuggestions");
+    QTRY_VERIFY(row->isVisible());
+    QList<QAbstractButton *> picks;
+    for (QAbstractButton *pick : row->findChildren<QAbstractButton *>(QStringLiteral("brandSuggestion")))
+        if (pick->isVisible())
+            picks << pick;
+    QCOMPARE(picks.size(), 5);
+    QTRY_COMPARE(material->width(), width);
+
+    QTest::mouseClick(picks[2], Qt::LeftButton);
+    QTRY_COMPARE(brand->text(), QStringLiteral("Universal Works"));
+    QCOMPARE(form.form().brand, QStringLiteral("Universal Works"));
+    QCOMPARE(material->width(), width);
+}
+
+void TestAddEditItemView::fileChooserListsImagesFirstAndOpensInPictures()
+{
+    auto form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTest::mouseClick(child<QAbstractButton>(form.get(), "choosePhotoButton"), Qt::LeftButton);
+    auto *dialog = form->findChild<QFileDialog *>(QStringLiteral("photoFileDialog"));
+    QVERIFY(dialog);
+    const QString first = dialog->nameFilters().value(0);
+    QVERIFY2(first.startsWith(QStringLiteral("Images (")), qPrintable(first));
+    // JPEG and PNG files show together, so both can be picked.
+    QVERIFY(first.contains(QStringLiteral("*.jpg")) && first.contains(QStringLiteral("*.jpeg")) &&
+            first.contains(QStringLiteral("*.png")));
+    QCOMPARE(dialog->selectedNameFilter(), first);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (QFileInfo(pictures).isDir())
+        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(pictures).canonicalFilePath());
+    dialog->reject();
+}
+
+void TestAddEditItemView::sheetOnASmallWindowKeepsSaveOnScreen()
+{
+    openWindow();
+    window()->resize(1024, 640);
+    QTRY_COMPARE(window()->size(), QSize(1024, 640));
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QPointer<QDialog> sheet = window()->content()->sheet();
+    QVERIFY(sheet);
+    auto *save = child<QWidget>(sheet, "saveButton");
+    QVERIFY(save);
+    QTRY_VERIFY(save->isVisible());
+    const QRect windowArea(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+    const QRect saveArea(save->mapToGlobal(QPoint(0, 0)), save->size());
+    QVERIFY2(windowArea.contains(saveArea), qPrintable(QStringLiteral("save at %1,%2 in a window %3 high")
+                                                           .arg(saveArea.x())
+                                                           .arg(saveArea.y())
+                                                           .arg(windowArea.height())));
+    QVERIFY(sheet->height() <= window()->content()->height() - 2 * SheetLayer::margin);
+    // The fields scroll under the bar.
+    QTest::keyClicks(child<QLineEdit>(sheet, "nameField"), QStringLiteral("Grey coat"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(store().garments().size(), 1);
+}
+
+void TestAddEditItemView::materialAndNotesWearTheSharedLook()
+{
+    auto form = makeForm();
+    auto *material = qobject_cast<ThemedPicker *>(child<QWidget>(form.get(), "materialMenu"));
+    QVERIFY(material);
+    QVERIFY(material->count() > 1);
+    material->setCurrentIndex(1);
+    Q_EMIT material->activated(1);
+    QCOMPARE(form->form().material, material->itemText(1));
+    auto *notes = child<QPlainTextEdit>(form.get(), "notesField");
+    QVERIFY(qobject_cast<FieldFrame *>(notes->parentWidget()));
+    QCOMPARE(notes->frameShape(), QFrame::NoFrame);
 }
 
 QTEST_MAIN(TestAddEditItemView)

@@ -15,6 +15,7 @@
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QLabel>
@@ -49,6 +50,9 @@ private Q_SLOTS:
     void gridChangeMovesFadesAndSettles();
     void headerButtonsOpenTheirSheets_data();
     void headerButtonsOpenTheirSheets();
+
+    void tabFollowsTheLayoutTopToBottom();
+    void searchNearTheEndShowsTheTitleAgain();
 
 private:
     GarmentPtr add(const QString &name, GarmentCategory category, const QString &colour, int minute,
@@ -504,6 +508,61 @@ void TestClosetView::headerButtonsOpenTheirSheets()
     click(button);
     QVERIFY(content()->sheet());
     QCOMPARE(content()->sheet()->objectName(), sheet);
+}
+
+void TestClosetView::tabFollowsTheLayoutTopToBottom()
+{
+    addFive();
+    add(QStringLiteral("Draft"), GarmentCategory::Tops, QStringLiteral("#333333"), 60, {}, {},
+        QStringLiteral("review"));
+    QVERIFY(store().save());
+    open();
+    QTRY_VERIFY(page()->banner()->isVisible());
+    QWidget *root = content();
+    // From the header's first control, every Tab lands on a visible control
+    // below or to the right of the one before, until the grid.
+    auto *start = root->findChild<QWidget *>(QStringLiteral("sortPicker"));
+    QVERIFY(start);
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> path{start};
+    for (int i = 0; i < 30 && path.last() != page()->grid(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        path << QApplication::focusWidget();
+    }
+    QCOMPARE(path.last(), page()->grid());
+    QPoint previous(-1, -1);
+    for (QWidget *w : std::as_const(path)) {
+        // A control the eye sees, never the scroll area around the column.
+        QVERIFY2(w->isVisible() && !qobject_cast<QScrollArea *>(w), qPrintable(w->objectName()));
+        const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+        // Lower, or on the same row further right.
+        const bool below = r.top() > previous.y();
+        const bool right = qAbs(r.center().y() - previous.y()) <= r.height() / 2 && r.left() > previous.x();
+        QVERIFY2(previous.x() < 0 || below || right, qPrintable(QStringLiteral("%1 at %2,%3 after %4,%5")
+                                                                    .arg(w->objectName())
+                                                                    .arg(r.left())
+                                                                    .arg(r.top())
+                                                                    .arg(previous.x())
+                                                                    .arg(previous.y())));
+        previous = QPoint(r.left(), r.center().y());
+    }
+    QVERIFY(path.contains(page()->banner()->reviewButton()));
+}
+
+void TestClosetView::searchNearTheEndShowsTheTitleAgain()
+{
+    for (int i = 0; i < 60; ++i)
+        add(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, QStringLiteral("#6f8a4e"), i);
+    add(QStringLiteral("Striped scarf"), GarmentCategory::Outer, QStringLiteral("#aa3322"), 100);
+    QVERIFY(store().save());
+    open();
+    QScrollBar *bar = page()->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    auto *search = content()->findChild<QLineEdit *>(QStringLiteral("closetSearch"));
+    QTest::keyClicks(search, QStringLiteral("scarf"));
+    QCOMPARE(gridNames(), QStringList{QStringLiteral("Striped scarf")});
+    QCOMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TestClosetView)

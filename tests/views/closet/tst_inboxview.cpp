@@ -21,6 +21,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +30,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantAnimation>
@@ -63,6 +66,10 @@ private Q_SLOTS:
     void rowAddNeedsANameAndShowsNoToast();
     void retryReadsAFailedDraftAgain();
     void closingStopsNothingAndTheBannerOpensItAgain();
+
+    void choosersListImagesFirstAndOpenInPictures_data();
+    void choosersListImagesFirstAndOpenInPictures();
+    void everyChosenPhotoComesIn();
 
 private:
     InboxView *openSheet();
@@ -664,6 +671,53 @@ void TestInboxView::closingStopsNothingAndTheBannerOpensItAgain()
     QCOMPARE(sheet->rows().size(), 2);
     QVERIFY(waitAllInReview(2));
     QCOMPARE(named<GlassButton>(sheet, "inboxAddAll")->label(), QStringLiteral("Add all 2 to closet"));
+}
+
+void TestInboxView::choosersListImagesFirstAndOpenInPictures_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chooser");
+    QTest::newRow("choose from Pictures") << "inboxChoosePhotos"
+                                          << "inboxPicturesChooser";
+    QTest::newRow("choose files") << "inboxChooseFiles"
+                                  << "inboxFilesChooser";
+}
+
+void TestInboxView::choosersListImagesFirstAndOpenInPictures()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, chooser);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QTest::mouseClick(named<QAbstractButton>(sheet, button), Qt::LeftButton);
+    auto *dialog = named<QFileDialog>(sheet, chooser);
+    QVERIFY(dialog);
+    const QString first = dialog->nameFilters().value(0);
+    QVERIFY2(first.startsWith(QStringLiteral("Images (")), qPrintable(first));
+    QVERIFY(first.contains(QStringLiteral("*.jpg")) && first.contains(QStringLiteral("*.png")));
+    QCOMPARE(dialog->selectedNameFilter(), first);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (QFileInfo(pictures).isDir())
+        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(pictures).canonicalFilePath());
+    dialog->reject();
+}
+
+void TestInboxView::everyChosenPhotoComesIn()
+{
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    QStringList paths;
+    for (int i = 0; i < 61; ++i)
+        paths << jpeg(QStringLiteral("photo-%1.jpg").arg(i), qRgb(10 + i, 80, 120));
+    QTest::mouseClick(named<QAbstractButton>(sheet, "inboxChoosePhotos"), Qt::LeftButton);
+    auto *dialog = named<QFileDialog>(sheet, "inboxPicturesChooser");
+    QVERIFY(dialog);
+    Q_EMIT dialog->filesSelected(paths);
+    QTRY_COMPARE_WITH_TIMEOUT(drafts().size() + m_bed->content()->inbox()->skipped(), qsizetype(61), 20000);
+    QCOMPARE(m_bed->content()->inbox()->skipped(), 0);
+    dialog->reject();
 }
 
 QTEST_MAIN(TestInboxView)

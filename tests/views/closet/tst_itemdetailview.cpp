@@ -5,6 +5,8 @@
 #include "views/closet/itemdetailview.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedalert.h"
+#include "views/shared/twbutton.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/toastcontroller.h"
@@ -14,7 +16,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -47,13 +48,15 @@ private Q_SLOTS:
     void tooltipsShowNamesAsTyped();
     void sectionsFollowThePiece();
 
+    void twoTagsAddedInARowWithReturn();
+
 private:
     GarmentPtr add(const QString &name, GarmentCategory category = GarmentCategory::Tops,
                    QStringList colours = {QStringLiteral("#6f8a4e")}, QStringList tags = {}, int minutes = 0);
     ItemDetailView *open(const GarmentPtr &piece);
     ItemDetailView *page() const { return qobject_cast<ItemDetailView *>(content()->currentPage()); }
     template <typename T = QWidget> T *find(const QString &name) const { return m_bed->find<T>(name); }
-    QMessageBox *alert() const { return find<QMessageBox>(QStringLiteral("removeAlert")); }
+    ThemedAlert *alert() const { return find<ThemedAlert>(QStringLiteral("removeAlert")); }
     // The piece as a fresh read of the store file sees it; null when gone.
     std::optional<Garment::Row> onDisk(const QUuid &id) const;
     std::optional<QString> toast() const { return content()->toasts()->text(); }
@@ -231,11 +234,11 @@ void TestItemDetailView::keepItLeavesThePiece()
     const GarmentPtr piece = add(QStringLiteral("Linen shirt"));
     QVERIFY(open(piece));
     QVERIFY(m_bed->click(QStringLiteral("removeButton")));
-    QMessageBox *box = alert();
+    ThemedAlert *box = alert();
     QVERIFY(box && box->isVisible());
-    QCOMPARE(box->text(), QStringLiteral("Remove Linen shirt?"));
-    QCOMPARE(box->informativeText(), QStringLiteral("The piece is deleted. You cannot undo this."));
-    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("alertKeep")), Qt::LeftButton);
+    QCOMPARE(box->title(), QStringLiteral("Remove Linen shirt?"));
+    QCOMPARE(box->body(), QStringLiteral("The piece is deleted. You cannot undo this."));
+    QTest::mouseClick(box->findChild<QAbstractButton *>(QStringLiteral("alertKeep")), Qt::LeftButton);
 
     QTRY_VERIFY(!alert());
     QVERIFY(!piece->isDeleted());
@@ -271,7 +274,7 @@ void TestItemDetailView::removeDeletesRecordThenUnsharedPhoto()
     QVERIFY(open(piece));
 
     QVERIFY(m_bed->click(QStringLiteral("removeButton")));
-    QTest::mouseClick(alert()->findChild<QPushButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
+    QTest::mouseClick(alert()->findChild<QAbstractButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
 
     QVERIFY(!onDisk(piece->id()));
     QCOMPARE(QFile::exists(file), shared);
@@ -292,7 +295,7 @@ void TestItemDetailView::failedRemoveKeepsPiecePhotoAndPage()
 
     QVERIFY(m_bed->click(QStringLiteral("removeButton")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
-    QTest::mouseClick(alert()->findChild<QPushButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
+    QTest::mouseClick(alert()->findChild<QAbstractButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
 
     QCOMPARE(toast(), std::optional(ItemDetailView::removeFailedText()));
     QVERIFY(QFile::exists(*ImageStore().pathFor(photo)));
@@ -364,7 +367,7 @@ void TestItemDetailView::pieceDeletedElsewhereShowsItIsGone()
 
     // The shirt is removed from its second page.
     QTest::mouseClick(control(page(), "removeButton"), Qt::LeftButton);
-    QTest::mouseClick(alert()->findChild<QPushButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
+    QTest::mouseClick(alert()->findChild<QAbstractButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
     QVERIFY(!onDisk(shirt->id()));
     QCOMPARE(page()->garment(), skirt);
     QVERIFY(page()->pairings().isEmpty());
@@ -439,6 +442,42 @@ void TestItemDetailView::sectionsFollowThePiece()
     QCOMPARE(page()->subtitle(), std::optional<QString>("Larkfield"));
     QVERIFY(find(QStringLiteral("notesSection"))->isVisible());
     QCOMPARE(find<DetailsCard>(QStringLiteral("detailsCard"))->rows().size(), 7);
+}
+
+void TestItemDetailView::twoTagsAddedInARowWithReturn()
+{
+    const GarmentPtr piece = add(QStringLiteral("Linen shirt"));
+    QVERIFY(open(piece));
+    for (const QString &tag : {QStringLiteral("summer"), QStringLiteral("office")}) {
+        auto *addTag = find<QAbstractButton>(QStringLiteral("addTagButton"));
+        QVERIFY(addTag);
+        QTRY_VERIFY(addTag->isVisible());
+        // Once the page has laid out, the button is what shows at its own
+        // middle, not a chip drawn over it.
+        const auto onTop = [addTag] {
+            QWidget *w = addTag->window()->childAt(addTag->mapTo(addTag->window(), addTag->rect().center()));
+            return w == addTag || addTag->isAncestorOf(w);
+        };
+        QTRY_VERIFY(onTop());
+        QTest::mouseClick(addTag, Qt::LeftButton);
+        auto *field = find<QLineEdit>(QStringLiteral("tagField"));
+        QTRY_VERIFY(field && field->hasFocus());
+        QTest::keyClicks(field, tag);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QCOMPARE(piece->tags(), (QStringList{QStringLiteral("summer"), QStringLiteral("office")}));
+    QCOMPARE(onDisk(piece->id())->tags, piece->tags());
+    // No two tag controls overlap once the page settles.
+    auto *addTag = find<QAbstractButton>(QStringLiteral("addTagButton"));
+    QTRY_VERIFY(addTag->isVisible());
+    QList<QWidget *> shown;
+    for (QWidget *w : addTag->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            shown << w;
+    QCOMPARE(shown.size(), 3);
+    QTRY_VERIFY(!shown[0]->geometry().intersects(shown[1]->geometry()) &&
+                !shown[1]->geometry().intersects(shown[2]->geometry()) &&
+                !shown[0]->geometry().intersects(shown[2]->geometry()));
 }
 
 QTEST_MAIN(TestItemDetailView)

@@ -10,6 +10,7 @@
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void emptyStates();
     void selectionOutlivesItsTag();
     void clickingATileOpensThePiece();
+
+    void pickingTagsMovesNothingUnderThePointer();
 
 private:
     GarmentPtr add(const QString &name, QStringList tags, int minutes,
@@ -215,6 +218,31 @@ void TestTagsView::clickingATileOpensThePiece()
     m_bed->content()->navigator()->pop();
     QCOMPARE(page()->selected(), QSet<QString>{"cozy"});
     QCOMPARE(gridNames(), QStringList{"shirt"});
+}
+
+void TestTagsView::pickingTagsMovesNothingUnderThePointer()
+{
+    add(QStringLiteral("blazer"), {"office", "work"}, 5);
+    add(QStringLiteral("tee"), {"summer", "office"}, 4);
+    add(QStringLiteral("shorts"), {"summer"}, 3);
+    QVERIFY(open());
+    QApplication::processEvents();
+    auto place = [this](QWidget *w) { return w->mapTo(m_bed->content(), QPoint(0, 0)); };
+    const QPoint grid = place(page()->grid());
+    const QPoint office = place(chip(QStringLiteral("office")));
+    const QPoint summer = place(chip(QStringLiteral("summer")));
+
+    QTest::mouseClick(chip(QStringLiteral("office")), Qt::LeftButton);
+    QCOMPARE(page()->subtitle(), std::optional<QString>(QStringLiteral("1 selected")));
+    QApplication::processEvents();
+    QCOMPARE(place(page()->grid()), grid);
+    QCOMPARE(place(chip(QStringLiteral("summer"))), summer);
+
+    QTest::mouseClick(chip(QStringLiteral("summer")), Qt::LeftButton);
+    QApplication::processEvents();
+    QCOMPARE(place(page()->grid()), grid);
+    QCOMPARE(place(chip(QStringLiteral("office"))), office);
+    QCOMPARE(summaryChips().size(), 2);
 }
 
 QTEST_MAIN(TestTagsView)

@@ -7,7 +7,9 @@
 #include "views/shared/chip.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -21,8 +23,10 @@
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +66,11 @@ private Q_SLOTS:
     void welcomeButtonsOpenTheirSections();
     void welcomeBannerShowsItsEndStateWithReducedMotion();
     void welcomeStepsCarryTheirEyebrowsAndChips();
+
+    void ctrlWClosesTheSheetAndCtrlQStillQuits();
+    void sidebarRowsTellWhichSectionIsChosen();
+    void focusRingsComeFromTheKeyboardOnly();
+    void testBedFailsOnTheWindowsOwnWarnings();
 
 private:
     GarmentPtr addPiece(const QString &name, const QString &status, int minute);
@@ -317,8 +326,11 @@ void TestContentView::addCommandsReachTheirObservers()
     QCOMPARE(add.count() + inbox.count(), 1);
     QVERIFY(content()->sheet());
     QCOMPARE(content()->sheet()->objectName(), sheet);
-    QCOMPARE(content()->sheet()->windowModality(), Qt::WindowModal);
-    QCOMPARE(content()->sheet()->parentWidget(), window());
+    // Inside the window, over the dimmed page.
+    QCOMPARE(content()->sheet()->parentWidget(), content()->sheetLayer());
+    QVERIFY(!content()->sheet()->isWindow());
+    QVERIFY(content()->sheetLayer()->isVisible());
+    QCOMPARE(content()->sheetLayer()->geometry(), content()->rect());
 }
 
 void TestContentView::commandsOnlyRaiseAnOpenSheet()
@@ -491,6 +503,74 @@ void TestContentView::welcomeStepsCarryTheirEyebrowsAndChips()
     QCOMPARE(eyebrows,
              (QStringList{QString::fromUtf8("STEP 1 · CLOSET"), QString::fromUtf8("STEP 2 · TAGS"),
                           QString::fromUtf8("STEP 3 · LENSES"), QString::fromUtf8("STEP 4 · CHAT")}));
+}
+
+void TestContentView::ctrlWClosesTheSheetAndCtrlQStillQuits()
+{
+    openWindow();
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QPointer<QDialog> sheet = content()->sheet();
+    QVERIFY(sheet);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QTRY_VERIFY(!sheet);
+    QVERIFY(!content()->sheetLayer()->isVisible());
+    // The shortcuts still reach the window once the sheet is gone.
+    QTest::keySequence(window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QVERIFY(content()->sheet());
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    QTRY_VERIFY(!content()->sheet());
+    QVERIFY(window()->isVisible());
+    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : window(),
+                       QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTRY_VERIFY(!window()->isVisible());
+}
+
+void TestContentView::sidebarRowsTellWhichSectionIsChosen()
+{
+    openWindow();
+    Sidebar *sidebar = content()->sidebar();
+    QTest::mouseClick(sidebar->row(AppSection::Tags), Qt::LeftButton);
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Tags));
+    for (AppSection section : appsection::all()) {
+        SidebarRow *row = sidebar->row(section);
+        QVERIFY(row->isCheckable());
+        QCOMPARE(row->isChecked(), section == AppSection::Tags);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(face);
+        QCOMPARE(bool(face->state().checked), section == AppSection::Tags);
+    }
+    // A second click on the chosen row keeps it chosen.
+    QTest::mouseClick(sidebar->row(AppSection::Tags), Qt::LeftButton);
+    QVERIFY(sidebar->row(AppSection::Tags)->isChecked());
+}
+
+void TestContentView::focusRingsComeFromTheKeyboardOnly()
+{
+    openWindow();
+    Sidebar *sidebar = content()->sidebar();
+    // A page change leaves the focus somewhere; it shows no ring there.
+    QTest::mouseClick(sidebar->row(AppSection::Tags), Qt::LeftButton);
+    sidebar->mark()->setFocus(Qt::OtherFocusReason);
+    QVERIFY(sidebar->mark()->hasFocus());
+    QVERIFY(!focusring::shows(sidebar->mark()));
+    // Tab brings it.
+    QTest::keyClick(sidebar->mark(), Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    QVERIFY(next && next != sidebar->mark());
+    QVERIFY(focusring::shows(next));
+    QTest::keyClick(next, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), sidebar->mark());
+    QVERIFY(focusring::shows(sidebar->mark()));
+}
+
+void TestContentView::testBedFailsOnTheWindowsOwnWarnings()
+{
+    m_bed->setWarningsFail(false);
+    QColor colour(Qt::black);
+    colour.setAlphaF(1.5f); // what an overshooting curve did to an alpha
+    qWarning("No keyring answers: the key lasts for this session only.");
+    QCOMPARE(m_bed->takeWarnings().size(), 1);
+    m_bed->setWarningsFail(true);
 }
 
 QTEST_MAIN(TestContentView)

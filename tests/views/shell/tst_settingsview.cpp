@@ -8,6 +8,7 @@
 #include "stylist/stylistservice.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedalert.h"
 #include "views/shared/twbutton.h"
 #include "views/shell/connectiontest.h"
 #include "views/shell/contentview.h"
@@ -18,7 +19,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -243,13 +243,13 @@ void TestSettingsView::clearEverythingAsksFirst()
     QCOMPARE(m_content->allPieces().size(), 3);
 
     QTest::mouseClick(find(QStringLiteral("clearEverything")), Qt::LeftButton);
-    QMessageBox *ask = page()->clearConfirmation();
+    ThemedAlert *ask = page()->clearConfirmation();
     QVERIFY(ask);
     QTRY_VERIFY(ask->isVisible());
-    QCOMPARE(ask->text(), QStringLiteral("Clear your closet?"));
-    QCOMPARE(ask->informativeText(),
+    QCOMPARE(ask->title(), QStringLiteral("Clear your closet?"));
+    QCOMPARE(ask->body(),
              QStringLiteral("Removes every piece, custom lens and saved result. There's no undo."));
-    ask->findChild<QPushButton *>(QStringLiteral("clearConfirmKeep"))->click();
+    ask->findChild<QAbstractButton *>(QStringLiteral("clearConfirmKeep"))->click();
     QTRY_VERIFY(!page()->clearConfirmation());
     QCOMPARE(m_bed->store().garments().size(), 3);
     QCOMPARE(m_bed->store().customLenses().size(), 1);
@@ -258,7 +258,7 @@ void TestSettingsView::clearEverythingAsksFirst()
     QTest::mouseClick(find(QStringLiteral("clearEverything")), Qt::LeftButton);
     ask = page()->clearConfirmation();
     QVERIFY(ask);
-    ask->findChild<QPushButton *>(QStringLiteral("clearConfirmClear"))->click();
+    ask->findChild<QAbstractButton *>(QStringLiteral("clearConfirmClear"))->click();
     QTRY_VERIFY(!page()->clearConfirmation());
     QVERIFY(m_bed->store().garments().isEmpty());
     QVERIFY(m_bed->store().customLenses().isEmpty());
@@ -278,7 +278,7 @@ void TestSettingsView::failedClearSaysSo()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*refused")));
     QVERIFY(m_bed->click(QStringLiteral("clearEverything")));
     QVERIFY(page()->clearConfirmation());
-    page()->clearConfirmation()->findChild<QPushButton *>(QStringLiteral("clearConfirmClear"))->click();
+    page()->clearConfirmation()->findChild<QAbstractButton *>(QStringLiteral("clearConfirmClear"))->click();
     QCOMPARE(m_content->toasts()->text(),
              std::optional<QString>(QStringLiteral("Couldn't clear everything. Try again.")));
     // Nothing went: the window's pieces are the store's live records, and

@@ -1,0 +1,106 @@
+#include "views/closet/addeditcontroller.h"
+
+#include "model/photoreferences.h"
+#include "model/storecontext.h"
+#include "model/stylisterror.h"
+#include "readers/photodescription.h"
+
+AddEditController::AddEditController(AddEditMode mode, StoreContext *store, ImageStore images)
+    : m_mode(std::move(mode)), m_store(store), m_images(std::move(images))
+{
+    m_form.prefill(m_mode);
+}
+
+std::optional<QString> AddEditController::beginScan(const std::function<QString(const ImageStore &)> &store)
+{
+    if (isScanning())
+        return std::nullopt;
+    QString name;
+    try {
+        name = store(m_images);
+    } catch (const StylistError &error) {
+        // The earlier photo stays the form's own.
+        m_form.scanState = ScanState::failed(error.message());
+        return std::nullopt;
+    }
+    forgetPhoto(m_form.photoName);
+    m_form.photoName = name;
+    m_form.scanState = ScanState{ScanState::Kind::Scanning, {}};
+    return m_images.pathFor(name).value_or(QString());
+}
+
+void AddEditController::endScan(const std::optional<PhotoDescription> &reading, ScanEnd end,
+                                const QString &failure)
+{
+    switch (end) {
+    case ScanEnd::Read:
+        if (reading) {
+            m_form.apply(*reading);
+            m_form.scanNote = reading->note;
+            m_form.scanState = ScanState{ScanState::Kind::Done, {}};
+            return;
+        }
+        m_form.scanState = ScanState::failed(failure);
+        return;
+    case ScanEnd::Failed:
+        m_form.scanState = ScanState::failed(failure);
+        return;
+    case ScanEnd::Cancelled:
+        // Nobody asked to hear about it: back to the start, without the photo.
+        forgetPhoto(m_form.photoName);
+        m_form.photoName.reset();
+        m_form.scanNote.reset();
+        m_form.scanState = ScanState{};
+        return;
+    }
+}
+
+AddEditController::SaveResult AddEditController::save(const QDateTime &now)
+{
+    if (!m_form.canSave() || !m_store)
+        return {SaveResult::Kind::Failed, nullptr, saveFailedText()};
+    const bool editing = m_mode.kind == AddEditMode::Kind::Edit;
+    if (editing && (!m_mode.garment || m_mode.garment->isDeleted()))
+        return {SaveResult::Kind::Gone, nullptr, goneText()};
+
+    const std::optional<Garment::Row> before = editing ? std::optional(m_mode.garment->row()) : std::nullopt;
+    const GarmentPtr piece = m_form.build(m_mode, now);
+    if (!editing)
+        m_store->insert(piece);
+    if (!m_store->save()) {
+        if (!editing) {
+            m_store->remove(piece);
+        } else {
+            piece->setName(before->name);
+            piece->setMaterial(before->material);
+            piece->setBrand(before->brand);
+            piece->setCategoryRaw(before->categoryRaw);
+            piece->setColors(before->colors);
+            piece->setSeasons(before->seasons);
+            piece->setTags(before->tags);
+            piece->setCost(before->cost);
+            piece->setNotes(before->notes);
+        }
+        return {SaveResult::Kind::Failed, nullptr, saveFailedText()};
+    }
+    m_form.didSave = true;
+    return {SaveResult::Kind::Saved, piece, {}};
+}
+
+void AddEditController::discardUnsavedPhoto()
+{
+    if (!m_form.didSave) {
+        forgetPhoto(m_form.photoName);
+        m_form.photoName.reset();
+    }
+}
+
+void AddEditController::forgetPhoto(const std::optional<QString> &name)
+{
+    if (!name || name->isEmpty())
+        return;
+    // A photo another record already names is not this form's to delete.
+    if (m_store && photoStillNamed(*m_store, *name))
+        return;
+    m_images.remove(name);
+}

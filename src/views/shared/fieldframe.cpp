@@ -1,0 +1,53 @@
+#include "views/shared/fieldframe.h"
+
+#include "views/shared/theme.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QFrame>
+#include <QPainter>
+#include <QVBoxLayout>
+
+FieldFrame::FieldFrame(QWidget *field, QWidget *parent) : QWidget(parent), m_field(field)
+{
+    setObjectName(QStringLiteral("fieldFrame"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(padAcross, padUpDown, padAcross, padUpDown);
+    column->setSpacing(0);
+    column->addWidget(field);
+    if (auto *frame = qobject_cast<QFrame *>(field))
+        frame->setFrameShape(QFrame::NoFrame);
+    // The frame paints the fill; the field and its viewport stay see-through.
+    field->setAutoFillBackground(false);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(pal);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
+        area->viewport()->setAutoFillBackground(false);
+    field->installEventFilter(this);
+    setFocusProxy(field);
+}
+
+bool FieldFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut ||
+                               event->type() == QEvent::EnabledChange))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(Theme::disabledOpacity);
+    const QRectF r = rect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Theme::surface().color());
+    p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
+    if (m_field && m_field->hasFocus())
+        Theme::strokeInside(p, r, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
+    else
+        Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
+}

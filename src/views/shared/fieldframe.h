@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The text field's frame around a control that has none of its own (a
+// multi-line notes box): the theme's surface in the field's rounded
+// rectangle, a strong hairline that turns to the accent while the control
+// has the focus, and the field's padding. Looks like TWLineEdit beside it.
+//
+//     auto *notes = new QPlainTextEdit;
+//     auto *frame = new FieldFrame(notes, parent); // lays the frame out instead
+class FieldFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int padAcross = 10;
+    static constexpr int padUpDown = 6;
+
+    // Takes `field` as its child, strips its own frame and fill.
+    explicit FieldFrame(QWidget *field, QWidget *parent = nullptr);
+    QWidget *field() const { return m_field; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_field;
+};

@@ -1,0 +1,39 @@
+#include "views/shared/photochooser.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QStandardPaths>
+
+namespace photochooser {
+
+QStringList nameFilters()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    // The reader names JPEG once; both spellings are in use.
+    for (const QString &common : {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}) {
+        if (!patterns.contains(common))
+            patterns.append(common);
+    }
+    patterns.sort();
+    return {QStringLiteral("Images (%1)").arg(patterns.join(u' ')), QStringLiteral("All files (*)")};
+}
+
+QFileDialog *make(QWidget *parent, const QString &title, bool many)
+{
+    auto *dialog = new QFileDialog(parent, title);
+    dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilters(nameFilters());
+    dialog->selectNameFilter(nameFilters().constFirst());
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty())
+        dialog->setDirectory(pictures);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+} // namespace photochooser

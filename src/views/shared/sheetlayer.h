@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QDialog;
+
+// The edge of a sheet: a layer over the whole window content that dims the
+// page and holds one sheet (a QDialog) in its middle on a raised surface,
+// with the theme's shadow and hairline around it. The sheet is never taller
+// or wider than the layer less `margin` at each side; a sheet taller than
+// that gets the room there is, so its content must scroll and keep its
+// buttons in a bar that does not (the add form and the inbox do).
+//
+// The page under the layer takes no clicks, wheel turns or keyboard focus
+// while a sheet is up: Tab and Shift+Tab go round the sheet's controls.
+//
+// Pages never make one: they hand a sheet to their host's openSheet(),
+// which puts it here. A sheet sizes itself through sizeHint() (its wished
+// size), never setFixedSize(), and draws no background of its own where it
+// sits in the layer (it may check isWindow()).
+class SheetLayer : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int margin = 24;
+    static constexpr qreal dimOpacity = 0.32;
+
+    explicit SheetLayer(QWidget *parent);
+    ~SheetLayer() override;
+
+    // Takes the sheet as a child, shows the layer over its parent and opens
+    // the sheet in it with the focus. The layer hides when the sheet hides or
+    // goes, and the focus goes back where it was.
+    void present(QDialog *sheet);
+    QDialog *sheet() const { return m_sheet; }
+    // Where the sheet sits, in the layer.
+    QRect sheetRect() const;
+    // The rule: the wished size, cut to the room less the margins.
+    static QSize fittedSize(QSize wished, QSize room);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void place();
+    void dismissed();
+
+    QPointer<QDialog> m_sheet;
+    QPointer<QWidget> m_focusBefore;
+};

@@ -1,0 +1,103 @@
+#include "views/shared/themedalert.h"
+
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
+#include "views/shared/twbutton.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int padding = Theme::Space::xl;
+} // namespace
+
+ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QString &destructiveLabel,
+                         QWidget *parent)
+    : QDialog(parent), m_title(title), m_body(body)
+{
+    setObjectName(QStringLiteral("themedAlert"));
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setAccessibleDescription(body);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, Theme::Space::l + 4);
+    column->setSpacing(Theme::Space::s);
+
+    auto *heading = new ThemedLabel(title, Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
+                                    Theme::text(), this);
+    heading->setObjectName(QStringLiteral("alertTitle"));
+    heading->setWordWrap(true);
+    column->addWidget(heading);
+    auto *text = new TextBlock(body, Theme::font(bodyPoints), Theme::textSecondary(), this);
+    text->setObjectName(QStringLiteral("alertBody"));
+    column->addWidget(text);
+    column->addSpacing(Theme::Space::m);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(Theme::Space::s);
+    buttons->addStretch(1);
+    m_keep = new TWButton(QStringLiteral("Keep it"), TWButtonVariant::Secondary, buttonPoints, false, this);
+    m_keep->setObjectName(QStringLiteral("alertKeep"));
+    m_keep->setAccessibleName(QStringLiteral("Keep it"));
+    connect(m_keep, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_confirm = new TWButton(destructiveLabel, TWButtonVariant::Danger, buttonPoints, false, this);
+    m_confirm->setObjectName(QStringLiteral("alertConfirm"));
+    m_confirm->setAccessibleName(destructiveLabel);
+    connect(m_confirm, &QAbstractButton::clicked, this, [this] {
+        Q_EMIT confirmed();
+        accept();
+    });
+    buttons->addWidget(m_keep);
+    buttons->addWidget(m_confirm);
+    column->addLayout(buttons);
+    // The keyboard path runs Keep it, then the destructive button.
+    setTabOrder(m_keep, m_confirm);
+}
+
+QSize ThemedAlert::sizeHint() const
+{
+    const int height = layout() ? layout()->heightForWidth(alertWidth) : -1;
+    return QSize(alertWidth, height > 0 ? height : QDialog::sizeHint().height());
+}
+
+void ThemedAlert::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The safe answer holds the focus, so Return keeps the piece.
+    m_keep->setFocus(Qt::OtherFocusReason);
+}
+
+void ThemedAlert::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Return presses the focused button; on anything else it keeps.
+        if (focusWidget() == m_confirm)
+            m_confirm->click();
+        else
+            reject();
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void ThemedAlert::paintEvent(QPaintEvent *)
+{
+    // On its own (over a sheet) the alert is a window and draws its surface;
+    // inside the window's sheet layer the layer draws the edge.
+    if (!isWindow())
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), Theme::surface().color());
+    p.setRenderHint(QPainter::Antialiasing);
+    Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+
+class TWButton;
+
+// The one way to ask before something that cannot be undone: a title, a
+// body, "Keep it" (the default: Return and Escape take it) and the
+// destructive button in the theme's danger colour, both drawn as the
+// application's buttons. Title and body are plain text.
+//
+// A page asks through its host, so the question sits over the dimmed page
+// like any sheet:
+//
+//     auto *alert = new ThemedAlert(QStringLiteral("Remove “Linen shirt”?"),
+//                                   QStringLiteral("The piece is deleted."), QStringLiteral("Remove"));
+//     alert->setObjectName(QStringLiteral("removeAlert"));
+//     connect(alert, &ThemedAlert::confirmed, this, &MyPage::remove);
+//     host.openSheet(alert);
+//
+// Over a sheet that is already up, give it the sheet as parent and call
+// open(): it shows as its own window-modal dialog. A widget test finds the
+// alert by its object name and clicks keepButton() or confirmButton()
+// (object names "alertKeep" and "alertConfirm" unless set otherwise).
+class ThemedAlert : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int alertWidth = 400;
+    static constexpr qreal titlePoints = 17;
+    static constexpr qreal bodyPoints = 13;
+    static constexpr qreal buttonPoints = 13;
+
+    ThemedAlert(const QString &title, const QString &body, const QString &destructiveLabel,
+                QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    QString body() const { return m_body; }
+    TWButton *keepButton() const { return m_keep; }
+    TWButton *confirmButton() const { return m_confirm; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The destructive button was clicked; the alert closes right after.
+    void confirmed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_title;
+    QString m_body;
+    TWButton *m_keep = nullptr;
+    TWButton *m_confirm = nullptr;
+};

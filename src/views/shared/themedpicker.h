@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QComboBox>
+
+// The one menu of choices: a field-like box (the theme's surface, a hairline
+// that turns to the accent on keyboard focus, a chevron at the end) whose
+// list opens on a raised surface with the chosen row checked and the row
+// under the pointer or keys tinted. Never a bare QComboBox.
+//
+// How a page uses it: add the choices (with data when the shown text is not
+// the stored one), then follow activated(), which is the user's pick:
+//
+//     auto *picker = new ThemedPicker(this);
+//     picker->setObjectName(QStringLiteral("materialMenu"));
+//     picker->setAccessibleName(QStringLiteral("Material"));
+//     picker->addItems(choices);
+//     connect(picker, &QComboBox::activated, this, [picker](int i) { use(picker->itemText(i)); });
+//
+// Tests pick with setCurrentIndex() plus activated(), or open it with
+// showPopup() and press keys.
+class ThemedPicker : public QComboBox
+{
+    Q_OBJECT
+public:
+    struct Metrics
+    {
+        qreal points = 13.5;
+        qreal padAcross = 11;
+        qreal padUpDown = 8;
+    };
+    static constexpr qreal chevronPoints = 10;
+
+    explicit ThemedPicker(QWidget *parent = nullptr);
+    ThemedPicker(Metrics metrics, QWidget *parent);
+
+    Metrics metrics() const { return m_metrics; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void stylePopup();
+
+    Metrics m_metrics;
+};
