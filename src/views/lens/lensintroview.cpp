@@ -516,12 +516,6 @@ void LensIntroView::rebuildChips()
         m_moreChip->setObjectName(QStringLiteral("moreTagsChip"));
         connect(m_moreChip, &QAbstractButton::clicked, this, &LensIntroView::toggleShowAllTags);
         m_tagFlow->addWidget(m_moreChip);
-        QWidget *previous = m_reset;
-        for (const QString &tag : tags) {
-            setTabOrder(previous, m_tagChips.value(tag));
-            previous = m_tagChips.value(tag);
-        }
-        setTabOrder(previous, m_moreChip);
     }
 
     // Category chips: those of the closet, in the fixed order.
@@ -545,6 +539,28 @@ void LensIntroView::rebuildChips()
             row->insertWidget(at++, chip);
             m_categoryChips.append(chip);
         }
+    }
+
+    // The keyboard goes down the page as the eye does: Reset, the tags, the
+    // more chip, the categories, "Choose pieces…", the occasion, the last
+    // run, Run.
+    QWidget *previous = m_reset;
+    for (const QString &tag : tags) {
+        setTabOrder(previous, m_tagChips.value(tag));
+        previous = m_tagChips.value(tag);
+    }
+    setTabOrder(previous, m_moreChip);
+    previous = m_moreChip;
+    for (FilterChip *chip : std::as_const(m_categoryChips)) {
+        setTabOrder(previous, chip);
+        previous = chip;
+    }
+    for (QWidget *next : {static_cast<QWidget *>(m_choose), static_cast<QWidget *>(m_occasion), m_lastRunCard,
+                          static_cast<QWidget *>(m_run)}) {
+        if (!next)
+            continue;
+        setTabOrder(previous, next);
+        previous = next;
     }
     sync();
 }

@@ -17,6 +17,7 @@
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTest>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void runStoredAfterThePageIsGone();
     void tagChipsCollapseAndExpand();
     void undecodableLastRunStillRunsAgain();
+    void tabGoesDownThePage();
 
 private:
     LensIntroView *open(const Lens &lens, bool autoRun = false);
@@ -467,6 +469,30 @@ void TestLensIntroView::undecodableLastRunStillRunsAgain()
     QVERIFY(find(QStringLiteral("openLastResult"))->isHidden());
     QVERIFY(!find(QStringLiteral("neverRanText"))->isHidden());
     QCOMPARE(find<GlassButton>(QStringLiteral("runButton"))->label(), QStringLiteral("Run again"));
+}
+
+void TestLensIntroView::tabGoesDownThePage()
+{
+    Garment::Row coat = testsupport::WindowTestBed::pieceRow(QStringLiteral("Coat"), GarmentCategory::Outer);
+    coat.tags = {QStringLiteral("warm")};
+    QVERIFY(m_bed->addPiece(coat));
+    QVERIFY(storeRun(QStringLiteral("planner"), QStringLiteral("Earlier")));
+    LensIntroView *lensPage = open(builtIn(QStringLiteral("planner")));
+    QVERIFY(lensPage);
+    lensPage->activateWindow();
+    // Narrowed, so Reset is in the path too.
+    lensPage->toggleCategory(GarmentCategory::Outer);
+    find(QStringLiteral("resetScopeButton"))->setFocus(Qt::TabFocusReason);
+    QStringList path;
+    for (int i = 0; i < 7; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        path.append(focused ? (focused->objectName() + QLatin1Char(':') + focused->accessibleName())
+                            : QString());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(path, (QStringList{"resetScopeButton:Reset", "tagChip:warm", "categoryChip:Tops",
+                                "categoryChip:Outer", "choosePiecesButton:Choose pieces\u2026",
+                                "occasionField:The occasion", "openLastResult:Open last result"}));
 }
 
 QTEST_MAIN(TestLensIntroView)
