@@ -191,7 +191,7 @@ void BM_FindGarmentsSearch(benchmark::State &state)
         const QList<GarmentPtr> matches = findMatches(engine.allGarments(), arguments);
         QStringList lines;
         for (const GarmentPtr &piece : matches.mid(0, 12))
-            lines.append(findLine(*piece));
+            lines.append(findLine(*piece, engine.shortID(*piece)));
         benchmark::DoNotOptimize(lines);
     }
 }

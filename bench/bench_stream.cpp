@@ -1,21 +1,30 @@
 // How much the model client's stream handling (line splitting, event
-// parsing, tool-call assembly) costs over just reading the same bytes from
-// the socket. Both read one scripted reply from a loopback server through
-// the same HTTP stack; the ratio of their times is printed at the end.
+// parsing, tool-call assembly) costs over just reading the same bytes
+// through the same transport, and what a 4 MiB page through the web reads
+// costs over reading it off a plain socket. All read from one loopback
+// server; the ratios are printed at the end.
 #include "awaittask.h"
+#include "base/httptransfer.h"
+#include "modelserverthread.h"
+#include "readers/webfetch.h"
 #include "scriptedmodelserver.h"
 #include "stylist/localmodelclient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
-ScriptedModelServer *g_server = nullptr;
+// The server answers from a thread of its own, as a real server would from
+// its own process, so the reader's work is not added to the writer's.
+QString g_base; // "http://127.0.0.1:<port>/v1"
+quint16 g_port = 0;
 qsizetype g_bodySize = 0;
 
 // A long answer with reasoning first and two tool calls in pieces, the way
@@ -38,7 +47,7 @@ SseScript longReply()
 
 void clientStream(benchmark::State &state)
 {
-    const auto client = LocalModelClient::make(g_server->baseURL(), {});
+    const auto client = LocalModelClient::make(g_base, {});
     qsizetype pieces = 0;
     for (auto _ : state) {
         const auto reply = testsupport::awaitTask(client->chat(R"([{"role":"user","content":"outfit?"}])",
@@ -52,24 +61,76 @@ void clientStream(benchmark::State &state)
     benchmark::DoNotOptimize(pieces);
 }
 
+// The same answer read through the same transport, bytes only: what the
+// stream handling adds is the difference.
 void rawSocketRead(benchmark::State &state)
 {
-    QNetworkAccessManager nam;
-    for (auto _ : state) {
-        QNetworkRequest request(g_server->http().url(QStringLiteral("/raw")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        std::unique_ptr<QNetworkReply> reply(nam.post(request, QByteArray(R"({"model":"m"})")));
+    HttpTransfer::Request request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/raw").arg(g_port));
+    request.method = "POST";
+    request.body = R"({"model":"m"})";
+    request.headers = {{"Content-Type", "application/json"}};
+    const auto readAll = [&]() -> QCoro::Task<qsizetype> {
+        HttpTransfer transfer;
+        transfer.start(request);
         qsizetype bytes = 0;
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] { bytes += reply->readAll().size(); });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        bytes += reply->readAll().size();
-        if (bytes != g_bodySize)
+        while (co_await transfer.moreData()) {
+            bytes += transfer.pending().size();
+            transfer.drop();
+        }
+        co_return bytes;
+    };
+    for (auto _ : state) {
+        if (testsupport::awaitTask(readAll()) != g_bodySize)
             state.SkipWithError("short read");
     }
     state.SetBytesProcessed(state.iterations() * g_bodySize);
+}
+
+// Every byte of one answer read off a plain blocking socket and kept,
+// headers and framing included: the floor any HTTP client stands on.
+qsizetype rawSocketBytes(const QByteArray &request)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(g_port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray kept;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::write(fd, request.constData(), size_t(request.size())) == request.size()) {
+        char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            kept.append(buffer, n);
+    }
+    ::close(fd);
+    return kept.size();
+}
+
+// A 4 MiB page through the web reads, against the same page off a plain socket.
+constexpr qsizetype pageSize = 4 * 1024 * 1024;
+
+void webPageRead(benchmark::State &state)
+{
+    WebFetch::Request request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(g_port));
+    request.maxBytes = WebFetch::pageCap;
+    for (auto _ : state) {
+        const WebFetch::Response response = testsupport::awaitTask(WebFetch::get(request));
+        if (response.body.size() != pageSize)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * pageSize);
+}
+
+void rawPageRead(benchmark::State &state)
+{
+    const QByteArray request = "GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (auto _ : state) {
+        if (rawSocketBytes(request) < pageSize)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * pageSize);
 }
 
 // Keeps each run's real time so the ratio can be printed after the table.
@@ -91,17 +152,24 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    ScriptedModelServer server;
-    g_server = &server;
+    ModelServerThread server;
     const SseScript script = longReply();
     g_bodySize = script.bytes().size();
-    server.setChatReply(script.toResponse());
-    server.http().route("POST", QStringLiteral("/raw"), script.toResponse());
+    server.run([&](ScriptedModelServer &s) {
+        s.setChatReply(script.toResponse());
+        s.http().route("POST", QStringLiteral("/raw"), script.toResponse());
+        s.http().route("GET", QStringLiteral("/page"),
+                       HttpTestServer::Response::full(200, QByteArray(pageSize, 'p'), "text/html"));
+        g_port = s.http().port();
+    });
+    g_base = server.baseURL();
 
     benchmark::RegisterBenchmark("client_stream", clientStream)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw_socket_read", rawSocketRead)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("web_page_read", webPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("raw_page_read", rawPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -113,5 +181,9 @@ int main(int argc, char **argv)
         std::printf("stream body: %lld bytes; client stream handling / raw socket read = %.2f\n",
                     static_cast<long long>(g_bodySize), client->second / raw->second);
     }
+    const auto page = reporter.times.find("web_page_read");
+    const auto rawPage = reporter.times.find("raw_page_read");
+    if (page != reporter.times.end() && rawPage != reporter.times.end() && rawPage->second > 0)
+        std::printf("4 MiB page: web read / raw socket read = %.2f\n", page->second / rawPage->second);
     return 0;
 }

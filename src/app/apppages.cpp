@@ -1,5 +1,7 @@
 #include "app/apppages.h"
 
+#include "chat/chatengine.h"
+#include "views/chat/chatview.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
 #include "views/closet/inboxview.h"
@@ -7,6 +9,7 @@
 #include "views/closet/tagsview.h"
 #include "views/lens/lensesview.h"
 #include "views/lens/lensintroview.h"
+#include "views/lens/resultview.h"
 #include "views/shared/emptystate.h"
 #include "views/shell/contentview.h"
 #include "views/shell/pagehost.h"
@@ -80,7 +83,8 @@ ShellPage *AppPages::makeSectionPage(std::optional<AppSection> section, PageHost
     case AppSection::Lenses:
         return new LensesView(host);
     case AppSection::Chat:
-        return makeChatPlaceholder(host);
+        return host.chatEngine() ? static_cast<ShellPage *>(new ChatView(host, *host.chatEngine()))
+                                 : makeChatPlaceholder(host);
     case AppSection::Settings:
         return new SettingsView(host);
     }
@@ -95,7 +99,7 @@ ShellPage *AppPages::makeRoutePage(const Route &route, PageHost &host) const
     if (const Route::LensIntro *l = route.asLensIntro())
         return new LensIntroView(host, l->lens, l->autoRun);
     if (const Route::Result *r = route.asResult())
-        return makeEmptyPage(r->result.title, QStringLiteral("resultPage"));
+        return new ResultView(host, r->lens, r->result);
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/appearance.h"
 #include "app/mainwindow.h"
+#include "model/imagestore.h"
 #include "model/modelsettings.h"
+#include "model/photoreferences.h"
 #include "model/storecontext.h"
 
 #include <QCoreApplication>
@@ -25,6 +27,7 @@ ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_contai
     ModelSettings::setAppearanceHandler(&appearance::apply);
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),
                      [store = m_container.get()] { store->save(); });
+    startPhotoSweep(*m_container, ImageStore());
 }
 
 ThreadwellApp::~ThreadwellApp()

@@ -64,5 +64,10 @@ QString currencySymbol(const QLocale &locale, const QString &code)
 
 QString currencyText(double amount, const QString &code, const QLocale &locale)
 {
+    // The C locale has no money format of its own and would write "0$"; it
+    // writes the sign first, as English does.
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates)
+            .toCurrencyString(amount, currencySymbol(locale, code), 0);
     return locale.toCurrencyString(amount, currencySymbol(locale, code), 0);
 }

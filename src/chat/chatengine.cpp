@@ -4,6 +4,7 @@
 #include "chat/garmentquery.h"
 #include "chat/localchatbackend.h"
 #include "chat/resultrefs.h"
+#include "model/jsoncoding.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "readers/websearch.h"
@@ -24,17 +25,6 @@ QList<ChatMessage::Row> rowsOf(const QList<ChatMessagePtr> &messages)
     return rows;
 }
 
-// Only spaces and tabs: a line break stays part of the reference.
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    auto blank = [&](qsizetype i) { return text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'); };
-    while (begin < end && blank(begin))
-        ++begin;
-    while (end > begin && blank(end - 1))
-        --end;
-    return text.mid(begin, end - begin);
-}
 } // namespace
 
 ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
@@ -93,6 +83,14 @@ void ChatEngine::setLiveIsReasoning(bool reasoning)
         return;
     m_liveIsReasoning = reasoning;
     Q_EMIT liveIsReasoningChanged();
+}
+
+void ChatEngine::setStreamedAnswer(const ChatMessagePtr &message, const QString &text)
+{
+    if (!message || message->text() == text)
+        return;
+    message->setText(text);
+    Q_EMIT answerStreamed(message->id());
 }
 
 void ChatEngine::setOnDeviceSession(std::shared_ptr<OnDeviceSession> session)
@@ -155,21 +153,49 @@ QList<GarmentPtr> ChatEngine::allGarments() const
     return pieces;
 }
 
-QString ChatEngine::shortID(const Garment &piece)
+const PieceHandles &ChatEngine::handles() const
 {
-    return QLatin1Char('g') + piece.id().toString(QUuid::WithoutBraces).toLower().left(4);
+    m_context.closetLists();
+    const quint64 generation = m_context.closetGeneration();
+    if (!m_handles || m_handlesGeneration != generation) {
+        m_handles.emplace(allGarments());
+        m_handlesGeneration = generation;
+    }
+    return *m_handles;
+}
+
+QString ChatEngine::shortID(const Garment &piece) const
+{
+    return handles().handle(piece);
 }
 
 GarmentPtr ChatEngine::garment(const QString &ref) const
 {
-    const QString wanted = trimSpacesAndTabs(ref).toLower();
-    for (const GarmentPtr &piece : allGarments())
-        if (shortID(*piece) == wanted)
-            return piece;
-    for (const GarmentPtr &piece : allGarments())
-        if (piece->name().toLower() == wanted)
-            return piece;
-    return nullptr;
+    return handles().find(ref);
+}
+
+bool ChatEngine::cardIdTaken(const QString &id) const
+{
+    return std::any_of(m_messages.begin(), m_messages.end(),
+                       [&](const ChatMessagePtr &message) { return message->hasCard(id); });
+}
+
+QString ChatEngine::uniqueCardID(const QString &base, const ChatMessagePtr &replaceIn) const
+{
+    for (int n = 1;; ++n) {
+        const QString id = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        if ((replaceIn && replaceIn->hasCard(id)) || !cardIdTaken(id))
+            return id;
+    }
+}
+
+QString ChatEngine::newCardID(const QString &prefix) const
+{
+    for (;;) {
+        const QString id = prefix + json::fromUuid(QUuid::createUuid()).left(6);
+        if (!cardIdTaken(id))
+            return id;
+    }
 }
 
 QList<GarmentPtr> ChatEngine::garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words)
@@ -204,23 +230,29 @@ QStringList ChatEngine::knownSeasons(const QStringList &texts)
     return known;
 }
 
-QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects) const
+QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<LookRef> looks;
-    for (const QJsonObject &object : objects)
+    for (const QJsonObject &object : objects) {
+        if (limit >= 0 && looks.size() >= limit)
+            break;
         if (std::optional<LookRef> look = lookRef(object, resolve))
             looks.append(std::move(*look));
+    }
     return looks;
 }
 
-QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects) const
+QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<EditItemRef> items;
-    for (const QJsonObject &object : objects)
+    for (const QJsonObject &object : objects) {
+        if (limit >= 0 && items.size() >= limit)
+            break;
         if (std::optional<EditItemRef> item = editItem(object, resolve))
             items.append(std::move(*item));
+    }
     return items;
 }
 
@@ -232,10 +264,10 @@ QString ChatEngine::instructions() const
 
 QString ChatEngine::closetSummary() const
 {
-    return chatinstructions::closetSummary(allGarments());
+    return chatinstructions::closetSummary(allGarments(), handles());
 }
 
-QString ChatEngine::pieceLine(const Garment &piece)
+QString ChatEngine::pieceLine(const Garment &piece) const
 {
-    return chatinstructions::pieceLine(piece);
+    return chatinstructions::pieceLine(piece, shortID(piece));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/cancel.h"
+#include "chat/piecehandles.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
 #include "model/garmentsnapshot.h"
@@ -73,6 +74,9 @@ public:
     void setLiveThought(const QString &text);
     bool liveIsReasoning() const { return m_liveIsReasoning; }
     void setLiveIsReasoning(bool reasoning);
+    // Writes a flush of the streamed answer into its message and names the
+    // message, so the screen redraws that one row while the reply streams.
+    void setStreamedAnswer(const ChatMessagePtr &message, const QString &text);
 
     // The running turn's state, read by the tools.
     // Stored names of this turn's photos: "photo1" is the first.
@@ -107,10 +111,16 @@ public:
     // The closet as the chat sees it: every piece but the photo inbox's
     // drafts, newest first. Fetched afresh on each call.
     QList<GarmentPtr> allGarments() const;
-    // "g" and the first four characters of the lower-cased id.
-    static QString shortID(const Garment &piece);
-    // The closet piece a model named: by handle first, then by name (any
-    // case), the newest winning; spaces and tabs around the text are ignored.
+    // The piece's handle in the closet as it stands: "g" and the first four
+    // hex digits of its id, more while another piece shares them (see
+    // PieceHandles).
+    QString shortID(const Garment &piece) const;
+    // The handles of the closet as it stands; worked out again after the
+    // closet changes.
+    const PieceHandles &handles() const;
+    // The closet piece a model named: by handle first (or a shorter one only
+    // that piece's id begins with), then by name (any case), the newest
+    // winning; spaces and tabs around the text are ignored.
     GarmentPtr garment(const QString &ref) const;
 
     // The pieces, in order, whose search text holds every (lower-cased) word.
@@ -119,9 +129,10 @@ public:
     static QList<GarmentPtr> garmentsWithAllTags(const QList<GarmentPtr> &pieces, const QStringList &tags);
     // "Spring", "Summer", "Fall", "Winter" as far as the texts name them in any case.
     static QStringList knownSeasons(const QStringList &texts);
-    // The looks and edit items the objects describe, in order; unusable ones are dropped.
-    QList<LookRef> lookRefs(const QList<QJsonObject> &objects) const;
-    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
+    // The looks and edit items the objects describe, in order; unusable ones
+    // are dropped. With a limit, reading stops once that many are found.
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
+    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
 
     // Runs one tool call of a turn and gives the text the model reads (see
     // ChatTools).
@@ -133,30 +144,61 @@ public:
     void setImageStore(ImageStore images) { m_images = std::move(images); }
 
     // Card actions: what the buttons on the chat's cards do. Each rewrites
-    // its card in place, saves and reloads.
+    // its card in place, saves and reloads. `message` is the message the
+    // card was drawn in; without it, the message holding this very card (or
+    // else the first holding its id) is taken. An action whose save fails
+    // takes its change back and tells why in one sentence.
+    struct ActionResult
+    {
+        // The sentence to show where the card is; none when it worked (or
+        // there was nothing to do).
+        std::optional<QString> failure;
+        // addProposal: the piece that now stands for the proposal.
+        GarmentPtr piece;
+        bool ok() const { return !failure; }
+    };
+    // "Couldn't save that. Try again."
+    static QString saveFailedText();
+    // "Undo the later change to this piece first."
+    static QString undoLaterFirstText();
+    // "It's already in your closet."
+    static QString alreadyAddedText();
+
     // The closet piece with this id (a photo inbox draft is never found).
     GarmentPtr garment(const QUuid &id) const;
     // The editable fields of a piece, kept so a change can be undone.
     GarmentSnapshot snapshot(const Garment &piece) const;
     // Stores the proposal as a piece (or takes `saved`, a piece the add form
-    // already stored from it), marks every card of the proposal as added and
-    // puts a done card right after each. Gives the piece; nullptr when no
-    // card of the proposal could be written, and then no piece is added.
-    GarmentPtr addProposal(const ProposalDraft &draft, GarmentPtr saved = nullptr);
-    // Rewrites the proposal's cards with the edited draft, no longer added.
-    void updateProposal(const ProposalDraft &draft);
+    // already stored from it), marks the proposal's card as added and puts
+    // a done card right after it. A proposal already added (and not undone)
+    // is not added again. Without `message`, every message holding the
+    // proposal is marked. No piece is added when no card could be written.
+    ActionResult addProposal(const ProposalDraft &draft, GarmentPtr saved = nullptr,
+                             const QUuid &message = {});
+    // Rewrites the proposal's card with the edited draft, no longer added.
+    ActionResult updateProposal(const ProposalDraft &draft, const QUuid &message = {});
     // Takes back the change of an active done card: puts the saved fields
-    // back, or deletes the added piece. Any other card is left alone.
-    void undo(const ChatCard &card);
+    // back, or deletes the added piece. Refused while a later change to the
+    // same piece is still in place. Any other card is left alone.
+    ActionResult undo(const ChatCard &card, const QUuid &message = {});
     // Answers an open confirm card: removes the piece, or keeps it.
-    void resolveRemoval(const ChatCard &card, bool remove);
+    ActionResult resolveRemoval(const ChatCard &card, bool remove, const QUuid &message = {});
+
+    // Card ids. Whether any card of the conversation has this id.
+    bool cardIdTaken(const QString &id) const;
+    // `base`, or `base` and "-2", "-3" … : the first that no card of the
+    // conversation has, or that a card of `replaceIn` has (so a card written
+    // again in the same message replaces its earlier self).
+    QString uniqueCardID(const QString &base, const ChatMessagePtr &replaceIn = nullptr) const;
+    // `prefix` and six hex characters of a new UUID, unused in the conversation.
+    QString newCardID(const QString &prefix) const;
 
     // The system text of a turn: the user's instructions (or the persona),
     // the Internet rules and the closet summary.
     QString instructions() const;
     // Counts, families, brands, tags and, for up to 40 pieces, one line each.
     QString closetSummary() const;
-    static QString pieceLine(const Garment &piece);
+    QString pieceLine(const Garment &piece) const;
 
     // The turn. send() takes the text and the waiting photos and returns at
     // once; the turn runs in a task of its own. Nothing happens for an empty
@@ -179,6 +221,9 @@ public:
     // a link or problem card on `into` (not saved) and gives the note for the
     // model. Never fails but for Cancelled, when the turn was stopped.
     QCoro::Task<QString> readLink(QUrl url, ChatMessagePtr into);
+    // Takes back the last link of the turn (its card could not be saved):
+    // its number is free again and its photo goes unless something names it.
+    void forgetLastLink();
     // The user's text for the model: the text and a block of the notes.
     static QString attachmentText(const QString &text, const QStringList &notes);
     // The page a "read_link" argument names: a hit of the last search or a
@@ -192,6 +237,9 @@ Q_SIGNALS:
     void errorChanged();
     void liveThoughtChanged();
     void liveIsReasoningChanged();
+    // The streamed answer written into this message changed (at most once
+    // per flush of the answer buffer).
+    void answerStreamed(const QUuid &messageId);
     // A turn's task has ended, stopped or not.
     void turnTaskEnded();
 
@@ -202,9 +250,16 @@ private:
                                              QStringList links, CancelToken token);
     // Deletes a removed piece's photo once no record names it any more.
     void deleteUnnamedPhoto(const std::optional<QString> &name, bool saved);
-    // The stored state of a card: the first card with this id in the
-    // conversation, or none.
-    std::optional<ChatCard> storedCard(const QString &id) const;
+    // Where a card action acts: the message and the card's position in it.
+    struct CardPlace
+    {
+        ChatMessagePtr message;
+        qsizetype index = -1;
+        qsizetype messageIndex = -1;
+    };
+    std::optional<CardPlace> placeOf(const ChatCard &card, const QUuid &message) const;
+    // Whether a done card after `place` still holds a change to the piece.
+    bool laterChangeInPlace(const ChatCard::Done &change, const std::optional<CardPlace> &place) const;
 
     StoreContext &m_context;
     ModelSettings &m_settings;
@@ -235,6 +290,8 @@ private:
     ChatMessagePtr m_currentAssistant;
 
     ImageStore m_images;
+    mutable std::optional<PieceHandles> m_handles;
+    mutable quint64 m_handlesGeneration = 0;
     QUrl m_searchEndpoint;
     std::shared_ptr<ChatBackend> m_localBackend;
     std::shared_ptr<ChatBackend> m_onDeviceBackend;

@@ -4,29 +4,13 @@
 #include "chat/chatengine.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
+#include "model/closetlists.h"
 #include "model/imagestore.h"
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
+#include "model/storeedit.h"
 
 namespace {
-
-// The id of an addition's done card. A proposal added, undone and added again
-// gets a second done card beside the first: each has its own id, so undoing
-// one never rewrites the other.
-QString additionCardID(const QList<ChatCard> &cards, const QString &draftID)
-{
-    const QString base = QStringLiteral("add-") + draftID;
-    auto taken = [&](const QString &id) {
-        return std::any_of(cards.begin(), cards.end(), [&](const ChatCard &c) { return c.id() == id; });
-    };
-    if (!taken(base))
-        return base;
-    for (int n = 2;; ++n) {
-        const QString id = base + QLatin1Char('-') + QString::number(n);
-        if (!taken(id))
-            return id;
-    }
-}
 
 QString additionText(const Garment &piece)
 {
@@ -36,23 +20,37 @@ QString additionText(const Garment &piece)
     return text;
 }
 
+qsizetype indexOfCard(const QList<ChatCard> &cards, const QString &id)
+{
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        if (cards.at(i).id() == id)
+            return i;
+    return -1;
+}
+
 } // namespace
+
+QString ChatEngine::saveFailedText()
+{
+    return QStringLiteral("Couldn't save that. Try again.");
+}
+
+QString ChatEngine::undoLaterFirstText()
+{
+    return QStringLiteral("Undo the later change to this piece first.");
+}
+
+QString ChatEngine::alreadyAddedText()
+{
+    return QStringLiteral("It's already in your closet.");
+}
 
 GarmentPtr ChatEngine::garment(const QUuid &id) const
 {
-    for (const GarmentPtr &piece : allGarments())
-        if (piece->id() == id)
-            return piece;
-    return nullptr;
-}
-
-std::optional<ChatCard> ChatEngine::storedCard(const QString &id) const
-{
-    for (const ChatMessagePtr &message : messages())
-        for (const ChatCard &card : message->cards())
-            if (card.id() == id)
-                return card;
-    return std::nullopt;
+    const GarmentPtr piece = m_context.garment(id);
+    if (!piece || piece->isDeleted() || isDraftStatus(piece->statusRaw()))
+        return nullptr;
+    return piece;
 }
 
 GarmentSnapshot ChatEngine::snapshot(const Garment &piece) const
@@ -60,75 +58,178 @@ GarmentSnapshot ChatEngine::snapshot(const Garment &piece) const
     return GarmentSnapshot::of(piece);
 }
 
-GarmentPtr ChatEngine::addProposal(const ProposalDraft &draft, GarmentPtr saved)
+std::optional<ChatEngine::CardPlace> ChatEngine::placeOf(const ChatCard &card, const QUuid &message) const
 {
+    const QString id = card.id();
+    if (!message.isNull()) {
+        for (qsizetype m = 0; m < m_messages.size(); ++m) {
+            if (m_messages.at(m)->id() != message)
+                continue;
+            const qsizetype i = indexOfCard(m_messages.at(m)->cards(), id);
+            if (i < 0)
+                return std::nullopt;
+            return CardPlace{m_messages.at(m), i, m};
+        }
+        return std::nullopt;
+    }
+    // No message given: the one holding this very card, else the first
+    // holding its id.
+    std::optional<CardPlace> first;
+    for (qsizetype m = 0; m < m_messages.size(); ++m) {
+        const ChatMessagePtr &candidate = m_messages.at(m);
+        if (!candidate->hasCard(id))
+            continue;
+        const QList<ChatCard> cards = candidate->cards();
+        const qsizetype i = indexOfCard(cards, id);
+        if (cards.at(i) == card)
+            return CardPlace{candidate, i, m};
+        if (!first)
+            first = CardPlace{candidate, i, m};
+    }
+    return first;
+}
+
+bool ChatEngine::laterChangeInPlace(const ChatCard::Done &change, const std::optional<CardPlace> &place) const
+{
+    // Another change to the same piece that is still in place; a copy of
+    // this very change (the same card in another message) is not another.
+    auto active = [&](const ChatCard &c) {
+        const auto *done = c.as<ChatCard::Done>();
+        return done && !done->undoneAt && done->garmentID == change.garmentID &&
+               !(done->id == change.id && done->revert == change.revert);
+    };
+    if (!place) {
+        // A card no message holds has no place in the conversation: any other
+        // change to the piece counts.
+        for (const ChatMessagePtr &message : m_messages)
+            for (const ChatCard &c : message->cards())
+                if (active(c))
+                    return true;
+        return false;
+    }
+    for (qsizetype m = place->messageIndex; m < m_messages.size(); ++m) {
+        const QList<ChatCard> cards = m_messages.at(m)->cards();
+        for (qsizetype i = (m == place->messageIndex ? place->index + 1 : 0); i < cards.size(); ++i)
+            if (active(cards.at(i)))
+                return true;
+    }
+    return false;
+}
+
+ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, GarmentPtr saved,
+                                                 const QUuid &message)
+{
+    ActionResult result;
+    QList<ChatMessagePtr> holders;
+    for (const ChatMessagePtr &m : m_messages)
+        if ((message.isNull() || m->id() == message) && m->hasCard(draft.id))
+            holders.append(m);
+
+    // A proposal already added (a second click, or the model asking again)
+    // is not added twice.
+    for (const ChatMessagePtr &m : holders) {
+        const QList<ChatCard> cards = m->cards();
+        const auto *proposal = cards.at(indexOfCard(cards, draft.id)).as<ChatCard::Proposal>();
+        if (proposal && proposal->addedGarmentID) {
+            result.failure = alreadyAddedText();
+            result.piece = garment(*proposal->addedGarmentID);
+            return result;
+        }
+    }
+
+    StoreEdit edit(m_context);
     GarmentPtr piece = saved;
     if (!piece) {
         piece = std::make_shared<Garment>(
             draft.name, draft.material.value_or(QStringLiteral("Cotton")), draft.brand.value_or(QString()),
             draft.category, draft.colors, draft.seasons, draft.tags, draft.cost, Clock::current().now(),
             QStringLiteral("ready"), draft.notes.value_or(QString()), draft.imageName, draft.sourceURL);
-        context().insert(piece);
+        m_context.insert(piece);
+        edit.inserted(piece);
     }
 
-    bool held = false;
+    // One addition, one id: a proposal added, undone and added again gets a
+    // done card of its own beside the first.
+    const ChatCard::Done done{uniqueCardID(QStringLiteral("add-") + draft.id),
+                              additionText(*piece),
+                              QStringLiteral("add_garment"),
+                              piece->id(),
+                              std::nullopt,
+                              std::nullopt};
     bool written = false;
-    for (const ChatMessagePtr &message : messages()) {
-        QList<ChatCard> cards = message->cards();
-        const auto at =
-            std::find_if(cards.begin(), cards.end(), [&](const ChatCard &c) { return c.id() == draft.id; });
-        if (at == cards.end())
-            continue;
-        held = true;
-        const qsizetype i = at - cards.begin();
-        const ChatCard::Done done{additionCardID(cards, draft.id),
-                                  additionText(*piece),
-                                  QStringLiteral("add_garment"),
-                                  piece->id(),
-                                  std::nullopt,
-                                  std::nullopt};
+    for (const ChatMessagePtr &m : holders) {
+        QList<ChatCard> cards = m->cards();
+        const qsizetype i = indexOfCard(cards, draft.id);
         cards[i] = ChatCard::Proposal{draft, piece->id()};
         cards.insert(i + 1, done);
-        written = message->setCards(cards) || written;
+        edit.changing(m);
+        written = m->setCards(cards) || written;
     }
     // A proposal whose cards could not be written would leave a piece without
     // the done card that undoes it; the addition is taken back instead.
-    if (held && !written && !saved) {
-        context().remove(piece);
-        piece = nullptr;
+    if (!holders.isEmpty() && !written) {
+        if (!saved)
+            m_context.remove(piece);
+        result.failure = saveFailedText();
+        reload();
+        return result;
     }
-    context().save();
+    if (!edit.save()) {
+        result.failure = saveFailedText();
+        reload();
+        return result;
+    }
     reload();
-    return piece;
+    result.piece = piece;
+    return result;
 }
 
-void ChatEngine::updateProposal(const ProposalDraft &draft)
+ChatEngine::ActionResult ChatEngine::updateProposal(const ProposalDraft &draft, const QUuid &message)
 {
-    for (const ChatMessagePtr &message : messages()) {
-        const QList<ChatCard> cards = message->cards();
-        if (std::any_of(cards.begin(), cards.end(), [&](const ChatCard &c) { return c.id() == draft.id; }))
-            message->upsertCard(ChatCard::Proposal{draft, std::nullopt});
+    StoreEdit edit(m_context);
+    for (const ChatMessagePtr &m : m_messages) {
+        if ((message.isNull() || m->id() == message) && m->hasCard(draft.id)) {
+            edit.changing(m);
+            m->upsertCard(ChatCard::Proposal{draft, std::nullopt});
+        }
     }
-    context().save();
+    ActionResult result;
+    if (!edit.save())
+        result.failure = saveFailedText();
     reload();
+    return result;
 }
 
-void ChatEngine::undo(const ChatCard &card)
+ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &message)
 {
-    const auto *done = card.as<ChatCard::Done>();
-    if (!done || done->undoneAt || !done->garmentID)
-        return;
-    // A card drawn before its undo was stored (a second click) is not undone
-    // twice: a second revert would overwrite later changes.
-    if (const std::optional<ChatCard> stored = storedCard(done->id)) {
-        const auto *current = stored->as<ChatCard::Done>();
-        if (current && current->undoneAt)
-            return;
+    ActionResult result;
+    const auto *given = card.as<ChatCard::Done>();
+    if (!given || given->undoneAt || !given->garmentID)
+        return result;
+    // The stored card is the truth: a card drawn before its undo was stored
+    // (a second click) is not undone twice, since a second revert would
+    // overwrite later changes.
+    const std::optional<CardPlace> place = placeOf(card, message);
+    ChatCard::Done done = *given;
+    if (place) {
+        const ChatCard stored = place->message->cards().at(place->index);
+        const auto *current = stored.as<ChatCard::Done>();
+        if (!current || current->undoneAt || !current->garmentID)
+            return result;
+        done = *current;
+    }
+    // Snapshots restore a piece whole, so they can only be taken back newest
+    // first: an older one would bring back values a later change replaced.
+    if (laterChangeInPlace(done, place)) {
+        result.failure = undoLaterFirstText();
+        return result;
     }
 
+    StoreEdit edit(m_context);
     std::optional<QString> photo;
-    if (const GarmentPtr piece = garment(*done->garmentID)) {
-        if (const std::optional<GarmentSnapshot> &revert = done->revert) {
+    if (const GarmentPtr piece = garment(*done.garmentID)) {
+        if (const std::optional<GarmentSnapshot> &revert = done.revert) {
+            edit.changing(piece);
             piece->setName(revert->name);
             piece->setMaterial(revert->material);
             piece->setBrand(revert->brand);
@@ -140,64 +241,90 @@ void ChatEngine::undo(const ChatCard &card)
             piece->setNotes(revert->notes);
         } else {
             photo = piece->imagePath();
-            context().remove(piece);
+            m_context.remove(piece);
+            edit.removed(piece);
         }
     }
 
-    ChatCard::Done undone = *done;
+    ChatCard::Done undone = done;
     undone.undoneAt = Clock::current().now();
-    for (const ChatMessagePtr &message : messages()) {
-        QList<ChatCard> cards = message->cards();
+    for (const ChatMessagePtr &m : m_messages) {
+        QList<ChatCard> cards = m->cards();
         bool replaced = false;
-        for (ChatCard &c : cards) {
-            if (c.id() == done->id && c.kind() == ChatCard::Kind::Done) {
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            ChatCard &c = cards[i];
+            // The card clicked, and copies of the same change elsewhere (an
+            // addition marked in every message holding its proposal); an
+            // older card that only shares the id is another change.
+            const auto *other = c.as<ChatCard::Done>();
+            const bool sameChange = other && other->id == done.id && other->garmentID == done.garmentID &&
+                                    other->revert == done.revert && !other->undoneAt;
+            const bool thisCard = place ? ((m == place->message && i == place->index) || sameChange)
+                                        : (c.id() == done.id && c.kind() == ChatCard::Kind::Done);
+            if (thisCard) {
                 c = undone;
                 replaced = true;
             } else if (auto *proposal = c.as<ChatCard::Proposal>();
-                       proposal && !done->revert && proposal->addedGarmentID == done->garmentID) {
+                       proposal && !done.revert && proposal->addedGarmentID == done.garmentID) {
                 proposal->addedGarmentID.reset();
                 replaced = true;
             }
         }
-        if (replaced)
-            message->setCards(cards);
+        if (replaced) {
+            edit.changing(m);
+            m->setCards(cards);
+        }
     }
-    const bool saved = context().save();
-    deleteUnnamedPhoto(photo, saved);
+    const bool stored = edit.save();
+    if (!stored)
+        result.failure = saveFailedText();
+    deleteUnnamedPhoto(photo, stored);
     reload();
+    return result;
 }
 
-void ChatEngine::resolveRemoval(const ChatCard &card, bool remove)
+ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool remove, const QUuid &message)
 {
-    const auto *confirm = card.as<ChatCard::Confirm>();
-    if (!confirm || confirm->resolved)
-        return;
-    if (const std::optional<ChatCard> stored = storedCard(confirm->id)) {
-        const auto *current = stored->as<ChatCard::Confirm>();
-        if (current && current->resolved)
-            return;
+    ActionResult result;
+    const auto *given = card.as<ChatCard::Confirm>();
+    if (!given || given->resolved)
+        return result;
+    const std::optional<CardPlace> place = placeOf(card, message);
+    ChatCard::Confirm confirm = *given;
+    if (place) {
+        const ChatCard stored = place->message->cards().at(place->index);
+        const auto *current = stored.as<ChatCard::Confirm>();
+        if (!current || current->resolved)
+            return result;
+        confirm = *current;
     }
 
+    StoreEdit edit(m_context);
     QString outcome = QStringLiteral("kept");
     std::optional<QString> photo;
     if (remove) {
-        if (const GarmentPtr piece = garment(confirm->garmentID)) {
+        if (const GarmentPtr piece = garment(confirm.garmentID)) {
             photo = piece->imagePath();
-            context().remove(piece);
+            m_context.remove(piece);
+            edit.removed(piece);
             outcome = QStringLiteral("removed");
         }
     }
 
-    ChatCard::Confirm resolved = *confirm;
+    ChatCard::Confirm resolved = confirm;
     resolved.resolved = outcome;
-    for (const ChatMessagePtr &message : messages()) {
-        const QList<ChatCard> cards = message->cards();
-        if (std::any_of(cards.begin(), cards.end(), [&](const ChatCard &c) { return c.id() == confirm->id; }))
-            message->upsertCard(resolved);
+    if (place) {
+        QList<ChatCard> cards = place->message->cards();
+        cards[place->index] = resolved;
+        edit.changing(place->message);
+        place->message->setCards(cards);
     }
-    const bool saved = context().save();
-    deleteUnnamedPhoto(photo, saved);
+    const bool stored = edit.save();
+    if (!stored)
+        result.failure = saveFailedText();
+    deleteUnnamedPhoto(photo, stored);
     reload();
+    return result;
 }
 
 void ChatEngine::deleteUnnamedPhoto(const std::optional<QString> &name, bool saved)

@@ -6,6 +6,7 @@
 #include "chat/webtools.h"
 #include "model/incomingphotos.h"
 #include "model/modelsettings.h"
+#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "readers/linkfinder.h"
@@ -185,6 +186,10 @@ QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 
         auto answering = backend->runTurn(*this, ChatTurn{user, assistant, notes, token});
         co_await std::move(answering);
     } catch (const Cancelled &) {
+        // Only the turn's own token stops a turn quietly. A cancellation
+        // from anywhere else (a stream the server reset) is a failed answer.
+        if (!token.isCancelled())
+            failure = std::make_exception_ptr(LocalModelError::offline(LocalModelError::cutShort));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -252,6 +257,18 @@ QCoro::Task<QStringList> ChatEngine::readAttachments(ChatMessagePtr assistant, Q
     co_return notes;
 }
 
+void ChatEngine::forgetLastLink()
+{
+    if (m_turnLinkURLs.isEmpty())
+        return;
+    m_turnLinkURLs.removeLast();
+    if (m_turnLinkImages.size() > m_turnLinkURLs.size()) {
+        const std::optional<QString> photo = m_turnLinkImages.takeLast();
+        if (photo && !photoStillNamed(m_context, *photo))
+            m_images.remove(photo);
+    }
+}
+
 QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
 {
     const CancelToken token = m_turnCancel.token();
@@ -278,7 +295,7 @@ QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
         co_return AttachmentNotes::linkFailureNote(n, failure);
     }
 
-    auto fetching = LinkReader::downloadImage(read->imageURL, store, token);
+    auto fetching = LinkReader::downloadImage(read->imageURL, store, token, url.host());
     const std::optional<QString> imageName = co_await std::move(fetching);
     AttachmentNotes::LinkPhoto photo;
     if (imageName) {

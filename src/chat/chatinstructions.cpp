@@ -91,7 +91,7 @@ QString instructions(const QString &chatPrompt, bool internetAccess, const QStri
     return text;
 }
 
-QString closetSummary(const QList<GarmentPtr> &pieces)
+QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handles)
 {
     if (pieces.isEmpty())
         return QStringLiteral("The closet is empty so far.");
@@ -151,14 +151,14 @@ QString closetSummary(const QList<GarmentPtr> &pieces)
     QStringList lines;
     lines.reserve(pieces.size());
     for (const GarmentPtr &piece : pieces)
-        lines.append(pieceLine(*piece));
+        lines.append(pieceLine(*piece, handles.handle(*piece)));
     text += lines.join(QLatin1Char('\n'));
     return text;
 }
 
-QString pieceLine(const Garment &piece)
+QString pieceLine(const Garment &piece, const QString &handle)
 {
-    QString line = ChatEngine::shortID(piece) + separator + piece.name() + separator +
+    QString line = handle + separator + piece.name() + separator +
                    garmentcategory::rawValue(piece.category()) + separator +
                    colourName(piece.primaryHex()).toLower();
     if (!piece.brand().isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/piecehandles.h"
 #include "model/garment.h"
 
 #include <QList>
@@ -18,12 +19,12 @@ QString internetRules(bool internetAccess);
 QString instructions(const QString &chatPrompt, bool internetAccess, const QString &closetSummary);
 
 // The closet as the model is told of it; `pieces` newest first.
-QString closetSummary(const QList<GarmentPtr> &pieces);
+QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handles);
 // Past this many pieces the summary points to the search tool instead of
 // listing every piece.
 inline constexpr int maxListedPieces = 40;
 
 // handle · name · category · colour name [· brand]
-QString pieceLine(const Garment &piece);
+QString pieceLine(const Garment &piece, const QString &handle);
 
 } // namespace chatinstructions

@@ -11,8 +11,10 @@
 #include "model/garmentcategory.h"
 #include "model/jsoncoding.h"
 #include "model/storecontext.h"
+#include "model/storeedit.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -85,6 +87,11 @@ QStringList colourArgument(const QJsonObject &arguments)
     return colours;
 }
 
+QSet<QString> toSet(const QStringList &texts)
+{
+    return QSet<QString>(texts.begin(), texts.end());
+}
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -92,21 +99,21 @@ QString quoted(const QString &text)
 
 } // namespace
 
-QString newCardSuffix()
+QString findLine(const Garment &piece, const QString &handle)
 {
-    return json::fromUuid(QUuid::createUuid()).left(6);
-}
-
-QString findLine(const Garment &piece)
-{
-    QString line = ChatEngine::shortID(piece) + Dot + piece.name() + Dot +
-                   garmentcategory::rawValue(piece.category()) + Dot +
+    QString line = handle + Dot + piece.name() + Dot + garmentcategory::rawValue(piece.category()) + Dot +
                    colourName(piece.primaryHex()).toLower();
     if (!piece.brand().isEmpty())
         line += Dot + piece.brand();
     if (!piece.tags().isEmpty())
         line += QStringLiteral(" \u00b7 tags: ") + piece.tags().join(QLatin1Char(','));
     return line;
+}
+
+QString ChatTools::saveFailedText()
+{
+    return QStringLiteral("Saving failed, so nothing was changed and the user sees no card. Tell the user it "
+                          "didn't work and to try again.");
 }
 
 QString ChatTools::cardNotStoredText()
@@ -161,31 +168,28 @@ std::optional<QString> ChatTools::runImmediateTool(const QString &name, const QJ
     return std::nullopt;
 }
 
-bool ChatTools::putCard(const ChatCard &card)
+std::optional<QString> ChatTools::writeCard(const ChatCard &card)
 {
     const ChatMessagePtr message = m_engine.currentAssistant();
-    return message && message->upsertCard(card);
-}
-
-void ChatTools::commit()
-{
-    // A failed save is logged by the store; what it held stays pending for
-    // the next save.
-    m_engine.context().save();
+    StoreEdit edit(m_engine.context());
+    edit.changing(message);
+    if (!message || !message->upsertCard(card))
+        return cardNotStoredText();
+    const bool saved = edit.save();
     m_engine.reload();
-}
-
-bool ChatTools::writeCard(const ChatCard &card)
-{
-    if (!putCard(card))
-        return false;
-    commit();
-    return true;
+    if (!saved)
+        return saveFailedText();
+    return std::nullopt;
 }
 
 QString ChatTools::proposeGarment(const QJsonObject &arguments)
 {
-    const QString id = QStringLiteral("p") + QString::number(m_engine.proposals().size() + 1);
+    // Numbered on from the proposals before; a number some card already
+    // carries (a message whose cards do not read) is skipped.
+    qsizetype number = m_engine.proposals().size() + 1;
+    while (m_engine.cardIdTaken(QStringLiteral("p") + QString::number(number)))
+        ++number;
+    const QString id = QStringLiteral("p") + QString::number(number);
     const QString name = argText(QStringLiteral("name"), arguments).value_or(QStringLiteral("New piece"));
     const GarmentCategory category =
         garmentcategory::fromRaw(
@@ -196,15 +200,16 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
                       m_engine.turnPhotoNames(), m_engine.turnLinkImages(), m_engine.turnLinkURLs());
     const QStringList colours = normaliseColours(colourArgument(arguments), {DefaultColour});
     const QStringList seasons = ChatEngine::knownSeasons(argList(QStringLiteral("seasons"), arguments));
-    const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments).mid(0, MaxProposalTags));
+    QStringList tags = lowered(argList(QStringLiteral("tags"), arguments).mid(0, MaxProposalTags));
+    tags.removeIf([](const QString &tag) { return tag.size() > ChatTools::maxTagLength; });
 
     const ProposalDraft draft(id, name, category, colours, argText(QStringLiteral("material"), arguments),
                               argText(QStringLiteral("brand"), arguments), seasons, tags,
                               argNumber(QStringLiteral("cost"), arguments),
                               argText(QStringLiteral("notes"), arguments), attachment.imageName,
                               attachment.sourceURL, attachment.origin);
-    if (!writeCard(ChatCard::Proposal{draft, std::nullopt}))
-        return cardNotStoredText();
+    if (std::optional<QString> failed = writeCard(ChatCard::Proposal{draft, std::nullopt}))
+        return *failed;
     return QStringLiteral("Proposal ") + id + QStringLiteral(" (") + name +
            QStringLiteral(
                ") is now shown to the user as a card with all its fields. Don't repeat the fields in "
@@ -234,15 +239,20 @@ QString ChatTools::addGarment(const QJsonObject &arguments)
             if (!proposal || proposal->draft.id != *id || !proposal->addedGarmentID)
                 continue;
             const GarmentPtr piece = m_engine.garment(*proposal->addedGarmentID);
-            const QString handle = piece ? ChatEngine::shortID(*piece) : QStringLiteral("already added");
+            const QString handle = piece ? m_engine.shortID(*piece) : QStringLiteral("already added");
             return draft->name + QStringLiteral(" was already added (") + handle + QStringLiteral(").");
         }
     }
 
-    const GarmentPtr piece = m_engine.addProposal(*draft);
-    if (!piece)
-        return cardNotStoredText();
-    return QStringLiteral("Added ") + draft->name + QStringLiteral(" as ") + ChatEngine::shortID(*piece) +
+    const ChatEngine::ActionResult added = m_engine.addProposal(*draft);
+    if (added.failure == ChatEngine::alreadyAddedText())
+        return draft->name + QStringLiteral(" is already in the closet (") +
+               (added.piece ? m_engine.shortID(*added.piece) : QStringLiteral("already added")) +
+               QStringLiteral(").");
+    if (!added.ok() || !added.piece)
+        return saveFailedText();
+    const GarmentPtr piece = added.piece;
+    return QStringLiteral("Added ") + draft->name + QStringLiteral(" as ") + m_engine.shortID(*piece) +
            QStringLiteral(". The closet now has ") + QString::number(m_engine.allGarments().size()) +
            QStringLiteral(" pieces. Confirm briefly; don't restate the fields.");
 }
@@ -270,11 +280,30 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
         after.brand = *brand;
     if (const QStringList seasons = argList(QStringLiteral("seasons"), arguments); !seasons.isEmpty())
         after.seasons = ChatEngine::knownSeasons(seasons);
-    for (const QString &tag : lowered(argList(QStringLiteral("add_tags"), arguments)))
-        if (!after.tags.contains(tag))
-            after.tags.append(tag);
-    const QStringList removed = lowered(argList(QStringLiteral("remove_tags"), arguments));
-    after.tags.removeIf([&](const QString &tag) { return removed.contains(tag); });
+    // Tags are many short words: a piece keeps at most maxTags of at most
+    // maxTagLength characters, and the rest is refused in the answer.
+    QSet<QString> present = toSet(after.tags);
+    qsizetype refused = 0;
+    const QStringList adding = argList(QStringLiteral("add_tags"), arguments);
+    for (qsizetype i = 0; i < adding.size(); ++i) {
+        if (after.tags.size() >= maxTags) {
+            // Full: whatever is left is refused unread.
+            refused += adding.size() - i;
+            break;
+        }
+        const QString tag = adding.at(i).toLower();
+        if (present.contains(tag))
+            continue;
+        if (tag.size() > maxTagLength) {
+            ++refused;
+            continue;
+        }
+        after.tags.append(tag);
+        present.insert(tag);
+    }
+    const QSet<QString> removed = toSet(lowered(argList(QStringLiteral("remove_tags"), arguments)));
+    if (!removed.isEmpty())
+        after.tags.removeIf([&](const QString &tag) { return removed.contains(tag); });
     if (const auto cost = argNumber(QStringLiteral("cost"), arguments))
         after.cost = *cost;
     if (const auto notes = argText(QStringLiteral("notes"), arguments))
@@ -301,18 +330,27 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
         changes << QStringLiteral("cost");
     if (after.notes != before.notes)
         changes << QStringLiteral("notes");
+    const QString refusal =
+        refused == 0 ? QString()
+                     : QStringLiteral(" Refused ") + QString::number(refused) +
+                           (refused == 1 ? QStringLiteral(" tag") : QStringLiteral(" tags")) +
+                           QStringLiteral(": a piece keeps at most 64 tags of at most 64 characters.");
     if (changes.isEmpty())
-        return QStringLiteral("Nothing to change — send the fields that should change.");
+        return QStringLiteral("Nothing to change — send the fields that should change.") + refusal;
 
     const QString list = changes.join(QStringLiteral(", "));
-    const ChatCard::Done done{QStringLiteral("upd-") + newCardSuffix(),
+    const ChatCard::Done done{m_engine.newCardID(QStringLiteral("upd-")),
                               QStringLiteral("Updated ") + after.name + QStringLiteral(" — ") + list,
                               QStringLiteral("update_garment"),
                               piece->id(),
                               std::nullopt,
                               snapshot};
     // The card goes first: a change without its card could not be undone.
-    if (!putCard(done))
+    const ChatMessagePtr message = m_engine.currentAssistant();
+    StoreEdit edit(m_engine.context());
+    edit.changing(message);
+    edit.changing(piece);
+    if (!message || !message->upsertCard(done))
         return cardNotStoredText();
     if (after.name != before.name)
         piece->setName(after.name);
@@ -332,9 +370,12 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
         piece->setCost(after.cost);
     if (after.notes != before.notes)
         piece->setNotes(after.notes);
-    commit();
+    const bool saved = edit.save();
+    m_engine.reload();
+    if (!saved)
+        return saveFailedText();
     return QStringLiteral("Updated ") + after.name + QStringLiteral(" (") + list +
-           QStringLiteral("). Confirm briefly.");
+           QStringLiteral("). Confirm briefly.") + refusal;
 }
 
 QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments)
@@ -367,12 +408,13 @@ QString ChatTools::findGarments(const QJsonObject &arguments)
     QStringList lines;
     for (const GarmentPtr &g : shown) {
         ids.append(g->id());
-        lines.append(findLine(*g));
+        lines.append(findLine(*g, m_engine.shortID(*g)));
     }
     const QString title = query ? QStringLiteral("Matches for \u201c") + *query + QStringLiteral("\u201d")
                                 : QStringLiteral("In your closet");
-    if (!writeCard(ChatCard::Garments{QStringLiteral("find-") + newCardSuffix(), title, ids}))
-        return cardNotStoredText();
+    if (std::optional<QString> failed =
+            writeCard(ChatCard::Garments{m_engine.newCardID(QStringLiteral("find-")), title, ids}))
+        return *failed;
 
     const qsizetype n = matches.size();
     QString text = QString::number(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
@@ -391,12 +433,15 @@ QString ChatTools::removeGarment(const QJsonObject &arguments)
     const QString detail =
         argText(QStringLiteral("reason"), arguments).value_or(QStringLiteral("You asked to remove it.")) +
         QStringLiteral(" You cannot undo a removal.");
-    const ChatCard::Confirm confirm{QStringLiteral("rm-") + json::fromUuid(piece->id()).left(6),
-                                    QStringLiteral("Remove ") + piece->name() +
-                                        QStringLiteral(" from your closet?"),
-                                    detail, piece->id(), std::nullopt};
-    if (!writeCard(confirm))
-        return cardNotStoredText();
+    // One card per piece and turn: asked again in the same turn, the card is
+    // replaced; in a later turn it is a card of its own.
+    const QString id = m_engine.uniqueCardID(QStringLiteral("rm-") + json::fromUuid(piece->id()).left(6),
+                                             m_engine.currentAssistant());
+    const ChatCard::Confirm confirm{
+        id, QStringLiteral("Remove ") + piece->name() + QStringLiteral(" from your closet?"), detail,
+        piece->id(), std::nullopt};
+    if (std::optional<QString> failed = writeCard(confirm))
+        return *failed;
     return QStringLiteral("Asked the user to confirm removing ") + piece->name() +
            QStringLiteral(". Nothing has been removed. Say you've asked and stop; don't claim it's gone.");
 }

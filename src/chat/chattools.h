@@ -34,6 +34,12 @@ public:
 
     // The text the model reads when a tool's card could not be stored.
     static QString cardNotStoredText();
+    // The text the model reads when saving the tool's change failed.
+    static QString saveFailedText();
+
+    // What a piece keeps of the tags a model sends.
+    static constexpr int maxTags = 64;
+    static constexpr int maxTagLength = 64;
 
 private:
     QString proposeGarment(const QJsonObject &arguments);
@@ -46,12 +52,9 @@ private:
     QString showEdit(const QJsonObject &arguments);
 
     // Puts the card on the turn's assistant message, saves and reloads.
-    // False when the message's cards could not be written; then nothing of
-    // the message changed and nothing was saved.
-    bool writeCard(const ChatCard &card);
-    // The two halves of writeCard, for a tool that changes a piece between them.
-    bool putCard(const ChatCard &card);
-    void commit();
+    // None when that worked; else the text for the model, and nothing of the
+    // message changed.
+    std::optional<QString> writeCard(const ChatCard &card);
 
     ChatEngine &m_engine;
 };
@@ -63,7 +66,4 @@ QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &argum
 
 // One line of a find_garments answer: handle, name, category, colour, and
 // brand and tags when the piece has them.
-QString findLine(const Garment &piece);
-
-// The first six characters of a new UUID's upper-case text, for card ids.
-QString newCardSuffix();
+QString findLine(const Garment &piece, const QString &handle);

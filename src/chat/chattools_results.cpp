@@ -2,6 +2,7 @@
 // result card that the chat draws with the lens result views.
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
+#include "chat/resultrefs.h"
 #include "chat/toolarguments.h"
 #include "model/chatcard.h"
 #include "model/lensresult.h"
@@ -19,16 +20,15 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
 {
     const bool outfit = name == QLatin1String("show_outfit");
     QList<QUuid> pieces;
-    for (const QString &handle : argList(QStringLiteral("pieces"), arguments))
+    for (const QString &handle : argList(QStringLiteral("pieces"), arguments, maxLayoutPieces))
         if (const GarmentPtr piece = m_engine.garment(handle))
             pieces.append(piece->id());
     if (pieces.size() < (outfit ? OutfitMinimum : CapsuleMinimum))
         return QStringLiteral("Too few real pieces — use ids from the closet list or find_garments.");
 
-    const QList<LookRef> looks =
-        m_engine
-            .lookRefs(argObjects(outfit ? QStringLiteral("alternates") : QStringLiteral("looks"), arguments))
-            .mid(0, outfit ? OutfitAlternates : CapsuleLooks);
+    const QList<LookRef> looks = m_engine.lookRefs(
+        argObjects(outfit ? QStringLiteral("alternates") : QStringLiteral("looks"), arguments),
+        outfit ? OutfitAlternates : CapsuleLooks);
 
     LensResult result;
     result.kind = outfit ? ResultKind::Outfit : ResultKind::Capsule;
@@ -39,8 +39,9 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
         result.alternates = looks;
     else
         result.looks = looks;
-    if (!writeCard(ChatCard::Result{QStringLiteral("res-") + newCardSuffix(), result}))
-        return cardNotStoredText();
+    if (std::optional<QString> failed =
+            writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))
+        return *failed;
     return QStringLiteral("Shown to the user as a laid-out ") +
            (outfit ? QStringLiteral("look") : QStringLiteral("capsule")) +
            QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence.");
@@ -48,7 +49,8 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
 
 QString ChatTools::showEdit(const QJsonObject &arguments)
 {
-    const QList<EditItemRef> items = m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments));
+    const QList<EditItemRef> items =
+        m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments), maxLayoutPieces);
     if (items.isEmpty())
         return QStringLiteral("No real pieces in that list — use ids from the closet list or find_garments.");
 
@@ -58,8 +60,9 @@ QString ChatTools::showEdit(const QJsonObject &arguments)
         argText(QStringLiteral("title"), arguments).value_or(QStringLiteral("Pieces to reconsider"));
     result.note = argText(QStringLiteral("note"), arguments).value_or(QString());
     result.items = items;
-    if (!writeCard(ChatCard::Result{QStringLiteral("res-") + newCardSuffix(), result}))
-        return cardNotStoredText();
+    if (std::optional<QString> failed =
+            writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))
+        return *failed;
     return QStringLiteral(
         "Shown to the user as a laid-out edit card. Don't repeat the pieces in prose; add at "
         "most a sentence.");

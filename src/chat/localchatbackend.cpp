@@ -105,7 +105,7 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
             return;
         const ChatMessagePtr message = assistant.lock();
         if (message && owner->currentAssistant() == message)
-            message->setText(text);
+            owner->setStreamedAnswer(message, text);
     });
     return live;
 }
@@ -143,6 +143,32 @@ QString LocalChatBackend::notSetUpText()
 QString LocalChatBackend::doneText()
 {
     return QStringLiteral("Done. See the cards above.");
+}
+
+QString LocalChatBackend::tooManyToolsText()
+{
+    return QStringLiteral("Too many tool calls in one reply.");
+}
+
+QCoro::Task<QStringList> LocalChatBackend::runToolCalls(ChatEngine &engine,
+                                                        QList<LocalModelClient::ToolCallRequest> calls,
+                                                        CancelToken cancel)
+{
+    QStringList results;
+    results.reserve(calls.size());
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        // Every call gets its answer, as the protocol wants one per call id,
+        // but a reply can only make so much work.
+        if (i >= maxToolCallsPerReply) {
+            results.append(tooManyToolsText());
+            continue;
+        }
+        const LocalModelClient::ToolCallRequest &call = calls.at(i);
+        auto running = engine.runTool(call.name, toolArguments(call.arguments));
+        results.append(co_await std::move(running));
+        cancel.throwIfCancelled();
+    }
+    co_return results;
 }
 
 QString LocalChatBackend::historyText(const ChatMessage &message)
@@ -290,12 +316,10 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         live->answer->end();
         turn.assistant->setText(reply.answer);
         wire.append(toolCallsEntry(reply));
-        for (const LocalModelClient::ToolCallRequest &call : reply.toolCalls) {
-            auto running = engine.runTool(call.name, toolArguments(call.arguments));
-            const QString result = co_await std::move(running);
-            turn.cancel.throwIfCancelled();
-            wire.append(toolResultEntry(call.id, result));
-        }
+        auto running = runToolCalls(engine, reply.toolCalls, turn.cancel);
+        const QStringList results = co_await std::move(running);
+        for (qsizetype i = 0; i < reply.toolCalls.size(); ++i)
+            wire.append(toolResultEntry(reply.toolCalls.at(i).id, results.value(i)));
         // A failed save is logged by the store; the turn goes on.
         engine.context().save();
         engine.reload();

@@ -2,6 +2,7 @@
 
 #include "chat/chatbackend.h"
 #include "model/chatmessage.h"
+#include "stylist/localmodelclient.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,11 +28,21 @@ public:
     static constexpr int historyLimit = 20;
     static constexpr int photoMaxPixel = 1024;
     static constexpr double temperature = 0.6;
+    // Tool calls run from one reply; the rest are answered tooManyToolsText().
+    static constexpr int maxToolCallsPerReply = 16;
 
     // "Enter a server address and a model name in Settings."
     static QString notSetUpText();
     // "Done. See the cards above."
     static QString doneText();
+    // "Too many tool calls in one reply."
+    static QString tooManyToolsText();
+
+    // One reply's tool calls run through the engine's dispatcher, in order;
+    // gives each call's answer. Past maxToolCallsPerReply a call is answered
+    // without being run. Ends with Cancelled when the turn is stopped.
+    static QCoro::Task<QStringList>
+    runToolCalls(ChatEngine &engine, QList<LocalModelClient::ToolCallRequest> calls, CancelToken cancel);
 
     QCoro::Task<void> runTurn(ChatEngine &engine, ChatTurn turn) override;
 

@@ -4,7 +4,8 @@
 #include <QUuid>
 
 namespace {
-// Every element must be a text; anything else gives no handles at all.
+// Every element must be a text; anything else gives no handles at all. Only
+// the first maxLayoutPieces are kept.
 QStringList textArray(const QJsonValue &value)
 {
     if (!value.isArray())
@@ -13,7 +14,8 @@ QStringList textArray(const QJsonValue &value)
     for (const QJsonValue &element : value.toArray()) {
         if (!element.isString())
             return {};
-        texts.append(element.toString());
+        if (texts.size() < maxLayoutPieces)
+            texts.append(element.toString());
     }
     return texts;
 }

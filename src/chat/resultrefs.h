@@ -11,6 +11,10 @@
 // Finds the closet piece a model named by handle or name, or nullptr.
 using PieceResolver = std::function<GarmentPtr(const QString &ref)>;
 
+// A layout names at most this many pieces (a look's pieces, an edit's items);
+// handles past them are not read.
+inline constexpr qsizetype maxLayoutPieces = 64;
+
 // One look of a laid-out result from a tool call's object: "pieces" must be
 // an array of texts only, "title" a text (empty allowed), "note" a text of at
 // least one character or none. No look when "title" is no text or no piece

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <cmath>
+#include <limits>
 
 std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
 {
@@ -16,14 +17,22 @@ std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
 
 QStringList argList(const QString &key, const QJsonObject &arguments)
 {
+    return argList(key, arguments, std::numeric_limits<qsizetype>::max());
+}
+
+QStringList argList(const QString &key, const QJsonObject &arguments, qsizetype limit)
+{
     const QJsonValue value = arguments.value(key);
     QStringList texts;
     if (!value.isArray())
         return texts;
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &element : array)
+    for (const QJsonValue &element : array) {
+        if (texts.size() >= limit)
+            break;
         if (element.isString())
             texts.append(element.toString());
+    }
     return texts;
 }
 

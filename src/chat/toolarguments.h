@@ -15,6 +15,8 @@ std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
 // The text elements of an array, in order (empty texts included); anything
 // that is not an array gives the empty list.
 QStringList argList(const QString &key, const QJsonObject &arguments);
+// The same, but no more than the first `limit` texts.
+QStringList argList(const QString &key, const QJsonObject &arguments, qsizetype limit);
 // The value when it is a finite number; a text such as "40" counts as missing.
 std::optional<double> argNumber(const QString &key, const QJsonObject &arguments);
 // The value when it is an array whose every element is an object; anything

@@ -7,6 +7,7 @@
 #include "chat/toolarguments.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "model/storeedit.h"
 #include "readers/linkfinder.h"
 #include "readers/readerfailure.h"
 #include "readers/webfetch.h"
@@ -52,15 +53,19 @@ std::optional<QUrl> hitAddress(const QList<SearchHit> &hits, std::optional<qint6
     return url;
 }
 
-// Puts the card on the message, saves and reloads; false when the message's
-// cards could not be written (nothing changed then).
-bool putCard(ChatEngine &engine, const ChatMessagePtr &message, const ChatCard &card)
+// Puts the card on the message, saves and reloads; none when that worked,
+// else the text for the model (and nothing of the message changed).
+std::optional<QString> putCard(ChatEngine &engine, const ChatMessagePtr &message, const ChatCard &card)
 {
+    StoreEdit edit(engine.context());
+    edit.changing(message);
     if (!message || !message->upsertCard(card))
-        return false;
-    engine.context().save();
+        return ChatTools::cardNotStoredText();
+    const bool saved = edit.save();
     engine.reload();
-    return true;
+    if (!saved)
+        return ChatTools::saveFailedText();
+    return std::nullopt;
 }
 
 } // namespace
@@ -119,7 +124,7 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
         co_return QStringLiteral("Send the words to search for.");
 
     // The card's id and the message that takes it are fixed before the wait.
-    const QString cardId = QStringLiteral("search-") + newCardSuffix();
+    const QString cardId = engine.newCardID(QStringLiteral("search-"));
     const ChatMessagePtr message = engine.currentAssistant();
     const CancelToken token = engine.turnCancelToken();
 
@@ -137,15 +142,16 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
     token.throwIfCancelled();
 
     if (!hits) {
-        if (!putCard(engine, message,
-                     ChatCard::Problem{cardId, QStringLiteral("Couldn't search just now"), failure}))
-            co_return ChatTools::cardNotStoredText();
+        if (std::optional<QString> failed =
+                putCard(engine, message,
+                        ChatCard::Problem{cardId, QStringLiteral("Couldn't search just now"), failure}))
+            co_return *failed;
         co_return QStringLiteral("The search failed: ") + failure + QStringLiteral(" Tell the user briefly.");
     }
 
     // Hits the user was not shown are not offered as handles either.
-    if (!putCard(engine, message, ChatCard::Search{cardId, *query, *hits}))
-        co_return ChatTools::cardNotStoredText();
+    if (std::optional<QString> failed = putCard(engine, message, ChatCard::Search{cardId, *query, *hits}))
+        co_return *failed;
     engine.setLastHits(*hits);
     if (hits->isEmpty())
         co_return QStringLiteral("DuckDuckGo found nothing for “") + *query +
@@ -177,9 +183,18 @@ QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
             QStringLiteral(". Use image_ref link") + n + QStringLiteral(" in propose_garment.");
     }
 
-    auto reading = engine.readLink(*url, engine.currentAssistant());
+    const ChatMessagePtr message = engine.currentAssistant();
+    StoreEdit edit(engine.context());
+    edit.changing(message);
+    auto reading = engine.readLink(*url, message);
     const QString note = co_await std::move(reading);
-    engine.context().save();
+    if (!edit.save()) {
+        // The card is gone again, so the page counts as not read: its number
+        // and photo go too.
+        engine.forgetLastLink();
+        engine.reload();
+        co_return ChatTools::saveFailedText();
+    }
     engine.reload();
     co_return note +
         QStringLiteral(

@@ -26,7 +26,8 @@ public:
         QByteArray cardsData;
         bool operator==(const Row &) const = default;
     };
-    explicit ChatMessage(Row row) : m(std::move(row)) {}
+    explicit ChatMessage(Row row);
+    ~ChatMessage() override;
     const Row &row() const { return m; }
 
     QUuid id() const { return m.id; }
@@ -42,22 +43,33 @@ public:
     void setText(QString v) { assign(m.text, std::move(v)); }
     void setImageNames(QStringList v) { assign(m.imageNames, std::move(v)); }
     void setLinks(QStringList v) { assign(m.links, std::move(v)); }
-    void setCardsData(QByteArray v) { assign(m.cardsData, std::move(v)); }
+    void setCardsData(QByteArray v);
 
-    // The decoded cards; any failure reads as no cards and leaves the bytes alone.
+    // The decoded cards; any failure reads as no cards and leaves the bytes
+    // alone. Decoded once and kept until the bytes change, so a long
+    // conversation is not parsed again on every read.
     QList<ChatCard> cards() const;
+    // Whether a card of the message has this id.
+    bool hasCard(const QString &id) const;
     // Writes the whole list. A list that cannot be written keeps the old
     // bytes (logged) and answers false.
     bool setCards(const QList<ChatCard> &cards);
     // Replaces the card with the same id or appends it. Stored bytes that do
     // not decode are kept rather than replaced by a one-card list (logged,
-    // false).
+    // false). Appending writes only the new card's bytes: it costs the same
+    // however many cards the message already holds.
     bool upsertCard(const ChatCard &card);
 
     bool isAssistant() const { return m.roleRaw == QLatin1String("assistant"); }
 
 private:
+    // The decoded cards of m.cardsData, and their ids; none until first read.
+    struct DecodedCards;
+    const DecodedCards *decoded() const;
+    void keepDecoded(std::shared_ptr<DecodedCards> cards) const;
+
     Row m;
+    mutable std::shared_ptr<DecodedCards> m_decoded;
 };
 
 using ChatMessagePtr = std::shared_ptr<ChatMessage>;

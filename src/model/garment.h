@@ -69,6 +69,13 @@ public:
     void setAddedAt(QDateTime v) { assign(m.addedAt, std::move(v)); }
     void setStatusRaw(QString v) { assign(m.statusRaw, std::move(v)); }
     void setNotes(QString v) { assign(m.notes, std::move(v)); }
+    // Puts back every field as an earlier row() held it (the id stays).
+    void restoreRow(const Row &before)
+    {
+        Row row = before;
+        row.id = m.id;
+        assign(m, std::move(row));
+    }
     void setImagePath(std::optional<QString> v) { assign(m.imagePath, std::move(v)); }
     void setSourceURL(std::optional<QString> v) { assign(m.sourceURL, std::move(v)); }
 

@@ -1,5 +1,6 @@
 #include "model/imagestore.h"
 
+#include "model/photodecode.h"
 #include "model/stylisterror.h"
 
 #include <QBuffer>
@@ -27,39 +28,13 @@ QString saveFailure()
     return QStringLiteral("Couldn't save the image.");
 }
 
-// Longer side at most maxPixelSize, proportions kept, never enlarged.
-QSize boundedSize(QSize size, int maxPixelSize)
-{
-    const int longer = std::max(size.width(), size.height());
-    if (longer <= maxPixelSize)
-        return size;
-    const double f = double(maxPixelSize) / longer;
-    return QSize(std::max(1, qRound(size.width() * f)), std::max(1, qRound(size.height() * f)));
-}
-
 QImage decodeBounded(QIODevice *source, int maxPixelSize)
 {
-    // A huge file behind a valid header would be read to its end before the
-    // decoder gives up; no photo is that large.
-    if (!source->isSequential() && source->size() > ImageStore::MaxFileBytes)
+    // Checked before decoding: the source's size, the size its header
+    // declares, and the text a PNG carries (see photodecode.h).
+    QImage image = photodecode::decode(source, maxPixelSize);
+    if (image.isNull())
         throw StylistError(readFailure());
-    QImageReader reader(source);
-    reader.setAutoTransform(true);
-    // The decoder reads straight to the bounded size (JPEG scales while it
-    // decodes), so a large photo is never held at full resolution. The size
-    // is the stored one, before the orientation turns it; the longer side is
-    // the same either way.
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(boundedSize(size, maxPixelSize));
-    // read() alone would hand back what a failing decoder filled in so far.
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        throw StylistError(readFailure());
-    // Formats that cannot tell their size up front.
-    const QSize bounded = boundedSize(image.size(), maxPixelSize);
-    if (bounded != image.size())
-        image = image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // JPEG has no alpha: transparent parts (product cut-outs) go on white
     // rather than turning black.
     if (image.hasAlphaChannel()) {

@@ -18,7 +18,7 @@ public:
     static constexpr int MaxPixelSize = 1600;
     static constexpr int JpegQuality = 86;
     // Larger source files are refused before anything is decoded.
-    static constexpr qint64 MaxFileBytes = 128 * 1024 * 1024;
+    static constexpr qint64 MaxFileBytes = 128 * 1024 * 1024; // as photodecode::maxSourceBytes
 
     // The images folder beside the store file.
     ImageStore();

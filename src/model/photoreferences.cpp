@@ -1,9 +1,35 @@
 #include "model/photoreferences.h"
 
+#include "base/log.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
+#include "model/imagestore.h"
 #include "model/storecontext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+namespace {
+template <typename Visit> void forEachNamedPhoto(const StoreContext &context, Visit &&visit)
+{
+    for (const GarmentPtr &piece : context.garments())
+        if (piece->imagePath())
+            visit(*piece->imagePath());
+    for (const ChatMessagePtr &message : context.chatMessages()) {
+        for (const QString &name : message->imageNames())
+            visit(name);
+        for (const ChatCard &card : message->cards()) {
+            if (const auto *link = card.as<ChatCard::Link>(); link && link->imageName)
+                visit(*link->imageName);
+            if (const auto *proposal = card.as<ChatCard::Proposal>(); proposal && proposal->draft.imageName)
+                visit(*proposal->draft.imageName);
+        }
+    }
+}
+} // namespace
 
 bool photoStillNamed(const StoreContext &context, const QString &name)
 {
@@ -22,4 +48,40 @@ bool photoStillNamed(const StoreContext &context, const QString &name)
         }
     }
     return false;
+}
+
+QSet<QString> namedPhotos(const StoreContext &context)
+{
+    QSet<QString> names;
+    forEachNamedPhoto(context, [&names](const QString &name) { names.insert(name); });
+    return names;
+}
+
+int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, const QDateTime &before)
+{
+    if (!before.isValid())
+        return 0;
+    const QDir folder(images.directory());
+    int removed = 0;
+    for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (!ImageStore::isValidName(name) || named.contains(name) || entry.isSymLink())
+            continue;
+        if (entry.lastModified() >= before)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        qCInfo(lcModel).noquote() << "removed" << removed << "photo files that no record names";
+    return removed;
+}
+
+void startPhotoSweep(const StoreContext &context, const ImageStore &images)
+{
+    const QDateTime before = context.lastSaved();
+    if (!before.isValid())
+        return;
+    (void)QtConcurrent::run(
+        [images, named = namedPhotos(context), before] { sweepUnnamedPhotos(images, named, before); });
 }

@@ -1,10 +1,28 @@
 #pragma once
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 
+class ImageStore;
 class StoreContext;
 
 // Whether a live piece, chat message or chat card still names the photo. A
 // piece added from a chat proposal shares the message's photo file, so
 // whoever deletes a record asks this before deleting its photo.
 bool photoStillNamed(const StoreContext &context, const QString &name);
+
+// Every photo name a live piece, message or card holds.
+QSet<QString> namedPhotos(const StoreContext &context);
+
+// Deletes the photo files of the store's folder that no name in `named`
+// holds and that were last written before `before`; gives how many went.
+// Files of any other name form are never touched. Any thread.
+int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, const QDateTime &before);
+
+// At start, once the store is open: the files that no record names and
+// that are older than the store's last save are left over from an earlier
+// run (a crash between a save and the photo's deletion, a new chat that
+// kept its photos). Runs in the background; files written since the store
+// was opened are newer than its last save and stay.
+void startPhotoSweep(const StoreContext &context, const ImageStore &images);

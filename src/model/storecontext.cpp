@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -340,6 +341,13 @@ std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QStrin
     };
 
     const QFileInfo info(filePath);
+    // The last save before this run: the newer of the file and its log.
+    QDateTime lastSaved;
+    for (const QString &path : {info.absoluteFilePath(), info.absoluteFilePath() + QStringLiteral("-wal")}) {
+        const QFileInfo written(path);
+        if (written.exists() && (!lastSaved.isValid() || written.lastModified() > lastSaved))
+            lastSaved = written.lastModified();
+    }
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("couldn't create the folder %1").arg(info.absolutePath()));
 
@@ -355,6 +363,7 @@ std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QStrin
             return fail(error);
         }
         context.reset(new StoreContext(db, info.absoluteFilePath()));
+        context->m_lastSaved = lastSaved;
     }
     if (!context->prepareSchema(&error) || !context->prepareStatements(&error) ||
         !context->load<Garment>(&error) || !context->load<CustomLens>(&error) ||
@@ -493,16 +502,40 @@ template <typename T> bool StoreContext::load(QString *error)
         return false;
     }
     Live<T> &l = live<T>();
+    // Ids are UUIDs, compared as such: two rows whose id texts differ only in
+    // letter case (written by another program) are one record. The row in
+    // this store's own upper-case form is kept, else the first; keeping the
+    // other would make its next write collide with the kept row's id.
+    QSet<QUuid> canonical;
     while (q.next()) {
         const qint64 pk = q.value(0).toLongLong();
         auto record = std::make_shared<T>(Table<T>::read(q));
-        record->m_observer = this;
         const QUuid id = Table<T>::id(*record);
-        if (!id.isNull())
+        if (!id.isNull()) {
+            const bool isCanonical = q.value(1).toString() == uuidValue(id).toString();
+            if (const std::shared_ptr<T> held = l.byId.value(id)) {
+                if (!isCanonical || canonical.contains(id)) {
+                    qCWarning(lcModel).noquote() << "store open: row" << pk << "of" << Table<T>::name
+                                                 << "repeats the id of another row; it is left out";
+                    continue;
+                }
+                const Entry heldEntry = m_entries.at(held.get());
+                qCWarning(lcModel).noquote() << "store open: row" << heldEntry.pk << "of" << Table<T>::name
+                                             << "repeats the id of another row; it is left out";
+                l.bySeq.erase(heldEntry.seq);
+                m_entries.erase(held.get());
+                held->m_observer = nullptr;
+            }
+            if (isCanonical)
+                canonical.insert(id);
             l.byId.insert(id, record);
-        l.bySeq.emplace(pk, record);
-        m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, pk, record});
-        m_nextSeq = std::max(m_nextSeq, pk + 1);
+        }
+        record->m_observer = this;
+        // The order of reading is the order of the keys; the running number
+        // keeps it without any arithmetic on the keys themselves.
+        const qint64 seq = m_nextSeq++;
+        l.bySeq.emplace(seq, record);
+        m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, seq, record});
     }
     rowsChanged(l);
     return true;
@@ -678,8 +711,10 @@ template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 
 const ClosetLists &StoreContext::closetLists() const
 {
-    if (!m_closetLists)
+    if (!m_closetLists) {
         m_closetLists = ClosetLists::of(garments());
+        ++m_closetGeneration;
+    }
     return *m_closetLists;
 }
 
@@ -754,8 +789,12 @@ bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, 
         *newPk = q.lastInsertId().toLongLong();
     if (ok && rowsAffected)
         *rowsAffected = q.numRowsAffected();
-    if (!ok)
+    m_lastWriteCollided = false;
+    if (!ok) {
         m_lastError = errorText(q.lastError());
+        m_lastWriteCollided =
+            q.lastError().databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+    }
     q.finish();
     return ok;
 }
@@ -789,15 +828,38 @@ bool StoreContext::save()
     newKeys.reserve(m_pendingInserts.size());
     for (const auto &[seq, record] : m_pendingInserts) {
         qint64 pk = 0;
-        if (!writeEntry(m_entries.at(record), true, &pk))
+        if (!writeEntry(m_entries.at(record), true, &pk)) {
+            if (m_lastWriteCollided) {
+                // Its id is taken by a row this context never read (another
+                // program on the same store): writing it can never succeed,
+                // and kept pending it would fail every later save.
+                StoredRecord *lost = record;
+                qCWarning(lcModel).noquote() << "store save: a new" << kindName(int(m_entries.at(lost).kind))
+                                             << "repeats the id of a row in the file; it is dropped";
+                remove(lost);
+                m_removed.erase(lost);
+                return failSave(QStringLiteral("inserting"), m_lastError);
+            }
             return failSave(QStringLiteral("inserting"), m_lastError);
+        }
         newKeys.emplace_back(record, pk);
     }
     std::vector<StoredRecord *> vanished;
     for (StoredRecord *record : m_pendingUpdates) {
         int rows = -1;
-        if (!writeEntry(m_entries.at(record), false, nullptr, &rows))
+        if (!writeEntry(m_entries.at(record), false, nullptr, &rows)) {
+            if (m_lastWriteCollided) {
+                // The same for a change that would collide: it is dropped so
+                // the other pending changes can still be saved.
+                qCWarning(lcModel).noquote() << "store save: a change to row" << m_entries.at(record).pk
+                                             << "of" << kindName(int(m_entries.at(record).kind))
+                                             << "would repeat another row's id; it is dropped";
+                const QString error = m_lastError;
+                m_pendingUpdates.erase(record);
+                return failSave(QStringLiteral("updating"), error);
+            }
             return failSave(QStringLiteral("updating"), m_lastError);
+        }
         // Written nothing: the row went from the file behind this context's
         // back (another program on the same store). Not a success.
         if (rows == 0)
@@ -825,6 +887,7 @@ bool StoreContext::save()
     m_pendingDeletes.clear();
     m_removed.clear();
     m_lastError.clear();
+    m_lastSaved = QDateTime::currentDateTimeUtc();
     Q_EMIT changed();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "model/lensrun.h"
 #include "model/storedrecord.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -77,6 +78,9 @@ public:
     // changed, and kept until the next such change, so every reader shares
     // one pass.
     const ClosetLists &closetLists() const;
+    // Counts the times closetLists() was worked out: a cache built from the
+    // closet is current while this is unchanged (read after closetLists()).
+    quint64 closetGeneration() const { return m_closetGeneration; }
 
     // The live record with this id, or nullptr.
     GarmentPtr garment(const QUuid &id) const;
@@ -91,6 +95,9 @@ public:
     // fails the save too; that one change is dropped, since writing it could
     // never succeed.
     bool save();
+    // When the store last saved: at open, the file's own time (invalid for
+    // a new store); then the time of this context's last save.
+    QDateTime lastSaved() const { return m_lastSaved; }
     QString lastError() const { return m_lastError; }
 
     void recordChanged(StoredRecord *record) override;
@@ -137,6 +144,8 @@ private:
     QString m_connectionName;
     QString m_filePath;
     QString m_lastError;
+    QDateTime m_lastSaved;
+    bool m_lastWriteCollided = false; // the last failed write hit a unique id
     std::unique_ptr<Statements> m_statements;
 
     Live<Garment> m_garments;
@@ -151,4 +160,5 @@ private:
     std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
+    mutable quint64 m_closetGeneration = 0;
 };

@@ -198,7 +198,7 @@ QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
 }
 
 QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, ImageStore store,
-                                                  CancelToken token)
+                                                  CancelToken token, std::optional<QString> userHost)
 {
     if (!address)
         co_return std::nullopt;
@@ -210,6 +210,7 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
     request.url = url;
     request.headers = {{"User-Agent", WebFetch::browserUserAgent}};
     request.maxBytes = WebFetch::photoCap;
+    request.trustedHost = userHost;
 
     WebFetch::Response response;
     try {
@@ -221,14 +222,7 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
         co_return std::nullopt;
 
     QFuture<std::optional<QString>> saving = QtConcurrent::run([body = response.body, store] {
-        // A few bytes of header can promise gigapixels; such a photo is
-        // refused before anything is decoded.
-        QBuffer probe;
-        probe.setData(body);
-        probe.open(QIODevice::ReadOnly);
-        const QSize declared = QImageReader(&probe).size();
-        if (declared.isValid() && qint64(declared.width()) * declared.height() > photoPixelLimit)
-            return std::optional<QString>();
+        // The photo store checks what the header promises before decoding.
         try {
             return std::optional<QString>(store.saveData(body, ImageStore::MaxPixelSize));
         } catch (const StylistError &) {

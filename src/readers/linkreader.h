@@ -34,11 +34,12 @@ std::optional<QString> pageText(const QByteArray &body);
 // Downloads a product photo into the photo store and gives its file name; no
 // photo on any failure (only Cancelled gets through). Only http and https
 // addresses are fetched; a body of 500 bytes or less is no photo.
+// `userHost` is the host of the page the user gave: a photo there may be in
+// the private network, a photo anywhere else may not (none: the photo's own
+// address was given by the user).
 QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address,
-                                                  ImageStore store = ImageStore(), CancelToken token = {});
-
-// Pixels a downloaded photo may declare before it is decoded at all.
-inline constexpr qint64 photoPixelLimit = 64'000'000;
+                                                  ImageStore store = ImageStore(), CancelToken token = {},
+                                                  std::optional<QString> userHost = std::nullopt);
 
 // The first product record in the page's JSON-LD blocks.
 std::optional<QJsonObject> jsonLDProduct(const QString &html);

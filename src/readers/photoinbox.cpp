@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFuture>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 
@@ -48,14 +49,28 @@ void PhotoInbox::attach(StoreContext *context)
     startWorker();
 }
 
+namespace {
+QThreadPool &decodePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+} // namespace
+
 QCoro::Task<void> PhotoInbox::importFiles(QStringList paths)
 {
     if (m_skipped != 0)
         setSkipped(0);
     setLoading(m_loading + int(paths.size()));
 
-    // Every copy starts at once on the thread pool; the drafts are still
-    // made in the order given, each as soon as its photo is stored.
+    // The copies run a few at a time on a pool of their own: each decode may
+    // take a large share of memory, and a batch of dropped photos must not
+    // take it all at once. The drafts are still made in the order given,
+    // each as soon as its photo is stored.
     const ImageStore images = m_images;
     QList<QFuture<std::optional<QString>>> copies;
     for (const QString &path : paths) {
@@ -70,7 +85,7 @@ QCoro::Task<void> PhotoInbox::importFiles(QStringList paths)
                 QFile::remove(path);
             return name;
         };
-        copies.append(QtConcurrent::run(copy));
+        copies.append(QtConcurrent::run(&decodePool(), copy));
     }
     QPointer<PhotoInbox> self(this);
     for (QFuture<std::optional<QString>> &copy : copies) {

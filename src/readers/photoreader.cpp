@@ -1,10 +1,10 @@
 #include "readers/photoreader.h"
 
+#include "model/photodecode.h"
 #include "model/stylisterror.h"
 #include "readers/imageclassifier.h"
 
 #include <QCoro/QCoroFuture>
-#include <QImageReader>
 #include <QtConcurrent>
 #include <algorithm>
 #include <array>
@@ -71,24 +71,11 @@ const QList<CategoryWords> &categoryTable()
 }
 
 // Decodes no larger than the measurement and the classifier need, so a
-// large photo costs about as much as a small one.
+// large photo costs about as much as a small one. Both consumers squeeze the
+// image into a square, so the longer side bounds the work.
 QImage decode(const QString &path, int side)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    // Both consumers squeeze the image into a square, so the decoded aspect
-    // ratio does not matter; never enlarge.
-    if (full.isValid()) {
-        const QSize wanted(std::min(full.width(), side), std::min(full.height(), side));
-        if (wanted != full)
-            reader.setScaledSize(wanted);
-    }
-    // A decoder that fails part way leaves a half-filled image behind.
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
+    return photodecode::decodeFileSquashed(path, side);
 }
 } // namespace
 

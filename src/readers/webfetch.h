@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QUrl>
+#include <optional>
 
 // The one way the readers fetch outside addresses: pages, product photos and
 // search result pages. Only http and https are fetched, bodies are capped,
@@ -32,6 +33,9 @@ struct Request
     qint64 maxBytes = pageCap;
     bool cookies = true;              // use the shared cookie jar
     int timeoutMs = defaultTimeoutMs; // idle time without any data
+    // The host that may be on a loopback, link-local or private address: the
+    // one the user gave. None: the request's own host; empty: no host.
+    std::optional<QString> trustedHost;
 };
 
 struct Response
@@ -48,11 +52,14 @@ struct Response
 bool isWebScheme(const QUrl &url);
 
 // GET with the given header fields. Redirects are followed up to
-// `maxRedirects` times while they stay on http(s), do not go from https to
-// http, and do not lead into the private network (isPrivateAddress) on a
-// host other than the one asked for; a refused redirect is answered as the
-// redirect status itself.
-// Throws TransportError when no HTTP answer came, Cancelled when the token fires.
+// `maxRedirects` times while they stay on http(s) and do not go from https
+// to http. No host but the trusted one is ever connected on a private
+// address (isPrivateAddress), checked on the address actually connected; a
+// redirect refused for any of these reasons is answered as the redirect
+// status itself. A body is whole only when the transport says so: a cut one
+// is a TransportError.
+// Throws TransportError when no whole HTTP answer came (also when the first
+// address is refused as private), Cancelled when the token fires.
 QCoro::Task<Response> get(Request request, CancelToken token = {});
 
 // Loopback, link-local and private addresses (and "this host", 0.0.0.0/8

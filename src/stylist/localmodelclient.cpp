@@ -1,11 +1,12 @@
 #include "stylist/localmodelclient.h"
 
+#include "base/httptransfer.h"
 #include "base/log.h"
 #include "base/textcount.h"
 #include "base/utf8.h"
 #include "model/localserveraddress.h"
+#include "model/photodecode.h"
 #include "stylist/localmodelerror.h"
-#include "stylist/replywatch.h"
 #include "stylist/sselinesplitter.h"
 #include "stylist/ssestreamreader.h"
 
@@ -13,14 +14,9 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QtConcurrent>
 #include <algorithm>
 #include <memory>
@@ -31,125 +27,39 @@ LocalModelClient::Timeouts g_timeouts;
 
 // The largest error body a streamed request reads before giving up on the rest.
 constexpr qsizetype errorBodyLimit = 8'192;
+// Redirects followed within the server, as for the web.
+constexpr int maxRedirects = 5;
 
-// What Qt may hold of a reply that the client has not read yet. Qt's network
-// thread otherwise reads ahead without bound, so a server that floods the
-// connection would fill memory before the client's own caps are checked.
-constexpr qint64 replyBufferBytes = 1024 * 1024;
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+using TransferPtr = std::unique_ptr<HttpTransfer>;
 
-// Bounds what Qt reads ahead of the client. Qt passes the size on to its
-// network thread only if the request has started there, and it starts a
-// request with a body from the event loop, just after it was made: without
-// the later calls a POST would read ahead without bound. The size is given
-// again once the headers are in, when the request surely runs.
-void limitReadAhead(QNetworkReply *reply)
+HttpTransfer::Request makeRequest(const LocalModelClient &client, const QUrl &url, QByteArray body,
+                                  bool streamed, std::chrono::milliseconds idle)
 {
-    const auto limit = [reply] { reply->setReadBufferSize(replyBufferBytes); };
-    limit();
-    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, limit);
-}
-
-// Replies are deleted from the event loop: a reply may still be inside one of
-// its own signals when the coroutine that owns it ends.
-struct DeleteLater
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
+    HttpTransfer::Request request;
+    request.url = url;
+    request.headers = client.headers();
+    if (!body.isNull()) {
+        request.method = "POST";
+        request.body = std::move(body);
+        request.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
     }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
-
-// The one network access manager of the model client, living on the GUI
-// thread and going with the application.
-QNetworkAccessManager *network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return manager;
-}
-
-QNetworkRequest makeRequest(const LocalModelClient &client, const QUrl &url, bool hasBody, bool streamed)
-{
-    QNetworkRequest request(url);
-    // A redirect may not carry the key (or the conversation) to another origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    if (hasBody)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    client.applyHeaders(request);
-    if (streamed)
-        request.setRawHeader("Accept", "text/event-stream");
+    if (streamed) {
+        for (auto &[name, value] : request.headers) {
+            if (name == "Accept")
+                value = "text/event-stream";
+        }
+    } else {
+        request.maxBodyBytes = LocalModelClient::maxBodyBytes;
+    }
+    request.idleTimeout = idle;
     return request;
 }
 
-bool isHttpReply(const QNetworkReply *reply)
+bool isEventStream(const HttpTransfer &transfer)
 {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-}
-
-// Qt numbers failures of the connection itself below 100; the higher codes
-// stand for HTTP statuses and protocol errors of a reply that did arrive. A
-// redirect to another origin, which is not followed, is such a reply too:
-// it reads as its own status.
-bool isTransportFailure(const QNetworkReply *reply)
-{
-    const int code = reply->error();
-    if (code == QNetworkReply::InsecureRedirectError && isHttpReply(reply))
-        return false;
-    return code > 0 && code < 100;
-}
-
-bool isEventStream(const QNetworkReply *reply)
-{
-    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QByteArray type = transfer.header("Content-Type");
     return type.split(';').value(0).trimmed().compare("text/event-stream", Qt::CaseInsensitive) == 0;
-}
-
-int statusOf(const QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-// A reply that ended before any HTTP status arrived: a transport failure.
-[[noreturn]] void throwSendFailure(const ReplyWatch &watch, const QNetworkReply *reply)
-{
-    if (watch.cancelled())
-        throw Cancelled();
-    if (watch.timedOut())
-        throw LocalModelError::offline(LocalModelError::tooSlow);
-    switch (reply->error()) {
-    case QNetworkReply::NoError:
-        throw LocalModelError::offline(LocalModelError::notHttp);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        throw LocalModelError::offline(LocalModelError::noServer);
-    case QNetworkReply::TimeoutError:
-        throw LocalModelError::offline(LocalModelError::tooSlow);
-    case QNetworkReply::OperationCanceledError:
-        // Aborted by someone other than this client's timer or token.
-        throw Cancelled();
-    default:
-        throw LocalModelError::offline(reply->errorString());
-    }
-}
-
-// A stream that failed after its status was checked: the transport's own
-// description, except that the idle timer and the token keep their meaning.
-[[noreturn]] void throwStreamFailure(const ReplyWatch &watch, const QNetworkReply *reply)
-{
-    if (watch.cancelled())
-        throw Cancelled();
-    if (watch.timedOut())
-        throw LocalModelError::offline(LocalModelError::tooSlow);
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw Cancelled();
-    throw LocalModelError::offline(reply->errorString());
 }
 
 bool isSuccess(int status)
@@ -157,101 +67,164 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
-// A whole reply: its status and headers, and the body read so far.
-struct Fetched
+bool isRedirect(int status)
 {
-    ReplyPtr reply;
-    QByteArray body;
-};
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
-// Sends a request and reads its whole body, at most maxBodyBytes of it.
-// Returns the reply with an HTTP status; transport failures are thrown, and
-// a longer body is aborted as tooLarge.
-QCoro::Task<Fetched> fetch(QNetworkRequest request, QByteArray method, QByteArray body,
-                           std::chrono::milliseconds idle, CancelToken token)
+bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    token.throwIfCancelled();
-    Fetched fetched;
-    fetched.reply.reset(method == "POST" ? network()->post(request, body) : network()->get(request));
-    QNetworkReply *reply = fetched.reply.get();
-    limitReadAhead(reply);
-    ReplyWatch watch(reply, idle, token);
-    // Read as the bytes come, so that an endless body is noticed at the cap
-    // rather than held in Qt's buffer until memory runs out.
-    while (co_await watch.moreData()) {
-        fetched.body += reply->read(LocalModelClient::maxBodyBytes + 1 - fetched.body.size());
-        if (fetched.body.size() > LocalModelClient::maxBodyBytes) {
-            reply->abort();
-            throw LocalModelError::tooLarge();
-        }
-    }
-    if (watch.cancelled())
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// A transfer that ended before any HTTP status arrived.
+[[noreturn]] void throwSendFailure(const HttpTransfer &transfer)
+{
+    using End = HttpTransfer::End;
+    using F = HttpTransfer::Failure;
+    switch (transfer.end()) {
+    case End::Cancelled:
         throw Cancelled();
-    if (!isHttpReply(reply) || watch.timedOut() || isTransportFailure(reply))
-        throwSendFailure(watch, reply);
-    co_return fetched;
+    case End::TimedOut:
+        throw LocalModelError::offline(LocalModelError::tooSlow);
+    case End::Failed:
+        switch (transfer.failure()) {
+        case F::NoServer:
+        case F::Closed:
+            throw LocalModelError::offline(LocalModelError::noServer);
+        case F::NotHttp:
+            throw LocalModelError::offline(LocalModelError::notHttp);
+        case F::None:
+        case F::Tls:
+        case F::Other:
+            break;
+        }
+        throw LocalModelError::offline(transfer.failureText());
+    case End::Running:
+    case End::Complete:
+    case End::TooLarge:
+    case End::RefusedPrivate:
+        break;
+    }
+    throw LocalModelError::offline(LocalModelError::notHttp);
+}
+
+// A transfer that failed after its status was checked: a body cut short, or
+// the idle timer or the token.
+[[noreturn]] void throwStreamFailure(const HttpTransfer &transfer)
+{
+    using End = HttpTransfer::End;
+    if (transfer.end() == End::Cancelled)
+        throw Cancelled();
+    if (transfer.end() == End::TimedOut)
+        throw LocalModelError::offline(LocalModelError::tooSlow);
+    if (transfer.end() == End::TooLarge)
+        throw LocalModelError::tooLarge();
+    if (transfer.failure() == HttpTransfer::Failure::Closed)
+        throw LocalModelError::offline(LocalModelError::cutShort);
+    throw LocalModelError::offline(transfer.failureText());
+}
+
+// Sends a request and waits for the headers of its answer, following
+// redirects within the server. A redirect to another origin is not
+// followed, so neither the key nor the conversation leaves: it is the
+// answer. Transport failures before the headers are thrown.
+QCoro::Task<TransferPtr> send(HttpTransfer::Request request, CancelToken token)
+{
+    for (int redirects = 0;; ++redirects) {
+        token.throwIfCancelled();
+        auto transfer = std::make_unique<HttpTransfer>();
+        transfer->start(request, token);
+        co_await transfer->headers();
+        if (!transfer->hasHeaders())
+            throwSendFailure(*transfer);
+        const int status = transfer->status();
+        const QByteArray location = transfer->header("Location");
+        if (isRedirect(status) && !location.isEmpty() && redirects < maxRedirects) {
+            const QUrl target = request.url.resolved(QUrl(QString::fromUtf8(location)));
+            if (sameOrigin(target, request.url)) {
+                request.url = target;
+                // As browsers do: only 307 and 308 repeat the request with its body.
+                if (status != 307 && status != 308 && request.method == "POST") {
+                    request.method = "GET";
+                    request.body = QByteArray();
+                }
+                continue;
+            }
+        }
+        co_return transfer;
+    }
+}
+
+// Sends a request and reads its whole body, at most maxBodyBytes of it: the
+// transfer stops the moment a longer body passes the cap (tooLarge).
+// Returns the transfer with its status and body; transport failures are thrown.
+QCoro::Task<TransferPtr> fetch(HttpTransfer::Request request, CancelToken token)
+{
+    auto sending = send(std::move(request), token);
+    TransferPtr transfer = co_await std::move(sending);
+    co_await transfer->finished();
+    if (transfer->end() != HttpTransfer::End::Complete)
+        throwStreamFailure(*transfer);
+    co_return transfer;
 }
 
 // Sends a streamed request, checks its status and feeds its lines to
 // `reader` as they arrive, until "[DONE]" or the end of the body. The
 // caller awaits it at once, so the reader outlives the task.
-QCoro::Task<void> stream(QNetworkRequest request, QByteArray body, std::chrono::milliseconds idle,
-                         CancelToken token, SseStreamReader &reader)
+QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseStreamReader &reader)
 {
-    token.throwIfCancelled();
-    ReplyPtr reply(network()->post(request, body));
-    limitReadAhead(reply.get());
-    ReplyWatch watch(reply.get(), idle, token);
-    co_await watch.headers();
-    if (!isHttpReply(reply.get()) || watch.cancelled() || watch.timedOut())
-        throwSendFailure(watch, reply.get());
+    auto sending = send(std::move(request), token);
+    const TransferPtr transfer = co_await std::move(sending);
 
-    const int status = statusOf(reply.get());
+    const int status = transfer->status();
     if (!isSuccess(status)) {
         // Read only the start of the error body: a failing server that keeps
         // sending must not hold the caller.
         QByteArray collected;
-        while (collected.size() <= errorBodyLimit) {
-            if (!co_await watch.moreData())
-                break;
-            collected += reply->read(errorBodyLimit + 1 - collected.size());
-        }
+        while (collected.size() <= errorBodyLimit && co_await transfer->moreData())
+            collected += transfer->take();
         // A failure while the error body is read is that failure, not the status.
-        if (watch.cancelled() || watch.timedOut() || isTransportFailure(reply.get()))
-            throwStreamFailure(watch, reply.get());
-        throw LocalModelError::http(status, LocalModelClient::errorMessage(collected));
+        const HttpTransfer::End end = transfer->end();
+        if (end != HttpTransfer::End::Running && end != HttpTransfer::End::Complete)
+            throwStreamFailure(*transfer);
+        collected.truncate(errorBodyLimit + 1);
+        throw LocalModelClient::httpError(status, collected);
     }
 
-    SseLineSplitter splitter;
-    while (co_await watch.moreData()) {
-        for (const QByteArray &line : splitter.feed(reply->readAll())) {
+    // One line that never ends would otherwise grow without limit.
+    SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
+    while (co_await transfer->moreData()) {
+        const QList<QByteArray> lines = splitter.feed(transfer->pending());
+        transfer->drop();
+        for (const QByteArray &line : lines) {
             token.throwIfCancelled();
-            if (!reader.readLine(line))
+            if (!reader.readLine(line)) {
+                reader.finish();
                 co_return;
+            }
         }
-        // One line that never ends would otherwise grow without limit.
-        if (splitter.pendingSize() > LocalModelClient::maxEventLineBytes) {
-            reply->abort();
+        if (splitter.lineTooLong())
             throw LocalModelError::tooLarge();
-        }
     }
-    if (reply->error() != QNetworkReply::NoError || watch.cancelled() || watch.timedOut())
-        throwStreamFailure(watch, reply.get());
+    if (transfer->end() != HttpTransfer::End::Complete)
+        throwStreamFailure(*transfer);
     for (const QByteArray &line : splitter.finish()) {
         token.throwIfCancelled();
         if (!reader.readLine(line))
-            co_return;
+            break;
     }
-    // A clean end of the body does not prove the answer is whole: Qt 6.4 can
-    // take a chunked body whose last bytes and closed connection arrive
-    // together for a complete one, and a body framed by closing the
-    // connection ends the same way cut or not. An event stream says itself
-    // when it is over. (A body that held no event and is not declared one is
-    // no stream at all; it gives an empty answer, as before.)
-    if (!reader.sawEnd() && (reader.sawEvent() || isEventStream(reply.get())))
+    reader.finish();
+    // A body the transport read whole can still lack its end: a server may
+    // frame its answer by closing the connection. An event stream says
+    // itself when it is over. (A body that held no event and is not declared
+    // one is no stream at all; it gives an empty answer, as before.)
+    if (!reader.sawEnd() && (reader.sawEvent() || isEventStream(*transfer)))
         throw LocalModelError::offline(LocalModelError::cutShort);
 }
-
 QJsonDocument parseOrNull(const QByteArray &bytes)
 {
     QJsonParseError error;
@@ -333,14 +306,15 @@ QJsonValue userContent(const QString &user, const QStringList &images)
 
 QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient client, CancelToken token)
 {
-    const QNetworkRequest request = makeRequest(client, client.url(QStringLiteral("models")), false, false);
+    HttpTransfer::Request request = makeRequest(client, client.url(QStringLiteral("models")), QByteArray(),
+                                                false, LocalModelClient::timeouts().models);
     // Tasks are made in a statement of their own, then awaited (docs/stylist.md).
-    auto fetching = fetch(request, "GET", {}, LocalModelClient::timeouts().models, token);
-    const Fetched fetched = co_await std::move(fetching);
-    const QByteArray &body = fetched.body;
-    const int status = statusOf(fetched.reply.get());
+    auto fetching = fetch(std::move(request), token);
+    const TransferPtr fetched = co_await std::move(fetching);
+    const QByteArray &body = fetched->body();
+    const int status = fetched->status();
     if (!isSuccess(status))
-        throw LocalModelError::http(status, LocalModelClient::errorMessage(body));
+        throw LocalModelClient::httpError(status, body);
 
     const QJsonDocument doc = parseOrNull(body);
     if (!doc.isObject())
@@ -377,20 +351,21 @@ QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient clie
 
 QCoro::Task<std::optional<bool>> probeVision(LocalModelClient client, QString model, CancelToken token)
 {
-    const QNetworkRequest request = makeRequest(client, client.probeURL(), true, false);
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("model"), LocalModelClient::trimmedModelName(model)}})
             .toJson(QJsonDocument::Compact);
-    Fetched fetched;
+    HttpTransfer::Request request =
+        makeRequest(client, client.probeURL(), body, false, LocalModelClient::timeouts().probe);
+    TransferPtr fetched;
     try {
-        auto fetching = fetch(request, "POST", body, LocalModelClient::timeouts().probe, token);
+        auto fetching = fetch(std::move(request), token);
         fetched = co_await std::move(fetching);
     } catch (const LocalModelError &) {
         co_return std::nullopt;
     }
-    if (statusOf(fetched.reply.get()) != 200)
+    if (fetched->status() != 200)
         co_return std::nullopt;
-    const QJsonDocument doc = parseOrNull(fetched.body);
+    const QJsonDocument doc = parseOrNull(fetched->body());
     if (!doc.isObject())
         co_return std::nullopt;
     co_return capabilitiesSayVision(doc.object().value(QLatin1String("capabilities")));
@@ -423,11 +398,11 @@ QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QByteA
         }
     }
 
-    const QNetworkRequest request =
-        makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
+    HttpTransfer::Request request = makeRequest(client, client.url(QStringLiteral("chat/completions")),
+                                                QJsonDocument(body).toJson(QJsonDocument::Compact), true,
+                                                LocalModelClient::timeouts().chat);
     SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought));
-    auto streaming = stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                            LocalModelClient::timeouts().chat, token, reader);
+    auto streaming = stream(std::move(request), token, reader);
     co_await std::move(streaming);
     co_return LocalModelClient::ChatReply{reader.answer(), reader.toolCalls()};
 }
@@ -449,11 +424,11 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     const QJsonObject body =
         completionBody(system, content, mode, LocalModelClient::trimmedModelName(model), temperature);
 
-    const QNetworkRequest request =
-        makeRequest(client, client.url(QStringLiteral("chat/completions")), true, true);
+    HttpTransfer::Request request = makeRequest(client, client.url(QStringLiteral("chat/completions")),
+                                                QJsonDocument(body).toJson(QJsonDocument::Compact), true,
+                                                LocalModelClient::timeouts().completion);
     SseStreamReader reader(SseStreamReader::Kind::Completion, std::move(onThought));
-    auto streaming = stream(request, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                            LocalModelClient::timeouts().completion, token, reader);
+    auto streaming = stream(std::move(request), token, reader);
     co_await std::move(streaming);
 
     const QString answer = reader.answer();
@@ -464,6 +439,10 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     co_return answer;
 }
 } // namespace
+
+const QString LocalModelClient::toolChoiceRefused =
+    QStringLiteral("the server must be started with tool calling turned on "
+                   "(for vLLM: --enable-auto-tool-choice and a --tool-call-parser).");
 
 LocalModelClient::Timeouts LocalModelClient::timeouts()
 {
@@ -501,11 +480,12 @@ QUrl LocalModelClient::probeURL() const
     return result;
 }
 
-void LocalModelClient::applyHeaders(QNetworkRequest &request) const
+QList<std::pair<QByteArray, QByteArray>> LocalModelClient::headers() const
 {
-    request.setRawHeader("Accept", "application/json");
+    QList<std::pair<QByteArray, QByteArray>> list{{"Accept", "application/json"}};
     if (!m_apiKey.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + m_apiKey.toUtf8());
+        list.append(std::pair<QByteArray, QByteArray>("Authorization", "Bearer " + m_apiKey.toUtf8()));
+    return list;
 }
 
 QCoro::Task<QList<LocalModelClient::ModelInfo>> LocalModelClient::models(CancelToken token) const
@@ -556,18 +536,10 @@ std::optional<QString> LocalModelClient::imageDataURL(const QString &path, int m
 {
     if (maxPixel <= 0)
         return std::nullopt;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    // Decode large photos small; never enlarge small ones. The stored size
-    // is before rotation, which does not change the longer side.
-    const QSize stored = reader.size();
-    if (stored.isValid() && std::max(stored.width(), stored.height()) > maxPixel)
-        reader.setScaledSize(stored.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio));
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    // Decoded small, within the limits every outside photo keeps.
+    const QImage image = photodecode::decodeFile(path, maxPixel);
+    if (image.isNull())
         return std::nullopt;
-    if (std::max(image.width(), image.height()) > maxPixel)
-        image = image.scaled(maxPixel, maxPixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -595,12 +567,33 @@ QString LocalModelClient::errorMessage(QByteArrayView body)
 {
     const QJsonDocument doc = parseOrNull(body.toByteArray());
     if (doc.isObject()) {
-        const QJsonValue error = doc.object().value(QLatin1String("error"));
+        // The servers' shapes: {"error":{"message":…}} (OpenAI, llama.cpp,
+        // newer vLLM), {"error":"…"} (LM Studio, Ollama) and
+        // {"object":"error","message":…} (older vLLM).
+        const QJsonObject root = doc.object();
+        const QJsonValue error = root.value(QLatin1String("error"));
         if (error.isObject()) {
             const QJsonValue message = error.toObject().value(QLatin1String("message"));
             if (message.isString())
                 return message.toString();
         }
+        if (error.isString())
+            return error.toString();
+        const QJsonValue message = root.value(QLatin1String("message"));
+        if (message.isString() && root.value(QLatin1String("object")) == QLatin1String("error"))
+            return message.toString();
+        // Some other JSON: no message for people, only the status.
+        return QString();
     }
     return decodeUtf8Strict(dropIncompleteUtf8Tail(body)).value_or(QString());
+}
+
+LocalModelError LocalModelClient::httpError(int status, QByteArrayView body)
+{
+    const QString message = errorMessage(body);
+    // vLLM refuses every request with tools unless it was started with
+    // automatic tool choice; its message names the flags.
+    if (status == 400 && message.contains(QLatin1String("enable-auto-tool-choice")))
+        return LocalModelError::http(status, toolChoiceRefused);
+    return LocalModelError::http(status, message);
 }

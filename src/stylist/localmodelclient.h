@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/cancel.h"
+#include "stylist/localmodelerror.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-
-class QNetworkRequest;
 
 // The one way the application talks to a model server the user runs
 // (LM Studio, Ollama, llama.cpp's server, vLLM): an OpenAI-compatible HTTP
@@ -98,6 +97,9 @@ public:
     // reply is aborted with LocalModelError::tooLarge.
     static constexpr qsizetype maxEventLineBytes = 8 * 1024 * 1024;
     static constexpr qsizetype maxBodyBytes = 4 * 1024 * 1024;
+    // The most a streamed answer may hold, answer and reasoning text together
+    // (as UTF-16 in memory); past it the reply is aborted with tooLarge.
+    static constexpr qsizetype maxAnswerBytes = 16 * 1024 * 1024;
 
     static void setTimeouts(const Timeouts &timeouts);
     // Installs time-outs for the lifetime of the guard (tests).
@@ -126,7 +128,7 @@ public:
     // The image-support probe's address: `baseURL` less a last "v1", then "api/show".
     QUrl probeURL() const;
     // Accept "application/json", and Authorization "Bearer <key>" when a key is set.
-    void applyHeaders(QNetworkRequest &request) const;
+    QList<std::pair<QByteArray, QByteArray>> headers() const;
 
     // GET models: the listed models sorted by id, ignoring letter case.
     // LocalModelError: offline, http, badJSON "not JSON", tooLarge.
@@ -162,10 +164,16 @@ public:
     // The model name as every request sends it and the model check compares it.
     static QString trimmedModelName(const QString &model);
 
-    // The message of an error reply: the JSON error object's "message", else
-    // the body as UTF-8 text (a multi-byte character cut at the end is
-    // dropped), else empty.
+    // The message of an error reply: the error object's "message", an
+    // "error" text, or the "message" of an object whose "object" is "error";
+    // empty for any other JSON; else the body as UTF-8 text (a multi-byte
+    // character cut at the end is dropped), else empty.
     static QString errorMessage(QByteArrayView body);
+
+    // The error for a reply with a failing status and this (start of a) body.
+    // A server's refusal of automatic tool choice reads as toolChoiceRefused.
+    static LocalModelError httpError(int status, QByteArrayView body);
+    static const QString toolChoiceRefused;
 
 private:
     LocalModelClient(QUrl baseURL, QString apiKey)

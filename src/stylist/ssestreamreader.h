@@ -10,6 +10,11 @@
 // everything else is ignored. Reasoning and answer pieces go to `onThought`
 // as they are read. No network here, so it can be fed arbitrary bytes.
 //
+// A leading "<think>…</think>" block in the answer text (servers that send a
+// reasoning model's thinking inline) is read as reasoning, however the
+// events cut it. Answer and reasoning text together stop at
+// LocalModelClient::maxAnswerBytes (LocalModelError::tooLarge).
+//
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,
 //                content and tool-call pieces; all pieces reach onThought.
@@ -28,6 +33,10 @@ public:
     // an error object with a message.
     bool readLine(QByteArrayView line);
 
+    // The stream ended: text held back while it might have been a thinking
+    // tag is the answer's after all.
+    void finish();
+
     QString answer() const { return m_answer; }
     // Whether any data line held a JSON object.
     bool sawEvent() const { return m_sawEvent; }
@@ -39,6 +48,13 @@ public:
 
 private:
     void readChoice(const QJsonObject &choice);
+    void count(const QString &text);
+    // Answer text as it arrives, less a leading thinking block.
+    void readContent(const QString &piece, bool streamed);
+    void addAnswer(const QString &text, bool streamed);
+    void addReasoning(const QString &text, bool streamed);
+
+    enum class Think { Start, Inside, Done };
 
     Kind m_kind;
     LocalModelClient::OnThought m_onThought;
@@ -47,4 +63,8 @@ private:
     bool m_sawDone = false;
     bool m_sawFinish = false;
     ToolCallAssembler m_toolCalls;
+    Think m_think = Think::Start;
+    QString m_held; // text that may still be (part of) a thinking tag
+    bool m_heldStreamed = false;
+    qsizetype m_textBytes = 0;
 };

@@ -102,7 +102,7 @@ void TestCardActions::addProposalStoresOnePieceAndADoneCard()
     const ChatMessagePtr other =
         bed.addMessage(QStringLiteral("assistant"), QString(), 2, {ChatCard::Proposal{draft("p1"), {}}});
 
-    const GarmentPtr piece = bed.engine().addProposal(draft("p1"));
+    const GarmentPtr piece = bed.engine().addProposal(draft("p1")).piece;
     QVERIFY(piece);
 
     QVERIFY(bed.reopen());
@@ -143,7 +143,7 @@ void TestCardActions::addProposalStoresOnePieceAndADoneCard()
     branded.brand = QStringLiteral("Arket");
     bed.addMessage(QStringLiteral("assistant"), QString(), 3, {ChatCard::Proposal{branded, {}}});
     bed.engine().reload();
-    const GarmentPtr second = bed.engine().addProposal(branded);
+    const GarmentPtr second = bed.engine().addProposal(branded).piece;
     QCOMPARE(second->material(), QString()); // empty stays empty
     QCOMPARE(bed.engine().messages().last()->cards().at(1).as<ChatCard::Done>()->text,
              QStringLiteral("Added Rust cardigan · Arket"));
@@ -160,7 +160,7 @@ void TestCardActions::addProposalWithASavedPieceInsertsNoOther()
     const GarmentPtr saved = bed.addPiece(edited);
 
     bed.engine().reload();
-    QCOMPARE(bed.engine().addProposal(draft("p1"), saved), saved);
+    QCOMPARE(bed.engine().addProposal(draft("p1"), saved).piece, saved);
     QCOMPARE(bed.engine().allGarments().size(), 1);
     const QList<ChatCard> cards = cardsAfterReopen(bed, message->id());
     QCOMPARE(cards.at(0).as<ChatCard::Proposal>()->addedGarmentID, std::optional<QUuid>(saved->id()));
@@ -181,7 +181,7 @@ void TestCardActions::undoAdditionKeepsAPhotoTheChatStillNames()
                                                   {ChatCard::Proposal{draft("p1", photo), {}}});
 
     bed.engine().reload();
-    const GarmentPtr piece = bed.engine().addProposal(draft("p1", photo));
+    const GarmentPtr piece = bed.engine().addProposal(draft("p1", photo)).piece;
     QCOMPARE(piece->imagePath(), std::optional<QString>(photo)); // the same file, not a copy
     bed.engine().undo(bed.engine().messages().last()->cards().at(1));
 
@@ -330,7 +330,7 @@ void TestCardActions::updateProposalClearsTheAddedMark()
     const ChatMessagePtr message =
         bed.addMessage(QStringLiteral("assistant"), QString(), 1, {ChatCard::Proposal{draft("p1"), {}}});
     bed.engine().reload();
-    const GarmentPtr piece = bed.engine().addProposal(draft("p1"));
+    const GarmentPtr piece = bed.engine().addProposal(draft("p1")).piece;
     QVERIFY(piece);
 
     ProposalDraft edited = draft("p1");

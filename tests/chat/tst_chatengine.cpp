@@ -197,7 +197,7 @@ void TestChatEngine::allGarmentsLeavesOutDraftsOnly()
 
     QCOMPARE(bed.engine().allGarments().size(), inCloset ? 1 : 0);
     // Not even its exact handle or name finds a draft.
-    QCOMPARE(bed.engine().garment(ChatEngine::shortID(*piece)) == piece, inCloset);
+    QCOMPARE(bed.engine().garment(bed.engine().shortID(*piece)) == piece, inCloset);
     QCOMPARE(bed.engine().garment(QStringLiteral("Linen shirt")) == piece, inCloset);
 }
 
@@ -228,9 +228,12 @@ void TestChatEngine::allGarmentsIsNewestFirstAndSeesPendingChanges()
 
 void TestChatEngine::shortIDIsTheFirstFourDigitsLowerCased()
 {
-    const Garment piece(
-        ChatTestBed::pieceRow(QStringLiteral("x"), 0, "3F2AB9C0-0000-4000-8000-000000000001"));
-    QCOMPARE(ChatEngine::shortID(piece), QStringLiteral("g3f2a"));
+    ChatTestBed bed;
+    const GarmentPtr piece =
+        bed.addPiece(ChatTestBed::pieceRow(QStringLiteral("x"), 0, "3F2AB9C0-0000-4000-8000-000000000001"));
+    QVERIFY(
+        bed.addPiece(ChatTestBed::pieceRow(QStringLiteral("y"), 0, "3F2BB9C0-0000-4000-8000-000000000001")));
+    QCOMPARE(bed.engine().shortID(*piece), QStringLiteral("g3f2a"));
 }
 
 void TestChatEngine::garmentLookup_data()
@@ -248,8 +251,12 @@ void TestChatEngine::garmentLookup_data()
                                           << "trousers";
     QTest::newRow("shared name: the later piece") << "linen shirt"
                                                   << "later shirt";
-    QTest::newRow("shared handle: the later piece") << "gabcd"
-                                                    << "later abcd";
+    QTest::newRow("shared first digits name neither piece") << "gabcd"
+                                                            << "";
+    QTest::newRow("one more digit names the later piece") << "gabcd0"
+                                                          << "later abcd";
+    QTest::newRow("one more digit names the earlier piece") << "GABCD1 "
+                                                            << "earlier abcd";
     QTest::newRow("handle before name") << "g91c0"
                                         << "handle";
     QTest::newRow("draft's handle") << "gbeef"

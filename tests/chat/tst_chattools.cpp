@@ -480,7 +480,7 @@ void TestChatTools::addGarmentOnceThenAlreadyAdded()
     QCOMPARE(closet.size(), 4);
     const GarmentPtr added = closet.first();
     QCOMPARE(added->name(), QStringLiteral("Rust cardigan"));
-    const QString handle = ChatEngine::shortID(*added);
+    const QString handle = bed.engine().shortID(*added);
     QCOMPARE(first,
              QStringLiteral("Added Rust cardigan as ") + handle +
                  QStringLiteral(". The closet now has 4 pieces. Confirm briefly; don't restate the fields."));

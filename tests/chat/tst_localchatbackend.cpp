@@ -515,7 +515,7 @@ void TestLocalChatBackend::threeRoundConversation()
                                                  QStringLiteral("find_garments"), findArgs));
     const QJsonObject findResult = third_.at(5).toObject();
     QCOMPARE(findResult.value(QLatin1String("tool_call_id")).toString(), QStringLiteral("call_2"));
-    QVERIFY2(findResult.value(QLatin1String("content")).toString().contains(ChatEngine::shortID(*tee)),
+    QVERIFY2(findResult.value(QLatin1String("content")).toString().contains(f.bed.engine().shortID(*tee)),
              qPrintable(findResult.value(QLatin1String("content")).toString()));
 
     // The cards of both calls, saved with the message.
@@ -646,6 +646,13 @@ void TestLocalChatBackend::answerStreamsIntoTheMessageAndClearsTheThought()
     engine.setLiveIsReasoning(true);
     QStringList thoughts;
     connect(&engine, &ChatEngine::liveThoughtChanged, this, [&] { thoughts.append(engine.liveThought()); });
+    // Each flush names the message it wrote, with the text already in it, so
+    // the screen can redraw that row alone.
+    QStringList streamed;
+    connect(&engine, &ChatEngine::answerStreamed, this, [&](const QUuid &id) {
+        QCOMPARE(id, turn.assistant->id());
+        streamed.append(turn.assistant->text());
+    });
 
     auto task = f.backend.runTurn(engine, turn);
     // The clock moves only while the test waits, so every flush comes due.
@@ -655,6 +662,9 @@ void TestLocalChatBackend::answerStreamsIntoTheMessageAndClearsTheThought()
     }));
     QVERIFY(!engine.liveIsReasoning());
     QVERIFY(!thoughts.join(QString()).contains(QStringLiteral("breathes")));
+    QVERIFY(!streamed.isEmpty());
+    QCOMPARE(streamed.last(), QStringLiteral("Linen breathes."));
+    QCOMPARE(streamed.removeDuplicates(), 0);
     f.cancel.cancel();
     QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
 }

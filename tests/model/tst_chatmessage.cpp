@@ -2,9 +2,10 @@
 #include "model/cardlist.h"
 #include "model/chatmessage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
-
 #include <limits>
 
 namespace {
@@ -16,8 +17,8 @@ ChatCard activity(const QString &id, const QString &text = QStringLiteral("t"))
 ChatCard proposal(const QString &id, std::optional<double> cost = std::nullopt)
 {
     return ChatCard::Proposal{ProposalDraft(id, "Tee", GarmentCategory::Tops, {"#ffffff"}, std::nullopt,
-                                            std::nullopt, {}, {}, cost, std::nullopt, std::nullopt, std::nullopt,
-                                            "text"),
+                                            std::nullopt, {}, {}, cost, std::nullopt, std::nullopt,
+                                            std::nullopt, "text"),
                               std::nullopt};
 }
 
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void writeThenReadGivesTheList();
     void upsertReplacesOrAppends_data();
     void upsertReplacesOrAppends();
+    void appendedCardReadsBackFromAnyStoredLayout_data();
+    void appendedCardReadsBackFromAnyStoredLayout();
     void upsertOnZeroBytesStartsAList();
     void nonFiniteCostDoesNotWipeCards();
     void upsertOnUndecodableCardsKeepsBytes();
@@ -75,7 +78,8 @@ void TestChatMessage::readingIsAllOrNothing_data()
 
     const QByteArray a = R"({"activity":{"id":"a","text":"t","tool":"x"}})";
     const QByteArray b = R"({"problem":{"id":"b","title":"t","detail":"d"}})";
-    const QByteArray twoKeys = R"({"activity":{"id":"c","text":"t","tool":"x"},"problem":{"id":"c","title":"t","detail":"d"}})";
+    const QByteArray twoKeys =
+        R"({"activity":{"id":"c","text":"t","tool":"x"},"problem":{"id":"c","title":"t","detail":"d"}})";
     QTest::newRow("three cards") << "[" + a + "," + b + "," + a + "]" << 3;
     QTest::newRow("second of three holds two kind keys") << "[" + a + "," + twoKeys + "," + b + "]" << 0;
     QTest::newRow("zero bytes") << QByteArray() << 0;
@@ -89,8 +93,8 @@ void TestChatMessage::readingIsAllOrNothing()
 {
     QFETCH(QByteArray, data);
     QFETCH(int, count);
-    ChatMessage message(ChatMessage::Row{QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "",
-                                         {}, {}, data});
+    ChatMessage message(ChatMessage::Row{
+        QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "", {}, {}, data});
     QCOMPARE(message.cards().size(), count);
     QCOMPARE(message.cardsData(), data);
     QCOMPARE(decodeCardList(data).has_value(), count > 0);
@@ -112,15 +116,15 @@ void TestChatMessage::upsertReplacesOrAppends_data()
     QTest::addColumn<QStringList>("after");
 
     const QList<ChatCard> three{activity("a"), activity("b"), activity("c")};
-    QTest::newRow("replace the second in place")
-        << three << ChatCard(ChatCard::Problem{"b", "t", "d"}) << QStringList{"a:activity", "b:problem", "c:activity"};
+    QTest::newRow("replace the second in place") << three << ChatCard(ChatCard::Problem{"b", "t", "d"})
+                                                 << QStringList{"a:activity", "b:problem", "c:activity"};
     QTest::newRow("append an unknown id")
         << three << activity("d") << QStringList{"a:activity", "b:activity", "c:activity", "d:activity"};
     QTest::newRow("proposal replaces activity with its draft's id")
         << three << proposal("a") << QStringList{"a:proposal", "b:activity", "c:activity"};
     QTest::newRow("only the first of two equal ids")
-        << QList<ChatCard>{activity("a"), activity("x"), activity("x")} << ChatCard(ChatCard::Problem{"x", "t", "d"})
-        << QStringList{"a:activity", "x:problem", "x:activity"};
+        << QList<ChatCard>{activity("a"), activity("x"), activity("x")}
+        << ChatCard(ChatCard::Problem{"x", "t", "d"}) << QStringList{"a:activity", "x:problem", "x:activity"};
     QTest::newRow("empty list") << QList<ChatCard>{} << activity("a") << QStringList{"a:activity"};
 }
 
@@ -133,12 +137,44 @@ void TestChatMessage::upsertReplacesOrAppends()
     QVERIFY(message->upsertCard(card));
     QCOMPARE(idsAndKinds(message->cards()), after);
     QVERIFY(message->cards().contains(card));
+    // The stored bytes say the same as the list read back.
+    QCOMPARE(decodeCardList(message->cardsData()), std::optional<QList<ChatCard>>(message->cards()));
+}
+
+void TestChatMessage::appendedCardReadsBackFromAnyStoredLayout_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("compact, empty") << QByteArray("[]") << QStringList{"n:activity"};
+    QTest::newRow("spaces inside and around") << QByteArray(" [ ]\n") << QStringList{"n:activity"};
+    const QByteArray two = QJsonDocument(QJsonArray{*activity("a").toJson(), *activity("b").toJson()})
+                               .toJson(QJsonDocument::Indented);
+    QTest::newRow("indented, two cards") << two << QStringList{"a:activity", "b:activity", "n:activity"};
+    QTest::newRow("trailing line breaks") << two + "\n\n"
+                                          << QStringList{"a:activity", "b:activity", "n:activity"};
+}
+
+void TestChatMessage::appendedCardReadsBackFromAnyStoredLayout()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, after);
+    ChatMessage message(ChatMessage::Row{
+        QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "", {}, {}, stored});
+    QVERIFY(message.upsertCard(activity("n")));
+    const std::optional<QList<ChatCard>> decoded = decodeCardList(message.cardsData());
+    QVERIFY2(decoded, message.cardsData().constData());
+    QCOMPARE(idsAndKinds(*decoded), after);
+    QCOMPARE(*decoded, message.cards());
+    // And once more, now on the bytes just written.
+    QVERIFY(message.upsertCard(activity("m")));
+    QCOMPARE(decodeCardList(message.cardsData()), std::optional<QList<ChatCard>>(message.cards()));
 }
 
 void TestChatMessage::upsertOnZeroBytesStartsAList()
 {
-    ChatMessage message(ChatMessage::Row{QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "",
-                                         {}, {}, QByteArray()});
+    ChatMessage message(ChatMessage::Row{
+        QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "", {}, {}, QByteArray()});
     QVERIFY(message.upsertCard(activity("a")));
     QCOMPARE(idsAndKinds(message.cards()), QStringList{"a:activity"});
 }
@@ -173,8 +209,8 @@ void TestChatMessage::upsertOnUndecodableCardsKeepsBytes()
     const QByteArray stored =
         R"([{"activity":{"id":"a","text":"t","tool":"x"}},{"proposal":{"_0":{"id":"p","name":"n","category":"hats",)"
         R"("colors":[],"seasons":[],"tags":[],"origin":"text"}}}])";
-    ChatMessage message(ChatMessage::Row{QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "",
-                                         {}, {}, stored});
+    ChatMessage message(ChatMessage::Row{
+        QUuid::createUuid(), "assistant", QDateTime::currentDateTimeUtc(), "", {}, {}, stored});
     QVERIFY(message.cards().isEmpty());
     QTest::ignoreMessage(QtWarningMsg, cardsLeftUnchanged);
     QVERIFY(!message.upsertCard(activity("b")));

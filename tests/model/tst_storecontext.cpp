@@ -30,6 +30,10 @@ private Q_SLOTS:
     void changeToARowGoneFromTheFileIsNotASuccess();
     void restoreTakesBackAnUnwrittenRemoval();
     void secondRecordWithSameIdIsRefused();
+    void rowsWhoseIdsDifferInCaseLoadAsOne_data();
+    void rowsWhoseIdsDifferInCaseLoadAsOne();
+    void insertCollidingWithAnotherProgramsRowDoesNotBlockLaterSaves();
+    void largestKeyOnLoad();
     void closetListsFollowEveryChangeOfThePieces();
     void unusableFileIsNotOpened_data();
     void unusableFileIsNotOpened();
@@ -479,6 +483,119 @@ void TestStoreContext::secondRecordWithSameIdIsRefused()
     QVERIFY(!store->insert(std::make_shared<Garment>(row)));
     QVERIFY(store->save()); // one bad insert must not block every later save
     QCOMPARE(openStore()->garments().size(), 1);
+}
+
+// Another program wrote the same piece twice, its ids differing only in letter
+// case. The store's own upper-case row is kept (else the first), the other is
+// left out, and changes to the kept piece save, then and later.
+void TestStoreContext::rowsWhoseIdsDifferInCaseLoadAsOne_data()
+{
+    QTest::addColumn<QString>("firstCase");
+    QTest::addColumn<QString>("secondCase");
+    QTest::addColumn<QString>("keptName");
+    QTest::newRow("upper-case row first") << "upper"
+                                          << "lower"
+                                          << "first";
+    QTest::newRow("upper-case row second") << "lower"
+                                           << "upper"
+                                           << "second";
+    QTest::newRow("neither upper case") << "lower"
+                                        << "mixed"
+                                        << "first";
+}
+
+void TestStoreContext::rowsWhoseIdsDifferInCaseLoadAsOne()
+{
+    QFETCH(QString, firstCase);
+    QFETCH(QString, secondCase);
+    QFETCH(QString, keptName);
+    const Garment::Row row = sampleGarmentRow();
+    {
+        auto store = openStore();
+        store->insert(std::make_shared<Garment>(row));
+        QVERIFY(store->save());
+    }
+    const QString upper = row.id.toString(QUuid::WithoutBraces).toUpper();
+    auto idIn = [&](const QString &form) {
+        if (form == QLatin1String("upper"))
+            return upper;
+        if (form == QLatin1String("lower"))
+            return upper.toLower();
+        return upper.left(8).toLower() + upper.mid(8);
+    };
+    const QString columns =
+        QStringLiteral("material, brand, categoryRaw, colors, seasons, tags, cost, addedAt, "
+                       "statusRaw, notes, imagePath, sourceURL");
+    execOnFile(QStringLiteral("UPDATE Garment SET id = '%1', name = 'first'").arg(idIn(firstCase)));
+    execOnFile(QStringLiteral("INSERT INTO Garment (id, name, %1) SELECT '%2', 'second', %1 FROM Garment")
+                   .arg(columns, idIn(secondCase)));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("repeats the id of another row")));
+    auto store = openStore();
+    QCOMPARE(store->garments().size(), 1);
+    const GarmentPtr piece = store->garment(row.id);
+    QVERIFY(piece);
+    QCOMPARE(piece->name(), keptName);
+
+    // Every write puts the id back in upper case; it must not collide.
+    piece->setName(QStringLiteral("Renamed"));
+    QVERIFY(store->save());
+    piece->setNotes(QStringLiteral("A later, unrelated change"));
+    QVERIFY(store->save());
+}
+
+// A save that can never succeed (its new row repeats an id another program
+// wrote meanwhile) fails once; the change is dropped and later saves work.
+void TestStoreContext::insertCollidingWithAnotherProgramsRowDoesNotBlockLaterSaves()
+{
+    auto store = openStore();
+    auto kept = std::make_shared<Garment>(QStringLiteral("Kept"), QStringLiteral("Wool"), QString(),
+                                          GarmentCategory::Tops, QStringList{}, QStringList{}, QStringList{},
+                                          std::nullopt, QDateTime::currentDateTimeUtc(),
+                                          QStringLiteral("ready"), QString());
+    store->insert(kept);
+    QVERIFY(store->save());
+
+    const Garment::Row row = sampleGarmentRow();
+    store->insert(std::make_shared<Garment>(row));
+    {
+        auto other = openStore();
+        other->insert(std::make_shared<Garment>(row));
+        QVERIFY(other->save());
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("repeats the id of a row in the file")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed.*UNIQUE")));
+    QVERIFY(!store->save());
+
+    kept->setName(QStringLiteral("Kept, renamed"));
+    QVERIFY(store->save());
+    auto reopened = openStore();
+    QCOMPARE(reopened->garment(kept->id())->name(), QStringLiteral("Kept, renamed"));
+    QCOMPARE(reopened->garments().size(), 2);
+}
+
+// The largest key SQLite allows, written by another program: reading it
+// keeps the order without overflowing, and new rows still come last.
+void TestStoreContext::largestKeyOnLoad()
+{
+    {
+        auto store = openStore();
+        store->insert(std::make_shared<Garment>(sampleGarmentRow()));
+        QVERIFY(store->save());
+    }
+    execOnFile(QStringLiteral("UPDATE Garment SET pk = 9223372036854775807"));
+    auto store = openStore();
+    QCOMPARE(store->garments().size(), 1);
+    auto later = std::make_shared<Garment>(QStringLiteral("Later"), QStringLiteral("Wool"), QString(),
+                                           GarmentCategory::Tops, QStringList{}, QStringList{}, QStringList{},
+                                           std::nullopt, QDateTime::currentDateTimeUtc(),
+                                           QStringLiteral("ready"), QString());
+    store->insert(later);
+    QCOMPARE(store->garments().size(), 2);
+    QCOMPARE(store->garments().last(), later);
+    QVERIFY(store->save());
+    QCOMPARE(openStore()->garments().size(), 2);
 }
 
 void TestStoreContext::closetListsFollowEveryChangeOfThePieces()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void modelNameIsTrimmedTheSameWayEverywhere();
     void httpErrorsGiveTheServersMessage_data();
     void httpErrorsGiveTheServersMessage();
+    void toolChoiceRefusalSaysHowToStartTheServer_data();
+    void toolChoiceRefusalSaysHowToStartTheServer();
     void streamedErrorBodyIsCutAndKeepsItsMessage();
     void failureWhileReadingTheErrorBodyIsThatFailure_data();
     void failureWhileReadingTheErrorBodyIsThatFailure();
@@ -270,11 +272,18 @@ void TestLocalModelClient::httpErrorsGiveTheServersMessage_data()
                                       << base + "401: invalid api key";
     QTest::newRow("404 error object")
         << 404 << ScriptedModelServer::errorReply(404, "model not found") << base + "404: model not found";
-    // A plain "error" text is not an error object: the body is the message.
+    // Every server's shape gives its message, never the raw JSON.
     QTest::newRow("400 error text") << 400 << ScriptedModelServer::errorReply(400, "bad request", Shape::Text)
-                                    << base + "400: {\"error\":\"bad request\"}";
+                                    << base + "400: bad request";
     QTest::newRow("503 error text") << 503 << ScriptedModelServer::errorReply(503, "loading", Shape::Text)
-                                    << base + "503: {\"error\":\"loading\"}";
+                                    << base + "503: loading";
+    QTest::newRow("400 top-level error object")
+        << 400 << ScriptedModelServer::errorReply(400, "max_tokens is too large", Shape::TopLevel)
+        << base + "400: max_tokens is too large";
+    QTest::newRow("500 JSON of another shape")
+        << 500 << HttpTestServer::Response::json(500, R"({"detail":{"loc":["body"]}})") << base + "500.";
+    QTest::newRow("404 error object without a message")
+        << 404 << HttpTestServer::Response::json(404, R"({"error":{"code":404}})") << base + "404.";
     QTest::newRow("500 empty body") << 500 << HttpTestServer::Response::full(500, "") << base + "500.";
     QTest::newRow("500 blank body") << 500 << HttpTestServer::Response::full(500, "  \n\t\n")
                                     << base + "500.";
@@ -311,6 +320,35 @@ void TestLocalModelClient::httpErrorsGiveTheServersMessage()
                                   LocalModelClient::JSONMode::object(), QStringLiteral("m"), 0.3));
     QVERIFY(completion);
     QCOMPARE(completion->errorDescription(), text);
+}
+
+void TestLocalModelClient::toolChoiceRefusalSaysHowToStartTheServer_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::newRow("older vLLM") << Shape::TopLevel;
+    QTest::newRow("newer vLLM") << Shape::Object;
+}
+
+void TestLocalModelClient::toolChoiceRefusalSaysHowToStartTheServer()
+{
+    QFETCH(Shape, shape);
+    // What vLLM answers to a request with tools when it was started without
+    // automatic tool choice.
+    ScriptedModelServer server;
+    server.setChatReply(ScriptedModelServer::errorReply(
+        400, "\"auto\" tool choice requires --enable-auto-tool-choice and --tool-call-parser to be set",
+        shape));
+    const LocalModelClient client = clientFor(server.baseURL());
+    const QByteArray tools = R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])";
+    const auto error = failureOf(client.chat(someMessages(), tools, QStringLiteral("m"), 0.6));
+    QVERIFY(error);
+    QCOMPARE(error->status(), 400);
+    QCOMPARE(
+        error->errorDescription(),
+        QStringLiteral("Your local model answered with HTTP 400: the server must be started with tool "
+                       "calling turned on (for vLLM: --enable-auto-tool-choice and a --tool-call-parser)."));
+    // The tools were asked for, not dropped.
+    QCOMPARE(server.lastChatBody().value("tool_choice").toString(), QStringLiteral("auto"));
 }
 
 void TestLocalModelClient::streamedErrorBodyIsCutAndKeepsItsMessage()

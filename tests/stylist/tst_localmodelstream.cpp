@@ -20,6 +20,8 @@ private Q_SLOTS:
     void chatBodyCarriesMessagesAndTools_data();
     void chatBodyCarriesMessagesAndTools();
     void messagesThatAreNotJsonSendNothing();
+    void inlineThinkingStaysOutOfCompletions_data();
+    void inlineThinkingStaysOutOfCompletions();
     void cutStreamIsOfflineWhateverWasGathered_data();
     void cutStreamIsOfflineWhateverWasGathered();
 };
@@ -56,6 +58,28 @@ void TestLocalModelStream::chatStreams_data()
     QTest::newRow("reasoning then answer")
         << SseScript().reasoning("Think").reasoning("ing").content("Yes").done().toResponse() << "Yes"
         << QStringList{"R:Think", "R:ing", "A:Yes"} << QStringList{} << "";
+    // A reasoning model's thinking sent inline, as LM Studio does unless
+    // asked to separate it: reasoning, however the events cut the tags.
+    QTest::newRow("inline thinking split across events")
+        << SseScript()
+               .content("<thi")
+               .content("nk>Mull")
+               .content("ing</th")
+               .content("ink>\n\nWear linen.")
+               .done()
+               .toResponse()
+        << "Wear linen." << QStringList{"R:Mull", "R:ing", "A:Wear linen."} << QStringList{} << "";
+    QTest::newRow("inline thinking in one event")
+        << SseScript().content(" <think>hm</think>Yes").done().toResponse() << "Yes"
+        << QStringList{"R:hm", "A:Yes"} << QStringList{} << "";
+    QTest::newRow("a think tag later in the answer is answer text")
+        << SseScript().content("Use ").content("<think> tags").done().toResponse() << "Use <think> tags"
+        << QStringList{"A:Use ", "A:<think> tags"} << QStringList{} << "";
+    QTest::newRow("an answer that only starts like the tag")
+        << SseScript().content("<t").done().toResponse() << "<t" << QStringList{"A:<t"} << QStringList{}
+        << "";
+    QTest::newRow("thinking never closed") << SseScript().content("<think>still going").finish().toResponse()
+                                           << "" << QStringList{"R:still going"} << QStringList{} << "";
     QTest::newRow("reasoning under its other name")
         << SseScript().reasoning("hmm", "reasoning").content("ok").done().toResponse() << "ok"
         << QStringList{"R:hmm", "A:ok"} << QStringList{} << "";
@@ -298,6 +322,16 @@ void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered_data()
     QTest::newRow("closed-framed, cut inside an event")
         << answer().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").withoutFraming().toResponse();
     QTest::newRow("headers only") << SseScript().withoutFraming().toResponse();
+    // Cut inside a line of a chunked body: the transport knows the body is
+    // not whole, even when the part that came already named a finish reason.
+    QTest::newRow("chunked, cut inside an event")
+        << answer().line("data: {\"choices\":[{\"delta\":{\"content\":\" we").closeMidStream().toResponse();
+    QTest::newRow("chunked, cut inside an event after a finish reason")
+        << answer()
+               .finish()
+               .line("data: {\"choices\":[{\"delta\":{\"content\":\" we")
+               .closeMidStream()
+               .toResponse();
 }
 
 // A stream whose connection breaks before the stream says it is over is
@@ -328,6 +362,37 @@ void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered()
         QCOMPARE(e.kind(), LocalModelError::Kind::Offline);
         QVERIFY2(e.errorDescription().startsWith(text), qPrintable(e.errorDescription()));
     }
+}
+
+void TestLocalModelStream::inlineThinkingStaysOutOfCompletions_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    const QString json = QStringLiteral("{\"name\":\"Linen shirt\"}");
+    QTest::newRow("streamed") << SseScript()
+                                     .content("<think>The user wants")
+                                     .content(" a name.</think>")
+                                     .content(json)
+                                     .done()
+                                     .splitEvery(7)
+                                     .toResponse();
+    QTest::newRow("one whole message")
+        << SseScript()
+               .message(QJsonObject{{"role", "assistant"}, {"content", "<think>A name.</think>\n" + json}})
+               .done()
+               .toResponse();
+}
+
+void TestLocalModelStream::inlineThinkingStaysOutOfCompletions()
+{
+    QFETCH(HttpTestServer::Response, reply);
+    ScriptedModelServer server;
+    server.queueChat(reply);
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY(client);
+    const QString answer =
+        awaitTask(client->complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                                   LocalModelClient::JSONMode::object(), QStringLiteral("m"), 0.2));
+    QCOMPARE(answer, QStringLiteral("{\"name\":\"Linen shirt\"}"));
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelStream)

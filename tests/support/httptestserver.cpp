@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <sys/socket.h>
 
 namespace {
 QByteArray reasonPhrase(int status)
@@ -146,9 +147,21 @@ HttpTestServer::Response &HttpTestServer::Response::withFirstByteDelay(int ms)
     return *this;
 }
 
+HttpTestServer::Response &HttpTestServer::Response::withResetMidStream()
+{
+    resetMidStream = true;
+    return *this;
+}
+
 HttpTestServer::Response &HttpTestServer::Response::withCloseMidStream()
 {
     closeMidStream = true;
+    return *this;
+}
+
+HttpTestServer::Response &HttpTestServer::Response::withMissingBytes(qint64 count)
+{
+    missingBytes = count;
     return *this;
 }
 
@@ -338,7 +351,8 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
         writeEndless(socket, chunk);
         return;
     }
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    head +=
+        "Content-Length: " + QByteArray::number(response.body.size() + response.missingBytes) + "\r\n\r\n";
     socket->write(head);
     if (request.method != "HEAD")
         socket->write(response.body);
@@ -364,6 +378,16 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
         else if (!chunk.data.isEmpty())
             socket->write(QByteArray::number(chunk.data.size(), 16) + "\r\n" + chunk.data + "\r\n");
         ++index;
+    }
+    if (response.resetMidStream) {
+        socket->flush();
+        // A linger time of zero turns the close into a reset.
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_buffers.remove(socket);
+        socket->abort();
+        socket->deleteLater();
+        return;
     }
     // Without the closing zero-length chunk the body ends unfinished.
     if (!response.closeMidStream && !response.unframed)

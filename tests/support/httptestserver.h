@@ -86,11 +86,17 @@ public:
         // (Qt may take a body whose headers, data and close all arrive at
         // once for a complete one: give the last chunk a delay.)
         bool closeMidStream = false;
+        // Streamed only: after the last chunk, reset the connection (TCP RST)
+        // instead of closing it, as a server or proxy that drops it hard.
+        bool resetMidStream = false;
         // Streamed only: the chunks go out as they are, with neither chunk
         // framing nor a length, and closing the connection ends the body (a
         // server that frames its answer by closing). Nothing at this level
         // then tells a cut body from a whole one.
         bool unframed = false;
+        // Full only: the Content-Length promises this many bytes more than
+        // the body, and the connection closes after the body (a body cut short).
+        qint64 missingBytes = 0;
 
         static Response full(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain; charset=utf-8");
@@ -106,7 +112,9 @@ public:
         Response &withHeader(const QByteArray &name, const QByteArray &value);
         Response &withFirstByteDelay(int ms);
         Response &withCloseMidStream();
+        Response &withResetMidStream();
         Response &withoutFraming();
+        Response &withMissingBytes(qint64 count);
     };
 
     using Handler = std::function<Response(const Request &)>;

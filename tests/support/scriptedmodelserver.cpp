@@ -70,11 +70,22 @@ void ScriptedModelServer::setChatReply(const Response &response)
 ScriptedModelServer::Response ScriptedModelServer::errorReply(int status, const QString &message,
                                                               ErrorShape shape)
 {
-    const QJsonValue error = shape == ErrorShape::Object
-                                 ? QJsonValue(QJsonObject{{QStringLiteral("message"), message},
-                                                          {QStringLiteral("type"), QStringLiteral("error")}})
-                                 : QJsonValue(message);
-    return jsonReply(QJsonObject{{QStringLiteral("error"), error}}, status);
+    switch (shape) {
+    case ErrorShape::Object:
+        return jsonReply(QJsonObject{{QStringLiteral("error"),
+                                      QJsonObject{{QStringLiteral("message"), message},
+                                                  {QStringLiteral("type"), QStringLiteral("error")}}}},
+                         status);
+    case ErrorShape::Text:
+        return jsonReply(QJsonObject{{QStringLiteral("error"), message}}, status);
+    case ErrorShape::TopLevel:
+        return jsonReply(QJsonObject{{QStringLiteral("object"), QStringLiteral("error")},
+                                     {QStringLiteral("message"), message},
+                                     {QStringLiteral("type"), QStringLiteral("BadRequestError")},
+                                     {QStringLiteral("code"), status}},
+                         status);
+    }
+    return {};
 }
 
 ScriptedModelServer::Response ScriptedModelServer::jsonReply(const QJsonObject &body, int status)

@@ -43,10 +43,11 @@ public:
         Data,   // {"data": [{"id": …}, …]}      (OpenAI, LM Studio, llama.cpp, vLLM)
         Models, // {"models": [{"name": …}, …]}  (Ollama)
     };
-    // The two shapes of an error body.
+    // The three shapes of an error body.
     enum class ErrorShape {
-        Object, // {"error": {"message": …}}
-        Text,   // {"error": "…"}
+        Object,   // {"error": {"message": …}}                 (OpenAI, llama.cpp, newer vLLM)
+        Text,     // {"error": "…"}                            (LM Studio, Ollama)
+        TopLevel, // {"object": "error", "message": …, …}      (older vLLM)
     };
 
     explicit ScriptedModelServer(QObject *parent = nullptr);

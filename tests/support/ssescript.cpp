@@ -107,6 +107,12 @@ SseScript &SseScript::closeMidStream()
     return *this;
 }
 
+SseScript &SseScript::resetMidStream()
+{
+    m_resetMidStream = true;
+    return *this;
+}
+
 SseScript &SseScript::withoutFraming()
 {
     m_unframed = true;
@@ -145,6 +151,7 @@ HttpTestServer::Response SseScript::toResponse(int status) const
 {
     HttpTestServer::Response r = HttpTestServer::Response::streamed(status, chunks(), "text/event-stream");
     r.closeMidStream = m_closeMidStream;
+    r.resetMidStream = m_resetMidStream;
     r.unframed = m_unframed;
     return r;
 }

@@ -54,6 +54,8 @@ public:
     SseScript &lineEnding(const QByteArray &ending);
     // Drops the connection after the last chunk instead of ending the body.
     SseScript &closeMidStream();
+    // Resets the connection (TCP RST) after the last chunk.
+    SseScript &resetMidStream();
     // Sends the body unframed, ended by closing the connection.
     SseScript &withoutFraming();
     // An event whose first choice ends with this finish_reason and an empty delta.
@@ -81,5 +83,6 @@ private:
     int m_splitDelay = 0;
     QByteArray m_ending = "\n";
     bool m_closeMidStream = false;
+    bool m_resetMidStream = false;
     bool m_unframed = false;
 };

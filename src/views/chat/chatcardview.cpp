@@ -1,8 +1,205 @@
 #include "views/chat/chatcardview.h"
 
-ChatCardView::ChatCardView(const ChatCard &card, const ChatMessagePtr &, ChatEngine &, PageHost &,
-                           QWidget *parent)
-    : QWidget(parent), m_card(card)
+#include "chat/chatengine.h"
+#include "views/chat/activitycard.h"
+#include "views/chat/confirmcard.h"
+#include "views/chat/donecard.h"
+#include "views/chat/garmentscard.h"
+#include "views/chat/linkcard.h"
+#include "views/chat/problemcard.h"
+#include "views/chat/proposalcard.h"
+#include "views/chat/resultcard.h"
+#include "views/chat/searchcard.h"
+#include "views/shell/pagehost.h"
+
+#include <QApplication>
+#include <QEvent>
+
+ChatCardView::ChatCardView(const ChatCard &card, const ChatMessagePtr &message, ChatEngine &engine,
+                           PageHost &host, QWidget *parent)
+    : QWidget(parent), m_card(card), m_message(message), m_engine(engine), m_host(host)
 {
     setObjectName(QStringLiteral("chatCard"));
+    // No layout: a layout would be asked for its height at the column's
+    // whole width, not at the narrower width the card is drawn at.
+    QSizePolicy policy = maximumWidth(card.kind())
+                             ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred)
+                             : QSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_lookups = lookups();
+    rebuild();
+    connect(&engine, &ChatEngine::messagesChanged, this, &ChatCardView::refresh);
+    connect(&host, &PageHost::piecesChanged, this, &ChatCardView::refresh);
+}
+
+std::optional<int> ChatCardView::maximumWidth(ChatCard::Kind kind)
+{
+    switch (kind) {
+    case ChatCard::Kind::Activity:
+        return std::nullopt;
+    case ChatCard::Kind::Proposal:
+        return 440;
+    case ChatCard::Kind::Link:
+    case ChatCard::Kind::Done:
+    case ChatCard::Kind::Confirm:
+    case ChatCard::Kind::Problem:
+        return 520;
+    case ChatCard::Kind::Garments:
+    case ChatCard::Kind::Search:
+        return 560;
+    case ChatCard::Kind::Result:
+        return 600;
+    }
+    return std::nullopt;
+}
+
+int ChatCardView::contentWidth(int offered) const
+{
+    if (const std::optional<int> widest = maximumWidth(m_card.kind()))
+        return qMin(offered, *widest);
+    return m_body ? qMin(offered, m_body->sizeHint().width()) : offered;
+}
+
+QSize ChatCardView::sizeHint() const
+{
+    if (!m_body)
+        return QSize(0, 0);
+    const int width = maximumWidth(m_card.kind()).value_or(m_body->sizeHint().width());
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ChatCardView::minimumSizeHint() const
+{
+    return m_body ? QSize(m_body->minimumSizeHint().width(), 0) : QSize(0, 0);
+}
+
+bool ChatCardView::hasHeightForWidth() const
+{
+    return true;
+}
+
+int ChatCardView::heightForWidth(int width) const
+{
+    if (!m_body)
+        return 0;
+    const int w = contentWidth(width);
+    return m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
+}
+
+void ChatCardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_body)
+        m_body->setGeometry(0, 0, contentWidth(width()), height());
+}
+
+bool ChatCardView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content's own layout changed its mind: so does the card.
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
+QByteArray ChatCardView::lookups() const
+{
+    QByteArray key;
+    if (const auto *done = m_card.as<ChatCard::Done>()) {
+        key = done->garmentID && m_engine.garment(*done->garmentID) ? "found" : "gone";
+    } else if (const auto *proposal = m_card.as<ChatCard::Proposal>()) {
+        key = ProposalCard::isAdded(proposal->addedGarmentID, m_engine) ? "added" : "proposed";
+    } else if (m_card.kind() == ChatCard::Kind::Garments || m_card.kind() == ChatCard::Kind::Result) {
+        // The closet pieces these cards pick from.
+        for (const GarmentPtr &piece : m_host.closetPieces())
+            key += piece->id().toRfc4122();
+    }
+    return key;
+}
+
+void ChatCardView::refresh()
+{
+    ChatCard stored = m_card;
+    if (m_message) {
+        for (const ChatCard &card : m_message->cards()) {
+            if (card.id() == m_card.id() && card.kind() == m_card.kind()) {
+                stored = card;
+                break;
+            }
+        }
+    }
+    const QByteArray now = lookups();
+    if (stored == m_card && now == m_lookups) {
+        // Pieces may have changed in place (a new name, a new photo).
+        update();
+        if (m_body)
+            m_body->update();
+        return;
+    }
+    m_card = stored;
+    m_lookups = lookups();
+    rebuild();
+}
+
+void ChatCardView::rebuild()
+{
+    // The old card may be the one whose button started this (an action's
+    // reload): it goes once the click is over.
+    QString focused;
+    if (m_body) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && m_body->isAncestorOf(focus))
+            focused = focus->objectName();
+        m_body->removeEventFilter(this);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+
+    QWidget *body = nullptr;
+    switch (m_card.kind()) {
+    case ChatCard::Kind::Activity:
+        body = new ActivityCard(*m_card.as<ChatCard::Activity>(), this);
+        break;
+    case ChatCard::Kind::Link:
+        body = new LinkCard(*m_card.as<ChatCard::Link>(), this);
+        break;
+    case ChatCard::Kind::Proposal: {
+        const auto *proposal = m_card.as<ChatCard::Proposal>();
+        auto *card = new ProposalCard(proposal->draft, proposal->addedGarmentID, m_engine, this);
+        connect(card, &ProposalCard::editRequested, this, &ChatCardView::editProposalRequested);
+        body = card;
+        break;
+    }
+    case ChatCard::Kind::Done:
+        body = new DoneCard(*m_card.as<ChatCard::Done>(), m_engine, m_host, this);
+        break;
+    case ChatCard::Kind::Garments:
+        body = new GarmentsCard(*m_card.as<ChatCard::Garments>(), m_host, this);
+        break;
+    case ChatCard::Kind::Confirm:
+        body = new ConfirmCard(*m_card.as<ChatCard::Confirm>(), m_engine, this);
+        break;
+    case ChatCard::Kind::Problem:
+        body = new ProblemCard(*m_card.as<ChatCard::Problem>(), this);
+        break;
+    case ChatCard::Kind::Result:
+        body = new ResultCard(*m_card.as<ChatCard::Result>(), m_host, this);
+        break;
+    case ChatCard::Kind::Search:
+        body = new SearchCard(*m_card.as<ChatCard::Search>(), this);
+        break;
+    }
+    m_body = body;
+    body->installEventFilter(this);
+    body->setGeometry(0, 0, contentWidth(width()), heightForWidth(width()));
+    body->show();
+    updateGeometry();
+    if (!focused.isEmpty()) {
+        // Keyboard users stay where they were when that control is still there.
+        auto *again = body->findChild<QWidget *>(focused);
+        if (again && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
+            again->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
 }

@@ -16,7 +16,7 @@ Chip::Chip(const QString &text, std::optional<Tone> tone, bool dashed, QWidget *
     : QWidget(parent), m_tone(tone), m_dashed(dashed)
 {
     setObjectName(QStringLiteral("chip"));
-    setFont(Theme::font(12, QFont::DemiBold));
+    setFont(chipFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setText(text);
 }
@@ -39,23 +39,39 @@ QColor Chip::textColor(std::optional<Tone> tone)
     return tone ? tone::deep(*tone).color() : Theme::textSecondary().color();
 }
 
+QFont Chip::chipFont()
+{
+    return Theme::font(12, QFont::DemiBold);
+}
+
+QSizeF Chip::sizeFor(const QString &text)
+{
+    const QFontMetricsF fm(chipFont());
+    return QSizeF(fm.horizontalAdvance(text) + 2 * padAcross, fm.height() + 2 * padUpDown);
+}
+
 QSize Chip::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    return QSize(qCeil(fm.horizontalAdvance(m_text) + 2 * padAcross), qCeil(fm.height() + 2 * padUpDown));
+    const QSizeF s = sizeFor(m_text);
+    return QSize(qCeil(s.width()), qCeil(s.height()));
 }
 
 void Chip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    paint(p, rect(), m_text, m_tone, m_dashed);
+}
+
+void Chip::paint(QPainter &p, const QRectF &r, const QString &text, std::optional<Tone> tone, bool dashed)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
     const qreal radius = r.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(fillColor(m_tone));
+    p.setBrush(fillColor(tone));
     p.drawPath(Theme::roundedRect(r, radius));
 
-    if (m_dashed) {
+    if (dashed) {
         QPen pen(Theme::hairline().color(), Theme::hairlineWidth);
         pen.setDashPattern({dashOn / Theme::hairlineWidth, dashOff / Theme::hairlineWidth});
         pen.setCapStyle(Qt::FlatCap);
@@ -67,9 +83,11 @@ void Chip::paintEvent(QPaintEvent *)
         Theme::strokeInside(p, r, radius, Theme::hairline());
     }
 
-    p.setFont(font());
-    p.setPen(textColor(m_tone));
-    const QFontMetricsF fm(font());
+    const QFont font = chipFont();
+    p.setFont(font);
+    p.setPen(textColor(tone));
+    const QFontMetricsF fm(font);
     p.drawText(r.adjusted(padAcross, 0, -padAcross, 0), Qt::AlignCenter | Qt::TextSingleLine,
-               fm.elidedText(m_text, Qt::ElideRight, r.width() - 2 * padAcross));
+               fm.elidedText(text, Qt::ElideRight, r.width() - 2 * padAcross));
+    p.restore();
 }

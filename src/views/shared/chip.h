@@ -3,6 +3,8 @@
 #include "model/tone.h"
 
 #include <QWidget>
+
+class QPainter;
 #include <optional>
 
 // A tag capsule: the text on its tone's tint (or the ink tint without a
@@ -22,6 +24,11 @@ public:
     // Fill and text colour for a tone, or for none.
     static QColor fillColor(std::optional<Tone> tone);
     static QColor textColor(std::optional<Tone> tone);
+    // What the widget paints, for views that paint chips themselves.
+    static QFont chipFont();
+    static QSizeF sizeFor(const QString &text);
+    static void paint(QPainter &painter, const QRectF &rect, const QString &text, std::optional<Tone> tone,
+                      bool dashed);
 
     QSize sizeHint() const override;
 

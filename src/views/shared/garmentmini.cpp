@@ -7,16 +7,21 @@
 
 namespace {
 constexpr qreal rowSpacing = 6;
-constexpr qreal cornerRadius = 6;
+} // namespace
+
+namespace garmentmini {
 
 const QFont &nameFont()
 {
     static const QFont f = Theme::font(10.5, QFont::DemiBold);
     return f;
 }
-} // namespace
 
-namespace garmentmini {
+QRectF nameRect(const QRectF &rect, qreal side)
+{
+    const qreal left = rect.center().x() - side / 2;
+    return QRectF(left, rect.top() + side + rowSpacing, side, QFontMetricsF(nameFont()).height());
+}
 
 QSizeF size(qreal side)
 {
@@ -38,12 +43,11 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
     const PhotoThumbnails::State photo =
         GarmentArt::paint(p, QRectF(left, rect.top(), side, side), GarmentArt::Content::of(garment),
-                          cornerRadius, dpr, thumbnails ? *thumbnails : PhotoThumbnails::shared());
-    const QFontMetricsF fm(nameFont());
+                          pictureRadius, dpr, thumbnails ? *thumbnails : PhotoThumbnails::shared());
     p.setFont(nameFont());
     p.setPen(Theme::textSecondary().color());
-    p.drawText(QRectF(left, rect.top() + side + rowSpacing, side, fm.height()),
-               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shownName(garment, side));
+    p.drawText(nameRect(rect, side), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+               shownName(garment, side));
     p.restore();
     return photo;
 }

@@ -13,6 +13,11 @@ namespace garmentmini {
 QSizeF size(qreal side);
 // The name as painted under a picture of this side.
 QString shownName(const Garment &garment, qreal side);
+// The name's font, and where the name goes for a mini painted into rect.
+const QFont &nameFont();
+QRectF nameRect(const QRectF &rect, qreal side);
+// The picture's corner radius.
+constexpr qreal pictureRadius = 6;
 // Paints picture and name at the top centre of rect; the photo comes from
 // `thumbnails` (the application's own when null) and is never decoded here.
 PhotoThumbnails::State paint(QPainter &painter, const QRectF &rect, const Garment &garment, qreal side,

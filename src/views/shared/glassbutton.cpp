@@ -9,6 +9,9 @@ namespace {
 constexpr qreal labelPoints = 13;
 constexpr int padX = 16;
 constexpr int padY = 8;
+constexpr qreal smallLabelPoints = 12;
+constexpr int smallPadX = 11;
+constexpr int smallPadY = 4;
 constexpr int symbolGap = 6;
 } // namespace
 
@@ -24,6 +27,12 @@ GlassButton::GlassButton(const QString &label, const ThemeColor &tint, QWidget *
     : GlassButton(label, parent)
 {
     m_tint = tint;
+}
+
+void GlassButton::setTint(const ThemeColor &tint)
+{
+    m_tint = tint;
+    update();
 }
 
 void GlassButton::setLabel(const QString &label)
@@ -53,21 +62,33 @@ void GlassButton::setDestructive(bool destructive)
     update();
 }
 
-namespace {
-int symbolWidth(const QString &symbol)
+void GlassButton::setSmall(bool small)
 {
-    return symbol.isEmpty() ? 0 : qCeil(labelPoints * Theme::iconScale) + symbolGap;
+    if (small == m_small)
+        return;
+    m_small = small;
+    updateGeometry();
+    update();
+}
+
+namespace {
+int symbolWidth(const QString &symbol, qreal points)
+{
+    return symbol.isEmpty() ? 0 : qCeil(points * Theme::iconScale) + symbolGap;
 }
 } // namespace
 
 QSize GlassButton::sizeHint() const
 {
-    const QFontMetrics fm(Theme::font(labelPoints, QFont::DemiBold));
-    const int height = fm.height() + 2 * padY;
+    const qreal points = m_small ? smallLabelPoints : labelPoints;
+    const QFontMetrics fm(Theme::font(points, QFont::DemiBold));
+    const int height = fm.height() + 2 * (m_small ? smallPadY : padY);
     // A symbol alone sits in a circle.
     if (m_label.isEmpty() && !m_symbol.isEmpty())
         return QSize(height, height);
-    return QSize(symbolWidth(m_symbol) + fm.horizontalAdvance(m_label) + 2 * padX, height);
+    return QSize(symbolWidth(m_symbol, points) + fm.horizontalAdvance(m_label) +
+                     2 * (m_small ? smallPadX : padX),
+                 height);
 }
 
 void GlassButton::keyPressEvent(QKeyEvent *event)
@@ -119,7 +140,8 @@ void GlassButton::paintEvent(QPaintEvent *)
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (hasFocus())
         Theme::paintFocusRing(p, r, radius);
-    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
+    const qreal points = m_small ? smallLabelPoints : labelPoints;
+    const QFont font = Theme::font(points, QFont::DemiBold);
     p.setPen(label);
     p.setFont(font);
     if (m_symbol.isEmpty()) {
@@ -127,18 +149,18 @@ void GlassButton::paintEvent(QPaintEvent *)
         return;
     }
     // Symbol and label centred together.
-    const qreal symbolSide = labelPoints * Theme::iconScale;
+    const qreal symbolSide = points * Theme::iconScale;
     if (m_label.isEmpty()) {
         Icons::paint(
             p, m_symbol,
             QRectF(r.center().x() - symbolSide / 2, r.center().y() - symbolSide / 2, symbolSide, symbolSide),
-            labelPoints, label);
+            points, label);
         return;
     }
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     const qreal left = r.center().x() - (symbolSide + symbolGap + textWidth) / 2;
-    Icons::paint(p, m_symbol, QRectF(left, r.center().y() - symbolSide / 2, symbolSide, symbolSide),
-                 labelPoints, label);
+    Icons::paint(p, m_symbol, QRectF(left, r.center().y() - symbolSide / 2, symbolSide, symbolSide), points,
+                 label);
     p.setPen(label);
     p.drawText(QRectF(left + symbolSide + symbolGap, r.top(), textWidth + 1, r.height()),
                Qt::AlignLeft | Qt::AlignVCenter, m_label);

@@ -7,7 +7,8 @@
 
 // The glass button of the shell's pages: a capsule of translucent surface
 // with a hairline edge, or, prominent, filled with a tint and labelled in
-// the on-accent colour. Large control size. The label is plain text.
+// the on-accent colour. Large control size unless made small. The label is
+// plain text.
 class GlassButton : public QAbstractButton
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString &label);
     bool isProminent() const { return m_tint.has_value(); }
+    std::optional<ThemeColor> tint() const { return m_tint; }
+    // Makes the button prominent in another tint.
+    void setTint(const ThemeColor &tint);
     // A symbol before the label; empty for none. With no label the button is
     // a circle showing the symbol alone (give it an accessible name and a
     // tooltip).
@@ -28,6 +32,10 @@ public:
     // A button that destroys something draws its label in the danger colour.
     bool isDestructive() const { return m_destructive; }
     void setDestructive(bool destructive);
+    // The small control size: a smaller label and less padding, for
+    // buttons inside cards.
+    bool isSmall() const { return m_small; }
+    void setSmall(bool small);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,4 +52,5 @@ private:
     bool m_hover = false;
     QString m_symbol;
     bool m_destructive = false;
+    bool m_small = false;
 };

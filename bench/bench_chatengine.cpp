@@ -1,0 +1,290 @@
+// What one model reply costs the chat engine: its tool calls run through the
+// dispatcher (arguments read, closet read and changed, cards written and
+// saved), on a store of 300 pieces. Prints, from one run, each hostile reply
+// against the largest ordinary reply the limits allow (16 ordinary tool
+// calls): the goal is at most 1.5 for every one of them.
+// - 40,000 tags for one piece;
+// - 1,000 tool calls in one reply;
+// - 16 calls whose arguments are deeply nested junk;
+// - 16 layouts naming 20,000 pieces that don't exist each.
+// Also a card written to a message that already holds as many cards as one
+// turn can leave, against one written to an empty message (goal: at most
+// 1.5).
+#include "awaittask.h"
+#include "benchsupport.h"
+#include "chat/chatengine.h"
+#include "chat/localchatbackend.h"
+#include "memorysecretstore.h"
+#include "model/modelsettings.h"
+#include "model/storecontext.h"
+#include "scriptedondeviceengine.h"
+#include "stylist/stylistservice.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using Calls = QList<LocalModelClient::ToolCallRequest>;
+
+constexpr int ClosetPieces = 300;
+
+QString text(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// An engine on a closet store of its own, with a turn's assistant message.
+struct Bench
+{
+    QTemporaryDir dir;
+    std::unique_ptr<StoreContext> store;
+    std::unique_ptr<ModelSettings> settings;
+    std::unique_ptr<StylistService> stylist;
+    std::unique_ptr<ChatEngine> engine;
+    ChatMessagePtr turn;
+    QList<GarmentPtr> pieces;
+    QStringList handles;
+
+    Bench()
+    {
+        QFile::copy(benchsupport::closetStore(QStringLiteral("engine.store"), ClosetPieces),
+                    dir.filePath(QStringLiteral("engine.store")));
+        store = StoreContext::open(dir.filePath(QStringLiteral("engine.store")));
+        settings = std::make_unique<ModelSettings>(
+            std::make_unique<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat),
+            std::make_shared<MemorySecretStore>());
+        stylist = std::make_unique<StylistService>(*settings, std::make_shared<ScriptedOnDeviceEngine>());
+        engine = std::make_unique<ChatEngine>(*store, *settings, *stylist);
+        pieces = engine->allGarments();
+        for (const GarmentPtr &piece : pieces)
+            handles.append(engine->shortID(*piece));
+        newTurn();
+    }
+
+    // A fresh assistant message, the earlier one gone, so runs don't grow
+    // the conversation.
+    void newTurn()
+    {
+        if (turn)
+            store->remove(turn);
+        turn = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(),
+                                             QStringList());
+        store->insert(turn);
+        store->save();
+        engine->reload();
+        engine->setCurrentAssistant(turn);
+    }
+
+    // The reply's calls as the local turn runs them, then its closing save.
+    void run(const Calls &calls)
+    {
+        CancelSource cancel;
+        const QStringList answers =
+            testsupport::awaitTask(LocalChatBackend::runToolCalls(*engine, calls, cancel.token()));
+        benchmark::DoNotOptimize(answers.size());
+        store->save();
+        engine->reload();
+    }
+};
+
+// 16 ordinary calls: proposals, changes, searches and layouts, each leaving
+// a card; `round` makes each run's changes real ones.
+Calls ordinaryReply(const Bench &b, int round)
+{
+    Calls calls;
+    auto add = [&](const QString &name, const QJsonObject &args) {
+        calls.append({QStringLiteral("call_%1").arg(calls.size()), name, text(args)});
+    };
+    for (int i = 0; i < 4; ++i)
+        add(QStringLiteral("propose_garment"), {{"name", QStringLiteral("Linen shirt %1").arg(i)},
+                                                {"category", "tops"},
+                                                {"colours", QJsonArray{"sage", "cream"}},
+                                                {"tags", QJsonArray{"summer", "linen", "work", "light"}},
+                                                {"material", "Linen"}});
+    for (int i = 0; i < 4; ++i)
+        add(QStringLiteral("update_garment"), {{"garment_id", b.handles.at(i)},
+                                               {"name", QStringLiteral("Renamed %1 %2").arg(i).arg(round)},
+                                               {"add_tags", QJsonArray{"favourite", "weekend", "travel"}},
+                                               {"remove_tags", QJsonArray{"old"}}});
+    for (int i = 0; i < 4; ++i)
+        add(QStringLiteral("find_garments"), {{"query", QStringLiteral("piece %1").arg(i + 1)}});
+    for (int i = 0; i < 2; ++i)
+        add(QStringLiteral("show_outfit"),
+            {{"pieces", QJsonArray{b.handles.at(10 + i), b.handles.at(20 + i), b.handles.at(30 + i)}},
+             {"alternates",
+              QJsonArray{QJsonObject{{"title", "Softer"}, {"pieces", QJsonArray{b.handles.at(40)}}}}}});
+    for (int i = 0; i < 2; ++i)
+        add(QStringLiteral("remove_garment"),
+            {{"garment_id", b.handles.at(50 + i)}, {"reason", "Worn out."}});
+    return calls;
+}
+
+void BM_OrdinaryReply(benchmark::State &state)
+{
+    Bench b;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Calls calls = ordinaryReply(b, ++round);
+        b.newTurn();
+        state.ResumeTiming();
+        b.run(calls);
+    }
+}
+BENCHMARK(BM_OrdinaryReply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_ReplyWith40000Tags(benchmark::State &state)
+{
+    Bench b;
+    QJsonArray tags;
+    for (int i = 0; i < 40'000; ++i)
+        tags.append(QStringLiteral("tag%1").arg(i));
+    const Calls calls{{QStringLiteral("c0"), QStringLiteral("update_garment"),
+                       text({{"garment_id", b.handles.at(0)}, {"add_tags", tags}})}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.pieces.at(0)->setTags({});
+        b.newTurn();
+        state.ResumeTiming();
+        b.run(calls);
+    }
+}
+BENCHMARK(BM_ReplyWith40000Tags)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_ReplyWith1000ToolCalls(benchmark::State &state)
+{
+    Bench b;
+    Calls calls;
+    for (int i = 0; i < 1000; ++i)
+        calls.append({QStringLiteral("c%1").arg(i), QStringLiteral("propose_garment"),
+                      text({{"name", QStringLiteral("Piece %1").arg(i)}, {"tags", QJsonArray{"a", "b"}}})});
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.newTurn();
+        state.ResumeTiming();
+        b.run(calls);
+    }
+}
+BENCHMARK(BM_ReplyWith1000ToolCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_ReplyWithNestedJunk(benchmark::State &state)
+{
+    Bench b;
+    const QString nested = QString(100'000, QLatin1Char('[')) + QString(100'000, QLatin1Char(']'));
+    Calls calls;
+    const QStringList tools{"update_garment", "propose_garment", "show_edit", "find_garments"};
+    for (int i = 0; i < 16; ++i)
+        calls.append({QStringLiteral("c%1").arg(i), tools.at(i % 4),
+                      QStringLiteral("{\"garment_id\":%1,\"items\":%1}").arg(nested)});
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.newTurn();
+        state.ResumeTiming();
+        b.run(calls);
+    }
+}
+BENCHMARK(BM_ReplyWithNestedJunk)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_ReplyNamingMissingPieces(benchmark::State &state)
+{
+    Bench b;
+    QJsonArray unknown;
+    for (int i = 0; i < 20'000; ++i)
+        unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
+    QJsonArray items;
+    for (int i = 0; i < 5'000; ++i)
+        items.append(QJsonObject{{"piece", QStringLiteral("nothing %1").arg(i)}, {"reason", "x"}});
+    Calls calls;
+    for (int i = 0; i < 16; ++i) {
+        if (i % 2)
+            calls.append(
+                {QStringLiteral("c%1").arg(i), QStringLiteral("show_edit"), text({{"items", items}})});
+        else
+            calls.append(
+                {QStringLiteral("c%1").arg(i), QStringLiteral("show_outfit"), text({{"pieces", unknown}})});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.newTurn();
+        state.ResumeTiming();
+        b.run(calls);
+    }
+}
+BENCHMARK(BM_ReplyNamingMissingPieces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// One find_garments card written to a message holding `held` cards.
+void cardWrite(benchmark::State &state, int count)
+{
+    Bench b;
+    const Calls calls{{QStringLiteral("c0"), QStringLiteral("find_garments"), text({{"query", "piece 1"}})}};
+    ChatCard filler =
+        ChatCard::Activity{QString(), QStringLiteral("Looked"), QStringLiteral("find_garments")};
+    QList<ChatCard> held;
+    for (int i = 0; i < count; ++i) {
+        filler.as<ChatCard::Activity>()->id = QStringLiteral("a%1").arg(i);
+        held.append(filler);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.newTurn();
+        b.turn->setCards(held);
+        b.store->save();
+        b.engine->reload();
+        state.ResumeTiming();
+        b.run(calls);
+    }
+}
+void BM_CardWriteBesideNone(benchmark::State &state)
+{
+    cardWrite(state, 0);
+}
+BENCHMARK(BM_CardWriteBesideNone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// The most one turn's message can hold: 8 requests of 16 calls.
+void BM_CardWriteBeside128(benchmark::State &state)
+{
+    cardWrite(state, 128);
+}
+BENCHMARK(BM_CardWriteBeside128)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// Far past that: the store still writes the message's whole card list, so
+// this grows with the bytes, but nothing is decoded or encoded again.
+void BM_CardWriteBeside2000(benchmark::State &state)
+{
+    cardWrite(state, 2000);
+}
+BENCHMARK(BM_CardWriteBeside2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("threadwell.model.info=false"));
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n");
+    reporter.printRatio("40,000 tags / 16 ordinary tool calls", "BM_ReplyWith40000Tags", "BM_OrdinaryReply",
+                        "at most 1.5");
+    reporter.printRatio("1,000 tool calls / 16 ordinary tool calls", "BM_ReplyWith1000ToolCalls",
+                        "BM_OrdinaryReply", "at most 1.5");
+    reporter.printRatio("16 calls of nested junk / 16 ordinary tool calls", "BM_ReplyWithNestedJunk",
+                        "BM_OrdinaryReply", "at most 1.5");
+    reporter.printRatio("16 layouts of missing pieces / 16 ordinary tool calls",
+                        "BM_ReplyNamingMissingPieces", "BM_OrdinaryReply", "at most 1.5");
+    reporter.printRatio("a card written beside 128 cards / beside none", "BM_CardWriteBeside128",
+                        "BM_CardWriteBesideNone", "at most 1.5");
+    reporter.printRatio("  beside 2,000 cards / beside none", "BM_CardWriteBeside2000",
+                        "BM_CardWriteBesideNone");
+    return 0;
+}

@@ -1,0 +1,229 @@
+// Lens results on realistic closets. Prints, from one run:
+// - painting the whole result page of a capsule of 30 pieces (with three
+//   looks) against painting 30 plain tiles (each piece's picture from the
+//   thumbnail cache at the set's size, nothing else) (goal: at most 2);
+// - painting the whole palette result of a closet of 10,000 pieces, band by
+//   band as it scrolls past, against painting 10,000 plain tiles at the
+//   palette's size in the same bands (goal: at most 2);
+// - looking up a result's ids in a closet of 10,000 pieces (a palette
+//   result names all of them) against loading the pieces from the store
+//   file (goal: at most 0.05).
+#include "benchsupport.h"
+#include "model/imagestore.h"
+#include "model/lens.h"
+#include "model/storecontext.h"
+#include "stylist/palettecount.h"
+#include "views/lens/palettebreakdown.h"
+#include "views/lens/paletteresultview.h"
+#include "views/lens/pieceindex.h"
+#include "views/lens/resultsurface.h"
+#include "views/shared/garmentart.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using benchsupport::scratch;
+
+namespace {
+
+constexpr int ClosetPieces = 10000;
+constexpr int CapsulePieces = 30;
+constexpr int DistinctPhotos = 300;
+constexpr int ColumnWidth = 780; // the result page's column
+constexpr int Band = 800;        // one screen of the page
+constexpr qreal CapsuleSide = 84;
+constexpr qreal PaletteSide = 64;
+constexpr qreal TileRadius = 6;
+constexpr int TileGap = 12;
+
+// Paints `widget` whole into `canvas`, one band of the canvas's height at a
+// time, as scrolling past every part of it would.
+void paintInBands(QWidget &widget, QImage &canvas)
+{
+    for (int top = 0; top < widget.height(); top += canvas.height()) {
+        canvas.fill(Qt::transparent);
+        widget.render(&canvas, QPoint(), QRegion(0, top, widget.width(), canvas.height()));
+    }
+}
+
+// Plain tiles: each piece's picture at `side`, in rows across the column,
+// painted band by band into `canvas`.
+void paintPlainTiles(const QList<GarmentPtr> &pieces, qreal side, QImage &canvas, PhotoThumbnails &thumbnails)
+{
+    const int across = qMax(1, (ColumnWidth + TileGap) / int(side + TileGap));
+    const int perBand = across * qMax(1, canvas.height() / int(side + TileGap));
+    for (qsizetype start = 0; start < pieces.size(); start += perBand) {
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        const qsizetype end = qMin(pieces.size(), start + perBand);
+        for (qsizetype i = start; i < end; ++i) {
+            const int at = int(i - start);
+            const QRectF r((at % across) * (side + TileGap), (at / across) * (side + TileGap), side, side);
+            GarmentArt::paint(p, r, GarmentArt::Content::of(*pieces.at(i)), TileRadius, 1, thumbnails);
+        }
+    }
+}
+
+struct Bench
+{
+    ImageStore images{scratch().filePath(QStringLiteral("images"))};
+    PhotoThumbnails thumbnails{images};
+    QImage canvas{QSize(ColumnWidth, Band), QImage::Format_ARGB32_Premultiplied};
+    // The capsule's page fits a canvas of its own height: painted in one go.
+    QImage pageCanvas;
+    QString storeFile;
+    QList<GarmentPtr> closet;
+    QList<GarmentPtr> capsulePieces;
+    std::unique_ptr<ResultSurface> capsule;
+    std::unique_ptr<PaletteResultView> palette;
+    LensResult paletteResult;
+    std::unique_ptr<StoreContext> store;
+
+    Bench()
+    {
+        QStringList photos;
+        for (int i = 0; i < DistinctPhotos; ++i)
+            photos.append(images.saveData(benchsupport::photoData(i)));
+        storeFile = benchsupport::closetStore(QStringLiteral("lensresults.store"), ClosetPieces, photos);
+        store = StoreContext::open(storeFile);
+        closet = store->closetLists().closetPieces;
+
+        LensResult set;
+        set.kind = ResultKind::Capsule;
+        set.title = QStringLiteral("A set of thirty");
+        set.note = QStringLiteral("Neutral grounds, a few layers and two colours that lift them.");
+        for (int i = 0; i < CapsulePieces; ++i) {
+            set.pieces << closet.at(i)->id();
+            capsulePieces << closet.at(i);
+        }
+        for (int l = 0; l < 3; ++l) {
+            LookRef look;
+            look.title = QStringLiteral("Look %1").arg(l + 1);
+            look.pieces = {closet.at(l)->id(), closet.at(l + 3)->id(), closet.at(l + 6)->id()};
+            set.looks << look;
+        }
+        capsule = std::make_unique<ResultSurface>(set, closet, Tone::Denim, false, nullptr, &thumbnails);
+        capsule->resize(ColumnWidth, capsule->heightForWidth(ColumnWidth));
+        capsule->layout()->activate();
+        pageCanvas = QImage(capsule->size(), QImage::Format_ARGB32_Premultiplied);
+
+        paletteResult = palettecount::result(closet);
+        palette = std::make_unique<PaletteResultView>(paletteResult, closet, nullptr, &thumbnails);
+        palette->resize(ColumnWidth, palette->heightForWidth(ColumnWidth));
+        palette->layout()->activate();
+
+        // Warm the cache: paint everything once, wait for the decodes.
+        for (int pass = 0; pass < 2; ++pass) {
+            paintInBands(*capsule, pageCanvas);
+            paintInBands(*palette, canvas);
+            paintPlainTiles(closet, PaletteSide, canvas, thumbnails);
+            paintPlainTiles(capsulePieces, CapsuleSide, pageCanvas, thumbnails);
+            thumbnails.waitForIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+std::unique_ptr<Bench> theBench;
+
+Bench &bench()
+{
+    if (!theBench)
+        theBench = std::make_unique<Bench>();
+    return *theBench;
+}
+
+void BM_CapsulePagePaint(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        paintInBands(*b.capsule, b.pageCanvas);
+        benchmark::DoNotOptimize(b.pageCanvas.constBits());
+    }
+    state.counters["height"] = b.capsule->height();
+}
+BENCHMARK(BM_CapsulePagePaint)->Unit(benchmark::kMicrosecond);
+
+void BM_CapsulePlainTiles(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        paintPlainTiles(b.capsulePieces, CapsuleSide, b.pageCanvas, b.thumbnails);
+        benchmark::DoNotOptimize(b.pageCanvas.constBits());
+    }
+}
+BENCHMARK(BM_CapsulePlainTiles)->Unit(benchmark::kMicrosecond);
+
+void BM_PalettePaint(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        paintInBands(*b.palette, b.canvas);
+        benchmark::DoNotOptimize(b.canvas.constBits());
+    }
+    state.counters["height"] = b.palette->height();
+}
+BENCHMARK(BM_PalettePaint)->Unit(benchmark::kMillisecond);
+
+void BM_PalettePlainTiles(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        paintPlainTiles(b.closet, PaletteSide, b.canvas, b.thumbnails);
+        benchmark::DoNotOptimize(b.canvas.constBits());
+    }
+}
+BENCHMARK(BM_PalettePlainTiles)->Unit(benchmark::kMillisecond);
+
+void BM_ResolvePaletteIds(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        const QList<GarmentPtr> found = PieceIndex(b.closet).resolve(b.paletteResult.pieces);
+        const QList<GarmentPtr> counted = PaletteBreakdown::countedPieces(b.paletteResult, b.closet);
+        benchmark::DoNotOptimize(found.size() + counted.size());
+    }
+}
+BENCHMARK(BM_ResolvePaletteIds)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromStore(benchmark::State &state)
+{
+    const QString path = bench().storeFile;
+    for (auto _ : state) {
+        auto store = StoreContext::open(path);
+        benchmark::DoNotOptimize(store->garments().size());
+    }
+}
+BENCHMARK(BM_LoadFromStore)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setAppearance(AppAppearance::Light);
+    Theme::setReducedMotion(true);
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    theBench.reset();
+
+    std::printf("\n");
+    reporter.printRatio("capsule result page of 30 pieces / 30 plain tiles", "BM_CapsulePagePaint",
+                        "BM_CapsulePlainTiles", "at most 2");
+    reporter.printRatio("palette result of 10,000 pieces / 10,000 plain tiles", "BM_PalettePaint",
+                        "BM_PalettePlainTiles", "at most 2");
+    reporter.printRatio("resolving a palette result's 10,000 ids / loading 10,000 pieces",
+                        "BM_ResolvePaletteIds", "BM_LoadFromStore", "at most 0.05");
+    return 0;
+}

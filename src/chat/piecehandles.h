@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/garment.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+#include <vector>
+
+// The handles by which the chat names closet pieces: "g" and the first hex
+// digits of the piece's id, lower case. Four digits while no other closet
+// piece's id starts with the same four, and one more digit at a time until
+// the handle is unique (the shortest unique prefix), so two pieces never
+// share a handle however large the closet grows.
+//
+// Made from the closet as it stands; a change to the closet needs a new one.
+class PieceHandles
+{
+public:
+    static constexpr int shortestDigits = 4;
+
+    PieceHandles() = default;
+    // `closet` newest first, as the chat reads it.
+    explicit PieceHandles(const QList<GarmentPtr> &closet);
+
+    // The piece's handle in this closet. A piece that is not in it (a photo
+    // inbox draft) gets the handle it would have if it were.
+    QString handle(const Garment &piece) const;
+
+    // The closet piece a model named, or nullptr. Spaces and tabs around
+    // the text are ignored and case does not count. A handle finds its piece;
+    // so does any shorter "g" and at least four digits that only one piece's
+    // id begins with (a handle written down before the closet grew). Failing
+    // that, a piece whose name equals the text, the newest of equal names.
+    GarmentPtr find(const QString &ref) const;
+
+    // The 32 hex digits of an id, lower case, without hyphens.
+    static QString digits(const QUuid &id);
+
+private:
+    struct Entry
+    {
+        QString digits;
+        GarmentPtr piece;
+    };
+    // Length of the digits two entries have in common.
+    static int commonDigits(const QString &a, const QString &b);
+    // The shortest unique digit count for `digits` among the sorted entries.
+    int digitCount(const QString &digits) const;
+
+    std::vector<Entry> m_sorted;         // by digits
+    QHash<QString, GarmentPtr> m_byName; // lower-cased name → newest piece
+};

@@ -1,0 +1,36 @@
+#include "views/chat/activitycard.h"
+
+#include "views/chat/cardparts.h"
+#include "views/shared/textblock.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+constexpr int insetAcross = 12;
+constexpr int insetUpDown = 6;
+constexpr int gap = 8;
+} // namespace
+
+ActivityCard::ActivityCard(const ChatCard::Activity &activity, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("activityCard"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(insetAcross, insetUpDown, insetAcross, insetUpDown);
+    row->setSpacing(gap);
+    row->addWidget(new cardparts::SymbolView(QStringLiteral("checkmark"), 11, Theme::sageStrong(), this), 0,
+                   Qt::AlignVCenter);
+    auto *label = cardparts::text(activity.text, 12, QFont::DemiBold, Theme::textMuted(), this);
+    label->setObjectName(QStringLiteral("activityText"));
+    label->setSingleLine(true);
+    row->addWidget(label, 0, Qt::AlignVCenter);
+    setAccessibleName(activity.text);
+}
+
+void ActivityCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRectF r(rect());
+    Theme::paintGlass(p, r, r.height() / 2);
+}

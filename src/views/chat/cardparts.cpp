@@ -1,0 +1,191 @@
+#include "views/chat/cardparts.h"
+
+#include "views/shared/icons.h"
+#include "views/shared/textblock.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace cardparts {
+
+QRectF surfaceRect(const QWidget &widget)
+{
+    return QRectF(widget.rect()).adjusted(0, 0, 0, -shadowRoom);
+}
+
+void paintRaised(QPainter &painter, const QRectF &rect, const QColor &fill, qreal radius)
+{
+    Theme::paintRaisedSurface(painter, rect, fill, radius);
+}
+
+void paintFlat(QPainter &painter, const QRectF &rect, const QColor &fill, qreal radius, const QColor &border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(Theme::roundedRect(rect, radius));
+    painter.restore();
+    Theme::strokeInside(painter, rect, radius, border);
+}
+
+TextBlock *text(const QString &text, qreal points, QFont::Weight weight, const ThemeColor &color,
+                QWidget *parent)
+{
+    return new TextBlock(text, Theme::font(points, weight), color, parent);
+}
+
+TextBlock *capsLine(const QString &text, qreal points, QFont::Weight weight, qreal letterSpacing,
+                    const ThemeColor &color, QWidget *parent)
+{
+    QFont font = Theme::font(points, weight, Theme::Design::Mono);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    auto *block = new TextBlock(text.toUpper(), font, color, parent);
+    block->setSingleLine(true);
+    return block;
+}
+
+TextBlock *paragraph(const QString &text, qreal points, const ThemeColor &color, qreal lineSpacing,
+                     int maximumLines, QWidget *parent)
+{
+    auto *block = new TextBlock(text, Theme::font(points), color, parent);
+    block->setExtraLineSpacing(lineSpacing);
+    block->setMaximumLines(maximumLines);
+    return block;
+}
+
+bool isActivationKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// --- SymbolView ---
+
+SymbolView::SymbolView(const QString &name, qreal points, const ThemeColor &color, QWidget *parent)
+    : QWidget(parent), m_name(name), m_points(points), m_color(color)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize SymbolView::sizeHint() const
+{
+    const int side = qCeil(m_points * Theme::iconScale);
+    return QSize(side, side);
+}
+
+void SymbolView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    Icons::paint(p, m_name, rect(), m_points, m_color.color());
+}
+
+// --- TextLinkButton ---
+
+namespace {
+constexpr int linkPadAcross = 4;
+constexpr int linkPadUpDown = 3;
+} // namespace
+
+TextLinkButton::TextLinkButton(const QString &label, qreal points, const ThemeColor &color, QWidget *parent)
+    : QAbstractButton(parent), m_label(label), m_color(color)
+{
+    setFont(Theme::font(points, QFont::Bold));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TextLinkButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return QSize(fm.horizontalAdvance(m_label) + 2 * linkPadAcross, fm.height() + 2 * linkPadUpDown);
+}
+
+void TextLinkButton::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TextLinkButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.7);
+    p.setFont(font());
+    p.setPen(m_color.color());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
+    if (hasFocus()) {
+        p.setOpacity(1);
+        Theme::paintFocusRing(p, QRectF(rect()), Theme::Radius::small);
+    }
+}
+
+// --- RowButton ---
+
+RowButton::RowButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void RowButton::adopt(QWidget *child)
+{
+    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget *grandchild : child->findChildren<QWidget *>())
+        grandchild->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QRectF RowButton::faceRect() const
+{
+    return m_raised ? surfaceRect(*this) : QRectF(rect());
+}
+
+void RowButton::paintFace(QPainter &) {}
+
+void RowButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintFace(p);
+    const QRectF face = faceRect();
+    // A faint wash under the pointer and while pressed.
+    if (isDown() || m_hover) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::text().at(isDown() ? 0.07 : 0.035));
+        p.drawPath(Theme::roundedRect(face, m_radius));
+    }
+    if (hasFocus())
+        Theme::paintFocusRing(p, face, m_radius);
+}
+
+void RowButton::keyPressEvent(QKeyEvent *event)
+{
+    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void RowButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RowButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace cardparts

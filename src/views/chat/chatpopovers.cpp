@@ -1,0 +1,305 @@
+#include "views/chat/chatpopovers.h"
+
+#include "model/modelsettings.h"
+#include "views/chat/chatpanels.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int panelInset = 16;
+constexpr int panelGap = 10;
+constexpr qreal titlePoints = 16;
+constexpr qreal bodyPoints = 12;
+constexpr qreal rowNamePoints = 12.5;
+constexpr qreal badgePoints = 10.5;
+constexpr qreal statusPoints = 11.5;
+constexpr qreal editorPoints = 12.5;
+constexpr int nameColumn = 140;
+constexpr int editorHeight = 300;
+constexpr qreal dimmedOpacity = 0.5;
+constexpr int shadowMargin = 6;
+
+TextBlock *text(const QString &value, const QFont &font, const ThemeColor &color, QWidget *parent,
+                qreal lineSpacing = 0)
+{
+    auto *block = new TextBlock(value, font, color, parent);
+    block->setExtraLineSpacing(lineSpacing);
+    return block;
+}
+
+QFont serifTitle()
+{
+    return Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
+}
+
+// The editor's surface: the surface colour, a strong hairline, radius 6.
+class EditorFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.fillPath(Theme::roundedRect(r, Theme::Radius::small), Theme::surface().color());
+        Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
+    }
+};
+
+} // namespace
+
+// --- popover ---
+
+ChatPopover::ChatPopover(QWidget *content, int width, QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(panelInset + shadowMargin, panelInset + shadowMargin,
+                               panelInset + shadowMargin, panelInset + shadowMargin);
+    column->addWidget(content);
+    content->setParent(this);
+    setFixedWidth(width + 2 * shadowMargin);
+}
+
+void ChatPopover::popUp(QWidget *anchor)
+{
+    // Wrapped texts need the height for the panel's fixed width.
+    resize(width(), layout()->totalHeightForWidth(width()));
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
+    QRect frame(QPoint(below.x() - width() / 2, below.y() - shadowMargin), size());
+    const QWidget *window = anchor->window();
+    const QRect bounds(window->mapToGlobal(QPoint(0, 0)), window->size());
+    frame.moveRight(qMin(frame.right(), bounds.right() - 8));
+    frame.moveLeft(qMax(frame.left(), bounds.left() + 8));
+    move(frame.topLeft());
+    show();
+}
+
+void ChatPopover::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF surface = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
+    Theme::paintRaisedSurface(p, surface, Theme::surface(), Theme::Radius::card);
+}
+
+// --- switch ---
+
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    return QSize(38, 22);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(0, (height() - 22) / 2.0, 38, 22).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? Theme::accent().color() : Theme::hairlineStrong().color());
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal knob = track.height() - 4;
+    const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    p.setBrush(Theme::paper().color());
+    p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    if (hasFocus())
+        Theme::paintFocusRing(p, track, track.height() / 2);
+}
+
+// --- tools ---
+
+ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("toolsPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(panelGap);
+
+    auto *title = text(QStringLiteral("What the chat can do"), serifTitle(), Theme::text(), this);
+    title->setObjectName(QStringLiteral("toolsTitle"));
+    column->addWidget(title);
+    auto *count = text(chatpanels::toolCountSentence(), Theme::font(bodyPoints), Theme::textMuted(), this, 2);
+    count->setObjectName(QStringLiteral("toolsCount"));
+    column->addWidget(count);
+
+    for (const chatpanels::ToolRow &tool : chatpanels::toolRows()) {
+        auto *row = new QWidget(this);
+        row->setObjectName(QStringLiteral("toolRow"));
+        row->setAccessibleName(tool.name);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto *name = text(tool.name, Theme::font(rowNamePoints, QFont::Bold), Theme::text(), row);
+        name->setFixedWidth(nameColumn);
+        line->addWidget(name, 0, Qt::AlignTop);
+        auto *detail = new QVBoxLayout;
+        detail->setSpacing(2);
+        auto *badge =
+            text(tool.kind, Theme::font(badgePoints, QFont::Bold), chatpanels::badgeColor(tool.kind), row);
+        badge->setObjectName(QStringLiteral("toolBadge"));
+        detail->addWidget(badge);
+        detail->addWidget(text(tool.blurb, Theme::font(bodyPoints), Theme::textSecondary(), row, 2));
+        line->addLayout(detail, 1);
+        row->setGraphicsEffect(new QGraphicsOpacityEffect(row));
+        column->addWidget(row);
+        m_rows.append(row);
+        m_badges.append(badge);
+    }
+
+    column->addSpacing(2);
+    auto *rule = new QFrame(this);
+    rule->setFixedHeight(1);
+    rule->setObjectName(QStringLiteral("toolsRule"));
+    rule->setAutoFillBackground(true);
+    const auto paintRule = [rule] {
+        QPalette palette = rule->palette();
+        palette.setColor(QPalette::Window, Theme::hairline().color());
+        rule->setPalette(palette);
+    };
+    paintRule();
+    connect(&Theme::instance(), &Theme::changed, rule, paintRule);
+    column->addWidget(rule);
+
+    auto *toggleRow = new QHBoxLayout;
+    toggleRow->setSpacing(10);
+    auto *labels = new QVBoxLayout;
+    labels->setSpacing(2);
+    labels->addWidget(text(QStringLiteral("Internet access"), Theme::font(rowNamePoints, QFont::Bold),
+                           Theme::text(), this));
+    labels->addWidget(
+        text(QStringLiteral("Reads the links you paste and searches DuckDuckGo when you ask it to "
+                            "find a piece. It sends your search words and requests the pages it "
+                            "opens. It does not send your closet."),
+             Theme::font(statusPoints), Theme::textMuted(), this, 2));
+    toggleRow->addLayout(labels, 1);
+    m_toggle = new ToggleSwitch(this);
+    m_toggle->setObjectName(QStringLiteral("toolsInternetToggle"));
+    m_toggle->setAccessibleName(QStringLiteral("Internet access"));
+    toggleRow->addWidget(m_toggle, 0, Qt::AlignTop);
+    column->addLayout(toggleRow);
+
+    connect(m_toggle, &QAbstractButton::clicked, this,
+            [this](bool checked) { m_settings.setInternetAccess(checked); });
+    connect(&settings, &ModelSettings::internetAccessChanged, this, &ToolsPanel::sync);
+    sync();
+}
+
+void ToolsPanel::sync()
+{
+    const bool on = m_settings.internetAccess();
+    m_toggle->setChecked(on);
+    const QList<chatpanels::ToolRow> &tools = chatpanels::toolRows();
+    for (qsizetype i = 0; i < tools.size(); ++i) {
+        m_badges.at(i)->setText(chatpanels::badgeText(tools.at(i), on));
+        auto *effect = static_cast<QGraphicsOpacityEffect *>(m_rows.at(i)->graphicsEffect());
+        effect->setOpacity(chatpanels::isDimmed(tools.at(i), on) ? dimmedOpacity : 1.0);
+    }
+}
+
+// --- instructions ---
+
+PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_persona(persona)
+{
+    setObjectName(QStringLiteral("promptPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(panelGap);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(text(QStringLiteral("How the model should behave"), serifTitle(), Theme::text(), this),
+                      1, Qt::AlignVCenter);
+    auto *reset = new GlassButton(QStringLiteral("Reset to default"), this);
+    reset->setObjectName(QStringLiteral("promptReset"));
+    reset->setFocusPolicy(Qt::StrongFocus);
+    header->addWidget(reset);
+    m_reset = reset;
+    column->addLayout(header);
+
+    column->addWidget(
+        text(QStringLiteral("Edit these instructions as you like. The app always adds a summary of "
+                            "your closet after them. The tools stay the same, so this changes how "
+                            "the model writes and decides, not what it can do."),
+             Theme::font(bodyPoints), Theme::textMuted(), this, 2));
+
+    auto *frame = new EditorFrame(this);
+    frame->setFixedHeight(editorHeight);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(8, 8, 8, 8);
+    m_editor = new QPlainTextEdit(frame);
+    m_editor->setObjectName(QStringLiteral("promptEditor"));
+    m_editor->setAccessibleName(QStringLiteral("Chat instructions"));
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->setTabChangesFocus(true);
+    m_editor->setFont(Theme::font(editorPoints));
+    const auto applyTheme = [this] {
+        QPalette palette = m_editor->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        palette.setColor(QPalette::Text, Theme::text().color());
+        m_editor->setPalette(palette);
+        m_editor->viewport()->setAutoFillBackground(false);
+    };
+    applyTheme();
+    connect(&Theme::instance(), &Theme::changed, m_editor, applyTheme);
+    frameLayout->addWidget(m_editor);
+    column->addWidget(frame);
+
+    m_status = text(QString(), Theme::font(statusPoints), Theme::textFaint(), this);
+    m_status->setObjectName(QStringLiteral("promptStatus"));
+    column->addWidget(m_status);
+
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_writing)
+            return;
+        const QString stored = chatpanels::storedPrompt(m_editor->toPlainText(), m_persona);
+        m_writing = true;
+        m_settings.setChatPrompt(stored);
+        m_writing = false;
+        // Everything deleted: the built-in text comes back at once.
+        if (stored.isEmpty() && m_editor->toPlainText().isEmpty())
+            showStored();
+        m_reset->setEnabled(!m_settings.chatPrompt().isEmpty());
+        m_status->setText(chatpanels::promptStatus(m_settings.chatPrompt()));
+    });
+    connect(reset, &QAbstractButton::clicked, this, [this] {
+        m_settings.setChatPrompt(QString());
+        showStored();
+    });
+    connect(&settings, &ModelSettings::chatPromptChanged, this, [this] {
+        if (!m_writing)
+            showStored();
+    });
+    showStored();
+}
+
+void PromptPanel::showStored()
+{
+    const QString shown = chatpanels::shownPrompt(m_settings.chatPrompt(), m_persona);
+    if (m_editor->toPlainText() != shown) {
+        m_writing = true;
+        m_editor->setPlainText(shown);
+        m_writing = false;
+    }
+    m_reset->setEnabled(!m_settings.chatPrompt().isEmpty());
+    m_status->setText(chatpanels::promptStatus(m_settings.chatPrompt()));
+}

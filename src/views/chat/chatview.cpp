@@ -1,0 +1,599 @@
+#include "views/chat/chatview.h"
+
+#include "chat/chatengine.h"
+#include "stylist/stylistservice.h"
+#include "views/chat/chatcomposer.h"
+#include "views/chat/chatpopovers.h"
+#include "views/chat/messagelist.h"
+#include "views/closet/addedititemview.h"
+#include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/icons.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/twinenest.h"
+#include "views/shell/pagehost.h"
+
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int pageInset = 28;
+constexpr int footTop = 10;
+constexpr int footBottom = 18;
+constexpr int errorGap = 8;
+constexpr qreal errorPoints = 12;
+constexpr qreal dropInset = 16;
+constexpr qreal dropLine = 1.5;
+constexpr qreal dropDash = 6;
+constexpr qreal dropGap = 5;
+constexpr qreal dropWashOpacity = 0.6;
+constexpr qreal dropPoints = 13;
+constexpr int emptyAround = 60;
+constexpr int emptyGap = 12;
+constexpr qreal emptyTitlePoints = 22;
+constexpr qreal emptyMessagePoints = 13.5;
+constexpr int emptyMessageWidth = 420;
+constexpr int suggestionsWidth = 560;
+constexpr qreal chipPoints = 12.5;
+constexpr int chipPadAcross = 12;
+constexpr int chipPadUpDown = 7;
+constexpr int toolsWidth = 460;
+constexpr int promptWidth = 520;
+
+// One suggestion of the empty chat: a glass capsule that fills the draft.
+class SuggestionChip : public QAbstractButton
+{
+public:
+    SuggestionChip(const QString &text, QWidget *parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("chatSuggestion"));
+        setText(text);
+        setAccessibleName(text);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(Theme::font(chipPoints, QFont::DemiBold));
+        return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override
+    {
+        m_hover = true;
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        m_hover = false;
+        update();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        Theme::paintGlass(p, capsule, capsule.height() / 2, QColor(), m_hover || isDown() ? 1 : 0);
+        p.setFont(Theme::font(chipPoints, QFont::DemiBold));
+        p.setPen(Theme::textSecondary().color());
+        p.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            Theme::paintFocusRing(p, capsule, capsule.height() / 2);
+    }
+
+private:
+    bool m_hover = false;
+};
+
+// Over the messages while photos are dragged in; it takes no input.
+class DropOverlay : public QWidget
+{
+public:
+    explicit DropOverlay(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("chatDropOverlay"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(label());
+        hide();
+    }
+    static QString label() { return QStringLiteral("Drop photos anywhere in the chat"); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(dropInset, dropInset, -dropInset, -dropInset);
+        p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::peachWash().at(dropWashOpacity));
+        const qreal half = dropLine / 2;
+        QPen pen(Theme::peachMark().color(), dropLine);
+        pen.setDashPattern({dropDash / dropLine, dropGap / dropLine});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(Theme::roundedRect(r.adjusted(half, half, -half, -half), Theme::Radius::card - half));
+        const QFont font = Theme::font(dropPoints, QFont::Bold);
+        const qreal iconSide = dropPoints * Theme::iconScale;
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label());
+        const qreal left = r.center().x() - (iconSide + 6 + textWidth) / 2;
+        const QColor colour = Theme::peachDeep().color();
+        Icons::paint(p, QStringLiteral("arrow.down.doc"),
+                     QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), dropPoints, colour);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRectF(left + iconSide + 6, r.top(), textWidth + 1, r.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, label());
+    }
+};
+
+// A symbol at a text size in a theme colour.
+class Symbol : public QWidget
+{
+public:
+    Symbol(QString name, qreal points, const ThemeColor &colour, QWidget *parent)
+        : QWidget(parent), m_name(std::move(name)), m_points(points), m_colour(colour)
+    {
+        const int side = qCeil(points * Theme::iconScale);
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Icons::paint(p, m_name, rect(), m_points, m_colour.color());
+    }
+
+private:
+    QString m_name;
+    qreal m_points;
+    ThemeColor m_colour;
+};
+
+// The empty chat: centred, with room above and below. The suggestions wrap
+// within the width they get, at most 560 points.
+class EmptyChat : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setSuggestions(QWidget *box, FlowLayout *flow)
+    {
+        m_box = box;
+        m_flow = flow;
+        fit(width());
+    }
+    void fit(int width)
+    {
+        if (!m_box)
+            return;
+        const int boxWidth = qMax(1, qMin(suggestionsWidth, width - 2 * pageInset));
+        m_box->setFixedSize(boxWidth, m_flow->heightForWidth(boxWidth));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const_cast<EmptyChat *>(this)->fit(width);
+        return layout()->totalHeightForWidth(width);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        fit(width());
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    QWidget *m_box = nullptr;
+    FlowLayout *m_flow = nullptr;
+};
+
+GlassButton *headerButton(const QString &label, const QString &symbol, const QString &objectName,
+                          QWidget *parent)
+{
+    auto *button = new GlassButton(label, parent);
+    button->setSymbol(symbol);
+    button->setObjectName(objectName);
+    button->setAccessibleName(label);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QString imagesFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    patterns.removeDuplicates();
+    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+QString ChatView::subtitleText()
+{
+    return QStringLiteral("Add pieces by talking — drop in photos or paste a link");
+}
+
+QStringList ChatView::suggestions(bool internetOn)
+{
+    QStringList list = {QStringLiteral("Add my olive crewneck from Everlane"),
+                        QStringLiteral("Do I already own a cream coat?"),
+                        QStringLiteral("Tag everything linen “summer”")};
+    if (internetOn)
+        list.append(QStringLiteral("Find a navy merino crewneck online"));
+    return list;
+}
+
+QString ChatView::emptyMessage(bool canSeePhotos)
+{
+    if (canSeePhotos) {
+        return QStringLiteral(
+            "Describe a piece, drop in a photo, or paste the link you bought it from — I'll read "
+            "the colour, category and fabric for you to confirm.");
+    }
+    return QStringLiteral("Describe a piece, or paste the link you bought it from — I'll read the colour, "
+                          "category and fabric for you to confirm.");
+}
+
+ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThumbnails *thumbnails)
+    : ShellPage(QStringLiteral("Chat"), parent), m_host(host), m_engine(engine), m_thumbnails(thumbnails)
+{
+    setObjectName(QStringLiteral("chatPage"));
+    setSubtitle(subtitleText());
+    setAcceptDrops(true);
+    if (!m_thumbnails) {
+        if (PhotoThumbnails::shared().store().directory() == engine.imageStore().directory()) {
+            m_thumbnails = &PhotoThumbnails::shared();
+        } else {
+            m_ownThumbnails = std::make_unique<PhotoThumbnails>(engine.imageStore());
+            m_thumbnails = m_ownThumbnails.get();
+        }
+    }
+
+    // Header: what the chat can do, its instructions, a new chat.
+    m_toolsButton = headerButton(QStringLiteral("What it can do"), QStringLiteral("wrench.and.screwdriver"),
+                                 QStringLiteral("chatToolsButton"), this);
+    m_promptButton = headerButton(QStringLiteral("Instructions"), QStringLiteral("text.quote"),
+                                  QStringLiteral("chatPromptButton"), this);
+    m_promptButton->setToolTip(QStringLiteral("How the model should behave in this chat"));
+    m_newChatButton = headerButton(QStringLiteral("New chat"), QStringLiteral("plus"),
+                                   QStringLiteral("newChatButton"), this);
+    connect(m_toolsButton, &QAbstractButton::clicked, this, &ChatView::toggleTools);
+    connect(m_promptButton, &QAbstractButton::clicked, this, &ChatView::togglePrompt);
+    connect(m_newChatButton, &QAbstractButton::clicked, this, [this] { m_engine.clear(); });
+    addHeaderControl(m_toolsButton);
+    addHeaderControl(m_promptButton);
+    addHeaderControl(m_newChatButton);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_list = new MessageList(engine, host, *m_thumbnails, this);
+    connect(m_list, &MessageList::editProposalRequested, this, &ChatView::editProposal);
+    column->addWidget(m_list, 1);
+
+    // The empty chat: the mark, a title, what to do, and suggestions.
+    m_empty = new EmptyChat;
+    m_empty->setObjectName(QStringLiteral("chatEmptyState"));
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->setContentsMargins(pageInset, emptyAround, pageInset, emptyAround);
+    emptyColumn->setSpacing(emptyGap);
+    auto *nest = new TwineNest(m_empty);
+    nest->setFixedSize(120, 48);
+    emptyColumn->addWidget(nest, 0, Qt::AlignHCenter);
+    auto *title = new TextBlock(QStringLiteral("Tell me what you're adding"),
+                                Theme::font(emptyTitlePoints, QFont::DemiBold, Theme::Design::Serif),
+                                Theme::text(), m_empty);
+    title->setObjectName(QStringLiteral("chatEmptyTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    emptyColumn->addWidget(title);
+    m_emptyMessage = new TextBlock(QString(), Theme::font(emptyMessagePoints), Theme::textMuted(), m_empty);
+    m_emptyMessage->setObjectName(QStringLiteral("chatEmptyMessage"));
+    m_emptyMessage->setAlignment(Qt::AlignHCenter);
+    m_emptyMessage->setExtraLineSpacing(3);
+    m_emptyMessage->setMaximumTextWidth(emptyMessageWidth);
+    emptyColumn->addWidget(m_emptyMessage);
+    m_suggestionBox = new QWidget(m_empty);
+    m_suggestionBox->setObjectName(QStringLiteral("chatSuggestions"));
+    m_suggestionFlow = new FlowLayout(m_suggestionBox, 8);
+    m_suggestionFlow->setContentsMargins(0, 0, 0, 0);
+    emptyColumn->addWidget(m_suggestionBox, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch(1);
+    m_list->setEmptyState(m_empty);
+
+    // The foot: the error line (its room kept) and the message box.
+    auto *foot = new QWidget(this);
+    foot->setObjectName(QStringLiteral("chatFoot"));
+    // The error line and the box share the message column's width, centred.
+    auto *footRow = new QHBoxLayout(foot);
+    footRow->setContentsMargins(pageInset, footTop, pageInset, footBottom);
+    footRow->setSpacing(0);
+    auto *footInner = new QWidget(foot);
+    footInner->setMaximumWidth(MessageList::columnWidth);
+    footInner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    footRow->addStretch(1);
+    footRow->addWidget(footInner, 1000);
+    footRow->addStretch(1);
+    auto *footColumn = new QVBoxLayout(footInner);
+    footColumn->setContentsMargins(0, 0, 0, 0);
+    footColumn->setSpacing(0);
+
+    m_errorLine = new QWidget(footInner);
+    m_errorLine->setObjectName(QStringLiteral("chatErrorLine"));
+    auto *errorRow = new QHBoxLayout(m_errorLine);
+    errorRow->setContentsMargins(0, 0, 0, errorGap);
+    errorRow->setSpacing(6);
+    auto *errorMark =
+        new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachDeep(), m_errorLine);
+    errorRow->addWidget(errorMark, 0, Qt::AlignTop);
+    m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::peachDeep(), m_errorLine);
+    m_errorText->setObjectName(QStringLiteral("chatErrorText"));
+    m_errorText->setSingleLine(true);
+    errorRow->addWidget(m_errorText, 1);
+    footColumn->addWidget(m_errorLine);
+
+    m_composer = new ChatComposer(engine, engine.stylist(), engine.settings(), footInner);
+    connect(m_composer, &ChatComposer::importRequested, this, &ChatView::openChooser);
+    connect(m_composer, &ChatComposer::photosPasted, this, [this](const QMimeData *data) {
+        if (data)
+            paste(*data);
+    });
+    footColumn->addWidget(m_composer);
+    column->addWidget(foot);
+
+    m_dropOverlay = new DropOverlay(this);
+
+    // Ctrl+V anywhere on the page but the message box (which has its own).
+    auto *pasteShortcut = new QShortcut(QKeySequence::Paste, this);
+    pasteShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(pasteShortcut, &QShortcut::activated, this, [this] {
+        if (const QMimeData *data = QGuiApplication::clipboard()->mimeData())
+            paste(*data);
+    });
+
+    connect(&engine, &ChatEngine::messagesChanged, this, &ChatView::syncHeader);
+    connect(&engine, &ChatEngine::errorChanged, this, &ChatView::syncError);
+    connect(&engine.settings(), &ModelSettings::internetAccessChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::stateChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::reportedVisionChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::refusedPhotosChanged, this, &ChatView::syncEmptyState);
+    syncEmptyState();
+    syncError();
+    syncHeader();
+    setTabOrder(m_composer->field(), m_composer->attachButton());
+}
+
+ChatView::~ChatView()
+{
+    if (m_popover)
+        m_popover->close();
+}
+
+bool ChatView::canSeePhotos() const
+{
+    return m_engine.stylist().canSeePhotos();
+}
+
+QString ChatView::draft() const
+{
+    return m_composer->draft();
+}
+
+void ChatView::setDraft(const QString &text)
+{
+    m_composer->setDraft(text);
+}
+
+void ChatView::syncEmptyState()
+{
+    m_emptyMessage->setText(emptyMessage(canSeePhotos()));
+    const QStringList wanted = suggestions(m_engine.settings().internetAccess());
+    QStringList shown;
+    for (QAbstractButton *chip : m_suggestionBox->findChildren<QAbstractButton *>())
+        shown.append(chip->text());
+    if (shown != wanted) {
+        while (QLayoutItem *item = m_suggestionFlow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString &text : wanted) {
+            auto *chip = new SuggestionChip(text, m_suggestionBox);
+            connect(chip, &QAbstractButton::clicked, this, [this, text] { setDraft(text); });
+            m_suggestionFlow->addWidget(chip);
+            chip->show();
+        }
+    }
+    static_cast<EmptyChat *>(m_empty)->setSuggestions(m_suggestionBox, m_suggestionFlow);
+    m_empty->updateGeometry();
+    m_list->setEmptyState(m_empty);
+}
+
+void ChatView::syncError()
+{
+    const std::optional<QString> error = m_engine.error();
+    m_errorText->setText(error.value_or(QString()));
+    m_errorText->setToolTip(error.value_or(QString()).toHtmlEscaped());
+    // The line keeps its room, so the message box does not move when it shows.
+    const QSizePolicy keep = m_errorLine->sizePolicy();
+    QSizePolicy policy = keep;
+    policy.setRetainSizeWhenHidden(true);
+    m_errorLine->setSizePolicy(policy);
+    m_errorLine->setVisible(error.has_value());
+}
+
+void ChatView::syncHeader()
+{
+    m_newChatButton->setEnabled(!m_engine.messages().isEmpty());
+}
+
+void ChatView::append(const photointake::Outcome &outcome)
+{
+    if (outcome.tooLarge)
+        m_host.showToast(photointake::tooLargeText());
+    if (outcome.added.isEmpty())
+        return;
+    // Another way in may have filled the list meanwhile.
+    const QStringList waiting = m_engine.pendingImages();
+    const QStringList fit = photointake::fitting(outcome.added, waiting.size());
+    for (qsizetype i = fit.size(); i < outcome.added.size(); ++i)
+        photointake::discard(outcome.added.at(i));
+    if (!fit.isEmpty())
+        m_engine.setPendingImages(waiting + fit);
+}
+
+photointake::Outcome ChatView::dropFiles(const QList<QUrl> &urls)
+{
+    const photointake::Outcome outcome =
+        photointake::drop(urls, m_engine.pendingImages().size(), canSeePhotos());
+    append(outcome);
+    return outcome;
+}
+
+photointake::Outcome ChatView::paste(const QMimeData &data)
+{
+    const photointake::Outcome outcome =
+        photointake::paste(data, m_engine.pendingImages().size(), canSeePhotos());
+    append(outcome);
+    return outcome;
+}
+
+photointake::Outcome ChatView::importFiles(const QStringList &paths)
+{
+    const photointake::Outcome outcome = photointake::chosen(paths, m_engine.pendingImages().size());
+    append(outcome);
+    return outcome;
+}
+
+void ChatView::openChooser()
+{
+    if (m_chooser) {
+        m_chooser->raise();
+        return;
+    }
+    auto *dialog = new QFileDialog(this, QStringLiteral("Attach photos"));
+    dialog->setObjectName(QStringLiteral("chatFileChooser"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters({imagesFilter(), QStringLiteral("All files (*)")});
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::filesSelected, this,
+            [this](const QStringList &paths) { importFiles(paths); });
+    m_chooser = dialog;
+    dialog->open();
+}
+
+void ChatView::editProposal(const ProposalDraft &draft)
+{
+    if (m_editSheet)
+        return;
+    QPointer<ChatEngine> engine(&m_engine);
+    auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), m_host.knownBrands(), m_host.store(),
+                                      m_host.stylist(), [engine, draft](const GarmentPtr &saved) {
+                                          if (engine && saved)
+                                              engine->addProposal(draft, saved);
+                                      });
+    sheet->setObjectName(QStringLiteral("proposalSheet"));
+    if (!m_host.openSheet(sheet))
+        return;
+    m_editSheet = sheet;
+    m_editing = draft.id;
+    connect(sheet, &QObject::destroyed, this, [this] { m_editing.reset(); });
+    connect(sheet, &QDialog::finished, this, [this] { m_editing.reset(); });
+}
+
+std::optional<QString> ChatView::editingProposal() const
+{
+    return m_editing;
+}
+
+void ChatView::openPopover(QWidget *content, int width, QWidget *anchor)
+{
+    const bool same = m_popover && m_popoverAnchor == anchor;
+    if (m_popover)
+        m_popover->close();
+    if (same) {
+        delete content;
+        return;
+    }
+    auto *popover = new ChatPopover(content, width, this);
+    popover->setObjectName(anchor == m_toolsButton ? QStringLiteral("toolsPopover")
+                                                   : QStringLiteral("promptPopover"));
+    m_popover = popover;
+    m_popoverAnchor = anchor;
+    popover->popUp(anchor);
+}
+
+void ChatView::toggleTools()
+{
+    openPopover(new ToolsPanel(m_engine.settings()), toolsWidth, m_toolsButton);
+}
+
+void ChatView::togglePrompt()
+{
+    openPopover(new PromptPanel(m_engine.settings(), ChatEngine::defaultPersona), promptWidth,
+                m_promptButton);
+}
+
+void ChatView::setDropTargeted(bool targeted)
+{
+    m_dropTargeted = targeted;
+    m_dropOverlay->setGeometry(m_list->geometry());
+    m_dropOverlay->setVisible(targeted);
+    if (targeted)
+        m_dropOverlay->raise();
+}
+
+void ChatView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls() || !canSeePhotos()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropTargeted(true);
+}
+
+void ChatView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_dropTargeted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ChatView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setDropTargeted(false);
+}
+
+void ChatView::dropEvent(QDropEvent *event)
+{
+    setDropTargeted(false);
+    const photointake::Outcome outcome = dropFiles(event->mimeData()->urls());
+    if (outcome.accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ChatView::resizeEvent(QResizeEvent *event)
+{
+    ShellPage::resizeEvent(event);
+    if (m_dropTargeted)
+        m_dropOverlay->setGeometry(m_list->geometry());
+}

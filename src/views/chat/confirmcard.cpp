@@ -1,0 +1,78 @@
+#include "views/chat/confirmcard.h"
+
+#include "chat/chatengine.h"
+#include "views/chat/cardparts.h"
+#include "views/chat/cardtexts.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int inset = 14;
+constexpr int gap = 10;
+constexpr int buttonGap = 8;
+constexpr qreal radius = 10;
+constexpr qreal detailLineSpacing = 2;
+} // namespace
+
+ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, ChatEngine &engine, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("confirmCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(confirm.title);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(inset, inset, inset, inset);
+    column->setSpacing(gap);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(gap);
+    auto *symbol =
+        new cardparts::SymbolView(cardtexts::confirmSymbol(confirm.resolved), 13, Theme::peachStrong(), this);
+    symbol->setObjectName(QStringLiteral("confirmSymbol"));
+    head->addWidget(symbol, 0, Qt::AlignVCenter);
+    auto *title = cardparts::text(confirm.title, 13, QFont::Bold, Theme::text(), this);
+    title->setObjectName(QStringLiteral("confirmTitle"));
+    head->addWidget(title, 1, Qt::AlignVCenter);
+    column->addLayout(head);
+
+    auto *detail = cardparts::paragraph(confirm.detail, 12.5, Theme::textMuted(), detailLineSpacing, 0, this);
+    detail->setObjectName(QStringLiteral("confirmDetail"));
+    column->addWidget(detail);
+
+    if (confirm.resolved) {
+        auto *answer = cardparts::text(cardtexts::confirmAnswer(confirm.resolved), 12, QFont::Bold,
+                                       Theme::textSecondary(), this);
+        answer->setObjectName(QStringLiteral("confirmAnswer"));
+        answer->setSingleLine(true);
+        column->addWidget(answer);
+        return;
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(buttonGap);
+    auto *remove = new GlassButton(QStringLiteral("Remove it"), this);
+    remove->setObjectName(QStringLiteral("confirmRemove"));
+    remove->setDestructive(true);
+    remove->setAccessibleDescription(confirm.title);
+    auto *keep = new GlassButton(QStringLiteral("Keep it"), this);
+    keep->setObjectName(QStringLiteral("confirmKeep"));
+    keep->setAccessibleDescription(confirm.title);
+    // The engine's reload may replace this widget: nothing runs after the call.
+    const ChatCard card(confirm);
+    connect(remove, &QAbstractButton::clicked, this, [&engine, card] { engine.resolveRemoval(card, true); });
+    connect(keep, &QAbstractButton::clicked, this, [&engine, card] { engine.resolveRemoval(card, false); });
+    buttons->addWidget(remove);
+    buttons->addWidget(keep);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+}
+
+void ConfirmCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    cardparts::paintFlat(p, QRectF(rect()), Theme::peachWash(), radius, Theme::peachLine());
+}

@@ -1,0 +1,69 @@
+#include "views/chat/linkcard.h"
+
+#include "views/chat/cardphoto.h"
+#include "views/chat/cardtexts.h"
+#include "views/chat/linkopener.h"
+#include "views/shared/textblock.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int insetAcross = 12;
+constexpr int insetUpDown = 10;
+constexpr int rowGap = 12;
+constexpr int columnGap = 3;
+constexpr qreal radius = 12;
+const QSize thumbSize(56, 68);
+constexpr qreal thumbRadius = 6;
+} // namespace
+
+LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
+    : RowButton(parent), m_destination(cardtexts::webDestination(link.url, cardtexts::linkFallback()))
+{
+    setObjectName(QStringLiteral("linkCard"));
+    setOutlineRadius(radius);
+    setRaised(true);
+    setAccessibleName(link.title);
+    setAccessibleDescription(link.host);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(insetAcross, insetUpDown, insetAcross, insetUpDown + cardparts::shadowRoom);
+    row->setSpacing(rowGap);
+
+    auto *thumb =
+        new CardPhoto(link.imageName, thumbSize, thumbRadius, CardPhoto::Fallback::LinkPlaceholder, this);
+    thumb->setObjectName(QStringLiteral("linkThumb"));
+    row->addWidget(thumb, 0, Qt::AlignVCenter);
+
+    // Centred beside the picture by stretches, not by alignment: an aligned
+    // column would be given one line's height for its wrapped detail.
+    auto *column = new QVBoxLayout;
+    column->setSpacing(columnGap);
+    column->addStretch(1);
+    auto *host = cardparts::capsLine(link.host, 9.5, QFont::Normal, 0.4, Theme::textMuted(), this);
+    host->setObjectName(QStringLiteral("linkHost"));
+    column->addWidget(host);
+    auto *title = cardparts::text(link.title, 13.5, QFont::Bold, Theme::text(), this);
+    title->setObjectName(QStringLiteral("linkTitle"));
+    title->setSingleLine(true);
+    column->addWidget(title);
+    auto *detail = cardparts::paragraph(link.detail, 12, Theme::textMuted(), 0, 2, this);
+    detail->setObjectName(QStringLiteral("linkDetail"));
+    column->addWidget(detail);
+    column->addStretch(1);
+    row->addLayout(column, 1);
+
+    row->addWidget(new cardparts::SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this),
+                   0, Qt::AlignVCenter);
+
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        adopt(child);
+    connect(this, &QAbstractButton::clicked, this, [this] { linkopener::open(m_destination); });
+}
+
+void LinkCard::paintFace(QPainter &painter)
+{
+    cardparts::paintRaised(painter, faceRect(), Theme::surface(), radius);
+}

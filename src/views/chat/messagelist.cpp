@@ -1,0 +1,409 @@
+#include "views/chat/messagelist.h"
+
+#include "chat/chatengine.h"
+#include "views/chat/messagerow.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+
+// Rough sizes for rows not made yet; the real height replaces them.
+constexpr int estimatedCardHeight = 120;
+constexpr int estimatedCardBytes = 400;
+constexpr qreal estimatedCharWidth = 7.2;
+constexpr int estimatedLineHeight = 20;
+constexpr int userPhotoHeight = 112 + 8;
+constexpr int bubblePadding = 22;
+
+int estimatedLines(const QString &text, int width)
+{
+    if (text.isEmpty())
+        return 0;
+    const int perLine = qMax(1, int(width / estimatedCharWidth));
+    int lines = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        lines += qMax<int>(1, int((end - start + perLine - 1) / perLine));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &thumbnails, QWidget *parent)
+    : QAbstractScrollArea(parent), m_engine(engine), m_host(host), m_thumbnails(thumbnails)
+{
+    setObjectName(QStringLiteral("chatMessageList"));
+    setAccessibleName(QStringLiteral("Messages"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(40);
+    viewport()->setAutoFillBackground(false);
+
+    m_scroll.setStartValue(0.0);
+    m_scroll.setEndValue(1.0);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        QScrollBar *bar = verticalScrollBar();
+        const qreal t = value.toReal();
+        bar->setValue(m_scrollFrom + qRound((bar->maximum() - m_scrollFrom) * t));
+    });
+
+    connect(&engine, &ChatEngine::messagesChanged, this, &MessageList::sync);
+    connect(&engine, &ChatEngine::answerStreamed, this, &MessageList::answerStreamed);
+    connect(&engine, &ChatEngine::isWorkingChanged, this, &MessageList::refreshLast);
+    connect(&engine, &ChatEngine::liveThoughtChanged, this, &MessageList::refreshLast);
+    connect(&engine, &ChatEngine::liveIsReasoningChanged, this, &MessageList::refreshLast);
+    connect(&Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+
+    sync();
+    // Opening on a stored chat shows its start; only later changes scroll.
+    m_synced = true;
+}
+
+void MessageList::setEmptyState(QWidget *widget)
+{
+    m_empty = widget;
+    widget->setParent(viewport());
+    widget->setVisible(m_entries.isEmpty());
+    relayout();
+}
+
+void MessageList::setBottomMargin(int margin)
+{
+    if (m_bottomMargin == margin)
+        return;
+    m_bottomMargin = margin;
+    relayout();
+}
+
+MessageRow *MessageList::rowAt(qsizetype index) const
+{
+    return index >= 0 && index < m_entries.size() ? m_entries.at(index).row : nullptr;
+}
+
+MessageRow *MessageList::rowFor(const QUuid &id) const
+{
+    return rowAt(m_index.value(id, -1));
+}
+
+QList<MessageRow *> MessageList::madeRows() const
+{
+    QList<MessageRow *> rows;
+    for (const Entry &entry : m_entries) {
+        if (entry.row)
+            rows.append(entry.row);
+    }
+    return rows;
+}
+
+int MessageList::offsetOf(qsizetype index) const
+{
+    return index >= 0 && index < m_offsets.size() ? m_offsets.at(index) : 0;
+}
+
+int MessageList::contentHeight() const
+{
+    if (m_entries.isEmpty())
+        return m_empty ? m_empty->heightForWidth(viewport()->width()) : 0;
+    return m_offsets.last() + m_entries.last().height + bottomInset + 1 + m_bottomMargin;
+}
+
+int MessageList::rowWidth() const
+{
+    return qMax(1, qMin(columnWidth, viewport()->width() - 2 * sideInset));
+}
+
+int MessageList::rowLeft() const
+{
+    return (viewport()->width() - rowWidth()) / 2;
+}
+
+int MessageList::estimate(const Entry &entry) const
+{
+    const ChatMessage &message = *entry.message;
+    const int width = rowWidth();
+    if (message.isAssistant()) {
+        const QByteArray &cards = message.row().cardsData;
+        const int cardCount = cards.size() > 2 ? qMax(1, int(cards.size() / estimatedCardBytes)) : 0;
+        const int lines = estimatedLines(message.text(), qMin(width, MessageRow::assistantTextWidth));
+        return cardCount * (estimatedCardHeight + 10) + lines * estimatedLineHeight;
+    }
+    int height = message.imageNames().isEmpty() ? 0 : userPhotoHeight;
+    const int lines = estimatedLines(message.text(), qMin(width, MessageRow::bubbleWidth) - 32);
+    if (lines > 0)
+        height += lines * estimatedLineHeight + bubblePadding;
+    return height;
+}
+
+void MessageList::recomputeOffsets()
+{
+    m_offsets.resize(m_entries.size());
+    int y = topInset;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        m_offsets[i] = y;
+        y += m_entries.at(i).height + spacing;
+    }
+}
+
+void MessageList::updateRange()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int viewHeight = viewport()->height();
+    bar->setPageStep(viewHeight);
+    bar->setRange(0, qMax(0, contentHeight() - viewHeight));
+}
+
+qsizetype MessageList::firstAt(int y) const
+{
+    // The last row starting at or above y.
+    const auto it = std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), y);
+    return qMax<qsizetype>(0, (it - m_offsets.cbegin()) - 1);
+}
+
+void MessageList::make(qsizetype index)
+{
+    Entry &entry = m_entries[index];
+    if (entry.row)
+        return;
+    auto *row = new MessageRow(entry.message, m_engine, m_host, m_thumbnails, index == m_entries.size() - 1,
+                               viewport());
+    ++m_rowsMade;
+    entry.row = row;
+    const QUuid id = entry.message->id();
+    connect(row, &MessageRow::editProposalRequested, this, &MessageList::editProposalRequested);
+    connect(row, &MessageRow::heightChanged, this, [this, id] {
+        const qsizetype at = m_index.value(id, -1);
+        if (at >= 0 && !m_laying)
+            remeasure(at);
+    });
+    entry.height = row->heightForWidth(rowWidth());
+    entry.measured = true;
+    row->show();
+}
+
+void MessageList::drop(qsizetype index)
+{
+    Entry &entry = m_entries[index];
+    delete entry.row;
+    entry.row = nullptr;
+}
+
+void MessageList::remeasure(qsizetype index)
+{
+    Entry &entry = m_entries[index];
+    const int height = entry.row ? entry.row->heightForWidth(rowWidth()) : estimate(entry);
+    if (height == entry.height)
+        return;
+    const int delta = height - entry.height;
+    // The newest row growing under a list that shows its end (the working
+    // pill's thought panel) keeps the end in sight.
+    const bool followEnd = index == m_entries.size() - 1 && isAtBottom() && m_synced;
+    entry.height = height;
+    recomputeOffsets();
+    updateRange();
+    // A row above the visible area grows or shrinks without moving what is seen.
+    QScrollBar *bar = verticalScrollBar();
+    if (m_offsets.at(index) + qMax(height - delta, 0) <= bar->value() && bar->value() > 0) {
+        m_laying = true;
+        bar->setValue(bar->value() + delta);
+        m_laying = false;
+    }
+    relayout();
+    if (followEnd)
+        scrollToBottom(false);
+}
+
+void MessageList::relayout()
+{
+    if (m_laying)
+        return;
+    m_laying = true;
+    QScrollBar *bar = verticalScrollBar();
+    const int width = rowWidth();
+    if (width != m_measuredWidth) {
+        m_measuredWidth = width;
+        for (Entry &entry : m_entries) {
+            entry.height = entry.row ? entry.row->heightForWidth(width) : estimate(entry);
+            entry.measured = entry.row != nullptr;
+        }
+    }
+
+    const int viewHeight = qMax(1, viewport()->height());
+    for (int pass = 0; pass < 4; ++pass) {
+        recomputeOffsets();
+        updateRange();
+        int value = bar->value();
+        bool changed = false;
+        const int low = value - viewHeight / 2;
+        const int high = value + viewHeight + viewHeight / 2;
+        for (qsizetype i = m_entries.isEmpty() ? 0 : firstAt(low); i < m_entries.size(); ++i) {
+            if (m_offsets.at(i) > high)
+                break;
+            Entry &entry = m_entries[i];
+            if (entry.row)
+                continue;
+            const int before = entry.height;
+            make(i);
+            if (entry.height != before) {
+                changed = true;
+                if (m_offsets.at(i) < value)
+                    value += entry.height - before;
+            }
+        }
+        if (!changed)
+            break;
+        recomputeOffsets();
+        updateRange();
+        bar->setValue(value);
+    }
+
+    // Rows far from the visible area are let go; they are made again on return.
+    const int value = bar->value();
+    const int keepLow = value - 3 * viewHeight;
+    const int keepHigh = value + 4 * viewHeight;
+    const int left = rowLeft();
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        if (!entry.row)
+            continue;
+        const int top = m_offsets.at(i);
+        if (top + entry.height < keepLow || top > keepHigh) {
+            drop(i);
+            continue;
+        }
+        entry.row->setGeometry(left, top - value, width, entry.height);
+    }
+
+    if (m_empty) {
+        m_empty->setVisible(m_entries.isEmpty());
+        if (m_entries.isEmpty()) {
+            const int emptyWidth = viewport()->width();
+            const int height =
+                qMax(m_empty->heightForWidth(emptyWidth), viewport()->height() - m_bottomMargin);
+            m_empty->setGeometry(0, -value, emptyWidth, qMax(height, m_empty->minimumSizeHint().height()));
+        }
+    }
+    m_laying = false;
+}
+
+void MessageList::sync()
+{
+    const QList<ChatMessagePtr> messages = m_engine.messages();
+    const qsizetype before = m_entries.size();
+    const std::optional<ChatMessage::Row> lastBefore =
+        m_entries.isEmpty() ? std::nullopt : std::optional(m_entries.last().seen);
+
+    QHash<QUuid, qsizetype> oldIndex = m_index;
+    QList<Entry> old = std::move(m_entries);
+    m_entries.clear();
+    m_entries.reserve(messages.size());
+    m_index.clear();
+    for (const ChatMessagePtr &message : messages) {
+        Entry entry;
+        const qsizetype at = oldIndex.value(message->id(), -1);
+        if (at >= 0) {
+            Entry &previous = old[at];
+            if (previous.message == message && previous.seen == message->row()) {
+                entry = previous;
+                previous.row = nullptr;
+            }
+        }
+        if (!entry.message) {
+            entry.message = message;
+            entry.seen = message->row();
+            entry.height = estimate(entry);
+        }
+        m_index.insert(message->id(), m_entries.size());
+        m_entries.append(entry);
+    }
+    for (Entry &entry : old)
+        delete entry.row;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).row)
+            m_entries.at(i).row->setIsLast(i == m_entries.size() - 1);
+    }
+    m_laying = false;
+    relayout();
+
+    if (!m_synced || (before == 0 && m_entries.isEmpty()))
+        return;
+    if (m_entries.size() != before) {
+        scrollToBottom(true);
+    } else if (lastBefore && !m_entries.isEmpty()) {
+        const ChatMessage::Row &now = m_entries.last().seen;
+        if (now.id == lastBefore->id && now.cardsData != lastBefore->cardsData)
+            scrollToBottom(true);
+        else if (now.id == lastBefore->id && now.text != lastBefore->text)
+            scrollToBottom(false);
+    }
+}
+
+void MessageList::answerStreamed(const QUuid &id)
+{
+    const qsizetype index = m_index.value(id, -1);
+    if (index < 0)
+        return;
+    Entry &entry = m_entries[index];
+    entry.seen.text = entry.message->text();
+    if (entry.row)
+        entry.row->refreshTail();
+    remeasure(index);
+    if (index == m_entries.size() - 1)
+        scrollToBottom(false);
+}
+
+void MessageList::refreshLast()
+{
+    if (m_entries.isEmpty())
+        return;
+    if (MessageRow *row = m_entries.last().row)
+        row->refreshTail();
+    remeasure(m_entries.size() - 1);
+}
+
+void MessageList::scrollToBottom(bool animated)
+{
+    QScrollBar *bar = verticalScrollBar();
+    m_scroll.stop();
+    if (!animated || Theme::reducedMotion() || !isVisible()) {
+        // The rows near the end are made (and measured) on the way there.
+        for (int pass = 0; pass < 4 && bar->value() != bar->maximum(); ++pass)
+            bar->setValue(bar->maximum());
+        return;
+    }
+    m_scrollFrom = bar->value();
+    const Theme::Motion motion = Theme::motion();
+    m_scroll.setDuration(motion.durationMs * 2);
+    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
+    m_scroll.start();
+}
+
+bool MessageList::isAtBottom() const
+{
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+void MessageList::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void MessageList::scrollContentsBy(int, int)
+{
+    relayout();
+}
+
+void MessageList::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), Theme::background().color());
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "model/chatmessage.h"
+#include "model/proposaldraft.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+#include <QVariantAnimation>
+
+class ChatEngine;
+class MessageRow;
+class PageHost;
+class PhotoThumbnails;
+
+// The conversation as a lazy column: a row widget is made only for the
+// messages in or near the visible area and dropped again once it is far
+// away, so a chat of thousands of messages opens as fast as a short one.
+// Rows not made yet count with an estimated height, replaced by the real one
+// when they are made; a row above the visible area that changes height
+// moves the scroll position with it, so nothing jumps.
+//
+// The column is at most 760 points wide and centred. After the engine
+// reloads, only messages whose stored fields changed are made anew. It
+// scrolls to the end when a message is added or the newest message gains a
+// card (animated) or text (at once), never when it first opens.
+class MessageList : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    static constexpr int columnWidth = 760;
+    static constexpr int sideInset = 28;
+    static constexpr int topInset = 20;
+    static constexpr int bottomInset = 12;
+    static constexpr int spacing = 22;
+
+    MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &thumbnails, QWidget *parent = nullptr);
+
+    // Shown in place of the rows while there are no messages; the list
+    // takes it over.
+    void setEmptyState(QWidget *widget);
+    // Extra room under the last row (the composer floats there).
+    void setBottomMargin(int margin);
+
+    qsizetype count() const { return m_entries.size(); }
+    // The row of a message while it is made, or null.
+    MessageRow *rowAt(qsizetype index) const;
+    MessageRow *rowFor(const QUuid &id) const;
+    // The rows made now, in message order.
+    QList<MessageRow *> madeRows() const;
+    // Where a message's row starts in the content, and the content's height.
+    int offsetOf(qsizetype index) const;
+    int contentHeight() const;
+    // Scrolls so the end of the column is in sight.
+    void scrollToBottom(bool animated);
+    bool isAtBottom() const;
+    // Counts of rows made (tests and the benchmark see the list stay lazy).
+    int rowsMade() const { return m_rowsMade; }
+
+Q_SIGNALS:
+    void editProposalRequested(const ProposalDraft &draft);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Entry
+    {
+        ChatMessagePtr message;
+        ChatMessage::Row seen; // the fields the row was made from
+        int height = 0;
+        bool measured = false;
+        MessageRow *row = nullptr;
+    };
+
+    void sync();
+    void answerStreamed(const QUuid &id);
+    void refreshLast();
+    void relayout();
+    void recomputeOffsets();
+    int estimate(const Entry &entry) const;
+    int rowWidth() const;
+    int rowLeft() const;
+    void make(qsizetype index);
+    void drop(qsizetype index);
+    void remeasure(qsizetype index);
+    void updateRange();
+    qsizetype firstAt(int y) const;
+
+    ChatEngine &m_engine;
+    PageHost &m_host;
+    PhotoThumbnails &m_thumbnails;
+    QList<Entry> m_entries;
+    QList<int> m_offsets;
+    QHash<QUuid, qsizetype> m_index;
+    QPointer<QWidget> m_empty;
+    int m_bottomMargin = 0;
+    int m_measuredWidth = -1;
+    bool m_laying = false;
+    bool m_synced = false;
+    int m_rowsMade = 0;
+    QVariantAnimation m_scroll;
+    int m_scrollFrom = 0;
+};

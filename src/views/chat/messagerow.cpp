@@ -1,0 +1,321 @@
+#include "views/chat/messagerow.h"
+
+#include "chat/chatengine.h"
+#include "views/chat/chatcardview.h"
+#include "views/chat/workingpill.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int assistantGap = 10;
+constexpr int userGap = 8;
+constexpr int photoGap = 8;
+constexpr qreal photoRadius = 10;
+constexpr qreal assistantPoints = 14.5;
+constexpr qreal userPoints = 14;
+constexpr int bubblePadAcross = 16;
+constexpr int bubblePadUpDown = 11;
+constexpr qreal bubbleRadius = 18;
+constexpr qreal bubbleTailRadius = 4;
+
+// The height a part takes at a width.
+int heightAt(const QWidget *widget, int width)
+{
+    if (widget->hasHeightForWidth())
+        return qMax(0, widget->heightForWidth(width));
+    return widget->sizeHint().height();
+}
+
+// The width a plain text needs, at most `limit`: its longest line.
+int textWidth(const QLabel *label, int limit)
+{
+    const QFontMetrics fm(label->font());
+    // A long text fills the width whatever its lines; no need to measure it.
+    if (label->text().size() * fm.averageCharWidth() > 4 * limit)
+        return limit;
+    int widest = 0;
+    for (const QStringView line : QStringView(label->text()).split(QLatin1Char('\n'))) {
+        widest = qMax(widest, fm.horizontalAdvance(line.toString()));
+        if (widest >= limit)
+            return limit;
+    }
+    return qMin(limit, widest + 2);
+}
+
+// The bubble's outline: round corners, the bottom right one tucked in.
+QPainterPath bubblePath(const QRectF &r)
+{
+    QPainterPath path;
+    const qreal big = bubbleRadius;
+    const qreal small = bubbleTailRadius;
+    path.moveTo(r.left() + big, r.top());
+    path.lineTo(r.right() - big, r.top());
+    path.arcTo(QRectF(r.right() - 2 * big, r.top(), 2 * big, 2 * big), 90, -90);
+    path.lineTo(r.right(), r.bottom() - small);
+    path.arcTo(QRectF(r.right() - 2 * small, r.bottom() - 2 * small, 2 * small, 2 * small), 0, -90);
+    path.lineTo(r.left() + big, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * big, 2 * big, 2 * big), 270, -90);
+    path.lineTo(r.left(), r.top() + big);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * big, 2 * big), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+PhotoThumbnails::Key photoKey(const QString &name, qreal dpr)
+{
+    PhotoThumbnails::Key key;
+    key.name = name;
+    key.pixelSide = qRound(MessagePhotos::side * dpr);
+    key.pixelRadius = photoRadius * dpr;
+    key.border = Theme::hairline().color();
+    key.borderWidth = Theme::hairlineWidth * dpr;
+    key.devicePixelRatio = dpr;
+    return key;
+}
+
+} // namespace
+
+MessagePhotos::MessagePhotos(const QStringList &names, PhotoThumbnails &thumbnails, QWidget *parent)
+    : QWidget(parent), m_thumbnails(thumbnails)
+{
+    setObjectName(QStringLiteral("messagePhotos"));
+    // A file already gone takes no place; one that fails to decode leaves
+    // when the cache says so.
+    for (const QString &name : names) {
+        const std::optional<QString> path = thumbnails.store().pathFor(name);
+        if (path && QFileInfo::exists(*path))
+            m_names.append(name);
+    }
+    setAccessibleName(m_names.size() == 1 ? QStringLiteral("1 photo")
+                                          : QStringLiteral("%1 photos").arg(m_names.size()));
+    connect(&thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
+        if (m_names.contains(name))
+            update();
+    });
+}
+
+QStringList MessagePhotos::shownNames() const
+{
+    return m_names;
+}
+
+QSize MessagePhotos::sizeHint() const
+{
+    if (m_names.isEmpty())
+        return QSize(0, 0);
+    return QSize(int(m_names.size()) * (side + photoGap) - photoGap, side);
+}
+
+void MessagePhotos::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal dpr = devicePixelRatioF();
+    // Right-aligned, as the row is.
+    qreal x = width() - sizeHint().width();
+    QStringList unreadable;
+    for (const QString &name : m_names) {
+        const QRectF square(x, 0, side, side);
+        QPixmap pixmap;
+        switch (m_thumbnails.lookup(photoKey(name, dpr), &pixmap)) {
+        case PhotoThumbnails::State::Ready:
+            p.drawPixmap(square.topLeft(), pixmap);
+            break;
+        case PhotoThumbnails::State::Loading:
+            p.fillPath(Theme::roundedRect(square, photoRadius), Theme::placeholder().color());
+            Theme::strokeInside(p, square, photoRadius, Theme::hairline());
+            break;
+        case PhotoThumbnails::State::Unavailable:
+            unreadable.append(name);
+            break;
+        }
+        x += side + photoGap;
+    }
+    if (!unreadable.isEmpty()) {
+        for (const QString &name : unreadable)
+            m_names.removeAll(name);
+        updateGeometry();
+        update();
+        if (auto *row = qobject_cast<MessageRow *>(parentWidget()))
+            Q_EMIT row->heightChanged();
+    }
+}
+
+MessageRow::MessageRow(const ChatMessagePtr &message, ChatEngine &engine, PageHost &host,
+                       PhotoThumbnails &thumbnails, bool isLast, QWidget *parent)
+    : QWidget(parent), m_message(message), m_engine(engine), m_isLast(isLast),
+      m_assistant(message->isAssistant())
+{
+    setObjectName(m_assistant ? QStringLiteral("assistantRow") : QStringLiteral("userRow"));
+    if (m_assistant) {
+        for (const ChatCard &card : message->cards()) {
+            auto *view = new ChatCardView(card, message, engine, host, this);
+            connect(view, &ChatCardView::editProposalRequested, this, &MessageRow::editProposalRequested);
+            m_cards.append(view);
+        }
+    } else if (!message->imageNames().isEmpty()) {
+        m_photos = new MessagePhotos(message->imageNames(), thumbnails, this);
+    }
+    connect(&Theme::instance(), &Theme::changed, this, &MessageRow::applyTheme);
+    refreshTail();
+}
+
+void MessageRow::setIsLast(bool last)
+{
+    if (m_isLast == last)
+        return;
+    m_isLast = last;
+    refreshTail();
+}
+
+void MessageRow::refreshTail()
+{
+    const QString text = m_message->text();
+    if (!text.isEmpty()) {
+        delete m_pill;
+        if (!m_text) {
+            m_text = new QLabel(this);
+            m_text->setObjectName(QStringLiteral("messageText"));
+            m_text->setTextFormat(Qt::PlainText);
+            m_text->setWordWrap(true);
+            m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            m_text->setFont(Theme::font(m_assistant ? assistantPoints : userPoints, QFont::Normal,
+                                        Theme::Design::Rounded));
+            m_text->show();
+            applyTheme();
+        }
+        if (m_text->text() != text) {
+            m_text->setText(text);
+            m_textHeightWidth = -1;
+            m_text->setAccessibleName(text);
+        }
+    } else {
+        delete m_text;
+        m_text = nullptr;
+        const bool working = m_assistant && m_isLast && m_engine.isWorking();
+        if (working && !m_pill) {
+            m_pill = new WorkingPill(m_engine.liveThought(), m_engine.liveIsReasoning(), this);
+            m_pill->show();
+        } else if (working) {
+            m_pill->setThought(m_engine.liveThought(), m_engine.liveIsReasoning());
+        } else {
+            delete m_pill;
+        }
+    }
+    arrange(width());
+    update();
+    Q_EMIT heightChanged();
+}
+
+void MessageRow::applyTheme()
+{
+    if (!m_text)
+        return;
+    QPalette palette = m_text->palette();
+    const QColor color = m_assistant ? Theme::textSecondary().color() : Theme::paper().color();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    m_text->setPalette(palette);
+}
+
+int MessageRow::layoutParts(int width, bool apply) const
+{
+    width = qMax(width, 1);
+    int y = 0;
+    const auto step = [&y](int height, int gap) {
+        if (height <= 0)
+            return;
+        if (y > 0)
+            y += gap;
+        y += height;
+    };
+    if (m_assistant) {
+        for (ChatCardView *card : m_cards) {
+            // A card asks for the width it wants; the column gives it up to its own.
+            const int wanted = card->sizeHint().width();
+            const int cardWidth = wanted > 0 ? qMin(width, wanted) : width;
+            const int height = heightAt(card, cardWidth);
+            if (apply)
+                card->setGeometry(0, y > 0 ? y + assistantGap : 0, cardWidth, height);
+            step(height, assistantGap);
+        }
+        if (m_text) {
+            const int w = textWidth(m_text, qMin(width, assistantTextWidth));
+            const int height = textHeight(w);
+            if (apply)
+                m_text->setGeometry(0, y > 0 ? y + assistantGap : 0, w, height);
+            step(height, assistantGap);
+        } else if (m_pill) {
+            const int height = m_pill->heightForWidth(width);
+            if (apply)
+                m_pill->setGeometry(0, y > 0 ? y + assistantGap : 0, width, height);
+            step(height, assistantGap);
+        }
+        return y;
+    }
+    if (m_photos) {
+        const QSize size = m_photos->sizeHint();
+        if (apply)
+            m_photos->setGeometry(qMax(0, width - size.width()), 0, qMin(width, size.width()), size.height());
+        step(size.height(), userGap);
+    }
+    if (m_text) {
+        const int inner = textWidth(m_text, qMin(width, bubbleWidth) - 2 * bubblePadAcross);
+        const int height = textHeight(inner);
+        const int top = y > 0 ? y + userGap : 0;
+        if (apply) {
+            m_text->setGeometry(width - bubblePadAcross - inner, top + bubblePadUpDown, inner, height);
+        }
+        step(height + 2 * bubblePadUpDown, userGap);
+    }
+    return y;
+}
+
+int MessageRow::textHeight(int width) const
+{
+    // Laying a long text out is the costly part of a row; once per text and width.
+    if (width != m_textHeightWidth || m_text->text().size() != m_textHeightLength) {
+        m_textHeightWidth = width;
+        m_textHeightLength = m_text->text().size();
+        m_textHeight = m_text->heightForWidth(width);
+    }
+    return m_textHeight;
+}
+
+int MessageRow::arrange(int width)
+{
+    return layoutParts(width, true);
+}
+
+int MessageRow::heightForWidth(int width) const
+{
+    return layoutParts(width, false);
+}
+
+QSize MessageRow::sizeHint() const
+{
+    return QSize(assistantTextWidth, heightForWidth(qMax(width(), assistantTextWidth)));
+}
+
+void MessageRow::resizeEvent(QResizeEvent *)
+{
+    arrange(width());
+}
+
+void MessageRow::paintEvent(QPaintEvent *)
+{
+    if (m_assistant || !m_text)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect text = m_text->geometry();
+    const QRectF bubble =
+        QRectF(text).adjusted(-bubblePadAcross, -bubblePadUpDown, bubblePadAcross, bubblePadUpDown);
+    p.fillPath(bubblePath(bubble), Theme::ink().color());
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/chatmessage.h"
+#include "model/proposaldraft.h"
+#include "views/chat/workingpill.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class ChatCardView;
+class ChatEngine;
+class PageHost;
+class PhotoThumbnails;
+class QLabel;
+
+// The user's photos above a message: 112-point squares from the photo
+// cache, in stored order; a photo whose file is gone takes no place.
+class MessagePhotos : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int side = 112;
+    MessagePhotos(const QStringList &names, PhotoThumbnails &thumbnails, QWidget *parent = nullptr);
+
+    // The names shown (those whose file exists and reads as a photo so far).
+    QStringList shownNames() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList m_names;
+    PhotoThumbnails &m_thumbnails;
+};
+
+// One message of the chat. The assistant's, at the left: its cards, then its
+// text or, under the newest message while a reply is worked out, the
+// working pill. The user's, at the right: the photos, then the text in an
+// ink bubble. Texts are plain and selectable. The row keeps no state of its
+// own: the list makes it anew when its message changes, and asks it to
+// refresh its text while the answer streams.
+class MessageRow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int assistantTextWidth = 560;
+    static constexpr int bubbleWidth = 520;
+
+    MessageRow(const ChatMessagePtr &message, ChatEngine &engine, PageHost &host, PhotoThumbnails &thumbnails,
+               bool isLast, QWidget *parent = nullptr);
+
+    const ChatMessagePtr &message() const { return m_message; }
+    bool isLast() const { return m_isLast; }
+    void setIsLast(bool last);
+    // Reads the message's text and the engine's working state again.
+    void refreshTail();
+
+    QList<ChatCardView *> cards() const { return m_cards; }
+    // The text shown, or null when there is none.
+    QLabel *textLabel() const { return m_text; }
+    WorkingPill *workingPill() const { return m_pill; }
+    MessagePhotos *photos() const { return m_photos; }
+
+    // Lays the parts out at this width; gives the height they take.
+    int arrange(int width);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void editProposalRequested(const ProposalDraft &draft);
+    // The row's height at its width may have changed.
+    void heightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int layoutParts(int width, bool apply) const;
+    int textHeight(int width) const;
+    void applyTheme();
+
+    ChatMessagePtr m_message;
+    ChatEngine &m_engine;
+    bool m_isLast;
+    bool m_assistant;
+    QList<ChatCardView *> m_cards;
+    MessagePhotos *m_photos = nullptr;
+    QLabel *m_text = nullptr;
+    QPointer<WorkingPill> m_pill;
+    mutable int m_textHeightWidth = -1;
+    mutable qsizetype m_textHeightLength = -1;
+    mutable int m_textHeight = 0;
+};

@@ -1,0 +1,90 @@
+#include "views/chat/palettepopover.h"
+
+#include "views/chat/swatchbutton.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int inset = 12;
+constexpr int gap = 8;
+constexpr int columns = 8;
+constexpr int cellSide = 26;
+constexpr int cellSpacing = 6;
+constexpr int offsetBelow = 6;
+} // namespace
+
+PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : QFrame(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("palettePopover"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAccessibleName(QStringLiteral("Pick the colour you see"));
+    setFrameShape(QFrame::NoFrame);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(inset, inset, inset, inset);
+    column->setSpacing(gap);
+    auto *title = new TextBlock(QStringLiteral("Pick the colour you see"), Theme::font(12, QFont::Bold),
+                                Theme::text(), this);
+    title->setObjectName(QStringLiteral("paletteTitle"));
+    title->setSingleLine(true);
+    column->addWidget(title);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(cellSpacing);
+    grid->setVerticalSpacing(cellSpacing);
+    const QList<PaletteOption> &palette = PaletteOption::all();
+    for (int k = 0; k < palette.size(); ++k) {
+        const PaletteOption option = palette.at(k);
+        auto *cell = new SwatchButton(option.hex, cellSide, 1, Theme::hairline(), this);
+        cell->setObjectName(QStringLiteral("paletteCell_") + option.hex.mid(1));
+        cell->setToolTip(option.name.toHtmlEscaped());
+        cell->setAccessibleName(option.name);
+        connect(cell, &QAbstractButton::clicked, this, [this, option] { Q_EMIT picked(option); });
+        grid->addWidget(cell, k / columns, k % columns);
+    }
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addStretch(1);
+    gridRow->addLayout(grid);
+    gridRow->addStretch(1);
+    column->addLayout(gridRow);
+
+    if (offersRemove) {
+        auto *remove = new GlassButton(QStringLiteral("Remove this colour"), this);
+        remove->setObjectName(QStringLiteral("paletteRemove"));
+        remove->setSmall(true);
+        connect(remove, &QAbstractButton::clicked, this, &PalettePopover::removeRequested);
+        column->addWidget(remove, 0, Qt::AlignLeft);
+    }
+}
+
+void PalettePopover::popUp(QWidget *anchor)
+{
+    adjustSize();
+    move(anchor->mapToGlobal(QPoint(0, anchor->height() + offsetBelow)));
+    show();
+    if (auto *first = findChild<SwatchButton *>())
+        first->setFocus(Qt::PopupFocusReason);
+}
+
+void PalettePopover::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void PalettePopover::paintEvent(QPaintEvent *)
+{
+    // A popup has no compositor to round its corners against, so the
+    // rectangle itself is the surface; the hairline gives it its edge.
+    QPainter p(this);
+    p.fillRect(rect(), Theme::surface().color());
+    Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
+}

@@ -1,0 +1,197 @@
+#include "views/chat/photointake.h"
+
+#include "model/imagestore.h"
+#include "model/incomingphotos.h"
+#include "readers/linkreader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QSaveFile>
+
+namespace photointake {
+
+namespace {
+
+ImageCheck check(QIODevice *device)
+{
+    QImageReader reader(device);
+    if (!reader.canRead())
+        return ImageCheck::NotImage;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return ImageCheck::NotImage;
+    if (qint64(size.width()) * size.height() > LinkReader::photoPixelLimit)
+        return ImageCheck::TooLarge;
+    return ImageCheck::Image;
+}
+
+// The pasted item's encoded data: the first image format it offers.
+QByteArray imageData(const QMimeData &data)
+{
+    for (const QString &format : data.formats()) {
+        if (format.startsWith(QLatin1String("image/"))) {
+            QByteArray bytes = data.data(format);
+            if (!bytes.isEmpty())
+                return bytes;
+        }
+    }
+    return {};
+}
+
+void keep(Outcome &outcome, const QString &path, ImageCheck result)
+{
+    if (result == ImageCheck::Image)
+        outcome.added.append(path);
+    else if (result == ImageCheck::TooLarge)
+        outcome.tooLarge = true;
+}
+
+} // namespace
+
+ImageCheck checkImageFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return ImageCheck::NotImage;
+    if (info.size() > ImageStore::MaxFileBytes)
+        return ImageCheck::TooLarge;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImageCheck::NotImage;
+    return check(&file);
+}
+
+ImageCheck checkImageData(const QByteArray &data)
+{
+    if (data.size() > ImageStore::MaxFileBytes)
+        return ImageCheck::TooLarge;
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return check(&buffer);
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("That picture is too large to read.");
+}
+
+QStringList fitting(const QStringList &incoming, qsizetype waiting)
+{
+    const qsizetype room = qMax<qsizetype>(0, limit - waiting);
+    return incoming.first(qMin(room, incoming.size()));
+}
+
+Outcome chosen(const QStringList &paths, qsizetype waiting)
+{
+    Outcome outcome;
+    for (const QString &path : paths)
+        keep(outcome, path, checkImageFile(path));
+    outcome.accepted = !outcome.added.isEmpty();
+    outcome.added = fitting(outcome.added, waiting);
+    return outcome;
+}
+
+Outcome drop(const QList<QUrl> &urls, qsizetype waiting, bool canSeePhotos)
+{
+    if (!canSeePhotos)
+        return {};
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return chosen(paths, waiting);
+}
+
+Outcome paste(const QMimeData &data, qsizetype waiting, bool canSeePhotos)
+{
+    Outcome outcome;
+    if (!canSeePhotos)
+        return outcome;
+    if (data.hasUrls()) {
+        QList<QUrl> urls = data.urls();
+        urls = urls.first(qMin<qsizetype>(limit, urls.size()));
+        for (const QUrl &url : urls) {
+            if (url.isLocalFile())
+                keep(outcome, url.toLocalFile(), checkImageFile(url.toLocalFile()));
+        }
+    } else if (imageData(data).isEmpty() && data.hasImage()) {
+        // An image handed over already decoded (by this application).
+        const QImage image = qvariant_cast<QImage>(data.imageData());
+        if (qint64(image.width()) * image.height() > LinkReader::photoPixelLimit) {
+            outcome.tooLarge = true;
+        } else if (!image.isNull() && waiting < limit) {
+            const QString path = writePng(image);
+            if (!path.isEmpty())
+                outcome.added.append(path);
+        } else if (!image.isNull()) {
+            outcome.accepted = true;
+        }
+    } else {
+        const QByteArray bytes = imageData(data);
+        const ImageCheck result = bytes.isEmpty() ? ImageCheck::NotImage : checkImageData(bytes);
+        if (result == ImageCheck::Image && waiting < limit) {
+            const QString path = writePastedImage(bytes);
+            if (!path.isEmpty())
+                outcome.added.append(path);
+        } else if (result == ImageCheck::TooLarge) {
+            outcome.tooLarge = true;
+        } else if (result == ImageCheck::Image) {
+            outcome.accepted = true;
+        }
+    }
+    outcome.accepted = outcome.accepted || !outcome.added.isEmpty();
+    outcome.added = fitting(outcome.added, waiting);
+    return outcome;
+}
+
+bool pasteHasPhotos(const QMimeData &data)
+{
+    if (data.hasUrls()) {
+        for (const QUrl &url : data.urls()) {
+            if (url.isLocalFile() && checkImageFile(url.toLocalFile()) != ImageCheck::NotImage)
+                return true;
+        }
+        return false;
+    }
+    return !imageData(data).isEmpty() || data.hasImage();
+}
+
+QString writePastedImage(const QByteArray &encoded)
+{
+    QByteArray copy = encoded;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return {};
+    return writePng(image);
+}
+
+QString writePng(const QImage &image)
+{
+    const QString path = IncomingPhotos::newFilePath(QStringLiteral(".png"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image) || !file.commit())
+        return {};
+    return path;
+}
+
+void discard(const QString &path)
+{
+    if (IncomingPhotos::isIncoming(path))
+        QFile::remove(path);
+}
+
+} // namespace photointake

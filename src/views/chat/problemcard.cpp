@@ -1,0 +1,45 @@
+#include "views/chat/problemcard.h"
+
+#include "views/chat/cardparts.h"
+#include "views/shared/textblock.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int inset = 14;
+constexpr int gap = 10;
+constexpr int columnGap = 3;
+constexpr qreal radius = 10;
+constexpr qreal detailLineSpacing = 2;
+} // namespace
+
+ProblemCard::ProblemCard(const ChatCard::Problem &problem, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("problemCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(problem.title);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(inset, inset, inset, inset);
+    row->setSpacing(gap);
+    row->addWidget(
+        new cardparts::SymbolView(QStringLiteral("link.badge.plus"), 13, Theme::peachStrong(), this), 0,
+        Qt::AlignTop);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(columnGap);
+    auto *title = cardparts::text(problem.title, 13, QFont::Bold, Theme::text(), this);
+    title->setObjectName(QStringLiteral("problemTitle"));
+    column->addWidget(title);
+    auto *detail = cardparts::paragraph(problem.detail, 12.5, Theme::textMuted(), detailLineSpacing, 0, this);
+    detail->setObjectName(QStringLiteral("problemDetail"));
+    column->addWidget(detail);
+    row->addLayout(column, 1);
+}
+
+void ProblemCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    cardparts::paintFlat(p, QRectF(rect()), Theme::peachWash(), radius, Theme::peachLine());
+}

@@ -1,0 +1,255 @@
+#include "views/chat/proposalcard.h"
+
+#include "chat/chatengine.h"
+#include "views/chat/cardparts.h"
+#include "views/chat/cardphoto.h"
+#include "views/chat/palettepopover.h"
+#include "views/chat/proposaltexts.h"
+#include "views/chat/swatchbutton.h"
+#include "views/shared/chip.h"
+#include "views/shared/flowlayout.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/textblock.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int inset = 14;
+constexpr int gap = 12;
+constexpr int headGap = 12;
+constexpr int headColumnGap = 3;
+constexpr int factGap = 4;
+constexpr int swatchGap = 6;
+constexpr int chipGap = 6;
+constexpr int buttonGap = 8;
+constexpr qreal radius = 14;
+constexpr qreal addedOpacity = 0.78;
+constexpr int pictureSide = 64;
+constexpr int photoHeight = 76;
+constexpr qreal pictureRadius = 6;
+constexpr qreal swatchSide = 22;
+constexpr qreal mainSwatchBorder = 2;
+} // namespace
+
+bool ProposalCard::isAdded(const std::optional<QUuid> &added, const ChatEngine &engine)
+{
+    return added && engine.garment(*added) != nullptr;
+}
+
+ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added, ChatEngine &engine,
+                           QWidget *parent)
+    : QWidget(parent), m_draft(draft), m_engine(engine), m_isAdded(isAdded(added, engine))
+{
+    setObjectName(QStringLiteral("proposalCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(draft.name);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
+    column->setSpacing(gap);
+
+    // Head: picture, eyebrow, name and facts, origin badge.
+    auto *head = new QHBoxLayout;
+    head->setSpacing(headGap);
+    const bool photo = CardPhoto::photoExists(draft.imageName, PhotoThumbnails::shared());
+    auto *picture = new CardPhoto(photo ? draft.imageName : std::nullopt,
+                                  QSize(pictureSide, photo ? photoHeight : pictureSide), pictureRadius,
+                                  CardPhoto::Fallback::Glyph, this);
+    picture->setObjectName(QStringLiteral("proposalPicture"));
+    picture->setGlyph(draft.category, draft.colors);
+    picture->setBordered(true);
+    head->addWidget(picture, 0, Qt::AlignTop);
+
+    auto *about = new QVBoxLayout;
+    about->setSpacing(headColumnGap);
+    auto *eyebrow = cardparts::capsLine(proposaltexts::eyebrow(m_isAdded, draft.category), 9.5, QFont::Normal,
+                                        0.4, Theme::textMuted(), this);
+    eyebrow->setObjectName(QStringLiteral("proposalEyebrow"));
+    about->addWidget(eyebrow);
+    auto *name = cardparts::text(draft.name, 15, QFont::Bold, Theme::text(), this);
+    name->setObjectName(QStringLiteral("proposalName"));
+    about->addWidget(name);
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(factGap);
+    const QList<proposaltexts::Fact> shownFacts = proposaltexts::facts(draft);
+    for (int i = 0; i < shownFacts.size(); ++i) {
+        if (i > 0) {
+            auto *dot =
+                cardparts::text(QStringLiteral("\u00b7"), 12, QFont::Normal, Theme::textFaint(), this);
+            dot->setSingleLine(true);
+            // Its own width, not a text block's least width (two ellipses).
+            dot->setFixedWidth(dot->sizeHint().width());
+            facts->addWidget(dot);
+        }
+        const proposaltexts::Fact &fact = shownFacts.at(i);
+        auto *text = cardparts::text(fact.text, 12, QFont::Normal,
+                                     fact.missing ? Theme::peachStrong() : Theme::textMuted(), this);
+        text->setObjectName(QStringLiteral("proposalFact%1").arg(i));
+        text->setSingleLine(true);
+        text->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        facts->addWidget(text);
+    }
+    facts->addStretch(1);
+    about->addLayout(facts);
+    // Top-aligned by a stretch below, so a name that wraps keeps its height.
+    about->addStretch(1);
+    head->addLayout(about, 1);
+
+    const proposaltexts::OriginBadge badge = proposaltexts::originBadge(draft.origin);
+    auto *origin = new Chip(badge.text, badge.tone, false, this);
+    origin->setObjectName(QStringLiteral("proposalOrigin"));
+    head->addWidget(origin, 0, Qt::AlignTop);
+    column->addLayout(head);
+
+    // Colours: each swatch opens the palette for its colour while proposed.
+    auto *colours = new QHBoxLayout;
+    colours->setSpacing(swatchGap);
+    auto *coloursLabel =
+        cardparts::text(QStringLiteral("Colours"), 11, QFont::DemiBold, Theme::textMuted(), this);
+    coloursLabel->setSingleLine(true);
+    colours->addWidget(coloursLabel, 0, Qt::AlignVCenter);
+    for (int i = 0; i < draft.colors.size(); ++i) {
+        const bool main = i == 0;
+        auto *swatch = new SwatchButton(draft.colors.at(i), swatchSide, main ? mainSwatchBorder : 1,
+                                        main ? Theme::ink() : Theme::hairlineStrong(), this);
+        swatch->setObjectName(QStringLiteral("proposalSwatch%1").arg(i));
+        const QString tip = proposaltexts::swatchToolTip(draft.colors, i);
+        swatch->setToolTip(tip.toHtmlEscaped());
+        swatch->setAccessibleName(tip);
+        swatch->setEnabled(!m_isAdded);
+        connect(swatch, &QAbstractButton::clicked, this, [this, i, swatch] { openPalette(i, swatch); });
+        colours->addWidget(swatch, 0, Qt::AlignVCenter);
+    }
+    if (!m_isAdded) {
+        auto *hint =
+            cardparts::text(QStringLiteral("tap to fix"), 11, QFont::Normal, Theme::textFaint(), this);
+        hint->setObjectName(QStringLiteral("proposalTapToFix"));
+        hint->setSingleLine(true);
+        colours->addWidget(hint, 0, Qt::AlignVCenter);
+    }
+    colours->addStretch(1);
+    column->addLayout(colours);
+
+    if (!draft.tags.isEmpty() || !draft.seasons.isEmpty()) {
+        auto *chips = new QWidget(this);
+        chips->setObjectName(QStringLiteral("proposalChips"));
+        auto *flow = new FlowLayout(chips, chipGap);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const QString &tag : draft.tags)
+            flow->addWidget(new Chip(tag, Tone::Sage, false, chips));
+        if (!draft.seasons.isEmpty())
+            flow->addWidget(
+                new Chip(draft.seasons.join(QStringLiteral(" \u00b7 ")), Tone::Honey, false, chips));
+        column->addWidget(chips);
+    }
+
+    if (draft.notes && !draft.notes->isEmpty()) {
+        auto *notes = cardparts::paragraph(*draft.notes, 12, Theme::textMuted(), 0, 0, this);
+        notes->setObjectName(QStringLiteral("proposalNotes"));
+        column->addWidget(notes);
+    }
+
+    if (!m_isAdded) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(buttonGap);
+        auto *addButton = new GlassButton(QStringLiteral("Add to closet"), Theme::accent(), this);
+        addButton->setObjectName(QStringLiteral("proposalAdd"));
+        addButton->setAccessibleDescription(draft.name);
+        addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(addButton, &QAbstractButton::clicked, this, &ProposalCard::add);
+        buttons->addWidget(addButton, 1);
+        auto *edit = new GlassButton(QStringLiteral("Edit"), this);
+        edit->setObjectName(QStringLiteral("proposalEdit"));
+        edit->setAccessibleDescription(draft.name);
+        connect(edit, &QAbstractButton::clicked, this, [this] { Q_EMIT editRequested(m_draft); });
+        buttons->addWidget(edit);
+        column->addLayout(buttons);
+    } else {
+        m_dim = new QGraphicsOpacityEffect(this);
+        m_dim->setOpacity(addedOpacity);
+        setGraphicsEffect(m_dim);
+    }
+}
+
+void ProposalCard::openPalette(int index, QWidget *anchor)
+{
+    if (m_isAdded || index < 0 || index >= m_draft.colors.size())
+        return;
+    closePalette();
+    m_swatchPicker = index;
+    auto *popover = new PalettePopover(proposaltexts::canRemoveColour(m_draft), this);
+    connect(popover, &PalettePopover::picked, this,
+            [this, index](const PaletteOption &option) { pick(index, option.hex); });
+    connect(popover, &PalettePopover::removeRequested, this, [this, index] { removeColour(index); });
+    popover->installEventFilter(this);
+    m_palette = popover;
+    popover->popUp(anchor);
+}
+
+void ProposalCard::closePalette()
+{
+    m_swatchPicker.reset();
+    if (!m_palette)
+        return;
+    m_closingPalette = true;
+    PalettePopover *popover = m_palette;
+    m_palette = nullptr;
+    popover->close();
+    m_closingPalette = false;
+}
+
+bool ProposalCard::eventFilter(QObject *watched, QEvent *event)
+{
+    // Dismissed from outside (a click elsewhere, Escape): no colour is open.
+    if (event->type() == QEvent::Hide && watched == m_palette.data() && !m_closingPalette) {
+        m_palette = nullptr;
+        m_swatchPicker.reset();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProposalCard::pick(int index, const QString &hex)
+{
+    const ProposalDraft changed = proposaltexts::replaceColour(m_draft, index, hex);
+    ChatEngine &engine = m_engine;
+    closePalette();
+    // The engine rewrites the stored card and reloads, which may replace
+    // this card: nothing of it is touched after the call.
+    engine.updateProposal(changed);
+}
+
+void ProposalCard::removeColour(int index)
+{
+    const std::optional<ProposalDraft> changed = proposaltexts::removeColour(m_draft, index);
+    ChatEngine &engine = m_engine;
+    closePalette();
+    if (changed)
+        engine.updateProposal(*changed);
+}
+
+void ProposalCard::add()
+{
+    // Off at once, so a second click cannot add the piece twice; the
+    // reloaded card (added) has no buttons at all.
+    QPointer<QWidget> button = findChild<QWidget *>(QStringLiteral("proposalAdd"));
+    if (button)
+        button->setEnabled(false);
+    const ProposalDraft draft = m_draft;
+    ChatEngine &engine = m_engine;
+    const GarmentPtr piece = engine.addProposal(draft);
+    // Nothing was stored (the card could not be written): the button is
+    // offered again, if the card is still there.
+    if (!piece && button)
+        button->setEnabled(true);
+}
+
+void ProposalCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    cardparts::paintRaised(p, cardparts::surfaceRect(*this), Theme::background(), radius);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/proposaldraft.h"
+#include "views/chat/palettepopover.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+
+class ChatEngine;
+class QGraphicsOpacityEffect;
+
+// A piece the chat proposes: picture, category, name, fabric, brand, cost,
+// colours, tags, seasons, notes and where it came from. While proposed, a
+// colour can be fixed from the named palette, the draft opened in the add
+// form ("Edit") or stored ("Add to closet"); once its piece is in the
+// closet the card is dimmed and offers nothing. It stores nothing itself:
+// every change goes through the engine.
+//
+// Object names: "proposalCard", "proposalEyebrow", "proposalName",
+// "proposalFact0".., "proposalOrigin", "proposalSwatch0"..,
+// "proposalTapToFix", "proposalChips", "proposalNotes", "proposalAdd",
+// "proposalEdit"; the palette is a PalettePopover.
+class ProposalCard : public QWidget
+{
+    Q_OBJECT
+public:
+    ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added, ChatEngine &engine,
+                 QWidget *parent = nullptr);
+
+    const ProposalDraft &draft() const { return m_draft; }
+    // The piece saved from this proposal is in the closet now.
+    bool isAdded() const { return m_isAdded; }
+    // The colour whose palette is open.
+    std::optional<int> swatchPicker() const { return m_swatchPicker; }
+    PalettePopover *palette() const { return m_palette; }
+
+    static bool isAdded(const std::optional<QUuid> &added, const ChatEngine &engine);
+
+Q_SIGNALS:
+    // "Edit": the chat page opens the add form with the draft.
+    void editRequested(const ProposalDraft &draft);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openPalette(int index, QWidget *anchor);
+    void closePalette();
+    void pick(int index, const QString &hex);
+    void removeColour(int index);
+    void add();
+
+    ProposalDraft m_draft;
+    ChatEngine &m_engine;
+    bool m_isAdded = false;
+    std::optional<int> m_swatchPicker;
+    QPointer<PalettePopover> m_palette;
+    bool m_closingPalette = false;
+    QGraphicsOpacityEffect *m_dim = nullptr;
+};

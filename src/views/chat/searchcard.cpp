@@ -1,0 +1,126 @@
+#include "views/chat/searchcard.h"
+
+#include "views/chat/cardtexts.h"
+#include "views/chat/linkopener.h"
+#include "views/shared/textblock.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int inset = 14;
+constexpr int gap = 10;
+constexpr int headerGap = 7;
+constexpr int hitGap = 10;
+constexpr int hitColumnGap = 2;
+constexpr int numberWidth = 14;
+constexpr qreal radius = 12;
+constexpr qreal hitRadius = 6;
+
+// A hairline across the card between two hits.
+class Rule : public QWidget
+{
+public:
+    explicit Rule(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("searchRule"));
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Theme::hairline().color());
+    }
+};
+} // namespace
+
+SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
+    : RowButton(parent), m_destination(cardtexts::webDestination(hit.url, cardtexts::searchHome()))
+{
+    setObjectName(QStringLiteral("searchHit%1").arg(number));
+    setOutlineRadius(hitRadius);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setToolTip(Qt::convertFromPlainText(hit.url));
+    setAccessibleName(hit.title);
+    setAccessibleDescription(hit.host);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(hitGap);
+    QFont numberFont = Theme::font(11, QFont::Bold, Theme::Design::Mono);
+    auto *numberText = new TextBlock(QString::number(number), numberFont, Theme::textFaint(), this);
+    numberText->setObjectName(QStringLiteral("searchHitNumber"));
+    numberText->setSingleLine(true);
+    numberText->setAlignment(Qt::AlignRight);
+    numberText->setFixedWidth(numberWidth);
+    row->addWidget(numberText, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(hitColumnGap);
+    auto *title = cardparts::text(hit.title, 13, QFont::Bold, Theme::text(), this);
+    title->setObjectName(QStringLiteral("searchHitTitle"));
+    title->setSingleLine(true);
+    column->addWidget(title);
+    auto *host = cardparts::capsLine(hit.host, 9.5, QFont::Normal, 0.4, Theme::textMuted(), this);
+    host->setObjectName(QStringLiteral("searchHitHost"));
+    column->addWidget(host);
+    if (!hit.snippet.isEmpty()) {
+        auto *snippet = cardparts::paragraph(hit.snippet, 12, Theme::textMuted(), 0, 2, this);
+        snippet->setObjectName(QStringLiteral("searchHitSnippet"));
+        column->addWidget(snippet);
+    }
+    row->addLayout(column, 1);
+    row->addWidget(new cardparts::SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this),
+                   0, Qt::AlignTop);
+
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        adopt(child);
+    connect(this, &QAbstractButton::clicked, this, [this] { linkopener::open(m_destination); });
+}
+
+SearchCard::SearchCard(const ChatCard::Search &search, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("searchCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    const QString header = cardtexts::searchHeader(search.query);
+    setAccessibleName(header);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
+    column->setSpacing(gap);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(headerGap);
+    head->addWidget(
+        new cardparts::SymbolView(QStringLiteral("magnifyingglass"), 11, Theme::denimDeep(), this), 0,
+        Qt::AlignVCenter);
+    // Already in capitals; capsLine keeps it so.
+    auto *headerText = cardparts::capsLine(header, 10, QFont::Bold, 0.5, Theme::textMuted(), this);
+    headerText->setObjectName(QStringLiteral("searchHeader"));
+    head->addWidget(headerText, 1, Qt::AlignVCenter);
+    column->addLayout(head);
+
+    if (search.hits.isEmpty()) {
+        auto *none =
+            cardparts::text(QStringLiteral("No results."), 12.5, QFont::Normal, Theme::textMuted(), this);
+        none->setObjectName(QStringLiteral("searchNoResults"));
+        column->addWidget(none);
+        return;
+    }
+    for (int i = 0; i < search.hits.size(); ++i) {
+        if (i > 0)
+            column->addWidget(new Rule(this));
+        column->addWidget(new SearchHitRow(search.hits.at(i), i + 1, this));
+    }
+}
+
+void SearchCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    cardparts::paintRaised(p, cardparts::surfaceRect(*this), Theme::surface(), radius);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/chatcard.h"
+#include "views/chat/cardparts.h"
+
+#include <QUrl>
+
+// A web search: the engine's name and the query, then the hits, numbered
+// and ruled apart; each hit opens its page in the browser (an address that
+// is no web page opens the search engine's home page instead).
+class SearchCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SearchCard(const ChatCard::Search &search, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// One hit of a search card: its number, title, host and snippet.
+class SearchHitRow : public cardparts::RowButton
+{
+    Q_OBJECT
+public:
+    SearchHitRow(const SearchHit &hit, int number, QWidget *parent = nullptr);
+    QUrl destination() const { return m_destination; }
+
+private:
+    QUrl m_destination;
+};

@@ -1,0 +1,66 @@
+#include "views/chat/swatchbutton.h"
+
+#include "views/chat/cardparts.h"
+#include "views/shared/hexcolor.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+constexpr qreal swatchRadius = 6;
+} // namespace
+
+SwatchButton::SwatchButton(const QString &hex, qreal side, qreal borderWidth, const ThemeColor &border,
+                           QWidget *parent)
+    : QAbstractButton(parent), m_hex(hex), m_side(side), m_borderWidth(borderWidth), m_border(border)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SwatchButton::sizeHint() const
+{
+    const int side = qCeil(m_side);
+    return QSize(side, side);
+}
+
+void SwatchButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAbstractButton::changeEvent(event);
+}
+
+void SwatchButton::focusInEvent(QFocusEvent *event)
+{
+    m_focusRing = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void SwatchButton::keyPressEvent(QKeyEvent *event)
+{
+    if (cardparts::isActivationKey(event->key()) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void SwatchButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, m_side, m_side);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colorFromHex(m_hex));
+    p.drawPath(Theme::roundedRect(r, swatchRadius));
+    Theme::strokeInside(p, r, swatchRadius, m_border.color(), m_borderWidth);
+    if (isDown()) {
+        p.setBrush(Theme::text().at(0.12));
+        p.drawPath(Theme::roundedRect(r, swatchRadius));
+    }
+    if (hasFocus() && m_focusRing)
+        Theme::paintFocusRing(p, r, swatchRadius);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "views/shared/theme.h"
+
+#include <QAbstractButton>
+#include <optional>
+
+// A colour as a small rounded square button: the proposal card's colours and
+// the cells of its palette. The colour text is read leniently (an unreadable
+// one is mid grey); the border is drawn inside the edge.
+class SwatchButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    SwatchButton(const QString &hex, qreal side, qreal borderWidth, const ThemeColor &border,
+                 QWidget *parent = nullptr);
+
+    QString hex() const { return m_hex; }
+    qreal borderWidth() const { return m_borderWidth; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    QString m_hex;
+    qreal m_side;
+    qreal m_borderWidth;
+    ThemeColor m_border;
+    // The ring shows for focus the keyboard moved here, not for the focus
+    // a popup hands its first cell.
+    bool m_focusRing = false;
+};

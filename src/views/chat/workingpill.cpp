@@ -1,0 +1,179 @@
+#include "views/chat/workingpill.h"
+
+#include "views/shared/eyebrow.h"
+#include "views/shared/theme.h"
+#include "views/shared/thoughtlines.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qreal labelPoints = 12.5;
+constexpr qreal markSide = 14;
+constexpr qreal markLine = 2;
+constexpr qreal pillPadAcross = 12;
+constexpr qreal pillPadUpDown = 7;
+constexpr qreal pillGap = 10;
+constexpr int gap = 8;
+constexpr int panelPadAcross = 18;
+constexpr int panelPadUpDown = 14;
+constexpr int turnMs = 900;
+constexpr int thoughtRows = 3;
+constexpr qreal thoughtPoints = 13;
+constexpr int thoughtChars = 140;
+
+// The surface behind the live thought.
+class ThoughtPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface(),
+                                  Theme::Radius::card);
+    }
+};
+
+} // namespace
+
+WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("workingPill"));
+    setAccessibleName(QStringLiteral("Working"));
+    m_panel = new ThoughtPanel(this);
+    m_panel->setObjectName(QStringLiteral("workingThought"));
+    m_heading = new Eyebrow(QString(), Theme::peachDeep(), m_panel);
+    m_lines = new ThoughtLines(QString(), thoughtRows, thoughtPoints, thoughtChars, m_panel);
+    m_turn.setStartValue(0.0);
+    m_turn.setEndValue(360.0);
+    m_turn.setDuration(turnMs);
+    m_turn.setLoopCount(-1);
+    connect(&m_turn, &QVariantAnimation::valueChanged, this, [this] { update(pillRect().toAlignedRect()); });
+    setThought(thought, reasoning);
+}
+
+QString WorkingPill::labelFor(const QString &thought, bool reasoning)
+{
+    return !thought.isEmpty() && !reasoning ? QStringLiteral("Writing…") : QStringLiteral("Thinking…");
+}
+
+QString WorkingPill::headingFor(bool reasoning)
+{
+    return reasoning ? QStringLiteral("Thinking") : QStringLiteral("Writing it up");
+}
+
+void WorkingPill::setThought(const QString &thought, bool reasoning)
+{
+    const bool hadPanel = hasPanel();
+    m_thought = thought;
+    m_reasoning = reasoning;
+    m_heading->setEyebrowText(headingFor(reasoning));
+    m_lines->setText(thought);
+    m_panel->setVisible(hasPanel());
+    setAccessibleDescription(label());
+    if (hadPanel != hasPanel())
+        updateGeometry();
+    place();
+    update();
+}
+
+QString WorkingPill::label() const
+{
+    return labelFor(m_thought, m_reasoning);
+}
+
+QString WorkingPill::panelHeading() const
+{
+    return hasPanel() ? headingFor(m_reasoning) : QString();
+}
+
+bool WorkingPill::hasPanel() const
+{
+    return !m_thought.isEmpty();
+}
+
+QRectF WorkingPill::pillRect() const
+{
+    const QFontMetricsF fm(Theme::font(labelPoints, QFont::DemiBold));
+    const qreal height = qMax(fm.height(), markSide) + 2 * pillPadUpDown;
+    const qreal width = 2 * pillPadAcross + markSide + pillGap + fm.horizontalAdvance(label());
+    return QRectF(0, 0, std::ceil(width), std::ceil(height));
+}
+
+QRect WorkingPill::panelRect(int width) const
+{
+    const int top = int(pillRect().height()) + gap;
+    const int height =
+        2 * panelPadUpDown + m_heading->sizeHint().height() + gap + m_lines->sizeHint().height();
+    return QRect(0, top, width, height);
+}
+
+int WorkingPill::heightForWidth(int width) const
+{
+    if (!hasPanel())
+        return int(pillRect().height());
+    return panelRect(width).bottom() + 1;
+}
+
+QSize WorkingPill::sizeHint() const
+{
+    return QSize(int(pillRect().width()), heightForWidth(qMax(width(), 400)));
+}
+
+void WorkingPill::place()
+{
+    if (!hasPanel())
+        return;
+    const QRect panel = panelRect(width());
+    m_panel->setGeometry(panel);
+    const int inner = qMax(0, panel.width() - 2 * panelPadAcross);
+    const int headingHeight = m_heading->sizeHint().height();
+    m_heading->setGeometry(panelPadAcross, panelPadUpDown, inner, headingHeight);
+    m_lines->setGeometry(panelPadAcross, panelPadUpDown + headingHeight + gap, inner,
+                         m_lines->sizeHint().height());
+}
+
+void WorkingPill::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+void WorkingPill::showEvent(QShowEvent *)
+{
+    if (!Theme::reducedMotion())
+        m_turn.start();
+}
+
+void WorkingPill::hideEvent(QHideEvent *)
+{
+    m_turn.stop();
+}
+
+void WorkingPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = pillRect();
+    Theme::paintGlass(p, pill, pill.height() / 2);
+
+    const QRectF mark(pill.left() + pillPadAcross, pill.center().y() - markSide / 2, markSide, markSide);
+    p.save();
+    p.translate(mark.center());
+    p.rotate(m_turn.currentValue().toReal());
+    p.setPen(QPen(Theme::peachMark().color(), markLine, Qt::SolidLine, Qt::RoundCap));
+    const QRectF arc(-markSide / 2 + markLine / 2, -markSide / 2 + markLine / 2, markSide - markLine,
+                     markSide - markLine);
+    // Three quarters of a circle.
+    p.drawArc(arc, 90 * 16, -270 * 16);
+    p.restore();
+
+    p.setFont(Theme::font(labelPoints, QFont::DemiBold));
+    p.setPen(Theme::textSecondary().color());
+    const QRectF text(mark.right() + pillGap, pill.top(), pill.right() - mark.right() - pillGap,
+                      pill.height());
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVariantAnimation>
+#include <QWidget>
+
+class Eyebrow;
+class ThoughtLines;
+
+// What stands under the newest assistant message while its reply is being
+// worked out: a glass pill with a turning mark and "Thinking…" or
+// "Writing…", and under it, once text streams, the live thought in a raised
+// panel.
+class WorkingPill : public QWidget
+{
+    Q_OBJECT
+public:
+    WorkingPill(const QString &thought, bool reasoning, QWidget *parent = nullptr);
+
+    void setThought(const QString &thought, bool reasoning);
+    QString label() const;
+    // The panel's heading, or empty while there is no panel.
+    QString panelHeading() const;
+    bool hasPanel() const;
+
+    // The label of a pill; the panel's heading. Pure.
+    static QString labelFor(const QString &thought, bool reasoning);
+    static QString headingFor(bool reasoning);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QRectF pillRect() const;
+    QRect panelRect(int width) const;
+    void place();
+
+    QString m_thought;
+    bool m_reasoning = false;
+    QVariantAnimation m_turn;
+    QWidget *m_panel;
+    Eyebrow *m_heading;
+    ThoughtLines *m_lines;
+};

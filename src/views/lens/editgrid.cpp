@@ -1,0 +1,227 @@
+#include "views/lens/editgrid.h"
+
+#include "views/lens/resulttexts.h"
+#include "views/shared/chip.h"
+#include "views/shared/garmentart.h"
+#include "views/shared/theme.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+
+namespace {
+constexpr int columnGap = 10;
+constexpr int rowGap = 10;
+constexpr int inset = 12;
+constexpr int artSide = 60;
+constexpr qreal artRadius = 6;
+constexpr int artGap = 14;
+constexpr int lineGap = 4;
+constexpr int reasonLines = 2;
+constexpr qreal cellRadius = 6;
+constexpr qreal pressedOpacity = 0.8;
+constexpr int minimumTextWidth = 80;
+
+const QFont &nameFont()
+{
+    static const QFont f = Theme::font(14.5, QFont::DemiBold);
+    return f;
+}
+
+const QFont &materialFont()
+{
+    static const QFont f = Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    return f;
+}
+
+const QFont &reasonFont()
+{
+    static const QFont f = Theme::font(12.5);
+    return f;
+}
+
+// The reason wrapped at a width, at most two lines, the last cut with an
+// ellipsis when text is left over. Plain text.
+QStringList reasonLinesAt(const QString &text, qreal width)
+{
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(flat, reasonFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (out.size() == reasonLines - 1) {
+            const QString rest = flat.mid(line.textStart());
+            out << QFontMetricsF(reasonFont()).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        out << flat.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+qreal lineHeight(const QFont &font)
+{
+    return QFontMetricsF(font).height();
+}
+
+} // namespace
+
+EditGrid::EditGrid(int columns, QWidget *parent, PhotoThumbnails *thumbnails)
+    : PieceLinks(parent, thumbnails), m_columns(qMax(1, columns))
+{
+    setObjectName(QStringLiteral("editGrid"));
+    setAccessibleName(QStringLiteral("Pieces to let go of"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void EditGrid::setCells(const QList<Cell> &cells)
+{
+    m_cells.clear();
+    for (const Cell &cell : cells) {
+        if (cell.piece)
+            m_cells.append(cell);
+    }
+    setFocusPolicy(m_cells.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    m_rects = place(width());
+    piecesChanged();
+}
+
+int EditGrid::cellWidth(int width) const
+{
+    return qMax(0, (width - columnGap * (m_columns - 1)) / m_columns);
+}
+
+int EditGrid::cellHeight(const Cell &cell, int cellWidth) const
+{
+    const qreal textWidth = qMax(minimumTextWidth, cellWidth - 2 * inset - artSide - artGap);
+    const qsizetype reasons = reasonLinesAt(cell.item.reason, textWidth).size();
+    qreal text = lineHeight(nameFont()) + lineGap + lineHeight(materialFont());
+    if (reasons > 0)
+        text += lineGap + reasons * lineHeight(reasonFont());
+    text += lineGap + Chip::sizeFor(resulttexts::flagChip(cell.item.flag).text).height();
+    return qCeil(qMax<qreal>(artSide, text)) + 2 * inset;
+}
+
+QList<QRect> EditGrid::place(int width) const
+{
+    QList<QRect> out;
+    out.reserve(m_cells.size());
+    const int w = cellWidth(width);
+    int top = 0;
+    for (qsizetype start = 0; start < m_cells.size(); start += m_columns) {
+        const qsizetype end = qMin(m_cells.size(), start + m_columns);
+        int rowHeight = 0;
+        for (qsizetype i = start; i < end; ++i)
+            rowHeight = qMax(rowHeight, cellHeight(m_cells.at(i), w));
+        for (qsizetype i = start; i < end; ++i)
+            out << QRect(int(i - start) * (w + columnGap), top, w, rowHeight);
+        top += rowHeight + rowGap;
+    }
+    return out;
+}
+
+QRect EditGrid::linkRect(int index) const
+{
+    return m_rects.value(index);
+}
+
+int EditGrid::heightForWidth(int width) const
+{
+    const QList<QRect> rects = place(width);
+    return rects.isEmpty() ? 0 : rects.last().bottom() + 1;
+}
+
+QSize EditGrid::sizeHint() const
+{
+    const int w = m_columns * 320 + (m_columns - 1) * columnGap;
+    return QSize(w, heightForWidth(w));
+}
+
+QSize EditGrid::minimumSizeHint() const
+{
+    return QSize(m_columns * (2 * inset + artSide + artGap + minimumTextWidth), 0);
+}
+
+void EditGrid::resizeEvent(QResizeEvent *event)
+{
+    m_rects = place(width());
+    PieceLinks::resizeEvent(event);
+}
+
+void EditGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal dpr = devicePixelRatioF();
+    for (int i = 0; i < m_cells.size() && i < m_rects.size(); ++i) {
+        const QRect r = m_rects.at(i);
+        if (!r.intersects(event->rect()))
+            continue;
+        const Cell &cell = m_cells.at(i);
+        p.setOpacity(isPressed(i) ? pressedOpacity : 1);
+        Theme::paintRaisedSurface(p, QRectF(r), Theme::background(), cellRadius);
+
+        const QRect inner = r.adjusted(inset, inset, -inset, -inset);
+        const QRectF art(inner.left(), inner.center().y() - artSide / 2.0 + 0.5, artSide, artSide);
+        GarmentArt::paint(p, art, GarmentArt::Content::of(*cell.piece), artRadius, dpr, thumbnails());
+
+        // The text column, centred beside the picture.
+        const qreal x = inner.left() + artSide + artGap;
+        const qreal textWidth = qMax<qreal>(0, inner.right() + 1 - x);
+        const QStringList reasons = reasonLinesAt(cell.item.reason, textWidth);
+        const resulttexts::FlagChip flag = resulttexts::flagChip(cell.item.flag);
+        const QSizeF chip = Chip::sizeFor(flag.text);
+        qreal height =
+            lineHeight(nameFont()) + lineGap + lineHeight(materialFont()) + lineGap + chip.height();
+        if (!reasons.isEmpty())
+            height += lineGap + reasons.size() * lineHeight(reasonFont());
+        qreal y = inner.top() + (inner.height() - height) / 2;
+
+        p.setFont(nameFont());
+        p.setPen(Theme::text().color());
+        p.drawText(QRectF(x, y, textWidth, lineHeight(nameFont())),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetricsF(nameFont()).elidedText(cell.piece->name(), Qt::ElideRight, textWidth));
+        y += lineHeight(nameFont()) + lineGap;
+
+        p.setFont(materialFont());
+        p.setPen(Theme::textMuted().color());
+        p.drawText(QRectF(x, y, textWidth, lineHeight(materialFont())),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetricsF(materialFont())
+                       .elidedText(cell.piece->material().toUpper(), Qt::ElideRight, textWidth));
+        y += lineHeight(materialFont()) + lineGap;
+
+        if (!reasons.isEmpty()) {
+            p.setFont(reasonFont());
+            for (const QString &line : reasons) {
+                p.drawText(QRectF(x, y, textWidth, lineHeight(reasonFont())),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+                y += lineHeight(reasonFont());
+            }
+            y += lineGap;
+        }
+        Chip::paint(p, QRectF(x, y, qMin(chip.width(), textWidth), chip.height()), flag.text, flag.tone,
+                    false);
+
+        if (showsFocus(i)) {
+            p.setOpacity(1);
+            Theme::paintFocusRing(p, QRectF(r), cellRadius);
+        }
+    }
+}

@@ -1,0 +1,179 @@
+#include "views/lens/lenswizardstate.h"
+
+int LensWizardState::headerPosition(WizardStep step)
+{
+    switch (step) {
+    case WizardStep::Describe:
+        return 0;
+    case WizardStep::Analyzing:
+    case WizardStep::Review:
+        return 1;
+    case WizardStep::Name:
+    case WizardStep::Done:
+        return 2;
+    }
+    return 0;
+}
+
+QString LensWizardState::toolbarLabel() const
+{
+    return step == WizardStep::Review || step == WizardStep::Name ? QStringLiteral("Back")
+                                                                  : QStringLiteral("Cancel");
+}
+
+LensWizardState::Exit LensWizardState::toolbarAction()
+{
+    switch (step) {
+    case WizardStep::Describe:
+    case WizardStep::Analyzing:
+        return Exit::Close;
+    case WizardStep::Review:
+        step = WizardStep::Describe;
+        return Exit::Stay;
+    case WizardStep::Name:
+        step = WizardStep::Review;
+        return Exit::Stay;
+    case WizardStep::Done:
+        return Exit::Finish;
+    }
+    return Exit::Close;
+}
+
+bool LensWizardState::canAnalyze() const
+{
+    return lenswizard::hasTextBeyondSpaces(prompt);
+}
+
+bool LensWizardState::beginAnalysis()
+{
+    if (step != WizardStep::Describe || !canAnalyze())
+        return false;
+    step = WizardStep::Analyzing;
+    return true;
+}
+
+bool LensWizardState::finishAnalysis(const LensAnalysis &reading)
+{
+    if (step != WizardStep::Analyzing)
+        return false;
+    analysis = reading;
+    step = WizardStep::Review;
+    return true;
+}
+
+void LensWizardState::revise()
+{
+    if (step == WizardStep::Review)
+        step = WizardStep::Describe;
+}
+
+void LensWizardState::looksGood()
+{
+    if (step != WizardStep::Review)
+        return;
+    if (name.isEmpty())
+        name = analysis ? analysis->suggestedName : defaultName();
+    if (tagline.isEmpty())
+        tagline = analysis ? analysis->tagline : defaultTagline();
+    step = WizardStep::Name;
+}
+
+bool LensWizardState::canSave() const
+{
+    return lenswizard::hasTextBeyondSpaces(name);
+}
+
+NewLensFields LensWizardState::newLensFields() const
+{
+    NewLensFields f;
+    f.name = lenswizard::trimSpacesAndTabs(name);
+    f.tagline = lenswizard::hasTextBeyondSpaces(tagline) ? tagline : defaultTagline();
+    f.prompt = prompt;
+    f.tone = tone;
+    f.icon = icon;
+    f.kind = analysis ? analysis->kind : ResultKind::Outfit;
+    return f;
+}
+
+void LensWizardState::markSaved(const Lens &lens)
+{
+    saved = lens;
+    step = WizardStep::Done;
+}
+
+namespace lenswizard {
+
+const QStringList &examples()
+{
+    static const QStringList list = {
+        QStringLiteral("Monochrome office fits, mostly neutral and structured"),
+        QStringLiteral("A lean summer capsule from my breeziest pieces"),
+        QStringLiteral("Cottage-core weekends — earthy, soft, layered"),
+        QStringLiteral("Pull my most-worn pieces into one go-to look"),
+    };
+    return list;
+}
+
+const QStringList &icons()
+{
+    static const QStringList list = {
+        QStringLiteral("sparkles"),     QStringLiteral("heart"),      QStringLiteral("moon.stars"),
+        QStringLiteral("sun.horizon"),  QStringLiteral("leaf"),       QStringLiteral("cup.and.saucer"),
+        QStringLiteral("briefcase"),    QStringLiteral("mountain.2"), QStringLiteral("crown"),
+        QStringLiteral("camera.macro"),
+    };
+    return list;
+}
+
+const QStringList &cannotRead()
+{
+    static const QStringList list = {
+        QStringLiteral("How often you wear things"),    QStringLiteral("When you last wore a piece"),
+        QStringLiteral("Your outfit history"),          QStringLiteral("Fit, size or measurements"),
+        QStringLiteral("Your calendar or the weather"),
+    };
+    return list;
+}
+
+namespace {
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+} // namespace
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpaceOrTab(text[begin]))
+        ++begin;
+    while (end > begin && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool hasTextBeyondSpaces(QStringView text)
+{
+    for (QChar c : text) {
+        if (!isSpaceOrTab(c))
+            return true;
+    }
+    return false;
+}
+
+QString shapeLabel(ResultKind kind)
+{
+    switch (kind) {
+    case ResultKind::Outfit:
+        return QStringLiteral("A look");
+    case ResultKind::Edit:
+        return QStringLiteral("An edit");
+    case ResultKind::Capsule:
+    case ResultKind::Palette:
+        break;
+    }
+    return QStringLiteral("A capsule");
+}
+
+} // namespace lenswizard

@@ -1,0 +1,227 @@
+#include "views/lens/looklist.h"
+
+#include "views/shared/garmentart.h"
+#include "views/shared/theme.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+
+namespace {
+constexpr int rowGap = 10;
+constexpr int insetAcross = 16;
+constexpr int insetUpDown = 14;
+constexpr int pictureSide = 48;
+constexpr int pictureGap = 6;
+constexpr qreal pictureRadius = 6;
+constexpr int textGap = 14;
+constexpr int titleGap = 3;
+constexpr qreal lineSpacing = 2;
+constexpr int maximumLines = 2;
+constexpr qreal rowRadius = 14;
+constexpr qreal pressedOpacity = 0.8;
+
+const QFont &titleFont()
+{
+    static const QFont f = Theme::font(16, QFont::DemiBold, Theme::Design::Serif);
+    return f;
+}
+
+const QFont &lineFont()
+{
+    static const QFont f = Theme::font(12);
+    return f;
+}
+
+int picturesWidth(qsizetype n)
+{
+    return n == 0 ? 0 : int(n) * pictureSide + int(n - 1) * pictureGap;
+}
+
+} // namespace
+
+LookList::LookList(QWidget *parent, PhotoThumbnails *thumbnails) : PieceLinks(parent, thumbnails)
+{
+    setObjectName(QStringLiteral("lookList"));
+    setAccessibleName(QStringLiteral("Looks"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void LookList::setRows(const QList<Row> &rows)
+{
+    m_rows = rows;
+    m_cachedWidth = -1;
+    m_links.clear();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        for (int p = 0; p < m_rows.at(r).pieces.size(); ++p)
+            m_links.append({r, p});
+    }
+    setFocusPolicy(m_links.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    piecesChanged();
+}
+
+GarmentPtr LookList::linkPiece(int index) const
+{
+    if (index < 0 || index >= m_links.size())
+        return {};
+    const Link &l = m_links.at(index);
+    return m_rows.at(l.row).pieces.at(l.piece);
+}
+
+int LookList::textLeft(const Row &row) const
+{
+    const int pictures = picturesWidth(row.pieces.size());
+    return insetAcross + pictures + (pictures > 0 ? textGap : 0);
+}
+
+QStringList LookList::secondLines(const Row &row, qreal width) const
+{
+    // Plain text, wrapped, at most two lines; the last one cut with an
+    // ellipsis when text is left over. An empty line still takes its line.
+    QString flat = row.line;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (flat.isEmpty())
+        return {QString()};
+    QStringList out;
+    QTextLayout layout(flat, lineFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(qMax<qreal>(1, width));
+        if (out.size() == maximumLines - 1) {
+            out << QFontMetricsF(lineFont()).elidedText(flat.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        out << flat.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+int LookList::rowHeight(const Row &row, int width) const
+{
+    const qreal textWidth = width - textLeft(row) - insetAcross;
+    const qsizetype lines = secondLines(row, textWidth).size();
+    const qreal lineHeight = QFontMetricsF(lineFont()).height();
+    const qreal text = QFontMetricsF(titleFont()).height() + titleGap + lines * lineHeight +
+                       qMax<qsizetype>(0, lines - 1) * lineSpacing;
+    return qCeil(qMax<qreal>(row.pieces.isEmpty() ? 0 : pictureSide, text)) + 2 * insetUpDown;
+}
+
+const QList<int> &LookList::rowTops(int width) const
+{
+    if (width != m_cachedWidth) {
+        m_cachedWidth = width;
+        m_cachedTops.clear();
+        m_cachedLines.clear();
+        int y = 0;
+        for (const Row &row : m_rows) {
+            m_cachedTops << y;
+            m_cachedLines << secondLines(row, width - textLeft(row) - insetAcross);
+            y += rowHeight(row, width) + rowGap;
+        }
+        m_cachedTops << y - rowGap; // the bottom of the last row
+    }
+    return m_cachedTops;
+}
+
+const QStringList &LookList::linesOf(int row, int width) const
+{
+    rowTops(width);
+    return m_cachedLines.at(row);
+}
+
+int LookList::heightForWidth(int width) const
+{
+    return m_rows.isEmpty() ? 0 : rowTops(width).last();
+}
+
+QSize LookList::sizeHint() const
+{
+    return QSize(480, heightForWidth(480));
+}
+
+QSize LookList::minimumSizeHint() const
+{
+    int widest = 0;
+    for (const Row &row : m_rows)
+        widest = qMax(widest, textLeft(row) + insetAcross + 60);
+    return QSize(widest, 0);
+}
+
+QRect LookList::linkRect(int index) const
+{
+    if (index < 0 || index >= m_links.size())
+        return {};
+    const Link &l = m_links.at(index);
+    const QList<int> &tops = rowTops(width());
+    const int height = tops.at(l.row + 1) - tops.at(l.row) - (l.row + 1 < m_rows.size() ? rowGap : 0);
+    const int top = tops.at(l.row) + (height - pictureSide) / 2;
+    return QRect(insetAcross + l.piece * (pictureSide + pictureGap), top, pictureSide, pictureSide);
+}
+
+void LookList::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal dpr = devicePixelRatioF();
+    const QList<int> tops = rowTops(width());
+    const QFontMetricsF titleMetrics(titleFont());
+    const QFontMetricsF lineMetrics(lineFont());
+    int link = 0;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const Row &row = m_rows.at(r);
+        const int height = tops.at(r + 1) - tops.at(r) - (r + 1 < m_rows.size() ? rowGap : 0);
+        const QRect box(0, tops.at(r), width(), height);
+        if (!box.intersects(event->rect())) {
+            link += int(row.pieces.size());
+            continue;
+        }
+        p.setOpacity(1);
+        Theme::paintRaisedSurface(p, QRectF(box), Theme::background(), rowRadius);
+
+        for (int k = 0; k < row.pieces.size(); ++k, ++link) {
+            const QRect picture = linkRect(link);
+            p.setOpacity(isPressed(link) ? pressedOpacity : 1);
+            GarmentArt::paint(p, QRectF(picture), GarmentArt::Content::of(*row.pieces.at(k)), pictureRadius,
+                              dpr, thumbnails());
+            if (showsFocus(link)) {
+                p.setOpacity(1);
+                Theme::paintFocusRing(p, QRectF(picture), pictureRadius);
+            }
+        }
+        p.setOpacity(1);
+
+        // Title and second line, centred on the row.
+        const qreal left = textLeft(row);
+        const qreal textWidth = qMax<qreal>(0, box.width() - left - insetAcross);
+        const QStringList &lines = linesOf(r, width());
+        const qreal textHeight = titleMetrics.height() + titleGap + lines.size() * lineMetrics.height() +
+                                 qMax<qsizetype>(0, lines.size() - 1) * lineSpacing;
+        qreal y = box.top() + (box.height() - textHeight) / 2;
+        p.setFont(titleFont());
+        p.setPen(Theme::text().color());
+        QString title = row.title;
+        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        p.drawText(QRectF(left, y, textWidth, titleMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+        y += titleMetrics.height() + titleGap;
+        p.setFont(lineFont());
+        p.setPen(Theme::textMuted().color());
+        for (const QString &line : lines) {
+            p.drawText(QRectF(left, y, textWidth, lineMetrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+            y += lineMetrics.height() + lineSpacing;
+        }
+    }
+}

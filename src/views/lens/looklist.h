@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/lensresult.h"
+#include "views/lens/piecelinks.h"
+
+#include <QList>
+
+// Looks as rows on raised cards: each look's pictures (links to their
+// pieces), its title and a second line (its note, or the names of the
+// pieces shown). One widget for all rows; pieces not found are left out of
+// a row, the row itself stays.
+class LookList : public PieceLinks
+{
+    Q_OBJECT
+public:
+    struct Row
+    {
+        QString title;
+        QString line;
+        QList<GarmentPtr> pieces;
+    };
+
+    explicit LookList(QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
+
+    // The looks with the pieces each shows, in order.
+    void setRows(const QList<Row> &rows);
+    const QList<Row> &rows() const { return m_rows; }
+
+    int linkCount() const override { return int(m_links.size()); }
+    GarmentPtr linkPiece(int index) const override;
+    QRect linkRect(int index) const override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Link
+    {
+        int row;
+        int piece;
+    };
+    // The lines of a row's second line at a text width (at least one).
+    QStringList secondLines(const Row &row, qreal width) const;
+    int rowHeight(const Row &row, int width) const;
+    int textLeft(const Row &row) const;
+    // Each row's top at the current width.
+    const QList<int> &rowTops(int width) const;
+    const QStringList &linesOf(int row, int width) const;
+
+    QList<Row> m_rows;
+    QList<Link> m_links;
+    // Row tops and second lines at the width they were worked out for:
+    // painting and hit tests ask for them many times per width.
+    mutable int m_cachedWidth = -1;
+    mutable QList<int> m_cachedTops;
+    mutable QList<QStringList> m_cachedLines;
+};

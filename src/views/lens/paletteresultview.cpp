@@ -1,0 +1,263 @@
+#include "views/lens/paletteresultview.h"
+
+#include "views/lens/pieceflow.h"
+#include "views/lens/resultsurface.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/hexcolor.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+constexpr int stackSpacing = 22;
+constexpr int headingSpacing = 10;
+constexpr int listSpacing = 12;
+constexpr int sectionSpacing = 10;
+constexpr qreal titlePoints = 26;
+constexpr qreal notePoints = 15;
+constexpr qreal noteLineSpacing = 4;
+constexpr qreal noteMaxWidth = 640;
+constexpr int barHeight = 16;
+constexpr qreal barRadius = 4;
+constexpr qreal barGap = 2;
+constexpr qreal segmentMinimum = 2;
+constexpr int swatchSide = 24;
+constexpr qreal swatchRadius = 6;
+constexpr int rowSpacing = 12;
+constexpr int labelColumn = 140;
+constexpr int meterHeight = 8;
+constexpr int numberColumn = 70;
+constexpr qreal piecePoints = 64;
+constexpr int pieceSpacing = 12;
+
+QFont titleFont()
+{
+    QFont f = Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    return f;
+}
+
+QFont sectionLabelFont()
+{
+    QFont f = Theme::font(10, QFont::Bold, Theme::Design::Mono);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return f;
+}
+
+// "3 · 25%", "Sage & olive · 3": whole decimal numbers in any locale.
+QString countText(int count, int percent)
+{
+    return QStringLiteral("%1 · %2%").arg(QString::number(count), QString::number(percent));
+}
+
+// The bar of the families' shares, each segment with its family and count
+// as a tooltip.
+class ProportionBar : public QWidget
+{
+public:
+    ProportionBar(const PaletteBreakdown &breakdown, QWidget *parent)
+        : QWidget(parent), m_breakdown(breakdown)
+    {
+        setObjectName(QStringLiteral("paletteBar"));
+        setAccessibleName(QStringLiteral("Colour family shares"));
+        setFixedHeight(barHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return QSize(200, barHeight); }
+    QSize minimumSizeHint() const override { return QSize(0, barHeight); }
+
+    QList<QRectF> segments() const
+    {
+        QList<int> counts;
+        for (const PaletteBreakdown::Family &f : m_breakdown.families)
+            counts << f.count;
+        const QList<qreal> widths =
+            PaletteBreakdown::segmentWidths(counts, m_breakdown.total, width(), barGap, segmentMinimum);
+        QList<QRectF> out;
+        qreal x = 0;
+        for (qreal w : widths) {
+            out << QRectF(x, 0, w, barHeight);
+            x += w + barGap;
+        }
+        return out;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const QList<QRectF> rects = segments();
+            for (int i = 0; i < rects.size(); ++i) {
+                if (rects.at(i).contains(help->pos())) {
+                    const PaletteBreakdown::Family &f = m_breakdown.families.at(i);
+                    QToolTip::showText(help->globalPos(),
+                                       colourfamily::label(f.family).toHtmlEscaped() + QStringLiteral(" · ") +
+                                           QString::number(f.count),
+                                       this, rects.at(i).toAlignedRect());
+                    return true;
+                }
+            }
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(Theme::roundedRect(QRectF(rect()), barRadius));
+        p.setPen(Qt::NoPen);
+        const QList<QRectF> rects = segments();
+        for (int i = 0; i < rects.size(); ++i) {
+            p.setBrush(colorFromHex(PaletteBreakdown::swatchHex(m_breakdown.families.at(i).family)));
+            p.drawRect(rects.at(i));
+        }
+    }
+
+private:
+    const PaletteBreakdown &m_breakdown;
+};
+
+// One row per family: swatch, label, a meter of its share and the numbers.
+class FamilyRows : public QWidget
+{
+public:
+    FamilyRows(const PaletteBreakdown &breakdown, QWidget *parent) : QWidget(parent), m_breakdown(breakdown)
+    {
+        setObjectName(QStringLiteral("paletteFamilies"));
+        setAccessibleName(QStringLiteral("Colour families"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(rowsHeight());
+    }
+
+    int rowsHeight() const
+    {
+        const auto n = int(m_breakdown.families.size());
+        return n == 0 ? 0 : n * swatchSide + (n - 1) * listSpacing;
+    }
+    QSize sizeHint() const override { return QSize(480, rowsHeight()); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(swatchSide + labelColumn + numberColumn + 3 * rowSpacing, rowsHeight());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont labelFont = Theme::font(14, QFont::DemiBold);
+        const QFont numberFont = Theme::font(12, QFont::Normal, Theme::Design::Mono);
+        const qreal meterLeft = swatchSide + rowSpacing + labelColumn + rowSpacing;
+        const qreal meterWidth = qMax<qreal>(0, width() - meterLeft - rowSpacing - numberColumn);
+        qreal y = 0;
+        for (const PaletteBreakdown::Family &f : m_breakdown.families) {
+            const QColor swatch = colorFromHex(PaletteBreakdown::swatchHex(f.family));
+            p.setPen(Qt::NoPen);
+            p.setBrush(swatch);
+            p.drawPath(Theme::roundedRect(QRectF(0, y, swatchSide, swatchSide), swatchRadius));
+
+            p.setFont(labelFont);
+            p.setPen(Theme::text().color());
+            const QRectF label(swatchSide + rowSpacing, y, labelColumn, swatchSide);
+            p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QFontMetricsF(labelFont).elidedText(colourfamily::label(f.family), Qt::ElideRight,
+                                                           labelColumn));
+
+            const int percent = PaletteBreakdown::percentage(f.count, m_breakdown.total);
+            const qreal meterTop = y + (swatchSide - meterHeight) / 2.0;
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::inkTint().color());
+            p.drawPath(
+                Theme::roundedRect(QRectF(meterLeft, meterTop, meterWidth, meterHeight), meterHeight / 2.0));
+            const qreal fill = meterWidth * percent / 100.0;
+            if (fill > 0) {
+                p.setBrush(swatch);
+                p.drawPath(Theme::roundedRect(QRectF(meterLeft, meterTop, fill, meterHeight),
+                                              qMin(fill, qreal(meterHeight)) / 2.0));
+            }
+
+            p.setFont(numberFont);
+            p.setPen(Theme::textMuted().color());
+            p.drawText(QRectF(width() - numberColumn, y, numberColumn, swatchSide),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, countText(f.count, percent));
+            y += swatchSide + listSpacing;
+        }
+    }
+
+private:
+    const PaletteBreakdown &m_breakdown;
+};
+
+} // namespace
+
+PaletteResultView::PaletteResultView(LensResult result, QList<GarmentPtr> garments, QWidget *parent,
+                                     PhotoThumbnails *thumbnails)
+    : QWidget(parent), m_result(std::move(result)),
+      m_breakdown(PaletteBreakdown::of(PaletteBreakdown::countedPieces(m_result, garments)))
+{
+    setObjectName(QStringLiteral("paletteResult"));
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(stackSpacing);
+
+    auto *heading = new QVBoxLayout;
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->setSpacing(headingSpacing);
+    auto *title = new TextBlock(m_result.title, titleFont(), Theme::text(), this);
+    title->setObjectName(QStringLiteral("resultTitle"));
+    keepOneLineWhenEmpty(title);
+    heading->addWidget(title);
+    // The note keeps its line even when empty.
+    auto *note = new TextBlock(m_result.note, Theme::font(notePoints), Theme::textSecondary(), this);
+    note->setObjectName(QStringLiteral("resultNote"));
+    note->setExtraLineSpacing(noteLineSpacing);
+    note->setMaximumTextWidth(noteMaxWidth);
+    keepOneLineWhenEmpty(note);
+    heading->addWidget(note);
+    heading->addWidget(new ProportionBar(m_breakdown, this));
+    stack->addLayout(heading);
+
+    if (m_breakdown.families.isEmpty())
+        return;
+
+    auto *list = new QVBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(listSpacing);
+    auto *eyebrow = new Eyebrow(QStringLiteral("Colour families · %1").arg(m_breakdown.families.size()),
+                                Theme::textMuted(), this);
+    eyebrow->setObjectName(QStringLiteral("paletteFamiliesEyebrow"));
+    list->addWidget(eyebrow);
+    list->addWidget(new FamilyRows(m_breakdown, this));
+    stack->addLayout(list);
+
+    for (const PaletteBreakdown::Family &f : m_breakdown.families) {
+        auto *section = new QVBoxLayout;
+        section->setContentsMargins(0, 0, 0, 0);
+        section->setSpacing(sectionSpacing);
+        auto *label = new TextBlock(colourfamily::label(f.family).toUpper(), sectionLabelFont(),
+                                    Theme::textMuted(), this);
+        label->setObjectName(QStringLiteral("paletteSectionLabel"));
+        label->setSingleLine(true);
+        section->addWidget(label);
+        auto *flow = new PieceFlow(PieceFlow::Look::Named, piecePoints, pieceSpacing, true, this, thumbnails);
+        flow->setObjectName(QStringLiteral("paletteFamilyPieces"));
+        flow->setAccessibleName(colourfamily::label(f.family));
+        flow->setPieces(f.pieces);
+        connect(flow, &PieceFlow::pieceActivated, this, &PaletteResultView::pieceActivated);
+        section->addWidget(flow);
+        stack->addLayout(section);
+    }
+}

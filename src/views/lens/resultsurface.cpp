@@ -1,0 +1,279 @@
+#include "views/lens/resultsurface.h"
+
+#include "views/lens/editgrid.h"
+#include "views/lens/looklist.h"
+#include "views/lens/paletteresultview.h"
+#include "views/lens/pieceflow.h"
+#include "views/lens/pieceindex.h"
+#include "views/lens/resulttexts.h"
+#include "views/shared/eyebrow.h"
+#include "views/shared/palettestrip.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/tonecolors.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The sizes that differ between the page and the chat's cards.
+struct Metrics
+{
+    int partSpacing;
+    int headingSpacing;
+    qreal titlePoints;
+    qreal notePoints;
+    int outfitInset;
+    qreal outfitPiece;
+    qreal capsulePiece;
+    int flowSpacing;
+    int editColumns;
+
+    static Metrics of(bool compact)
+    {
+        if (compact)
+            return {16, 6, 20, 13.5, 18, 72, 68, 12, 1};
+        return {22, 10, 26, 15, 28, 88, 84, 16, 2};
+    }
+};
+
+constexpr qreal noteLineSpacing = 4;
+constexpr qreal noteMaxWidth = 640;
+constexpr int sectionSpacing = 12;
+constexpr int stripTop = 16;
+constexpr qreal stripHeight = 8;
+constexpr qreal outfitRadius = 28;
+
+QFont titleFont(qreal points)
+{
+    QFont f = Theme::font(points, QFont::DemiBold, Theme::Design::Serif);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    return f;
+}
+
+QFont sectionLabelFont()
+{
+    QFont f = Theme::font(10, QFont::Bold, Theme::Design::Mono);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return f;
+}
+
+// A raised card filled with the page's background around its layout.
+class RaisedCard : public QWidget
+{
+public:
+    RaisedCard(qreal radius, QWidget *parent) : QWidget(parent), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintRaisedSurface(p, QRectF(rect()), Theme::background(), m_radius);
+    }
+
+private:
+    qreal m_radius;
+};
+
+QVBoxLayout *column(int spacing)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+TextBlock *sectionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new TextBlock(text, sectionLabelFont(), Theme::textMuted(), parent);
+    label->setObjectName(QStringLiteral("sectionLabel"));
+    label->setSingleLine(true);
+    return label;
+}
+
+} // namespace
+
+void keepOneLineWhenEmpty(TextBlock *block)
+{
+    // An empty text still takes exactly one line: a single-line block is
+    // one line high whatever it holds.
+    if (block->text().isEmpty())
+        block->setSingleLine(true);
+}
+
+ResultSurface::ResultSurface(LensResult result, QList<GarmentPtr> garments, Tone tone, bool compact,
+                             QWidget *parent, PhotoThumbnails *thumbnails)
+    : QWidget(parent), m_result(std::move(result)), m_garments(std::move(garments)), m_tone(tone),
+      m_compact(compact), m_thumbnails(thumbnails)
+{
+    setObjectName(QStringLiteral("resultSurface"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    rebuild();
+}
+
+void ResultSurface::setResult(const LensResult &result)
+{
+    m_result = result;
+    rebuild();
+}
+
+void ResultSurface::setGarments(const QList<GarmentPtr> &garments)
+{
+    m_garments = garments;
+    rebuild();
+}
+
+void ResultSurface::rebuild()
+{
+    // The layout is made afresh from the result and the pieces; whatever the
+    // keyboard was on goes with the old one.
+    const bool hadFocus = m_body && m_body->isAncestorOf(QApplication::focusWidget());
+    if (m_body) {
+        // Out of the tree at once, deleted once whatever event is running
+        // (perhaps in one of its own links) has returned.
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("resultBody"));
+    auto *stack = new QVBoxLayout(m_body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(m_body);
+
+    auto links = [this](PieceLinks *w) {
+        connect(w, &PieceLinks::pieceActivated, this, &ResultSurface::pieceActivated);
+    };
+
+    if (m_result.kind == ResultKind::Palette) {
+        stack->setSpacing(0);
+        auto *palette = new PaletteResultView(m_result, m_garments, m_body, m_thumbnails);
+        connect(palette, &PaletteResultView::pieceActivated, this, &ResultSurface::pieceActivated);
+        stack->addWidget(palette);
+        restoreFocus(hadFocus);
+        return;
+    }
+
+    const Metrics m = Metrics::of(m_compact);
+    const PieceIndex index(m_garments);
+    stack->setSpacing(m.partSpacing);
+
+    // The heading: occasion, title, note. No scope and no lens name here.
+    auto *heading = column(m.headingSpacing);
+    if (m_result.occasion && !m_result.occasion->isEmpty()) {
+        auto *occasion = new Eyebrow(*m_result.occasion, tone::deep(m_tone), m_body);
+        occasion->setObjectName(QStringLiteral("resultOccasion"));
+        heading->addWidget(occasion);
+    }
+    auto *title = new TextBlock(m_result.title, titleFont(m.titlePoints), Theme::text(), m_body);
+    title->setObjectName(QStringLiteral("resultTitle"));
+    keepOneLineWhenEmpty(title);
+    heading->addWidget(title);
+    if (!m_result.note.isEmpty()) {
+        auto *note = new TextBlock(m_result.note, Theme::font(m.notePoints), Theme::textSecondary(), m_body);
+        note->setObjectName(QStringLiteral("resultNote"));
+        note->setExtraLineSpacing(noteLineSpacing);
+        note->setMaximumTextWidth(noteMaxWidth);
+        heading->addWidget(note);
+    }
+    stack->addLayout(heading);
+
+    auto lookSection = [&](const QString &label, const QList<LookRef> &looks, const QString &name) {
+        auto *section = new QWidget(m_body);
+        section->setObjectName(name);
+        auto *v = column(sectionSpacing);
+        section->setLayout(v);
+        v->addWidget(sectionLabel(label, section));
+        QList<LookList::Row> rows;
+        for (const LookRef &look : looks) {
+            const QList<GarmentPtr> shown = index.resolve(look.pieces);
+            rows.append({look.title, resulttexts::lookSecondLine(look, shown), shown});
+        }
+        auto *list = new LookList(section, m_thumbnails);
+        list->setRows(rows);
+        links(list);
+        v->addWidget(list);
+        stack->addWidget(section);
+    };
+
+    switch (m_result.kind) {
+    case ResultKind::Outfit: {
+        auto *card = new RaisedCard(outfitRadius, m_body);
+        card->setObjectName(QStringLiteral("outfitCard"));
+        auto *v = new QVBoxLayout(card);
+        v->setContentsMargins(m.outfitInset, m.outfitInset, m.outfitInset, m.outfitInset);
+        v->setSpacing(stripTop);
+        const QList<GarmentPtr> shown = index.resolve(m_result.pieces);
+        auto *flow =
+            new PieceFlow(PieceFlow::Look::Named, m.outfitPiece, m.flowSpacing, true, card, m_thumbnails);
+        flow->setObjectName(QStringLiteral("outfitPieces"));
+        flow->setAccessibleName(QStringLiteral("The outfit"));
+        flow->setPieces(shown);
+        links(flow);
+        v->addWidget(flow);
+        QStringList hexes;
+        for (const GarmentPtr &piece : shown)
+            hexes << piece->primaryHex();
+        auto *strip = new PaletteStrip(hexes, stripHeight, card);
+        strip->setObjectName(QStringLiteral("outfitPalette"));
+        v->addWidget(strip);
+        stack->addWidget(card);
+        if (!m_result.alternates.isEmpty())
+            lookSection(resulttexts::alternatesLabel(m_result.alternates.size()), m_result.alternates,
+                        QStringLiteral("alternates"));
+        break;
+    }
+    case ResultKind::Edit: {
+        QList<EditGrid::Cell> cells;
+        for (const EditItemRef &item : m_result.items) {
+            if (GarmentPtr piece = index.find(item.piece))
+                cells.append({piece, item});
+        }
+        auto *grid = new EditGrid(m.editColumns, m_body, m_thumbnails);
+        grid->setCells(cells);
+        links(grid);
+        stack->addWidget(grid);
+        break;
+    }
+    case ResultKind::Capsule: {
+        auto *set = new QWidget(m_body);
+        set->setObjectName(QStringLiteral("capsuleSet"));
+        auto *v = column(sectionSpacing);
+        set->setLayout(v);
+        v->addWidget(sectionLabel(resulttexts::setLabel(m_result.pieces.size()), set));
+        auto *flow =
+            new PieceFlow(PieceFlow::Look::Named, m.capsulePiece, m.flowSpacing, true, set, m_thumbnails);
+        flow->setObjectName(QStringLiteral("capsulePieces"));
+        flow->setAccessibleName(QStringLiteral("The set"));
+        flow->setPieces(index.resolve(m_result.pieces));
+        links(flow);
+        v->addWidget(flow);
+        stack->addWidget(set);
+        if (!m_result.looks.isEmpty())
+            lookSection(resulttexts::looksLabel(), m_result.looks, QStringLiteral("looks"));
+        break;
+    }
+    case ResultKind::Palette:
+        break;
+    }
+    restoreFocus(hadFocus);
+}
+
+void ResultSurface::restoreFocus(bool hadFocus)
+{
+    // Keep the keyboard in the surface when its layout is made again.
+    if (!hadFocus)
+        return;
+    for (PieceLinks *links : m_body->findChildren<PieceLinks *>()) {
+        if (links->focusPolicy() != Qt::NoFocus) {
+            links->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}

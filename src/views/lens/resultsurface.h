@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/garment.h"
+#include "model/lensresult.h"
+#include "model/tone.h"
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+class PhotoThumbnails;
+class QVBoxLayout;
+class TextBlock;
+
+// One lens result laid out: a heading (occasion, title, note) over the
+// layout of its kind: an outfit (the main look in a card, then its
+// alternates), an edit (pieces to let go of, each with its reason and flag),
+// a capsule (the set, then the looks it makes) or the palette's colour
+// families.
+//
+// The result page shows it at full size; the chat's result cards show it
+// compact (smaller type and pictures, a one-column edit) inside a card at
+// most 600 points wide. A palette result looks the same in both.
+//
+// Pieces are looked up by id in `garments` (the closet pieces); ids naming
+// no piece are left out. Every picture of a piece is a link: clicking it, or
+// Return on it from the keyboard, emits pieceActivated() with the piece's id
+// and the holder pushes that piece's page. The surface has no other state
+// or actions. Hand it the closet pieces again (setGarments) after they
+// change; pictures come from the thumbnail cache.
+class ResultSurface : public QWidget
+{
+    Q_OBJECT
+public:
+    // `thumbnails` defaults to the application's photo cache.
+    ResultSurface(LensResult result, QList<GarmentPtr> garments, Tone tone, bool compact,
+                  QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
+
+    const LensResult &result() const { return m_result; }
+    const QList<GarmentPtr> &garments() const { return m_garments; }
+    Tone tone() const { return m_tone; }
+    bool isCompact() const { return m_compact; }
+
+    void setResult(const LensResult &result);
+    // The pieces ids are looked up in; the layout is rebuilt from them.
+    void setGarments(const QList<GarmentPtr> &garments);
+
+Q_SIGNALS:
+    // A picture of a piece was clicked or activated by the keyboard.
+    void pieceActivated(const QUuid &id);
+
+private:
+    void rebuild();
+    void restoreFocus(bool hadFocus);
+
+    LensResult m_result;
+    QList<GarmentPtr> m_garments;
+    Tone m_tone;
+    bool m_compact;
+    PhotoThumbnails *m_thumbnails;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_body = nullptr;
+};
+
+// Keeps an empty text block one line high, so a missing title or note still
+// takes its line.
+void keepOneLineWhenEmpty(TextBlock *block);

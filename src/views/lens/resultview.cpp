@@ -1,0 +1,133 @@
+#include "views/lens/resultview.h"
+
+#include "views/lens/resultsurface.h"
+#include "views/lens/resulttexts.h"
+#include "views/shared/chip.h"
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
+#include "views/shared/tonecolors.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+constexpr int columnMaxWidth = 780;
+constexpr int pagePadX = 36;
+constexpr int pagePadY = 28;
+constexpr int columnSpacing = 18;
+constexpr int headerSpacing = 10;
+constexpr qreal iconPoints = 14;
+
+QFont subtitleFont()
+{
+    QFont f = Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return f;
+}
+
+// The lens's symbol in its tone's deep colour.
+class LensSymbol : public QWidget
+{
+public:
+    LensSymbol(const QString &name, Tone tone, QWidget *parent) : QWidget(parent), m_name(name), m_tone(tone)
+    {
+        setObjectName(QStringLiteral("resultLensIcon"));
+        const int side = qCeil(iconPoints * Theme::iconScale) + 2;
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Icons::paint(p, m_name, QRectF(rect()), iconPoints, tone::deep(m_tone).color());
+    }
+
+private:
+    QString m_name;
+    Tone m_tone;
+};
+
+} // namespace
+
+ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *parent,
+                       PhotoThumbnails *thumbnails)
+    : ShellPage(lens.name, parent), m_host(host), m_lens(std::move(lens)), m_result(std::move(result))
+{
+    setObjectName(QStringLiteral("resultPage"));
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("resultScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centring = new QHBoxLayout(canvas);
+    centring->setContentsMargins(pagePadX, pagePadY, pagePadX, pagePadY);
+    centring->setSpacing(0);
+
+    // The column keeps at most its width and sits in the middle of the page.
+    auto *column = new QWidget(canvas);
+    column->setObjectName(QStringLiteral("resultColumn"));
+    column->setMaximumWidth(columnMaxWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(columnSpacing);
+    centring->addStretch(1);
+    centring->addWidget(column, 1000, Qt::AlignTop);
+    centring->addStretch(1);
+
+    auto *header = new QWidget(column);
+    header->setObjectName(QStringLiteral("resultHeader"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(headerSpacing);
+    headerRow->addWidget(new LensSymbol(m_lens.icon, m_lens.tone, header), 0, Qt::AlignVCenter);
+    auto *name = new ThemedLabel(m_lens.name, Theme::font(13, QFont::Bold), Theme::text(), header);
+    name->setObjectName(QStringLiteral("resultLensName"));
+    headerRow->addWidget(name, 0, Qt::AlignVCenter);
+    auto *knows = new Chip(m_lens.knows, m_lens.tone, false, header);
+    knows->setObjectName(QStringLiteral("resultLensKnows"));
+    headerRow->addWidget(knows, 0, Qt::AlignVCenter);
+    headerRow->addStretch(1);
+    m_headerSubtitle = new ThemedLabel(QString(), subtitleFont(), Theme::textMuted(), header);
+    m_headerSubtitle->setObjectName(QStringLiteral("resultSubtitle"));
+    headerRow->addWidget(m_headerSubtitle, 0, Qt::AlignVCenter);
+    rows->addWidget(header);
+
+    m_surface = new ResultSurface(m_result, {}, m_lens.tone, false, column, thumbnails);
+    rows->addWidget(m_surface);
+    rows->addStretch(1);
+    connect(m_surface, &ResultSurface::pieceActivated, this, [this](const QUuid &id) {
+        if (Navigator *navigator = m_host.navigator())
+            navigator->push(Route::garment(id));
+    });
+
+    m_scroll->setWidget(canvas);
+    page->addWidget(m_scroll);
+
+    connect(&m_host, &PageHost::piecesChanged, this, &ResultView::refresh);
+    refresh();
+}
+
+void ResultView::refresh()
+{
+    const QString subtitle = resulttexts::pageSubtitle(m_result, m_host.closetPieces().size());
+    setSubtitle(subtitle);
+    m_headerSubtitle->setText(subtitle.toUpper());
+    // Pieces may have been renamed or recoloured in place: lay out again.
+    m_surface->setGarments(m_host.closetPieces());
+}

@@ -1,0 +1,689 @@
+#include "awaittask.h"
+#include "chat/chatengine.h"
+#include "chat/chattools.h"
+#include "chat/localchatbackend.h"
+#include "chattestbed.h"
+#include "model/chatcard.h"
+#include "model/storecontext.h"
+#include "scriptedchatbackend.h"
+#include "scriptedmodelserver.h"
+#include "stylist/localmodelerror.h"
+#include "webfixtureserver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using testsupport::ChatTestBed;
+
+// What a chat must hold to whatever the model sends and whatever the store
+// does: cards that can be answered again in a later turn, undo in order, saves
+// that fail without a word of success, a stream cut by the server, pieces
+// whose ids share their first digits, and replies far larger than any model
+// should send. Real store files and the scripted model server throughout.
+class TestChatRobustness : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void secondRemovalInALaterTurn_data();
+    void secondRemovalInALaterTurn();
+    void undoGoesNewestFirst();
+    void failedSaveOfATool_data();
+    void failedSaveOfATool();
+    void failedSaveOfACardAction_data();
+    void failedSaveOfACardAction();
+    void cancellationTheTurnDidNotCauseFailsIt_data();
+    void cancellationTheTurnDidNotCauseFailsIt();
+    void proposalAddedTwiceStoresOnePiece();
+    void collidingIdsEachHaveTheirOwnHandle();
+    void hostileReplies_data();
+    void hostileReplies();
+};
+
+namespace {
+
+const QString Model = QStringLiteral("qwen");
+
+struct Call
+{
+    QString name;
+    QByteArray arguments; // the JSON text as the model sends it
+};
+
+// One streamed reply that asks for these tool calls.
+SseScript toolReply(const QList<Call> &calls)
+{
+    SseScript script;
+    for (qsizetype i = 0; i < calls.size(); ++i)
+        script.toolCall(int(i), QStringLiteral("call_%1").arg(i), calls.at(i).name,
+                        QString::fromUtf8(calls.at(i).arguments));
+    return script.done();
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A bed whose local backend is the scripted server, Internet access off.
+struct Fixture
+{
+    ChatTestBed bed;
+    ScriptedModelServer server;
+
+    Fixture()
+    {
+        bed.settings().setBaseURL(server.baseURL());
+        bed.settings().setModel(Model);
+        bed.settings().setInternetAccess(false);
+    }
+
+    // Sends a message whose reply makes these calls, then answers `closing`.
+    bool turn(const QList<Call> &calls, const QString &closing = QStringLiteral("Done."))
+    {
+        if (!calls.isEmpty())
+            server.queueStream(toolReply(calls));
+        server.queueStream(SseScript().content(closing).done());
+        ChatEngine &engine = bed.engine();
+        QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+        engine.send(QStringLiteral("please"));
+        return (!ended.isEmpty() || ended.wait(20'000)) && !engine.isWorking();
+    }
+
+    // The answers the model got for the calls of its latest reply with calls.
+    QStringList toolAnswers() const
+    {
+        QStringList answers;
+        const QList<QJsonObject> bodies = server.chatBodies();
+        if (bodies.isEmpty())
+            return answers;
+        for (const QJsonValue &entry : bodies.last().value(QLatin1String("messages")).toArray())
+            if (entry.toObject().value(QLatin1String("role")).toString() == QLatin1String("tool"))
+                answers.append(entry.toObject().value(QLatin1String("content")).toString());
+        return answers;
+    }
+
+    ChatMessagePtr lastAssistant() const
+    {
+        const QList<ChatMessagePtr> messages = const_cast<ChatTestBed &>(bed).engine().messages();
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+            if ((*it)->isAssistant())
+                return *it;
+        return nullptr;
+    }
+};
+
+// Runs SQL on the store file through a connection of its own.
+bool execOnFile(const QString &path, const QString &sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning() << q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+    return ok;
+}
+
+// Every write to the store file is refused from now on.
+bool refuseEverySave(const QString &path)
+{
+    const QStringList tables{QStringLiteral("Garment"), QStringLiteral("ChatMessage")};
+    const QStringList events{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+    for (const QString &table : tables)
+        for (const QString &event : events)
+            if (!execOnFile(path, QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 BEGIN SELECT "
+                                                 "RAISE(ABORT, 'refused by test'); END")
+                                      .arg(event, table)))
+                return false;
+    return true;
+}
+
+bool allowSaves(const QString &path)
+{
+    const QStringList tables{QStringLiteral("Garment"), QStringLiteral("ChatMessage")};
+    const QStringList events{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+    for (const QString &table : tables)
+        for (const QString &event : events)
+            if (!execOnFile(path, QStringLiteral("DROP TRIGGER refuse_%1_%2").arg(event, table)))
+                return false;
+    return true;
+}
+
+// Everything the closet and the chat hold, to compare before and after.
+struct Contents
+{
+    QList<Garment::Row> pieces;
+    QList<ChatMessage::Row> messages;
+    bool operator==(const Contents &) const = default;
+};
+
+Contents contentsOf(const StoreContext &store)
+{
+    Contents c;
+    for (const GarmentPtr &piece : store.garments())
+        c.pieces.append(piece->row());
+    for (const ChatMessagePtr &message : store.chatMessages()) {
+        ChatMessage::Row row = message->row();
+        // Cards compare as decoded lists: equal cards, equal contents.
+        row.cardsData = QJsonDocument::fromJson(row.cardsData).toJson(QJsonDocument::Compact);
+        c.messages.append(row);
+    }
+    return c;
+}
+
+QStringList cardIDs(const QList<ChatCard> &cards)
+{
+    QStringList ids;
+    for (const ChatCard &card : cards)
+        ids.append(card.id());
+    return ids;
+}
+
+std::optional<ChatCard::Confirm> confirmOf(const ChatMessagePtr &message)
+{
+    for (const ChatCard &card : message->cards())
+        if (const auto *confirm = card.as<ChatCard::Confirm>())
+            return *confirm;
+    return std::nullopt;
+}
+
+std::optional<ChatCard> firstCardOfKind(const QList<ChatCard> &cards, ChatCard::Kind kind)
+{
+    for (const ChatCard &card : cards)
+        if (card.kind() == kind)
+            return card;
+    return std::nullopt;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Call>)
+
+void TestChatRobustness::secondRemovalInALaterTurn_data()
+{
+    QTest::addColumn<QString>("firstAnswer"); // "kept", "removed" or "open"
+    QTest::addColumn<bool>("secondRemoves");
+
+    for (const char *first : {"kept", "removed", "open"}) {
+        QTest::addRow("first %s, second removed", first) << QString::fromLatin1(first) << true;
+        QTest::addRow("first %s, second kept", first) << QString::fromLatin1(first) << false;
+    }
+}
+
+void TestChatRobustness::secondRemovalInALaterTurn()
+{
+    QFETCH(QString, firstAnswer);
+    QFETCH(bool, secondRemoves);
+
+    Fixture f;
+    const GarmentPtr coat = f.bed.addPiece(QStringLiteral("Wool coat"), 1);
+    ChatEngine &engine = f.bed.engine();
+    const QByteArray ask = json({{QStringLiteral("garment_id"), engine.shortID(*coat)}});
+
+    QVERIFY(f.turn({{QStringLiteral("remove_garment"), ask}}));
+    const ChatMessagePtr firstTurn = f.lastAssistant();
+    const std::optional<ChatCard> first = firstCardOfKind(firstTurn->cards(), ChatCard::Kind::Confirm);
+    QVERIFY(first);
+    if (firstAnswer != QLatin1String("open"))
+        QVERIFY(engine.resolveRemoval(*first, firstAnswer == QLatin1String("removed"), firstTurn->id()).ok());
+
+    QVERIFY(f.turn({{QStringLiteral("remove_garment"), ask}}));
+    const ChatMessagePtr secondTurn = f.lastAssistant();
+    QVERIFY(secondTurn != firstTurn);
+    const std::optional<ChatCard> second = firstCardOfKind(secondTurn->cards(), ChatCard::Kind::Confirm);
+
+    if (firstAnswer == QLatin1String("removed")) {
+        // Nothing left to ask about.
+        QVERIFY(!second);
+        QCOMPARE(f.toolAnswers(), QStringList{QStringLiteral("No piece with that id.")});
+        return;
+    }
+    QVERIFY(second);
+    QVERIFY(second->id() != first->id());
+
+    QVERIFY(engine.resolveRemoval(*second, secondRemoves, secondTurn->id()).ok());
+    QVERIFY(f.bed.reopen());
+    ChatEngine &again = f.bed.engine();
+    QCOMPARE(bool(again.garment(coat->id())), !secondRemoves);
+    const std::optional<ChatCard::Confirm> secondNow = confirmOf(f.bed.store().chatMessage(secondTurn->id()));
+    QVERIFY(secondNow);
+    QCOMPARE(secondNow->resolved, std::optional<QString>(secondRemoves ? "removed" : "kept"));
+    // The first card reads as it was answered (or not) before.
+    const std::optional<ChatCard::Confirm> firstNow = confirmOf(f.bed.store().chatMessage(firstTurn->id()));
+    QVERIFY(firstNow);
+    QCOMPARE(firstNow->resolved,
+             firstAnswer == QLatin1String("open") ? std::nullopt : std::optional<QString>(firstAnswer));
+}
+
+void TestChatRobustness::undoGoesNewestFirst()
+{
+    Fixture f;
+    const GarmentPtr piece = f.bed.addPiece(QStringLiteral("A"), 1);
+    ChatEngine &engine = f.bed.engine();
+    const QString handle = engine.shortID(*piece);
+    QVERIFY(f.turn(
+        {{QStringLiteral("update_garment"),
+          json({{QStringLiteral("garment_id"), handle}, {QStringLiteral("name"), QStringLiteral("B")}})},
+         {QStringLiteral("update_garment"),
+          json({{QStringLiteral("garment_id"), handle}, {QStringLiteral("name"), QStringLiteral("C")}})}}));
+    QCOMPARE(piece->name(), QStringLiteral("C"));
+    const ChatMessagePtr turn = f.lastAssistant();
+    const QList<ChatCard> cards = turn->cards();
+    QCOMPARE(cards.size(), 2);
+    const ChatCard older = cards.at(0);
+    const ChatCard newer = cards.at(1);
+
+    // Out of order: refused with one sentence, nothing changes.
+    const ChatEngine::ActionResult refused = engine.undo(older, turn->id());
+    QCOMPARE(refused.failure, std::optional<QString>(ChatEngine::undoLaterFirstText()));
+    QCOMPARE(piece->name(), QStringLiteral("C"));
+    QCOMPARE(turn->cards(), cards);
+
+    // In order: each undo brings back the name before its change.
+    QVERIFY(engine.undo(newer, turn->id()).ok());
+    QCOMPARE(piece->name(), QStringLiteral("B"));
+    QVERIFY(engine.undo(older, turn->id()).ok());
+    QCOMPARE(piece->name(), QStringLiteral("A"));
+
+    QVERIFY(f.bed.reopen());
+    QCOMPARE(f.bed.engine().garment(piece->id())->name(), QStringLiteral("A"));
+    for (const ChatCard &card : f.bed.store().chatMessage(turn->id())->cards())
+        QVERIFY(card.as<ChatCard::Done>()->undoneAt);
+}
+
+void TestChatRobustness::failedSaveOfATool_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QJsonObject>("arguments"); // "$shirt" and "$coat" stand for the handles
+
+    const QString shirt = QStringLiteral("$shirt"), coat = QStringLiteral("$coat");
+    QTest::newRow("propose") << "propose_garment" << QJsonObject{{"name", "Linen tee"}};
+    QTest::newRow("add") << "add_garment" << QJsonObject{{"proposal_id", "p1"}};
+    QTest::newRow("update") << "update_garment"
+                            << QJsonObject{
+                                   {"garment_id", shirt}, {"name", "Renamed"}, {"add_tags", QJsonArray{"x"}}};
+    QTest::newRow("find") << "find_garments" << QJsonObject{};
+    QTest::newRow("remove") << "remove_garment" << QJsonObject{{"garment_id", shirt}};
+    QTest::newRow("outfit") << "show_outfit" << QJsonObject{{"pieces", QJsonArray{shirt, coat}}};
+    QTest::newRow("capsule") << "show_capsule" << QJsonObject{{"pieces", QJsonArray{shirt, coat, shirt}}};
+    QTest::newRow("edit") << "show_edit" << QJsonObject{{"items", QJsonArray{QJsonObject{{"piece", coat}}}}};
+    QTest::newRow("search") << "search_web" << QJsonObject{{"query", "linen shirt"}};
+    QTest::newRow("read link") << "read_link" << QJsonObject{{"link", "r1"}};
+}
+
+void TestChatRobustness::failedSaveOfATool()
+{
+    QFETCH(QString, tool);
+    QFETCH(QJsonObject, arguments);
+
+    ChatTestBed bed;
+    WebFixtureServer web;
+    bed.settings().setInternetAccess(true);
+    const GarmentPtr shirt = bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const GarmentPtr coat = bed.addPiece(QStringLiteral("Wool coat"), 2);
+    const ProposalDraft draft(QStringLiteral("p1"), QStringLiteral("Rust cardigan"), GarmentCategory::Outer,
+                              {QStringLiteral("#b16a4a")}, std::nullopt, std::nullopt, {}, {}, std::nullopt,
+                              std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"));
+    const ChatMessagePtr turn =
+        bed.addMessage(QStringLiteral("assistant"), QString(), 3, {ChatCard::Proposal{draft, std::nullopt}});
+    QVERIFY(turn);
+    ChatEngine &engine = bed.engine();
+    engine.setSearchEndpoint(web.searchEndpoint());
+    const QUrl page = web.page(QStringLiteral("/p/shirt"),
+                               "<html><head><title>Linen shirt</title></head><body>Shirt</body></html>");
+    web.results({WebFixtureServer::resultBlock(page.toString(), QStringLiteral("Linen shirt"))});
+    engine.setLastHits({SearchHit{QStringLiteral("Linen shirt"), page.toString(), page.host(), QString()}});
+    engine.setCurrentAssistant(turn);
+
+    QJsonObject resolved;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        QByteArray text = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
+        text.replace("$shirt", engine.shortID(*shirt).toUtf8())
+            .replace("$coat", engine.shortID(*coat).toUtf8());
+        resolved.insert(it.key(), QJsonDocument::fromJson(text).array().first());
+    }
+
+    const Contents before = contentsOf(bed.store());
+    const QList<SearchHit> hitsBefore = engine.lastHits();
+    QVERIFY(refuseEverySave(bed.storePath()));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    const QString answer = testsupport::awaitTask(engine.runTool(tool, resolved));
+
+    QCOMPARE(answer, ChatTools::saveFailedText());
+    // Taken back in memory: the screens show nothing the store does not hold.
+    QCOMPARE(contentsOf(bed.store()), before);
+    QCOMPARE(engine.messages().last()->cards(), turn->cards());
+    QCOMPARE(engine.lastHits(), hitsBefore);
+    QVERIFY(engine.turnLinkURLs().isEmpty());
+
+    // And nothing half-written on disk.
+    QVERIFY(allowSaves(bed.storePath()));
+    QVERIFY(bed.reopen());
+    QCOMPARE(contentsOf(bed.store()), before);
+}
+
+void TestChatRobustness::failedSaveOfACardAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add to closet") << "add";
+    QTest::newRow("add from the form") << "add saved";
+    QTest::newRow("edit proposal") << "update";
+    QTest::newRow("undo a change") << "undo change";
+    QTest::newRow("undo an addition") << "undo addition";
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("keep") << "keep";
+}
+
+void TestChatRobustness::failedSaveOfACardAction()
+{
+    QFETCH(QString, action);
+
+    ChatTestBed bed;
+    const GarmentPtr shirt = bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const GarmentPtr added = bed.addPiece(QStringLiteral("Rust cardigan"), 2);
+    const ProposalDraft draft(QStringLiteral("p1"), QStringLiteral("Linen tee"), GarmentCategory::Tops,
+                              {QStringLiteral("#e8dbbf")}, std::nullopt, std::nullopt, {}, {}, std::nullopt,
+                              std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text"));
+    const ProposalDraft addedDraft(QStringLiteral("p2"), QStringLiteral("Rust cardigan"),
+                                   GarmentCategory::Outer, {QStringLiteral("#b16a4a")}, std::nullopt,
+                                   std::nullopt, {}, {}, std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, QStringLiteral("text"));
+    GarmentSnapshot before = GarmentSnapshot::of(*shirt);
+    before.name = QStringLiteral("Old name");
+    const ChatCard changed = ChatCard::Done{QStringLiteral("upd-AAAAAA"),
+                                            QStringLiteral("Updated Sage shirt — name"),
+                                            QStringLiteral("update_garment"),
+                                            shirt->id(),
+                                            std::nullopt,
+                                            before};
+    const ChatCard addition = ChatCard::Done{QStringLiteral("add-p2"),
+                                             QStringLiteral("Added Rust cardigan"),
+                                             QStringLiteral("add_garment"),
+                                             added->id(),
+                                             std::nullopt,
+                                             std::nullopt};
+    const ChatCard confirm =
+        ChatCard::Confirm{QStringLiteral("rm-ABCDEF"), QStringLiteral("Remove Sage shirt?"),
+                          QStringLiteral("You asked."), shirt->id(), std::nullopt};
+    const ChatMessagePtr turn =
+        bed.addMessage(QStringLiteral("assistant"), QString(), 3,
+                       {ChatCard::Proposal{draft, std::nullopt}, ChatCard::Proposal{addedDraft, added->id()},
+                        addition, changed, confirm});
+    QVERIFY(turn);
+    ChatEngine &engine = bed.engine();
+
+    // The add form stores its piece before it hands it over.
+    GarmentPtr formPiece;
+    if (action == QLatin1String("add saved"))
+        formPiece = bed.addPiece(QStringLiteral("Linen tee"), 4);
+
+    const Contents stored = contentsOf(bed.store());
+    QVERIFY(refuseEverySave(bed.storePath()));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    ChatEngine::ActionResult result;
+    if (action == QLatin1String("add"))
+        result = engine.addProposal(draft, nullptr, turn->id());
+    else if (action == QLatin1String("add saved"))
+        result = engine.addProposal(draft, formPiece, turn->id());
+    else if (action == QLatin1String("update")) {
+        ProposalDraft edited = draft;
+        edited.name = QStringLiteral("Edited tee");
+        result = engine.updateProposal(edited, turn->id());
+    } else if (action == QLatin1String("undo change"))
+        result = engine.undo(changed, turn->id());
+    else if (action == QLatin1String("undo addition"))
+        result = engine.undo(addition, turn->id());
+    else
+        result = engine.resolveRemoval(confirm, action == QLatin1String("remove"), turn->id());
+
+    QCOMPARE(result.failure, std::optional<QString>(ChatEngine::saveFailedText()));
+    QVERIFY(!result.piece);
+    QCOMPARE(contentsOf(bed.store()), stored);
+
+    QVERIFY(allowSaves(bed.storePath()));
+    QVERIFY(bed.reopen());
+    QCOMPARE(contentsOf(bed.store()), stored);
+}
+
+void TestChatRobustness::cancellationTheTurnDidNotCauseFailsIt_data()
+{
+    QTest::addColumn<bool>("realServer");
+    // Whatever the transport makes of it: a reset stream, or a cancellation
+    // reported by a layer underneath, is no answer.
+    QTest::newRow("the server resets the stream") << true;
+    QTest::newRow("a cancellation from underneath") << false;
+}
+
+void TestChatRobustness::cancellationTheTurnDidNotCauseFailsIt()
+{
+    QFETCH(bool, realServer);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    if (realServer) {
+        f.server.queueStream(SseScript()
+                                 .content(QStringLiteral("Your sage "))
+                                 .pause(200)
+                                 .content(QStringLiteral("shirt"))
+                                 .resetMidStream());
+    } else {
+        auto backend = std::make_shared<ScriptedChatBackend>();
+        backend->setScript([](ChatEngine &, ChatTurn turn) -> QCoro::Task<void> {
+            turn.assistant->setText(QStringLiteral("Your sage "));
+            throw Cancelled();
+            co_return;
+        });
+        engine.setBackend(StylistBackend::Local, backend);
+    }
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("What goes with it?"));
+    // A turn that never waits has ended by the time send() returns.
+    QVERIFY(!ended.isEmpty() || ended.wait(20'000));
+
+    QVERIFY(!engine.isWorking());
+    QVERIFY(engine.error());
+    // The offline text, whatever the transport called the reset.
+    QVERIFY2(engine.error()->startsWith(LocalModelError::offline(QString()).errorDescription()),
+             qPrintable(*engine.error()));
+    QVERIFY(!f.lastAssistant()->text().isEmpty());
+}
+
+void TestChatRobustness::proposalAddedTwiceStoresOnePiece()
+{
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // The model proposes and adds, then asks to add again.
+    QVERIFY(f.turn(
+        {{QStringLiteral("propose_garment"), json({{QStringLiteral("name"), QStringLiteral("Linen tee")}})},
+         {QStringLiteral("add_garment"), json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})},
+         {QStringLiteral("add_garment"), json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})}}));
+    QCOMPARE(engine.allGarments().size(), 1);
+    const QString handle = engine.shortID(*engine.allGarments().first());
+    QCOMPARE(f.toolAnswers().last(), QStringLiteral("Linen tee was already added (%1).").arg(handle));
+
+    // A double click on a card drawn before the first click was stored.
+    QVERIFY(f.turn({{QStringLiteral("propose_garment"),
+                     json({{QStringLiteral("name"), QStringLiteral("Wool scarf")}})}}));
+    const ChatMessagePtr turn = f.lastAssistant();
+    const ChatCard drawn = turn->cards().first();
+    const ProposalDraft draft = drawn.as<ChatCard::Proposal>()->draft;
+    const ChatEngine::ActionResult first = engine.addProposal(draft, nullptr, turn->id());
+    QVERIFY(first.ok());
+    const ChatEngine::ActionResult second = engine.addProposal(draft, nullptr, turn->id());
+    QCOMPARE(second.failure, std::optional<QString>(ChatEngine::alreadyAddedText()));
+    QCOMPARE(second.piece, first.piece);
+
+    QVERIFY(f.bed.reopen());
+    QCOMPARE(f.bed.engine().allGarments().size(), 2);
+    QCOMPARE(cardIDs(f.bed.store().chatMessage(turn->id())->cards()),
+             (QStringList{draft.id, QStringLiteral("add-") + draft.id}));
+}
+
+void TestChatRobustness::collidingIdsEachHaveTheirOwnHandle()
+{
+    Fixture f;
+    // 2,000 pieces in runs that share their first four, five, six and seven
+    // digits, so that many handles must grow.
+    QList<GarmentPtr> pieces;
+    for (int i = 0; i < 2000; ++i) {
+        const QString hex = QStringLiteral("%1%2%3")
+                                .arg(i / 8, 4, 16, QLatin1Char('0'))
+                                .arg(i % 8 < 4 ? 0 : i % 8, 1, 16)
+                                .arg(i % 4, 3, 16, QLatin1Char('0'));
+        const QString id =
+            hex.toUpper() + QStringLiteral("-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        Garment::Row row = ChatTestBed::pieceRow(QStringLiteral("Piece %1").arg(i), i, id);
+        auto piece = std::make_shared<Garment>(row);
+        QVERIFY(f.bed.store().insert(piece));
+        pieces.append(piece);
+    }
+    QVERIFY(f.bed.store().save());
+    ChatEngine &engine = f.bed.engine();
+
+    QSet<QString> handles;
+    for (const GarmentPtr &piece : pieces) {
+        const QString handle = engine.shortID(*piece);
+        QVERIFY2(handle.size() >= 5, qPrintable(handle));
+        QVERIFY2(!handles.contains(handle), qPrintable(handle));
+        handles.insert(handle);
+        QCOMPARE(engine.garment(handle), piece);
+        QCOMPARE(engine.garment(QStringLiteral("  ") + handle.toUpper()), piece);
+    }
+    // A handle grows only as far as it must.
+    QCOMPARE(engine.shortID(*pieces.at(0)), QStringLiteral("g00000000"));
+    QCOMPARE(engine.shortID(*pieces.at(1)), QStringLiteral("g00000001"));
+    QCOMPARE(engine.shortID(*pieces.at(4)), QStringLiteral("g00004"));
+    // Four digits shared by eight pieces name none of them.
+    QVERIFY(!engine.garment(QStringLiteral("g0000")));
+
+    // An update reaches exactly the piece named, the older of a pair too.
+    const GarmentPtr target = pieces.at(1), neighbour = pieces.at(2);
+    QVERIFY(f.turn(
+        {{QStringLiteral("update_garment"), json({{QStringLiteral("garment_id"), engine.shortID(*target)},
+                                                  {QStringLiteral("name"), QStringLiteral("Named one")}})}}));
+    QCOMPARE(target->name(), QStringLiteral("Named one"));
+    QCOMPARE(neighbour->name(), QStringLiteral("Piece 2"));
+
+    // Once the closet shrinks, the handle written down before still finds
+    // the piece when no other piece shares it.
+    const QString longHandle = engine.shortID(*pieces.at(0));
+    for (int i : {1, 2, 3})
+        f.bed.store().remove(pieces.at(i));
+    QVERIFY(f.bed.store().save());
+    QCOMPARE(engine.shortID(*pieces.at(0)), QStringLiteral("g00000"));
+    QCOMPARE(engine.garment(longHandle), pieces.at(0));
+}
+
+void TestChatRobustness::hostileReplies_data()
+{
+    QTest::addColumn<QList<Call>>("calls");
+    QTest::addColumn<QStringList>("answers"); // what the model reads back for the first calls
+    QTest::addColumn<int>("cards");           // cards on the assistant message
+    QTest::addColumn<int>("tags");            // tags the piece ends with
+
+    QJsonArray manyTags;
+    for (int i = 0; i < 40'000; ++i)
+        manyTags.append(QStringLiteral("tag%1").arg(i));
+    const QString refusedTags =
+        QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 39936 tags: a "
+                       "piece keeps at most 64 tags of at most 64 characters.");
+    QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
+                                                 json({{QStringLiteral("garment_id"),
+                                                        QStringLiteral("$shirt")},
+                                                       {QStringLiteral("add_tags"), manyTags}})}}
+                                 << QStringList{refusedTags} << 1 << 64;
+
+    QTest::newRow("a tag too long")
+        << QList<Call>{{QStringLiteral("update_garment"),
+                        json({{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
+                              {QStringLiteral("add_tags"), QJsonArray{QString(65, QLatin1Char('x'))}}})}}
+        << QStringList{QStringLiteral(
+               "Nothing to change — send the fields that should change. Refused 1 tag: a "
+               "piece keeps at most 64 tags of at most 64 characters.")}
+        << 0 << 0;
+
+    QList<Call> thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand.append({QStringLiteral("propose_garment"),
+                         json({{QStringLiteral("name"), QStringLiteral("P%1").arg(i)}})});
+    QStringList thousandAnswers;
+    for (int i = 0; i < 1000; ++i)
+        thousandAnswers.append(i < LocalChatBackend::maxToolCallsPerReply
+                                   ? QStringLiteral("Proposal p%1").arg(i + 1)
+                                   : LocalChatBackend::tooManyToolsText());
+    QTest::newRow("1,000 tool calls")
+        << thousand << thousandAnswers << LocalChatBackend::maxToolCallsPerReply << 0;
+
+    QByteArray nested = QByteArray(5000, '[') + QByteArray(5000, ']');
+    QTest::newRow("deeply nested junk")
+        << QList<Call>{{QStringLiteral("update_garment"), "{\"garment_id\":" + nested + "}"},
+                       {QStringLiteral("propose_garment"), "{\"name\":{\"a\":" + nested + "}}"},
+                       {QStringLiteral("show_edit"), "{\"items\":" + nested + "}"},
+                       {QStringLiteral("find_garments"), nested}}
+        << QStringList{QStringLiteral(
+                           "No piece with that id. Use the ids from the closet list or find_garments."),
+                       QStringLiteral("Proposal p1 (New piece)"),
+                       QStringLiteral(
+                           "No real pieces in that list — use ids from the closet list or find_garments."),
+                       QStringLiteral("1 match:")}
+        << 2 << 0;
+
+    QJsonArray unknown;
+    for (int i = 0; i < 20'000; ++i)
+        unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
+    QTest::newRow("ids of pieces that don't exist")
+        << QList<Call>{{QStringLiteral("show_outfit"), json({{QStringLiteral("pieces"), unknown}})},
+                       {QStringLiteral("remove_garment"),
+                        json({{QStringLiteral("garment_id"), QStringLiteral("gffff")}})},
+                       {QStringLiteral("update_garment"),
+                        json({{QStringLiteral("garment_id"), QStringLiteral("nothing")},
+                              {QStringLiteral("name"), QStringLiteral("x")}})}}
+        << QStringList{QStringLiteral("Too few real pieces — use ids from the closet list or find_garments."),
+                       QStringLiteral("No piece with that id."),
+                       QStringLiteral(
+                           "No piece with that id. Use the ids from the closet list or find_garments.")}
+        << 0 << 0;
+}
+
+void TestChatRobustness::hostileReplies()
+{
+    QFETCH(QList<Call>, calls);
+    QFETCH(QStringList, answers);
+    QFETCH(int, cards);
+    QFETCH(int, tags);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    ChatEngine &engine = f.bed.engine();
+    for (Call &call : calls)
+        call.arguments.replace("$shirt", engine.shortID(*shirt).toUtf8());
+
+    QVERIFY(f.turn(calls));
+    QVERIFY(!engine.error());
+    const QStringList got = f.toolAnswers();
+    QCOMPARE(got.size(), calls.size());
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        QVERIFY2(got.at(i).startsWith(answers.at(i)), qPrintable(got.at(i).left(300)));
+    QCOMPARE(f.lastAssistant()->cards().size(), cards);
+    QCOMPARE(shirt->tags().size(), tags);
+    for (const QString &tag : shirt->tags())
+        QVERIFY(tag.size() <= ChatTools::maxTagLength);
+
+    // Whatever came in, the next instructions stay short.
+    QVERIFY(engine.instructions().size() < 8'000);
+}
+
+QTEST_GUILESS_MAIN(TestChatRobustness)
+#include "tst_chatrobustness.moc"

@@ -1,0 +1,549 @@
+#include "chat/chatengine.h"
+#include "model/chatcard.h"
+#include "model/incomingphotos.h"
+#include "views/chat/chatcardview.h"
+#include "views/chat/chatcomposer.h"
+#include "views/chat/chatview.h"
+#include "views/chat/messagelist.h"
+#include "views/chat/messagerow.h"
+#include "views/chat/workingpill.h"
+#include "views/closet/addedititemview.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shared/glassbutton.h"
+#include "windowtestbed.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+using testsupport::WindowTestBed;
+
+// The chat page inside the window's content view, on a real temporary
+// store, driven through its widgets and the window's chat engine.
+class TestChatView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyWayInOpensTheChatPage_data();
+    void everyWayInOpensTheChatPage();
+    void emptyChatOffersSuggestionsThatFillTheDraft();
+    void droppedFilesBecomeWaitingPhotos();
+    void dropIsRefusedWhenTheModelCannotSeePhotos();
+    void pastedImageWaitsAsAPrivatePng();
+    void pastedTextStillGoesIntoTheMessageBox();
+    void rowsShowPhotosCardsThenText();
+    void workingPillStandsUnderTheNewestMessageOnly();
+    void streamedAnswerRedrawsOnlyItsRow();
+    void reloadRemakesOnlyChangedMessages();
+    void longChatOpensLazilyAtItsStart();
+    void addedMessageScrollsToTheEnd();
+    void errorLineFollowsTheEngine();
+    void newChatEmptiesTheList();
+    void editSheetSaveAddsOnePieceAndADoneCard();
+
+private:
+    void open();
+    ChatView *page() const;
+    ChatEngine &engine() const { return *m_bed->content()->chatEngine(); }
+    ChatMessagePtr addMessage(const QString &role, const QString &text, int minute,
+                              const QList<ChatCard> &cards = {}, const QStringList &photos = {});
+    QString writeImage(const QString &name) const;
+    QString storePhoto() const;
+    void dropUrls(const QList<QUrl> &urls);
+    QList<QAbstractButton *> suggestionChips() const;
+
+    std::unique_ptr<WindowTestBed> m_bed;
+};
+
+void TestChatView::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestChatView::init()
+{
+    m_bed = std::make_unique<WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+    // A local model that can look at photos (never asked in these tests).
+    m_bed->settings().setBackend(StylistBackend::Local);
+}
+
+void TestChatView::cleanup()
+{
+    QGuiApplication::clipboard()->clear();
+    m_bed.reset();
+}
+
+void TestChatView::open()
+{
+    QVERIFY(m_bed->openContent());
+    m_bed->content()->setSection(AppSection::Chat);
+    QVERIFY(page());
+}
+
+ChatView *TestChatView::page() const
+{
+    return m_bed->content() ? qobject_cast<ChatView *>(m_bed->content()->rootPage()) : nullptr;
+}
+
+ChatMessagePtr TestChatView::addMessage(const QString &role, const QString &text, int minute,
+                                        const QList<ChatCard> &cards, const QStringList &photos)
+{
+    auto message = std::make_shared<ChatMessage>(role, text, photos, QStringList());
+    message->setCreatedAt(WindowTestBed::minute(minute));
+    if (!cards.isEmpty() && !message->setCards(cards))
+        return nullptr;
+    if (!m_bed->store().insert(message) || !m_bed->store().save())
+        return nullptr;
+    return message;
+}
+
+QString TestChatView::writeImage(const QString &name) const
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(0x6a, 0x8b, 0xab));
+    const QString path = m_bed->filePath(name);
+    return image.save(path, "PNG") ? path : QString();
+}
+
+// A photo in the application's photo store (the engine's); gives its stored name.
+QString TestChatView::storePhoto() const
+{
+    static int count = 0;
+    return ImageStore().saveFile(writeImage(QStringLiteral("stored%1.png").arg(++count)));
+}
+
+void TestChatView::dropUrls(const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = page()->list()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page(), &drop);
+}
+
+QList<QAbstractButton *> TestChatView::suggestionChips() const
+{
+    QList<QAbstractButton *> chips;
+    for (QAbstractButton *chip : page()->findChildren<QAbstractButton *>(QStringLiteral("chatSuggestion"))) {
+        if (chip->isVisible())
+            chips.append(chip);
+    }
+    return chips;
+}
+
+void TestChatView::everyWayInOpensTheChatPage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("sidebar") << "sidebarRow_chat";
+    QTest::newRow("welcome") << "welcomeStartChat";
+}
+
+void TestChatView::everyWayInOpensTheChatPage()
+{
+    QFETCH(QString, button);
+    QVERIFY(m_bed->openWindow());
+    m_bed->content()->showWelcome();
+    QVERIFY(m_bed->click(button));
+    QVERIFY(page());
+    QCOMPARE(page()->title(), QStringLiteral("Chat"));
+    QCOMPARE(page()->subtitle().value_or(QString()), ChatView::subtitleText());
+    QVERIFY(page()->composer()->isVisible());
+}
+
+void TestChatView::emptyChatOffersSuggestionsThatFillTheDraft()
+{
+    m_bed->settings().setInternetAccess(false);
+    open();
+    auto *empty = page()->findChild<QWidget *>(QStringLiteral("chatEmptyState"));
+    QVERIFY(empty && empty->isVisible());
+    QCOMPARE(suggestionChips().size(), 3);
+    QVERIFY(!m_bed->find<GlassButton>(QStringLiteral("newChatButton"))->isEnabled());
+    // Internet access adds the fourth at once.
+    m_bed->settings().setInternetAccess(true);
+    QCOMPARE(suggestionChips().size(), 4);
+    QCOMPARE(suggestionChips().last()->text(), QStringLiteral("Find a navy merino crewneck online"));
+
+    page()->setDraft(QStringLiteral("something typed"));
+    QAbstractButton *coat = nullptr;
+    for (QAbstractButton *chip : suggestionChips()) {
+        if (chip->text() == QStringLiteral("Do I already own a cream coat?"))
+            coat = chip;
+    }
+    QVERIFY(coat);
+    QTest::mouseClick(coat, Qt::LeftButton);
+    QCOMPARE(page()->draft(), QStringLiteral("Do I already own a cream coat?"));
+    QTest::mouseClick(suggestionChips().first(), Qt::LeftButton);
+    QCOMPARE(page()->draft(), QStringLiteral("Add my olive crewneck from Everlane"));
+    // Nothing was sent.
+    QVERIFY(engine().messages().isEmpty());
+    QVERIFY(!engine().isWorking());
+}
+
+void TestChatView::droppedFilesBecomeWaitingPhotos()
+{
+    open();
+    engine().setPendingImages({writeImage(QStringLiteral("a.png")), writeImage(QStringLiteral("b.png")),
+                               writeImage(QStringLiteral("c.png"))});
+    QList<QUrl> urls;
+    QStringList dropped;
+    for (int i = 0; i < 8; ++i) {
+        dropped.append(writeImage(QStringLiteral("drop%1.png").arg(i)));
+        urls.append(QUrl::fromLocalFile(dropped.last()));
+    }
+    urls.insert(1, QUrl::fromLocalFile(m_bed->filePath(QStringLiteral("missing.png"))));
+    dropUrls(urls);
+    QCOMPARE(engine().pendingImages().size(), 6);
+    QCOMPARE(engine().pendingImages().mid(3), dropped.first(3));
+    QVERIFY(!page()->isDropTargeted());
+    // The strip shows them, without the add tile at six.
+    QCOMPARE(page()->composer()->strip()->removeButtons().size(), 6);
+    QVERIFY(!page()->composer()->strip()->addTile());
+}
+
+void TestChatView::dropIsRefusedWhenTheModelCannotSeePhotos()
+{
+    m_bed->settings().setBackend(StylistBackend::Apple);
+    open();
+    const QString photo = writeImage(QStringLiteral("photo.png"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo)});
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QVERIFY(!page()->isDropTargeted());
+    dropUrls({QUrl::fromLocalFile(photo)});
+    QVERIFY(engine().pendingImages().isEmpty());
+    auto *message = page()->findChild<TextBlock *>(QStringLiteral("chatEmptyMessage"));
+    QCOMPARE(message->text(), ChatView::emptyMessage(false));
+}
+
+void TestChatView::pastedImageWaitsAsAPrivatePng()
+{
+    open();
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QGuiApplication::clipboard()->setImage(image);
+    ComposerField *field = page()->composer()->field();
+    field->setFocus();
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(engine().pendingImages().size(), 1);
+    const QString path = engine().pendingImages().first();
+    QVERIFY(IncomingPhotos::isIncoming(path));
+    QVERIFY(path.endsWith(QLatin1String(".png")));
+    QCOMPARE(QImageReader(path).format(), QByteArray("png"));
+    QVERIFY(field->toPlainText().isEmpty());
+
+    // Taking it off the strip removes the temporary file.
+    QAbstractButton *remove = page()->composer()->strip()->removeButtons().first();
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(engine().pendingImages().isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestChatView::pastedTextStillGoesIntoTheMessageBox()
+{
+    open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://shop.example/linen-shirt"));
+    ComposerField *field = page()->composer()->field();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Look: "));
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(field->toPlainText(), QStringLiteral("Look: https://shop.example/linen-shirt"));
+    QVERIFY(engine().pendingImages().isEmpty());
+}
+
+void TestChatView::rowsShowPhotosCardsThenText()
+{
+    const QStringList photos = {storePhoto(), storePhoto(), storePhoto()};
+    QVERIFY(!photos.contains(QString()));
+    addMessage(QStringLiteral("user"), QString(), 1, {}, photos);
+    const QList<ChatCard> cards = {
+        ChatCard::Activity{QStringLiteral("a1"), QStringLiteral("Read 1 photo"), QStringLiteral("photo")},
+        ChatCard::Problem{QStringLiteral("x1"), QStringLiteral("No page"),
+                          QStringLiteral("The server refused the connection.")}};
+    addMessage(QStringLiteral("assistant"), QStringLiteral("*Two* <b>cards</b> above."), 2, cards);
+    addMessage(QStringLiteral("narrator"), QStringLiteral("Odd role, drawn as mine"), 3);
+    // One photo's file is gone before the page opens: two show.
+    ImageStore().remove(photos.at(1));
+    open();
+
+    MessageList *list = page()->list();
+    QCOMPARE(list->count(), 3);
+    MessageRow *user = list->rowAt(0);
+    QVERIFY(user && user->photos());
+    QCOMPARE(user->photos()->shownNames(), (QStringList{photos.at(0), photos.at(2)}));
+    QCOMPARE(user->photos()->height(), MessagePhotos::side);
+    QVERIFY(!user->textLabel());
+
+    MessageRow *assistant = list->rowAt(1);
+    QCOMPARE(assistant->cards().size(), 2);
+    QCOMPARE(assistant->cards().at(0)->card().id(), QStringLiteral("a1"));
+    QCOMPARE(assistant->cards().at(1)->card().id(), QStringLiteral("x1"));
+    QLabel *text = assistant->textLabel();
+    QVERIFY(text);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->text(), QStringLiteral("*Two* <b>cards</b> above."));
+    QVERIFY(assistant->cards().at(1)->geometry().bottom() < text->geometry().top());
+    QVERIFY(text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+
+    MessageRow *other = list->rowAt(2);
+    QCOMPARE(other->objectName(), QStringLiteral("userRow"));
+    QVERIFY(other->textLabel());
+    // The user's text sits at the right of the column.
+    QVERIFY(other->textLabel()->geometry().right() > other->width() - 30);
+}
+
+void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
+{
+    addMessage(QStringLiteral("user"), QStringLiteral("Hello"), 1);
+    addMessage(QStringLiteral("assistant"), QString(), 2,
+               {ChatCard::Activity{QStringLiteral("a1"), QStringLiteral("Looked"), QStringLiteral("find")}});
+    addMessage(QStringLiteral("user"), QStringLiteral("And now?"), 3);
+    const ChatMessagePtr last = addMessage(QStringLiteral("assistant"), QString(), 4);
+    open();
+    MessageList *list = page()->list();
+    QVERIFY(!list->rowAt(3)->workingPill());
+
+    engine().setIsWorking(true);
+    WorkingPill *pill = list->rowAt(3)->workingPill();
+    QVERIFY(pill);
+    QCOMPARE(pill->label(), QStringLiteral("Thinking…"));
+    QVERIFY(!pill->hasPanel());
+    // An earlier reply without text shows its card alone.
+    QVERIFY(!list->rowAt(1)->workingPill());
+    QCOMPARE(list->rowAt(1)->cards().size(), 1);
+
+    engine().setLiveIsReasoning(true);
+    engine().setLiveThought(QStringLiteral("Weighing the sage one"));
+    QCOMPARE(pill->label(), QStringLiteral("Thinking…"));
+    QCOMPARE(pill->panelHeading(), QStringLiteral("Thinking"));
+    const int reasoningHeight = list->rowAt(3)->height();
+    QVERIFY(reasoningHeight > pill->heightForWidth(400) - 1);
+
+    engine().setLiveIsReasoning(false);
+    QCOMPARE(pill->label(), QStringLiteral("Writing…"));
+    QCOMPARE(pill->panelHeading(), QStringLiteral("Writing it up"));
+
+    // The answer in the message replaces pill and panel.
+    engine().setStreamedAnswer(last, QStringLiteral("The sage one."));
+    QVERIFY(!list->rowAt(3)->workingPill());
+    QCOMPARE(list->rowAt(3)->textLabel()->text(), QStringLiteral("The sage one."));
+
+    // A turn that ends without text leaves no pill either.
+    const ChatMessagePtr next = addMessage(QStringLiteral("assistant"), QString(), 5);
+    engine().reload();
+    QVERIFY(list->rowAt(4)->workingPill());
+    engine().setIsWorking(false);
+    QVERIFY(!list->rowAt(4)->workingPill());
+    Q_UNUSED(next);
+}
+
+// Counts paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void TestChatView::streamedAnswerRedrawsOnlyItsRow()
+{
+    addMessage(QStringLiteral("user"), QStringLiteral("What goes with rust?"), 1);
+    const ChatMessagePtr answer = addMessage(QStringLiteral("assistant"), QString(), 2);
+    open();
+    engine().setIsWorking(true);
+    MessageList *list = page()->list();
+    MessageRow *question = list->rowAt(0);
+    MessageRow *reply = list->rowAt(1);
+    QTRY_VERIFY(reply->isVisible());
+    QCoreApplication::processEvents();
+
+    PaintCounter questionPaints;
+    PaintCounter replyPaints;
+    question->installEventFilter(&questionPaints);
+    reply->installEventFilter(&replyPaints);
+    // Let the first showing settle before counting.
+    QTest::qWait(50);
+    questionPaints.paints = 0;
+    replyPaints.paints = 0;
+    engine().setStreamedAnswer(answer, QStringLiteral("Cream and "));
+    engine().setStreamedAnswer(answer, QStringLiteral("Cream and denim."));
+    QCOMPARE(reply->textLabel()->text(), QStringLiteral("Cream and denim."));
+    QTRY_VERIFY(replyPaints.paints > 0);
+    QCOMPARE(questionPaints.paints, 0);
+    // Both rows are the ones made before: nothing was rebuilt.
+    QCOMPARE(list->rowAt(0), question);
+    QCOMPARE(list->rowAt(1), reply);
+    question->removeEventFilter(&questionPaints);
+    reply->removeEventFilter(&replyPaints);
+}
+
+void TestChatView::reloadRemakesOnlyChangedMessages()
+{
+    addMessage(QStringLiteral("user"), QStringLiteral("Find my coat"), 1);
+    const ChatMessagePtr reply = addMessage(QStringLiteral("assistant"), QStringLiteral("Looking."), 2);
+    addMessage(QStringLiteral("user"), QStringLiteral("Thanks"), 3);
+    open();
+    MessageList *list = page()->list();
+    QPointer<MessageRow> first = list->rowAt(0);
+    QPointer<MessageRow> second = list->rowAt(1);
+    QPointer<MessageRow> third = list->rowAt(2);
+
+    QVERIFY(reply->upsertCard(ChatCard::Activity{QStringLiteral("a9"), QStringLiteral("Searched the closet"),
+                                                 QStringLiteral("find_garments")}));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QVERIFY(first && third);
+    QCOMPARE(list->rowAt(0), first.data());
+    QCOMPARE(list->rowAt(2), third.data());
+    QVERIFY(!second);
+    QCOMPARE(list->rowAt(1)->cards().size(), 1);
+}
+
+void TestChatView::longChatOpensLazilyAtItsStart()
+{
+    for (int i = 0; i < 2000; ++i) {
+        auto message =
+            std::make_shared<ChatMessage>(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                                          QStringLiteral("Message %1").arg(i), QStringList(), QStringList());
+        message->setCreatedAt(WindowTestBed::minute(i));
+        QVERIFY(m_bed->store().insert(message));
+    }
+    QVERIFY(m_bed->store().save());
+    open();
+    MessageList *list = page()->list();
+    QCOMPARE(list->count(), 2000);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QVERIFY(list->rowAt(0));
+    QVERIFY(list->rowsMade() < 100);
+    QVERIFY(!list->rowAt(1999));
+
+    list->scrollToBottom(false);
+    QVERIFY(list->isAtBottom());
+    QVERIFY(list->rowAt(1999));
+    QCOMPARE(list->rowAt(1999)->textLabel()->text(), QStringLiteral("Message 1999"));
+    // The rows far above were let go again.
+    QVERIFY(!list->rowAt(0));
+    QVERIFY(list->madeRows().size() < 100);
+    // The last row ends inside the visible area.
+    MessageRow *last = list->rowAt(1999);
+    QVERIFY(last->geometry().bottom() <= list->viewport()->height());
+    QVERIFY(last->geometry().top() >= 0);
+}
+
+void TestChatView::addedMessageScrollsToTheEnd()
+{
+    for (int i = 0; i < 40; ++i)
+        addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                   QStringLiteral("Line %1").arg(i), i);
+    open();
+    MessageList *list = page()->list();
+    QVERIFY(list->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+
+    addMessage(QStringLiteral("user"), QStringLiteral("One more"), 50);
+    engine().reload();
+    QVERIFY(list->isAtBottom());
+
+    // The newest message's text arriving keeps the end in sight.
+    list->verticalScrollBar()->setValue(0);
+    const ChatMessagePtr reply = addMessage(QStringLiteral("assistant"), QString(), 51);
+    engine().reload();
+    list->verticalScrollBar()->setValue(0);
+    engine().setStreamedAnswer(reply, QStringLiteral("A long answer.\nWith\nseveral\nlines."));
+    QVERIFY(list->isAtBottom());
+}
+
+void TestChatView::errorLineFollowsTheEngine()
+{
+    open();
+    auto *line = page()->findChild<QWidget *>(QStringLiteral("chatErrorLine"));
+    auto *text = page()->findChild<TextBlock *>(QStringLiteral("chatErrorText"));
+    QVERIFY(line && text);
+    QVERIFY(!line->isVisible());
+    const int composerTop = page()->composer()->mapTo(page(), QPoint()).y();
+    engine().setError(QStringLiteral("The server refused the connection."));
+    QVERIFY(line->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("The server refused the connection."));
+    // Its room was kept: the message box did not move.
+    QCOMPARE(page()->composer()->mapTo(page(), QPoint()).y(), composerTop);
+    engine().setError(std::nullopt);
+    QVERIFY(!line->isVisible());
+}
+
+void TestChatView::newChatEmptiesTheList()
+{
+    addMessage(QStringLiteral("user"), QStringLiteral("Hi"), 1);
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Hello."), 2);
+    open();
+    auto *newChat = m_bed->find<GlassButton>(QStringLiteral("newChatButton"));
+    QVERIFY(newChat->isEnabled());
+    QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("chatEmptyState"))->isVisible());
+    QTest::mouseClick(newChat, Qt::LeftButton);
+    QVERIFY(engine().messages().isEmpty());
+    QCOMPARE(page()->list()->count(), 0);
+    QVERIFY(page()->list()->madeRows().isEmpty());
+    QVERIFY(page()->findChild<QWidget *>(QStringLiteral("chatEmptyState"))->isVisible());
+    QVERIFY(!newChat->isEnabled());
+}
+
+void TestChatView::editSheetSaveAddsOnePieceAndADoneCard()
+{
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust cardigan");
+    draft.category = GarmentCategory::Outer;
+    draft.colors = {QStringLiteral("#b16a4a")};
+    draft.origin = QStringLiteral("conversation");
+    const ChatMessagePtr reply = addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
+                                            {ChatCard::Proposal{draft, {}}});
+    open();
+    const qsizetype before = engine().allGarments().size();
+
+    page()->editProposal(draft);
+    QCOMPARE(page()->editingProposal().value_or(QString()), QStringLiteral("p1"));
+    auto *sheet = qobject_cast<AddEditItemView *>(m_bed->content()->sheet());
+    QVERIFY(sheet);
+    auto *save = sheet->findChild<QAbstractButton *>(QStringLiteral("saveButton"));
+    QVERIFY(save);
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    QTRY_VERIFY(!m_bed->content()->sheet());
+    QVERIFY(!page()->editingProposal());
+    const QList<GarmentPtr> pieces = engine().allGarments();
+    QCOMPARE(pieces.size(), before + 1);
+    QCOMPARE(pieces.first()->name(), QStringLiteral("Rust cardigan"));
+    const QList<ChatCard> cards = engine().messages().first()->cards();
+    QCOMPARE(cards.size(), 2);
+    QCOMPARE(cards.at(0).as<ChatCard::Proposal>()->addedGarmentID, std::optional(pieces.first()->id()));
+    QCOMPARE(cards.at(1).id(), QStringLiteral("add-p1"));
+    QCOMPARE(cards.at(1).as<ChatCard::Done>()->garmentID, std::optional(pieces.first()->id()));
+    // The row was made anew with both cards.
+    QCOMPARE(page()->list()->rowAt(0)->cards().size(), 2);
+    Q_UNUSED(reply);
+}
+
+QTEST_MAIN(TestChatView)
+#include "tst_chatview.moc"

@@ -1,0 +1,461 @@
+// The lens wizard sheet in a real window on a temporary store: driven
+// through its widgets and keys, checked on the stored lens and the route.
+#include "base/clock.h"
+#include "model/customlens.h"
+#include "model/storecontext.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
+#include "stylist/genlensanalysis.h"
+#include "views/lens/createlenswizard.h"
+#include "views/lens/lensanalysisjob.h"
+#include "views/lens/wizardparts.h"
+#include "views/lens/wizardsteps.h"
+#include "views/shared/chip.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
+#include "views/shared/tonecolors.h"
+#include "views/shared/twlineedit.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
+#include "windowtestbed.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using testsupport::WindowTestBed;
+
+Q_DECLARE_METATYPE(Lens)
+
+namespace {
+const QString officeExample = QStringLiteral("Monochrome office fits, mostly neutral and structured");
+} // namespace
+
+class TestCreateLensWizard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void exampleToSavedLensToItsRunningPage();
+    void modelReadingShowsItsShapeAndSavesThatShape();
+    void failedSaveStaysOnTheNameStep();
+    void keysFollowTheStep();
+    void cancelOnDoneReportsWithoutOpening();
+    void closingWhileAnalysingReportsNothing();
+    void megabyteDescriptionIsTakenAndShownCut();
+    void describeStepPlaceholderAndFieldsPanel();
+
+private:
+    CreateLensWizard *open();
+    // Lets the analysis finish: moves the clock past the minimum showing time.
+    bool finishAnalysis(CreateLensWizard *wizard);
+    QWidget *step(CreateLensWizard *wizard) const;
+    template <typename T = QWidget> T *find(CreateLensWizard *wizard, const QString &name) const
+    {
+        return wizard->findChild<T *>(name);
+    }
+    bool click(CreateLensWizard *wizard, const QString &name);
+    QStringList texts(CreateLensWizard *wizard, const QString &name) const;
+
+    std::unique_ptr<ManualClock> m_clock;
+    std::unique_ptr<ScopedClock> m_scopedClock;
+    std::unique_ptr<WindowTestBed> m_bed;
+};
+
+void TestCreateLensWizard::init()
+{
+    m_clock = std::make_unique<ManualClock>();
+    m_scopedClock = std::make_unique<ScopedClock>(m_clock.get());
+    m_bed = std::make_unique<WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+    QVERIFY(m_bed->openContent());
+}
+
+void TestCreateLensWizard::cleanup()
+{
+    m_bed.reset();
+    m_scopedClock.reset();
+    m_clock.reset();
+}
+
+CreateLensWizard *TestCreateLensWizard::open()
+{
+    PageHost &host = m_bed->content()->host();
+    auto *wizard = new CreateLensWizard(host);
+    if (!host.openSheet(wizard))
+        return nullptr;
+    if (!QTest::qWaitForWindowExposed(wizard))
+        return nullptr;
+    return wizard;
+}
+
+bool TestCreateLensWizard::finishAnalysis(CreateLensWizard *wizard)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (wizard->analysisJob() && wizard->analysisJob()->phase() == LensAnalysisJob::Phase::Reading &&
+           waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!wizard->analysisJob())
+        return wizard->state().step == WizardStep::Review;
+    m_clock->advance(LensAnalysisJob::minimumShowingMs);
+    wizard->analysisJob()->tick();
+    return wizard->state().step == WizardStep::Review;
+}
+
+QWidget *TestCreateLensWizard::step(CreateLensWizard *wizard) const
+{
+    return wizard->findChild<QStackedWidget *>(QStringLiteral("lensWizardSteps"))->currentWidget();
+}
+
+bool TestCreateLensWizard::click(CreateLensWizard *wizard, const QString &name)
+{
+    auto *button = wizard->findChild<QAbstractButton *>(name);
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        qWarning("no visible, enabled button %s", qPrintable(name));
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+QStringList TestCreateLensWizard::texts(CreateLensWizard *wizard, const QString &name) const
+{
+    QStringList out;
+    for (QWidget *w : wizard->findChildren<QWidget *>(name)) {
+        if (w->isVisibleTo(wizard))
+            out << w->accessibleName();
+    }
+    return out;
+}
+
+void TestCreateLensWizard::exampleToSavedLensToItsRunningPage()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QSignalSpy completed(wizard.data(), &CreateLensWizard::completed);
+    auto *analyze = find<GlassButton>(wizard, QStringLiteral("lensWizardAnalyze"));
+    QVERIFY(!analyze->isEnabled());
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    QCOMPARE(editor->toPlainText(), officeExample);
+    QVERIFY(analyze->isEnabled());
+    // A line break typed after the example stays in the description.
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Describe);
+    const QString typed = officeExample + QStringLiteral("\n");
+    QCOMPARE(wizard->state().prompt, typed);
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QCOMPARE(wizard->state().step, WizardStep::Analyzing);
+    QCOMPARE(step(wizard)->objectName(), QStringLiteral("lensWizardAnalyzing"));
+    QVERIFY(wizard->consultingView());
+    QVERIFY(finishAnalysis(wizard));
+
+    QCOMPARE(step(wizard)->objectName(), QStringLiteral("lensWizardReview"));
+    QCOMPARE(texts(wizard, QStringLiteral("lensWizardCriterion")),
+             (QStringList{QStringLiteral("Pair and group pieces by colour and harmony"),
+                          QStringLiteral("Use the tags you've added")}));
+    QCOMPARE(texts(wizard, QStringLiteral("lensWizardBlocked")),
+             QStringList{QStringLiteral("Judge fit, size or how it flatters you")});
+    QCOMPARE(find<Chip>(wizard, QStringLiteral("lensWizardShape"))->text(), QStringLiteral("A look"));
+    QCOMPARE(find<TextBlock>(wizard, QStringLiteral("lensWizardReviewPrompt"))->text(),
+             QStringLiteral("“") + typed + QStringLiteral("”"));
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    auto *name = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
+    auto *tagline = find<TWLineEdit>(wizard, QStringLiteral("lensWizardTaglineField"));
+    QCOMPARE(name->text(), QStringLiteral("Office lines"));
+    QCOMPARE(tagline->text(), QStringLiteral("Pair and group pieces by colour and harmony"));
+
+    // Spaces around the name, a blank tagline, honey and the leaf.
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("  Office lines  "));
+    tagline->selectAll();
+    QTest::keyClicks(tagline, QStringLiteral("   "));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardTone_honey")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardIcon_leaf")));
+    QCOMPARE(find<TextBlock>(wizard, QStringLiteral("lensWizardPreviewName"))->text(),
+             QStringLiteral("  Office lines  "));
+    auto *tile = find<LensGlyphTile>(wizard, QStringLiteral("lensWizardPreviewTile"));
+    QCOMPARE(tile->tone(), Tone::Honey);
+    QCOMPARE(tile->icon(), QStringLiteral("leaf"));
+    QCOMPARE(find<GlassButton>(wizard, QStringLiteral("lensWizardSave"))->tint()->color(),
+             tone::mark(Tone::Honey).color());
+    QVERIFY(find<QAbstractButton>(wizard, QStringLiteral("lensWizardIcon_leaf"))->isChecked());
+    QVERIFY(!find<QAbstractButton>(wizard, QStringLiteral("lensWizardIcon_sparkles"))->isChecked());
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCOMPARE(wizard->state().step, WizardStep::Done);
+    const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
+    QCOMPARE(lenses.size(), 1);
+    const CustomLens &stored = *lenses.first();
+    QCOMPARE(stored.name(), QStringLiteral("Office lines"));
+    QCOMPARE(stored.tagline(), QStringLiteral("A lens of your own"));
+    QCOMPARE(stored.prompt(), typed);
+    QCOMPARE(stored.toneRaw(), QStringLiteral("honey"));
+    QCOMPARE(stored.icon(), QStringLiteral("leaf"));
+    QCOMPARE(stored.kindRaw(), QStringLiteral("outfit"));
+    // Saved to the file, not only held in memory.
+    QVERIFY(!m_bed->store().hasChanges());
+
+    QVERIFY(!find<QWidget>(wizard, QStringLiteral("lensWizardHeader"))->isVisible());
+    QCOMPARE(find<TextBlock>(wizard, QStringLiteral("lensWizardDoneTitle"))->text(),
+             QStringLiteral("  Office lines   is ready"));
+    QCOMPARE(completed.size(), 0);
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardTryIt")));
+    QCOMPARE(completed.size(), 1);
+    const Lens lens = completed.first().at(0).value<Lens>();
+    QCOMPARE(lens, stored.lens());
+    QCOMPARE(completed.first().at(1).toBool(), true);
+    const Navigator::Path path = m_bed->content()->host().navigator()->path();
+    QCOMPARE(path.size(), 1);
+    QCOMPARE(path.last(), Route::lensIntro(stored.lens(), true));
+    QTRY_VERIFY(wizard.isNull());
+    QVERIFY(!m_bed->content()->host().sheet());
+}
+
+void TestCreateLensWizard::modelReadingShowsItsShapeAndSavesThatShape()
+{
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    GenLensAnalysis answer;
+    answer.criteria = {QStringLiteral("Keep to one colour family")};
+    answer.kind = QStringLiteral("palette");
+    answer.suggestedName = QStringLiteral("Tonal week");
+    answer.tagline = QStringLiteral("One colour, many ways");
+    server.queueStream(
+        SseScript().content(QString::fromUtf8(QJsonDocument(answer.generatedContent()).toJson())).done());
+
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("one colour a day"));
+    // Ctrl+Return in the description analyses.
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(wizard->state().step, WizardStep::Analyzing);
+    QVERIFY(finishAnalysis(wizard));
+    QCOMPARE(server.requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+
+    QCOMPARE(texts(wizard, QStringLiteral("lensWizardCriterion")),
+             QStringList{QStringLiteral("Keep to one colour family")});
+    QVERIFY(find<QWidget>(wizard, QStringLiteral("lensWizardAllClear"))->isVisible());
+    // A palette reading is shown, and saved, as a look.
+    QCOMPARE(find<Chip>(wizard, QStringLiteral("lensWizardShape"))->text(), QStringLiteral("A look"));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    QCOMPARE(find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"))->text(),
+             QStringLiteral("Tonal week"));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+    QCOMPARE(m_bed->store().customLenses().first()->kindRaw(), QStringLiteral("outfit"));
+    QCOMPARE(m_bed->store().customLenses().first()->tagline(), QStringLiteral("One colour, many ways"));
+}
+
+void TestCreateLensWizard::failedSaveStaysOnTheNameStep()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample1")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+
+    auto *error = find<TextBlock>(wizard, QStringLiteral("lensWizardSaveError"));
+    const int errorHeight = error->height();
+    QVERIFY(error->text().isEmpty());
+    QVERIFY(m_bed->setSavesRefused(true));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCOMPARE(wizard->state().step, WizardStep::Name);
+    QCOMPARE(step(wizard)->objectName(), QStringLiteral("lensWizardName"));
+    QCOMPARE(error->text(), QStringLiteral("Couldn't save the lens. Try again."));
+    QCOMPARE(error->height(), errorHeight); // its room was kept
+    QVERIFY(m_bed->store().customLenses().isEmpty());
+
+    // The second try stores one lens, not two.
+    QVERIFY(m_bed->setSavesRefused(false));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCOMPARE(wizard->state().step, WizardStep::Done);
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+    QCOMPARE(m_bed->store().customLenses().first()->name(), QStringLiteral("Summer ease"));
+    QCOMPARE(m_bed->store().customLenses().first()->kindRaw(), QStringLiteral("capsule"));
+}
+
+void TestCreateLensWizard::keysFollowTheStep()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    auto *back = find<GlassButton>(wizard, QStringLiteral("lensWizardBack"));
+    QCOMPARE(back->label(), QStringLiteral("Cancel"));
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("winter layers"));
+    // Return in the description is a line break, never the analysis.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Describe);
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(finishAnalysis(wizard));
+    QCOMPARE(back->label(), QStringLiteral("Back"));
+
+    // Escape on review goes back to the description as typed.
+    QTest::keyClick(wizard, Qt::Key_Escape);
+    QCOMPARE(wizard->state().step, WizardStep::Describe);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("winter layers\n"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(finishAnalysis(wizard));
+
+    // Return on review is Looks good; on the name step, Save.
+    QTest::keyClick(wizard, Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Name);
+    auto *name = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
+    QCOMPARE(name->text(), QStringLiteral("Cold-weather core"));
+    QVERIFY(name->hasFocus());
+    // Escape on the name step goes back keeping the fields; Return comes back.
+    QTest::keyClicks(name, QStringLiteral("!"));
+    QTest::keyClick(wizard, Qt::Key_Escape);
+    QCOMPARE(wizard->state().step, WizardStep::Review);
+    QTest::keyClick(wizard, Qt::Key_Return);
+    QCOMPARE(name->text(), QStringLiteral("Cold-weather core!"));
+    // A blank name keeps Save (and Return) from doing anything.
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("  "));
+    QVERIFY(!find<GlassButton>(wizard, QStringLiteral("lensWizardSave"))->isEnabled());
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Name);
+    QVERIFY(m_bed->store().customLenses().isEmpty());
+    QTest::keyClicks(name, QStringLiteral("Cold"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Done);
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+
+    // Return on the done step is Try it now.
+    QSignalSpy completed(wizard.data(), &CreateLensWizard::completed);
+    QTest::keyClick(wizard, Qt::Key_Return);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.first().at(1).toBool(), true);
+    QTRY_VERIFY(wizard.isNull());
+}
+
+void TestCreateLensWizard::cancelOnDoneReportsWithoutOpening()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample2")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QSignalSpy completed(wizard.data(), &CreateLensWizard::completed);
+    QCOMPARE(find<GlassButton>(wizard, QStringLiteral("lensWizardBack"))->label(), QStringLiteral("Cancel"));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardBack")));
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.first().at(0).value<Lens>().name, QStringLiteral("Slow weekends"));
+    QCOMPARE(completed.first().at(1).toBool(), false);
+    QVERIFY(m_bed->content()->host().navigator()->isEmpty());
+    QTRY_VERIFY(wizard.isNull());
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+}
+
+void TestCreateLensWizard::closingWhileAnalysingReportsNothing()
+{
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    GenLensAnalysis answer;
+    answer.criteria = {QStringLiteral("x")};
+    answer.kind = QStringLiteral("edit");
+    server.queueStream(SseScript()
+                           .pause(200)
+                           .content(QString::fromUtf8(QJsonDocument(answer.generatedContent()).toJson()))
+                           .done());
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample3")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QPointer<LensAnalysisJob> job = wizard->analysisJob();
+    QVERIFY(job);
+    QSignalSpy completed(wizard.data(), &CreateLensWizard::completed);
+    QCOMPARE(find<GlassButton>(wizard, QStringLiteral("lensWizardBack"))->label(), QStringLiteral("Cancel"));
+    QTest::keyClick(wizard, Qt::Key_Escape);
+    QCOMPARE(completed.size(), 0);
+    QTRY_VERIFY(wizard.isNull());
+    // The analysis carries on and ends without a sheet to tell.
+    QSignalSpy finished(job.data(), &LensAnalysisJob::finished);
+    QTRY_VERIFY(!job || job->phase() != LensAnalysisJob::Phase::Reading);
+    if (job) {
+        m_clock->advance(LensAnalysisJob::minimumShowingMs);
+        job->tick();
+    }
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(m_bed->store().customLenses().isEmpty());
+}
+
+void TestCreateLensWizard::megabyteDescriptionIsTakenAndShownCut()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QString big;
+    while (big.size() < 1024 * 1024)
+        big += QStringLiteral("soft wool knits for slow weekends, ");
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    editor->setFocus();
+    editor->insertPlainText(big); // as a paste does
+    QCOMPARE(wizard->state().prompt, big);
+    QVERIFY(find<GlassButton>(wizard, QStringLiteral("lensWizardAnalyze"))->isEnabled());
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    const QString shown = find<TextBlock>(wizard, QStringLiteral("lensWizardReviewPrompt"))->text();
+    QVERIFY(shown.size() < 4100);
+    QVERIFY(shown.startsWith(QStringLiteral("“soft wool knits")));
+    QVERIFY(shown.endsWith(QStringLiteral("…”")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    QCOMPARE(find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"))->text(),
+             QStringLiteral("Slow weekends"));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+    QCOMPARE(m_bed->store().customLenses().first()->prompt(), big);
+}
+
+void TestCreateLensWizard::describeStepPlaceholderAndFieldsPanel()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    auto *analyze = find<GlassButton>(wizard, QStringLiteral("lensWizardAnalyze"));
+    auto *header = find<WizardStepHeader>(wizard, QStringLiteral("lensWizardHeader"));
+    QVERIFY(editor->showsPlaceholder());
+    editor->setFocus();
+    // One space hides the placeholder but is nothing to analyse; a line break is.
+    QTest::keyClick(editor, Qt::Key_Space);
+    QVERIFY(!editor->showsPlaceholder());
+    QVERIFY(!analyze->isEnabled());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(analyze->isEnabled());
+
+    auto *toggle = find<PanelHeaderButton>(wizard, QStringLiteral("lensWizardFieldsToggle"));
+    auto *fields = find<QWidget>(wizard, QStringLiteral("lensWizardFields"));
+    QVERIFY(fields->isVisible() && toggle->isOpen());
+    QVERIFY(click(wizard, QStringLiteral("lensWizardFieldsToggle")));
+    QVERIFY(!fields->isVisible());
+    QVERIFY(toggle->isVisible() && !toggle->isOpen());
+
+    // The panel stays closed across a review and back; while analysing the
+    // second marker is the current one.
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QCOMPARE(header->position(), 1);
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardRevise")));
+    QCOMPARE(header->position(), 0);
+    QVERIFY(!fields->isVisible());
+    QCOMPARE(editor->toPlainText(), QStringLiteral(" \n"));
+}
+
+QTEST_MAIN(TestCreateLensWizard)
+#include "tst_createlenswizard.moc"

@@ -1,0 +1,174 @@
+// Renders the chat page to PNG files: the empty chat, a conversation with
+// photos, cards and a reply being written, and the message box with three
+// waiting photos under each of the two panels, in light and dark. Runs with
+// test-mode paths and a store in a temporary folder, so it never reads the
+// user's settings, store or photos.
+#include "app/apppages.h"
+#include "chat/chatengine.h"
+#include "model/chatcard.h"
+#include "model/imagestore.h"
+#include "model/storecontext.h"
+#include "shotsupport.h"
+#include "stylist/stylistservice.h"
+#include "views/chat/chatview.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// A flat-laid piece of one colour on a light cloth.
+QImage piece(QColor colour)
+{
+    QImage image(600, 600, QImage::Format_RGB32);
+    image.fill(QColor(0xf2, 0xee, 0xe4));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
+    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
+    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
+    return image;
+}
+
+QString stored(const ImageStore &images, QColor colour)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    piece(colour).save(&buffer, "PNG");
+    return images.saveData(data);
+}
+
+QString file(const QString &dir, const QString &name, QColor colour)
+{
+    const QString path = QDir(dir).filePath(name);
+    piece(colour).save(path, "PNG");
+    return path;
+}
+
+ChatMessagePtr add(StoreContext &store, const QString &role, const QString &text, int minute,
+                   const QStringList &photos = {}, const QList<ChatCard> &cards = {})
+{
+    auto message = std::make_shared<ChatMessage>(role, text, photos, QStringList());
+    message->setCreatedAt(QDateTime(QDate(2026, 12, 14), QTime(10, minute), Qt::UTC));
+    if (!cards.isEmpty())
+        message->setCards(cards);
+    store.insert(message);
+    return message;
+}
+
+// The window with the popover laid over it where it stands on screen.
+QImage withPopover(QWidget &window, QWidget *popover)
+{
+    QImage image = window.grab().toImage();
+    if (popover && popover->isVisible()) {
+        QPainter p(&image);
+        p.drawPixmap(popover->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), popover->grab());
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    const QString out = shots::outputFolder(argc, argv, "threadwell_chatshots");
+    if (out.isEmpty())
+        return 2;
+    Theme::setReducedMotion(true);
+    QTemporaryDir work;
+    std::unique_ptr<StoreContext> store = StoreContext::open(QDir(work.path()).filePath("Threadwell.store"));
+    if (!store)
+        return 1;
+    const ImageStore images;
+    QStringList photos = {stored(images, QColor(0x6f, 0x8a, 0x4e)), stored(images, QColor(0xe8, 0xa8, 0x8b))};
+    const QStringList waiting = {file(work.path(), "a.png", QColor(0x3f, 0x5c, 0x78)),
+                                 file(work.path(), "b.png", QColor(0xe8, 0xb6, 0x58)),
+                                 file(work.path(), "c.png", QColor(0xe8, 0xdb, 0xbf))};
+
+    for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
+                                             std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
+        Theme::setAppearance(appearance);
+        // The empty chat first, then the same window with a conversation.
+        for (const ChatMessagePtr &message : store->chatMessages())
+            store->remove(message);
+        store->save();
+        ContentView content(AppPages::instance(), store.get(), nullptr, &StylistService::shared());
+        content.resize(1280, 800);
+        content.show();
+        content.setSection(AppSection::Chat);
+        auto *page = qobject_cast<ChatView *>(content.rootPage());
+        if (!page)
+            return 1;
+        ChatEngine &engine = page->engine();
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("chat-empty-%1.png").arg(suffix)), 600))
+            return 1;
+
+        ProposalDraft draft;
+        draft.id = QStringLiteral("p1");
+        draft.name = QStringLiteral("Olive wool crewneck");
+        draft.category = GarmentCategory::Tops;
+        draft.colors = {QStringLiteral("#6f8a4e")};
+        draft.material = QStringLiteral("Wool");
+        draft.brand = QStringLiteral("Everlane");
+        draft.imageName = photos.first();
+        draft.origin = QStringLiteral("photo");
+        add(*store, QStringLiteral("user"), QStringLiteral("Add these two — the green one is from Everlane."),
+            1, photos);
+        add(*store, QStringLiteral("assistant"),
+            QStringLiteral("Here's the crewneck as I read it. The peach one looks like a jumper you already "
+                           "have, so I left it out — say if you want it too."),
+            2, {},
+            {ChatCard::Activity{QStringLiteral("a1"), QStringLiteral("Read 2 photos"),
+                                QStringLiteral("photo")},
+             ChatCard::Proposal{draft, {}}});
+        add(*store, QStringLiteral("user"), QStringLiteral("What would go with it for a dinner out?"), 3);
+        const ChatMessagePtr reply = add(*store, QStringLiteral("assistant"), QString(), 4);
+        store->save();
+        engine.reload();
+        engine.setCurrentAssistant(reply);
+        engine.setIsWorking(true);
+        engine.setLiveIsReasoning(false);
+        engine.setLiveThought(
+            QStringLiteral("The olive crewneck over the cream linen trousers keeps it soft;\n"
+                           "the charcoal coat on top makes it an evening look.\n"
+                           "For shoes, the honey loafers pick up the warm tone."));
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("chat-conversation-%1.png").arg(suffix)), 800))
+            return 1;
+
+        // Three photos waiting, with each panel open over the page.
+        engine.stop();
+        engine.setPendingImages(waiting);
+        page->setDraft(QStringLiteral("And these three?"));
+        page->toggleTools();
+        shots::settle(600);
+
+        if (!shots::save(withPopover(*content.window(), page->popover()),
+                         QDir(out).filePath(QStringLiteral("chat-tools-%1.png").arg(suffix))))
+            return 1;
+        page->togglePrompt();
+        shots::settle(600);
+        if (!shots::save(withPopover(*content.window(), page->popover()),
+                         QDir(out).filePath(QStringLiteral("chat-instructions-%1.png").arg(suffix))))
+            return 1;
+        if (page->popover())
+            page->popover()->close();
+        engine.setPendingImages({});
+    }
+    for (const QString &name : std::as_const(photos))
+        images.remove(name);
+    return 0;
+}
