@@ -24,7 +24,10 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -663,7 +666,26 @@ void LensIntroView::confirmDelete()
 {
     if (!m_lens.isCustom || isRunning())
         return;
-    // The question opens here through the shared themed alert.
+    // The same question box the piece page asks with, until the shared
+    // themed alert takes over both: "Keep it" is the default and Escape.
+    auto *box = new QMessageBox;
+    box->setObjectName(QStringLiteral("deleteLensAlert"));
+    box->setWindowTitle(QStringLiteral("Delete lens"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QStringLiteral("Delete ") + m_lens.name + QStringLiteral("?"));
+    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("alertDelete"));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("alertKeep"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    if (auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        title->setFont(Theme::font(15, QFont::DemiBold));
+    QPalette danger = remove->palette();
+    danger.setColor(QPalette::ButtonText, Theme::danger().color());
+    remove->setPalette(danger);
+    connect(remove, &QAbstractButton::clicked, this, &LensIntroView::deleteLens);
+    m_host.openSheet(box);
 }
 
 bool LensIntroView::deleteLens()

@@ -356,7 +356,14 @@ void TestLensIntroView::deletingACustomLensTakesItsRuns()
 
     LensIntroView *lensPage = open(lens);
     QVERIFY(lensPage);
-    QVERIFY(lensPage->deleteLens());
+    // "Keep it" keeps everything.
+    QVERIFY(m_bed->click(QStringLiteral("deleteLensButton")));
+    QVERIFY(m_bed->click(QStringLiteral("alertKeep")));
+    QTRY_VERIFY(!find(QStringLiteral("deleteLensAlert")));
+    QCOMPARE(page(), lensPage);
+    QCOMPARE(runsOf(lens.id).size(), 3);
+    QVERIFY(m_bed->click(QStringLiteral("deleteLensButton")));
+    QVERIFY(m_bed->click(QStringLiteral("alertDelete")));
     QCOMPARE(nav()->path().size(), 0);
 
     std::unique_ptr<StoreContext> reread = StoreContext::open(store().filePath());
