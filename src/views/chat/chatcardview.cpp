@@ -10,6 +10,7 @@
 #include "views/chat/proposalcard.h"
 #include "views/chat/resultcard.h"
 #include "views/chat/searchcard.h"
+#include "views/shared/textblock.h"
 #include "views/shell/pagehost.h"
 
 #include <QApplication>
@@ -54,6 +55,32 @@ std::optional<int> ChatCardView::maximumWidth(ChatCard::Kind kind)
     return std::nullopt;
 }
 
+namespace {
+constexpr int failureGap = 6;
+} // namespace
+
+QUuid ChatCardView::messageID() const
+{
+    return m_message ? m_message->id() : QUuid();
+}
+
+QString ChatCardView::failure() const
+{
+    return m_failure && !m_failure->isHidden() ? m_failure->text() : QString();
+}
+
+void ChatCardView::showFailure(const QString &text)
+{
+    if (!m_failure) {
+        m_failure = new TextBlock(QString(), Theme::font(12, QFont::DemiBold), Theme::danger(), this);
+        m_failure->setObjectName(QStringLiteral("cardFailure"));
+    }
+    m_failure->setText(text);
+    m_failure->show();
+    updateGeometry();
+    resizeEvent(nullptr);
+}
+
 int ChatCardView::contentWidth(int offered) const
 {
     if (const std::optional<int> widest = maximumWidth(m_card.kind()))
@@ -84,14 +111,26 @@ int ChatCardView::heightForWidth(int width) const
     if (!m_body)
         return 0;
     const int w = contentWidth(width);
-    return m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
+    int height = m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
+    if (m_failure && !m_failure->isHidden())
+        height += failureGap + m_failure->heightForWidth(w);
+    return height;
 }
 
 void ChatCardView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (m_body)
-        m_body->setGeometry(0, 0, contentWidth(width()), height());
+    if (event)
+        QWidget::resizeEvent(event);
+    if (!m_body)
+        return;
+    const int w = contentWidth(width());
+    int bodyHeight = height();
+    if (m_failure && !m_failure->isHidden()) {
+        const int lines = m_failure->heightForWidth(w);
+        bodyHeight = qMax(0, height() - lines - failureGap);
+        m_failure->setGeometry(0, bodyHeight + failureGap, w, lines);
+    }
+    m_body->setGeometry(0, 0, w, bodyHeight);
 }
 
 bool ChatCardView::eventFilter(QObject *watched, QEvent *event)
@@ -155,6 +194,8 @@ void ChatCardView::rebuild()
         m_body->deleteLater();
     }
 
+    if (m_failure)
+        m_failure->hide();
     QWidget *body = nullptr;
     switch (m_card.kind()) {
     case ChatCard::Kind::Activity:
@@ -165,20 +206,27 @@ void ChatCardView::rebuild()
         break;
     case ChatCard::Kind::Proposal: {
         const auto *proposal = m_card.as<ChatCard::Proposal>();
-        auto *card = new ProposalCard(proposal->draft, proposal->addedGarmentID, m_engine, this);
+        auto *card = new ProposalCard(proposal->draft, proposal->addedGarmentID, messageID(), m_engine, this);
         connect(card, &ProposalCard::editRequested, this, &ChatCardView::editProposalRequested);
+        connect(card, &ProposalCard::failed, this, &ChatCardView::showFailure);
         body = card;
         break;
     }
-    case ChatCard::Kind::Done:
-        body = new DoneCard(*m_card.as<ChatCard::Done>(), m_engine, m_host, this);
+    case ChatCard::Kind::Done: {
+        auto *card = new DoneCard(*m_card.as<ChatCard::Done>(), messageID(), m_engine, m_host, this);
+        connect(card, &DoneCard::failed, this, &ChatCardView::showFailure);
+        body = card;
         break;
+    }
     case ChatCard::Kind::Garments:
         body = new GarmentsCard(*m_card.as<ChatCard::Garments>(), m_host, this);
         break;
-    case ChatCard::Kind::Confirm:
-        body = new ConfirmCard(*m_card.as<ChatCard::Confirm>(), m_engine, this);
+    case ChatCard::Kind::Confirm: {
+        auto *card = new ConfirmCard(*m_card.as<ChatCard::Confirm>(), messageID(), m_engine, this);
+        connect(card, &ConfirmCard::failed, this, &ChatCardView::showFailure);
+        body = card;
         break;
+    }
     case ChatCard::Kind::Problem:
         body = new ProblemCard(*m_card.as<ChatCard::Problem>(), this);
         break;

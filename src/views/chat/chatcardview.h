@@ -10,6 +10,7 @@
 
 class ChatEngine;
 class PageHost;
+class TextBlock;
 
 // One card of a chat message, painted from the theme. Its buttons act
 // through the engine (add, undo, remove, keep); opening a piece or a result
@@ -32,6 +33,8 @@ public:
     const ChatCard &card() const { return m_card; }
     // The widget of the card's kind.
     QWidget *body() const { return m_body; }
+    // The sentence under the card after an action failed; empty otherwise.
+    QString failure() const;
 
     // The widest a card of this kind is drawn; none for the activity line,
     // which is as wide as its text.
@@ -62,11 +65,16 @@ private:
     void rebuild();
     // What the card shows beyond its own fields: the pieces it looks up.
     QByteArray lookups() const;
+    // Shows why an action did not happen, under the card, until the card
+    // is drawn afresh.
+    void showFailure(const QString &text);
+    QUuid messageID() const;
 
     ChatCard m_card;
     ChatMessagePtr m_message;
     ChatEngine &m_engine;
     PageHost &m_host;
     QPointer<QWidget> m_body;
+    TextBlock *m_failure = nullptr;
     QByteArray m_lookups;
 };

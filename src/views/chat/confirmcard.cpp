@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,7 +19,8 @@ constexpr qreal radius = 10;
 constexpr qreal detailLineSpacing = 2;
 } // namespace
 
-ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, ChatEngine &engine, QWidget *parent)
+ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message, ChatEngine &engine,
+                         QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("confirmCard"));
@@ -61,10 +63,17 @@ ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, ChatEngine &engine, Q
     auto *keep = new GlassButton(QStringLiteral("Keep it"), this);
     keep->setObjectName(QStringLiteral("confirmKeep"));
     keep->setAccessibleDescription(confirm.title);
-    // The engine's reload may replace this widget: nothing runs after the call.
+    // The engine's reload may replace this widget: only a guarded pointer is
+    // used after the call.
     const ChatCard card(confirm);
-    connect(remove, &QAbstractButton::clicked, this, [&engine, card] { engine.resolveRemoval(card, true); });
-    connect(keep, &QAbstractButton::clicked, this, [&engine, card] { engine.resolveRemoval(card, false); });
+    const auto answer = [this, &engine, card, message](bool removeIt) {
+        QPointer<ConfirmCard> self(this);
+        const ChatEngine::ActionResult result = engine.resolveRemoval(card, removeIt, message);
+        if (self && result.failure)
+            Q_EMIT self->failed(*result.failure);
+    };
+    connect(remove, &QAbstractButton::clicked, this, [answer] { answer(true); });
+    connect(keep, &QAbstractButton::clicked, this, [answer] { answer(false); });
     buttons->addWidget(remove);
     buttons->addWidget(keep);
     buttons->addStretch(1);

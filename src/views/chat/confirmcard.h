@@ -2,6 +2,7 @@
 
 #include "model/chatcard.h"
 
+#include <QUuid>
 #include <QWidget>
 
 class ChatEngine;
@@ -12,7 +13,13 @@ class ConfirmCard : public QWidget
 {
     Q_OBJECT
 public:
-    ConfirmCard(const ChatCard::Confirm &confirm, ChatEngine &engine, QWidget *parent = nullptr);
+    // `message` is the message the card is drawn in.
+    ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message, ChatEngine &engine,
+                QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    // The engine could not save the answer; its one sentence.
+    void failed(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -20,7 +20,8 @@ constexpr qreal liveBorder = 0.18;
 constexpr qreal undoneBorder = 0.06;
 } // namespace
 
-DoneCard::DoneCard(const ChatCard::Done &done, ChatEngine &engine, PageHost &host, QWidget *parent)
+DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine &engine, PageHost &host,
+                   QWidget *parent)
     : QWidget(parent),
       m_look(cardtexts::doneLook(done, done.garmentID && engine.garment(*done.garmentID) != nullptr))
 {
@@ -68,8 +69,14 @@ DoneCard::DoneCard(const ChatCard::Done &done, ChatEngine &engine, PageHost &hos
     undo->setSmall(true);
     undo->setAccessibleDescription(done.text);
     // The card as drawn goes to the engine, which rewrites the stored one; the
-    // engine's reload may replace this widget, so nothing here runs after it.
-    connect(undo, &QAbstractButton::clicked, this, [&engine, card = ChatCard(done)] { engine.undo(card); });
+    // engine's reload may replace this widget, so only a guarded pointer is
+    // used after it.
+    connect(undo, &QAbstractButton::clicked, this, [this, &engine, card = ChatCard(done), message] {
+        QPointer<DoneCard> self(this);
+        const ChatEngine::ActionResult result = engine.undo(card, message);
+        if (self && result.failure)
+            Q_EMIT self->failed(*result.failure);
+    });
     row->addWidget(undo, 0, Qt::AlignVCenter);
 }
 

@@ -3,6 +3,7 @@
 #include "model/chatcard.h"
 #include "views/chat/cardtexts.h"
 
+#include <QUuid>
 #include <QWidget>
 
 class ChatEngine;
@@ -15,9 +16,15 @@ class DoneCard : public QWidget
 {
     Q_OBJECT
 public:
-    DoneCard(const ChatCard::Done &done, ChatEngine &engine, PageHost &host, QWidget *parent = nullptr);
+    // `message` is the message the card is drawn in.
+    DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine &engine, PageHost &host,
+             QWidget *parent = nullptr);
 
     const cardtexts::DoneLook &look() const { return m_look; }
+
+Q_SIGNALS:
+    // The engine refused or could not save the action; its one sentence.
+    void failed(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -41,9 +41,9 @@ bool ProposalCard::isAdded(const std::optional<QUuid> &added, const ChatEngine &
     return added && engine.garment(*added) != nullptr;
 }
 
-ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added, ChatEngine &engine,
-                           QWidget *parent)
-    : QWidget(parent), m_draft(draft), m_engine(engine), m_isAdded(isAdded(added, engine))
+ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added,
+                           const QUuid &message, ChatEngine &engine, QWidget *parent)
+    : QWidget(parent), m_draft(draft), m_message(message), m_engine(engine), m_isAdded(isAdded(added, engine))
 {
     setObjectName(QStringLiteral("proposalCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -215,37 +215,49 @@ bool ProposalCard::eventFilter(QObject *watched, QEvent *event)
 
 void ProposalCard::pick(int index, const QString &hex)
 {
-    const ProposalDraft changed = proposaltexts::replaceColour(m_draft, index, hex);
-    ChatEngine &engine = m_engine;
     closePalette();
-    // The engine rewrites the stored card and reloads, which may replace
-    // this card: nothing of it is touched after the call.
-    engine.updateProposal(changed);
+    send(proposaltexts::replaceColour(m_draft, index, hex));
 }
 
 void ProposalCard::removeColour(int index)
 {
-    const std::optional<ProposalDraft> changed = proposaltexts::removeColour(m_draft, index);
-    ChatEngine &engine = m_engine;
     closePalette();
-    if (changed)
-        engine.updateProposal(*changed);
+    if (const std::optional<ProposalDraft> changed = proposaltexts::removeColour(m_draft, index))
+        send(*changed);
+}
+
+void ProposalCard::send(const ProposalDraft &changed)
+{
+    // The engine rewrites the stored card and reloads, which may replace
+    // this card: only a guarded pointer is used after the call.
+    QPointer<ProposalCard> self(this);
+    ChatEngine &engine = m_engine;
+    const QUuid message = m_message;
+    const ChatEngine::ActionResult result = engine.updateProposal(changed, message);
+    if (self && result.failure)
+        Q_EMIT self->failed(*result.failure);
 }
 
 void ProposalCard::add()
 {
     // Off at once, so a second click cannot add the piece twice; the
     // reloaded card (added) has no buttons at all.
+    QPointer<ProposalCard> self(this);
     QPointer<QWidget> button = findChild<QWidget *>(QStringLiteral("proposalAdd"));
     if (button)
         button->setEnabled(false);
-    const ProposalDraft draft = m_draft;
     ChatEngine &engine = m_engine;
-    const GarmentPtr piece = engine.addProposal(draft);
-    // Nothing was stored (the card could not be written): the button is
-    // offered again, if the card is still there.
-    if (!piece && button)
+    const ProposalDraft draft = m_draft;
+    const QUuid message = m_message;
+    const ChatEngine::ActionResult result = engine.addProposal(draft, nullptr, message);
+    if (!self)
+        return;
+    // Nothing was stored (a failed save, a card that could not be written):
+    // the button is offered again, if the card is still drawn.
+    if (!result.piece && button)
         button->setEnabled(true);
+    if (result.failure)
+        Q_EMIT failed(*result.failure);
 }
 
 void ProposalCard::paintEvent(QPaintEvent *)

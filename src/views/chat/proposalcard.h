@@ -26,8 +26,9 @@ class ProposalCard : public QWidget
 {
     Q_OBJECT
 public:
-    ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added, ChatEngine &engine,
-                 QWidget *parent = nullptr);
+    // `message` is the message the card is drawn in.
+    ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added, const QUuid &message,
+                 ChatEngine &engine, QWidget *parent = nullptr);
 
     const ProposalDraft &draft() const { return m_draft; }
     // The piece saved from this proposal is in the closet now.
@@ -41,6 +42,8 @@ public:
 Q_SIGNALS:
     // "Edit": the chat page opens the add form with the draft.
     void editRequested(const ProposalDraft &draft);
+    // The engine refused or could not save an action; its one sentence.
+    void failed(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,9 +54,12 @@ private:
     void closePalette();
     void pick(int index, const QString &hex);
     void removeColour(int index);
+    // Hands a changed draft to the engine.
+    void send(const ProposalDraft &changed);
     void add();
 
     ProposalDraft m_draft;
+    QUuid m_message;
     ChatEngine &m_engine;
     bool m_isAdded = false;
     std::optional<int> m_swatchPicker;

@@ -6,7 +6,9 @@
 #include "views/chat/linkopener.h"
 #include "views/chat/palettepopover.h"
 #include "views/chat/proposalcard.h"
+#include "views/chat/resultcard.h"
 #include "views/chat/swatchbutton.h"
+#include "views/lens/resultsurface.h"
 #include "views/shared/garmentmini.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(ResultKind)
+Q_DECLARE_METATYPE(Tone)
 
 // The chat's cards on a real engine and a temporary store: every button is
 // clicked as a user would, and what it did is read back from the store file.
@@ -41,6 +46,7 @@ private Q_SLOTS:
     void garmentsCardShowsItsPiecesInTheCardsOrder();
     void confirmCardAnswers_data();
     void confirmCardAnswers();
+    void aFailedSaveIsToldUnderTheCard();
     void paletteRewritesOnlyThePickedColour();
     void removingAColourKeepsTheOthersInOrder();
     void theLastColourCannotBeRemoved();
@@ -48,6 +54,8 @@ private Q_SLOTS:
     void linksOpenOnlyWebAddresses_data();
     void linksOpenOnlyWebAddresses();
     void cardButtonsWorkFromTheKeyboard();
+    void resultCardDrawsItsKindsTone_data();
+    void resultCardDrawsItsKindsTone();
     void searchCardListsItsHits();
     void searchCardWithoutHits();
 
@@ -421,6 +429,36 @@ void TestChatCards::confirmCardAnswers()
              pieceLeft);
 }
 
+void TestChatCards::aFailedSaveIsToldUnderTheCard()
+{
+    const GarmentPtr piece =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Old jumper")));
+    const ChatMessagePtr message =
+        post({ChatCard::Confirm{QStringLiteral("c1"), QStringLiteral("Remove Old jumper?"), QString(),
+                                piece->id(), std::nullopt},
+              ChatCard::Proposal{draft("p1", "Linen shirt", {"#6f8a4e"}), std::nullopt}});
+    ChatCardView *confirm = show(message, 0);
+    ChatCardView *proposal = show(message, 1);
+    QVERIFY(m_bed->setSavesRefused(true));
+
+    QVERIFY(click(confirm, "confirmRemove"));
+    QCOMPARE(confirm->failure(), ChatEngine::saveFailedText());
+    // Nothing happened: the piece is there and the card still asks.
+    QVERIFY(part(confirm, "confirmRemove"));
+    QCOMPARE(piecesOnDisk().size(), 1);
+
+    QVERIFY(click(proposal, "proposalAdd"));
+    QCOMPARE(proposal->failure(), ChatEngine::saveFailedText());
+    QVERIFY(part(proposal, "proposalAdd")->isEnabled());
+    QCOMPARE(piecesOnDisk().size(), 1);
+
+    // Once saving works again the answer goes through and the line goes.
+    QVERIFY(m_bed->setSavesRefused(false));
+    QVERIFY(click(confirm, "confirmKeep"));
+    QVERIFY(confirm->failure().isEmpty());
+    QCOMPARE(textOf(confirm, "confirmAnswer"), QStringLiteral("Kept."));
+}
+
 void TestChatCards::paletteRewritesOnlyThePickedColour()
 {
     const QStringList colours{"#e8dbbf", "#3f5c78", "#b16a4a"};
@@ -568,6 +606,39 @@ void TestChatCards::cardButtonsWorkFromTheKeyboard()
     open->setFocus(Qt::TabFocusReason);
     QTest::keyClick(open, Qt::Key_Enter);
     QCOMPARE(m_host->navigator()->path(), Navigator::Path{Route::garment(piece->id())});
+}
+
+void TestChatCards::resultCardDrawsItsKindsTone_data()
+{
+    QTest::addColumn<ResultKind>("kind");
+    QTest::addColumn<Tone>("tone");
+    QTest::newRow("outfit") << ResultKind::Outfit << Tone::Peach;
+    QTest::newRow("edit") << ResultKind::Edit << Tone::Ink;
+    QTest::newRow("capsule") << ResultKind::Capsule << Tone::Denim;
+}
+
+void TestChatCards::resultCardDrawsItsKindsTone()
+{
+    QFETCH(ResultKind, kind);
+    const GarmentPtr shirt =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Linen shirt")));
+    const GarmentPtr denim = m_bed->addPiece(
+        testsupport::WindowTestBed::pieceRow(QStringLiteral("Wide-leg denim"), GarmentCategory::Bottoms));
+    LensResult result;
+    result.kind = kind;
+    result.title = QStringLiteral("Soft olive");
+    result.note = QStringLiteral("For a cool Saturday.");
+    result.pieces = {shirt->id(), denim->id()};
+    ChatCardView *view = show(post({ChatCard::Result{QStringLiteral("r1"), result}}), 0);
+    auto *card = qobject_cast<ResultCard *>(view->body());
+    QVERIFY(card && card->surface());
+    QTEST(card->surface()->tone(), "tone");
+    QVERIFY(card->surface()->isCompact());
+    QCOMPARE(card->surface()->garments().size(), 2);
+
+    // A piece picked in the result opens its page.
+    Q_EMIT card->surface()->pieceActivated(denim->id());
+    QCOMPARE(m_host->navigator()->path(), Navigator::Path{Route::garment(denim->id())});
 }
 
 void TestChatCards::searchCardListsItsHits()
