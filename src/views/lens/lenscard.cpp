@@ -47,15 +47,17 @@ void paintTileShadow(QPainter &p, const QRectF &r, qreal radius, qreal lifted)
         Theme::paintSoftShadow(p, r, radius);
         return;
     }
+    // Rings that widen and fade, so the shadow has a soft edge, not a band.
     const qreal spread = 1 + 6 * lifted;
     const qreal down = 1 + 3 * lifted;
-    const int rings = 4;
+    const int rings = 6;
+    const qreal opacity = 0.06 + 0.06 * lifted;
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < rings; ++i) {
-        const qreal grow = spread * (i + 1) / rings;
-        p.setBrush(Theme::shadowInk().at((0.06 + 0.06 * lifted) / rings * 1.6));
-        p.drawPath(Theme::roundedRect(
-            r.translated(0, down).adjusted(-grow / 2, -grow / 2 + 1, grow / 2, grow / 2), radius + grow / 2));
+    for (int i = rings; i >= 1; --i) {
+        const qreal grow = spread * i / rings;
+        p.setBrush(Theme::shadowInk().at(opacity / rings));
+        p.drawPath(
+            Theme::roundedRect(r.translated(0, down).adjusted(-grow, -grow, grow, grow), radius + grow));
     }
 }
 

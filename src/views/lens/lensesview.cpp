@@ -3,6 +3,8 @@
 #include "model/customlens.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/lens/createlenswizard.h"
+#include "views/lens/lensanalysisjob.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensscope.h"
 #include "views/shared/eyebrow.h"
@@ -221,7 +223,9 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
 
 void LensesView::openWizard()
 {
-    // The lens wizard opens here, as a sheet through m_host.openSheet().
+    // "Try it now" opens the new lens's page itself; a saved lens shows up
+    // here through the store.
+    m_host.openSheet(new CreateLensWizard(m_host));
 }
 
 bool LensesView::showsBanner() const

@@ -24,7 +24,10 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -516,12 +519,6 @@ void LensIntroView::rebuildChips()
         m_moreChip->setObjectName(QStringLiteral("moreTagsChip"));
         connect(m_moreChip, &QAbstractButton::clicked, this, &LensIntroView::toggleShowAllTags);
         m_tagFlow->addWidget(m_moreChip);
-        QWidget *previous = m_reset;
-        for (const QString &tag : tags) {
-            setTabOrder(previous, m_tagChips.value(tag));
-            previous = m_tagChips.value(tag);
-        }
-        setTabOrder(previous, m_moreChip);
     }
 
     // Category chips: those of the closet, in the fixed order.
@@ -545,6 +542,28 @@ void LensIntroView::rebuildChips()
             row->insertWidget(at++, chip);
             m_categoryChips.append(chip);
         }
+    }
+
+    // The keyboard goes down the page as the eye does: Reset, the tags, the
+    // more chip, the categories, "Choose pieces…", the occasion, the last
+    // run, Run.
+    QWidget *previous = m_reset;
+    for (const QString &tag : tags) {
+        setTabOrder(previous, m_tagChips.value(tag));
+        previous = m_tagChips.value(tag);
+    }
+    setTabOrder(previous, m_moreChip);
+    previous = m_moreChip;
+    for (FilterChip *chip : std::as_const(m_categoryChips)) {
+        setTabOrder(previous, chip);
+        previous = chip;
+    }
+    for (QWidget *next : {static_cast<QWidget *>(m_choose), static_cast<QWidget *>(m_occasion), m_lastRunCard,
+                          static_cast<QWidget *>(m_run)}) {
+        if (!next)
+            continue;
+        setTabOrder(previous, next);
+        previous = next;
     }
     sync();
 }
@@ -647,7 +666,26 @@ void LensIntroView::confirmDelete()
 {
     if (!m_lens.isCustom || isRunning())
         return;
-    // The question opens here through the shared themed alert.
+    // The same question box the piece page asks with, until the shared
+    // themed alert takes over both: "Keep it" is the default and Escape.
+    auto *box = new QMessageBox;
+    box->setObjectName(QStringLiteral("deleteLensAlert"));
+    box->setWindowTitle(QStringLiteral("Delete lens"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QStringLiteral("Delete ") + m_lens.name + QStringLiteral("?"));
+    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("alertDelete"));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("alertKeep"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    if (auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        title->setFont(Theme::font(15, QFont::DemiBold));
+    QPalette danger = remove->palette();
+    danger.setColor(QPalette::ButtonText, Theme::danger().color());
+    remove->setPalette(danger);
+    connect(remove, &QAbstractButton::clicked, this, &LensIntroView::deleteLens);
+    m_host.openSheet(box);
 }
 
 bool LensIntroView::deleteLens()

@@ -1,9 +1,12 @@
 #include "model/customlens.h"
 #include "model/lensrun.h"
 #include "scriptedmodelserver.h"
+#include "views/lens/createlenswizard.h"
+#include "views/lens/lensanalysisjob.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensesview.h"
 #include "views/lens/lensintroview.h"
+#include "views/lens/resultview.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void bannerFollowsTheModel();
     void clickingATileOpensItsPage();
     void waysIn();
+    void createOpensTheWizard_data();
+    void createOpensTheWizard();
 
 private:
     LensesView *openList();
@@ -203,6 +208,28 @@ void TestLensesView::waysIn()
     const CustomLensPtr custom = addCustom(QStringLiteral("Mine"));
     nav()->push(Route::lensIntro(custom->lens(), false));
     QCOMPARE(qobject_cast<LensIntroView *>(content()->currentPage())->lens().name, QStringLiteral("Mine"));
+
+    // The result route shows the result page.
+    LensResult result;
+    result.kind = ResultKind::Palette;
+    result.title = QStringLiteral("Mostly sage");
+    nav()->push(Route::result(Lens::builtIns().last(), result));
+    QVERIFY(qobject_cast<ResultView *>(content()->currentPage()));
+}
+
+void TestLensesView::createOpensTheWizard_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the create tile") << "createLensCard";
+    QTest::newRow("the header button") << "createLensButton";
+}
+
+void TestLensesView::createOpensTheWizard()
+{
+    QFETCH(QString, control);
+    QVERIFY(openList());
+    QVERIFY(m_bed->click(control));
+    QVERIFY(qobject_cast<CreateLensWizard *>(content()->sheet()));
 }
 
 QTEST_MAIN(TestLensesView)

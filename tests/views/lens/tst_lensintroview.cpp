@@ -17,6 +17,7 @@
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTest>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void runStoredAfterThePageIsGone();
     void tagChipsCollapseAndExpand();
     void undecodableLastRunStillRunsAgain();
+    void tabGoesDownThePage();
 
 private:
     LensIntroView *open(const Lens &lens, bool autoRun = false);
@@ -354,7 +356,14 @@ void TestLensIntroView::deletingACustomLensTakesItsRuns()
 
     LensIntroView *lensPage = open(lens);
     QVERIFY(lensPage);
-    QVERIFY(lensPage->deleteLens());
+    // "Keep it" keeps everything.
+    QVERIFY(m_bed->click(QStringLiteral("deleteLensButton")));
+    QVERIFY(m_bed->click(QStringLiteral("alertKeep")));
+    QTRY_VERIFY(!find(QStringLiteral("deleteLensAlert")));
+    QCOMPARE(page(), lensPage);
+    QCOMPARE(runsOf(lens.id).size(), 3);
+    QVERIFY(m_bed->click(QStringLiteral("deleteLensButton")));
+    QVERIFY(m_bed->click(QStringLiteral("alertDelete")));
     QCOMPARE(nav()->path().size(), 0);
 
     std::unique_ptr<StoreContext> reread = StoreContext::open(store().filePath());
@@ -467,6 +476,30 @@ void TestLensIntroView::undecodableLastRunStillRunsAgain()
     QVERIFY(find(QStringLiteral("openLastResult"))->isHidden());
     QVERIFY(!find(QStringLiteral("neverRanText"))->isHidden());
     QCOMPARE(find<GlassButton>(QStringLiteral("runButton"))->label(), QStringLiteral("Run again"));
+}
+
+void TestLensIntroView::tabGoesDownThePage()
+{
+    Garment::Row coat = testsupport::WindowTestBed::pieceRow(QStringLiteral("Coat"), GarmentCategory::Outer);
+    coat.tags = {QStringLiteral("warm")};
+    QVERIFY(m_bed->addPiece(coat));
+    QVERIFY(storeRun(QStringLiteral("planner"), QStringLiteral("Earlier")));
+    LensIntroView *lensPage = open(builtIn(QStringLiteral("planner")));
+    QVERIFY(lensPage);
+    lensPage->activateWindow();
+    // Narrowed, so Reset is in the path too.
+    lensPage->toggleCategory(GarmentCategory::Outer);
+    find(QStringLiteral("resetScopeButton"))->setFocus(Qt::TabFocusReason);
+    QStringList path;
+    for (int i = 0; i < 7; ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        path.append(focused ? (focused->objectName() + QLatin1Char(':') + focused->accessibleName())
+                            : QString());
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(path, (QStringList{"resetScopeButton:Reset", "tagChip:warm", "categoryChip:Tops",
+                                "categoryChip:Outer", "choosePiecesButton:Choose pieces\u2026",
+                                "occasionField:The occasion", "openLastResult:Open last result"}));
 }
 
 QTEST_MAIN(TestLensIntroView)
