@@ -3,6 +3,7 @@
 #include "model/customlens.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/lens/createlenswizard.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensscope.h"
 #include "views/shared/eyebrow.h"
@@ -221,7 +222,9 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
 
 void LensesView::openWizard()
 {
-    // The lens wizard opens here, as a sheet through m_host.openSheet().
+    // The wizard reports nothing back here: the new lens shows through the
+    // store's change, and "Try it now" pushes its page itself.
+    m_host.openSheet(new CreateLensWizard(m_host));
 }
 
 bool LensesView::showsBanner() const
