@@ -1,3 +1,4 @@
+#include "model/photodecode.h"
 #include "views/chat/photointake.h"
 
 #include "model/imagestore.h"
@@ -25,7 +26,7 @@ ImageCheck check(QIODevice *device)
     const QSize size = reader.size();
     if (!size.isValid())
         return ImageCheck::NotImage;
-    if (qint64(size.width()) * size.height() > LinkReader::photoPixelLimit)
+    if (qint64(size.width()) * size.height() > photodecode::wholePixelLimit)
         return ImageCheck::TooLarge;
     return ImageCheck::Image;
 }
@@ -124,7 +125,7 @@ Outcome paste(const QMimeData &data, qsizetype waiting, bool canSeePhotos)
     } else if (imageData(data).isEmpty() && data.hasImage()) {
         // An image handed over already decoded (by this application).
         const QImage image = qvariant_cast<QImage>(data.imageData());
-        if (qint64(image.width()) * image.height() > LinkReader::photoPixelLimit) {
+        if (qint64(image.width()) * image.height() > photodecode::wholePixelLimit) {
             outcome.tooLarge = true;
         } else if (!image.isNull() && waiting < limit) {
             const QString path = writePng(image);
