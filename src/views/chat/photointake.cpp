@@ -1,7 +1,7 @@
-#include "model/photodecode.h"
 #include "views/chat/photointake.h"
 
 #include "model/imagestore.h"
+#include "model/photodecode.h"
 #include "model/incomingphotos.h"
 #include "readers/linkreader.h"
 
