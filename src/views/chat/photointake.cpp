@@ -1,8 +1,8 @@
 #include "views/chat/photointake.h"
 
 #include "model/imagestore.h"
-#include "model/photodecode.h"
 #include "model/incomingphotos.h"
+#include "model/photodecode.h"
 #include "readers/linkreader.h"
 
 #include <QBuffer>
