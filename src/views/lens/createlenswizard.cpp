@@ -125,6 +125,11 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
 
 CreateLensWizard::~CreateLensWizard() = default;
 
+LensAnalysisJob *CreateLensWizard::analysisJob() const
+{
+    return m_job;
+}
+
 void CreateLensWizard::animateIn(QWidget *page)
 {
     m_stepMotion.stop();

@@ -47,7 +47,7 @@ public:
 
     const LensWizardState &state() const { return m_state; }
     // The analysis under way, if any.
-    LensAnalysisJob *analysisJob() const { return m_job; }
+    LensAnalysisJob *analysisJob() const;
     ConsultingView *consultingView() const { return m_consulting; }
 
     // The actions behind the buttons and keys.

@@ -4,7 +4,6 @@
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/lens/createlenswizard.h"
-#include "views/lens/lensanalysisjob.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensscope.h"
 #include "views/shared/eyebrow.h"
@@ -223,8 +222,8 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
 
 void LensesView::openWizard()
 {
-    // "Try it now" opens the new lens's page itself; a saved lens shows up
-    // here through the store.
+    // The wizard reports nothing back here: the new lens shows through the
+    // store's change, and "Try it now" pushes its page itself.
     m_host.openSheet(new CreateLensWizard(m_host));
 }
 

@@ -8,6 +8,7 @@
 #include "stylist/genlensanalysis.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lensanalysisjob.h"
+#include "views/lens/lensintroview.h"
 #include "views/lens/wizardparts.h"
 #include "views/lens/wizardsteps.h"
 #include "views/shared/chip.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void closingWhileAnalysingReportsNothing();
     void megabyteDescriptionIsTakenAndShownCut();
     void describeStepPlaceholderAndFieldsPanel();
+    void createTileToRunningLensPage();
 
 private:
     CreateLensWizard *open();
@@ -455,6 +457,47 @@ void TestCreateLensWizard::describeStepPlaceholderAndFieldsPanel()
     QCOMPARE(header->position(), 0);
     QVERIFY(!fields->isVisible());
     QCOMPARE(editor->toPlainText(), QStringLiteral(" \n"));
+}
+
+void TestCreateLensWizard::createTileToRunningLensPage()
+{
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Linen shirt")));
+    m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Wool trousers"), GarmentCategory::Bottoms));
+    GenLensAnalysis answer;
+    answer.criteria = {QStringLiteral("Pair pieces by fabric")};
+    answer.kind = QStringLiteral("outfit");
+    answer.suggestedName = QStringLiteral("Fabric first");
+    answer.tagline = QStringLiteral("Linen with wool");
+    server.queueStream(
+        SseScript().content(QString::fromUtf8(QJsonDocument(answer.generatedContent()).toJson())).done());
+    // The new lens's first run waits on the model long enough to be seen running.
+    server.queueStream(SseScript().pause(5000).content(QStringLiteral("{}")).done());
+
+    ContentView *content = m_bed->content();
+    content->setSection(AppSection::Lenses);
+    auto *tile = content->findChild<QAbstractButton *>(QStringLiteral("createLensCard"));
+    QVERIFY(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QPointer<CreateLensWizard> wizard = qobject_cast<CreateLensWizard *>(content->host().sheet());
+    QVERIFY(wizard);
+    QVERIFY(QTest::qWaitForWindowExposed(wizard));
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("linen with wool"));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardTryIt")));
+    QTRY_VERIFY(wizard.isNull());
+
+    auto *page = qobject_cast<LensIntroView *>(content->currentPage());
+    QVERIFY(page);
+    QCOMPARE(page->lens().name, QStringLiteral("Fabric first"));
+    QCOMPARE(page->lens(), m_bed->store().customLenses().first()->lens());
+    QTRY_VERIFY(page->isRunning());
 }
 
 QTEST_MAIN(TestCreateLensWizard)
