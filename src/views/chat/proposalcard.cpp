@@ -241,7 +241,7 @@ void ProposalCard::add()
         button->setEnabled(false);
     const ProposalDraft draft = m_draft;
     ChatEngine &engine = m_engine;
-    const GarmentPtr piece = engine.addProposal(draft);
+    const GarmentPtr piece = engine.addProposal(draft).piece;
     // Nothing was stored (the card could not be written): the button is
     // offered again, if the card is still there.
     if (!piece && button)
