@@ -502,10 +502,16 @@ void ChatView::editProposal(const ProposalDraft &draft)
     if (m_editSheet)
         return;
     QPointer<ChatEngine> engine(&m_engine);
+    QPointer<PageHost> host(&m_host);
     auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), m_host.knownBrands(), m_host.store(),
-                                      m_host.stylist(), [engine, draft](const GarmentPtr &saved) {
-                                          if (engine && saved)
+                                      m_host.stylist(), [engine, host, draft](const GarmentPtr &saved) {
+                                          if (!engine || !saved)
+                                              return;
+                                          // The piece is stored; a card that could not be marked says so.
+                                          const ChatEngine::ActionResult result =
                                               engine->addProposal(draft, saved);
+                                          if (!result.ok() && host)
+                                              host->showToast(*result.failure);
                                       });
     sheet->setObjectName(QStringLiteral("proposalSheet"));
     if (!m_host.openSheet(sheet))

@@ -3,7 +3,6 @@
 #include "model/imagestore.h"
 #include "model/incomingphotos.h"
 #include "model/photodecode.h"
-#include "readers/linkreader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -26,7 +25,11 @@ ImageCheck check(QIODevice *device)
     const QSize size = reader.size();
     if (!size.isValid())
         return ImageCheck::NotImage;
-    if (qint64(size.width()) * size.height() > photodecode::scaledPixelLimit)
+    // The photo store's decoder scales a JPEG while it decodes; any other
+    // form is decoded whole first, so it may declare fewer pixels.
+    const qint64 limit =
+        reader.format() == "jpeg" ? photodecode::scaledPixelLimit : photodecode::wholePixelLimit;
+    if (qint64(size.width()) * size.height() > limit)
         return ImageCheck::TooLarge;
     return ImageCheck::Image;
 }
@@ -59,7 +62,7 @@ ImageCheck checkImageFile(const QString &path)
     const QFileInfo info(path);
     if (!info.isFile())
         return ImageCheck::NotImage;
-    if (info.size() > ImageStore::MaxFileBytes)
+    if (info.size() > photodecode::maxSourceBytes)
         return ImageCheck::TooLarge;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -69,7 +72,7 @@ ImageCheck checkImageFile(const QString &path)
 
 ImageCheck checkImageData(const QByteArray &data)
 {
-    if (data.size() > ImageStore::MaxFileBytes)
+    if (data.size() > photodecode::maxSourceBytes)
         return ImageCheck::TooLarge;
     QByteArray copy = data;
     QBuffer buffer(&copy);
@@ -125,7 +128,7 @@ Outcome paste(const QMimeData &data, qsizetype waiting, bool canSeePhotos)
     } else if (imageData(data).isEmpty() && data.hasImage()) {
         // An image handed over already decoded (by this application).
         const QImage image = qvariant_cast<QImage>(data.imageData());
-        if (qint64(image.width()) * image.height() > photodecode::scaledPixelLimit) {
+        if (qint64(image.width()) * image.height() > photodecode::wholePixelLimit) {
             outcome.tooLarge = true;
         } else if (!image.isNull() && waiting < limit) {
             const QString path = writePng(image);
