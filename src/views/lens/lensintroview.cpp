@@ -16,8 +16,10 @@
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedalert.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolors.h"
+#include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
@@ -25,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -666,26 +667,13 @@ void LensIntroView::confirmDelete()
 {
     if (!m_lens.isCustom || isRunning())
         return;
-    // The same question box the piece page asks with, until the shared
-    // themed alert takes over both: "Keep it" is the default and Escape.
-    auto *box = new QMessageBox;
-    box->setObjectName(QStringLiteral("deleteLensAlert"));
-    box->setWindowTitle(QStringLiteral("Delete lens"));
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QStringLiteral("Delete ") + m_lens.name + QStringLiteral("?"));
-    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("alertDelete"));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep it"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("alertKeep"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    if (auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        title->setFont(Theme::font(15, QFont::DemiBold));
-    QPalette danger = remove->palette();
-    danger.setColor(QPalette::ButtonText, Theme::danger().color());
-    remove->setPalette(danger);
-    connect(remove, &QAbstractButton::clicked, this, &LensIntroView::deleteLens);
-    m_host.openSheet(box);
+    // The shared question: "Keep it" is the default and Escape.
+    auto *alert = new ThemedAlert(QStringLiteral("Delete ") + m_lens.name + QStringLiteral("?"), QString(),
+                                  QStringLiteral("Delete"));
+    alert->setObjectName(QStringLiteral("deleteLensAlert"));
+    alert->confirmButton()->setObjectName(QStringLiteral("alertDelete"));
+    connect(alert, &ThemedAlert::confirmed, this, &LensIntroView::deleteLens);
+    m_host.openSheet(alert);
 }
 
 bool LensIntroView::deleteLens()
