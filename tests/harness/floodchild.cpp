@@ -8,6 +8,7 @@
 // Output: one line "<peak growth in bytes> <outcome>".
 #include "awaittask.h"
 #include "model/imagestore.h"
+#include "peakmemory.h"
 #include "readers/linkreader.h"
 #include "readers/webfetch.h"
 #include "stylist/localmodelclient.h"
@@ -21,23 +22,6 @@
 using testsupport::awaitTask;
 
 namespace {
-qint64 statusBytes(QByteArrayView field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field) && line.size() > field.size() && line.at(field.size()) == ':')
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 template <typename T> QString outcomeOf(QCoro::Task<T> &&task)
 {
@@ -74,8 +58,8 @@ int main(int argc, char **argv)
     warm.url = QUrl(base + QStringLiteral("/warm-up"));
     outcomeOf(WebFetch::get(warm));
 
-    const qint64 before = statusBytes("VmRSS");
-    if (before <= 0 || !resetPeakMemory())
+    const qint64 before = peakmemory::statusBytes("VmRSS");
+    if (before <= 0 || !peakmemory::reset())
         return 3;
     QString outcome;
     if (kind == QLatin1String("models")) {
@@ -102,7 +86,7 @@ int main(int argc, char **argv)
     } else {
         return 2;
     }
-    const qint64 grown = statusBytes("VmHWM") - before;
+    const qint64 grown = peakmemory::statusBytes("VmHWM") - before;
     std::printf("%lld %s\n", static_cast<long long>(grown), outcome.toUtf8().constData());
     return 0;
 }

@@ -8,6 +8,7 @@
 // Output: one line "<peak growth in bytes> <read|refused>".
 #include "model/imagestore.h"
 #include "model/stylisterror.h"
+#include "peakmemory.h"
 #include "readers/photoreader.h"
 #include "stylist/localmodelclient.h"
 
@@ -16,26 +17,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-qint64 statusBytes(QByteArrayView field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field) && line.size() > field.size() && line.at(field.size()) == ':')
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-bool resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -61,9 +42,9 @@ int main(int argc, char **argv)
     }
     (void)LocalModelClient::imageDataURL(QStringLiteral("/nonexistent"), 8);
 
-    if (!resetPeakMemory())
+    if (!peakmemory::reset())
         return 3;
-    const qint64 before = statusBytes("VmRSS");
+    const qint64 before = peakmemory::statusBytes("VmRSS");
 
     bool read = false;
     try {
@@ -82,7 +63,7 @@ int main(int argc, char **argv)
     } catch (const StylistError &) {
         read = false;
     }
-    const qint64 peak = statusBytes("VmHWM");
+    const qint64 peak = peakmemory::statusBytes("VmHWM");
     std::printf("%lld %s\n", static_cast<long long>(peak - before), read ? "read" : "refused");
     return 0;
 }
