@@ -35,21 +35,14 @@ bool press(QWidget *root, const QString &name)
     return true;
 }
 
-// The sheet alone, and the sheet over the window at the place a window
-// manager gives a sheet (centred, near the top).
+// The sheet alone, and the window with the sheet in its layer over the
+// dimmed page.
 bool shoot(QWidget &window, CreateLensWizard &sheet, const QString &dir, const QString &name)
 {
     shots::settle(150);
     if (!shots::save(sheet.grab().toImage(), QDir(dir).filePath(name + QStringLiteral(".png"))))
         return false;
-    QImage whole = window.grab().toImage();
-    {
-        QPainter p(&whole);
-        const QImage top = sheet.grab().toImage();
-        const QPoint at((whole.width() / whole.devicePixelRatio() - sheet.width()) / 2, 40);
-        p.drawImage(at, top);
-    }
-    return shots::save(whole, QDir(dir).filePath(name + QStringLiteral("-window.png")));
+    return shots::save(window.grab().toImage(), QDir(dir).filePath(name + QStringLiteral("-window.png")));
 }
 
 bool walk(testsupport::WindowTestBed &bed, const QString &dir, const QString &suffix)
