@@ -7,6 +7,7 @@
 #include "views/closet/itemdetail.h"
 #include "views/closet/itemdetailparts.h"
 #include "views/closet/pairing.h"
+#include "views/shared/centredcolumn.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
@@ -88,29 +89,15 @@ ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *pare
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
+    const CentredColumn body =
+        makeCentredColumn(this, columnMaxWidth, QMargins(pagePadX, pagePadY, pagePadX, pagePadY));
+    m_scroll = body.scroll;
     m_scroll->setObjectName(QStringLiteral("pieceDetailScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(pagePadX, pagePadY, pagePadX, pagePadY);
-    centring->setSpacing(0);
-
-    // The column keeps at most its width and sits in the middle of the page.
-    auto *column = new QWidget(canvas);
+    QWidget *column = body.column;
     column->setObjectName(QStringLiteral("pieceDetailColumn"));
-    column->setMaximumWidth(columnMaxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(sectionSpacing);
-    centring->addStretch(1);
-    centring->addWidget(column, 1000, Qt::AlignTop);
-    centring->addStretch(1);
 
     rows->addWidget(buildHeader(column));
 
@@ -141,7 +128,6 @@ ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *pare
     rows->addWidget(m_notesSection);
     rows->addStretch(1);
 
-    m_scroll->setWidget(canvas);
     page->addWidget(m_scroll);
     m_gone = new EmptyState(goneTitle(), goneMessage(), std::nullopt, {}, this);
     m_gone->setObjectName(QStringLiteral("pieceGone"));

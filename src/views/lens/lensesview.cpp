@@ -6,6 +6,7 @@
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensscope.h"
+#include "views/shared/centredcolumn.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
@@ -144,25 +145,12 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     bannerRow->addWidget(check, 0, Qt::AlignVCenter);
     page->addWidget(m_banner);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("lensesScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    page->addWidget(scroll, 1);
-
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(pagePadX, pagePadY, pagePadX, pagePadY);
-    auto *column = new QWidget(canvas);
+    const CentredColumn body =
+        makeCentredColumn(this, columnMaxWidth, QMargins(pagePadX, pagePadY, pagePadX, pagePadY));
+    body.scroll->setObjectName(QStringLiteral("lensesScroll"));
+    page->addWidget(body.scroll, 1);
+    QWidget *column = body.column;
     column->setObjectName(QStringLiteral("lensesColumn"));
-    column->setMaximumWidth(columnMaxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    centring->addStretch(1);
-    centring->addWidget(column, 1000, Qt::AlignTop);
-    centring->addStretch(1);
     auto *blocks = new QVBoxLayout(column);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(blockSpacing);
@@ -203,7 +191,6 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     connect(m_create, &QAbstractButton::clicked, this, &LensesView::openWizard);
     blocks->addWidget(m_create);
     blocks->addStretch(1);
-    scroll->setWidget(canvas);
 
     if (StylistService *stylist = m_host.stylist())
         connect(stylist, &StylistService::stateChanged, this, &LensesView::syncBanner);

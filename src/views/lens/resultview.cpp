@@ -2,6 +2,7 @@
 
 #include "views/lens/resultsurface.h"
 #include "views/lens/resulttexts.h"
+#include "views/shared/centredcolumn.h"
 #include "views/shared/chip.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
@@ -66,29 +67,15 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
+    const CentredColumn body =
+        makeCentredColumn(this, columnMaxWidth, QMargins(pagePadX, pagePadY, pagePadX, pagePadY));
+    m_scroll = body.scroll;
     m_scroll->setObjectName(QStringLiteral("resultScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centring = new QHBoxLayout(canvas);
-    centring->setContentsMargins(pagePadX, pagePadY, pagePadX, pagePadY);
-    centring->setSpacing(0);
-
-    // The column keeps at most its width and sits in the middle of the page.
-    auto *column = new QWidget(canvas);
+    QWidget *column = body.column;
     column->setObjectName(QStringLiteral("resultColumn"));
-    column->setMaximumWidth(columnMaxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(columnSpacing);
-    centring->addStretch(1);
-    centring->addWidget(column, 1000, Qt::AlignTop);
-    centring->addStretch(1);
 
     auto *header = new QWidget(column);
     header->setObjectName(QStringLiteral("resultHeader"));
@@ -116,7 +103,6 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
             navigator->push(Route::garment(id));
     });
 
-    m_scroll->setWidget(canvas);
     page->addWidget(m_scroll);
 
     connect(&m_host, &PageHost::piecesChanged, this, &ResultView::refresh);
