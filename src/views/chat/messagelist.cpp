@@ -5,6 +5,7 @@
 #include "views/shared/theme.h"
 
 #include <QPainter>
+#include <QApplication>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -62,6 +63,7 @@ MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &th
     connect(&engine, &ChatEngine::liveThoughtChanged, this, &MessageList::refreshLast);
     connect(&engine, &ChatEngine::liveIsReasoningChanged, this, &MessageList::refreshLast);
     connect(&Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
 
     sync();
     // Opening on a stored chat shows its start; only later changes scroll.
@@ -187,6 +189,33 @@ void MessageList::make(qsizetype index)
     entry.height = row->heightForWidth(rowWidth());
     entry.measured = true;
     row->show();
+    orderForTab();
+}
+
+void MessageList::orderForTab()
+{
+    QWidget *previous = nullptr;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (!entry.row)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, entry.row);
+        previous = entry.row;
+    }
+}
+
+void MessageList::showFocused(QWidget *now)
+{
+    if (!now || now == viewport() || !viewport()->isAncestorOf(now))
+        return;
+    const QRect shown(now->mapTo(viewport(), QPoint(0, 0)), now->size());
+    const int margin = 24;
+    const int height = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    if (shown.top() < 0)
+        bar->setValue(bar->value() + shown.top() - margin);
+    else if (shown.bottom() > height)
+        bar->setValue(bar->value() + qMin(shown.bottom() - height + margin, shown.top() - margin));
 }
 
 void MessageList::drop(qsizetype index)

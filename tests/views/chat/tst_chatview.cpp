@@ -15,6 +15,7 @@
 #include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void streamedAnswerRedrawsOnlyItsRow();
     void reloadRemakesOnlyChangedMessages();
     void longChatOpensLazilyAtItsStart();
+    void tabWalksTheRowsInOrderAndInSight();
     void addedMessageScrollsToTheEnd();
     void errorLineFollowsTheEngine();
     void newChatEmptiesTheList();
@@ -466,6 +468,46 @@ void TestChatView::longChatOpensLazilyAtItsStart()
     MessageRow *last = list->rowAt(1999);
     QVERIFY(last->geometry().bottom() <= list->viewport()->height());
     QVERIFY(last->geometry().top() >= 0);
+}
+
+void TestChatView::tabWalksTheRowsInOrderAndInSight()
+{
+    for (int i = 0; i < 120; ++i) {
+        QVERIFY(addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                           QStringLiteral("Message %1").arg(i), i));
+    }
+    open();
+    MessageList *list = page()->list();
+    // Down to the end and back: the first rows are made again, after the others.
+    list->scrollToBottom(false);
+    QVERIFY(!list->rowAt(0));
+    list->verticalScrollBar()->setValue(0);
+    QVERIFY(list->rowAt(0));
+
+    const auto rowIndex = [&](QWidget *widget) -> int {
+        for (; widget; widget = widget->parentWidget()) {
+            if (auto *row = qobject_cast<MessageRow *>(widget)) {
+                const QList<ChatMessagePtr> messages = engine().messages();
+                for (int i = 0; i < messages.size(); ++i) {
+                    if (messages.at(i) == row->message())
+                        return i;
+                }
+            }
+        }
+        return -1;
+    };
+    list->rowAt(0)->textView()->setFocus(Qt::TabFocusReason);
+    int previous = 0;
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        const int index = rowIndex(focused);
+        QCOMPARE(index, previous + 1);
+        previous = index;
+        // What has the focus is on screen.
+        const QRect shown(focused->mapTo(list->viewport(), QPoint(0, 0)), focused->size());
+        QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(QStringLiteral("row %1").arg(index)));
+    }
 }
 
 void TestChatView::addedMessageScrollsToTheEnd()
