@@ -197,15 +197,21 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
 
     // One line that never ends would otherwise grow without limit.
     SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
+    // The received bytes are copied out before they are read, so that the
+    // transfer may go on whatever the reader's callback does; the copy keeps
+    // its room from one read to the next.
+    QByteArray received;
+    const auto readLine = [&](QByteArrayView line) {
+        token.throwIfCancelled();
+        return reader.readLine(line);
+    };
     while (co_await transfer->moreData()) {
-        const QList<QByteArray> lines = splitter.feed(transfer->pending());
+        received.resize(0);
+        received.append(transfer->pending());
         transfer->drop();
-        for (const QByteArray &line : lines) {
-            token.throwIfCancelled();
-            if (!reader.readLine(line)) {
-                reader.finish();
-                co_return;
-            }
+        if (!splitter.feed(received, readLine)) {
+            reader.finish();
+            co_return;
         }
         if (splitter.lineTooLong())
             throw LocalModelError::tooLarge();
