@@ -321,20 +321,23 @@ void HttpTestServer::answer(QTcpSocket *socket, const Request &request)
 
 void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, const Response &response)
 {
+    const auto header = [&response](const QByteArray &name, const QByteArray &value) {
+        return (response.lowerCaseHeaderNames ? name.toLower() : name) + ": " + value + "\r\n";
+    };
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const Header &h : response.headers) {
         if (!isFramingHeader(h.first))
-            head += h.first + ": " + h.second + "\r\n";
+            head += header(h.first, h.second);
     }
-    head += "Connection: close\r\n";
+    head += header("Connection", "close");
     if (response.mode == Response::Mode::Streamed && response.unframed) {
         socket->write(head + "\r\n");
         writeChunks(socket, response, 0);
         return;
     }
     if (response.mode == Response::Mode::Streamed || response.mode == Response::Mode::Endless) {
-        head += "Transfer-Encoding: chunked\r\n\r\n";
+        head += header("Transfer-Encoding", "chunked") + "\r\n";
         socket->write(head);
         if (response.mode == Response::Mode::Streamed) {
             writeChunks(socket, response, 0);
@@ -352,7 +355,7 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
         return;
     }
     head +=
-        "Content-Length: " + QByteArray::number(response.body.size() + response.missingBytes) + "\r\n\r\n";
+        header("Content-Length", QByteArray::number(response.body.size() + response.missingBytes)) + "\r\n";
     socket->write(head);
     if (request.method != "HEAD")
         socket->write(response.body);

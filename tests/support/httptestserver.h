@@ -97,6 +97,9 @@ public:
         // Full only: the Content-Length promises this many bytes more than
         // the body, and the connection closes after the body (a body cut short).
         qint64 missingBytes = 0;
+        // Every header name goes out in lower case, the framing ones too
+        // (as servers on uvicorn write them).
+        bool lowerCaseHeaderNames = false;
 
         static Response full(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain; charset=utf-8");
