@@ -330,7 +330,11 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
         if (!isFramingHeader(h.first))
             head += header(h.first, h.second);
     }
-    head += header("Connection", "close");
+    const bool keepAlive = response.keepAlive && response.missingBytes == 0 &&
+                           (response.mode == Response::Mode::Full ||
+                            (response.mode == Response::Mode::Streamed && !response.unframed &&
+                             !response.closeMidStream && !response.resetMidStream));
+    head += header("Connection", keepAlive ? "keep-alive" : "close");
     if (response.mode == Response::Mode::Streamed && response.unframed) {
         socket->write(head + "\r\n");
         writeChunks(socket, response, 0);
@@ -359,7 +363,7 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
     socket->write(head);
     if (request.method != "HEAD")
         socket->write(response.body);
-    finish(socket);
+    finish(socket, keepAlive);
 }
 
 void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, int index)
@@ -395,7 +399,7 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
     // Without the closing zero-length chunk the body ends unfinished.
     if (!response.closeMidStream && !response.unframed)
         socket->write("0\r\n\r\n");
-    finish(socket);
+    finish(socket, response.keepAlive && !response.closeMidStream && !response.unframed);
 }
 
 void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
@@ -412,8 +416,16 @@ void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
     }
 }
 
-void HttpTestServer::finish(QTcpSocket *socket)
+void HttpTestServer::finish(QTcpSocket *socket, bool keepAlive)
 {
+    if (keepAlive && m_buffers.contains(socket)) {
+        // Back to reading: the client's next request may come on this connection.
+        disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+        return;
+    }
     // disconnectFromHost() sends what is buffered before closing.
     socket->disconnectFromHost();
 }

@@ -237,6 +237,14 @@ QJsonObject ScriptedModelServer::lastChatBody() const
 
 ScriptedModelServer::Response ScriptedModelServer::answer(const Request &request)
 {
+    Response response = route(request);
+    // The real servers keep their connections open for the next request.
+    response.keepAlive = serverPersonality() != ServerPersonality::OpenAI;
+    return response;
+}
+
+ScriptedModelServer::Response ScriptedModelServer::route(const Request &request)
+{
     const QString path = request.path();
     if (path.endsWith(QLatin1String("/chat/completions")))
         return m_chatQueue.isEmpty() ? m_chat : m_chatQueue.takeFirst();

@@ -107,6 +107,7 @@ public:
 
 private:
     Response answer(const Request &request);
+    Response route(const Request &request);
     // The personality's answer to a path it does not serve.
     static Response notFound(const Request &request);
 
