@@ -100,6 +100,9 @@ SseStreamReader::~SseStreamReader() = default;
 bool SseStreamReader::readLine(QByteArrayView line)
 {
     static constexpr QByteArrayView prefix("data:");
+    static constexpr QByteArrayView errorPrefix("error:");
+    if (line.startsWith(errorPrefix))
+        readErrorLine(trimSpacesAndTabs(line.sliced(errorPrefix.size())));
     if (!line.startsWith(prefix))
         return true;
     const QByteArrayView payload = trimSpacesAndTabs(line.sliced(prefix.size()));
@@ -129,6 +132,16 @@ bool SseStreamReader::readLine(QByteArrayView line)
         return true;
     readEvent(QtJsonView(doc.object()));
     return true;
+}
+
+void SseStreamReader::readErrorLine(QByteArrayView payload)
+{
+    // llama.cpp sends a failure as {"code": …, "message": …, "type": …} and
+    // then ends the stream with "[DONE]" as if it were whole.
+    const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray());
+    const QJsonValue message = doc.object().value(QLatin1String("message"));
+    throw LocalModelError::http(200, message.isString() ? message.toString()
+                                                        : LocalModelClient::errorMessage(payload));
 }
 
 template <class View> void SseStreamReader::readEvent(const View &event)

@@ -7,9 +7,11 @@
 #include <memory>
 
 // Reads the server-sent events of a streamed chat completion, one line at a
-// time: "data:" lines carry a JSON object each, "[DONE]" ends the stream,
-// everything else is ignored. Reasoning and answer pieces go to `onThought`
-// as they are read. No network here, so it can be fed arbitrary bytes.
+// time: "data:" lines carry a JSON object each, "[DONE]" ends the stream, an
+// "error:" line (llama.cpp's way to report a failure mid-stream) is that
+// failure, everything else is ignored. Reasoning and answer pieces go to
+// `onThought` as they are read. No network here, so it can be fed arbitrary
+// bytes.
 //
 // A leading "<think>…</think>" block in the answer text (servers that send a
 // reasoning model's thinking inline) is read as reasoning, however the
@@ -42,7 +44,7 @@ public:
     // Reads one line (without its terminator). Returns false once "[DONE]"
     // has been read: the stream is over and later lines must not be read.
     // Throws LocalModelError::http(200, message) for an event that carries
-    // an error object with a message.
+    // an error object with a message, and for an "error:" line.
     bool readLine(QByteArrayView line);
 
     // The stream ended: text held back while it might have been a thinking
@@ -60,6 +62,8 @@ public:
 
 private:
     struct FastParser;
+
+    [[noreturn]] void readErrorLine(QByteArrayView payload);
 
     // Reads one parsed event, whichever parser read it (eventjson.h).
     template <class View> void readEvent(const View &event);

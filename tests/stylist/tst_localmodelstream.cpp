@@ -165,6 +165,20 @@ void TestLocalModelStream::chatStreams_data()
         << SseScript().content("partial").errorEvent("model crashed").content("never").toResponse() << ""
         << QStringList{"A:partial"} << QStringList{}
         << "Your local model answered with HTTP 200: model crashed";
+    QTest::newRow("llama.cpp's error line, then [DONE]")
+        << SseScript()
+               .content("partial")
+               .line(
+                   R"(error: {"code":400,"message":"Context size has been exceeded.","type":"exceed_context_size_error"})")
+               .line("")
+               .done()
+               .toResponse()
+        << "" << QStringList{"A:partial"} << QStringList{}
+        << "Your local model answered with HTTP 200: Context size has been exceeded.";
+    QTest::newRow("error line in plain text")
+        << SseScript().content("partial").line("error: out of memory").line("").done().toResponse() << ""
+        << QStringList{"A:partial"} << QStringList{}
+        << "Your local model answered with HTTP 200: out of memory";
     QTest::newRow("error of another shape is read on")
         << SseScript()
                .event({{"error", "just text"},

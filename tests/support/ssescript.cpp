@@ -159,6 +159,15 @@ SseScript &SseScript::event(const QJsonObject &object)
 
 SseScript &SseScript::errorEvent(const QString &message)
 {
+    if (serverPersonality() == ServerPersonality::LlamaCpp) {
+        // llama.cpp writes a failure as an "error:" field of its own, then
+        // ends the stream as usual.
+        const QJsonObject error{{QStringLiteral("code"), 500},
+                                {QStringLiteral("message"), message},
+                                {QStringLiteral("type"), QStringLiteral("server_error")}};
+        add("error: " + QJsonDocument(error).toJson(QJsonDocument::Compact), true);
+        return done();
+    }
     return event(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}}}});
 }
 

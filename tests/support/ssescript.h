@@ -42,7 +42,8 @@ public:
                         const std::optional<QString> &arguments);
     // Any object as one event, as given.
     SseScript &event(const QJsonObject &object);
-    // {"error": {"message": message}} in the middle of the stream.
+    // {"error": {"message": message}} in the middle of the stream (llama.cpp:
+    // an "error:" line with its error object, then "data: [DONE]").
     SseScript &errorEvent(const QString &message);
     // One raw line, sent as given with a line terminator.
     SseScript &line(const QByteArray &raw);
