@@ -81,6 +81,9 @@ void ScriptedModelServer::setModelEntries(const QJsonArray &entries, ListShape s
     QJsonObject body{{key, entries}};
     if (shape == ListShape::Data)
         body.insert(QStringLiteral("object"), QStringLiteral("list"));
+    // Ollama (Go) writes an empty list as null.
+    if (shape == ListShape::Data && entries.isEmpty() && serverPersonality() == ServerPersonality::Ollama)
+        body.insert(key, QJsonValue::Null);
     // llama.cpp lists its models twice: "data" and, for Ollama's clients, "models".
     if (shape == ListShape::Data && serverPersonality() == ServerPersonality::LlamaCpp) {
         QJsonArray models;
