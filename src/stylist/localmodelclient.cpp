@@ -197,19 +197,15 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
 
     // One line that never ends would otherwise grow without limit.
     SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
-    // The received bytes are copied out before they are read, so that the
-    // transfer may go on whatever the reader's callback does; the copy keeps
-    // its room from one read to the next.
-    QByteArray received;
     const auto readLine = [&](QByteArrayView line) {
         token.throwIfCancelled();
         return reader.readLine(line);
     };
     while (co_await transfer->moreData()) {
-        received.resize(0);
-        received.append(transfer->pending());
+        // Read in place: the transfer takes nothing more until drop().
+        const bool more = splitter.feed(transfer->pending(), readLine);
         transfer->drop();
-        if (!splitter.feed(received, readLine)) {
+        if (!more) {
             reader.finish();
             co_return;
         }
