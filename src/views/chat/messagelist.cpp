@@ -306,14 +306,25 @@ void MessageList::sync()
     m_entries.clear();
     m_entries.reserve(messages.size());
     m_index.clear();
+    QList<qsizetype> retexted;
     for (const ChatMessagePtr &message : messages) {
         Entry entry;
         const qsizetype at = oldIndex.value(message->id(), -1);
         if (at >= 0) {
             Entry &previous = old[at];
-            if (previous.message == message && previous.seen == message->row()) {
+            const ChatMessage::Row &now = message->row();
+            ChatMessage::Row withText = previous.seen;
+            withText.text = now.text;
+            if (previous.message == message && previous.seen == now) {
                 entry = previous;
                 previous.row = nullptr;
+            } else if (previous.message == message && previous.row && withText == now) {
+                // Only the text moved on (the end of a streamed answer): the
+                // row takes the new text and keeps what it has laid out.
+                entry = previous;
+                entry.seen = now;
+                previous.row = nullptr;
+                retexted.append(m_entries.size());
             }
         }
         if (!entry.message) {
@@ -329,6 +340,12 @@ void MessageList::sync()
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).row)
             m_entries.at(i).row->setIsLast(i == m_entries.size() - 1);
+    }
+    m_laying = true;
+    for (const qsizetype i : std::as_const(retexted)) {
+        Entry &entry = m_entries[i];
+        entry.row->refreshTail();
+        entry.height = entry.row->heightForWidth(rowWidth());
     }
     m_laying = false;
     relayout();

@@ -6,6 +6,7 @@
 #include "views/chat/chatview.h"
 #include "views/chat/messagelist.h"
 #include "views/chat/messagerow.h"
+#include "views/chat/messagetext.h"
 #include "views/chat/workingpill.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/textblock.h"
@@ -290,24 +291,27 @@ void TestChatView::rowsShowPhotosCardsThenText()
     QVERIFY(user && user->photos());
     QCOMPARE(user->photos()->shownNames(), (QStringList{photos.at(0), photos.at(2)}));
     QCOMPARE(user->photos()->height(), MessagePhotos::side);
-    QVERIFY(!user->textLabel());
+    QVERIFY(!user->textView());
 
     MessageRow *assistant = list->rowAt(1);
     QCOMPARE(assistant->cards().size(), 2);
     QCOMPARE(assistant->cards().at(0)->card().id(), QStringLiteral("a1"));
     QCOMPARE(assistant->cards().at(1)->card().id(), QStringLiteral("x1"));
-    QLabel *text = assistant->textLabel();
+    MessageText *text = assistant->textView();
     QVERIFY(text);
-    QCOMPARE(text->textFormat(), Qt::PlainText);
     QCOMPARE(text->text(), QStringLiteral("*Two* <b>cards</b> above."));
     QVERIFY(assistant->cards().at(1)->geometry().bottom() < text->geometry().top());
-    QVERIFY(text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    // The text is selectable: all of it from the keyboard, then copied as it stands.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("*Two* <b>cards</b> above."));
 
     MessageRow *other = list->rowAt(2);
     QCOMPARE(other->objectName(), QStringLiteral("userRow"));
-    QVERIFY(other->textLabel());
+    QVERIFY(other->textView());
     // The user's text sits at the right of the column.
-    QVERIFY(other->textLabel()->geometry().right() > other->width() - 30);
+    QVERIFY(other->textView()->geometry().right() > other->width() - 30);
 }
 
 void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
@@ -344,7 +348,7 @@ void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
     // The answer in the message replaces pill and panel.
     engine().setStreamedAnswer(last, QStringLiteral("The sage one."));
     QVERIFY(!list->rowAt(3)->workingPill());
-    QCOMPARE(list->rowAt(3)->textLabel()->text(), QStringLiteral("The sage one."));
+    QCOMPARE(list->rowAt(3)->textView()->text(), QStringLiteral("The sage one."));
 
     // A turn that ends without text leaves no pill either.
     const ChatMessagePtr next = addMessage(QStringLiteral("assistant"), QString(), 5);
@@ -390,7 +394,7 @@ void TestChatView::streamedAnswerRedrawsOnlyItsRow()
     replyPaints.paints = 0;
     engine().setStreamedAnswer(answer, QStringLiteral("Cream and "));
     engine().setStreamedAnswer(answer, QStringLiteral("Cream and denim."));
-    QCOMPARE(reply->textLabel()->text(), QStringLiteral("Cream and denim."));
+    QCOMPARE(reply->textView()->text(), QStringLiteral("Cream and denim."));
     QTRY_VERIFY(replyPaints.paints > 0);
     QCOMPARE(questionPaints.paints, 0);
     // Both rows are the ones made before: nothing was rebuilt.
@@ -443,7 +447,7 @@ void TestChatView::longChatOpensLazilyAtItsStart()
     list->scrollToBottom(false);
     QVERIFY(list->isAtBottom());
     QVERIFY(list->rowAt(1999));
-    QCOMPARE(list->rowAt(1999)->textLabel()->text(), QStringLiteral("Message 1999"));
+    QCOMPARE(list->rowAt(1999)->textView()->text(), QStringLiteral("Message 1999"));
     // The rows far above were let go again.
     QVERIFY(!list->rowAt(0));
     QVERIFY(list->madeRows().size() < 100);
