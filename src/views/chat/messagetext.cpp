@@ -31,6 +31,21 @@ bool needsLineBreaker(char16_t c)
            || (c >= 0xFF00 && c <= 0xFFEF); // full-width forms
 }
 
+// FNV-1a over the UTF-16 units: cheap enough to run while the words are cut.
+constexpr quint32 hashStart = 2166136261u;
+constexpr quint32 hashStep(quint32 hash, char16_t c)
+{
+    return (hash ^ c) * 16777619u;
+}
+
+quint32 wordHash(QStringView word)
+{
+    quint32 hash = hashStart;
+    for (const QChar c : word)
+        hash = hashStep(hash, c.unicode());
+    return hash;
+}
+
 // The length of `piece` without its trailing white space.
 int trimmedLength(QStringView piece)
 {
@@ -102,7 +117,7 @@ void MessageText::cutParagraphs(int from)
         Paragraph paragraph;
         paragraph.start = start;
         paragraph.length = end - start;
-        cutSegments(paragraph);
+        paragraph.rightToLeft = QStringView(m_text).mid(start, end - start).isRightToLeft();
         m_paragraphs.push_back(std::move(paragraph));
         if (newline < 0)
             break;
@@ -110,34 +125,36 @@ void MessageText::cutParagraphs(int from)
     }
 }
 
-void MessageText::cutSegments(Paragraph &paragraph)
+template <typename Add>
+bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
 {
     const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
-    paragraph.rightToLeft = text.isRightToLeft();
     if (m_spaceAdvance < 0)
         m_spaceAdvance = float(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
     const int length = int(text.size());
     const char16_t *chars = text.utf16();
-    paragraph.segments.reserve(size_t(length / 6 + 1));
-    bool spaced = true;
-    for (int i = 0; i < length && spaced;) {
+    for (int i = 0; i < length;) {
         int wordEnd = i;
+        quint32 hash = hashStart;
         for (; wordEnd < length && chars[wordEnd] != u' '; ++wordEnd) {
-            if (chars[wordEnd] >= 0x0E00 && needsLineBreaker(chars[wordEnd])) {
-                spaced = false;
-                break;
-            }
+            if (chars[wordEnd] >= 0x0E00 && needsLineBreaker(chars[wordEnd]))
+                return false;
+            hash = hashStep(hash, chars[wordEnd]);
         }
         int end = wordEnd;
         while (end < length && chars[end] == u' ')
             ++end;
-        paragraph.segments.push_back({paragraph.start + i, end - i, measure(text.mid(i, wordEnd - i)),
-                                      float(end - wordEnd) * m_spaceAdvance});
+        add(Segment{paragraph.start + i, end - i, measure(text.mid(i, wordEnd - i), hash),
+                    float(end - wordEnd) * m_spaceAdvance});
         i = end;
     }
-    if (spaced)
-        return;
-    paragraph.segments.clear();
+    return true;
+}
+
+template <typename Add>
+void MessageText::cutByRules(const Paragraph &paragraph, Add &&add) const
+{
+    const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     int previous = 0;
     for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
@@ -145,37 +162,70 @@ void MessageText::cutSegments(Paragraph &paragraph)
             continue;
         const QStringView piece = text.mid(previous, next - previous);
         const int word = trimmedLength(piece);
-        paragraph.segments.push_back(
-            {paragraph.start + previous, int(piece.size()), measure(piece.left(word)), measure(piece.mid(word))});
+        add(Segment{paragraph.start + previous, int(piece.size()), measure(piece.left(word)),
+                    measure(piece.mid(word))});
         previous = int(next);
     }
 }
 
 float MessageText::measure(QStringView piece) const
 {
+    return measure(piece, wordHash(piece));
+}
+
+float MessageText::measure(QStringView piece, quint32 hash) const
+{
     if (piece.isEmpty())
         return 0;
-    const auto found = m_advances.constFind(piece);
-    if (found != m_advances.constEnd())
-        return *found;
-    // The key looks into the kept copy, whose characters never move.
+    if (m_wordSlots.empty())
+        m_wordSlots.resize(1024);
+    size_t mask = m_wordSlots.size() - 1;
+    size_t at = hash & mask;
+    for (; m_wordSlots[at].word; at = (at + 1) & mask) {
+        const WordSlot &slot = m_wordSlots[at];
+        if (slot.hash == hash && QStringView(m_words[slot.word - 1]) == piece)
+            return m_wordAdvances[slot.word - 1];
+    }
     m_words.push_back(piece.toString());
     const float advance = float(QFontMetricsF(font()).horizontalAdvance(m_words.back()));
-    m_advances.insert(QStringView(m_words.back()), advance);
+    m_wordAdvances.push_back(advance);
+    m_wordSlots[at] = {hash, quint32(m_words.size())};
+    // Kept at most half full, so a search ends soon.
+    if (m_words.size() * 2 > m_wordSlots.size()) {
+        std::vector<WordSlot> slots(m_wordSlots.size() * 2);
+        mask = slots.size() - 1;
+        for (const WordSlot &slot : m_wordSlots) {
+            if (!slot.word)
+                continue;
+            size_t to = slot.hash & mask;
+            while (slots[to].word)
+                to = (to + 1) & mask;
+            slots[to] = slot;
+        }
+        m_wordSlots = std::move(slots);
+    }
     return advance;
 }
 
 void MessageText::wrap(Paragraph &paragraph, int width) const
 {
-    paragraph.lines.clear();
-    paragraph.lines.reserve(paragraph.segments.size() / 8 + 1);
-    paragraph.wrapWidth = width;
+    // The words are cut again on every wrap rather than kept: a long answer
+    // has tens of thousands of them, and the cut is cheaper than the memory.
     const float limit = float(qMax(width, 1));
-    int lineStart = paragraph.start;
+    int lineStart = 0;
     float lineWidth = 0; // with the spaces so far
     float visible = 0;   // without the last spaces
+    float unwrapped = 0; // the paragraph on one line
     bool empty = true;
-    for (const Segment &segment : paragraph.segments) {
+    const auto start = [&] {
+        paragraph.lines.clear();
+        lineStart = paragraph.start;
+        lineWidth = visible = unwrapped = paragraph.natural = 0;
+        empty = true;
+    };
+    const auto add = [&](const Segment &segment) {
+        paragraph.natural = unwrapped + segment.advance;
+        unwrapped = paragraph.natural + segment.trailing;
         if (!empty && lineWidth + segment.advance > limit) {
             paragraph.lines.push_back({lineStart, segment.start - lineStart, visible});
             lineStart = segment.start;
@@ -188,8 +238,15 @@ void MessageText::wrap(Paragraph &paragraph, int width) const
             lineWidth = visible + segment.trailing;
         }
         empty = false;
+    };
+    start();
+    if (paragraph.byRules || !cutAtSpaces(paragraph, add)) {
+        paragraph.byRules = true;
+        start();
+        cutByRules(paragraph, add);
     }
     paragraph.lines.push_back({lineStart, paragraph.start + paragraph.length - lineStart, visible});
+    paragraph.wrapWidth = width;
 }
 
 void MessageText::splitWide(Paragraph &paragraph, const Segment &segment, float limit, int &lineStart,
@@ -246,7 +303,8 @@ void MessageText::ensureWrapped(int width) const
 
 void MessageText::resetMeasures()
 {
-    m_advances.clear();
+    m_wordSlots.clear();
+    m_wordAdvances.clear();
     m_words.clear();
     m_spaceAdvance = -1;
     m_lineHeight = -1;
@@ -261,16 +319,12 @@ void MessageText::resetMeasures()
 int MessageText::naturalWidth(int limit) const
 {
     float widest = 0;
-    for (const Paragraph &paragraph : m_paragraphs) {
-        float width = 0;
-        float visible = 0;
-        for (const Segment &segment : paragraph.segments) {
-            visible = width + segment.advance;
-            width = visible + segment.trailing;
-            if (visible >= float(limit))
-                return limit;
-        }
-        widest = std::max(widest, visible);
+    for (Paragraph &paragraph : m_paragraphs) {
+        if (paragraph.wrapWidth < 0)
+            wrap(paragraph, limit);
+        if (paragraph.natural >= float(limit))
+            return limit;
+        widest = std::max(widest, paragraph.natural);
     }
     return qMin(limit, qCeil(widest) + 1);
 }

@@ -14,10 +14,9 @@ class QTextLayout;
 // Ctrl+C, a double click for a word, the context menu).
 //
 // A streamed answer grows a piece at a time and can run to hundreds of
-// kilobytes, so the text is kept cheap to grow and to show: a paragraph is
-// cut into words once, each distinct word is measured once, only the last
-// paragraph is wrapped again when text is added, and a line is shaped only
-// when it is drawn. Lines break after spaces, or where the Unicode line
+// kilobytes, so the text is kept cheap to grow and to show: each distinct
+// word is measured once (shaped alone), only the last paragraph is wrapped
+// again when text is added, and a line is shaped only when it is drawn. Lines break after spaces, or where the Unicode line
 // breaking rules allow in scripts written without them; a word wider than
 // the whole width breaks between characters.
 class MessageText : public QWidget
@@ -84,14 +83,21 @@ private:
         int start = 0;
         int length = 0;
         bool rightToLeft = false;
-        std::vector<Segment> segments;
+        bool byRules = false; // cut by the Unicode line breaking rules
+        float natural = 0;    // its width on one line
         std::vector<Line> lines;
         int wrapWidth = -1; // the width `lines` were made for
     };
 
     void cutParagraphs(int from);
-    void cutSegments(Paragraph &paragraph);
+    // Hands `add` the paragraph's words in order; false, having handed some,
+    // when the paragraph needs the line breaking rules instead.
+    template <typename Add>
+    bool cutAtSpaces(const Paragraph &paragraph, Add &&add) const;
+    template <typename Add>
+    void cutByRules(const Paragraph &paragraph, Add &&add) const;
     float measure(QStringView piece) const;
+    float measure(QStringView piece, quint32 hash) const;
     void wrap(Paragraph &paragraph, int width) const;
     void splitWide(Paragraph &paragraph, const Segment &segment, float limit, int &lineStart,
                    float &lineWidth, float &visible) const;
@@ -123,9 +129,16 @@ private:
     mutable int m_height = 0;
     mutable int m_lineHeight = -1;
 
-    // Every distinct word measured so far; the keys look into `m_words`.
+    // Every distinct word measured so far, found by its hash in an
+    // open-addressed table (the scan that cuts the words hashes them too).
+    struct WordSlot
+    {
+        quint32 hash = 0;
+        quint32 word = 0; // index into m_words plus one; 0 for a free slot
+    };
     mutable std::vector<QString> m_words;
-    mutable QHash<QStringView, float> m_advances;
+    mutable std::vector<float> m_wordAdvances;
+    mutable std::vector<WordSlot> m_wordSlots;
     mutable float m_spaceAdvance = -1;
     // Shaped lines by where they start and how long they are.
     mutable QHash<quint64, std::shared_ptr<QTextLayout>> m_lineLayouts;

@@ -424,6 +424,17 @@ void TestChatView::reloadRemakesOnlyChangedMessages()
     QCOMPARE(list->rowAt(2), third.data());
     QVERIFY(!second);
     QCOMPARE(list->rowAt(1)->cards().size(), 1);
+
+    // The text alone moving on (a streamed answer's end) keeps the row, and
+    // what the user selected in it.
+    second = list->rowAt(1);
+    second->textView()->setSelection(0, 7);
+    reply->setText(QStringLiteral("Looking. Found the wool coat."));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QCOMPARE(list->rowAt(1), second.data());
+    QCOMPARE(second->textView()->text(), QStringLiteral("Looking. Found the wool coat."));
+    QCOMPARE(second->textView()->selectedText(), QStringLiteral("Looking"));
 }
 
 void TestChatView::longChatOpensLazilyAtItsStart()
