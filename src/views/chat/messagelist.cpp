@@ -194,13 +194,21 @@ void MessageList::make(qsizetype index)
 
 void MessageList::orderForTab()
 {
+    // Rows are made as the list scrolls, so the window's focus chain holds
+    // them in the order they were made. Their controls are put back in the
+    // conversation's order (setTabOrder moves only widgets that take focus).
     QWidget *previous = nullptr;
     for (const Entry &entry : std::as_const(m_entries)) {
         if (!entry.row)
             continue;
-        if (previous)
-            QWidget::setTabOrder(previous, entry.row);
-        previous = entry.row;
+        const QList<QWidget *> parts = entry.row->findChildren<QWidget *>();
+        for (QWidget *part : parts) {
+            if (!(part->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (previous)
+                QWidget::setTabOrder(previous, part);
+            previous = part;
+        }
     }
 }
 

@@ -478,11 +478,15 @@ void TestChatView::tabWalksTheRowsInOrderAndInSight()
     }
     open();
     MessageList *list = page()->list();
-    // Down to the end and back: the first rows are made again, after the others.
-    list->scrollToBottom(false);
+    // Down to the middle, then up two screens: the rows above are made
+    // after the ones below them.
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
     QVERIFY(!list->rowAt(0));
-    list->verticalScrollBar()->setValue(0);
-    QVERIFY(list->rowAt(0));
+    bar->setValue(bar->value() - 2 * list->viewport()->height());
+    int first = 0;
+    while (!list->rowAt(first))
+        ++first;
 
     const auto rowIndex = [&](QWidget *widget) -> int {
         for (; widget; widget = widget->parentWidget()) {
@@ -496,9 +500,9 @@ void TestChatView::tabWalksTheRowsInOrderAndInSight()
         }
         return -1;
     };
-    list->rowAt(0)->textView()->setFocus(Qt::TabFocusReason);
-    int previous = 0;
-    for (int step = 0; step < 60; ++step) {
+    list->rowAt(first)->textView()->setFocus(Qt::TabFocusReason);
+    int previous = first;
+    for (int step = 0; step < 50; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focused = QApplication::focusWidget();
         const int index = rowIndex(focused);
