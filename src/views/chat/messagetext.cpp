@@ -179,26 +179,28 @@ float MessageText::measure(QStringView piece, quint32 hash) const
         return 0;
     if (m_wordSlots.empty())
         m_wordSlots.resize(1024);
+    const quint32 length = quint32(piece.size());
+    const char16_t *chars = piece.utf16();
     size_t mask = m_wordSlots.size() - 1;
     size_t at = hash & mask;
-    for (; m_wordSlots[at].word; at = (at + 1) & mask) {
+    for (; m_wordSlots[at].length; at = (at + 1) & mask) {
         const WordSlot &slot = m_wordSlots[at];
-        if (slot.hash == hash && QStringView(m_words[slot.word - 1]) == piece)
-            return m_wordAdvances[slot.word - 1];
+        if (slot.hash == hash && slot.length == length &&
+            std::equal(chars, chars + length, m_wordChars.data() + slot.offset))
+            return slot.advance;
     }
-    m_words.push_back(piece.toString());
-    const float advance = float(QFontMetricsF(font()).horizontalAdvance(m_words.back()));
-    m_wordAdvances.push_back(advance);
-    m_wordSlots[at] = {hash, quint32(m_words.size())};
+    const float advance = float(QFontMetricsF(font()).horizontalAdvance(piece.toString()));
+    m_wordSlots[at] = {hash, length, quint32(m_wordChars.size()), advance};
+    m_wordChars.insert(m_wordChars.end(), chars, chars + length);
     // Kept at most half full, so a search ends soon.
-    if (m_words.size() * 2 > m_wordSlots.size()) {
+    if (++m_wordCount * 2 > m_wordSlots.size()) {
         std::vector<WordSlot> slots(m_wordSlots.size() * 2);
         mask = slots.size() - 1;
         for (const WordSlot &slot : m_wordSlots) {
-            if (!slot.word)
+            if (!slot.length)
                 continue;
             size_t to = slot.hash & mask;
-            while (slots[to].word)
+            while (slots[to].length)
                 to = (to + 1) & mask;
             slots[to] = slot;
         }
@@ -304,8 +306,8 @@ void MessageText::ensureWrapped(int width) const
 void MessageText::resetMeasures()
 {
     m_wordSlots.clear();
-    m_wordAdvances.clear();
-    m_words.clear();
+    m_wordChars.clear();
+    m_wordCount = 0;
     m_spaceAdvance = -1;
     m_lineHeight = -1;
     m_lineLayouts.clear();

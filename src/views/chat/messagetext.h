@@ -134,10 +134,12 @@ private:
     struct WordSlot
     {
         quint32 hash = 0;
-        quint32 word = 0; // index into m_words plus one; 0 for a free slot
+        quint32 length = 0; // 0 for a free slot
+        quint32 offset = 0; // into m_wordChars
+        float advance = 0;
     };
-    mutable std::vector<QString> m_words;
-    mutable std::vector<float> m_wordAdvances;
+    mutable std::vector<char16_t> m_wordChars;
+    mutable size_t m_wordCount = 0;
     mutable std::vector<WordSlot> m_wordSlots;
     mutable float m_spaceAdvance = -1;
     // Shaped lines by where they start and how long they are.
