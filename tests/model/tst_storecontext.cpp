@@ -509,7 +509,10 @@ void TestStoreContext::rowsWhoseIdsDifferInCaseLoadAsOne()
     QFETCH(QString, firstCase);
     QFETCH(QString, secondCase);
     QFETCH(QString, keptName);
-    const Garment::Row row = sampleGarmentRow();
+    Garment::Row row = sampleGarmentRow();
+    // Letters in both halves, so the mixed form differs from the upper and
+    // the lower one (a random id can start with eight digits).
+    row.id = QUuid(QStringLiteral("{a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d}"));
     {
         auto store = openStore();
         store->insert(std::make_shared<Garment>(row));
