@@ -83,6 +83,7 @@ void TextBlock::relayOut()
     m_lines.clear();
     m_paintedWidth = -1;
     m_painted.clear();
+    m_advances.clear();
 }
 
 void TextBlock::changeEvent(QEvent *event)
@@ -177,7 +178,9 @@ void TextBlock::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(font());
     if (w != m_paintedWidth) {
         m_painted.clear();
+        m_advances.clear();
         for (const QString &line : lines(width())) {
+            m_advances << fm.horizontalAdvance(line);
             QStaticText text(line);
             text.setTextFormat(Qt::PlainText);
             text.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -191,16 +194,16 @@ void TextBlock::paintEvent(QPaintEvent *)
     const auto n = m_painted.size();
     const qreal blockHeight = n * fm.height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
     qreal y = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
-    for (const QStaticText &line : std::as_const(m_painted)) {
+    for (qsizetype i = 0; i < n; ++i) {
         // Each line's place in the width, as a single line of text aligned
         // in its rectangle would take it.
-        const qreal advance = line.size().width();
+        const qreal advance = m_advances.at(i);
         qreal x = left;
         if (m_alignment & Qt::AlignHCenter)
             x += (w - advance) / 2;
         else if (m_alignment & Qt::AlignRight)
             x += w - advance;
-        p.drawStaticText(QPointF(x, y), line);
+        p.drawStaticText(QPointF(x, y), m_painted.at(i));
         y += lineHeight();
     }
 }

@@ -64,4 +64,5 @@ private:
     mutable QStringList m_lines;
     qreal m_paintedWidth = -1;
     QList<QStaticText> m_painted;
+    QList<qreal> m_advances; // each painted line's width
 };
