@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES := \
 	g++ cmake ninja-build ccache pkg-config make \
 	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-image-formats-plugins \
-	qcoro-qt6-dev qtkeychain-qt6-dev libcurl4-openssl-dev \
+	qcoro-qt6-dev qtkeychain-qt6-dev libcurl4-openssl-dev libsimdjson-dev \
 	libopencv-dnn-dev python3-onnx python3-numpy \
 	qt6-multimedia-dev \
 	fonts-materialdesignicons-webfont fonts-inter fonts-quicksand fonts-noto-core fonts-jetbrains-mono \

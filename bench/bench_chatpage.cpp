@@ -177,13 +177,13 @@ void BM_StreamAnswerEngineAlone(benchmark::State &state)
 {
     streamAnswer(state, false);
 }
-BENCHMARK(BM_StreamAnswerEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StreamAnswerEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 void BM_StreamAnswerWithPage(benchmark::State &state)
 {
     streamAnswer(state, true);
 }
-BENCHMARK(BM_StreamAnswerWithPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StreamAnswerWithPage)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
 
 } // namespace
 

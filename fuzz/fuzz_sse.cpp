@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the model client's stream handling: the line
 // splitter (cut into chunks where the input says), both event readers with
-// their tool-call assembly, the error-body reading and the UTF-8 helpers.
+// their tool-call assembly (each read once through simdjson and once through
+// Qt's parser alone, which must agree), the error-body reading and the UTF-8
+// helpers.
 #include "base/textcount.h"
 #include "base/utf8.h"
 #include "stylist/localmodelclient.h"
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <cstdint>
 #include <cstdlib>
 
@@ -51,9 +54,9 @@ public:
     QJsonObject object(int depth)
     {
         static const char *const keys[] = {
-            "choices",    "delta", "message", "content",  "reasoning", "reasoning_content",
-            "tool_calls", "index", "id",      "function", "name",      "arguments",
-            "error",      "type"};
+            "choices",    "delta", "message",      "content",  "reasoning", "reasoning_content",
+            "tool_calls", "index", "id",           "function", "name",      "arguments",
+            "error",      "type",  "finish_reason"};
         QJsonObject object;
         for (int n = next() % 5; n > 0 && !atEnd(); --n)
             object.insert(QLatin1String(keys[next() % std::size(keys)]), value(depth));
@@ -75,25 +78,51 @@ private:
     qsizetype m_at = 0;
 };
 
-void readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines)
+// What a reader made of a stream, to compare the two ways of parsing.
+struct Reading
 {
-    qsizetype pieces = 0;
-    SseStreamReader reader(kind, [&](const QString &piece, bool) { pieces += piece.size(); });
+    QStringList pieces;
+    QString answer;
+    QList<LocalModelClient::ToolCallRequest> calls;
+    QString error;
+    bool sawEvent = false;
+    bool sawEnd = false;
+    bool operator==(const Reading &) const = default;
+};
+
+Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, qsizetype fastLimit)
+{
+    Reading reading;
+    SseStreamReader reader(kind, [&](const QString &piece, bool reasoning) {
+        reading.pieces.append((reasoning ? QStringLiteral("r:") : QStringLiteral("a:")) + piece);
+    });
+    reader.setFastParseLimit(fastLimit);
     try {
         for (const QByteArray &line : lines) {
             if (!reader.readLine(line))
                 break;
         }
+        reader.finish();
     } catch (const LocalModelError &e) {
         if (e.kind() != LocalModelError::Kind::Http || e.status() != 200)
             std::abort();
-        return;
+        reading.error = e.errorDescription();
     }
     for (const auto &call : reader.toolCalls()) {
         if (call.name.isEmpty() || call.id.isEmpty() || call.arguments.isEmpty())
             std::abort();
     }
-    if (pieces < 0)
+    reading.answer = reader.answer();
+    reading.calls = reader.toolCalls();
+    reading.sawEvent = reader.sawEvent();
+    reading.sawEnd = reader.sawEnd();
+    return reading;
+}
+
+// simdjson reads ordinary lines; Qt's parser alone must read them the same.
+void readBothWays(SseStreamReader::Kind kind, const QList<QByteArray> &lines)
+{
+    if (readAll(kind, lines, SseStreamReader::fastParseLimit) != readAll(kind, lines, 0))
         std::abort();
 }
 } // namespace
@@ -133,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
-    readAll(SseStreamReader::Kind::Chat, lines);
-    readAll(SseStreamReader::Kind::Completion, lines);
+    readBothWays(SseStreamReader::Kind::Chat, lines);
+    readBothWays(SseStreamReader::Kind::Completion, lines);
 
     ToolCallAssembler assembler;
     const QJsonDocument doc = QJsonDocument::fromJson(body.toByteArray());

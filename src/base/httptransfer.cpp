@@ -367,6 +367,7 @@ bool HttpTransfer::isPrivateAddress(const sockaddr *address)
 
 QByteArray HttpTransfer::take()
 {
+    m_lent = false;
     QByteArray bytes = std::exchange(m_buffer, {});
     if (m_paused && m_end == End::Running) {
         m_paused = false;
@@ -378,6 +379,7 @@ QByteArray HttpTransfer::take()
 
 void HttpTransfer::drop()
 {
+    m_lent = false;
     m_buffer.resize(0); // keeps its capacity
     if (m_paused && m_end == End::Running) {
         m_paused = false;
@@ -491,9 +493,10 @@ size_t HttpTransfer::onWrite(char *data, size_t size, size_t count, void *self)
             t->m_capPassed = true;
             return 0;
         }
-    } else if (t->m_buffer.size() >= streamHoldBytes) {
-        // The reader is behind: libcurl keeps these bytes and reads no more
-        // until take() lets it go on.
+    } else if (t->m_lent || t->m_buffer.size() >= streamHoldBytes) {
+        // The reader is behind, or reading the buffer in place: libcurl
+        // keeps these bytes and reads no more until take() or drop() lets
+        // it go on.
         t->m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }

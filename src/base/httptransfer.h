@@ -102,7 +102,13 @@ public:
     QByteArray take();
     // Streamed, without a copy: the bytes received, valid until drop(), which
     // lets the transfer go on and keeps the buffer's room for the next ones.
-    QByteArrayView pending() const { return m_buffer; }
+    // Until then the transfer takes nothing more (libcurl holds what comes),
+    // so the bytes stay put even if the reader runs the event loop.
+    QByteArrayView pending()
+    {
+        m_lent = true;
+        return m_buffer;
+    }
     void drop();
     // Whole: the body read (up to the cap).
     const QByteArray &body() const { return m_buffer; }
@@ -160,6 +166,7 @@ private:
     int m_status = 0;
     bool m_headersDone = false;
     bool m_paused = false;
+    bool m_lent = false; // pending() was handed out and not yet dropped
     bool m_capPassed = false;
     bool m_refusedPrivate = false;
     char m_errorText[256] = {}; // libcurl's CURL_ERROR_SIZE

@@ -197,15 +197,17 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
 
     // One line that never ends would otherwise grow without limit.
     SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
+    const auto readLine = [&](QByteArrayView line) {
+        token.throwIfCancelled();
+        return reader.readLine(line);
+    };
     while (co_await transfer->moreData()) {
-        const QList<QByteArray> lines = splitter.feed(transfer->pending());
+        // Read in place: the transfer takes nothing more until drop().
+        const bool more = splitter.feed(transfer->pending(), readLine);
         transfer->drop();
-        for (const QByteArray &line : lines) {
-            token.throwIfCancelled();
-            if (!reader.readLine(line)) {
-                reader.finish();
-                co_return;
-            }
+        if (!more) {
+            reader.finish();
+            co_return;
         }
         if (splitter.lineTooLong())
             throw LocalModelError::tooLarge();

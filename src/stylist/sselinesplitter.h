@@ -15,6 +15,11 @@ public:
     // Its buffer is set aside once, so a long line is never copied as it grows.
     explicit SseLineSplitter(qsizetype maxLineBytes = 0) : m_maxLine(maxLineBytes) {}
 
+    // Calls `onLine(QByteArrayView line)` for each line that `bytes`
+    // completes, in order, until it returns false; returns false then. A
+    // line is only valid during its call: a line wholly inside `bytes` is
+    // not copied at all.
+    template <class OnLine> bool feed(QByteArrayView bytes, OnLine &&onLine);
     // The lines that `bytes` completes, in order.
     QList<QByteArray> feed(QByteArrayView bytes);
     // The unterminated last line when the stream ends (none when empty).
@@ -33,4 +38,52 @@ private:
 
     // Adds to the pending line; false when it would pass the limit.
     bool keep(QByteArrayView bytes);
+    // The pending line was read: empty it, keeping the room of a usual one.
+    void release();
 };
+
+template <class OnLine> bool SseLineSplitter::feed(QByteArrayView bytes, OnLine &&onLine)
+{
+    if (m_tooLong)
+        return true;
+    qsizetype start = 0;
+    if (m_afterCR && !bytes.isEmpty() && bytes.front() == '\n')
+        start = 1;
+    if (!bytes.isEmpty())
+        m_afterCR = false;
+    const char *const data = bytes.data();
+    const qsizetype size = bytes.size();
+    for (qsizetype i = start; i < size; ++i) {
+        const char c = data[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        const QByteArrayView tail = bytes.sliced(start, i - start);
+        bool more = true;
+        if (m_pending.isEmpty()) {
+            if (m_maxLine > 0 && tail.size() > m_maxLine) {
+                m_tooLong = true;
+                return true;
+            }
+            more = onLine(tail);
+        } else {
+            if (!keep(tail))
+                return true;
+            more = onLine(QByteArrayView(m_pending));
+            release();
+        }
+        if (c == '\r') {
+            if (i + 1 < size) {
+                if (data[i + 1] == '\n')
+                    ++i;
+            } else {
+                m_afterCR = true;
+            }
+        }
+        start = i + 1;
+        if (!more)
+            return false;
+    }
+    if (start < size)
+        keep(bytes.sliced(start));
+    return true;
+}

@@ -1,10 +1,12 @@
 #include "stylist/ssestreamreader.h"
 
+#include "stylist/eventjson.h"
 #include "stylist/localmodelerror.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <simdjson.h>
 #include <utility>
 
 namespace {
@@ -17,24 +19,90 @@ QByteArrayView trimSpacesAndTabs(QByteArrayView s)
     return s;
 }
 
-// "reasoning_content" when it is a text (even an empty one), else "reasoning".
-QString reasoningOf(const QJsonObject &record)
+// An element of a document simdjson parsed, seen as eventjson.h's views are.
+class SimdJsonView
 {
-    const QJsonValue content = record.value(QLatin1String("reasoning_content"));
+public:
+    SimdJsonView() = default;
+    explicit SimdJsonView(simdjson::dom::element element) : m_element(element), m_present(true) {}
+
+    bool isObject() const { return is(simdjson::dom::element_type::OBJECT); }
+    bool isArray() const { return is(simdjson::dom::element_type::ARRAY); }
+    bool isString() const { return is(simdjson::dom::element_type::STRING); }
+    bool isNumber() const { return m_present && m_element.is_number(); }
+
+    // As Qt's parser keeps the last of repeated keys, so does this.
+    SimdJsonView operator[](QLatin1StringView key) const
+    {
+        SimdJsonView found;
+        if (!isObject())
+            return found;
+        const std::string_view wanted(key.data(), size_t(key.size()));
+        const simdjson::dom::object object = m_element.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair field : object) {
+            if (field.key == wanted)
+                found = SimdJsonView(field.value);
+        }
+        return found;
+    }
+    QString toString() const
+    {
+        if (!isString())
+            return QString();
+        const std::string_view text = m_element.get_string().value_unsafe();
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    bool isEmptyString() const { return !isString() || m_element.get_string_length().value_unsafe() == 0; }
+    double toDouble() const { return isNumber() ? m_element.get_double().value_unsafe() : 0.0; }
+
+    template <class F> void forEach(F &&f) const
+    {
+        if (!isArray())
+            return;
+        const simdjson::dom::array array = m_element.get_array().value_unsafe();
+        for (const simdjson::dom::element e : array) {
+            if (!f(SimdJsonView(e)))
+                return;
+        }
+    }
+
+private:
+    bool is(simdjson::dom::element_type type) const { return m_present && m_element.type() == type; }
+
+    simdjson::dom::element m_element;
+    bool m_present = false;
+};
+
+// "reasoning_content" when it is a text (even an empty one), else "reasoning".
+template <class View> QString reasoningOf(const View &record)
+{
+    const View content = record[QLatin1StringView("reasoning_content")];
     if (content.isString())
         return content.toString();
-    const QJsonValue reasoning = record.value(QLatin1String("reasoning"));
+    const View reasoning = record[QLatin1StringView("reasoning")];
     return reasoning.isString() ? reasoning.toString() : QString();
 }
 } // namespace
+
+// One parser per stream, reused for every event: its buffers grow to the
+// longest line read, at most fastParseLimit.
+struct SseStreamReader::FastParser
+{
+    simdjson::dom::parser parser;
+};
 
 SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought)
     : m_kind(kind), m_onThought(std::move(onThought))
 {}
 
+SseStreamReader::~SseStreamReader() = default;
+
 bool SseStreamReader::readLine(QByteArrayView line)
 {
     static constexpr QByteArrayView prefix("data:");
+    static constexpr QByteArrayView errorPrefix("error:");
+    if (line.startsWith(errorPrefix))
+        readErrorLine(trimSpacesAndTabs(line.sliced(errorPrefix.size())));
     if (!line.startsWith(prefix))
         return true;
     const QByteArrayView payload = trimSpacesAndTabs(line.sliced(prefix.size()));
@@ -42,70 +110,96 @@ bool SseStreamReader::readLine(QByteArrayView line)
         m_sawDone = true;
         return false;
     }
+    if (payload.isEmpty() || payload.front() != '{')
+        return true; // not an object, whatever else it may be
 
+    if (payload.size() <= m_fastLimit) {
+        if (!m_fast)
+            m_fast = std::make_unique<FastParser>();
+        simdjson::dom::element root;
+        if (!m_fast->parser.parse(payload.data(), size_t(payload.size())).get(root)) {
+            const SimdJsonView event(root);
+            if (event.isObject())
+                readEvent(event);
+            return true;
+        }
+        // Refused: Qt's parser decides, as for every other line. (It takes a
+        // few things simdjson does not, such as a lone surrogate escape.)
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return true;
-    const QJsonObject event = doc.object();
+    readEvent(QtJsonView(doc.object()));
+    return true;
+}
 
-    const QJsonValue errorValue = event.value(QLatin1String("error"));
+void SseStreamReader::readErrorLine(QByteArrayView payload)
+{
+    // llama.cpp sends a failure as {"code": …, "message": …, "type": …} and
+    // then ends the stream with "[DONE]" as if it were whole.
+    const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray());
+    const QJsonValue message = doc.object().value(QLatin1String("message"));
+    throw LocalModelError::http(200, message.isString() ? message.toString()
+                                                        : LocalModelClient::errorMessage(payload));
+}
+
+template <class View> void SseStreamReader::readEvent(const View &event)
+{
+    const View errorValue = event[QLatin1StringView("error")];
     if (errorValue.isObject()) {
-        const QJsonValue message = errorValue.toObject().value(QLatin1String("message"));
+        const View message = errorValue[QLatin1StringView("message")];
         if (message.isString())
             throw LocalModelError::http(200, message.toString());
     }
     m_sawEvent = true;
 
-    const QJsonValue choices = event.value(QLatin1String("choices"));
+    const View choices = event[QLatin1StringView("choices")];
     if (!choices.isArray())
-        return true;
-    const QJsonArray list = choices.toArray();
-    if (list.isEmpty())
-        return true;
-    for (const QJsonValue &c : list) {
-        if (!c.isObject())
-            return true;
-    }
-    readChoice(list.first().toObject());
-    return true;
+        return;
+    bool objects = true;
+    bool empty = true;
+    View first;
+    choices.forEach([&](const View &c) {
+        if (empty)
+            first = c;
+        empty = false;
+        return objects = c.isObject();
+    });
+    if (empty || !objects)
+        return;
+    readChoice(first);
 }
 
-void SseStreamReader::readChoice(const QJsonObject &choice)
+template <class View> void SseStreamReader::readChoice(const View &choice)
 {
-    const QJsonValue finish = choice.value(QLatin1String("finish_reason"));
-    if (finish.isString() && !finish.toString().isEmpty())
+    const View finish = choice[QLatin1StringView("finish_reason")];
+    if (finish.isString() && !finish.isEmptyString())
         m_sawFinish = true;
 
-    const QJsonValue delta = choice.value(QLatin1String("delta"));
-    const QJsonValue message = choice.value(QLatin1String("message"));
-
+    const View delta = choice[QLatin1StringView("delta")];
     if (m_kind == Kind::Completion && !delta.isObject()) {
         // A whole message: its content is the answer, and nothing streams.
-        if (message.isObject()) {
-            const QJsonValue content = message.toObject().value(QLatin1String("content"));
-            if (content.isString())
-                readContent(content.toString(), false);
-        }
+        const View content = choice[QLatin1StringView("message")][QLatin1StringView("content")];
+        if (content.isString())
+            readContent(content.toString(), false);
         return;
     }
 
-    QJsonObject record;
-    if (delta.isObject())
-        record = delta.toObject();
-    else if (message.isObject())
-        record = message.toObject();
+    const View record = delta.isObject() ? delta : choice[QLatin1StringView("message")];
+    if (!record.isObject())
+        return;
 
     const QString reasoning = reasoningOf(record);
     if (!reasoning.isEmpty())
         addReasoning(reasoning, true);
 
-    const QJsonValue content = record.value(QLatin1String("content"));
-    if (content.isString() && !content.toString().isEmpty())
+    const View content = record[QLatin1StringView("content")];
+    if (content.isString() && !content.isEmptyString())
         readContent(content.toString(), true);
 
     if (m_kind == Kind::Chat)
-        m_toolCalls.merge(record.value(QLatin1String("tool_calls")));
+        m_toolCalls.mergeView(record[QLatin1StringView("tool_calls")]);
 }
 
 void SseStreamReader::count(const QString &text)

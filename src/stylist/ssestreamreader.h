@@ -4,11 +4,14 @@
 #include "stylist/toolcallassembler.h"
 
 #include <QByteArrayView>
+#include <memory>
 
 // Reads the server-sent events of a streamed chat completion, one line at a
-// time: "data:" lines carry a JSON object each, "[DONE]" ends the stream,
-// everything else is ignored. Reasoning and answer pieces go to `onThought`
-// as they are read. No network here, so it can be fed arbitrary bytes.
+// time: "data:" lines carry a JSON object each, "[DONE]" ends the stream, an
+// "error:" line (llama.cpp's way to report a failure mid-stream) is that
+// failure, everything else is ignored. Reasoning and answer pieces go to
+// `onThought` as they are read. No network here, so it can be fed arbitrary
+// bytes.
 //
 // A leading "<think>…</think>" block in the answer text (servers that send a
 // reasoning model's thinking inline) is read as reasoning, however the
@@ -26,11 +29,22 @@ public:
     enum class Kind { Chat, Completion };
 
     SseStreamReader(Kind kind, LocalModelClient::OnThought onThought);
+    ~SseStreamReader();
+    SseStreamReader(const SseStreamReader &) = delete;
+    SseStreamReader &operator=(const SseStreamReader &) = delete;
+
+    // Event lines up to this size are parsed by simdjson, with Qt's parser
+    // deciding those it refuses; longer ones, whose parse would cost several
+    // times their size, by Qt's parser alone.
+    static constexpr qsizetype fastParseLimit = 64 * 1024;
+    // Lines up to `bytes` go the fast way (0: every line through Qt's
+    // parser, which the fuzzer compares with the fast way).
+    void setFastParseLimit(qsizetype bytes) { m_fastLimit = bytes; }
 
     // Reads one line (without its terminator). Returns false once "[DONE]"
     // has been read: the stream is over and later lines must not be read.
     // Throws LocalModelError::http(200, message) for an event that carries
-    // an error object with a message.
+    // an error object with a message, and for an "error:" line.
     bool readLine(QByteArrayView line);
 
     // The stream ended: text held back while it might have been a thinking
@@ -47,7 +61,13 @@ public:
     QList<LocalModelClient::ToolCallRequest> toolCalls() const { return m_toolCalls.calls(); }
 
 private:
-    void readChoice(const QJsonObject &choice);
+    struct FastParser;
+
+    [[noreturn]] void readErrorLine(QByteArrayView payload);
+
+    // Reads one parsed event, whichever parser read it (eventjson.h).
+    template <class View> void readEvent(const View &event);
+    template <class View> void readChoice(const View &choice);
     void count(const QString &text);
     // Answer text as it arrives, less a leading thinking block.
     void readContent(const QString &piece, bool streamed);
@@ -67,4 +87,6 @@ private:
     QString m_held; // text that may still be (part of) a thinking tag
     bool m_heldStreamed = false;
     qsizetype m_textBytes = 0;
+    qsizetype m_fastLimit = fastParseLimit;
+    std::unique_ptr<FastParser> m_fast;
 };

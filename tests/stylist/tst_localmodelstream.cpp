@@ -24,6 +24,7 @@ private Q_SLOTS:
     void inlineThinkingStaysOutOfCompletions();
     void cutStreamIsOfflineWhateverWasGathered_data();
     void cutStreamIsOfflineWhateverWasGathered();
+    void readerThatRunsTheEventLoopLosesNothing();
 };
 
 namespace {
@@ -165,6 +166,20 @@ void TestLocalModelStream::chatStreams_data()
         << SseScript().content("partial").errorEvent("model crashed").content("never").toResponse() << ""
         << QStringList{"A:partial"} << QStringList{}
         << "Your local model answered with HTTP 200: model crashed";
+    QTest::newRow("llama.cpp's error line, then [DONE]")
+        << SseScript()
+               .content("partial")
+               .line(
+                   R"(error: {"code":400,"message":"Context size has been exceeded.","type":"exceed_context_size_error"})")
+               .line("")
+               .done()
+               .toResponse()
+        << "" << QStringList{"A:partial"} << QStringList{}
+        << "Your local model answered with HTTP 200: Context size has been exceeded.";
+    QTest::newRow("error line in plain text")
+        << SseScript().content("partial").line("error: out of memory").line("").done().toResponse() << ""
+        << QStringList{"A:partial"} << QStringList{}
+        << "Your local model answered with HTTP 200: out of memory";
     QTest::newRow("error of another shape is read on")
         << SseScript()
                .event({{"error", "just text"},
@@ -393,6 +408,36 @@ void TestLocalModelStream::inlineThinkingStaysOutOfCompletions()
         awaitTask(client->complete(QStringLiteral("s"), QStringLiteral("u"), {},
                                    LocalModelClient::JSONMode::object(), QStringLiteral("m"), 0.2));
     QCOMPARE(answer, QStringLiteral("{\"name\":\"Linen shirt\"}"));
+}
+
+// Lines are read in the transfer's own buffer. A reader that runs the event
+// loop while it reads one (a dialog, a nested wait) must not see the bytes
+// that arrive meanwhile land in that buffer, or be dropped with it.
+void TestLocalModelStream::readerThatRunsTheEventLoopLosesNothing()
+{
+    ScriptedModelServer server;
+    SseScript script;
+    script.content(QStringLiteral("first "));
+    script.pause(20);
+    QString expected = QStringLiteral("first ");
+    for (int i = 0; i < 200; ++i) {
+        script.content(QStringLiteral("piece%1 ").arg(i));
+        expected += QStringLiteral("piece%1 ").arg(i);
+    }
+    server.queueStream(script.done());
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY(client);
+    QString seen;
+    const auto onThought = [&](const QString &piece, bool) {
+        // The rest of the stream arrives while the first piece is read.
+        if (seen.isEmpty())
+            QTest::qWait(150);
+        seen += piece;
+    };
+    const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
+                                               QStringLiteral("m"), 0.6, onThought));
+    QCOMPARE(result.answer, expected);
+    QCOMPARE(seen, expected);
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelStream)

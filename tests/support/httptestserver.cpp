@@ -321,20 +321,27 @@ void HttpTestServer::answer(QTcpSocket *socket, const Request &request)
 
 void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, const Response &response)
 {
+    const auto header = [&response](const QByteArray &name, const QByteArray &value) {
+        return (response.lowerCaseHeaderNames ? name.toLower() : name) + ": " + value + "\r\n";
+    };
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const Header &h : response.headers) {
         if (!isFramingHeader(h.first))
-            head += h.first + ": " + h.second + "\r\n";
+            head += header(h.first, h.second);
     }
-    head += "Connection: close\r\n";
+    const bool keepAlive = response.keepAlive && response.missingBytes == 0 &&
+                           (response.mode == Response::Mode::Full ||
+                            (response.mode == Response::Mode::Streamed && !response.unframed &&
+                             !response.closeMidStream && !response.resetMidStream));
+    head += header("Connection", keepAlive ? "keep-alive" : "close");
     if (response.mode == Response::Mode::Streamed && response.unframed) {
         socket->write(head + "\r\n");
         writeChunks(socket, response, 0);
         return;
     }
     if (response.mode == Response::Mode::Streamed || response.mode == Response::Mode::Endless) {
-        head += "Transfer-Encoding: chunked\r\n\r\n";
+        head += header("Transfer-Encoding", "chunked") + "\r\n";
         socket->write(head);
         if (response.mode == Response::Mode::Streamed) {
             writeChunks(socket, response, 0);
@@ -352,11 +359,11 @@ void HttpTestServer::writeResponse(QTcpSocket *socket, const Request &request, c
         return;
     }
     head +=
-        "Content-Length: " + QByteArray::number(response.body.size() + response.missingBytes) + "\r\n\r\n";
+        header("Content-Length", QByteArray::number(response.body.size() + response.missingBytes)) + "\r\n";
     socket->write(head);
     if (request.method != "HEAD")
         socket->write(response.body);
-    finish(socket);
+    finish(socket, keepAlive);
 }
 
 void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, int index)
@@ -392,7 +399,7 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
     // Without the closing zero-length chunk the body ends unfinished.
     if (!response.closeMidStream && !response.unframed)
         socket->write("0\r\n\r\n");
-    finish(socket);
+    finish(socket, response.keepAlive && !response.closeMidStream && !response.unframed);
 }
 
 void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
@@ -409,8 +416,16 @@ void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
     }
 }
 
-void HttpTestServer::finish(QTcpSocket *socket)
+void HttpTestServer::finish(QTcpSocket *socket, bool keepAlive)
 {
+    if (keepAlive && m_buffers.contains(socket)) {
+        // Back to reading: the client's next request may come on this connection.
+        disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
+        return;
+    }
     // disconnectFromHost() sends what is buffered before closing.
     socket->disconnectFromHost();
 }

@@ -17,8 +17,8 @@ class QTcpSocket;
 // A plain HTTP/1.1 server on 127.0.0.1 (random port) for tests that talk to
 // real sockets. It parses each request (method, target, headers, a body sized
 // by Content-Length), records it, and answers it from a route table or a
-// fallback handler. Every answer closes its connection ("Connection: close"),
-// so each request arrives on a fresh connection.
+// fallback handler. An answer closes its connection ("Connection: close"),
+// so each request arrives on a fresh connection, unless it keeps it alive.
 //
 // An answer can be:
 //   - full: status, headers and a body sent with Content-Length;
@@ -97,6 +97,13 @@ public:
         // Full only: the Content-Length promises this many bytes more than
         // the body, and the connection closes after the body (a body cut short).
         qint64 missingBytes = 0;
+        // Every header name goes out in lower case, the framing ones too
+        // (as servers on uvicorn write them).
+        bool lowerCaseHeaderNames = false;
+        // Full and streamed answers that end whole leave the connection open
+        // for the client's next request, as real servers do. Answers that
+        // end by closing (cut, unframed, endless) close it all the same.
+        bool keepAlive = false;
 
         static Response full(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain; charset=utf-8");
@@ -166,7 +173,7 @@ private:
     void writeResponse(QTcpSocket *socket, const Request &request, const Response &response);
     void writeChunks(QTcpSocket *socket, const Response &response, int index);
     void writeEndless(QTcpSocket *socket, const QByteArray &chunk);
-    void finish(QTcpSocket *socket);
+    void finish(QTcpSocket *socket, bool keepAlive = false);
 
     QTcpServer m_server;
     QHash<QPair<QByteArray, QString>, Handler> m_routes;

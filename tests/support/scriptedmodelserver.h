@@ -24,6 +24,10 @@
 // Every request is recorded (method, path, headers, body), unanswered ones
 // included.
 //
+// What a test does not script itself (the model list's extra fields, error
+// bodies without a shape, headers, unknown routes, how stream events are
+// dressed) follows the server personality of the run: serverpersonality.h.
+//
 //     ScriptedModelServer server;
 //     QVERIFY(server.isListening());
 //     server.setModels({"qwen", "llava"});
@@ -81,9 +85,11 @@ public:
     void setChatReply(const Response &response);
 
     // --- Ready-made answers -------------------------------------------------
-    // An error status with a JSON body of the given shape.
-    static Response errorReply(int status, const QString &message, ErrorShape shape = ErrorShape::Object);
-    // A body with Content-Type application/json.
+    // An error status with a JSON body of the given shape; without one, of
+    // the shape the server personality uses (Object for the plain shape).
+    static Response errorReply(int status, const QString &message,
+                               std::optional<ErrorShape> shape = std::nullopt);
+    // A JSON body with the personality's headers (Content-Type application/json).
     static Response jsonReply(const QJsonObject &body, int status = 200);
 
     // --- What arrived -------------------------------------------------------
@@ -101,6 +107,9 @@ public:
 
 private:
     Response answer(const Request &request);
+    Response route(const Request &request);
+    // The personality's answer to a path it does not serve.
+    static Response notFound(const Request &request);
 
     HttpTestServer m_http;
     Response m_models;

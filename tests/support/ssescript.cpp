@@ -1,15 +1,85 @@
 #include "ssescript.h"
 
+#include "serverpersonality.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
 QJsonObject choiceWith(const QString &key, const QJsonObject &value)
 {
-    return QJsonObject{
-        {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {key, value}}}}};
+    return QJsonObject{{QStringLiteral("index"), 0}, {key, value}};
+}
+
+// The fields every chunk of a real server carries around its choice. The
+// plain shape has none, as the tests were first written.
+QJsonObject envelope(const QJsonObject &choice)
+{
+    QJsonObject event{{QStringLiteral("choices"), QJsonArray{choice}}};
+    const ServerPersonality server = serverPersonality();
+    if (server == ServerPersonality::OpenAI)
+        return event;
+    event.insert(QStringLiteral("id"), QStringLiteral("chatcmpl-scripted"));
+    event.insert(QStringLiteral("object"), QStringLiteral("chat.completion.chunk"));
+    event.insert(QStringLiteral("created"), 1765000000);
+    event.insert(QStringLiteral("model"), QStringLiteral("scripted-model"));
+    switch (server) {
+    case ServerPersonality::LMStudio:
+        event.insert(QStringLiteral("system_fingerprint"), QStringLiteral("scripted-model"));
+        break;
+    case ServerPersonality::Ollama:
+        event.insert(QStringLiteral("system_fingerprint"), QStringLiteral("fp_ollama"));
+        break;
+    case ServerPersonality::LlamaCpp:
+        event.insert(QStringLiteral("system_fingerprint"), QStringLiteral("b5000-scripted"));
+        break;
+    case ServerPersonality::OpenAI:
+    case ServerPersonality::VLLM:
+        break;
+    }
+    return event;
+}
+
+// A choice as the server writes it: "finish_reason" null until the end,
+// "logprobs" null (LM Studio, vLLM), and every delta with its role and a
+// content, even an empty one (Ollama), or its role (LM Studio).
+QJsonObject dressed(QJsonObject choice)
+{
+    const ServerPersonality server = serverPersonality();
+    if (server == ServerPersonality::OpenAI)
+        return choice;
+    if (!choice.contains(QLatin1String("finish_reason")))
+        choice.insert(QStringLiteral("finish_reason"), QJsonValue::Null);
+    if (server == ServerPersonality::LMStudio || server == ServerPersonality::VLLM)
+        choice.insert(QStringLiteral("logprobs"), QJsonValue::Null);
+    const QJsonValue deltaValue = choice.value(QLatin1String("delta"));
+    if (deltaValue.isObject() &&
+        (server == ServerPersonality::Ollama || server == ServerPersonality::LMStudio)) {
+        QJsonObject delta = deltaValue.toObject();
+        if (!delta.contains(QLatin1String("role")))
+            delta.insert(QStringLiteral("role"), QStringLiteral("assistant"));
+        if (server == ServerPersonality::Ollama && !delta.contains(QLatin1String("content")))
+            delta.insert(QStringLiteral("content"), QString());
+        choice.insert(QStringLiteral("delta"), delta);
+    }
+    return choice;
 }
 } // namespace
+
+SseScript &SseScript::chunk(const QJsonObject &choice)
+{
+    const ServerPersonality server = serverPersonality();
+    // vLLM and llama.cpp open a stream with a chunk that names the role only.
+    if (!m_roleSent && choice.contains(QLatin1String("delta")) &&
+        (server == ServerPersonality::VLLM || server == ServerPersonality::LlamaCpp)) {
+        m_roleSent = true;
+        const QJsonValue content = server == ServerPersonality::VLLM ? QJsonValue(QString()) : QJsonValue();
+        event(envelope(dressed(choiceWith(QStringLiteral("delta"),
+                                          QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                      {QStringLiteral("content"), content}}))));
+    }
+    return event(envelope(dressed(choice)));
+}
 
 SseScript &SseScript::add(const QByteArray &line, bool blankAfter)
 {
@@ -24,17 +94,22 @@ SseScript &SseScript::content(const QString &text)
 
 SseScript &SseScript::reasoning(const QString &text, const QString &key)
 {
-    return delta(QJsonObject{{key, text}});
+    if (!key.isEmpty())
+        return delta(QJsonObject{{key, text}});
+    // Ollama's compatible API calls it "reasoning"; the others "reasoning_content".
+    const bool ollama = serverPersonality() == ServerPersonality::Ollama;
+    return delta(
+        QJsonObject{{ollama ? QStringLiteral("reasoning") : QStringLiteral("reasoning_content"), text}});
 }
 
 SseScript &SseScript::delta(const QJsonObject &delta)
 {
-    return event(choiceWith(QStringLiteral("delta"), delta));
+    return chunk(choiceWith(QStringLiteral("delta"), delta));
 }
 
 SseScript &SseScript::message(const QJsonObject &message)
 {
-    return event(choiceWith(QStringLiteral("message"), message));
+    return chunk(choiceWith(QStringLiteral("message"), message));
 }
 
 SseScript &SseScript::toolCall(std::optional<int> index, const QString &id, const QString &name,
@@ -56,10 +131,25 @@ SseScript &SseScript::toolCall(std::optional<int> index, const QString &id, cons
 
 SseScript &SseScript::finish(const QString &reason)
 {
-    return event(QJsonObject{
-        {QStringLiteral("choices"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
-                                                           {QStringLiteral("delta"), QJsonObject{}},
-                                                           {QStringLiteral("finish_reason"), reason}}}}});
+    const ServerPersonality server = serverPersonality();
+    QJsonObject delta;
+    // vLLM ends with an empty content; Ollama's role and empty content come dressed.
+    if (server == ServerPersonality::VLLM)
+        delta.insert(QStringLiteral("content"), QString());
+    QJsonObject choice = choiceWith(QStringLiteral("delta"), delta);
+    choice.insert(QStringLiteral("finish_reason"), reason);
+    if (server != ServerPersonality::LlamaCpp)
+        return chunk(choice);
+    // llama.cpp's last chunk also carries the usage and its timings.
+    QJsonObject last = envelope(dressed(choice));
+    last.insert(QStringLiteral("usage"), QJsonObject{{QStringLiteral("completion_tokens"), 12},
+                                                     {QStringLiteral("prompt_tokens"), 34},
+                                                     {QStringLiteral("total_tokens"), 46}});
+    last.insert(QStringLiteral("timings"), QJsonObject{{QStringLiteral("prompt_n"), 34},
+                                                       {QStringLiteral("prompt_ms"), 41.5},
+                                                       {QStringLiteral("predicted_n"), 12},
+                                                       {QStringLiteral("predicted_ms"), 230.25}});
+    return event(last);
 }
 
 SseScript &SseScript::event(const QJsonObject &object)
@@ -69,6 +159,15 @@ SseScript &SseScript::event(const QJsonObject &object)
 
 SseScript &SseScript::errorEvent(const QString &message)
 {
+    if (serverPersonality() == ServerPersonality::LlamaCpp) {
+        // llama.cpp writes a failure as an "error:" field of its own, then
+        // ends the stream as usual.
+        const QJsonObject error{{QStringLiteral("code"), 500},
+                                {QStringLiteral("message"), message},
+                                {QStringLiteral("type"), QStringLiteral("server_error")}};
+        add("error: " + QJsonDocument(error).toJson(QJsonDocument::Compact), true);
+        return done();
+    }
     return event(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}}}});
 }
 
@@ -149,7 +248,9 @@ QList<HttpTestServer::Chunk> SseScript::chunks() const
 
 HttpTestServer::Response SseScript::toResponse(int status) const
 {
-    HttpTestServer::Response r = HttpTestServer::Response::streamed(status, chunks(), "text/event-stream");
+    HttpTestServer::Response r = HttpTestServer::Response::streamed(status, chunks(), {});
+    r.headers = personality::streamHeaders();
+    r.lowerCaseHeaderNames = personality::lowerCaseHeaderNames();
     r.closeMidStream = m_closeMidStream;
     r.resetMidStream = m_resetMidStream;
     r.unframed = m_unframed;

@@ -8,7 +8,10 @@
 
 // A scripted server-sent-event body for a chat-completions stream. Each call
 // adds one event (a "data:" line followed by a blank line) or one raw line;
-// toResponse() turns the script into a streamed HTTP answer.
+// toResponse() turns the script into a streamed HTTP answer. The events made
+// from deltas, messages and finishes, and the answer's headers, are dressed
+// as the server personality (serverpersonality.h) writes them; event() and
+// line() are sent as given.
 //
 //     SseScript()
 //         .reasoning("thinking")                   // delta.reasoning_content
@@ -26,8 +29,9 @@ class SseScript
 public:
     // delta {"content": text}
     SseScript &content(const QString &text);
-    // delta {key: text}; servers use "reasoning_content" or "reasoning".
-    SseScript &reasoning(const QString &text, const QString &key = QStringLiteral("reasoning_content"));
+    // delta {key: text}; servers use "reasoning_content" or "reasoning" (by
+    // default the one the server personality uses; see serverpersonality.h).
+    SseScript &reasoning(const QString &text, const QString &key = QString());
     // choices[0].delta = `delta`, as given.
     SseScript &delta(const QJsonObject &delta);
     // choices[0].message = `message`, for servers that send whole messages.
@@ -36,9 +40,10 @@ public:
     // no index, no id, no name or no arguments.
     SseScript &toolCall(std::optional<int> index, const QString &id, const QString &name,
                         const std::optional<QString> &arguments);
-    // Any object as one event.
+    // Any object as one event, as given.
     SseScript &event(const QJsonObject &object);
-    // {"error": {"message": message}} in the middle of the stream.
+    // {"error": {"message": message}} in the middle of the stream (llama.cpp:
+    // an "error:" line with its error object, then "data: [DONE]").
     SseScript &errorEvent(const QString &message);
     // One raw line, sent as given with a line terminator.
     SseScript &line(const QByteArray &raw);
@@ -76,6 +81,8 @@ private:
         int delayMs;
     };
     SseScript &add(const QByteArray &line, bool blankAfter);
+    // One chunk around this choice, as the server personality writes it.
+    SseScript &chunk(const QJsonObject &choice);
 
     QList<Item> m_items;
     int m_pendingDelay = 0;
@@ -85,4 +92,5 @@ private:
     bool m_closeMidStream = false;
     bool m_resetMidStream = false;
     bool m_unframed = false;
+    bool m_roleSent = false;
 };

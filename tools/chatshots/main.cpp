@@ -11,6 +11,9 @@
 #include "shotsupport.h"
 #include "stylist/stylistservice.h"
 #include "views/chat/chatview.h"
+#include "views/chat/messagelist.h"
+#include "views/chat/messagerow.h"
+#include "views/chat/messagetext.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 
@@ -147,6 +150,29 @@ int main(int argc, char *argv[])
                            "For shoes, the honey loafers pick up the warm tone."));
         if (!shots::shoot(*content.window(),
                           QDir(out).filePath(QStringLiteral("chat-conversation-%1.png").arg(suffix)), 800))
+            return 1;
+
+        // The answer streaming in, several paragraphs long, part of it selected.
+        engine.setIsWorking(false);
+        engine.setStreamedAnswer(
+            reply,
+            QStringLiteral("For a dinner out, let the olive crewneck lead and keep the rest quiet:\n\n"
+                           "Wear it over the cream linen trousers, tucked in at the front only, so the "
+                           "waist still shows. The charcoal coat goes on top; its grey calms the green "
+                           "and reads as evening without trying too hard.\n\n"
+                           "For shoes, the honey loafers pick up the warm tone of the trousers. A thin "
+                           "gold chain is all the jewellery it needs.\n\n"
+                           "If the evening turns cold, swap the loafers for the brown boots and keep "
+                           "everything else."));
+        shots::settle(300);
+        if (MessageRow *row = page->list()->rowAt(3); row && row->textView()) {
+            row->textView()->setSelection(72, 150);
+            row->textView()->setFocus();
+        }
+        if (MessageRow *row = page->list()->rowAt(2); row && row->textView())
+            row->textView()->setSelection(11, 12);
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("chat-answer-%1.png").arg(suffix)), 400))
             return 1;
 
         // Three photos waiting, with each panel open over the page.

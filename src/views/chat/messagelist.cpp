@@ -5,6 +5,7 @@
 #include "views/shared/theme.h"
 
 #include <QPainter>
+#include <QApplication>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -62,6 +63,7 @@ MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &th
     connect(&engine, &ChatEngine::liveThoughtChanged, this, &MessageList::refreshLast);
     connect(&engine, &ChatEngine::liveIsReasoningChanged, this, &MessageList::refreshLast);
     connect(&Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
 
     sync();
     // Opening on a stored chat shows its start; only later changes scroll.
@@ -187,6 +189,33 @@ void MessageList::make(qsizetype index)
     entry.height = row->heightForWidth(rowWidth());
     entry.measured = true;
     row->show();
+    orderForTab();
+}
+
+void MessageList::orderForTab()
+{
+    QWidget *previous = nullptr;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (!entry.row)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, entry.row);
+        previous = entry.row;
+    }
+}
+
+void MessageList::showFocused(QWidget *now)
+{
+    if (!now || now == viewport() || !viewport()->isAncestorOf(now))
+        return;
+    const QRect shown(now->mapTo(viewport(), QPoint(0, 0)), now->size());
+    const int margin = 24;
+    const int height = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    if (shown.top() < 0)
+        bar->setValue(bar->value() + shown.top() - margin);
+    else if (shown.bottom() > height)
+        bar->setValue(bar->value() + qMin(shown.bottom() - height + margin, shown.top() - margin));
 }
 
 void MessageList::drop(qsizetype index)
@@ -306,14 +335,25 @@ void MessageList::sync()
     m_entries.clear();
     m_entries.reserve(messages.size());
     m_index.clear();
+    QList<qsizetype> retexted;
     for (const ChatMessagePtr &message : messages) {
         Entry entry;
         const qsizetype at = oldIndex.value(message->id(), -1);
         if (at >= 0) {
             Entry &previous = old[at];
-            if (previous.message == message && previous.seen == message->row()) {
+            const ChatMessage::Row &now = message->row();
+            ChatMessage::Row withText = previous.seen;
+            withText.text = now.text;
+            if (previous.message == message && previous.seen == now) {
                 entry = previous;
                 previous.row = nullptr;
+            } else if (previous.message == message && previous.row && withText == now) {
+                // Only the text moved on (the end of a streamed answer): the
+                // row takes the new text and keeps what it has laid out.
+                entry = previous;
+                entry.seen = now;
+                previous.row = nullptr;
+                retexted.append(m_entries.size());
             }
         }
         if (!entry.message) {
@@ -329,6 +369,12 @@ void MessageList::sync()
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).row)
             m_entries.at(i).row->setIsLast(i == m_entries.size() - 1);
+    }
+    m_laying = true;
+    for (const qsizetype i : std::as_const(retexted)) {
+        Entry &entry = m_entries[i];
+        entry.row->refreshTail();
+        entry.height = entry.row->heightForWidth(rowWidth());
     }
     m_laying = false;
     relayout();

@@ -87,6 +87,10 @@ private:
     int rowLeft() const;
     void make(qsizetype index);
     void drop(qsizetype index);
+    // Tab goes through the rows in the conversation's order, whenever each was made.
+    void orderForTab();
+    // Brings a widget of a row that took the keyboard focus into sight.
+    void showFocused(QWidget *now);
     void remeasure(qsizetype index);
     void updateRange();
     qsizetype firstAt(int y) const;

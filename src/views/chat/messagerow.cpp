@@ -2,12 +2,12 @@
 
 #include "chat/chatengine.h"
 #include "views/chat/chatcardview.h"
+#include "views/chat/messagetext.h"
 #include "views/chat/workingpill.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
 #include <QFileInfo>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,22 +30,6 @@ int heightAt(const QWidget *widget, int width)
     if (widget->hasHeightForWidth())
         return qMax(0, widget->heightForWidth(width));
     return widget->sizeHint().height();
-}
-
-// The width a plain text needs, at most `limit`: its longest line.
-int textWidth(const QLabel *label, int limit)
-{
-    const QFontMetrics fm(label->font());
-    // A long text fills the width whatever its lines; no need to measure it.
-    if (label->text().size() * fm.averageCharWidth() > 4 * limit)
-        return limit;
-    int widest = 0;
-    for (const QStringView line : QStringView(label->text()).split(QLatin1Char('\n'))) {
-        widest = qMax(widest, fm.horizontalAdvance(line.toString()));
-        if (widest >= limit)
-            return limit;
-    }
-    return qMin(limit, widest + 2);
 }
 
 // The bubble's outline: round corners, the bottom right one tucked in.
@@ -180,11 +164,8 @@ void MessageRow::refreshTail()
     if (!text.isEmpty()) {
         delete m_pill;
         if (!m_text) {
-            m_text = new QLabel(this);
+            m_text = new MessageText(this);
             m_text->setObjectName(QStringLiteral("messageText"));
-            m_text->setTextFormat(Qt::PlainText);
-            m_text->setWordWrap(true);
-            m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             m_text->setFont(Theme::font(m_assistant ? assistantPoints : userPoints, QFont::Normal,
                                         Theme::Design::Rounded));
             m_text->show();
@@ -221,6 +202,12 @@ void MessageRow::applyTheme()
     const QColor color = m_assistant ? Theme::textSecondary().color() : Theme::paper().color();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
+    // A selection reads as a tint: the accent's on the page, the paper's on the ink bubble.
+    QColor highlight = m_assistant ? Theme::accentTint().color() : Theme::paper().color();
+    if (!m_assistant)
+        highlight.setAlphaF(0.3f);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, m_assistant ? Theme::text().color() : color);
     m_text->setPalette(palette);
 }
 
@@ -246,7 +233,7 @@ int MessageRow::layoutParts(int width, bool apply) const
             step(height, assistantGap);
         }
         if (m_text) {
-            const int w = textWidth(m_text, qMin(width, assistantTextWidth));
+            const int w = m_text->naturalWidth(qMin(width, assistantTextWidth));
             const int height = textHeight(w);
             if (apply)
                 m_text->setGeometry(0, y > 0 ? y + assistantGap : 0, w, height);
@@ -266,7 +253,7 @@ int MessageRow::layoutParts(int width, bool apply) const
         step(size.height(), userGap);
     }
     if (m_text) {
-        const int inner = textWidth(m_text, qMin(width, bubbleWidth) - 2 * bubblePadAcross);
+        const int inner = m_text->naturalWidth(qMin(width, bubbleWidth) - 2 * bubblePadAcross);
         const int height = textHeight(inner);
         const int top = y > 0 ? y + userGap : 0;
         if (apply) {

@@ -12,7 +12,7 @@ class ChatCardView;
 class ChatEngine;
 class PageHost;
 class PhotoThumbnails;
-class QLabel;
+class MessageText;
 
 // The user's photos above a message: 112-point squares from the photo
 // cache, in stored order; a photo whose file is gone takes no place.
@@ -59,7 +59,7 @@ public:
 
     QList<ChatCardView *> cards() const { return m_cards; }
     // The text shown, or null when there is none.
-    QLabel *textLabel() const { return m_text; }
+    MessageText *textView() const { return m_text; }
     WorkingPill *workingPill() const { return m_pill; }
     MessagePhotos *photos() const { return m_photos; }
 
@@ -89,7 +89,7 @@ private:
     bool m_assistant;
     QList<ChatCardView *> m_cards;
     MessagePhotos *m_photos = nullptr;
-    QLabel *m_text = nullptr;
+    MessageText *m_text = nullptr;
     QPointer<WorkingPill> m_pill;
     mutable int m_textHeightWidth = -1;
     mutable qsizetype m_textHeightLength = -1;

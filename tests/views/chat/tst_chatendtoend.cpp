@@ -7,6 +7,7 @@
 #include "views/chat/chatview.h"
 #include "views/chat/messagelist.h"
 #include "views/chat/messagerow.h"
+#include "views/chat/messagetext.h"
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/closetview.h"
@@ -83,7 +84,7 @@ void TestChatEndToEnd::droppedPhotoBecomesAProposalAndThenAPiece()
     QCOMPARE(list->count(), 2);
     MessageRow *reply = list->rowAt(1);
     QVERIFY(reply);
-    QCOMPARE(reply->textLabel()->text(), QStringLiteral("Here it is as a card."));
+    QCOMPARE(reply->textView()->text(), QStringLiteral("Here it is as a card."));
     ChatCardView *proposal = nullptr;
     for (ChatCardView *card : reply->cards()) {
         if (card->card().kind() == ChatCard::Kind::Proposal)

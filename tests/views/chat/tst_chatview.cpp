@@ -6,6 +6,7 @@
 #include "views/chat/chatview.h"
 #include "views/chat/messagelist.h"
 #include "views/chat/messagerow.h"
+#include "views/chat/messagetext.h"
 #include "views/chat/workingpill.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/textblock.h"
@@ -14,6 +15,7 @@
 #include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void streamedAnswerRedrawsOnlyItsRow();
     void reloadRemakesOnlyChangedMessages();
     void longChatOpensLazilyAtItsStart();
+    void tabWalksTheRowsInOrderAndInSight();
     void addedMessageScrollsToTheEnd();
     void errorLineFollowsTheEngine();
     void newChatEmptiesTheList();
@@ -290,24 +293,27 @@ void TestChatView::rowsShowPhotosCardsThenText()
     QVERIFY(user && user->photos());
     QCOMPARE(user->photos()->shownNames(), (QStringList{photos.at(0), photos.at(2)}));
     QCOMPARE(user->photos()->height(), MessagePhotos::side);
-    QVERIFY(!user->textLabel());
+    QVERIFY(!user->textView());
 
     MessageRow *assistant = list->rowAt(1);
     QCOMPARE(assistant->cards().size(), 2);
     QCOMPARE(assistant->cards().at(0)->card().id(), QStringLiteral("a1"));
     QCOMPARE(assistant->cards().at(1)->card().id(), QStringLiteral("x1"));
-    QLabel *text = assistant->textLabel();
+    MessageText *text = assistant->textView();
     QVERIFY(text);
-    QCOMPARE(text->textFormat(), Qt::PlainText);
     QCOMPARE(text->text(), QStringLiteral("*Two* <b>cards</b> above."));
     QVERIFY(assistant->cards().at(1)->geometry().bottom() < text->geometry().top());
-    QVERIFY(text->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    // The text is selectable: all of it from the keyboard, then copied as it stands.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("*Two* <b>cards</b> above."));
 
     MessageRow *other = list->rowAt(2);
     QCOMPARE(other->objectName(), QStringLiteral("userRow"));
-    QVERIFY(other->textLabel());
+    QVERIFY(other->textView());
     // The user's text sits at the right of the column.
-    QVERIFY(other->textLabel()->geometry().right() > other->width() - 30);
+    QVERIFY(other->textView()->geometry().right() > other->width() - 30);
 }
 
 void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
@@ -344,7 +350,7 @@ void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
     // The answer in the message replaces pill and panel.
     engine().setStreamedAnswer(last, QStringLiteral("The sage one."));
     QVERIFY(!list->rowAt(3)->workingPill());
-    QCOMPARE(list->rowAt(3)->textLabel()->text(), QStringLiteral("The sage one."));
+    QCOMPARE(list->rowAt(3)->textView()->text(), QStringLiteral("The sage one."));
 
     // A turn that ends without text leaves no pill either.
     const ChatMessagePtr next = addMessage(QStringLiteral("assistant"), QString(), 5);
@@ -390,7 +396,7 @@ void TestChatView::streamedAnswerRedrawsOnlyItsRow()
     replyPaints.paints = 0;
     engine().setStreamedAnswer(answer, QStringLiteral("Cream and "));
     engine().setStreamedAnswer(answer, QStringLiteral("Cream and denim."));
-    QCOMPARE(reply->textLabel()->text(), QStringLiteral("Cream and denim."));
+    QCOMPARE(reply->textView()->text(), QStringLiteral("Cream and denim."));
     QTRY_VERIFY(replyPaints.paints > 0);
     QCOMPARE(questionPaints.paints, 0);
     // Both rows are the ones made before: nothing was rebuilt.
@@ -420,6 +426,17 @@ void TestChatView::reloadRemakesOnlyChangedMessages()
     QCOMPARE(list->rowAt(2), third.data());
     QVERIFY(!second);
     QCOMPARE(list->rowAt(1)->cards().size(), 1);
+
+    // The text alone moving on (a streamed answer's end) keeps the row, and
+    // what the user selected in it.
+    second = list->rowAt(1);
+    second->textView()->setSelection(0, 7);
+    reply->setText(QStringLiteral("Looking. Found the wool coat."));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QCOMPARE(list->rowAt(1), second.data());
+    QCOMPARE(second->textView()->text(), QStringLiteral("Looking. Found the wool coat."));
+    QCOMPARE(second->textView()->selectedText(), QStringLiteral("Looking"));
 }
 
 void TestChatView::longChatOpensLazilyAtItsStart()
@@ -443,7 +460,7 @@ void TestChatView::longChatOpensLazilyAtItsStart()
     list->scrollToBottom(false);
     QVERIFY(list->isAtBottom());
     QVERIFY(list->rowAt(1999));
-    QCOMPARE(list->rowAt(1999)->textLabel()->text(), QStringLiteral("Message 1999"));
+    QCOMPARE(list->rowAt(1999)->textView()->text(), QStringLiteral("Message 1999"));
     // The rows far above were let go again.
     QVERIFY(!list->rowAt(0));
     QVERIFY(list->madeRows().size() < 100);
@@ -451,6 +468,46 @@ void TestChatView::longChatOpensLazilyAtItsStart()
     MessageRow *last = list->rowAt(1999);
     QVERIFY(last->geometry().bottom() <= list->viewport()->height());
     QVERIFY(last->geometry().top() >= 0);
+}
+
+void TestChatView::tabWalksTheRowsInOrderAndInSight()
+{
+    for (int i = 0; i < 120; ++i) {
+        QVERIFY(addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                           QStringLiteral("Message %1").arg(i), i));
+    }
+    open();
+    MessageList *list = page()->list();
+    // Down to the end and back: the first rows are made again, after the others.
+    list->scrollToBottom(false);
+    QVERIFY(!list->rowAt(0));
+    list->verticalScrollBar()->setValue(0);
+    QVERIFY(list->rowAt(0));
+
+    const auto rowIndex = [&](QWidget *widget) -> int {
+        for (; widget; widget = widget->parentWidget()) {
+            if (auto *row = qobject_cast<MessageRow *>(widget)) {
+                const QList<ChatMessagePtr> messages = engine().messages();
+                for (int i = 0; i < messages.size(); ++i) {
+                    if (messages.at(i) == row->message())
+                        return i;
+                }
+            }
+        }
+        return -1;
+    };
+    list->rowAt(0)->textView()->setFocus(Qt::TabFocusReason);
+    int previous = 0;
+    for (int step = 0; step < 60; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        const int index = rowIndex(focused);
+        QCOMPARE(index, previous + 1);
+        previous = index;
+        // What has the focus is on screen.
+        const QRect shown(focused->mapTo(list->viewport(), QPoint(0, 0)), focused->size());
+        QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(QStringLiteral("row %1").arg(index)));
+    }
 }
 
 void TestChatView::addedMessageScrollsToTheEnd()

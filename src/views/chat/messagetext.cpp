@@ -1,0 +1,741 @@
+#include "views/chat/messagetext.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Scripts written without spaces between words, where a line may break
+// between most characters: those paragraphs go through the full Unicode
+// line breaking rules.
+bool needsLineBreaker(char16_t c)
+{
+    return (c >= 0x0E00 && c <= 0x109F)     // Thai, Lao, Tibetan, Myanmar
+           || (c >= 0x1780 && c <= 0x17FF)  // Khmer
+           || (c >= 0x2E80 && c <= 0xD7FF)  // CJK, kana, Hangul, Yi
+           || (c >= 0xF900 && c <= 0xFAFF)  // CJK compatibility
+           || (c >= 0xFF00 && c <= 0xFFEF); // full-width forms
+}
+
+// FNV-1a over the UTF-16 units: cheap enough to run while the words are cut.
+constexpr quint32 hashStart = 2166136261u;
+constexpr quint32 hashStep(quint32 hash, char16_t c)
+{
+    return (hash ^ c) * 16777619u;
+}
+
+quint32 wordHash(QStringView word)
+{
+    quint32 hash = hashStart;
+    for (const QChar c : word)
+        hash = hashStep(hash, c.unicode());
+    return hash;
+}
+
+// The length of `piece` without its trailing white space.
+int trimmedLength(QStringView piece)
+{
+    int length = int(piece.size());
+    while (length > 0 && piece.at(length - 1).isSpace())
+        --length;
+    return length;
+}
+
+// A shaped line holds the line without its trailing spaces.
+int shownLength(const QTextLayout &layout)
+{
+    return int(layout.text().size());
+}
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("MessageText") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
+} // namespace
+
+MessageText::MessageText(QWidget *parent) : QWidget(parent)
+{
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::IBeamCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    cutParagraphs(0);
+}
+
+MessageText::~MessageText() = default;
+
+void MessageText::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    const bool grows = text.size() > m_text.size() && text.startsWith(m_text);
+    m_text = text;
+    if (grows) {
+        // Only the last paragraph can have changed; later ones are new.
+        const int from = m_paragraphs.back().start;
+        m_paragraphs.pop_back();
+        cutParagraphs(from);
+    } else {
+        m_paragraphs.clear();
+        m_lineLayouts.clear();
+        m_anchor = m_cursor = 0;
+        cutParagraphs(0);
+    }
+    m_placedWidth = -1;
+    updateGeometry();
+    update();
+}
+
+void MessageText::cutParagraphs(int from)
+{
+    const int length = int(m_text.size());
+    int start = from;
+    while (true) {
+        const qsizetype newline = m_text.indexOf(QLatin1Char('\n'), start);
+        const int end = newline < 0 ? length : int(newline);
+        Paragraph paragraph;
+        paragraph.start = start;
+        paragraph.length = end - start;
+        paragraph.rightToLeft = QStringView(m_text).mid(start, end - start).isRightToLeft();
+        m_paragraphs.push_back(std::move(paragraph));
+        if (newline < 0)
+            break;
+        start = end + 1;
+    }
+}
+
+template <typename Add>
+bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
+{
+    const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
+    if (m_spaceAdvance < 0)
+        m_spaceAdvance = float(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    const int length = int(text.size());
+    const char16_t *chars = text.utf16();
+    for (int i = 0; i < length;) {
+        int wordEnd = i;
+        quint32 hash = hashStart;
+        for (; wordEnd < length && chars[wordEnd] != u' '; ++wordEnd) {
+            if (chars[wordEnd] >= 0x0E00 && needsLineBreaker(chars[wordEnd]))
+                return false;
+            hash = hashStep(hash, chars[wordEnd]);
+        }
+        int end = wordEnd;
+        while (end < length && chars[end] == u' ')
+            ++end;
+        add(Segment{paragraph.start + i, end - i, measure(text.mid(i, wordEnd - i), hash),
+                    float(end - wordEnd) * m_spaceAdvance});
+        i = end;
+    }
+    return true;
+}
+
+template <typename Add>
+void MessageText::cutByRules(const Paragraph &paragraph, Add &&add) const
+{
+    const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int previous = 0;
+    for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
+        if (next <= previous)
+            continue;
+        const QStringView piece = text.mid(previous, next - previous);
+        const int word = trimmedLength(piece);
+        add(Segment{paragraph.start + previous, int(piece.size()), measure(piece.left(word)),
+                    measure(piece.mid(word))});
+        previous = int(next);
+    }
+}
+
+float MessageText::measure(QStringView piece) const
+{
+    return measure(piece, wordHash(piece));
+}
+
+float MessageText::measure(QStringView piece, quint32 hash) const
+{
+    if (piece.isEmpty())
+        return 0;
+    if (m_wordSlots.empty())
+        m_wordSlots.resize(1024);
+    size_t mask = m_wordSlots.size() - 1;
+    size_t at = hash & mask;
+    for (; m_wordSlots[at].word; at = (at + 1) & mask) {
+        const WordSlot &slot = m_wordSlots[at];
+        if (slot.hash == hash && QStringView(m_words[slot.word - 1]) == piece)
+            return m_wordAdvances[slot.word - 1];
+    }
+    m_words.push_back(piece.toString());
+    const float advance = float(QFontMetricsF(font()).horizontalAdvance(m_words.back()));
+    m_wordAdvances.push_back(advance);
+    m_wordSlots[at] = {hash, quint32(m_words.size())};
+    // Kept at most half full, so a search ends soon.
+    if (m_words.size() * 2 > m_wordSlots.size()) {
+        std::vector<WordSlot> slots(m_wordSlots.size() * 2);
+        mask = slots.size() - 1;
+        for (const WordSlot &slot : m_wordSlots) {
+            if (!slot.word)
+                continue;
+            size_t to = slot.hash & mask;
+            while (slots[to].word)
+                to = (to + 1) & mask;
+            slots[to] = slot;
+        }
+        m_wordSlots = std::move(slots);
+    }
+    return advance;
+}
+
+void MessageText::wrap(Paragraph &paragraph, int width) const
+{
+    // The words are cut again on every wrap rather than kept: a long answer
+    // has tens of thousands of them, and the cut is cheaper than the memory.
+    const float limit = float(qMax(width, 1));
+    int lineStart = 0;
+    float lineWidth = 0; // with the spaces so far
+    float visible = 0;   // without the last spaces
+    float unwrapped = 0; // the paragraph on one line
+    bool empty = true;
+    const auto start = [&] {
+        paragraph.lines.clear();
+        lineStart = paragraph.start;
+        lineWidth = visible = unwrapped = paragraph.natural = 0;
+        empty = true;
+    };
+    const auto add = [&](const Segment &segment) {
+        paragraph.natural = unwrapped + segment.advance;
+        unwrapped = paragraph.natural + segment.trailing;
+        if (!empty && lineWidth + segment.advance > limit) {
+            paragraph.lines.push_back({lineStart, segment.start - lineStart, visible});
+            lineStart = segment.start;
+            lineWidth = visible = 0;
+        }
+        if (segment.advance > limit) {
+            splitWide(paragraph, segment, limit, lineStart, lineWidth, visible);
+        } else {
+            visible = lineWidth + segment.advance;
+            lineWidth = visible + segment.trailing;
+        }
+        empty = false;
+    };
+    start();
+    if (paragraph.byRules || !cutAtSpaces(paragraph, add)) {
+        paragraph.byRules = true;
+        start();
+        cutByRules(paragraph, add);
+    }
+    paragraph.lines.push_back({lineStart, paragraph.start + paragraph.length - lineStart, visible});
+    paragraph.wrapWidth = width;
+}
+
+void MessageText::splitWide(Paragraph &paragraph, const Segment &segment, float limit, int &lineStart,
+                            float &lineWidth, float &visible) const
+{
+    // The word starts its own line; it breaks between characters.
+    const QStringView piece = QStringView(m_text).mid(segment.start, segment.length);
+    const QStringView word = piece.left(trimmedLength(piece));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    float width = 0;
+    int previous = 0;
+    for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
+        if (next <= previous)
+            continue;
+        const float advance = measure(word.mid(previous, next - previous));
+        const int at = segment.start + previous;
+        if (width > 0 && width + advance > limit) {
+            paragraph.lines.push_back({lineStart, at - lineStart, width});
+            lineStart = at;
+            width = 0;
+        }
+        width += advance;
+        previous = int(next);
+    }
+    visible = width;
+    lineWidth = width + segment.trailing;
+}
+
+int MessageText::lineHeight() const
+{
+    if (m_lineHeight < 0)
+        m_lineHeight = qCeil(QFontMetricsF(font()).lineSpacing());
+    return m_lineHeight;
+}
+
+void MessageText::ensureWrapped(int width) const
+{
+    width = qMax(width, 1);
+    if (width == m_placedWidth)
+        return;
+    const int line = lineHeight();
+    m_tops.resize(m_paragraphs.size());
+    int y = 0;
+    for (size_t i = 0; i < m_paragraphs.size(); ++i) {
+        Paragraph &paragraph = m_paragraphs[i];
+        if (paragraph.wrapWidth != width)
+            wrap(paragraph, width);
+        m_tops[i] = y;
+        y += int(paragraph.lines.size()) * line;
+    }
+    m_height = y;
+    m_placedWidth = width;
+}
+
+void MessageText::resetMeasures()
+{
+    m_wordSlots.clear();
+    m_wordAdvances.clear();
+    m_words.clear();
+    m_spaceAdvance = -1;
+    m_lineHeight = -1;
+    m_lineLayouts.clear();
+    m_paragraphs.clear();
+    cutParagraphs(0);
+    m_placedWidth = -1;
+    updateGeometry();
+    update();
+}
+
+int MessageText::naturalWidth(int limit) const
+{
+    float widest = 0;
+    for (Paragraph &paragraph : m_paragraphs) {
+        if (paragraph.wrapWidth < 0)
+            wrap(paragraph, limit);
+        if (paragraph.natural >= float(limit))
+            return limit;
+        widest = std::max(widest, paragraph.natural);
+    }
+    return qMin(limit, qCeil(widest) + 1);
+}
+
+int MessageText::heightForWidth(int width) const
+{
+    ensureWrapped(width);
+    return m_height;
+}
+
+QSize MessageText::sizeHint() const
+{
+    const int natural = naturalWidth(640);
+    return QSize(natural, heightForWidth(width() > 1 ? width() : natural));
+}
+
+int MessageText::lineCount() const
+{
+    ensureWrapped(width());
+    int count = 0;
+    for (const Paragraph &paragraph : m_paragraphs)
+        count += int(paragraph.lines.size());
+    return count;
+}
+
+QString MessageText::lineText(int index) const
+{
+    ensureWrapped(width());
+    for (const Paragraph &paragraph : m_paragraphs) {
+        if (index < int(paragraph.lines.size())) {
+            const Line &line = paragraph.lines[size_t(index)];
+            return m_text.mid(line.start, line.length);
+        }
+        index -= int(paragraph.lines.size());
+    }
+    return QString();
+}
+
+QString MessageText::selectedText() const
+{
+    const int start = qMin(m_anchor, m_cursor);
+    return m_text.mid(start, qMax(m_anchor, m_cursor) - start);
+}
+
+void MessageText::setSelection(int start, int length)
+{
+    const int size = int(m_text.size());
+    m_anchor = std::clamp(start, 0, size);
+    m_cursor = std::clamp(start + qMax(length, 0), 0, size);
+    update();
+}
+
+void MessageText::selectAll()
+{
+    setSelection(0, int(m_text.size()));
+}
+
+void MessageText::copy() const
+{
+    if (hasSelectedText())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+int MessageText::paragraphAt(int pos) const
+{
+    const auto after = std::upper_bound(m_paragraphs.begin(), m_paragraphs.end(), pos,
+                                        [](int p, const Paragraph &paragraph) { return p < paragraph.start; });
+    return qMax(0, int(after - m_paragraphs.begin()) - 1);
+}
+
+std::pair<int, int> MessageText::lineAtY(int y) const
+{
+    if (y < 0)
+        return {0, 0};
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
+    const int index = qMax(0, int(after - m_tops.begin()) - 1);
+    const Paragraph &paragraph = m_paragraphs[size_t(index)];
+    const int line = qMin(int(paragraph.lines.size()) - 1, (y - m_tops[size_t(index)]) / lineHeight());
+    return {index, line};
+}
+
+int MessageText::lineOf(const Paragraph &paragraph, int pos) const
+{
+    const auto after = std::upper_bound(paragraph.lines.begin(), paragraph.lines.end(), pos,
+                                        [](int p, const Line &line) { return p < line.start; });
+    return qMax(0, int(after - paragraph.lines.begin()) - 1);
+}
+
+QTextLayout *MessageText::lineLayout(const Paragraph &paragraph, const Line &line) const
+{
+    const quint64 key = (quint64(quint32(line.start)) << 32) | (quint64(quint32(line.length)) << 1) |
+                        (paragraph.rightToLeft ? 1 : 0);
+    if (const auto found = m_lineLayouts.constFind(key); found != m_lineLayouts.constEnd())
+        return found->get();
+    // Only the lines drawn (or pointed at) are ever shaped; a few screens' worth are kept.
+    if (m_lineLayouts.size() > 600)
+        m_lineLayouts.clear();
+    const QStringView piece = QStringView(m_text).mid(line.start, line.length);
+    auto layout = std::make_shared<QTextLayout>(piece.left(trimmedLength(piece)).toString(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(paragraph.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine shaped = layout->createLine();
+    if (shaped.isValid()) {
+        shaped.setLineWidth(1e6);
+        shaped.setPosition(QPointF(0, 0));
+    }
+    layout->endLayout();
+    m_lineLayouts.insert(key, layout);
+    return layout.get();
+}
+
+qreal MessageText::lineX(const Paragraph &paragraph, const Line &line) const
+{
+    if (!paragraph.rightToLeft)
+        return 0;
+    const QTextLayout *layout = lineLayout(paragraph, line);
+    return layout->lineCount() > 0 ? width() - layout->lineAt(0).naturalTextWidth() : width();
+}
+
+int MessageText::positionAt(const QPoint &point) const
+{
+    ensureWrapped(width());
+    if (point.y() >= m_height)
+        return int(m_text.size());
+    const auto [index, lineIndex] = lineAtY(point.y());
+    const Paragraph &paragraph = m_paragraphs[size_t(index)];
+    const Line &line = paragraph.lines[size_t(lineIndex)];
+    const QTextLayout *layout = lineLayout(paragraph, line);
+    if (layout->lineCount() == 0)
+        return line.start;
+    const int at = layout->lineAt(0).xToCursor(point.x() - lineX(paragraph, line));
+    return line.start + std::clamp(at, 0, shownLength(*layout));
+}
+
+QRect MessageText::caretRect() const
+{
+    ensureWrapped(width());
+    const int index = paragraphAt(m_cursor);
+    const Paragraph &paragraph = m_paragraphs[size_t(index)];
+    const int lineIndex = lineOf(paragraph, m_cursor);
+    const Line &line = paragraph.lines[size_t(lineIndex)];
+    const QTextLayout *layout = lineLayout(paragraph, line);
+    qreal x = lineX(paragraph, line);
+    if (layout->lineCount() > 0)
+        x += layout->lineAt(0).cursorToX(qMin(m_cursor - line.start, shownLength(*layout)));
+    const QFontMetricsF metrics(font());
+    const int top = m_tops[size_t(index)] + lineIndex * lineHeight();
+    const int inset = qMax(0, (lineHeight() - qCeil(metrics.height())) / 2);
+    return QRect(qBound(0, qRound(x), qMax(0, width() - 1)), top + inset, 1, qCeil(metrics.height()));
+}
+
+int MessageText::nextPosition(int pos, bool word) const
+{
+    const int size = int(m_text.size());
+    if (pos >= size)
+        return size;
+    if (m_text.at(pos) == QLatin1Char('\n'))
+        return pos + 1;
+    const Paragraph &paragraph = m_paragraphs[size_t(paragraphAt(pos))];
+    QTextBoundaryFinder finder(word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme,
+                               QStringView(m_text).mid(paragraph.start, paragraph.length));
+    finder.setPosition(pos - paragraph.start);
+    qsizetype next = finder.toNextBoundary();
+    // A word move lands where the next word starts, or at the paragraph's end.
+    while (word && next != -1 && next < paragraph.length &&
+           !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+        next = finder.toNextBoundary();
+    return paragraph.start + int(next == -1 ? paragraph.length : next);
+}
+
+int MessageText::previousPosition(int pos, bool word) const
+{
+    if (pos <= 0)
+        return 0;
+    if (m_text.at(pos - 1) == QLatin1Char('\n'))
+        return pos - 1;
+    const Paragraph &paragraph = m_paragraphs[size_t(paragraphAt(pos))];
+    QTextBoundaryFinder finder(word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme,
+                               QStringView(m_text).mid(paragraph.start, paragraph.length));
+    finder.setPosition(pos - paragraph.start);
+    qsizetype previous = finder.toPreviousBoundary();
+    while (word && previous > 0 && !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+        previous = finder.toPreviousBoundary();
+    return paragraph.start + int(qMax<qsizetype>(previous, 0));
+}
+
+int MessageText::verticalMove(int pos, int lines) const
+{
+    ensureWrapped(width());
+    const int index = paragraphAt(pos);
+    const int lineIndex = lineOf(m_paragraphs[size_t(index)], pos);
+    const int y = m_tops[size_t(index)] + (lineIndex + lines) * lineHeight() + lineHeight() / 2;
+    if (y < 0)
+        return 0;
+    const int x = caretRect().x();
+    return positionAt(QPoint(x, y));
+}
+
+void MessageText::moveCursor(int pos, bool keepAnchor)
+{
+    m_cursor = std::clamp(pos, 0, int(m_text.size()));
+    if (!keepAnchor)
+        m_anchor = m_cursor;
+    selectionChanged();
+}
+
+void MessageText::selectionChanged()
+{
+    if (hasSelectedText() && QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Selection);
+    update();
+}
+
+bool MessageText::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+        resetMeasures();
+        break;
+    case QEvent::ShortcutOverride: {
+        // The text's own keys win over the window's shortcuts while it has the focus.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void MessageText::paintEvent(QPaintEvent *event)
+{
+    ensureWrapped(width());
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    const QRect exposed = event->rect();
+    const int line = lineHeight();
+    const QFontMetricsF metrics(font());
+    const qreal inset = qMax(0, (line - qCeil(metrics.height())) / 2);
+    const int selectionStart = qMin(m_anchor, m_cursor);
+    const int selectionEnd = qMax(m_anchor, m_cursor);
+    QTextCharFormat selected;
+    selected.setBackground(palette().color(QPalette::Highlight));
+    selected.setForeground(palette().color(QPalette::HighlightedText));
+
+    const auto first = std::upper_bound(m_tops.begin(), m_tops.end(), exposed.top());
+    for (size_t i = size_t(qMax(0, int(first - m_tops.begin()) - 1));
+         i < m_paragraphs.size() && m_tops[i] <= exposed.bottom(); ++i) {
+        const Paragraph &paragraph = m_paragraphs[i];
+        for (size_t j = 0; j < paragraph.lines.size(); ++j) {
+            const int y = m_tops[i] + int(j) * line;
+            if (y + line <= exposed.top())
+                continue;
+            if (y > exposed.bottom())
+                break;
+            const Line &shown = paragraph.lines[j];
+            QTextLayout *layout = lineLayout(paragraph, shown);
+            const qreal x = lineX(paragraph, shown);
+            QList<QTextLayout::FormatRange> selections;
+            const int from = qMax(selectionStart, shown.start);
+            const int to = qMin(selectionEnd, shown.start + shown.length);
+            if (to > from)
+                selections.append({from - shown.start, to - from, selected});
+            layout->draw(&p, QPointF(x, y + inset), selections);
+            // A selected line break shows as a space's width after the line.
+            const int end = paragraph.start + paragraph.length;
+            if (j + 1 == paragraph.lines.size() && selectionStart <= end && selectionEnd > end) {
+                const qreal after = layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
+                p.fillRect(QRectF(paragraph.rightToLeft ? x - m_spaceAdvance : x + after, y, m_spaceAdvance, line),
+                           selected.background());
+            }
+        }
+    }
+    if (hasFocus())
+        p.fillRect(caretRect(), palette().color(QPalette::WindowText));
+}
+
+void MessageText::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_selecting = true;
+    moveCursor(positionAt(event->position().toPoint()), event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void MessageText::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_selecting || !event->buttons().testFlag(Qt::LeftButton))
+        return;
+    m_cursor = positionAt(event->position().toPoint());
+    update();
+}
+
+void MessageText::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_selecting) {
+        m_selecting = false;
+        selectionChanged();
+    }
+}
+
+void MessageText::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int pos = positionAt(event->position().toPoint());
+    const Paragraph &paragraph = m_paragraphs[size_t(paragraphAt(pos))];
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, QStringView(m_text).mid(paragraph.start, paragraph.length));
+    const int offset = pos - paragraph.start;
+    finder.setPosition(offset);
+    qsizetype start = offset;
+    // At a word's end, the word before is the one meant.
+    if (finder.boundaryReasons().testFlag(QTextBoundaryFinder::EndOfItem) &&
+        !finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+        start = finder.toPreviousBoundary();
+    else if (!finder.isAtBoundary())
+        start = finder.toPreviousBoundary();
+    finder.setPosition(qMax<qsizetype>(start, 0));
+    const qsizetype end = finder.toNextBoundary();
+    m_anchor = paragraph.start + int(qMax<qsizetype>(start, 0));
+    m_cursor = paragraph.start + int(end == -1 ? paragraph.length : end);
+    m_selecting = false;
+    selectionChanged();
+}
+
+void MessageText::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    const bool word = event->modifiers().testFlag(Qt::ControlModifier);
+    const int start = qMin(m_anchor, m_cursor);
+    const int end = qMax(m_anchor, m_cursor);
+    ensureWrapped(width());
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveCursor(!extend && hasSelectedText() ? start : previousPosition(m_cursor, word), extend);
+        return;
+    case Qt::Key_Right:
+        moveCursor(!extend && hasSelectedText() ? end : nextPosition(m_cursor, word), extend);
+        return;
+    case Qt::Key_Up:
+        moveCursor(verticalMove(m_cursor, -1), extend);
+        return;
+    case Qt::Key_Down:
+        moveCursor(verticalMove(m_cursor, 1), extend);
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool home = event->key() == Qt::Key_Home;
+        if (word) {
+            moveCursor(home ? 0 : int(m_text.size()), extend);
+            return;
+        }
+        const Paragraph &paragraph = m_paragraphs[size_t(paragraphAt(m_cursor))];
+        const size_t lineIndex = size_t(lineOf(paragraph, m_cursor));
+        const Line &line = paragraph.lines[lineIndex];
+        int to = line.start;
+        if (!home) {
+            to = lineIndex + 1 == paragraph.lines.size()
+                     ? paragraph.start + paragraph.length
+                     : line.start + trimmedLength(QStringView(m_text).mid(line.start, line.length));
+        }
+        moveCursor(to, extend);
+        return;
+    }
+    default:
+        event->ignore();
+        QWidget::keyPressEvent(event);
+        return;
+    }
+}
+
+void MessageText::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("messageTextMenu"));
+    QAction *copyAction = menu.addAction(tr("Copy"), this, &MessageText::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(hasSelectedText());
+    QAction *all = menu.addAction(tr("Select All"), this, &MessageText::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(!m_text.isEmpty());
+    menu.exec(event->globalPos());
+}
+
+void MessageText::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void MessageText::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}

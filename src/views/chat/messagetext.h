@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QHash>
+#include <QStringView>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QTextLayout;
+
+// A message's plain text, wrapped to the widget's width and selectable with
+// the mouse and the keyboard (Shift with the arrows, Home and End, Ctrl+A,
+// Ctrl+C, a double click for a word, the context menu).
+//
+// A streamed answer grows a piece at a time and can run to hundreds of
+// kilobytes, so the text is kept cheap to grow and to show: each distinct
+// word is measured once (shaped alone), only the last paragraph is wrapped
+// again when text is added, and a line is shaped only when it is drawn. Lines break after spaces, or where the Unicode line
+// breaking rules allow in scripts written without them; a word wider than
+// the whole width breaks between characters.
+class MessageText : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MessageText(QWidget *parent = nullptr);
+    ~MessageText() override;
+
+    QString text() const { return m_text; }
+    // Adding to the end keeps the wrapped lines before the last paragraph
+    // and the selection; any other change starts over.
+    void setText(const QString &text);
+
+    // The width the text takes when nothing has to wrap, at most `limit`.
+    int naturalWidth(int limit) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    // The lines the text is wrapped into at the current width.
+    int lineCount() const;
+    // The text of line `index` at the current width, trailing spaces included.
+    QString lineText(int index) const;
+
+    bool hasSelectedText() const { return m_anchor != m_cursor; }
+    QString selectedText() const;
+    // Selects `length` characters from `start` (clamped to the text).
+    void setSelection(int start, int length);
+    void selectAll();
+    // Puts the selection on the clipboard; nothing when none is selected.
+    void copy() const;
+    // Where the keyboard caret stands, as a position in the text.
+    int cursorPosition() const { return m_cursor; }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    // A word and the spaces after it, from `start` in the text.
+    struct Segment
+    {
+        int start;
+        int length;
+        float advance;  // the word's width
+        float trailing; // the spaces' width
+    };
+    struct Line
+    {
+        int start;
+        int length;
+        float width; // without trailing spaces
+    };
+    struct Paragraph
+    {
+        int start = 0;
+        int length = 0;
+        bool rightToLeft = false;
+        bool byRules = false; // cut by the Unicode line breaking rules
+        float natural = 0;    // its width on one line
+        std::vector<Line> lines;
+        int wrapWidth = -1; // the width `lines` were made for
+    };
+
+    void cutParagraphs(int from);
+    // Hands `add` the paragraph's words in order; false, having handed some,
+    // when the paragraph needs the line breaking rules instead.
+    template <typename Add>
+    bool cutAtSpaces(const Paragraph &paragraph, Add &&add) const;
+    template <typename Add>
+    void cutByRules(const Paragraph &paragraph, Add &&add) const;
+    float measure(QStringView piece) const;
+    float measure(QStringView piece, quint32 hash) const;
+    void wrap(Paragraph &paragraph, int width) const;
+    void splitWide(Paragraph &paragraph, const Segment &segment, float limit, int &lineStart,
+                   float &lineWidth, float &visible) const;
+    // Wraps every paragraph at `width` and places them one under another.
+    void ensureWrapped(int width) const;
+    int lineHeight() const;
+    void resetMeasures();
+
+    // The paragraph holding position `pos` (a newline belongs to the one it ends).
+    int paragraphAt(int pos) const;
+    // The paragraph and line under height `y`, clamped to the text.
+    std::pair<int, int> lineAtY(int y) const;
+    int lineOf(const Paragraph &paragraph, int pos) const;
+    QTextLayout *lineLayout(const Paragraph &paragraph, const Line &line) const;
+    qreal lineX(const Paragraph &paragraph, const Line &line) const;
+    int positionAt(const QPoint &point) const;
+    QRect caretRect() const;
+    int nextPosition(int pos, bool word) const;
+    int previousPosition(int pos, bool word) const;
+    int verticalMove(int pos, int lines) const;
+    void moveCursor(int pos, bool keepAnchor);
+    void selectionChanged();
+
+    QString m_text;
+    mutable std::vector<Paragraph> m_paragraphs;
+    // Where each paragraph starts, from the top; valid while `m_placedWidth` holds.
+    mutable std::vector<int> m_tops;
+    mutable int m_placedWidth = -1;
+    mutable int m_height = 0;
+    mutable int m_lineHeight = -1;
+
+    // Every distinct word measured so far, found by its hash in an
+    // open-addressed table (the scan that cuts the words hashes them too).
+    struct WordSlot
+    {
+        quint32 hash = 0;
+        quint32 word = 0; // index into m_words plus one; 0 for a free slot
+    };
+    mutable std::vector<QString> m_words;
+    mutable std::vector<float> m_wordAdvances;
+    mutable std::vector<WordSlot> m_wordSlots;
+    mutable float m_spaceAdvance = -1;
+    // Shaped lines by where they start and how long they are.
+    mutable QHash<quint64, std::shared_ptr<QTextLayout>> m_lineLayouts;
+
+    int m_anchor = 0;
+    int m_cursor = 0;
+    bool m_selecting = false;
+};
