@@ -35,6 +35,8 @@ private Q_SLOTS:
     void missingOrUnreadablePhotoFallsBackToTheGlyph();
     void largePhotoIsDecodedAtTheSizeShown();
     void artWidgetRepaintsWhenItsPhotoArrives();
+    void keptPhotoIsOnlyReusedForTheSameLook_data();
+    void keptPhotoIsOnlyReusedForTheSameLook();
 
 private:
     static QImage render(const GarmentArt::Content &content, PhotoThumbnails &thumbnails,
@@ -322,6 +324,53 @@ void TestGarmentArt::artWidgetRepaintsWhenItsPhotoArrives()
     QTRY_COMPARE(ready.count(), 1);
     // The photo is painted from the cache on the next paint.
     QTRY_VERIFY(art.grab().toImage().pixelColor(32, 32).blue() > 180);
+}
+
+void TestGarmentArt::keptPhotoIsOnlyReusedForTheSameLook_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("same look") << "none" << true;
+    QTest::newRow("larger side") << "side" << false;
+    QTest::newRow("rounder corners") << "radius" << false;
+    QTest::newRow("dark hairline") << "dark" << false;
+    QTest::newRow("denser screen") << "dpr" << false;
+}
+
+void TestGarmentArt::keptPhotoIsOnlyReusedForTheSameLook()
+{
+    // A decoded photo is kept for the look it was made for: any other size,
+    // corner, border or screen density decodes it again.
+    QFETCH(QString, change);
+    QFETCH(bool, reused);
+    PhotoThumbnails thumbnails(*m_store);
+    QSignalSpy ready(&thumbnails, &PhotoThumbnails::ready);
+    const QString name = storePhoto({120, 120}, QColor(30, 120, 60));
+
+    PhotoThumbnails::Key key;
+    key.name = name;
+    key.pixelSide = 64;
+    key.pixelRadius = 12;
+    key.border = Theme::hairline().color();
+    QCOMPARE(thumbnails.lookup(key, nullptr), PhotoThumbnails::State::Loading);
+    QVERIFY(ready.wait(5000));
+    QPixmap first;
+    QCOMPARE(thumbnails.lookup(key, &first), PhotoThumbnails::State::Ready);
+
+    if (change == QLatin1String("side"))
+        key.pixelSide = 80;
+    else if (change == QLatin1String("radius"))
+        key.pixelRadius = 12.5;
+    else if (change == QLatin1String("dark"))
+        key.border = Theme::hairline().dark();
+    else if (change == QLatin1String("dpr"))
+        key.devicePixelRatio = 2;
+    QPixmap second;
+    QCOMPARE(thumbnails.lookup(key, &second),
+             reused ? PhotoThumbnails::State::Ready : PhotoThumbnails::State::Loading);
+    if (reused)
+        QCOMPARE(second.cacheKey(), first.cacheKey());
+    thumbnails.waitForIdle();
 }
 
 QTEST_MAIN(TestGarmentArt)

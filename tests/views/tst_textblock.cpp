@@ -1,16 +1,64 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
+#include <QImage>
+#include <QStandardPaths>
 #include <QTest>
 
-// How a text block cuts a long text at a number of lines.
+// How a text block cuts a long text at a number of lines, and that the lines
+// it keeps laid out follow every change after a paint.
 class TestTextBlock : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
     void maximumLinesCutsWithAnEllipsis_data();
     void maximumLinesCutsWithAnEllipsis();
+    void keptLinesFollowChangesAfterAPaint_data();
+    void keptLinesFollowChangesAfterAPaint();
 };
+
+namespace {
+
+const QString longText()
+{
+    return QStringLiteral("Neutral grounds, a few layers and two colours that lift them, worn through the "
+                          "week.\nA second paragraph.");
+}
+
+QImage painted(TextBlock &block, const QSize &size)
+{
+    block.resize(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    block.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+bool hasInk(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TestTextBlock::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setAppearance(AppAppearance::Light);
+}
+
+void TestTextBlock::cleanup()
+{
+    Theme::setAppearance(AppAppearance::Light);
+}
 
 void TestTextBlock::maximumLinesCutsWithAnEllipsis_data()
 {
@@ -42,6 +90,62 @@ void TestTextBlock::maximumLinesCutsWithAnEllipsis()
     QVERIFY(QFontMetricsF(block.font()).horizontalAdvance(lines.last()) <= width);
     const qreal lineHeight = QFontMetricsF(block.font()).height();
     QVERIFY(block.heightForWidth(width) <= qCeil(lines.size() * lineHeight));
+}
+
+void TestTextBlock::keptLinesFollowChangesAfterAPaint_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("new text") << "text";
+    QTest::newRow("narrower") << "width";
+    QTest::newRow("larger font") << "font";
+    QTest::newRow("at most one line") << "lines";
+    QTest::newRow("single line") << "single";
+    QTest::newRow("narrower text width") << "text width";
+    QTest::newRow("dark appearance") << "dark";
+}
+
+void TestTextBlock::keptLinesFollowChangesAfterAPaint()
+{
+    // A block painted once (its lines laid out and kept), then changed, paints
+    // and measures as a block made with the change from the start.
+    QFETCH(QString, change);
+    const QSize wide(320, 200);
+    const QSize narrow(150, 200);
+    const QString otherText = QStringLiteral("Short");
+    const QFont bigger = Theme::font(20);
+    const auto apply = [&](TextBlock &block) {
+        if (change == QLatin1String("text"))
+            block.setText(otherText);
+        else if (change == QLatin1String("font"))
+            block.setFont(bigger);
+        else if (change == QLatin1String("lines"))
+            block.setMaximumLines(1);
+        else if (change == QLatin1String("single"))
+            block.setSingleLine(true);
+        else if (change == QLatin1String("text width"))
+            block.setMaximumTextWidth(120);
+        else if (change == QLatin1String("dark"))
+            Theme::setAppearance(AppAppearance::Dark);
+    };
+    const QSize size = change == QLatin1String("width") ? narrow : wide;
+
+    TextBlock kept(longText(), Theme::font(13.5), Theme::text());
+    const QImage before = painted(kept, wide);
+    QVERIFY(hasInk(before));
+    const QStringList linesBefore = kept.lines(wide.width());
+    const int heightBefore = kept.heightForWidth(wide.width());
+    apply(kept);
+    const QImage after = painted(kept, size);
+
+    TextBlock fresh(longText(), Theme::font(13.5), Theme::text());
+    apply(fresh);
+    QCOMPARE(after, painted(fresh, size));
+    QCOMPARE(kept.lines(size.width()), fresh.lines(size.width()));
+    QCOMPARE(kept.heightForWidth(size.width()), fresh.heightForWidth(size.width()));
+    // The change shows: the kept block did not paint what it had laid out.
+    QVERIFY(after != before);
+    if (change != QLatin1String("dark"))
+        QVERIFY(kept.lines(size.width()) != linesBefore || kept.heightForWidth(size.width()) != heightBefore);
 }
 
 QTEST_MAIN(TestTextBlock)

@@ -55,9 +55,12 @@ void LookList::setRows(const QList<Row> &rows)
     m_rows = rows;
     m_cachedWidth = -1;
     m_links.clear();
+    m_art.clear();
     for (int r = 0; r < m_rows.size(); ++r) {
-        for (int p = 0; p < m_rows.at(r).pieces.size(); ++p)
+        for (int p = 0; p < m_rows.at(r).pieces.size(); ++p) {
             m_links.append({r, p});
+            m_art.append(GarmentArt::Content::of(*m_rows.at(r).pieces.at(p)));
+        }
     }
     setFocusPolicy(m_links.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     piecesChanged();
@@ -106,10 +109,8 @@ QStringList LookList::secondLines(const Row &row, qreal width) const
     return out;
 }
 
-int LookList::rowHeight(const Row &row, int width) const
+int LookList::rowHeight(const Row &row, qsizetype lines) const
 {
-    const qreal textWidth = width - textLeft(row) - insetAcross;
-    const qsizetype lines = secondLines(row, textWidth).size();
     const qreal lineHeight = QFontMetricsF(lineFont()).height();
     const qreal text = QFontMetricsF(titleFont()).height() + titleGap + lines * lineHeight +
                        qMax<qsizetype>(0, lines - 1) * lineSpacing;
@@ -121,22 +122,43 @@ const QList<int> &LookList::rowTops(int width) const
     if (width != m_cachedWidth) {
         m_cachedWidth = width;
         m_cachedTops.clear();
-        m_cachedLines.clear();
+        m_cachedTexts = QList<Texts>(m_rows.size());
+        m_cachedTextsReady = QList<bool>(m_rows.size(), false);
         int y = 0;
         for (const Row &row : m_rows) {
             m_cachedTops << y;
-            m_cachedLines << secondLines(row, width - textLeft(row) - insetAcross);
-            y += rowHeight(row, width) + rowGap;
+            y += rowHeight(row, secondLines(row, width - textLeft(row) - insetAcross).size()) + rowGap;
         }
         m_cachedTops << y - rowGap; // the bottom of the last row
     }
     return m_cachedTops;
 }
 
-const QStringList &LookList::linesOf(int row, int width) const
+const LookList::Texts &LookList::textsOf(int r, int width) const
 {
     rowTops(width);
-    return m_cachedLines.at(row);
+    if (!m_cachedTextsReady.at(r)) {
+        // Laid out for painting only when the row is first painted: sizing
+        // needs only how many lines there are.
+        const auto prepared = [](const QString &text, const QFont &font) {
+            QStaticText s(text);
+            s.setTextFormat(Qt::PlainText);
+            s.setPerformanceHint(QStaticText::AggressiveCaching);
+            s.prepare(QTransform(), font);
+            return s;
+        };
+        const Row &row = m_rows.at(r);
+        const qreal textWidth = qMax<qreal>(0, width - textLeft(row) - insetAcross);
+        Texts &texts = m_cachedTexts[r];
+        QString title = row.title;
+        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        texts.title =
+            prepared(QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, textWidth), titleFont());
+        for (const QString &line : secondLines(row, width - textLeft(row) - insetAcross))
+            texts.lines << prepared(line, lineFont());
+        m_cachedTextsReady[r] = true;
+    }
+    return m_cachedTexts.at(r);
 }
 
 int LookList::heightForWidth(int width) const
@@ -192,8 +214,7 @@ void LookList::paintEvent(QPaintEvent *event)
         for (int k = 0; k < row.pieces.size(); ++k, ++link) {
             const QRect picture = linkRect(link);
             p.setOpacity(isPressed(link) ? pressedOpacity : 1);
-            GarmentArt::paint(p, QRectF(picture), GarmentArt::Content::of(*row.pieces.at(k)), pictureRadius,
-                              dpr, thumbnails());
+            GarmentArt::paint(p, QRectF(picture), m_art.at(link), pictureRadius, dpr, thumbnails());
             if (showsFocus(link)) {
                 p.setOpacity(1);
                 Theme::paintFocusRing(p, QRectF(picture), pictureRadius);
@@ -203,24 +224,19 @@ void LookList::paintEvent(QPaintEvent *event)
 
         // Title and second line, centred on the row.
         const qreal left = textLeft(row);
-        const qreal textWidth = qMax<qreal>(0, box.width() - left - insetAcross);
-        const QStringList &lines = linesOf(r, width());
-        const qreal textHeight = titleMetrics.height() + titleGap + lines.size() * lineMetrics.height() +
-                                 qMax<qsizetype>(0, lines.size() - 1) * lineSpacing;
+        const Texts &texts = textsOf(r, width());
+        const auto lines = texts.lines.size();
+        const qreal textHeight = titleMetrics.height() + titleGap + lines * lineMetrics.height() +
+                                 qMax<qsizetype>(0, lines - 1) * lineSpacing;
         qreal y = box.top() + (box.height() - textHeight) / 2;
         p.setFont(titleFont());
         p.setPen(Theme::text().color());
-        QString title = row.title;
-        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        p.drawText(QRectF(left, y, textWidth, titleMetrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+        p.drawStaticText(QPointF(left, y), texts.title);
         y += titleMetrics.height() + titleGap;
         p.setFont(lineFont());
         p.setPen(Theme::textMuted().color());
-        for (const QString &line : lines) {
-            p.drawText(QRectF(left, y, textWidth, lineMetrics.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        for (const QStaticText &line : texts.lines) {
+            p.drawStaticText(QPointF(left, y), line);
             y += lineMetrics.height() + lineSpacing;
         }
     }

@@ -2,8 +2,10 @@
 
 #include "model/lensresult.h"
 #include "views/lens/piecelinks.h"
+#include "views/shared/garmentart.h"
 
 #include <QList>
+#include <QStaticText>
 
 // Looks as rows on raised cards: each look's pictures (links to their
 // pieces), its title and a second line (its note, or the names of the
@@ -46,17 +48,27 @@ private:
     };
     // The lines of a row's second line at a text width (at least one).
     QStringList secondLines(const Row &row, qreal width) const;
-    int rowHeight(const Row &row, int width) const;
+    int rowHeight(const Row &row, qsizetype lines) const;
     int textLeft(const Row &row) const;
     // Each row's top at the current width.
     const QList<int> &rowTops(int width) const;
-    const QStringList &linesOf(int row, int width) const;
+
+    // A row's texts as painted at a width: laid out once per width.
+    struct Texts
+    {
+        QStaticText title;
+        QList<QStaticText> lines; // at least one
+    };
+    const Texts &textsOf(int row, int width) const;
 
     QList<Row> m_rows;
     QList<Link> m_links;
+    // Each link's picture, read from its piece once.
+    QList<GarmentArt::Content> m_art;
     // Row tops and second lines at the width they were worked out for:
     // painting and hit tests ask for them many times per width.
     mutable int m_cachedWidth = -1;
     mutable QList<int> m_cachedTops;
-    mutable QList<QStringList> m_cachedLines;
+    mutable QList<Texts> m_cachedTexts;
+    mutable QList<bool> m_cachedTextsReady;
 };

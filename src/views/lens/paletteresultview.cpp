@@ -9,6 +9,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -139,6 +140,21 @@ public:
         setAccessibleName(QStringLiteral("Colour families"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(rowsHeight());
+        // The rows' texts never change: laid out once, not on every paint.
+        const auto prepared = [](const QString &text, const QFont &font) {
+            QStaticText s(text);
+            s.setTextFormat(Qt::PlainText);
+            s.setPerformanceHint(QStaticText::AggressiveCaching);
+            s.prepare(QTransform(), font);
+            return s;
+        };
+        for (const PaletteBreakdown::Family &f : m_breakdown.families) {
+            const int percent = PaletteBreakdown::percentage(f.count, m_breakdown.total);
+            m_labels << prepared(QFontMetricsF(labelFont())
+                                     .elidedText(colourfamily::label(f.family), Qt::ElideRight, labelColumn),
+                                 labelFont());
+            m_numbers << prepared(countText(f.count, percent), numberFont());
+        }
     }
 
     int rowsHeight() const
@@ -158,23 +174,24 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        const QFont labelFont = Theme::font(14, QFont::DemiBold);
-        const QFont numberFont = Theme::font(12, QFont::Normal, Theme::Design::Mono);
+        const QFontMetricsF labelMetrics(labelFont());
+        const QFontMetricsF numberMetrics(numberFont());
         const qreal meterLeft = swatchSide + rowSpacing + labelColumn + rowSpacing;
         const qreal meterWidth = qMax<qreal>(0, width() - meterLeft - rowSpacing - numberColumn);
         qreal y = 0;
-        for (const PaletteBreakdown::Family &f : m_breakdown.families) {
+        for (int i = 0; i < m_breakdown.families.size(); ++i) {
+            const PaletteBreakdown::Family &f = m_breakdown.families.at(i);
             const QColor swatch = colorFromHex(PaletteBreakdown::swatchHex(f.family));
             p.setPen(Qt::NoPen);
             p.setBrush(swatch);
             p.drawPath(Theme::roundedRect(QRectF(0, y, swatchSide, swatchSide), swatchRadius));
 
-            p.setFont(labelFont);
+            // Each text centred on the row's height, as a single line in its
+            // column.
+            p.setFont(labelFont());
             p.setPen(Theme::text().color());
-            const QRectF label(swatchSide + rowSpacing, y, labelColumn, swatchSide);
-            p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       QFontMetricsF(labelFont).elidedText(colourfamily::label(f.family), Qt::ElideRight,
-                                                           labelColumn));
+            p.drawStaticText(QPointF(swatchSide + rowSpacing, y + (swatchSide - labelMetrics.height()) / 2),
+                             m_labels.at(i));
 
             const int percent = PaletteBreakdown::percentage(f.count, m_breakdown.total);
             const qreal meterTop = y + (swatchSide - meterHeight) / 2.0;
@@ -189,16 +206,31 @@ protected:
                                               qMin(fill, qreal(meterHeight)) / 2.0));
             }
 
-            p.setFont(numberFont);
+            p.setFont(numberFont());
             p.setPen(Theme::textMuted().color());
-            p.drawText(QRectF(width() - numberColumn, y, numberColumn, swatchSide),
-                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, countText(f.count, percent));
+            const QStaticText &number = m_numbers.at(i);
+            p.drawStaticText(QPointF(width() - numberMetrics.horizontalAdvance(number.text()),
+                                     y + (swatchSide - numberMetrics.height()) / 2),
+                             number);
             y += swatchSide + listSpacing;
         }
     }
 
 private:
+    static const QFont &labelFont()
+    {
+        static const QFont f = Theme::font(14, QFont::DemiBold);
+        return f;
+    }
+    static const QFont &numberFont()
+    {
+        static const QFont f = Theme::font(12, QFont::Normal, Theme::Design::Mono);
+        return f;
+    }
+
     const PaletteBreakdown &m_breakdown;
+    QList<QStaticText> m_labels;
+    QList<QStaticText> m_numbers;
 };
 
 } // namespace

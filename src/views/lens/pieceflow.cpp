@@ -17,6 +17,8 @@ PieceFlow::PieceFlow(Look look, qreal side, int spacing, bool wraps, QWidget *pa
                      PhotoThumbnails *thumbnails)
     : PieceLinks(parent, thumbnails), m_look(look), m_side(side), m_spacing(spacing), m_wraps(wraps)
 {
+    const QSizeF cell = m_look == Look::Named ? garmentmini::size(m_side) : QSizeF(m_side, m_side);
+    m_cell = QSize(qCeil(cell.width()), qCeil(cell.height()));
     setObjectName(QStringLiteral("pieceFlow"));
     setAccessibleName(QStringLiteral("Pieces"));
     if (wraps) {
@@ -31,16 +33,10 @@ PieceFlow::PieceFlow(Look look, qreal side, int spacing, bool wraps, QWidget *pa
 void PieceFlow::setPieces(const QList<GarmentPtr> &pieces)
 {
     m_pieces = pieces;
-    m_names = QList<QStaticText>(m_pieces.size());
-    m_namesReady = QBitArray(int(m_pieces.size()));
+    m_painted = QList<Painted>(m_pieces.size());
+    m_paintedReady = QBitArray(int(m_pieces.size()));
     setFocusPolicy(m_pieces.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     piecesChanged();
-}
-
-QSize PieceFlow::cellSize() const
-{
-    const QSizeF s = m_look == Look::Named ? garmentmini::size(m_side) : QSizeF(m_side, m_side);
-    return QSize(qCeil(s.width()), qCeil(s.height()));
 }
 
 int PieceFlow::columnsAt(int width) const
@@ -56,19 +52,28 @@ int PieceFlow::linksPerRow() const
     return columnsAt(width());
 }
 
-const QStaticText &PieceFlow::name(int index)
+const PieceFlow::Painted &PieceFlow::painted(int index)
 {
-    if (!m_namesReady.testBit(index)) {
-        QStaticText &text = m_names[index];
-        text.setTextFormat(Qt::PlainText);
-        text.setPerformanceHint(QStaticText::AggressiveCaching);
-        QString shown = garmentmini::shownName(*m_pieces.at(index), m_side);
-        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text.setText(shown);
-        text.prepare(QTransform(), garmentmini::nameFont());
-        m_namesReady.setBit(index);
+    if (!m_paintedReady.testBit(index)) {
+        const Garment &piece = *m_pieces.at(index);
+        Painted &cell = m_painted[index];
+        cell.art = GarmentArt::Content::of(piece);
+        if (m_look == Look::Named) {
+            QString shown = garmentmini::shownName(piece, m_side);
+            shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cell.name.setTextFormat(Qt::PlainText);
+            cell.name.setPerformanceHint(QStaticText::AggressiveCaching);
+            cell.name.setText(shown);
+            cell.name.prepare(QTransform(), garmentmini::nameFont());
+            // Centred in the line under the picture.
+            const QRectF line = garmentmini::nameRect(QRectF(QPointF(), QSizeF(cellSize())), m_side);
+            const QSizeF size = cell.name.size();
+            cell.nameOffset =
+                QPointF(line.center().x() - size.width() / 2, line.center().y() - size.height() / 2);
+        }
+        m_paintedReady.setBit(index);
     }
-    return m_names.at(index);
+    return m_painted.at(index);
 }
 
 QRect PieceFlow::cellRect(int index, int columns) const
@@ -152,29 +157,31 @@ void PieceFlow::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(garmentmini::nameFont());
-    const QColor nameColour = Theme::textSecondary().color();
+    // Pictures first, then every name in one pen: fewer painter state changes.
     for (int i = first; i <= last; ++i) {
         const QRect r = cellRect(i, columns);
         if (!r.intersects(exposed))
             continue;
         p.setOpacity(isPressed(i) ? pressedOpacity : 1);
-        const Garment &piece = *m_pieces.at(i);
         const QRectF picture(r.left(), r.top(), m_side, m_side);
-        GarmentArt::paint(p, picture, GarmentArt::Content::of(piece), pictureRadius, dpr, thumbnails());
-        if (m_look == Look::Named) {
-            const QStaticText &text = name(i);
-            const QRectF line = garmentmini::nameRect(QRectF(r), m_side);
-            const QSizeF size = text.size();
-            p.setPen(nameColour);
-            p.drawStaticText(
-                QPointF(line.center().x() - size.width() / 2, line.center().y() - size.height() / 2), text);
+        GarmentArt::paint(p, picture, painted(i).art, pictureRadius, dpr, thumbnails());
+    }
+    if (m_look == Look::Named) {
+        p.setPen(Theme::textSecondary().color());
+        for (int i = first; i <= last; ++i) {
+            const QRect r = cellRect(i, columns);
+            if (!r.intersects(exposed))
+                continue;
+            p.setOpacity(isPressed(i) ? pressedOpacity : 1);
+            const Painted &cell = painted(i);
+            p.drawStaticText(QPointF(r.topLeft()) + cell.nameOffset, cell.name);
         }
+    }
+    for (int i = first; i <= last; ++i) {
         if (showsFocus(i)) {
+            const QRect r = cellRect(i, columns);
             p.setOpacity(1);
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing);
             Theme::paintFocusRing(p, QRectF(r.left(), r.top(), m_side, m_side), pictureRadius);
-            p.restore();
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/lens/piecelinks.h"
+#include "views/shared/garmentart.h"
 
 #include <QBitArray>
 #include <QList>
@@ -26,7 +27,7 @@ public:
     qreal side() const { return m_side; }
     int spacing() const { return m_spacing; }
     // The size of one link's cell.
-    QSize cellSize() const;
+    QSize cellSize() const { return m_cell; }
     // Pictures in a row at a width.
     int columnsAt(int width) const;
 
@@ -45,16 +46,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What one cell paints, made from its piece once, on the cell's first
+    // paint: a long flow scrolls past thousands of them.
+    struct Painted
+    {
+        GarmentArt::Content art;
+        QStaticText name;
+        QPointF nameOffset; // from the cell's top left
+    };
+
     QRect cellRect(int index, int columns) const;
-    const QStaticText &name(int index);
+    const Painted &painted(int index);
 
     Look m_look;
     qreal m_side;
     int m_spacing;
     bool m_wraps;
+    QSize m_cell;
     QList<GarmentPtr> m_pieces;
-    // Names laid out once, on their first paint: a long flow scrolls past
-    // thousands of them.
-    QList<QStaticText> m_names;
-    QBitArray m_namesReady;
+    QList<Painted> m_painted;
+    QBitArray m_paintedReady;
 };

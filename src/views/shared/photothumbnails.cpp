@@ -30,24 +30,34 @@ PhotoThumbnails &PhotoThumbnails::shared()
     return *thumbnails;
 }
 
-QString PhotoThumbnails::cacheKey(const Key &key)
+PhotoThumbnails::CacheKey PhotoThumbnails::CacheKey::of(const Key &key)
 {
-    return key.name + u'|' + QString::number(key.pixelSide) + u'|' +
-           QString::number(key.pixelRadius, 'f', 2) + u'|' +
-           (key.border.isValid() ? key.border.name(QColor::HexArgb) : QString()) + u'|' +
-           QString::number(key.borderWidth, 'f', 2) + u'|' + QString::number(key.devicePixelRatio, 'f', 2);
+    // Fractions are kept to a hundredth: closer than that paints the same.
+    const auto hundredths = [](qreal n) { return qRound(n * 100); };
+    CacheKey k;
+    k.name = key.name;
+    k.pixelSide = key.pixelSide;
+    k.pixelRadius = hundredths(key.pixelRadius);
+    k.hasBorder = key.border.isValid();
+    k.border = k.hasBorder ? key.border.rgba() : 0;
+    k.borderWidth = hundredths(key.borderWidth);
+    k.devicePixelRatio = hundredths(key.devicePixelRatio);
+    return k;
 }
 
 PhotoThumbnails::State PhotoThumbnails::lookup(const Key &key, QPixmap *pixmap)
 {
-    if (key.pixelSide <= 0 || !ImageStore::isValidName(key.name) || m_unreadable.contains(key.name))
+    if (key.pixelSide <= 0)
         return State::Unavailable;
-    const QString k = cacheKey(key);
+    // Only a valid, readable photo is ever kept, so a hit needs no checks.
+    const CacheKey k = CacheKey::of(key);
     if (QPixmap *cached = m_cache.object(k)) {
         if (pixmap)
             *pixmap = *cached;
         return State::Ready;
     }
+    if (!ImageStore::isValidName(key.name) || m_unreadable.contains(key.name))
+        return State::Unavailable;
     if (m_pending.contains(k))
         return State::Loading;
     const std::optional<QString> path = m_store.pathFor(key.name);
@@ -61,25 +71,24 @@ PhotoThumbnails::State PhotoThumbnails::lookup(const Key &key, QPixmap *pixmap)
     QThreadPool::globalInstance()->start([this, path = *path, key, k] {
         const QImage image = decode(path, key);
         QMetaObject::invokeMethod(
-            this,
-            [this, k, image, name = key.name, dpr = key.devicePixelRatio] { land(k, name, image, dpr); },
+            this, [this, k, image, dpr = key.devicePixelRatio] { land(k, image, dpr); },
             Qt::QueuedConnection);
     });
     return State::Loading;
 }
 
-void PhotoThumbnails::land(const QString &key, const QString &name, const QImage &image, qreal dpr)
+void PhotoThumbnails::land(const CacheKey &key, const QImage &image, qreal dpr)
 {
     --m_running;
     m_pending.remove(key);
     if (image.isNull()) {
-        m_unreadable.insert(name);
+        m_unreadable.insert(key.name);
     } else {
         auto *pixmap = new QPixmap(QPixmap::fromImage(image));
         pixmap->setDevicePixelRatio(dpr);
         m_cache.insert(key, pixmap, int(qMax<qint64>(1, qint64(image.sizeInBytes()) / 1024)));
     }
-    Q_EMIT ready(name);
+    Q_EMIT ready(key.name);
 }
 
 void PhotoThumbnails::waitForIdle()

@@ -51,12 +51,32 @@ Q_SIGNALS:
     void ready(const QString &name);
 
 private:
-    static QString cacheKey(const Key &key);
-    void land(const QString &key, const QString &name, const QImage &image, qreal dpr);
+    // A key as the cache holds it: the photo's name and whole numbers, so a
+    // lookup while painting builds no text.
+    struct CacheKey
+    {
+        QString name;
+        int pixelSide = 0;
+        int pixelRadius = 0; // hundredths of a device pixel
+        QRgb border = 0;
+        bool hasBorder = false;
+        int borderWidth = 0;      // hundredths of a device pixel
+        int devicePixelRatio = 0; // hundredths
+
+        static CacheKey of(const Key &key);
+        friend bool operator==(const CacheKey &, const CacheKey &) = default;
+        friend size_t qHash(const CacheKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.pixelSide, key.pixelRadius, key.border, key.hasBorder,
+                              key.borderWidth, key.devicePixelRatio);
+        }
+    };
+
+    void land(const CacheKey &key, const QImage &image, qreal dpr);
 
     ImageStore m_store;
-    QCache<QString, QPixmap> m_cache;
-    QSet<QString> m_pending;
+    QCache<CacheKey, QPixmap> m_cache;
+    QSet<CacheKey> m_pending;
     QSet<QString> m_unreadable;
     int m_running = 0;
 };

@@ -1,5 +1,6 @@
 #include "views/shared/textblock.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -14,6 +15,7 @@ TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &c
 void TextBlock::setText(const QString &text)
 {
     m_text = text;
+    relayOut();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -41,6 +43,7 @@ void TextBlock::setExtraLineSpacing(qreal points)
 void TextBlock::setMaximumTextWidth(qreal points)
 {
     m_maximumTextWidth = points;
+    relayOut();
     updateGeometry();
     update();
 }
@@ -48,6 +51,7 @@ void TextBlock::setMaximumTextWidth(qreal points)
 void TextBlock::setSingleLine(bool singleLine)
 {
     m_singleLine = singleLine;
+    relayOut();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(!singleLine);
     setSizePolicy(policy);
@@ -58,6 +62,7 @@ void TextBlock::setSingleLine(bool singleLine)
 void TextBlock::setMaximumLines(int lines)
 {
     m_maximumLines = qMax(0, lines);
+    relayOut();
     updateGeometry();
     update();
 }
@@ -72,9 +77,34 @@ qreal TextBlock::lineHeight() const
     return QFontMetricsF(font()).height() + m_extraLineSpacing;
 }
 
+void TextBlock::relayOut()
+{
+    m_linesWidth = -1;
+    m_lines.clear();
+    m_paintedWidth = -1;
+    m_painted.clear();
+    m_advances.clear();
+}
+
+void TextBlock::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        relayOut();
+    QWidget::changeEvent(event);
+}
+
 QStringList TextBlock::lines(qreal width) const
 {
     const qreal w = textWidth(width);
+    if (w != m_linesWidth) {
+        m_lines = layOut(w);
+        m_linesWidth = w;
+    }
+    return m_lines;
+}
+
+QStringList TextBlock::layOut(qreal w) const
+{
     if (m_singleLine) {
         QString one = m_text;
         one.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -146,15 +176,34 @@ void TextBlock::paintEvent(QPaintEvent *)
         left = width() - w;
 
     const QFontMetricsF fm(font());
-    const QStringList shown = lines(width());
+    if (w != m_paintedWidth) {
+        m_painted.clear();
+        m_advances.clear();
+        for (const QString &line : lines(width())) {
+            m_advances << fm.horizontalAdvance(line);
+            QStaticText text(line);
+            text.setTextFormat(Qt::PlainText);
+            text.setPerformanceHint(QStaticText::AggressiveCaching);
+            text.prepare(QTransform(), font());
+            m_painted << text;
+        }
+        m_paintedWidth = w;
+    }
     // The block sits at the top of any height beyond its own, or centred
     // when asked.
-    const qreal blockHeight =
-        shown.size() * fm.height() + qMax<qsizetype>(0, shown.size() - 1) * m_extraLineSpacing;
+    const auto n = m_painted.size();
+    const qreal blockHeight = n * fm.height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
     qreal y = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
-    const int horizontal = int(m_alignment & Qt::AlignHorizontal_Mask);
-    for (const QString &line : shown) {
-        p.drawText(QRectF(left, y, w, fm.height()), horizontal | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    for (qsizetype i = 0; i < n; ++i) {
+        // Each line's place in the width, as a single line of text aligned
+        // in its rectangle would take it.
+        const qreal advance = m_advances.at(i);
+        qreal x = left;
+        if (m_alignment & Qt::AlignHCenter)
+            x += (w - advance) / 2;
+        else if (m_alignment & Qt::AlignRight)
+            x += w - advance;
+        p.drawStaticText(QPointF(x, y), m_painted.at(i));
         y += lineHeight();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "views/shared/theme.h"
 
+#include <QStaticText>
 #include <QWidget>
 
 // Plain text laid out in one font and one theme colour, wrapping within the
@@ -37,10 +38,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     qreal textWidth(qreal width) const;
     qreal lineHeight() const;
+    QStringList layOut(qreal width) const;
+    // Forgets the lines laid out so far (the text, font or way of cutting
+    // lines changed).
+    void relayOut();
 
     QString m_text;
     ThemeColor m_color;
@@ -49,4 +55,14 @@ private:
     qreal m_maximumTextWidth = QWIDGETSIZE_MAX;
     bool m_singleLine = false;
     int m_maximumLines = 0;
+
+    // Laying text out is the dear part of painting it, and a block is laid
+    // out at one width again and again (sizing, then every paint): the lines
+    // at the last width asked, and those lines ready to draw at the width
+    // last painted.
+    mutable qreal m_linesWidth = -1;
+    mutable QStringList m_lines;
+    qreal m_paintedWidth = -1;
+    QList<QStaticText> m_painted;
+    QList<qreal> m_advances; // each painted line's width
 };

@@ -9,6 +9,7 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QStyle>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 
@@ -326,22 +327,24 @@ void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind,
                           qRound((device.y() - std::floor(device.y())) * 64));
     const QPointF offset = QPointF(fraction) / 64;
 
+    // The key is the inputs' bits, not their text: a page looks dozens of
+    // shapes up on every paint.
     QString key;
-    key.reserve(96);
+    key.reserve(kind.size() + 1 + 4 * (3 + int(numbers.size())) + 2 * int(colours.size()));
     key += kind;
-    const auto number = [&key](qreal n) {
-        key += QChar(u'|');
-        key += QString::number(n, 'g', 12);
+    key += QChar(u'|');
+    const auto bits = [&key](quint64 n, int chars) {
+        for (int i = 0; i < chars; ++i, n >>= 16)
+            key += QChar(char16_t(n & 0xffff));
     };
+    const auto number = [&bits](qreal n) { bits(std::bit_cast<quint64>(n), 4); };
     number(rect.width());
     number(rect.height());
     number(fraction.x() * 65 + fraction.y());
     for (qreal n : numbers)
         number(n);
-    for (const QColor &c : colours) {
-        key += QChar(u'|');
-        key += QString::number(c.isValid() ? c.rgba() : 0, 16);
-    }
+    for (const QColor &c : colours)
+        bits(c.isValid() ? c.rgba() : 0, 2);
 
     QPixmap kept;
     if (!QPixmapCache::find(key, &kept)) {
