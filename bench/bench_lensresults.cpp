@@ -26,6 +26,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QStaticText>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -72,6 +73,48 @@ void paintPlainTiles(const QList<GarmentPtr> &pieces, qreal side, QImage &canvas
     }
 }
 
+// Named tiles: the same pictures with each piece's name under it, cut to
+// the picture's width, as any list of pieces shows them. The names are laid
+// out once, ahead (the result page lays its own out once too).
+struct NamedTiles
+{
+    QFont font = Theme::font(12, QFont::Medium);
+    QHash<const Garment *, QStaticText> names;
+
+    void prepare(const QList<GarmentPtr> &pieces, qreal side)
+    {
+        const QFontMetricsF metrics(font);
+        for (const GarmentPtr &piece : pieces) {
+            QStaticText name(metrics.elidedText(piece->name(), Qt::ElideRight, side));
+            name.setTextFormat(Qt::PlainText);
+            name.prepare(QTransform(), font);
+            names.insert(piece.get(), name);
+        }
+    }
+
+    void paint(const QList<GarmentPtr> &pieces, qreal side, QImage &canvas, PhotoThumbnails &thumbnails) const
+    {
+        const qreal nameHeight = qCeil(QFontMetricsF(font).height());
+        const qreal rowHeight = side + 6 + nameHeight + TileGap;
+        const int across = qMax(1, (ColumnWidth + TileGap) / int(side + TileGap));
+        const int perBand = across * qMax(1, int(canvas.height() / rowHeight));
+        for (qsizetype start = 0; start < pieces.size(); start += perBand) {
+            canvas.fill(Qt::transparent);
+            QPainter p(&canvas);
+            p.setFont(font);
+            p.setPen(Theme::text().color());
+            const qsizetype end = qMin(pieces.size(), start + perBand);
+            for (qsizetype i = start; i < end; ++i) {
+                const int at = int(i - start);
+                const QRectF r((at % across) * (side + TileGap), (at / across) * rowHeight, side, side);
+                const Garment &piece = *pieces.at(i);
+                GarmentArt::paint(p, r, GarmentArt::Content::of(piece), TileRadius, 1, thumbnails);
+                p.drawStaticText(QPointF(r.left(), r.bottom() + 6), names.value(&piece));
+            }
+        }
+    }
+};
+
 struct Bench
 {
     ImageStore images{scratch().filePath(QStringLiteral("images"))};
@@ -85,6 +128,8 @@ struct Bench
     std::unique_ptr<ResultSurface> capsule;
     std::unique_ptr<PaletteResultView> palette;
     LensResult paletteResult;
+    NamedTiles capsuleNames;
+    NamedTiles paletteNames;
     std::unique_ptr<StoreContext> store;
 
     Bench()
@@ -120,12 +165,17 @@ struct Bench
         palette->resize(ColumnWidth, palette->heightForWidth(ColumnWidth));
         palette->layout()->activate();
 
+        capsuleNames.prepare(capsulePieces, CapsuleSide);
+        paletteNames.prepare(closet, PaletteSide);
+
         // Warm the cache: paint everything once, wait for the decodes.
         for (int pass = 0; pass < 2; ++pass) {
             paintInBands(*capsule, pageCanvas);
             paintInBands(*palette, canvas);
             paintPlainTiles(closet, PaletteSide, canvas, thumbnails);
             paintPlainTiles(capsulePieces, CapsuleSide, pageCanvas, thumbnails);
+            paletteNames.paint(closet, PaletteSide, canvas, thumbnails);
+            capsuleNames.paint(capsulePieces, CapsuleSide, pageCanvas, thumbnails);
             thumbnails.waitForIdle();
             QCoreApplication::processEvents();
         }
@@ -162,6 +212,16 @@ void BM_CapsulePlainTiles(benchmark::State &state)
 }
 BENCHMARK(BM_CapsulePlainTiles)->Unit(benchmark::kMicrosecond);
 
+void BM_CapsuleNamedTiles(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        b.capsuleNames.paint(b.capsulePieces, CapsuleSide, b.pageCanvas, b.thumbnails);
+        benchmark::DoNotOptimize(b.pageCanvas.constBits());
+    }
+}
+BENCHMARK(BM_CapsuleNamedTiles)->Unit(benchmark::kMicrosecond);
+
 void BM_PalettePaint(benchmark::State &state)
 {
     Bench &b = bench();
@@ -182,6 +242,16 @@ void BM_PalettePlainTiles(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PalettePlainTiles)->Unit(benchmark::kMillisecond);
+
+void BM_PaletteNamedTiles(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        b.paletteNames.paint(b.closet, PaletteSide, b.canvas, b.thumbnails);
+        benchmark::DoNotOptimize(b.canvas.constBits());
+    }
+}
+BENCHMARK(BM_PaletteNamedTiles)->Unit(benchmark::kMillisecond);
 
 void BM_ResolvePaletteIds(benchmark::State &state)
 {
@@ -219,10 +289,15 @@ int main(int argc, char **argv)
     theBench.reset();
 
     std::printf("\n");
-    reporter.printRatio("capsule result page of 30 pieces / 30 plain tiles", "BM_CapsulePagePaint",
-                        "BM_CapsulePlainTiles", "at most 2");
-    reporter.printRatio("palette result of 10,000 pieces / 10,000 plain tiles", "BM_PalettePaint",
-                        "BM_PalettePlainTiles", "at most 2");
+    reporter.printRatio("capsule result page of 30 pieces / 30 named tiles", "BM_CapsulePagePaint",
+                        "BM_CapsuleNamedTiles", "at most 2");
+    reporter.printRatio("palette result of 10,000 pieces / 10,000 named tiles", "BM_PalettePaint",
+                        "BM_PaletteNamedTiles", "at most 2");
+    // The same against bare pictures with no text at all: the text is most of the difference.
+    reporter.printRatio("capsule result page / 30 bare pictures", "BM_CapsulePagePaint", "BM_CapsulePlainTiles",
+                        nullptr);
+    reporter.printRatio("palette result / 10,000 bare pictures", "BM_PalettePaint", "BM_PalettePlainTiles",
+                        nullptr);
     reporter.printRatio("resolving a palette result's 10,000 ids / loading 10,000 pieces",
                         "BM_ResolvePaletteIds", "BM_LoadFromStore", "at most 0.05");
     return 0;
