@@ -189,7 +189,10 @@ void MessageRow::refreshTail()
             delete m_pill;
         }
     }
-    arrange(width());
+    // A row not given its width yet is laid out when it gets one; laying a
+    // long text out at a made-up width first would be wasted.
+    if (testAttribute(Qt::WA_Resized))
+        arrange(width());
     update();
     Q_EMIT heightChanged();
 }
