@@ -51,7 +51,10 @@ void paintInBands(QWidget &widget, QImage &canvas)
 {
     for (int top = 0; top < widget.height(); top += canvas.height()) {
         canvas.fill(Qt::transparent);
-        widget.render(&canvas, QPoint(), QRegion(0, top, widget.width(), canvas.height()));
+        // Only what the result paints: in the window the page under it is
+        // filled once whatever it shows, and the tiles get no fill either.
+        widget.render(&canvas, QPoint(), QRegion(0, top, widget.width(), canvas.height()),
+                      QWidget::DrawChildren);
     }
 }
 
