@@ -18,7 +18,6 @@
 #include "views/shell/contentview.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -27,34 +26,15 @@
 
 namespace {
 
-// A flat-laid piece of one colour on a light cloth.
-QImage piece(QColor colour)
-{
-    QImage image(600, 600, QImage::Format_RGB32);
-    image.fill(QColor(0xf2, 0xee, 0xe4));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
-    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
-    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
-    return image;
-}
-
 QString stored(const ImageStore &images, QColor colour)
 {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    piece(colour).save(&buffer, "PNG");
-    return images.saveData(data);
+    return images.saveData(shots::pngData(shots::flatLay(colour)));
 }
 
 QString file(const QString &dir, const QString &name, QColor colour)
 {
     const QString path = QDir(dir).filePath(name);
-    piece(colour).save(path, "PNG");
+    shots::flatLay(colour).save(path, "PNG");
     return path;
 }
 

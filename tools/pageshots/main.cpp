@@ -14,11 +14,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -28,27 +26,7 @@ namespace {
 // A flat-laid piece of one colour on a light cloth, as a stored photo.
 QString photo(const ImageStore &images, QColor colour, bool trousers)
 {
-    QImage image(600, 600, QImage::Format_RGB32);
-    image.fill(QColor(0xf2, 0xee, 0xe4));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    if (trousers) {
-        p.drawRoundedRect(QRectF(190, 90, 220, 90), 20, 20);
-        p.drawRoundedRect(QRectF(190, 150, 100, 380), 30, 30);
-        p.drawRoundedRect(QRectF(310, 150, 100, 380), 30, 30);
-    } else {
-        p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
-        p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
-        p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
-    }
-    p.end();
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return images.saveData(data);
+    return images.saveData(shots::pngData(shots::flatLay(colour, trousers)));
 }
 
 void add(StoreContext &store, const QString &name, GarmentCategory category, const QString &colour, int day,

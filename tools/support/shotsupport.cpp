@@ -1,5 +1,6 @@
 #include "shotsupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,20 +25,39 @@ QString outputFolder(int argc, char **argv, const char *program)
     return out;
 }
 
-QString jumperPhoto(const QString &dir)
+QImage flatLay(QColor colour, bool trousers)
 {
     QImage image(600, 600, QImage::Format_RGB32);
     image.fill(QColor(0xf2, 0xee, 0xe4));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x6f, 0x8a, 0x4e));
-    p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
-    p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
-    p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
-    p.end();
+    p.setBrush(colour);
+    if (trousers) {
+        p.drawRoundedRect(QRectF(190, 90, 220, 90), 20, 20);
+        p.drawRoundedRect(QRectF(190, 150, 100, 380), 30, 30);
+        p.drawRoundedRect(QRectF(310, 150, 100, 380), 30, 30);
+    } else {
+        p.drawRoundedRect(QRectF(150, 140, 300, 340), 40, 40);
+        p.drawRoundedRect(QRectF(70, 160, 110, 240), 40, 40);
+        p.drawRoundedRect(QRectF(420, 160, 110, 240), 40, 40);
+    }
+    return image;
+}
+
+QByteArray pngData(const QImage &image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+QString jumperPhoto(const QString &dir)
+{
     const QString path = QDir(dir).filePath(QStringLiteral("jumper.png"));
-    image.save(path);
+    flatLay(QColor(0x6f, 0x8a, 0x4e)).save(path);
     return path;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -13,6 +15,12 @@ namespace shots {
 // The folder named on the command line, made if missing. Empty, after a
 // usage line or a complaint on stderr, when there is none or it can't be made.
 QString outputFolder(int argc, char **argv, const char *program);
+
+// A flat-laid piece of one colour on a light cloth, 600 pixels square: a
+// jumper, or trousers.
+QImage flatLay(QColor colour, bool trousers = false);
+// `image` as PNG bytes, as a stored photo holds them.
+QByteArray pngData(const QImage &image);
 
 // Writes a flat-laid sage jumper on a light cloth into `dir` and returns
 // its path: the photo the form and piece pictures show.
