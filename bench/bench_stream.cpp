@@ -4,6 +4,7 @@
 // costs over reading it off a plain socket. All read from one loopback
 // server; the ratios are printed at the end.
 #include "awaittask.h"
+#include "benchsupport.h"
 #include "base/httptransfer.h"
 #include "modelserverthread.h"
 #include "readers/webfetch.h"
@@ -15,7 +16,6 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -133,20 +133,6 @@ void rawPageRead(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * pageSize);
 }
 
-// Keeps each run's real time so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,19 +157,13 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("web_page_read", webPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw_page_read", rawPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto client = reporter.times.find("client_stream");
-    const auto raw = reporter.times.find("raw_socket_read");
-    if (client != reporter.times.end() && raw != reporter.times.end() && raw->second > 0) {
-        std::printf("stream body: %lld bytes; client stream handling / raw socket read = %.2f\n",
-                    static_cast<long long>(g_bodySize), client->second / raw->second);
-    }
-    const auto page = reporter.times.find("web_page_read");
-    const auto rawPage = reporter.times.find("raw_page_read");
-    if (page != reporter.times.end() && rawPage != reporter.times.end() && rawPage->second > 0)
-        std::printf("4 MiB page: web read / raw socket read = %.2f\n", page->second / rawPage->second);
+    std::printf("\nstream body: %lld bytes\n", static_cast<long long>(g_bodySize));
+    reporter.printRatio("client stream handling / raw socket read", "client_stream", "raw_socket_read",
+                        "at most 1.2");
+    reporter.printRatio("4 MiB page: web read / raw socket read", "web_page_read", "raw_page_read", "at most 1.2");
     return 0;
 }
