@@ -189,7 +189,6 @@ void MessageList::make(qsizetype index)
     entry.height = row->heightForWidth(rowWidth());
     entry.measured = true;
     row->show();
-    orderForTab();
 }
 
 void MessageList::orderForTab()
@@ -274,6 +273,7 @@ void MessageList::relayout()
     }
 
     const int viewHeight = qMax(1, viewport()->height());
+    bool made = false;
     for (int pass = 0; pass < 4; ++pass) {
         recomputeOffsets();
         updateRange();
@@ -289,6 +289,7 @@ void MessageList::relayout()
                 continue;
             const int before = entry.height;
             make(i);
+            made = true;
             if (entry.height != before) {
                 changed = true;
                 if (m_offsets.at(i) < value)
@@ -318,6 +319,8 @@ void MessageList::relayout()
         }
         entry.row->setGeometry(left, top - value, width, entry.height);
     }
+    if (made)
+        orderForTab();
 
     if (m_empty) {
         m_empty->setVisible(m_entries.isEmpty());
