@@ -18,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -100,9 +99,6 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
         connect(stylist, &StylistService::liveThoughtChanged, this, &CreateLensWizard::refreshThought);
         connect(stylist, &StylistService::liveIsReasoningChanged, this, &CreateLensWizard::refreshThought);
     }
-    // Ctrl+W closes the sheet, as everywhere on the desktop.
-    auto *close = new QShortcut(QKeySequence::Close, this);
-    connect(close, &QShortcut::activated, this, &CreateLensWizard::reject);
 
     m_stepMotion.setStartValue(0.0);
     m_stepMotion.setEndValue(1.0);

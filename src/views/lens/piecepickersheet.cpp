@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -121,8 +120,6 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     footer->addWidget(done, 0, Qt::AlignVCenter);
     column->addLayout(footer);
 
-    auto *close = new QShortcut(QKeySequence::Close, this);
-    connect(close, &QShortcut::activated, this, &QDialog::accept);
 
     setTabOrder(m_leaveAll, m_putBack);
     setTabOrder(m_putBack, m_field);

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QApplication>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void megabyteDescriptionIsTakenAndShownCut();
     void describeStepPlaceholderAndFieldsPanel();
     void createTileToRunningLensPage();
+    void ctrlWClosesTheWizard();
 
 private:
     CreateLensWizard *open();
@@ -457,6 +459,21 @@ void TestCreateLensWizard::describeStepPlaceholderAndFieldsPanel()
     QCOMPARE(header->position(), 0);
     QVERIFY(!fields->isVisible());
     QCOMPARE(editor->toPlainText(), QStringLiteral(" \n"));
+}
+
+void TestCreateLensWizard::ctrlWClosesTheWizard()
+{
+    ContentView *content = m_bed->content();
+    content->setSection(AppSection::Lenses);
+    auto *tile = content->findChild<QAbstractButton *>(QStringLiteral("createLensCard"));
+    QVERIFY(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QPointer<CreateLensWizard> wizard = qobject_cast<CreateLensWizard *>(content->host().sheet());
+    QVERIFY(wizard);
+    QVERIFY(QTest::qWaitForWindowExposed(wizard));
+    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : wizard.data(),
+                       QKeySequence(Qt::CTRL | Qt::Key_W));
+    QTRY_VERIFY(wizard.isNull());
 }
 
 void TestCreateLensWizard::createTileToRunningLensPage()
