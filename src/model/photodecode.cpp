@@ -140,8 +140,7 @@ Prepared prepare(QByteArray data)
     const bool jpeg = isJpeg(data);
     if (jpeg && !jpegReachesItsEnd(data))
         return p;
-    const bool scales = jpeg && isSequentialJpeg(data);
-    if (pixels > (scales ? scaledPixelLimit : wholePixelLimit))
+    if (pixels > pixelLimit(data))
         return p;
     p.bytes = std::move(data);
     p.size = size;
@@ -150,6 +149,11 @@ Prepared prepare(QByteArray data)
 }
 
 } // namespace
+
+qint64 pixelLimit(const QByteArray &head)
+{
+    return isJpeg(head) && isSequentialJpeg(head) ? scaledPixelLimit : wholePixelLimit;
+}
 
 QSize bounded(QSize size, int maxSide)
 {

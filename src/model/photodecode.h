@@ -23,6 +23,11 @@ inline constexpr qint64 wholePixelLimit = 24'000'000;
 // Larger sources are refused before anything is read.
 inline constexpr qint64 maxSourceBytes = 128 * 1024 * 1024;
 
+// The pixels a photo may declare, told from the start of its data (the
+// first few hundred kilobytes hold a JPEG's frame header): the scaled limit
+// for a baseline JPEG, the whole limit for anything else.
+qint64 pixelLimit(const QByteArray &head);
+
 // The longer side at most maxSide, proportions kept, never enlarged.
 QSize bounded(QSize size, int maxSide);
 

@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QSaveFile>
+#include <limits>
 
 namespace photointake {
 
@@ -19,16 +20,15 @@ namespace {
 
 ImageCheck check(QIODevice *device)
 {
+    // The photo store's decoder scales a baseline JPEG while it decodes; any
+    // other form is decoded whole first, so it may declare fewer pixels.
+    const qint64 limit = photodecode::pixelLimit(device->peek(256 * 1024));
     QImageReader reader(device);
     if (!reader.canRead())
         return ImageCheck::NotImage;
     const QSize size = reader.size();
     if (!size.isValid())
         return ImageCheck::NotImage;
-    // The photo store's decoder scales a JPEG while it decodes; any other
-    // form is decoded whole first, so it may declare fewer pixels.
-    const qint64 limit =
-        reader.format() == "jpeg" ? photodecode::scaledPixelLimit : photodecode::wholePixelLimit;
     if (qint64(size.width()) * size.height() > limit)
         return ImageCheck::TooLarge;
     return ImageCheck::Image;
@@ -169,13 +169,9 @@ bool pasteHasPhotos(const QMimeData &data)
 
 QString writePastedImage(const QByteArray &encoded)
 {
-    QByteArray copy = encoded;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    // Within the decoder's limits, text chunks dropped; never enlarged.
+    const QImage image = photodecode::decodeData(encoded, std::numeric_limits<int>::max());
+    if (image.isNull())
         return {};
     return writePng(image);
 }

@@ -1,4 +1,5 @@
 #include "model/incomingphotos.h"
+#include "photobombs.h"
 #include "stylist/modelstate.h"
 #include "views/chat/chatpanels.h"
 #include "views/chat/composerrules.h"
@@ -367,6 +368,12 @@ void TestChatRules::hugePictureIsRefusedFromItsHeader()
     const photointake::Outcome outcome = photointake::paste(pasted, 0, true);
     QVERIFY(outcome.tooLarge);
     QVERIFY(outcome.added.isEmpty());
+
+    // A progressive JPEG is decoded whole, so its limit is the lower one:
+    // 6,000 × 5,000 is within a baseline JPEG's but not within its own.
+    QCOMPARE(photointake::checkImageData(photobombs::progressiveJpeg(QSize(6000, 5000))),
+             photointake::ImageCheck::TooLarge);
+    QCOMPARE(photointake::checkImageData(photobombs::ordinaryJpeg(QSize(64, 48))), photointake::ImageCheck::Image);
 }
 
 void TestChatRules::pastedImageBecomesAPngInThePrivateFolder()
