@@ -1,10 +1,12 @@
 // Lens results on realistic closets. Prints, from one run:
 // - painting the whole result page of a capsule of 30 pieces (with three
-//   looks) against painting 30 plain tiles (each piece's picture from the
-//   thumbnail cache at the set's size, nothing else) (goal: at most 2);
+//   looks) against painting 30 plain named tiles (each piece's picture from
+//   the thumbnail cache at the set's size, its name under it) (goal: at
+//   most 2);
 // - painting the whole palette result of a closet of 10,000 pieces, band by
-//   band as it scrolls past, against painting 10,000 plain tiles at the
+//   band as it scrolls past, against painting 10,000 named tiles at the
 //   palette's size in the same bands (goal: at most 2);
+// - both again against the bare pictures with no text, for comparison;
 // - looking up a result's ids in a closet of 10,000 pieces (a palette
 //   result names all of them) against loading the pieces from the store
 //   file (goal: at most 0.05).

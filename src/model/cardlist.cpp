@@ -32,11 +32,6 @@ std::optional<QList<ChatCard>> decodeCardList(const QByteArray &data, QString *e
     return cards;
 }
 
-QList<ChatCard> readCards(const QByteArray &data)
-{
-    return decodeCardList(data).value_or(QList<ChatCard>());
-}
-
 std::optional<QByteArray> encodeCardList(const QList<ChatCard> &cards)
 {
     QJsonArray array;

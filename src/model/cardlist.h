@@ -13,9 +13,6 @@
 // array, or any element that is not a valid card.
 std::optional<QList<ChatCard>> decodeCardList(const QByteArray &data, QString *error = nullptr);
 
-// The decoded list, or the empty list on any failure.
-QList<ChatCard> readCards(const QByteArray &data);
-
 // None when a card cannot be written (a cost that is not a finite number).
 std::optional<QByteArray> encodeCardList(const QList<ChatCard> &cards);
 

@@ -25,7 +25,6 @@ public:
     // The unterminated last line when the stream ends (none when empty).
     QList<QByteArray> finish();
     // Bytes of the line still waiting for its end.
-    qsizetype pendingSize() const { return m_pending.size(); }
     bool lineTooLong() const { return m_tooLong; }
 
 private:

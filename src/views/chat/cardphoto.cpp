@@ -84,7 +84,6 @@ void CardPhoto::paintEvent(QPaintEvent *)
         key.devicePixelRatio = dpr;
         state = thumbnails().lookup(key, &square);
     }
-    m_showsPhoto = state == PhotoThumbnails::State::Ready;
     switch (state) {
     case PhotoThumbnails::State::Unavailable:
         paintFallback(p, r);

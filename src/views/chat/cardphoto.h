@@ -31,8 +31,6 @@ public:
     // Whether a stored photo of that name is there to show (the size the
     // caller picks may depend on it).
     static bool photoExists(const std::optional<QString> &name, const PhotoThumbnails &thumbnails);
-    // Whether the photo itself is painted (false while it loads or without one).
-    bool showsPhoto() const { return m_showsPhoto; }
 
     QSize sizeHint() const override { return m_size; }
 
@@ -50,7 +48,6 @@ private:
     GarmentCategory m_category = GarmentCategory::Tops;
     QStringList m_colors;
     bool m_bordered = false;
-    bool m_showsPhoto = false;
     PhotoThumbnails *m_thumbnails = nullptr;
     QMetaObject::Connection m_readyConnection;
     // The photo cut to the rounded shape, for the size and pixel ratio shown.

@@ -176,7 +176,7 @@ void ChatCardView::refresh()
         return;
     }
     m_card = stored;
-    m_lookups = lookups();
+    m_lookups = now;
     rebuild();
 }
 

@@ -40,7 +40,6 @@ public:
     // The depth of the navigation path a successful run pushed its result from.
     std::optional<qsizetype> resultPushedFrom() const { return m_resultPushedFrom; }
     // Whether a run is under way (its answer has not come yet).
-    bool isInFlight() const { return m_inFlight; }
 
     // The page the runs belong to; the result is pushed only while it lives.
     void setPage(QObject *page) { m_page = page; }

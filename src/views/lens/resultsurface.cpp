@@ -117,12 +117,6 @@ ResultSurface::ResultSurface(LensResult result, QList<GarmentPtr> garments, Tone
     rebuild();
 }
 
-void ResultSurface::setResult(const LensResult &result)
-{
-    m_result = result;
-    rebuild();
-}
-
 void ResultSurface::setGarments(const QList<GarmentPtr> &garments)
 {
     m_garments = garments;

@@ -41,7 +41,6 @@ public:
     Tone tone() const { return m_tone; }
     bool isCompact() const { return m_compact; }
 
-    void setResult(const LensResult &result);
     // The pieces ids are looked up in; the layout is rebuilt from them.
     void setGarments(const QList<GarmentPtr> &garments);
 

@@ -47,7 +47,6 @@ public:
     // Shows the state: the text (when it differs), the panel, Analyze.
     void sync();
     PromptEditor *editor() const { return m_editor; }
-    GlassButton *analyzeButton() const { return m_analyze; }
 
 Q_SIGNALS:
     void analyzeRequested();

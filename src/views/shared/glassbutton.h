@@ -34,7 +34,6 @@ public:
     void setDestructive(bool destructive);
     // The small control size: a smaller label and less padding, for
     // buttons inside cards.
-    bool isSmall() const { return m_small; }
     void setSmall(bool small);
 
     QSize sizeHint() const override;
