@@ -155,7 +155,6 @@ QList<GarmentPtr> ChatEngine::allGarments() const
 
 const PieceHandles &ChatEngine::handles() const
 {
-    m_context.closetLists();
     const quint64 generation = m_context.closetGeneration();
     if (!m_handles || m_handlesGeneration != generation) {
         m_handles.emplace(allGarments());

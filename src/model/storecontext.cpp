@@ -681,7 +681,7 @@ void StoreContext::recordChanged(StoredRecord *record)
     if (it == m_entries.end())
         return;
     if (it->second.kind == Kind::Garment)
-        m_closetLists.reset(); // a date, a status or a colour may have moved it
+        closetChanged(); // a date, a status or a colour may have moved it
     if (it->second.pk == 0)
         return; // a pending insert writes its latest values anyway
     m_pendingUpdates.insert(record);
@@ -691,7 +691,13 @@ template <typename T> void StoreContext::rowsChanged(Live<T> &l)
 {
     l.list.reset();
     if constexpr (std::is_same_v<T, Garment>)
-        m_closetLists.reset();
+        closetChanged();
+}
+
+void StoreContext::closetChanged()
+{
+    m_closetLists.reset();
+    ++m_closetGeneration;
 }
 
 template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
@@ -711,10 +717,8 @@ template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 
 const ClosetLists &StoreContext::closetLists() const
 {
-    if (!m_closetLists) {
+    if (!m_closetLists)
         m_closetLists = ClosetLists::of(garments());
-        ++m_closetGeneration;
-    }
     return *m_closetLists;
 }
 

@@ -78,8 +78,8 @@ public:
     // changed, and kept until the next such change, so every reader shares
     // one pass.
     const ClosetLists &closetLists() const;
-    // Counts the times closetLists() was worked out: a cache built from the
-    // closet is current while this is unchanged (read after closetLists()).
+    // Counts the changes to the pieces: a cache built from the closet is
+    // current while this is unchanged.
     quint64 closetGeneration() const { return m_closetGeneration; }
 
     // The live record with this id, or nullptr.
@@ -136,6 +136,8 @@ private:
     template <typename T> QList<std::shared_ptr<T>> all() const;
     // After a record of this type came or went.
     template <typename T> void rowsChanged(Live<T> &l);
+    // The pieces changed: the closet lists are worked out again when next read.
+    void closetChanged();
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
