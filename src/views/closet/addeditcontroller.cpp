@@ -71,15 +71,7 @@ AddEditController::SaveResult AddEditController::save(const QDateTime &now)
         if (!editing) {
             m_store->remove(piece);
         } else {
-            piece->setName(before->name);
-            piece->setMaterial(before->material);
-            piece->setBrand(before->brand);
-            piece->setCategoryRaw(before->categoryRaw);
-            piece->setColors(before->colors);
-            piece->setSeasons(before->seasons);
-            piece->setTags(before->tags);
-            piece->setCost(before->cost);
-            piece->setNotes(before->notes);
+            piece->restoreRow(*before);
         }
         return {SaveResult::Kind::Failed, nullptr, saveFailedText()};
     }

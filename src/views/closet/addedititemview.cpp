@@ -96,7 +96,7 @@ bool looksLikeImage(const QString &path)
 
 AddEditItemView::AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
                                  StylistService *stylist, OnSaved onSaved, QWidget *parent, ImageStore images)
-    : QDialog(parent), m_mode(std::move(mode)), m_existingBrands(std::move(existingBrands)), m_store(store),
+    : QDialog(parent), m_mode(std::move(mode)), m_existingBrands(std::move(existingBrands)),
       m_stylist(stylist), m_onSaved(std::move(onSaved)), m_images(std::move(images)),
       m_ctl(m_mode, store, m_images), m_form(m_ctl.form())
 {

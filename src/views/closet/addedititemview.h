@@ -114,7 +114,6 @@ private:
 
     AddEditMode m_mode;
     QStringList m_existingBrands;
-    QPointer<StoreContext> m_store;
     QPointer<StylistService> m_stylist;
     OnSaved m_onSaved;
     ImageStore m_images;

@@ -1,5 +1,6 @@
 #include "views/lens/wizardsteps.h"
 
+#include "base/textcount.h"
 #include "views/lens/wizardparts.h"
 #include "views/shared/chip.h"
 #include "views/shared/eyebrow.h"
@@ -477,7 +478,8 @@ QWidget *readingRow(const QString &symbol, const ThemeColor &symbolColour, const
 
 void ReviewStep::sync()
 {
-    QString shown = m_state.prompt.left(shownPromptChars);
+    // Whole characters only: a cut inside a pair would show a broken glyph.
+    QString shown = leadingCharacters(m_state.prompt, shownPromptChars);
     if (shown.size() < m_state.prompt.size())
         shown += QStringLiteral("…");
     m_prompt->setText(QStringLiteral("“") + shown + QStringLiteral("”"));
