@@ -225,9 +225,13 @@ QImage decodeFileSquashed(const QString &path, int side)
     if (side <= 0)
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSourceBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    return decodeTo(file.readAll(), [side](QSize size) {
+    // Read within the limit, whatever size the file reports.
+    const QByteArray data = file.read(maxSourceBytes + 1);
+    if (data.size() > maxSourceBytes)
+        return {};
+    return decodeTo(data, [side](QSize size) {
         return QSize(std::min(size.width(), side), std::min(size.height(), side));
     });
 }

@@ -1,5 +1,6 @@
 #include "views/chat/messagerow.h"
 
+#include "base/countphrase.h"
 #include "chat/chatengine.h"
 #include "views/chat/chatcardview.h"
 #include "views/chat/messagetext.h"
@@ -76,8 +77,7 @@ MessagePhotos::MessagePhotos(const QStringList &names, PhotoThumbnails &thumbnai
         if (path && QFileInfo::exists(*path))
             m_names.append(name);
     }
-    setAccessibleName(m_names.size() == 1 ? QStringLiteral("1 photo")
-                                          : QStringLiteral("%1 photos").arg(m_names.size()));
+    setAccessibleName(countPhrase(m_names.size(), QStringLiteral("photo"), QStringLiteral("photos")));
     connect(&thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
         if (m_names.contains(name))
             update();

@@ -1,5 +1,6 @@
 #include "views/lens/lensesview.h"
 
+#include "base/countphrase.h"
 #include "model/customlens.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
@@ -104,9 +105,8 @@ QGridLayout *twoColumns(QWidget *grid)
 
 QString LensesView::subtitle(qsizetype pieces)
 {
-    return QStringLiteral("Each lens reads your %1 %2 with a different instruction. Pick one to run it.")
-        .arg(pieces)
-        .arg(pieces == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"));
+    return QStringLiteral("Each lens reads your %1 with a different instruction. Pick one to run it.")
+        .arg(countPhrase(pieces, QStringLiteral("piece"), QStringLiteral("pieces")));
 }
 
 LensesView::LensesView(PageHost &host, QWidget *parent)

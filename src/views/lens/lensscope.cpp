@@ -1,5 +1,7 @@
 #include "views/lens/lensscope.h"
 
+#include "base/countphrase.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -10,9 +12,9 @@ unsigned bit(GarmentCategory c)
     return 1u << static_cast<unsigned>(c);
 }
 
-QString noun(qsizetype count)
+QString pieces(qsizetype count)
 {
-    return count == 1 ? QStringLiteral("piece") : QStringLiteral("pieces");
+    return countPhrase(count, QStringLiteral("piece"), QStringLiteral("pieces"));
 }
 
 } // namespace
@@ -143,8 +145,8 @@ QString LensScope::summaryLine() const
 {
     const qsizetype ready = m_ready.size();
     if (isNarrowed())
-        return QStringLiteral("%1 of %2 %3").arg(m_run.size()).arg(ready).arg(noun(ready));
-    return QStringLiteral("All %1 %2").arg(ready).arg(noun(ready));
+        return QStringLiteral("%1 of %2").arg(m_run.size()).arg(pieces(ready));
+    return QStringLiteral("All %1").arg(pieces(ready));
 }
 
 std::optional<QString> LensScope::scopeSummary() const
