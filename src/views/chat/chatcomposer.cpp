@@ -429,21 +429,17 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     m_status->setSingleLine(true);
     controls->addWidget(m_status);
 
-    m_send = new GlassButton(QString(), Theme::accent(), this);
-    m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setSymbol(QStringLiteral("arrow.up"));
-    m_send->setAccessibleName(QStringLiteral("Send"));
-    m_send->setToolTip(QStringLiteral("Send"));
-    connect(m_send, &QAbstractButton::clicked, this, &ChatComposer::send);
-    controls->addWidget(m_send);
-
-    m_stop = new GlassButton(QString(), Theme::inkMark(), this);
-    m_stop->setObjectName(QStringLiteral("stopButton"));
-    m_stop->setSymbol(QStringLiteral("stop.fill"));
-    m_stop->setAccessibleName(QStringLiteral("Stop"));
-    m_stop->setToolTip(QStringLiteral("Stop"));
-    connect(m_stop, &QAbstractButton::clicked, this, [this] { m_engine.stop(); });
-    controls->addWidget(m_stop);
+    // Send and Stop share one button: Stop takes Send's place while a turn
+    // runs, so nothing in the row moves and keyboard focus stays put.
+    m_action = new GlassButton(QString(), Theme::accent(), this);
+    m_action->setObjectName(QStringLiteral("sendButton"));
+    connect(m_action, &QAbstractButton::clicked, this, [this] {
+        if (m_engine.isWorking())
+            m_engine.stop();
+        else
+            send();
+    });
+    controls->addWidget(m_action);
 
     column->addLayout(controls);
 
@@ -507,9 +503,16 @@ void ChatComposer::syncState()
     const std::optional<QString> status = composerrules::statusText(m_stylist.state());
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
-    m_send->setVisible(!working);
-    m_stop->setVisible(working);
-    m_send->setEnabled(composerrules::canSend(draft(), waiting));
+    if (m_actionStops != working || m_action->accessibleName().isEmpty()) {
+        m_actionStops = working;
+        const QString name = working ? QStringLiteral("Stop") : QStringLiteral("Send");
+        m_action->setObjectName(working ? QStringLiteral("stopButton") : QStringLiteral("sendButton"));
+        m_action->setSymbol(working ? QStringLiteral("stop.fill") : QStringLiteral("arrow.up"));
+        m_action->setTint(working ? Theme::inkMark() : Theme::accent());
+        m_action->setAccessibleName(name);
+        m_action->setToolTip(name);
+    }
+    m_action->setEnabled(working || composerrules::canSend(draft(), waiting));
 }
 
 void ChatComposer::paintEvent(QPaintEvent *)

@@ -107,8 +107,8 @@ public:
     GlassButton *attachButton() const { return m_attach; }
     CameraButton *cameraButton() const { return m_camera; }
     InternetSwitch *internetSwitch() const { return m_internet; }
-    GlassButton *sendButton() const { return m_send; }
-    GlassButton *stopButton() const { return m_stop; }
+    // Send, or Stop while a turn runs (named for what it does now).
+    GlassButton *actionButton() const { return m_action; }
     TextBlock *hintLabel() const { return m_hint; }
     TextBlock *statusLabel() const { return m_status; }
     // A photo the camera took: added unless six already wait (then removed).
@@ -136,6 +136,6 @@ private:
     InternetSwitch *m_internet;
     TextBlock *m_hint;
     TextBlock *m_status;
-    GlassButton *m_send;
-    GlassButton *m_stop;
+    GlassButton *m_action;
+    bool m_actionStops = false;
 };

@@ -47,7 +47,10 @@ MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &th
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(40);
+    // The list fills its viewport itself (paintEvent), so the page under it
+    // is not painted first.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_scroll.setStartValue(0.0);
     m_scroll.setEndValue(1.0);

@@ -135,9 +135,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         p.setOpacity(0.5);
     Theme::paintSoftShadow(p, r, radius);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawPath(Theme::roundedRect(r, radius));
+    Theme::fillRounded(p, r, radius, fill);
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);

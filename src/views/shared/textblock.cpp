@@ -14,6 +14,8 @@ TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &c
 
 void TextBlock::setText(const QString &text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     relayOut();
     setAccessibleName(text);

@@ -424,6 +424,12 @@ void Theme::strokeInside(QPainter &painter, const QRectF &rect, qreal radius, co
               [&](QPainter &p, const QRectF &r) { strokeInsideNow(p, r, radius, color, width); });
 }
 
+void Theme::fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
+{
+    paintKept(painter, rect, QLatin1StringView("fill"), {radius}, {color},
+              [&](QPainter &p, const QRectF &r) { fillShape(p, r, radius, color); });
+}
+
 void Theme::paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius)
 {
     const QColor ink = shadowInk();

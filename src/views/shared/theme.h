@@ -185,6 +185,8 @@ public:
     // --- shapes and surfaces ---
     // The rounded rectangle every card, tile and chip uses.
     static QPainterPath roundedRect(const QRectF &rect, qreal radius);
+    // The rounded rectangle filled with one colour.
+    static void fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color);
     // A 1-point border inside the rounded rectangle's edge.
     static void strokeInside(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color,
                              qreal width = hairlineWidth);

@@ -66,6 +66,9 @@ void BackButton::paintEvent(QPaintEvent *)
 PageFrame::PageFrame(ShellPage *page, bool pushed, QWidget *parent) : QWidget(parent), m_page(page)
 {
     setObjectName(QStringLiteral("pageFrame"));
+    // The frame fills all of itself with the page colour: nothing under it
+    // needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

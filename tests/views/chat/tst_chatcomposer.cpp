@@ -101,7 +101,7 @@ void TestChatComposer::returnSendsTheDraftAndEmptiesTheField()
     ComposerField *field = composer()->field();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("A linen shirt"));
-    QVERIFY(composer()->sendButton()->isEnabled());
+    QVERIFY(composer()->actionButton()->isEnabled());
     QTest::keyClick(field, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
     QVERIFY(field->toPlainText().isEmpty());
     // The engine took it: the user's message and the reply are stored.
@@ -133,7 +133,8 @@ void TestChatComposer::shiftReturnBreaksTheLine()
 void TestChatComposer::sendFollowsTheDraftAndThePhotos()
 {
     open();
-    GlassButton *send = composer()->sendButton();
+    GlassButton *send = composer()->actionButton();
+    QCOMPARE(send->accessibleName(), QStringLiteral("Send"));
     QVERIFY(!send->isEnabled());
     composer()->setDraft(QStringLiteral("  \t "));
     QVERIFY(!send->isEnabled());
@@ -156,9 +157,15 @@ void TestChatComposer::whileWorkingStopShowsAndTheDraftStays()
 {
     open();
     const bool internetBefore = m_bed->settings().internetAccess();
+    GlassButton *action = composer()->actionButton();
+    const QRect slot = action->geometry();
     engine().setIsWorking(true);
-    QVERIFY(composer()->stopButton()->isVisible());
-    QVERIFY(!composer()->sendButton()->isVisible());
+    // Stop takes Send's place: the same button, renamed, enabled with an empty draft.
+    QCOMPARE(action->accessibleName(), QStringLiteral("Stop"));
+    QCOMPARE(action->toolTip(), QStringLiteral("Stop"));
+    QCOMPARE(action->objectName(), QStringLiteral("stopButton"));
+    QVERIFY(action->isVisible() && action->isEnabled());
+    QCOMPARE(action->geometry(), slot);
     QCOMPARE(composer()->field()->placeholderText(),
              QStringLiteral("Type your next message. Send it when this reply is done."));
 
@@ -183,9 +190,10 @@ void TestChatComposer::whileWorkingStopShowsAndTheDraftStays()
     QCOMPARE(capsule->isOn(), !internetBefore);
 
     // Stop ends the turn; Send returns with the draft still there.
-    QTest::mouseClick(composer()->stopButton(), Qt::LeftButton);
+    QTest::mouseClick(action, Qt::LeftButton);
     QVERIFY(!engine().isWorking());
-    QVERIFY(composer()->sendButton()->isVisible());
+    QCOMPARE(action->accessibleName(), QStringLiteral("Send"));
+    QVERIFY(action->isEnabled());
     QCOMPARE(field->toPlainText(), QStringLiteral("next one"));
 }
 
