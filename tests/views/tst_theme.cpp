@@ -45,6 +45,7 @@ private Q_SLOTS:
     void raisedSurfaceFillsInsideAHairlineBorder();
     void keptShapesLookAsPaintedInPlace_data();
     void keptShapesLookAsPaintedInPlace();
+    void keptSymbolsAreKeptPerName();
     void overshootingOpacityStaysAnAlpha_data();
     void overshootingOpacityStaysAnAlpha();
 };
@@ -332,7 +333,7 @@ void TestTheme::keptShapesLookAsPaintedInPlace_data()
     QTest::addColumn<QPointF>("at");
     QTest::addColumn<bool>("dark");
     for (const char *shape :
-         {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass"}) {
+         {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass", "fill", "symbol"}) {
         QTest::addRow("%s, whole pixels", shape) << QString::fromLatin1(shape) << QPointF(6, 5) << false;
         QTest::addRow("%s, half a pixel in", shape)
             << QString::fromLatin1(shape) << QPointF(6.5, 5.5) << false;
@@ -366,6 +367,10 @@ void TestTheme::keptShapesLookAsPaintedInPlace()
             Theme::paintFocusRing(p, rect, 8);
         else if (shape == QLatin1String("glass"))
             Theme::paintGlass(p, rect, 15);
+        else if (shape == QLatin1String("fill"))
+            Theme::fillRounded(p, rect, 8, Theme::accent());
+        else if (shape == QLatin1String("symbol"))
+            Icons::paint(p, QStringLiteral("network"), rect, 15, Theme::accent());
         else if (shape == QLatin1String("tinted glass"))
             Theme::paintGlass(p, rect, 15, Theme::ink().at(0.3));
         else
@@ -400,6 +405,21 @@ void TestTheme::keptShapesLookAsPaintedInPlace()
     const QImage otherInPlace = render(false);
     QVERIFY(!nearlyEqual(otherInPlace, inPlace));
     QVERIFY(nearlyEqual(render(true), otherInPlace));
+}
+
+void TestTheme::keptSymbolsAreKeptPerName()
+{
+    // Same square, same colour: each symbol still gets its own kept picture.
+    const auto render = [](const QString &name) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        Icons::paint(p, name, QRectF(8, 8, 24, 24), 15, Qt::black);
+        return image;
+    };
+    const QImage on = render(QStringLiteral("network"));
+    QVERIFY(render(QStringLiteral("network.slash")) != on);
+    QCOMPARE(render(QStringLiteral("network")), on);
 }
 
 void TestTheme::overshootingOpacityStaysAnAlpha_data()

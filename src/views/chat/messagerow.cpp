@@ -168,8 +168,8 @@ void MessageRow::refreshTail()
             m_text->setObjectName(QStringLiteral("messageText"));
             m_text->setFont(Theme::font(m_assistant ? assistantPoints : userPoints, QFont::Normal,
                                         Theme::Design::Rounded));
-            m_text->show();
             applyTheme();
+            m_text->show();
         }
         if (m_text->text() != text) {
             m_text->setText(text);

@@ -44,10 +44,6 @@ WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent
 {
     setObjectName(QStringLiteral("workingPill"));
     setAccessibleName(QStringLiteral("Working"));
-    m_panel = new ThoughtPanel(this);
-    m_panel->setObjectName(QStringLiteral("workingThought"));
-    m_heading = new Eyebrow(QString(), Theme::peachDeep(), m_panel);
-    m_lines = new ThoughtLines(QString(), thoughtRows, thoughtPoints, thoughtChars, m_panel);
     m_turn.setStartValue(0.0);
     m_turn.setEndValue(360.0);
     m_turn.setDuration(turnMs);
@@ -69,11 +65,25 @@ QString WorkingPill::headingFor(bool reasoning)
 void WorkingPill::setThought(const QString &thought, bool reasoning)
 {
     const bool hadPanel = hasPanel();
+    const QString labelBefore = label();
     m_thought = thought;
     m_reasoning = reasoning;
-    m_heading->setEyebrowText(headingFor(reasoning));
-    m_lines->setText(thought);
-    m_panel->setVisible(hasPanel());
+    if (hasPanel() && !m_panel) {
+        // Made when the first thought comes: most turns show the pill alone
+        // until the answer itself arrives.
+        m_panel = new ThoughtPanel(this);
+        m_panel->setObjectName(QStringLiteral("workingThought"));
+        m_heading = new Eyebrow(QString(), Theme::peachDeep(), m_panel);
+        m_lines = new ThoughtLines(QString(), thoughtRows, thoughtPoints, thoughtChars, m_panel);
+        m_panel->show();
+    }
+    if (m_panel) {
+        m_heading->setEyebrowText(headingFor(reasoning));
+        m_lines->setText(thought);
+        m_panel->setVisible(hasPanel());
+    }
+    if (label() != labelBefore || m_pillRect.isEmpty())
+        m_pillRect = measurePill();
     setAccessibleDescription(label());
     if (hadPanel != hasPanel())
         updateGeometry();
@@ -97,6 +107,11 @@ bool WorkingPill::hasPanel() const
 }
 
 QRectF WorkingPill::pillRect() const
+{
+    return m_pillRect;
+}
+
+QRectF WorkingPill::measurePill() const
 {
     const QFontMetricsF fm(Theme::font(labelPoints, QFont::DemiBold));
     const qreal height = qMax(fm.height(), markSide) + 2 * pillPadUpDown;

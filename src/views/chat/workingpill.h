@@ -39,13 +39,15 @@ protected:
 
 private:
     QRectF pillRect() const;
+    QRectF measurePill() const;
     QRect panelRect(int width) const;
     void place();
 
     QString m_thought;
     bool m_reasoning = false;
     QVariantAnimation m_turn;
-    QWidget *m_panel;
-    Eyebrow *m_heading;
-    ThoughtLines *m_lines;
+    QRectF m_pillRect;
+    QWidget *m_panel = nullptr;
+    Eyebrow *m_heading = nullptr;
+    ThoughtLines *m_lines = nullptr;
 };

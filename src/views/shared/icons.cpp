@@ -218,13 +218,29 @@ void Icons::paint(QPainter &painter, const QString &name, const QRectF &rect, qr
                   const QColor &color)
 {
     const qreal side = points * Theme::iconScale;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(rect.center());
-    painter.scale(side / 24, side / 24);
-    painter.translate(-12, -12);
-    painter.fillPath(path(name), color);
-    painter.restore();
+    const QPainterPath shape = path(name);
+    const auto fill = [&](QPainter &p, const QPointF &centre) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(centre);
+        p.scale(side / 24, side / 24);
+        p.translate(-12, -12);
+        p.fillPath(shape, color);
+        p.restore();
+    };
+    // A symbol is a detailed path; kept as painted, it is blended rather
+    // than filled again on every paint. One that reaches further out of its
+    // square than the kept margin is filled in place.
+    const QRectF square(rect.center() - QPointF(side, side) / 2, QSizeF(side, side));
+    const QRectF ink = shape.boundingRect();
+    constexpr qreal slack = 1.5;
+    if (side > 0 && ink.left() * side / 24 >= -slack && ink.top() * side / 24 >= -slack &&
+        (ink.right() - 24) * side / 24 <= slack && (ink.bottom() - 24) * side / 24 <= slack) {
+        Theme::paintKeptShape(painter, square, QStringLiteral("icon:") + name, color,
+                              [&](QPainter &p, const QRectF &at) { fill(p, at.center()); });
+        return;
+    }
+    fill(painter, rect.center());
 }
 
 QIcon Icons::icon(const QString &name, qreal points, const QColor &color, qreal devicePixelRatio)

@@ -304,8 +304,8 @@ bool g_keepShapes = true;
 // QPixmapCache and blended from there in one pass. The key holds every
 // input of the shape and its position within a device pixel, so a kept
 // shape looks as painted in place.
-template <typename Paint>
-void paintKept(QPainter &painter, const QRectF &rect, QLatin1StringView kind,
+template <typename Kind, typename Paint>
+void paintKept(QPainter &painter, const QRectF &rect, const Kind &kind,
                std::initializer_list<qreal> numbers, std::initializer_list<QColor> colours, Paint paint)
 {
     // Room around the rectangle for what is drawn outside it (the shadow).
@@ -422,6 +422,12 @@ void Theme::strokeInside(QPainter &painter, const QRectF &rect, qreal radius, co
 {
     paintKept(painter, rect, QLatin1StringView("stroke"), {radius, width}, {color},
               [&](QPainter &p, const QRectF &r) { strokeInsideNow(p, r, radius, color, width); });
+}
+
+void Theme::paintKeptShape(QPainter &painter, const QRectF &rect, const QString &kind, const QColor &color,
+                           const std::function<void(QPainter &, const QRectF &)> &paint)
+{
+    paintKept(painter, rect, kind, {}, {color}, paint);
 }
 
 void Theme::fillRounded(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)

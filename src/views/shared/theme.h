@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <functional>
+
 class QPainter;
 
 // One named colour with a light and a dark value. It resolves by the
@@ -202,6 +204,12 @@ public:
     // valid tint is laid over it; hover (0 to 1) makes it more opaque.
     static void paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint = {},
                            qreal hover = 0);
+    // Any shape in one colour kept as the shapes above are: `kind` names
+    // everything but the rectangle's size and the colour that decides how
+    // `paint` draws into the rectangle it is given (which can be moved
+    // within a pixel). Up to two pixels around the rectangle are kept.
+    static void paintKeptShape(QPainter &painter, const QRectF &rect, const QString &kind, const QColor &color,
+                               const std::function<void(QPainter &, const QRectF &)> &paint);
     // Draws a pixmap painted on the painter's own pixel grid. At one device
     // pixel per point it is copied pixel for pixel without the smoothing
     // hint, which makes Qt blend it in one pass rather than span by span
