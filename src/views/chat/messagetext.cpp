@@ -129,8 +129,7 @@ template <typename Add>
 bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
 {
     const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
-    if (m_spaceAdvance < 0)
-        m_spaceAdvance = float(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    const float space = spaceAdvance();
     const int length = int(text.size());
     const char16_t *chars = text.utf16();
     for (int i = 0; i < length;) {
@@ -145,7 +144,7 @@ bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
         while (end < length && chars[end] == u' ')
             ++end;
         add(Segment{paragraph.start + i, end - i, measure(text.mid(i, wordEnd - i), hash),
-                    float(end - wordEnd) * m_spaceAdvance});
+                    float(end - wordEnd) * space});
         i = end;
     }
     return true;
@@ -173,30 +172,56 @@ float MessageText::measure(QStringView piece) const
     return measure(piece, wordHash(piece));
 }
 
+MessageText::WordTable &MessageText::words() const
+{
+    if (!m_words) {
+        static QHash<QString, std::shared_ptr<WordTable>> tables;
+        std::shared_ptr<WordTable> &table = tables[font().key()];
+        if (!table)
+            table = std::make_shared<WordTable>();
+        m_words = table;
+    }
+    return *m_words;
+}
+
+float MessageText::spaceAdvance() const
+{
+    WordTable &table = words();
+    if (table.spaceAdvance < 0)
+        table.spaceAdvance = float(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+    return table.spaceAdvance;
+}
+
 float MessageText::measure(QStringView piece, quint32 hash) const
 {
     if (piece.isEmpty())
         return 0;
-    if (m_wordSlots.empty())
-        m_wordSlots.resize(1024);
+    WordTable &table = words();
+    // A table that has grown past any one conversation's words starts over.
+    constexpr size_t mostWords = size_t(1) << 18;
+    if (table.slots.empty() || table.count >= mostWords) {
+        table.slots.assign(1024, {});
+        table.chars.clear();
+        table.count = 0;
+    }
     const quint32 length = quint32(piece.size());
     const char16_t *chars = piece.utf16();
-    size_t mask = m_wordSlots.size() - 1;
+    size_t mask = table.slots.size() - 1;
     size_t at = hash & mask;
-    for (; m_wordSlots[at].length; at = (at + 1) & mask) {
-        const WordSlot &slot = m_wordSlots[at];
+    for (; table.slots[at].length; at = (at + 1) & mask) {
+        const WordSlot &slot = table.slots[at];
         if (slot.hash == hash && slot.length == length &&
-            std::equal(chars, chars + length, m_wordChars.data() + slot.offset))
+            std::equal(chars, chars + length, table.chars.data() + slot.offset))
             return slot.advance;
     }
     const float advance = float(QFontMetricsF(font()).horizontalAdvance(piece.toString()));
-    m_wordSlots[at] = {hash, length, quint32(m_wordChars.size()), advance};
-    m_wordChars.insert(m_wordChars.end(), chars, chars + length);
+    table.slots[at] = {hash, length, quint32(table.chars.size()), advance};
+    table.chars.insert(table.chars.end(), chars, chars + length);
     // Kept at most half full, so a search ends soon.
-    if (++m_wordCount * 2 > m_wordSlots.size()) {
-        std::vector<WordSlot> slots(m_wordSlots.size() * 2);
+    if (++table.count * 2 > table.slots.size()) {
+        std::vector<WordSlot> slots(table.slots.size() * 2);
         mask = slots.size() - 1;
-        for (const WordSlot &slot : m_wordSlots) {
+        for (const WordSlot &slot : table.slots) {
             if (!slot.length)
                 continue;
             size_t to = slot.hash & mask;
@@ -204,7 +229,7 @@ float MessageText::measure(QStringView piece, quint32 hash) const
                 to = (to + 1) & mask;
             slots[to] = slot;
         }
-        m_wordSlots = std::move(slots);
+        table.slots = std::move(slots);
     }
     return advance;
 }
@@ -305,10 +330,7 @@ void MessageText::ensureWrapped(int width) const
 
 void MessageText::resetMeasures()
 {
-    m_wordSlots.clear();
-    m_wordChars.clear();
-    m_wordCount = 0;
-    m_spaceAdvance = -1;
+    m_words.reset();
     m_lineHeight = -1;
     m_lineLayouts.clear();
     m_paragraphs.clear();
@@ -604,7 +626,8 @@ void MessageText::paintEvent(QPaintEvent *event)
             const int end = paragraph.start + paragraph.length;
             if (j + 1 == paragraph.lines.size() && selectionStart <= end && selectionEnd > end) {
                 const qreal after = layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
-                p.fillRect(QRectF(paragraph.rightToLeft ? x - m_spaceAdvance : x + after, y, m_spaceAdvance, line),
+                const qreal space = spaceAdvance();
+                p.fillRect(QRectF(paragraph.rightToLeft ? x - space : x + after, y, space, line),
                            selected.background());
             }
         }

@@ -131,17 +131,25 @@ private:
 
     // Every distinct word measured so far, found by its hash in an
     // open-addressed table (the scan that cuts the words hashes them too).
+    // One table serves every message text in the same font: the same words
+    // come back in message after message.
     struct WordSlot
     {
         quint32 hash = 0;
         quint32 length = 0; // 0 for a free slot
-        quint32 offset = 0; // into m_wordChars
+        quint32 offset = 0; // into `chars`
         float advance = 0;
     };
-    mutable std::vector<char16_t> m_wordChars;
-    mutable size_t m_wordCount = 0;
-    mutable std::vector<WordSlot> m_wordSlots;
-    mutable float m_spaceAdvance = -1;
+    struct WordTable
+    {
+        std::vector<char16_t> chars;
+        size_t count = 0;
+        std::vector<WordSlot> slots;
+        float spaceAdvance = -1;
+    };
+    WordTable &words() const;
+    float spaceAdvance() const;
+    mutable std::shared_ptr<WordTable> m_words;
     // Shaped lines by where they start and how long they are.
     mutable QHash<quint64, std::shared_ptr<QTextLayout>> m_lineLayouts;
 

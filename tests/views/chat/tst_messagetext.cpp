@@ -153,6 +153,12 @@ void TestMessageText::aLargerFontWrapsAgain()
     view->setFont(Theme::font(24, QFont::Normal, Theme::Design::Rounded));
     QVERIFY(view->lineCount() > before);
     QVERIFY(view->heightForWidth(300) > heightBefore);
+    // Texts share measured words by font: each font keeps its own.
+    QCOMPARE(make(sentence.repeated(6), 300)->lineCount(), before);
+    MessageText large;
+    large.setFont(view->font());
+    large.setText(sentence.repeated(6));
+    QCOMPARE(large.heightForWidth(300), view->heightForWidth(300));
 }
 
 void TestMessageText::naturalWidthIsTheLongestLine()
