@@ -82,8 +82,12 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
         m_lines->setText(thought);
         m_panel->setVisible(hasPanel());
     }
-    if (label() != labelBefore || m_pillRect.isEmpty())
+    if (label() != labelBefore || m_pillRect.isEmpty()) {
         m_pillRect = measurePill();
+        m_labelText = QStaticText(label());
+        m_labelText.setTextFormat(Qt::PlainText);
+        m_labelText.prepare(QTransform(), Theme::font(labelPoints, QFont::DemiBold));
+    }
     setAccessibleDescription(label());
     if (hadPanel != hasPanel())
         updateGeometry();
@@ -188,7 +192,6 @@ void WorkingPill::paintEvent(QPaintEvent *)
 
     p.setFont(Theme::font(labelPoints, QFont::DemiBold));
     p.setPen(Theme::textSecondary().color());
-    const QRectF text(mark.right() + pillGap, pill.top(), pill.right() - mark.right() - pillGap,
-                      pill.height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label());
+    p.drawStaticText(QPointF(mark.right() + pillGap, pill.top() + (pill.height() - m_labelText.size().height()) / 2),
+                     m_labelText);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStaticText>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -47,6 +48,7 @@ private:
     bool m_reasoning = false;
     QVariantAnimation m_turn;
     QRectF m_pillRect;
+    QStaticText m_labelText;
     QWidget *m_panel = nullptr;
     Eyebrow *m_heading = nullptr;
     ThoughtLines *m_lines = nullptr;

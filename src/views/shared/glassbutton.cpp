@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
 constexpr qreal labelPoints = 13;
@@ -143,8 +144,17 @@ void GlassButton::paintEvent(QPaintEvent *)
     const QFont font = Theme::font(points, QFont::DemiBold);
     p.setPen(label);
     p.setFont(font);
+    // The label is laid out once and drawn from there on every paint.
+    if (m_labelText.text() != m_label || m_labelFont != font) {
+        m_labelText = QStaticText(m_label);
+        m_labelText.setTextFormat(Qt::PlainText);
+        m_labelText.prepare(QTransform(), font);
+        m_labelFont = font;
+    }
+    const QSizeF labelSize = m_labelText.size();
+    const qreal labelTop = r.top() + (r.height() - labelSize.height()) / 2;
     if (m_symbol.isEmpty()) {
-        p.drawText(r, Qt::AlignCenter, m_label);
+        p.drawStaticText(QPointF(r.left() + (r.width() - labelSize.width()) / 2, labelTop), m_labelText);
         return;
     }
     // Symbol and label centred together.
@@ -156,11 +166,9 @@ void GlassButton::paintEvent(QPaintEvent *)
             points, label);
         return;
     }
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
-    const qreal left = r.center().x() - (symbolSide + symbolGap + textWidth) / 2;
+    const qreal left = r.center().x() - (symbolSide + symbolGap + labelSize.width()) / 2;
     Icons::paint(p, m_symbol, QRectF(left, r.center().y() - symbolSide / 2, symbolSide, symbolSide), points,
                  label);
     p.setPen(label);
-    p.drawText(QRectF(left + symbolSide + symbolGap, r.top(), textWidth + 1, r.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    p.drawStaticText(QPointF(left + symbolSide + symbolGap, labelTop), m_labelText);
 }

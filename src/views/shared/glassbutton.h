@@ -3,6 +3,8 @@
 #include "views/shared/theme.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QStaticText>
 #include <optional>
 
 // The glass button of the shell's pages: a capsule of translucent surface
@@ -52,4 +54,6 @@ private:
     QString m_symbol;
     bool m_destructive = false;
     bool m_small = false;
+    QStaticText m_labelText;
+    QFont m_labelFont;
 };
