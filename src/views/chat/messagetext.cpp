@@ -46,6 +46,16 @@ quint32 wordHash(QStringView word)
     return hash;
 }
 
+// Whether two runs of `length` UTF-16 units are the same. Words are short:
+// a loop in place costs less than a call to memcmp.
+bool sameUnits(const char16_t *a, const char16_t *b, quint32 length)
+{
+    for (quint32 i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The length of `piece` without its trailing white space.
 int trimmedLength(QStringView piece)
 {
@@ -210,8 +220,7 @@ float MessageText::measure(QStringView piece, quint32 hash) const
     size_t at = hash & mask;
     for (; table.slots[at].length; at = (at + 1) & mask) {
         const WordSlot &slot = table.slots[at];
-        if (slot.hash == hash && slot.length == length &&
-            std::equal(chars, chars + length, table.chars.data() + slot.offset))
+        if (slot.hash == hash && slot.length == length && sameUnits(chars, table.chars.data() + slot.offset, length))
             return slot.advance;
     }
     const float advance = float(QFontMetricsF(font()).horizontalAdvance(piece.toString()));
