@@ -495,8 +495,12 @@ void ChatComposer::syncState()
     m_field->setPlaceholderText(composerrules::placeholder(working, photos));
     m_attach->setEnabled(photos);
     const QString attachHelp = composerrules::attachHelp(photos);
-    m_attach->setToolTip(attachHelp);
-    m_attach->setAccessibleName(attachHelp);
+    // Qt tells the tooltip and accessibility layers of every assignment,
+    // even of the same text; this runs at every turn's start and end.
+    if (m_attach->toolTip() != attachHelp) {
+        m_attach->setToolTip(attachHelp);
+        m_attach->setAccessibleName(attachHelp);
+    }
     m_camera->setEnabled(photos && waiting < photointake::limit);
     m_internet->setEnabled(!working);
     m_hint->setText(composerrules::hint(photos));
