@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -47,13 +48,27 @@ quint32 wordHash(QStringView word)
 }
 
 // Whether two runs of `length` UTF-16 units are the same. Words are short:
-// a loop in place costs less than a call to memcmp.
+// four units at a time in place cost less than a call to memcmp or a loop
+// over every unit.
+template <typename T> T unitsAt(const char16_t *at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
 bool sameUnits(const char16_t *a, const char16_t *b, quint32 length)
 {
-    for (quint32 i = 0; i < length; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
+    if (length >= 4) {
+        for (quint32 i = 0; i + 4 <= length; i += 4)
+            if (unitsAt<quint64>(a + i) != unitsAt<quint64>(b + i))
+                return false;
+        return unitsAt<quint64>(a + length - 4) == unitsAt<quint64>(b + length - 4);
+    }
+    if (length >= 2)
+        return unitsAt<quint32>(a) == unitsAt<quint32>(b) &&
+               unitsAt<quint32>(a + length - 2) == unitsAt<quint32>(b + length - 2);
+    return length == 0 || a[0] == b[0];
 }
 
 // The length of `piece` without its trailing white space.
