@@ -166,8 +166,11 @@ void streamAnswer(benchmark::State &state, bool withPage)
         state.PauseTiming();
         if (engine->messages().size() != 2 || engine->messages().last()->text().size() < 190'000)
             state.SkipWithError("the answer is not whole");
+        // Closing the store (SQLite folds its log back into the file) is
+        // no part of the answer either.
         content.reset();
         alone.reset();
+        store.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
