@@ -75,9 +75,9 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
         m_panel->setObjectName(QStringLiteral("workingThought"));
         m_heading = new Eyebrow(QString(), Theme::peachDeep(), m_panel);
         m_lines = new ThoughtLines(QString(), thoughtRows, thoughtPoints, thoughtChars, m_panel);
-        m_panel->show();
     }
     if (m_panel) {
+        // The lines take the text before they show: showing starts their reading pace.
         m_heading->setEyebrowText(headingFor(reasoning));
         m_lines->setText(thought);
         m_panel->setVisible(hasPanel());

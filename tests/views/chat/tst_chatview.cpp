@@ -8,6 +8,7 @@
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"
 #include "views/chat/workingpill.h"
+#include "views/shared/thoughtlines.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -337,9 +338,13 @@ void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
     QCOMPARE(list->rowAt(1)->cards().size(), 1);
 
     engine().setLiveIsReasoning(true);
-    engine().setLiveThought(QStringLiteral("Weighing the sage one"));
+    engine().setLiveThought(QStringLiteral("Weighing the sage one\nagainst the olive"));
     QCOMPARE(pill->label(), QStringLiteral("Thinking…"));
     QCOMPARE(pill->panelHeading(), QStringLiteral("Thinking"));
+    // The panel's lines show the thought's first line from the moment it comes.
+    auto *lines = pill->findChild<ThoughtLines *>();
+    QVERIFY(lines && lines->isVisible());
+    QCOMPARE(lines->shownLines(), QStringList{QStringLiteral("Weighing the sage one")});
     const int reasoningHeight = list->rowAt(3)->height();
     QVERIFY(reasoningHeight > pill->heightForWidth(400) - 1);
 
