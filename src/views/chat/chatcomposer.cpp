@@ -48,13 +48,11 @@ constexpr qreal addLine = 1.5;
 class PendingTile : public QWidget
 {
 public:
-    PendingTile(const QString &path, int index, QWidget *parent) : QWidget(parent), m_path(path)
+    PendingTile(const QString &path, QWidget *parent) : QWidget(parent), m_path(path)
     {
         setObjectName(QStringLiteral("pendingPhoto"));
         setFixedSize(PendingStrip::side + removeShift, PendingStrip::side + removeShift);
         m_remove = new RemoveButton(this);
-        m_remove->setObjectName(QStringLiteral("pendingRemove%1").arg(index + 1));
-        m_remove->setAccessibleName(QStringLiteral("Remove photo %1").arg(index + 1));
         m_remove->setToolTip(QStringLiteral("Remove"));
         m_remove->setGeometry(PendingStrip::side + removeShift - removeSide, 0, removeSide, removeSide);
 
@@ -80,6 +78,13 @@ public:
     }
 
     QAbstractButton *removeButton() const { return m_remove; }
+    QString path() const { return m_path; }
+    // Its place in the strip, counted from 0, as the remove button says it.
+    void setIndex(int index)
+    {
+        m_remove->setObjectName(QStringLiteral("pendingRemove%1").arg(index + 1));
+        m_remove->setAccessibleName(QStringLiteral("Remove photo %1").arg(index + 1));
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -340,25 +345,43 @@ QList<QAbstractButton *> PendingStrip::removeButtons() const
 void PendingStrip::rebuild()
 {
     const QStringList paths = m_engine.pendingImages();
-    for (QWidget *tile : std::as_const(m_tiles))
-        delete tile;
+    // A photo still waiting keeps its tile, and with it the thumbnail
+    // already decoded: adding or removing one redraws no other.
+    QList<PendingTile *> before;
+    for (QWidget *tile : std::as_const(m_tiles)) {
+        m_row->removeWidget(tile);
+        before.append(static_cast<PendingTile *>(tile));
+    }
     m_tiles.clear();
     delete m_add;
     m_add = nullptr;
 
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        auto *tile = new PendingTile(paths.at(i), int(i), this);
-        connect(tile->removeButton(), &QAbstractButton::clicked, this, [this, i] {
-            QStringList now = m_engine.pendingImages();
-            if (i >= now.size())
-                return;
-            const QString removed = now.takeAt(i);
-            m_engine.setPendingImages(now);
-            photointake::discard(removed);
+        const auto kept = std::find_if(before.begin(), before.end(), [&](PendingTile *tile) {
+            return tile->path() == paths.at(i);
         });
+        PendingTile *tile = nullptr;
+        if (kept != before.end()) {
+            tile = *kept;
+            before.erase(kept);
+        } else {
+            tile = new PendingTile(paths.at(i), this);
+            connect(tile->removeButton(), &QAbstractButton::clicked, this, [this, tile] {
+                const qsizetype at = m_tiles.indexOf(tile);
+                QStringList now = m_engine.pendingImages();
+                if (at < 0 || at >= now.size())
+                    return;
+                const QString removed = now.takeAt(at);
+                m_engine.setPendingImages(now);
+                photointake::discard(removed);
+            });
+        }
+        tile->setIndex(int(i));
         m_row->insertWidget(int(i), tile);
+        tile->show();
         m_tiles.append(tile);
     }
+    qDeleteAll(before);
     if (paths.size() < photointake::limit) {
         auto *add = new AddTile(this);
         connect(add, &QAbstractButton::clicked, this, &PendingStrip::addRequested);

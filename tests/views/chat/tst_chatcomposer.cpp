@@ -233,10 +233,22 @@ void TestChatComposer::waitingPhotosStripAndLimit()
     engine().setPendingImages(three);
     QVERIFY(strip->isVisible());
     QCOMPARE(strip->removeButtons().size(), 3);
+    QWidget *firstTile = strip->removeButtons().at(0)->parentWidget();
+    QWidget *lastTile = strip->removeButtons().at(2)->parentWidget();
     QTest::mouseClick(strip->removeButtons().at(1), Qt::LeftButton);
     QCOMPARE(engine().pendingImages(), (QStringList{three.at(0), three.at(2)}));
     // The user's own files stay where they are.
     QVERIFY(QFile::exists(three.at(1)));
+    // The photos still waiting keep their tiles (nothing is decoded again);
+    // the remove buttons are named for their new places.
+    QCOMPARE(strip->removeButtons().at(0)->parentWidget(), firstTile);
+    QCOMPARE(strip->removeButtons().at(1)->parentWidget(), lastTile);
+    QCOMPARE(strip->removeButtons().at(1)->accessibleName(), QStringLiteral("Remove photo 2"));
+    QTest::mouseClick(strip->removeButtons().at(1), Qt::LeftButton);
+    QCOMPARE(engine().pendingImages(), QStringList{three.at(0)});
+    engine().setPendingImages(three);
+    QCOMPARE(strip->removeButtons().at(0)->parentWidget(), firstTile);
+    QCOMPARE(strip->removeButtons().size(), 3);
 
     QStringList six;
     for (int i = 0; i < 6; ++i)
