@@ -235,7 +235,9 @@ void ComposerField::keyPressEvent(QKeyEvent *event)
 
 bool ComposerField::canInsertFromMimeData(const QMimeData *source) const
 {
-    return photointake::pasteHasPhotos(*source) || QPlainTextEdit::canInsertFromMimeData(source);
+    // A drag asks on every move. Text and file addresses (which read as
+    // text) answer at once; only then are the contents looked at for photos.
+    return QPlainTextEdit::canInsertFromMimeData(source) || photointake::pasteHasPhotos(*source);
 }
 
 void ComposerField::insertFromMimeData(const QMimeData *source)
