@@ -1,5 +1,6 @@
 #include "views/chat/cardparts.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
 
@@ -121,7 +122,7 @@ void TextLinkButton::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(m_color.color());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
-    if (hasFocus()) {
+    if (focusring::shows(this)) {
         p.setOpacity(1);
         Theme::paintFocusRing(p, QRectF(rect()), Theme::Radius::small);
     }
@@ -161,7 +162,7 @@ void RowButton::paintEvent(QPaintEvent *)
         p.setBrush(Theme::text().at(isDown() ? 0.07 : 0.035));
         p.drawPath(Theme::roundedRect(face, m_radius));
     }
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, face, m_radius);
 }
 

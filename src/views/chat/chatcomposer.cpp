@@ -6,6 +6,7 @@
 #include "views/chat/composerrules.h"
 #include "views/chat/photointake.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
@@ -116,7 +117,7 @@ private:
             p.setBrush(Theme::ink().color());
             p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
             Icons::paint(p, QStringLiteral("xmark"), rect(), 9, Theme::paper().color());
-            if (hasFocus())
+            if (focusring::shows(this))
                 Theme::paintFocusRing(p, rect(), removeSide / 2.0);
         }
     };
@@ -153,7 +154,7 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawPath(Theme::roundedRect(inner, tileRadius));
         Icons::paint(p, QStringLiteral("plus"), square, 18, Theme::textMuted().color());
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, square, tileRadius);
     }
 };
@@ -319,7 +320,7 @@ void InternetSwitch::paintEvent(QPaintEvent *)
     p.setPen(color);
     p.drawText(QRectF(symbolRect.right() + switchGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                composerrules::internetLabel(on));
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, capsule, capsule.height() / 2);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/modelsettings.h"
 #include "views/chat/chatpanels.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -122,7 +123,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     p.setBrush(Theme::paper().color());
     p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, track, track.height() / 2);
 }
 

@@ -7,6 +7,7 @@
 #include "views/chat/messagelist.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
@@ -90,7 +91,7 @@ protected:
         p.setFont(Theme::font(chipPoints, QFont::DemiBold));
         p.setPen(Theme::textSecondary().color());
         p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, capsule, capsule.height() / 2);
     }
 

@@ -1,6 +1,7 @@
 #include "views/lens/lenscard.h"
 
 #include "views/shared/chip.h"
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/textblock.h"
@@ -395,6 +396,6 @@ void CreateLensCard::paintEvent(QPaintEvent *)
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(Theme::roundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Theme::Radius::card));
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, Theme::Radius::card);
 }

@@ -11,6 +11,7 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/icons.h"
@@ -143,7 +144,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
         Theme::paintRaisedSurface(p, r, Theme::background().color(), Theme::Radius::card);
-        if (hasFocus())
+        if (focusring::shows(this))
             Theme::paintFocusRing(p, r, Theme::Radius::card);
     }
     void keyPressEvent(QKeyEvent *event) override

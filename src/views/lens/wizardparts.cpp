@@ -1,5 +1,6 @@
 #include "views/lens/wizardparts.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/tonecolors.h"
 
@@ -218,7 +219,7 @@ void ExampleChip::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
     Theme::paintGlass(p, r, radius, isDown() ? Theme::inkTint().color() : QColor(), m_hover ? 1 : 0);
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
     p.setPen(Theme::textSecondary().color());
     p.setFont(font());
@@ -266,7 +267,7 @@ void PanelHeaderButton::paintEvent(QPaintEvent *)
     Icons::paint(p, m_open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                  QRectF(r.right() - chevron, r.center().y() - chevron / 2, chevron, chevron), chevronPoints,
                  Theme::textMuted().color());
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), Theme::Radius::card - 2);
 }
 
@@ -305,7 +306,7 @@ void ToneSwatch::paintEvent(QPaintEvent *)
         const qreal in = ringWidth + ringWidth / 2;
         p.drawEllipse(r.adjusted(in, in, -in, -in));
     }
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, r.height() / 2);
 }
 
@@ -348,7 +349,7 @@ void IconCell::paintEvent(QPaintEvent *)
     const qreal side = cellGlyphPoints * Theme::iconScale;
     Icons::paint(p, m_symbol, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side),
                  cellGlyphPoints, symbol);
-    if (hasFocus())
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, Theme::Radius::small);
 }
 
