@@ -299,8 +299,8 @@ int main(int argc, char **argv)
     reporter.printRatio("palette result of 10,000 pieces / 10,000 named tiles", "BM_PalettePaint",
                         "BM_PaletteNamedTiles", "at most 2");
     // The same against bare pictures with no text at all: the text is most of the difference.
-    reporter.printRatio("capsule result page / 30 bare pictures", "BM_CapsulePagePaint", "BM_CapsulePlainTiles",
-                        nullptr);
+    reporter.printRatio("capsule result page / 30 bare pictures", "BM_CapsulePagePaint",
+                        "BM_CapsulePlainTiles", nullptr);
     reporter.printRatio("palette result / 10,000 bare pictures", "BM_PalettePaint", "BM_PalettePlainTiles",
                         nullptr);
     reporter.printRatio("resolving a palette result's 10,000 ids / loading 10,000 pieces",

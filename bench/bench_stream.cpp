@@ -4,8 +4,8 @@
 // costs over reading it off a plain socket. All read from one loopback
 // server; the ratios are printed at the end.
 #include "awaittask.h"
-#include "benchsupport.h"
 #include "base/httptransfer.h"
+#include "benchsupport.h"
 #include "modelserverthread.h"
 #include "readers/webfetch.h"
 #include "scriptedmodelserver.h"
@@ -164,6 +164,7 @@ int main(int argc, char **argv)
     std::printf("\nstream body: %lld bytes\n", static_cast<long long>(g_bodySize));
     reporter.printRatio("client stream handling / raw socket read", "client_stream", "raw_socket_read",
                         "at most 1.2");
-    reporter.printRatio("4 MiB page: web read / raw socket read", "web_page_read", "raw_page_read", "at most 1.2");
+    reporter.printRatio("4 MiB page: web read / raw socket read", "web_page_read", "raw_page_read",
+                        "at most 1.2");
     return 0;
 }

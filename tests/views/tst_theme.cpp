@@ -332,8 +332,8 @@ void TestTheme::keptShapesLookAsPaintedInPlace_data()
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QPointF>("at");
     QTest::addColumn<bool>("dark");
-    for (const char *shape :
-         {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass", "fill", "symbol"}) {
+    for (const char *shape : {"stroke", "shadow", "raised", "focus", "glass", "tinted glass", "hovered glass",
+                              "fill", "symbol"}) {
         QTest::addRow("%s, whole pixels", shape) << QString::fromLatin1(shape) << QPointF(6, 5) << false;
         QTest::addRow("%s, half a pixel in", shape)
             << QString::fromLatin1(shape) << QPointF(6.5, 5.5) << false;

@@ -360,9 +360,8 @@ void PendingStrip::rebuild()
     m_add = nullptr;
 
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const auto kept = std::find_if(before.begin(), before.end(), [&](PendingTile *tile) {
-            return tile->path() == paths.at(i);
-        });
+        const auto kept = std::find_if(before.begin(), before.end(),
+                                       [&](PendingTile *tile) { return tile->path() == paths.at(i); });
         PendingTile *tile = nullptr;
         if (kept != before.end()) {
             tile = *kept;
@@ -458,7 +457,7 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     // Send and Stop share one button: Stop takes Send's place while a turn
     // runs, so nothing in the row moves and keyboard focus stays put.
     m_action = new GlassButton(QString(), Theme::accent(), this);
-    m_action->setObjectName(QStringLiteral("sendButton"));
+    showAction(false);
     connect(m_action, &QAbstractButton::clicked, this, [this] {
         if (m_engine.isWorking())
             m_engine.stop();
@@ -533,16 +532,20 @@ void ChatComposer::syncState()
     const std::optional<QString> status = composerrules::statusText(m_stylist.state());
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
-    if (m_actionStops != working || m_action->accessibleName().isEmpty()) {
-        m_actionStops = working;
-        const QString name = working ? QStringLiteral("Stop") : QStringLiteral("Send");
-        m_action->setObjectName(working ? QStringLiteral("stopButton") : QStringLiteral("sendButton"));
-        m_action->setSymbol(working ? QStringLiteral("stop.fill") : QStringLiteral("arrow.up"));
-        m_action->setTint(working ? Theme::inkMark() : Theme::accent());
-        m_action->setAccessibleName(name);
-        m_action->setToolTip(name);
-    }
+    if (m_actionStops != working)
+        showAction(working);
     m_action->setEnabled(working || composerrules::canSend(draft(), waiting));
+}
+
+void ChatComposer::showAction(bool stops)
+{
+    m_actionStops = stops;
+    const QString name = stops ? QStringLiteral("Stop") : QStringLiteral("Send");
+    m_action->setObjectName(stops ? QStringLiteral("stopButton") : QStringLiteral("sendButton"));
+    m_action->setSymbol(stops ? QStringLiteral("stop.fill") : QStringLiteral("arrow.up"));
+    m_action->setTint(stops ? Theme::inkMark() : Theme::accent());
+    m_action->setAccessibleName(name);
+    m_action->setToolTip(name);
 }
 
 void ChatComposer::paintEvent(QPaintEvent *)

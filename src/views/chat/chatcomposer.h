@@ -124,6 +124,8 @@ protected:
 
 private:
     void syncState();
+    // Gives the action button the look, name and help of Stop or of Send.
+    void showAction(bool stops);
     bool canSeePhotos() const;
 
     ChatEngine &m_engine;

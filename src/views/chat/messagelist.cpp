@@ -4,8 +4,8 @@
 #include "views/chat/messagerow.h"
 #include "views/shared/theme.h"
 
-#include <QPainter>
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -47,28 +46,14 @@ quint32 wordHash(QStringView word)
     return hash;
 }
 
-// Whether two runs of `length` UTF-16 units are the same. Words are short:
-// four units at a time in place cost less than a call to memcmp or a loop
-// over every unit.
-template <typename T> T unitsAt(const char16_t *at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return value;
-}
-
+// Whether two runs of `length` UTF-16 units are the same: a loop in place,
+// as words are too short for a call to memcmp to pay.
 bool sameUnits(const char16_t *a, const char16_t *b, quint32 length)
 {
-    if (length >= 4) {
-        for (quint32 i = 0; i + 4 <= length; i += 4)
-            if (unitsAt<quint64>(a + i) != unitsAt<quint64>(b + i))
-                return false;
-        return unitsAt<quint64>(a + length - 4) == unitsAt<quint64>(b + length - 4);
-    }
-    if (length >= 2)
-        return unitsAt<quint32>(a) == unitsAt<quint32>(b) &&
-               unitsAt<quint32>(a + length - 2) == unitsAt<quint32>(b + length - 2);
-    return length == 0 || a[0] == b[0];
+    for (quint32 i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The length of `piece` without its trailing white space.
@@ -150,8 +135,7 @@ void MessageText::cutParagraphs(int from)
     }
 }
 
-template <typename Add>
-bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
+template <typename Add> bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
 {
     const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
     const float space = spaceAdvance();
@@ -175,8 +159,7 @@ bool MessageText::cutAtSpaces(const Paragraph &paragraph, Add &&add) const
     return true;
 }
 
-template <typename Add>
-void MessageText::cutByRules(const Paragraph &paragraph, Add &&add) const
+template <typename Add> void MessageText::cutByRules(const Paragraph &paragraph, Add &&add) const
 {
     const QStringView text = QStringView(m_text).mid(paragraph.start, paragraph.length);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
@@ -235,7 +218,8 @@ float MessageText::measure(QStringView piece, quint32 hash) const
     size_t at = hash & mask;
     for (; table.slots[at].length; at = (at + 1) & mask) {
         const WordSlot &slot = table.slots[at];
-        if (slot.hash == hash && slot.length == length && sameUnits(chars, table.chars.data() + slot.offset, length))
+        if (slot.hash == hash && slot.length == length &&
+            sameUnits(chars, table.chars.data() + slot.offset, length))
             return slot.advance;
     }
     const float advance = float(QFontMetricsF(font()).horizontalAdvance(piece.toString()));

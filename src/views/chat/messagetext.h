@@ -16,9 +16,10 @@ class QTextLayout;
 // A streamed answer grows a piece at a time and can run to hundreds of
 // kilobytes, so the text is kept cheap to grow and to show: each distinct
 // word is measured once (shaped alone), only the last paragraph is wrapped
-// again when text is added, and a line is shaped only when it is drawn. Lines break after spaces, or where the Unicode line
-// breaking rules allow in scripts written without them; a word wider than
-// the whole width breaks between characters.
+// again when text is added, and a line is shaped only when it is drawn.
+// Lines break after spaces, or where the Unicode line breaking rules allow
+// in scripts written without them; a word wider than the whole width breaks
+// between characters.
 class MessageText : public QWidget
 {
     Q_OBJECT
@@ -92,10 +93,8 @@ private:
     void cutParagraphs(int from);
     // Hands `add` the paragraph's words in order; false, having handed some,
     // when the paragraph needs the line breaking rules instead.
-    template <typename Add>
-    bool cutAtSpaces(const Paragraph &paragraph, Add &&add) const;
-    template <typename Add>
-    void cutByRules(const Paragraph &paragraph, Add &&add) const;
+    template <typename Add> bool cutAtSpaces(const Paragraph &paragraph, Add &&add) const;
+    template <typename Add> void cutByRules(const Paragraph &paragraph, Add &&add) const;
     float measure(QStringView piece) const;
     float measure(QStringView piece, quint32 hash) const;
     void wrap(Paragraph &paragraph, int width) const;

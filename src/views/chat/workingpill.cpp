@@ -1,6 +1,7 @@
 #include "views/chat/workingpill.h"
 
 #include "views/shared/eyebrow.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 
@@ -84,9 +85,7 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
     }
     if (label() != labelBefore || m_pillRect.isEmpty()) {
         m_pillRect = measurePill();
-        m_labelText = QStaticText(label());
-        m_labelText.setTextFormat(Qt::PlainText);
-        m_labelText.prepare(QTransform(), Theme::font(labelPoints, QFont::DemiBold));
+        m_labelText = preparedPlainText(label(), Theme::font(labelPoints, QFont::DemiBold));
     }
     setAccessibleDescription(label());
     if (hadPanel != hasPanel())
@@ -192,6 +191,7 @@ void WorkingPill::paintEvent(QPaintEvent *)
 
     p.setFont(Theme::font(labelPoints, QFont::DemiBold));
     p.setPen(Theme::textSecondary().color());
-    p.drawStaticText(QPointF(mark.right() + pillGap, pill.top() + (pill.height() - m_labelText.size().height()) / 2),
-                     m_labelText);
+    p.drawStaticText(
+        QPointF(mark.right() + pillGap, pill.top() + (pill.height() - m_labelText.size().height()) / 2),
+        m_labelText);
 }

@@ -1,6 +1,7 @@
 #include "views/lens/looklist.h"
 
 #include "views/shared/garmentart.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPaintEvent>
@@ -140,22 +141,15 @@ const LookList::Texts &LookList::textsOf(int r, int width) const
     if (!m_cachedTextsReady.at(r)) {
         // Laid out for painting only when the row is first painted: sizing
         // needs only how many lines there are.
-        const auto prepared = [](const QString &text, const QFont &font) {
-            QStaticText s(text);
-            s.setTextFormat(Qt::PlainText);
-            s.setPerformanceHint(QStaticText::AggressiveCaching);
-            s.prepare(QTransform(), font);
-            return s;
-        };
         const Row &row = m_rows.at(r);
         const qreal textWidth = qMax<qreal>(0, width - textLeft(row) - insetAcross);
         Texts &texts = m_cachedTexts[r];
         QString title = row.title;
         title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        texts.title =
-            prepared(QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, textWidth), titleFont());
+        texts.title = preparedPlainText(
+            QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, textWidth), titleFont());
         for (const QString &line : secondLines(row, width - textLeft(row) - insetAcross))
-            texts.lines << prepared(line, lineFont());
+            texts.lines << preparedPlainText(line, lineFont());
         m_cachedTextsReady[r] = true;
     }
     return m_cachedTexts.at(r);

@@ -4,6 +4,7 @@
 #include "views/lens/resultsurface.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/hexcolor.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
@@ -141,19 +142,13 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(rowsHeight());
         // The rows' texts never change: laid out once, not on every paint.
-        const auto prepared = [](const QString &text, const QFont &font) {
-            QStaticText s(text);
-            s.setTextFormat(Qt::PlainText);
-            s.setPerformanceHint(QStaticText::AggressiveCaching);
-            s.prepare(QTransform(), font);
-            return s;
-        };
         for (const PaletteBreakdown::Family &f : m_breakdown.families) {
             const int percent = PaletteBreakdown::percentage(f.count, m_breakdown.total);
-            m_labels << prepared(QFontMetricsF(labelFont())
-                                     .elidedText(colourfamily::label(f.family), Qt::ElideRight, labelColumn),
-                                 labelFont());
-            m_numbers << prepared(countText(f.count, percent), numberFont());
+            m_labels << preparedPlainText(
+                QFontMetricsF(labelFont())
+                    .elidedText(colourfamily::label(f.family), Qt::ElideRight, labelColumn),
+                labelFont());
+            m_numbers << preparedPlainText(countText(f.count, percent), numberFont());
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentmini.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPaintEvent>
@@ -61,10 +62,7 @@ const PieceFlow::Painted &PieceFlow::painted(int index)
         if (m_look == Look::Named) {
             QString shown = garmentmini::shownName(piece, m_side);
             shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            cell.name.setTextFormat(Qt::PlainText);
-            cell.name.setPerformanceHint(QStaticText::AggressiveCaching);
-            cell.name.setText(shown);
-            cell.name.prepare(QTransform(), garmentmini::nameFont());
+            cell.name = preparedPlainText(shown, garmentmini::nameFont());
             // Centred in the line under the picture.
             const QRectF line = garmentmini::nameRect(QRectF(QPointF(), QSizeF(cellSize())), m_side);
             const QSizeF size = cell.name.size();

@@ -3,6 +3,7 @@
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
 #include "views/shared/motionvalue.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QCache>
@@ -172,11 +173,7 @@ const QStaticText &laidOut(const Fonts &f, int line, bool compact, const QString
         QString::number(line) + u'|' + QString::number(compact) + u'|' + QString::number(width) + u'|' + text;
     QStaticText *laid = cache.object(key);
     if (!laid) {
-        laid = new QStaticText(cut(f, line, text, width));
-        // Names come from records and the model: never markup.
-        laid->setTextFormat(Qt::PlainText);
-        laid->setPerformanceHint(QStaticText::AggressiveCaching);
-        laid->prepare(QTransform(), fontAt(f, line));
+        laid = new QStaticText(preparedPlainText(cut(f, line, text, width), fontAt(f, line)));
         cache.insert(key, laid);
     }
     return *laid;

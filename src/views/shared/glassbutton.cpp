@@ -2,10 +2,10 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStaticText>
 
 namespace {
 constexpr qreal labelPoints = 13;
@@ -146,9 +146,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     p.setFont(font);
     // The label is laid out once and drawn from there on every paint.
     if (m_labelText.text() != m_label || m_labelFont != font) {
-        m_labelText = QStaticText(m_label);
-        m_labelText.setTextFormat(Qt::PlainText);
-        m_labelText.prepare(QTransform(), font);
+        m_labelText = preparedPlainText(m_label, font);
         m_labelFont = font;
     }
     const QSizeF labelSize = m_labelText.size();

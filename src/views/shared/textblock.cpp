@@ -1,5 +1,7 @@
 #include "views/shared/textblock.h"
 
+#include "views/shared/plaintext.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -183,11 +185,7 @@ void TextBlock::paintEvent(QPaintEvent *)
         m_advances.clear();
         for (const QString &line : lines(width())) {
             m_advances << fm.horizontalAdvance(line);
-            QStaticText text(line);
-            text.setTextFormat(Qt::PlainText);
-            text.setPerformanceHint(QStaticText::AggressiveCaching);
-            text.prepare(QTransform(), font());
-            m_painted << text;
+            m_painted << preparedPlainText(line, font());
         }
         m_paintedWidth = w;
     }

@@ -305,8 +305,8 @@ bool g_keepShapes = true;
 // input of the shape and its position within a device pixel, so a kept
 // shape looks as painted in place.
 template <typename Kind, typename Paint>
-void paintKept(QPainter &painter, const QRectF &rect, const Kind &kind,
-               std::initializer_list<qreal> numbers, std::initializer_list<QColor> colours, Paint paint)
+void paintKept(QPainter &painter, const QRectF &rect, const Kind &kind, std::initializer_list<qreal> numbers,
+               std::initializer_list<QColor> colours, Paint paint)
 {
     // Room around the rectangle for what is drawn outside it (the shadow).
     constexpr int margin = 2;

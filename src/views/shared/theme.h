@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPalette>
-
 #include <functional>
 
 class QPainter;
@@ -208,7 +207,8 @@ public:
     // everything but the rectangle's size and the colour that decides how
     // `paint` draws into the rectangle it is given (which can be moved
     // within a pixel). Up to two pixels around the rectangle are kept.
-    static void paintKeptShape(QPainter &painter, const QRectF &rect, const QString &kind, const QColor &color,
+    static void paintKeptShape(QPainter &painter, const QRectF &rect, const QString &kind,
+                               const QColor &color,
                                const std::function<void(QPainter &, const QRectF &)> &paint);
     // Draws a pixmap painted on the painter's own pixel grid. At one device
     // pixel per point it is copied pixel for pixel without the smoothing

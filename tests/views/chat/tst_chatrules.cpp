@@ -373,7 +373,8 @@ void TestChatRules::hugePictureIsRefusedFromItsHeader()
     // 6,000 × 5,000 is within a baseline JPEG's but not within its own.
     QCOMPARE(photointake::checkImageData(photobombs::progressiveJpeg(QSize(6000, 5000))),
              photointake::ImageCheck::TooLarge);
-    QCOMPARE(photointake::checkImageData(photobombs::ordinaryJpeg(QSize(64, 48))), photointake::ImageCheck::Image);
+    QCOMPARE(photointake::checkImageData(photobombs::ordinaryJpeg(QSize(64, 48))),
+             photointake::ImageCheck::Image);
 }
 
 void TestChatRules::pastedImageBecomesAPngInThePrivateFolder()

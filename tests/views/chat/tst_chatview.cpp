@@ -8,12 +8,12 @@
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"
 #include "views/chat/workingpill.h"
-#include "views/shared/thoughtlines.h"
 #include "views/closet/addedititemview.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtlines.h"
 #include "views/shell/contentview.h"
-#include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
 #include <QApplication>

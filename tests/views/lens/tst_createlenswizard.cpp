@@ -21,11 +21,11 @@
 #include "views/shell/pagehost.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QApplication>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -56,6 +56,8 @@ private Q_SLOTS:
 
 private:
     CreateLensWizard *open();
+    // The wizard as the Lenses page's create tile opens it.
+    CreateLensWizard *openFromTile();
     // Lets the analysis finish: moves the clock past the minimum showing time.
     bool finishAnalysis(CreateLensWizard *wizard);
     QWidget *step(CreateLensWizard *wizard) const;
@@ -94,6 +96,20 @@ CreateLensWizard *TestCreateLensWizard::open()
     if (!host.openSheet(wizard))
         return nullptr;
     if (!QTest::qWaitForWindowExposed(wizard))
+        return nullptr;
+    return wizard;
+}
+
+CreateLensWizard *TestCreateLensWizard::openFromTile()
+{
+    ContentView *content = m_bed->content();
+    content->setSection(AppSection::Lenses);
+    auto *tile = content->findChild<QAbstractButton *>(QStringLiteral("createLensCard"));
+    if (!tile)
+        return nullptr;
+    QTest::mouseClick(tile, Qt::LeftButton);
+    auto *wizard = qobject_cast<CreateLensWizard *>(content->host().sheet());
+    if (!wizard || !QTest::qWaitForWindowExposed(wizard))
         return nullptr;
     return wizard;
 }
@@ -463,14 +479,8 @@ void TestCreateLensWizard::describeStepPlaceholderAndFieldsPanel()
 
 void TestCreateLensWizard::ctrlWClosesTheWizard()
 {
-    ContentView *content = m_bed->content();
-    content->setSection(AppSection::Lenses);
-    auto *tile = content->findChild<QAbstractButton *>(QStringLiteral("createLensCard"));
-    QVERIFY(tile);
-    QTest::mouseClick(tile, Qt::LeftButton);
-    QPointer<CreateLensWizard> wizard = qobject_cast<CreateLensWizard *>(content->host().sheet());
+    QPointer<CreateLensWizard> wizard = openFromTile();
     QVERIFY(wizard);
-    QVERIFY(QTest::qWaitForWindowExposed(wizard));
     QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : wizard.data(),
                        QKeySequence(Qt::CTRL | Qt::Key_W));
     QTRY_VERIFY(wizard.isNull());
@@ -493,13 +503,8 @@ void TestCreateLensWizard::createTileToRunningLensPage()
     server.queueStream(SseScript().pause(5000).content(QStringLiteral("{}")).done());
 
     ContentView *content = m_bed->content();
-    content->setSection(AppSection::Lenses);
-    auto *tile = content->findChild<QAbstractButton *>(QStringLiteral("createLensCard"));
-    QVERIFY(tile);
-    QTest::mouseClick(tile, Qt::LeftButton);
-    QPointer<CreateLensWizard> wizard = qobject_cast<CreateLensWizard *>(content->host().sheet());
+    QPointer<CreateLensWizard> wizard = openFromTile();
     QVERIFY(wizard);
-    QVERIFY(QTest::qWaitForWindowExposed(wizard));
     auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("linen with wool"));
