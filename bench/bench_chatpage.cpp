@@ -4,7 +4,8 @@
 //     is shown, so the length of the chat hardly counts;
 //   - a 200 KB answer streamed from the scripted model server with the page
 //     shown against the same answer through the engine alone (goal: at most
-//     1.3): each flush redraws the one row it wrote.
+//     1.3): each flush redraws the one row it wrote. Both answer again and
+//     again after New chat, the page in one window kept open.
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "chat/chatengine.h"
@@ -23,6 +24,8 @@
 #include <QApplication>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -124,38 +127,60 @@ SseScript longAnswer()
     return script.done();
 }
 
+// Folds the store's write-ahead log back into its file, so every answer is
+// written into an empty log: SQLite otherwise does this on its own once the
+// log has grown, in whichever answer that happens to be.
+void checkpoint(const QString &storePath)
+{
+    const QString name = QStringLiteral("checkpoint");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(storePath);
+        QSqlQuery query(db);
+        if (!db.open() || !query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+            qFatal("the store's log could not be folded back");
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// One window (or one engine) answers every time, as in a user's session:
+// New chat between answers, the store kept. Building a whole window before
+// each answer instead slows the answer that follows by about a millisecond
+// even when the window shows another page, which is no cost of showing the
+// answer.
 void streamAnswer(benchmark::State &state, bool withPage)
 {
+    const QString name = withPage ? QStringLiteral("stream-page") : QStringLiteral("stream-alone");
     ScriptedModelServer server;
-    Setup setup(withPage ? QStringLiteral("stream-page") : QStringLiteral("stream-alone"));
+    Setup setup(name);
     setup.settings.setBackend(StylistBackend::Local);
     setup.settings.setBaseURL(server.baseURL());
     setup.settings.setModel(QStringLiteral("qwen"));
-    int round = 0;
+    const QString storePath = scratch().filePath(name + QStringLiteral(".store"));
+    QFile::remove(storePath);
+    auto store = StoreContext::open(storePath);
+    std::unique_ptr<ContentView> content;
+    std::unique_ptr<ChatEngine> alone;
+    ChatEngine *engine = nullptr;
+    if (withPage) {
+        content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+        content->resize(1280, 800);
+        content->show();
+        content->setSection(AppSection::Chat);
+        if (!QTest::qWaitForWindowExposed(content.get()))
+            state.SkipWithError("the window did not show");
+        engine = content->chatEngine();
+    } else {
+        alone = std::make_unique<ChatEngine>(*store, setup.settings, setup.stylist);
+        engine = alone.get();
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        auto store = StoreContext::open(scratch().filePath(
-            QStringLiteral("stream-%1-%2.store").arg(withPage ? "page" : "alone").arg(++round)));
-        std::unique_ptr<ContentView> content;
-        std::unique_ptr<ChatEngine> alone;
-        ChatEngine *engine = nullptr;
-        if (withPage) {
-            content =
-                std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
-            content->resize(1280, 800);
-            content->show();
-            content->setSection(AppSection::Chat);
-            // The window's first showing is not part of the answer.
-            if (!QTest::qWaitForWindowExposed(content.get()))
-                state.SkipWithError("the window did not show");
-            QTest::qWait(50);
-            engine = content->chatEngine();
-        } else {
-            alone = std::make_unique<ChatEngine>(*store, setup.settings, setup.stylist);
-            engine = alone.get();
-        }
+        engine->clear();
+        checkpoint(storePath);
         server.queueStream(longAnswer());
-        QCoreApplication::processEvents();
+        // The empty chat is drawn before the answer starts.
+        QTest::qWait(50);
         QSignalSpy ended(engine, &ChatEngine::turnTaskEnded);
         state.ResumeTiming();
 
@@ -166,12 +191,6 @@ void streamAnswer(benchmark::State &state, bool withPage)
         state.PauseTiming();
         if (engine->messages().size() != 2 || engine->messages().last()->text().size() < 190'000)
             state.SkipWithError("the answer is not whole");
-        // Closing the store (SQLite folds its log back into the file) is
-        // no part of the answer either.
-        content.reset();
-        alone.reset();
-        store.reset();
-        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
@@ -180,13 +199,13 @@ void BM_StreamAnswerEngineAlone(benchmark::State &state)
 {
     streamAnswer(state, false);
 }
-BENCHMARK(BM_StreamAnswerEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_StreamAnswerEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 void BM_StreamAnswerWithPage(benchmark::State &state)
 {
     streamAnswer(state, true);
 }
-BENCHMARK(BM_StreamAnswerWithPage)->Unit(benchmark::kMillisecond)->Iterations(15)->UseRealTime();
+BENCHMARK(BM_StreamAnswerWithPage)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 } // namespace
 

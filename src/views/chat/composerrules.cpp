@@ -50,8 +50,10 @@ QString hint(bool canSeePhotos)
 {
     if (!canSeePhotos)
         return QStringLiteral("Photos need a model that can look at photos. Choose one in Settings.");
-    return QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText) +
-           QStringLiteral(" pastes a photo too");
+    // The platform's paste keys are fixed for the run; the composer asks on
+    // every change of its state.
+    static const QString pasteKeys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    return pasteKeys + QStringLiteral(" pastes a photo too");
 }
 
 QString attachHelp(bool canSeePhotos)

@@ -5,6 +5,7 @@
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -53,6 +54,20 @@ WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent
     setThought(thought, reasoning);
 }
 
+// The pill's few labels, laid out once per font: a pill is made for every
+// turn. Kept for the whole run and never destroyed: laid-out text holds on
+// to font engines the application frees as it quits.
+QStaticText WorkingPill::preparedLabel(const QString &label)
+{
+    static auto *prepared = new QHash<QString, QStaticText>;
+    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
+    const QString key = label + QLatin1Char('\n') + font.key();
+    auto found = prepared->constFind(key);
+    if (found == prepared->cend())
+        found = prepared->insert(key, preparedPlainText(label, font));
+    return *found;
+}
+
 QString WorkingPill::labelFor(const QString &thought, bool reasoning)
 {
     return !thought.isEmpty() && !reasoning ? QStringLiteral("Writing…") : QStringLiteral("Thinking…");
@@ -85,7 +100,7 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
     }
     if (label() != labelBefore || m_pillRect.isEmpty()) {
         m_pillRect = measurePill();
-        m_labelText = preparedPlainText(label(), Theme::font(labelPoints, QFont::DemiBold));
+        m_labelText = preparedLabel(label());
     }
     setAccessibleDescription(label());
     if (hadPanel != hasPanel())

@@ -39,6 +39,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    static QStaticText preparedLabel(const QString &label);
     QRectF pillRect() const;
     QRectF measurePill() const;
     QRect panelRect(int width) const;
