@@ -24,7 +24,7 @@ public:
     QList<QByteArray> feed(QByteArrayView bytes);
     // The unterminated last line when the stream ends (none when empty).
     QList<QByteArray> finish();
-    // Bytes of the line still waiting for its end.
+    // A line outgrew the limit; nothing more is split after it.
     bool lineTooLong() const { return m_tooLong; }
 
 private:

@@ -39,7 +39,6 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     // The depth of the navigation path a successful run pushed its result from.
     std::optional<qsizetype> resultPushedFrom() const { return m_resultPushedFrom; }
-    // Whether a run is under way (its answer has not come yet).
 
     // The page the runs belong to; the result is pushed only while it lives.
     void setPage(QObject *page) { m_page = page; }
@@ -76,6 +75,7 @@ private:
     std::optional<qsizetype> m_resultPushedFrom;
 
     quint64 m_generation = 0;
+    // A run is under way (its answer has not come yet).
     bool m_inFlight = false;
     CancelSource m_cancel;
     std::optional<QCoro::Task<void>> m_task;
