@@ -191,6 +191,8 @@ void MessageList::make(qsizetype index)
     });
     entry.height = row->heightForWidth(rowWidth());
     entry.measured = true;
+    // Placed before it shows, so showing asks for no size of its own.
+    row->setGeometry(rowLeft(), offsetOf(index) - verticalScrollBar()->value(), rowWidth(), entry.height);
     row->show();
 }
 
@@ -288,16 +290,24 @@ void MessageList::relayout()
             if (m_offsets.at(i) > high)
                 break;
             Entry &entry = m_entries[i];
-            if (entry.row)
-                continue;
             const int before = entry.height;
-            make(i);
-            made = true;
-            if (entry.height != before) {
-                changed = true;
-                if (m_offsets.at(i) < value)
+            const int top = m_offsets.at(i);
+            if (!entry.row) {
+                make(i);
+                made = true;
+                if (entry.height != before && top < value)
                     value += entry.height - before;
             }
+            // A long text wraps what is in or near sight; what it grows
+            // above the top of the view moves the view with it.
+            bool grew = false;
+            const int above = entry.row->settleText(low - top, high - top, value - top, &grew);
+            if (grew) {
+                entry.height = entry.row->heightForWidth(width);
+                value += above;
+            }
+            if (grew || entry.height != before)
+                changed = true;
         }
         if (!changed)
             break;

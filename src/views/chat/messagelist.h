@@ -19,8 +19,9 @@ class PhotoThumbnails;
 // messages in or near the visible area and dropped again once it is far
 // away, so a chat of thousands of messages opens as fast as a short one.
 // Rows not made yet count with an estimated height, replaced by the real one
-// when they are made; a row above the visible area that changes height
-// moves the scroll position with it, so nothing jumps.
+// when they are made, and so do the paragraphs of a long answer until they
+// come near; what changes height above the visible area moves the scroll
+// position with it, so nothing jumps.
 //
 // The column is at most 760 points wide and centred. After the engine
 // reloads, only messages whose stored fields changed are made anew. It

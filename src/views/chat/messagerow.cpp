@@ -166,9 +166,20 @@ void MessageRow::refreshTail()
         if (!m_text) {
             m_text = new MessageText(this);
             m_text->setObjectName(QStringLiteral("messageText"));
+            // A long answer wraps as it comes into sight; the list says when.
+            m_text->setWrapsOnDemand(true);
+            connect(m_text, &MessageText::heightChanged, this, [this] {
+                m_textHeightWidth = -1;
+                if (testAttribute(Qt::WA_Resized))
+                    arrange(width());
+                Q_EMIT heightChanged();
+            });
             m_text->setFont(Theme::font(m_assistant ? assistantPoints : userPoints, QFont::Normal,
                                         Theme::Design::Rounded));
             applyTheme();
+            // Sized before it shows, so showing asks for no size of its own;
+            // the row gives it its place below.
+            m_text->resize(0, 0);
             m_text->show();
         }
         if (m_text->text() != text) {
@@ -182,6 +193,7 @@ void MessageRow::refreshTail()
         const bool working = m_assistant && m_isLast && m_engine.isWorking();
         if (working && !m_pill) {
             m_pill = new WorkingPill(m_engine.liveThought(), m_engine.liveIsReasoning(), this);
+            m_pill->resize(0, 0);
             m_pill->show();
         } else if (working) {
             m_pill->setThought(m_engine.liveThought(), m_engine.liveIsReasoning());
@@ -281,6 +293,22 @@ int MessageRow::textHeight(int width) const
 int MessageRow::arrange(int width)
 {
     return layoutParts(width, true);
+}
+
+int MessageRow::settleText(int top, int bottom, int anchor, bool *changed)
+{
+    *changed = false;
+    if (!m_text)
+        return 0;
+    const int y = m_text->y();
+    int grew = 0;
+    const int above = m_text->settle(top - y, bottom - y, anchor - y, &grew);
+    if (grew != 0) {
+        m_textHeightWidth = -1;
+        arrange(width());
+        *changed = true;
+    }
+    return above;
 }
 
 int MessageRow::heightForWidth(int width) const

@@ -65,6 +65,11 @@ public:
 
     // Lays the parts out at this width; gives the height they take.
     int arrange(int width);
+    // Wraps the paragraphs of a long text that lie between heights `top`
+    // and `bottom` of the row (the list passes what is in or near sight).
+    // Gives how much the part above `anchor` grew; `changed` tells whether
+    // the row's height moved at all.
+    int settleText(int top, int bottom, int anchor, bool *changed);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

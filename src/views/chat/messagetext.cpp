@@ -95,6 +95,16 @@ MessageText::MessageText(QWidget *parent) : QWidget(parent)
 
 MessageText::~MessageText() = default;
 
+void MessageText::setWrapsOnDemand(bool onDemand)
+{
+    if (m_onDemand == onDemand)
+        return;
+    m_onDemand = onDemand;
+    m_placedWidth = -1;
+    updateGeometry();
+    update();
+}
+
 void MessageText::setText(const QString &text)
 {
     if (text == m_text)
@@ -183,8 +193,8 @@ float MessageText::measure(QStringView piece) const
 MessageText::WordTable &MessageText::words() const
 {
     if (!m_words) {
-        static QHash<QString, std::shared_ptr<WordTable>> tables;
-        std::shared_ptr<WordTable> &table = tables[font().key()];
+        static QHash<QFont, std::shared_ptr<WordTable>> tables;
+        std::shared_ptr<WordTable> &table = tables[font()];
         if (!table)
             table = std::make_shared<WordTable>();
         m_words = table;
@@ -198,6 +208,16 @@ float MessageText::spaceAdvance() const
     if (table.spaceAdvance < 0)
         table.spaceAdvance = float(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
     return table.spaceAdvance;
+}
+
+float MessageText::averageAdvance() const
+{
+    WordTable &table = words();
+    if (table.averageAdvance < 0) {
+        const QString sample = QStringLiteral("The quick brown fox jumps over the lazy dog, then naps. ");
+        table.averageAdvance = float(QFontMetricsF(font()).horizontalAdvance(sample) / sample.size());
+    }
+    return qMax(table.averageAdvance, 0.5f);
 }
 
 float MessageText::measure(QStringView piece, quint32 hash) const
@@ -322,18 +342,117 @@ void MessageText::ensureWrapped(int width) const
     width = qMax(width, 1);
     if (width == m_placedWidth)
         return;
+    const bool lazy = onDemand();
     const int line = lineHeight();
     m_tops.resize(m_paragraphs.size());
     int y = 0;
     for (size_t i = 0; i < m_paragraphs.size(); ++i) {
         Paragraph &paragraph = m_paragraphs[i];
-        if (paragraph.wrapWidth != width)
+        if (paragraph.wrapWidth != width && !lazy)
             wrap(paragraph, width);
         m_tops[i] = y;
-        y += int(paragraph.lines.size()) * line;
+        y += linesAt(paragraph, width) * line;
     }
     m_height = y;
     m_placedWidth = width;
+}
+
+int MessageText::linesAt(const Paragraph &paragraph, int width) const
+{
+    if (paragraph.wrapWidth == width)
+        return int(paragraph.lines.size());
+    // Measured at another width: one that fits is a single line.
+    if (paragraph.wrapWidth >= 0 && paragraph.natural <= float(width))
+        return 1;
+    // Lines end short of the width by part of a word: about a twentieth.
+    const float perLine = qMax(1.0f, float(width) * 0.95f / averageAdvance());
+    return qMax(1, int(std::ceil(float(paragraph.length) / perLine)));
+}
+
+int MessageText::wrapPlaced(size_t index) const
+{
+    Paragraph &paragraph = m_paragraphs[index];
+    const int width = m_placedWidth;
+    if (width < 0 || paragraph.wrapWidth == width)
+        return 0;
+    const int before = linesAt(paragraph, width);
+    wrap(paragraph, width);
+    const int grew = (int(paragraph.lines.size()) - before) * lineHeight();
+    if (grew != 0) {
+        for (size_t j = index + 1; j < m_tops.size(); ++j)
+            m_tops[j] += grew;
+        m_height += grew;
+    }
+    return grew;
+}
+
+void MessageText::wrapAllPlaced() const
+{
+    int grew = 0;
+    for (size_t i = 0; i < m_paragraphs.size(); ++i)
+        grew += wrapPlaced(i);
+    if (grew != 0)
+        heightMoved();
+}
+
+int MessageText::wrapBand(int top, int bottom, int anchor, int *changed) const
+{
+    int above = 0;
+    int total = 0;
+    const auto first = std::upper_bound(m_tops.begin(), m_tops.end(), top);
+    for (size_t i = size_t(qMax(0, int(first - m_tops.begin()) - 1)); i < m_paragraphs.size(); ++i) {
+        // What grows above the anchor pushes the band down with it.
+        if (m_tops[i] > bottom + above)
+            break;
+        const bool startsAbove = m_tops[i] < anchor + above;
+        const int grew = wrapPlaced(i);
+        total += grew;
+        if (startsAbove)
+            above += grew;
+    }
+    if (changed)
+        *changed = total;
+    return above;
+}
+
+int MessageText::settle(int top, int bottom, int anchor, int *changed)
+{
+    if (changed)
+        *changed = 0;
+    if (!onDemand())
+        return 0;
+    ensureWrapped(width());
+    int total = 0;
+    const int above = wrapBand(top, bottom, anchor, &total);
+    if (total != 0)
+        updateGeometry();
+    if (changed)
+        *changed = total;
+    return above;
+}
+
+void MessageText::heightMoved() const
+{
+    if (m_heightMoving)
+        return;
+    m_heightMoving = true;
+    auto *self = const_cast<MessageText *>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->m_heightMoving = false;
+            self->updateGeometry();
+            Q_EMIT self->heightChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+const MessageText::Paragraph &MessageText::wrappedAt(int pos) const
+{
+    const size_t index = size_t(paragraphAt(pos));
+    if (wrapPlaced(index) != 0)
+        heightMoved();
+    return m_paragraphs[index];
 }
 
 void MessageText::resetMeasures()
@@ -376,6 +495,7 @@ QSize MessageText::sizeHint() const
 int MessageText::lineCount() const
 {
     ensureWrapped(width());
+    wrapAllPlaced();
     int count = 0;
     for (const Paragraph &paragraph : m_paragraphs)
         count += int(paragraph.lines.size());
@@ -385,6 +505,7 @@ int MessageText::lineCount() const
 QString MessageText::lineText(int index) const
 {
     ensureWrapped(width());
+    wrapAllPlaced();
     for (const Paragraph &paragraph : m_paragraphs) {
         if (index < int(paragraph.lines.size())) {
             const Line &line = paragraph.lines[size_t(index)];
@@ -393,6 +514,15 @@ QString MessageText::lineText(int index) const
         index -= int(paragraph.lines.size());
     }
     return QString();
+}
+
+int MessageText::lineTop(int pos) const
+{
+    ensureWrapped(width());
+    pos = std::clamp(pos, 0, int(m_text.size()));
+    const int index = paragraphAt(pos);
+    const Paragraph &paragraph = wrappedAt(pos);
+    return m_tops[size_t(index)] + lineOf(paragraph, pos) * lineHeight();
 }
 
 QString MessageText::selectedText() const
@@ -433,6 +563,8 @@ std::pair<int, int> MessageText::lineAtY(int y) const
         return {0, 0};
     const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
     const int index = qMax(0, int(after - m_tops.begin()) - 1);
+    if (wrapPlaced(size_t(index)) != 0)
+        heightMoved();
     const Paragraph &paragraph = m_paragraphs[size_t(index)];
     const int line = qMin(int(paragraph.lines.size()) - 1, (y - m_tops[size_t(index)]) / lineHeight());
     return {index, line};
@@ -500,7 +632,7 @@ QRect MessageText::caretRect() const
 {
     ensureWrapped(width());
     const int index = paragraphAt(m_cursor);
-    const Paragraph &paragraph = m_paragraphs[size_t(index)];
+    const Paragraph &paragraph = wrappedAt(m_cursor);
     const int lineIndex = lineOf(paragraph, m_cursor);
     const Line &line = paragraph.lines[size_t(lineIndex)];
     const QTextLayout *layout = lineLayout(paragraph, line);
@@ -552,7 +684,7 @@ int MessageText::verticalMove(int pos, int lines) const
 {
     ensureWrapped(width());
     const int index = paragraphAt(pos);
-    const int lineIndex = lineOf(m_paragraphs[size_t(index)], pos);
+    const int lineIndex = lineOf(wrappedAt(pos), pos);
     const int y = m_tops[size_t(index)] + (lineIndex + lines) * lineHeight() + lineHeight() / 2;
     if (y < 0)
         return 0;
@@ -602,6 +734,13 @@ void MessageText::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     const QRect exposed = event->rect();
+    // What is painted is wrapped; an owner that settles first leaves nothing to do here.
+    if (onDemand()) {
+        int grew = 0;
+        wrapBand(exposed.top(), exposed.bottom(), exposed.top(), &grew);
+        if (grew != 0)
+            heightMoved();
+    }
     const int line = lineHeight();
     const QFontMetricsF metrics(font());
     const qreal inset = qMax(0, (line - qCeil(metrics.height())) / 2);
@@ -729,7 +868,7 @@ void MessageText::keyPressEvent(QKeyEvent *event)
             moveCursor(home ? 0 : int(m_text.size()), extend);
             return;
         }
-        const Paragraph &paragraph = m_paragraphs[size_t(paragraphAt(m_cursor))];
+        const Paragraph &paragraph = wrappedAt(m_cursor);
         const size_t lineIndex = size_t(lineOf(paragraph, m_cursor));
         const Line &line = paragraph.lines[lineIndex];
         int to = line.start;

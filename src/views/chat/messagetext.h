@@ -20,6 +20,10 @@ class QTextLayout;
 // Lines break after spaces, or where the Unicode line breaking rules allow
 // in scripts written without them; a word wider than the whole width breaks
 // between characters.
+//
+// A long text can also wrap only the paragraphs in or near sight (the owner
+// says which), counting the others with an estimated height, as the chat
+// list does for its rows.
 class MessageText : public QWidget
 {
     Q_OBJECT
@@ -32,6 +36,17 @@ public:
     // and the selection; any other change starts over.
     void setText(const QString &text);
 
+    // Texts longer than this wrap on demand when the owner allows it.
+    static constexpr qsizetype onDemandLength = 8000;
+    // Lets a long text wrap only the paragraphs asked for (settle, and
+    // what is painted or pointed at); off by default: all are wrapped.
+    void setWrapsOnDemand(bool onDemand);
+    // Wraps the paragraphs between heights `top` and `bottom` at the current
+    // width. Gives how much those starting above `anchor` grew (shrank when
+    // negative), so the owner can keep what is seen in place; the height
+    // changes by `changed` in all.
+    int settle(int top, int bottom, int anchor, int *changed = nullptr);
+
     // The width the text takes when nothing has to wrap, at most `limit`.
     int naturalWidth(int limit) const;
     bool hasHeightForWidth() const override { return true; }
@@ -41,6 +56,8 @@ public:
     int lineCount() const;
     // The text of line `index` at the current width, trailing spaces included.
     QString lineText(int index) const;
+    // Where the line holding position `pos` starts, from the top.
+    int lineTop(int pos) const;
 
     bool hasSelectedText() const { return m_anchor != m_cursor; }
     QString selectedText() const;
@@ -51,6 +68,11 @@ public:
     void copy() const;
     // Where the keyboard caret stands, as a position in the text.
     int cursorPosition() const { return m_cursor; }
+
+Q_SIGNALS:
+    // The height at the current width changed on its own: a paragraph was
+    // wrapped on demand when it was painted or pointed at.
+    void heightChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -100,8 +122,19 @@ private:
     void wrap(Paragraph &paragraph, int width) const;
     void splitWide(Paragraph &paragraph, const Segment &segment, float limit, int &lineStart,
                    float &lineWidth, float &visible) const;
-    // Wraps every paragraph at `width` and places them one under another.
+    // Places the paragraphs one under another at `width`, wrapping each
+    // unless the text wraps on demand.
     void ensureWrapped(int width) const;
+    bool onDemand() const { return m_onDemand && m_text.size() > onDemandLength; }
+    // The lines a paragraph takes at `width`: its own once wrapped there, an estimate before.
+    int linesAt(const Paragraph &paragraph, int width) const;
+    // Wraps paragraph `index` at the placed width; gives how much it grew.
+    int wrapPlaced(size_t index) const;
+    void wrapAllPlaced() const;
+    // Wraps the placed paragraphs between heights `top` and `bottom`, as settle() does.
+    int wrapBand(int top, int bottom, int anchor, int *changed) const;
+    // Tells the owner, once control returns, of heights changed by wrapping on demand.
+    void heightMoved() const;
     int lineHeight() const;
     void resetMeasures();
 
@@ -111,6 +144,8 @@ private:
     std::pair<int, int> lineAtY(int y) const;
     int lineOf(const Paragraph &paragraph, int pos) const;
     QTextLayout *lineLayout(const Paragraph &paragraph, const Line &line) const;
+    // The paragraph holding position `pos`, wrapped.
+    const Paragraph &wrappedAt(int pos) const;
     qreal lineX(const Paragraph &paragraph, const Line &line) const;
     int positionAt(const QPoint &point) const;
     QRect caretRect() const;
@@ -145,12 +180,17 @@ private:
         size_t count = 0;
         std::vector<WordSlot> slots;
         float spaceAdvance = -1;
+        float averageAdvance = -1; // per character of running text
     };
     WordTable &words() const;
     float spaceAdvance() const;
+    float averageAdvance() const;
     mutable std::shared_ptr<WordTable> m_words;
     // Shaped lines by where they start and how long they are.
     mutable QHash<quint64, std::shared_ptr<QTextLayout>> m_lineLayouts;
+
+    bool m_onDemand = false;
+    mutable bool m_heightMoving = false;
 
     int m_anchor = 0;
     int m_cursor = 0;

@@ -99,8 +99,8 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
         m_panel->setVisible(hasPanel());
     }
     if (label() != labelBefore || m_pillRect.isEmpty()) {
-        m_pillRect = measurePill();
         m_labelText = preparedLabel(label());
+        m_pillRect = measurePill();
     }
     setAccessibleDescription(label());
     if (hadPanel != hasPanel())
@@ -133,7 +133,8 @@ QRectF WorkingPill::measurePill() const
 {
     const QFontMetricsF fm(Theme::font(labelPoints, QFont::DemiBold));
     const qreal height = qMax(fm.height(), markSide) + 2 * pillPadUpDown;
-    const qreal width = 2 * pillPadAcross + markSide + pillGap + fm.horizontalAdvance(label());
+    // The prepared label knows its width: shaping it again would cost more than the rest of the pill.
+    const qreal width = 2 * pillPadAcross + markSide + pillGap + m_labelText.size().width();
     return QRectF(0, 0, std::ceil(width), std::ceil(height));
 }
 

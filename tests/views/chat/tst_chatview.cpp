@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void streamedAnswerRedrawsOnlyItsRow();
     void reloadRemakesOnlyChangedMessages();
     void longChatOpensLazilyAtItsStart();
+    void longAnswerHoldsStillAsItWrapsIntoSight();
     void tabWalksTheRowsInOrderAndInSight();
     void addedMessageScrollsToTheEnd();
     void errorLineFollowsTheEngine();
@@ -473,6 +475,55 @@ void TestChatView::longChatOpensLazilyAtItsStart()
     MessageRow *last = list->rowAt(1999);
     QVERIFY(last->geometry().bottom() <= list->viewport()->height());
     QVERIFY(last->geometry().top() >= 0);
+}
+
+void TestChatView::longAnswerHoldsStillAsItWrapsIntoSight()
+{
+    // Paragraphs of wide and of narrow letters, so their estimated heights are off.
+    const QStringList words{QStringLiteral("MW WOMW "), QStringLiteral("ill lit "),
+                            QStringLiteral("The olive crewneck goes with cream linen. ")};
+    QString text;
+    for (int i = 0; i < 80; ++i)
+        text += words.at(i % 3).repeated(8 + i % 11) + QStringLiteral("\n");
+    QVERIFY(text.size() > MessageText::onDemandLength);
+    addMessage(QStringLiteral("user"), QStringLiteral("Tell me everything"), 1);
+    addMessage(QStringLiteral("assistant"), text, 2);
+    open();
+    MessageList *list = page()->list();
+    list->scrollToBottom(false);
+    QVERIFY(list->isAtBottom());
+    MessageText *answer = list->rowAt(1)->textView();
+    QVERIFY(answer);
+    QList<int> starts{0};
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('\n'), at + 1))
+        starts.append(int(at) + 1);
+    const auto shownAt = [&](int pos) {
+        return answer->mapTo(list->viewport(), QPoint(0, answer->lineTop(pos))).y();
+    };
+
+    // Scrolling up a step at a time: what was in sight moves by the step
+    // exactly, however much the paragraphs coming into sight grow. The
+    // paragraph watched is found from the end, so none above it is asked
+    // for (and wrapped) before the list brings it near.
+    QScrollBar *bar = list->verticalScrollBar();
+    const int step = 150;
+    qsizetype seen = starts.size() - 1;
+    int steps = 0;
+    while (bar->value() > 0) {
+        while (seen > 0 && shownAt(starts.at(seen)) >= list->viewport()->height() - step)
+            --seen;
+        const int before = shownAt(starts.at(seen));
+        bar->setValue(bar->value() - step);
+        if (bar->value() == 0)
+            break;
+        QCOMPARE(shownAt(starts.at(seen)), before + step);
+        ++steps;
+    }
+    QVERIFY(steps > 10);
+    // Wrapped all the way, the row is as tall as the whole text.
+    const int whole = answer->lineCount() * qCeil(QFontMetricsF(answer->font()).lineSpacing());
+    QTRY_COMPARE(answer->height(), whole);
 }
 
 void TestChatView::tabWalksTheRowsInOrderAndInSight()

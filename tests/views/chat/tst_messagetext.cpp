@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 // The chat's message text: how it wraps, how it grows while an answer
@@ -19,6 +20,8 @@ private Q_SLOTS:
     void anotherTextStartsOverAndDropsTheSelection();
     void aLargerFontWrapsAgain();
     void naturalWidthIsTheLongestLine();
+    void longTextWrapsOnDemandAsWhenWrappedWhole();
+    void paintedParagraphsWrapAndTellTheOwner();
 
     void dragSelectsAndCopies();
     void doubleClickSelectsAWord();
@@ -167,6 +170,70 @@ void TestMessageText::naturalWidthIsTheLongestLine()
     const qreal longest = QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("and a charcoal coat"));
     QVERIFY(qAbs(view->naturalWidth(400) - longest) <= 2);
     QCOMPARE(view->naturalWidth(50), 50);
+}
+
+void TestMessageText::longTextWrapsOnDemandAsWhenWrappedWhole()
+{
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += sentence.repeated(4 + i % 7) + QStringLiteral("\n");
+    QVERIFY(text.size() > MessageText::onDemandLength);
+    const auto whole = make(text, 360);
+    MessageText onDemand;
+    onDemand.setWrapsOnDemand(true);
+    onDemand.setFont(whole->font());
+    onDemand.setText(text);
+    onDemand.resize(360, onDemand.heightForWidth(360));
+
+    // Before anything is wrapped, the height is an estimate near the real one.
+    const int estimated = onDemand.heightForWidth(360);
+    QVERIFY2(qAbs(estimated - whole->height()) < whole->height() / 10,
+             qPrintable(QStringLiteral("%1 against %2").arg(estimated).arg(whole->height())));
+
+    // Settling a band keeps the line at the anchor where the growth above says.
+    const int anchorAt = int(text.indexOf(QLatin1Char('\n'), text.size() / 2)) + 1;
+    const int anchor = onDemand.lineTop(anchorAt);
+    const int before = onDemand.heightForWidth(360);
+    int changed = 0;
+    const int above = onDemand.settle(anchor - 600, anchor + 600, anchor, &changed);
+    QVERIFY(changed != 0);
+    QCOMPARE(onDemand.lineTop(anchorAt), anchor + above);
+    QCOMPARE(onDemand.heightForWidth(360), before + changed);
+    // Settling the same band again has nothing left to do.
+    QCOMPARE(onDemand.settle(anchor + above - 600, anchor + above + 600, anchor + above, &changed), 0);
+    QCOMPARE(changed, 0);
+
+    // Wrapped everywhere, it is the text wrapped whole, line for line.
+    QCOMPARE(onDemand.lineCount(), whole->lineCount());
+    for (int i = 0; i < whole->lineCount(); ++i)
+        QCOMPARE(onDemand.lineText(i), whole->lineText(i));
+    QCOMPARE(onDemand.heightForWidth(360), whole->height());
+}
+
+void TestMessageText::paintedParagraphsWrapAndTellTheOwner()
+{
+    // Wide letters: the estimate counts far fewer lines than they take.
+    const QString wide = (QStringLiteral("WMWMW ").repeated(60) + QStringLiteral("\n")).repeated(40);
+    MessageText view;
+    view.setWrapsOnDemand(true);
+    view.setFont(Theme::font(14.5, QFont::Normal, Theme::Design::Rounded));
+    view.setText(wide);
+    view.resize(300, view.heightForWidth(300));
+    const int estimated = view.height();
+    QSignalSpy moved(&view, &MessageText::heightChanged);
+
+    QImage image(300, 400, QImage::Format_ARGB32);
+    view.render(&image, QPoint(), QRegion(0, 0, 300, 400));
+    QTRY_VERIFY(moved.count() > 0);
+    QVERIFY(view.heightForWidth(300) > estimated);
+    // A short text is always wrapped whole.
+    MessageText shortText;
+    shortText.setWrapsOnDemand(true);
+    shortText.setFont(view.font());
+    shortText.setText(QStringLiteral("WMWMW ").repeated(60));
+    shortText.resize(300, 100);
+    QCOMPARE(shortText.heightForWidth(300),
+             shortText.lineCount() * qCeil(QFontMetricsF(view.font()).lineSpacing()));
 }
 
 void TestMessageText::dragSelectsAndCopies()
