@@ -4,8 +4,9 @@
 //     is shown, so the length of the chat hardly counts;
 //   - a 200 KB answer streamed from the scripted model server with the page
 //     shown against the same answer through the engine alone (goal: at most
-//     1.3): each flush redraws the one row it wrote. Both answer again and
-//     again after New chat, the page in one window kept open.
+//     1.3, on the median answers): each flush redraws the one row it wrote.
+//     Both answer again and again after New chat, the page in one window
+//     kept open, the two sides taking turns.
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "chat/chatengine.h"
@@ -22,6 +23,7 @@
 #include "views/shell/contentview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -29,6 +31,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <vector>
 
 using benchsupport::scratch;
 
@@ -87,13 +94,21 @@ void openChat(benchmark::State &state, int count)
     const QString path = chatStore(count);
     Setup setup(QStringLiteral("open-%1").arg(count));
     auto store = StoreContext::open(path);
-    for (auto _ : state) {
+    const auto open = [&] {
         auto content =
             std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
         content->resize(1280, 800);
         content->show();
         content->setSection(AppSection::Chat);
         QCoreApplication::processEvents();
+        return content;
+    };
+    // Opened once untimed: whichever size runs first would otherwise pay
+    // for the first window of the process (fonts, styles, the theme).
+    open().reset();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        auto content = open();
         if (!qobject_cast<ChatView *>(content->rootPage()))
             state.SkipWithError("the chat page did not open");
         state.PauseTiming();
@@ -143,69 +158,137 @@ void checkpoint(const QString &storePath)
     QSqlDatabase::removeDatabase(name);
 }
 
-// One window (or one engine) answers every time, as in a user's session:
-// New chat between answers, the store kept. Building a whole window before
-// each answer instead slows the answer that follows by about a millisecond
-// even when the window shows another page, which is no cost of showing the
-// answer.
-void streamAnswer(benchmark::State &state, bool withPage)
+// One side of the streamed-answer comparison: one window (or one engine
+// alone) answers every time, as in a user's session, New chat between
+// answers and the store kept. Building a whole window before each answer
+// instead slows the answer that follows by about a millisecond even when
+// the window shows another page, which is no cost of showing the answer.
+class AnsweringSide
 {
-    const QString name = withPage ? QStringLiteral("stream-page") : QStringLiteral("stream-alone");
-    ScriptedModelServer server;
-    Setup setup(name);
-    setup.settings.setBackend(StylistBackend::Local);
-    setup.settings.setBaseURL(server.baseURL());
-    setup.settings.setModel(QStringLiteral("qwen"));
-    const QString storePath = scratch().filePath(name + QStringLiteral(".store"));
-    QFile::remove(storePath);
-    auto store = StoreContext::open(storePath);
-    std::unique_ptr<ContentView> content;
-    std::unique_ptr<ChatEngine> alone;
-    ChatEngine *engine = nullptr;
-    if (withPage) {
-        content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
-        content->resize(1280, 800);
-        content->show();
-        content->setSection(AppSection::Chat);
-        if (!QTest::qWaitForWindowExposed(content.get()))
-            state.SkipWithError("the window did not show");
-        engine = content->chatEngine();
-    } else {
-        alone = std::make_unique<ChatEngine>(*store, setup.settings, setup.stylist);
-        engine = alone.get();
+public:
+    AnsweringSide(const QString &name, const QString &server, bool withPage)
+        : m_setup(name), m_storePath(scratch().filePath(name + QStringLiteral(".store")))
+    {
+        m_setup.settings.setBackend(StylistBackend::Local);
+        m_setup.settings.setBaseURL(server);
+        m_setup.settings.setModel(QStringLiteral("qwen"));
+        QFile::remove(m_storePath);
+        m_store = StoreContext::open(m_storePath);
+        if (withPage) {
+            m_content =
+                std::make_unique<ContentView>(AppPages::instance(), m_store.get(), nullptr, &m_setup.stylist);
+            m_content->resize(1280, 800);
+            m_content->show();
+            m_content->setSection(AppSection::Chat);
+            m_ready = QTest::qWaitForWindowExposed(m_content.get());
+            m_engine = m_content->chatEngine();
+        } else {
+            m_alone = std::make_unique<ChatEngine>(*m_store, m_setup.settings, m_setup.stylist);
+            m_engine = m_alone.get();
+            m_ready = true;
+        }
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine->clear();
-        checkpoint(storePath);
+
+    bool isReady() const { return m_ready && m_engine; }
+
+    // Untimed: New chat, the store's log folded back, the answer queued and
+    // the empty chat drawn.
+    void prepare(ScriptedModelServer &server)
+    {
+        m_engine->clear();
+        checkpoint(m_storePath);
         server.queueStream(longAnswer());
-        // The empty chat is drawn before the answer starts.
         QTest::qWait(50);
-        QSignalSpy ended(engine, &ChatEngine::turnTaskEnded);
-        state.ResumeTiming();
-
-        engine->send(QStringLiteral("Tell me everything"));
-        if (!ended.wait(120'000) || engine->error())
-            state.SkipWithError("the answer did not arrive");
-
-        state.PauseTiming();
-        if (engine->messages().size() != 2 || engine->messages().last()->text().size() < 190'000)
-            state.SkipWithError("the answer is not whole");
-        state.ResumeTiming();
     }
+
+    // Sends the question and waits for the whole answer; gives the time it
+    // took in nanoseconds, or a negative number when it did not arrive whole.
+    double answer()
+    {
+        QSignalSpy ended(m_engine, &ChatEngine::turnTaskEnded);
+        QElapsedTimer timer;
+        timer.start();
+        m_engine->send(QStringLiteral("Tell me everything"));
+        const bool arrived = ended.wait(120'000) && !m_engine->error();
+        const double took = double(timer.nsecsElapsed());
+        if (!arrived || m_engine->messages().size() != 2 ||
+            m_engine->messages().last()->text().size() < 190'000)
+            return -1;
+        return took;
+    }
+
+private:
+    Setup m_setup;
+    QString m_storePath;
+    std::unique_ptr<StoreContext> m_store;
+    std::unique_ptr<ContentView> m_content;
+    std::unique_ptr<ChatEngine> m_alone;
+    ChatEngine *m_engine = nullptr;
+    bool m_ready = false;
+};
+
+// Times worked out by a benchmark itself, for the ratios printed at the end.
+std::map<std::string, double> &measured()
+{
+    static std::map<std::string, double> times;
+    return times;
 }
 
-void BM_StreamAnswerEngineAlone(benchmark::State &state)
+double median(std::vector<double> values)
 {
-    streamAnswer(state, false);
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-BENCHMARK(BM_StreamAnswerEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
-void BM_StreamAnswerWithPage(benchmark::State &state)
+double mean(const std::vector<double> &values)
 {
-    streamAnswer(state, true);
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
-BENCHMARK(BM_StreamAnswerWithPage)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
+
+// The same answer through the page and through the engine alone, the two
+// taking turns answer by answer (which goes first changes every time), so
+// a change in the machine's load falls on both. The goal is read off the
+// median answer of each: the store writes every answer to disk, and a rare
+// stall of the disk in one answer would otherwise decide the figure. The
+// means are printed beside it. The benchmark's own time is both answers.
+void BM_StreamAnswerPageAndAlone(benchmark::State &state)
+{
+    ScriptedModelServer server;
+    AnsweringSide page(QStringLiteral("stream-page"), server.baseURL(), true);
+    AnsweringSide alone(QStringLiteral("stream-alone"), server.baseURL(), false);
+    if (!page.isReady() || !alone.isReady()) {
+        state.SkipWithError("the window did not show");
+        return;
+    }
+    std::vector<double> pageTimes;
+    std::vector<double> aloneTimes;
+    bool failed = false;
+    for (auto _ : state) {
+        const bool pageFirst = pageTimes.size() % 2 == 1;
+        for (int turn = 0; turn < 2 && !failed; ++turn) {
+            const bool onPage = (turn == 0) == pageFirst;
+            AnsweringSide &side = onPage ? page : alone;
+            state.PauseTiming();
+            side.prepare(server);
+            state.ResumeTiming();
+            const double took = side.answer();
+            failed = took < 0;
+            (onPage ? pageTimes : aloneTimes).push_back(took);
+        }
+        if (failed) {
+            state.SkipWithError("the answer did not arrive whole");
+            break;
+        }
+    }
+    measured()["page_median"] = median(pageTimes);
+    measured()["alone_median"] = median(aloneTimes);
+    measured()["page_mean"] = mean(pageTimes);
+    measured()["alone_mean"] = mean(aloneTimes);
+    state.counters["page_ms"] = median(pageTimes) / 1e6;
+    state.counters["alone_ms"] = median(aloneTimes) / 1e6;
+}
+BENCHMARK(BM_StreamAnswerPageAndAlone)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 } // namespace
 
@@ -221,7 +304,10 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("chat page: open on 2,000 messages / on 20", "BM_OpenChatTwoThousand",
                         "BM_OpenChatTwenty", "at most 2");
-    reporter.printRatio("chat: 200 KB answer streamed with the page / engine alone",
-                        "BM_StreamAnswerWithPage", "BM_StreamAnswerEngineAlone", "at most 1.3");
+    for (const auto &[name, time] : measured())
+        reporter.setTime(name, time);
+    reporter.printRatio("chat: 200 KB answer streamed with the page / engine alone (medians)", "page_median",
+                        "alone_median", "at most 1.3");
+    reporter.printRatio("chat: the same, means", "page_mean", "alone_mean");
     return 0;
 }

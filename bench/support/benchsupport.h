@@ -42,6 +42,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     // 0 when the benchmark did not run or failed.
     double time(const std::string &name) const;
+    // Keeps a time (ns) a benchmark worked out itself, such as a median.
+    void setTime(const std::string &name, double time) { m_times[name] = time; }
     // Prints the label and a / b, with the goal when one is given, when both ran.
     void printRatio(const char *label, const char *a, const char *b, const char *goal = nullptr) const;
 
