@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -154,6 +155,32 @@ int main(int argc, char *argv[])
         if (!shots::shoot(*content.window(),
                           QDir(out).filePath(QStringLiteral("chat-answer-%1.png").arg(suffix)), 400))
             return 1;
+
+        // A long answer (wrapped as it comes into sight), read from the end
+        // upwards a few screens, as a user scrolls back through it.
+        {
+            const QStringList paragraphs{
+                QStringLiteral("The olive crewneck leads; the cream linen trousers keep it light, and the "
+                               "charcoal coat turns it into an evening look."),
+                QStringLiteral("Swap the loafers for the brown boots when it turns cold."),
+                QStringLiteral("For a weekend, the same crewneck over dark denim and white trainers reads "
+                               "relaxed without looking careless; roll the sleeves once and leave the coat "
+                               "at home if the sun is out. A canvas tote carries the rest."),
+            };
+            QString longAnswer;
+            for (int i = 0; longAnswer.size() < 40'000; ++i)
+                longAnswer += QStringLiteral("%1. ").arg(i + 1) + paragraphs.at(i % 3) + QStringLiteral("\n\n");
+            engine.setStreamedAnswer(reply, longAnswer.trimmed());
+            shots::settle(200);
+            QScrollBar *bar = page->list()->verticalScrollBar();
+            for (int step = 0; step < 24; ++step) {
+                bar->setValue(bar->value() - 120);
+                QCoreApplication::processEvents();
+            }
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("chat-long-answer-%1.png").arg(suffix)), 400))
+                return 1;
+        }
 
         // Three photos waiting, with each panel open over the page.
         engine.stop();
