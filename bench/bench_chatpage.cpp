@@ -4,7 +4,8 @@
 //     is shown, so the length of the chat hardly counts;
 //   - a 200 KB answer streamed from the scripted model server with the page
 //     shown against the same answer through the engine alone (goal: at most
-//     1.3, on the median answers): each flush redraws the one row it wrote.
+//     1.3, on the median answers, timed to the end of the turn): each flush
+//     redraws the one row it wrote.
 //     Both answer again and again after New chat, the page in one window
 //     kept open, the two sides taking turns.
 #include "app/apppages.h"
@@ -201,19 +202,30 @@ public:
         QTest::qWait(50);
     }
 
-    // Sends the question and waits for the whole answer; gives the time it
-    // took in nanoseconds, or a negative number when it did not arrive whole.
-    double answer()
+    // The times of one answer, in nanoseconds: to the end of the turn, and
+    // to the last of what the turn left waiting (the page's repaint of the
+    // whole answer) handled.
+    struct Took
+    {
+        double ended = -1; // negative when the answer did not arrive whole
+        double drawn = -1;
+    };
+
+    // Sends the question and waits for the whole answer.
+    Took answer()
     {
         QSignalSpy ended(m_engine, &ChatEngine::turnTaskEnded);
         QElapsedTimer timer;
         timer.start();
         m_engine->send(QStringLiteral("Tell me everything"));
         const bool arrived = ended.wait(120'000) && !m_engine->error();
-        const double took = double(timer.nsecsElapsed());
+        Took took;
+        took.ended = double(timer.nsecsElapsed());
+        QCoreApplication::processEvents();
+        took.drawn = double(timer.nsecsElapsed());
         if (!arrived || m_engine->messages().size() != 2 ||
             m_engine->messages().last()->text().size() < 190'000)
-            return -1;
+            took.ended = -1;
         return took;
     }
 
@@ -249,9 +261,12 @@ double mean(const std::vector<double> &values)
 // The same answer through the page and through the engine alone, the two
 // taking turns answer by answer (which goes first changes every time), so
 // a change in the machine's load falls on both. The goal is read off the
-// median answer of each: the store writes every answer to disk, and a rare
-// stall of the disk in one answer would otherwise decide the figure. The
-// means are printed beside it. The benchmark's own time is both answers.
+// median answer of each, timed to the end of the turn: what the page costs
+// the stream while it comes in, the redraws of each flush included. The
+// store writes every answer to disk, and a rare stall of the disk in one
+// answer would otherwise decide the figure. Printed beside it: the means,
+// and the medians timed to the page's drawing of the whole answer once the
+// turn has ended. The benchmark's own time is both answers, drawn.
 void BM_StreamAnswerPageAndAlone(benchmark::State &state)
 {
     ScriptedModelServer server;
@@ -263,6 +278,8 @@ void BM_StreamAnswerPageAndAlone(benchmark::State &state)
     }
     std::vector<double> pageTimes;
     std::vector<double> aloneTimes;
+    std::vector<double> pageDrawn;
+    std::vector<double> aloneDrawn;
     bool failed = false;
     for (auto _ : state) {
         const bool pageFirst = pageTimes.size() % 2 == 1;
@@ -272,19 +289,26 @@ void BM_StreamAnswerPageAndAlone(benchmark::State &state)
             state.PauseTiming();
             side.prepare(server);
             state.ResumeTiming();
-            const double took = side.answer();
-            failed = took < 0;
-            (onPage ? pageTimes : aloneTimes).push_back(took);
+            const AnsweringSide::Took took = side.answer();
+            state.PauseTiming();
+            failed = took.ended < 0;
+            (onPage ? pageTimes : aloneTimes).push_back(took.ended);
+            (onPage ? pageDrawn : aloneDrawn).push_back(took.drawn);
+            state.ResumeTiming();
         }
         if (failed) {
             state.SkipWithError("the answer did not arrive whole");
             break;
         }
     }
+    if (failed)
+        return;
     measured()["page_median"] = median(pageTimes);
     measured()["alone_median"] = median(aloneTimes);
     measured()["page_mean"] = mean(pageTimes);
     measured()["alone_mean"] = mean(aloneTimes);
+    measured()["page_drawn_median"] = median(pageDrawn);
+    measured()["alone_drawn_median"] = median(aloneDrawn);
     state.counters["page_ms"] = median(pageTimes) / 1e6;
     state.counters["alone_ms"] = median(aloneTimes) / 1e6;
 }
@@ -309,5 +333,7 @@ int main(int argc, char **argv)
     reporter.printRatio("chat: 200 KB answer streamed with the page / engine alone (medians)", "page_median",
                         "alone_median", "at most 1.3");
     reporter.printRatio("chat: the same, means", "page_mean", "alone_mean");
+    reporter.printRatio("chat: the same, medians, to the whole answer drawn", "page_drawn_median",
+                        "alone_drawn_median");
     return 0;
 }

@@ -285,13 +285,15 @@ void MessageList::relayout()
         int value = bar->value();
         bool changed = false;
         const int low = value - viewHeight / 2;
-        const int high = value + viewHeight + viewHeight / 2;
+        // How much the rows handled so far in this pass grew: the offsets
+        // worked out before it are that much off for the rows after them.
+        int shift = 0;
         for (qsizetype i = m_entries.isEmpty() ? 0 : firstAt(low); i < m_entries.size(); ++i) {
-            if (m_offsets.at(i) > high)
+            const int top = m_offsets.at(i) + shift;
+            if (top > value + viewHeight + viewHeight / 2)
                 break;
             Entry &entry = m_entries[i];
             const int before = entry.height;
-            const int top = m_offsets.at(i);
             if (!entry.row) {
                 make(i);
                 made = true;
@@ -301,13 +303,16 @@ void MessageList::relayout()
             // A long text wraps what is in or near sight; what it grows
             // above the top of the view moves the view with it.
             bool grew = false;
-            const int above = entry.row->settleText(low - top, high - top, value - top, &grew);
+            const int above =
+                entry.row->settleText(width, value - viewHeight / 2 - top,
+                                      value + viewHeight + viewHeight / 2 - top, value - top, grew);
             if (grew) {
                 entry.height = entry.row->heightForWidth(width);
                 value += above;
             }
             if (grew || entry.height != before)
                 changed = true;
+            shift += entry.height - before;
         }
         if (!changed)
             break;

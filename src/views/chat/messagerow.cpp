@@ -169,9 +169,7 @@ void MessageRow::refreshTail()
             // A long answer wraps as it comes into sight; the list says when.
             m_text->setWrapsOnDemand(true);
             connect(m_text, &MessageText::heightChanged, this, [this] {
-                m_textHeightWidth = -1;
-                if (testAttribute(Qt::WA_Resized))
-                    arrange(width());
+                textHeightMoved(width());
                 Q_EMIT heightChanged();
             });
             m_text->setFont(Theme::font(m_assistant ? assistantPoints : userPoints, QFont::Normal,
@@ -295,20 +293,31 @@ int MessageRow::arrange(int width)
     return layoutParts(width, true);
 }
 
-int MessageRow::settleText(int top, int bottom, int anchor, bool *changed)
+int MessageRow::settleText(int width, int top, int bottom, int anchor, bool &changed)
 {
-    *changed = false;
+    changed = false;
     if (!m_text)
         return 0;
+    // The text is settled where it will stand: a row the list has just
+    // measured at a new width, or made while the list is hidden, has not
+    // been given that width yet.
+    if (width != this->width() || m_text->width() <= 0)
+        arrange(width);
     const int y = m_text->y();
     int grew = 0;
-    const int above = m_text->settle(top - y, bottom - y, anchor - y, &grew);
+    const int above = m_text->settle(top - y, bottom - y, anchor - y, grew);
     if (grew != 0) {
-        m_textHeightWidth = -1;
-        arrange(width());
-        *changed = true;
+        textHeightMoved(width);
+        changed = true;
     }
     return above;
+}
+
+void MessageRow::textHeightMoved(int width)
+{
+    m_textHeightWidth = -1;
+    if (testAttribute(Qt::WA_Resized))
+        arrange(width);
 }
 
 int MessageRow::heightForWidth(int width) const

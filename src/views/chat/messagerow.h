@@ -66,10 +66,10 @@ public:
     // Lays the parts out at this width; gives the height they take.
     int arrange(int width);
     // Wraps the paragraphs of a long text that lie between heights `top`
-    // and `bottom` of the row (the list passes what is in or near sight).
-    // Gives how much the part above `anchor` grew; `changed` tells whether
-    // the row's height moved at all.
-    int settleText(int top, int bottom, int anchor, bool *changed);
+    // and `bottom` of the row laid out at `width` (the list passes what is
+    // in or near sight). Gives how much the part above `anchor` grew;
+    // `changed` tells whether the row's height moved at all.
+    int settleText(int width, int top, int bottom, int anchor, bool &changed);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -85,6 +85,8 @@ protected:
 
 private:
     int layoutParts(int width, bool apply) const;
+    // The text's height changed at the width it has: measured again, laid out again.
+    void textHeightMoved(int width);
     int textHeight(int width) const;
     void applyTheme();
 

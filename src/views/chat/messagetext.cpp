@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -351,7 +352,8 @@ void MessageText::ensureWrapped(int width) const
         if (paragraph.wrapWidth != width && !lazy)
             wrap(paragraph, width);
         m_tops[i] = y;
-        y += linesAt(paragraph, width) * line;
+        paragraph.placedLines = linesAt(paragraph, width);
+        y += paragraph.placedLines * line;
     }
     m_height = y;
     m_placedWidth = width;
@@ -369,33 +371,33 @@ int MessageText::linesAt(const Paragraph &paragraph, int width) const
     return qMax(1, int(std::ceil(float(paragraph.length) / perLine)));
 }
 
-int MessageText::wrapPlaced(size_t index) const
+int MessageText::wrapPlaced(size_t index, bool tell) const
 {
     Paragraph &paragraph = m_paragraphs[index];
     const int width = m_placedWidth;
     if (width < 0 || paragraph.wrapWidth == width)
         return 0;
-    const int before = linesAt(paragraph, width);
     wrap(paragraph, width);
-    const int grew = (int(paragraph.lines.size()) - before) * lineHeight();
+    const int lines = int(paragraph.lines.size());
+    const int grew = (lines - paragraph.placedLines) * lineHeight();
+    paragraph.placedLines = lines;
     if (grew != 0) {
         for (size_t j = index + 1; j < m_tops.size(); ++j)
             m_tops[j] += grew;
         m_height += grew;
+        if (tell)
+            heightMoved();
     }
     return grew;
 }
 
 void MessageText::wrapAllPlaced() const
 {
-    int grew = 0;
     for (size_t i = 0; i < m_paragraphs.size(); ++i)
-        grew += wrapPlaced(i);
-    if (grew != 0)
-        heightMoved();
+        wrapPlaced(i, true);
 }
 
-int MessageText::wrapBand(int top, int bottom, int anchor, int *changed) const
+int MessageText::wrapBand(int top, int bottom, int anchor, int &changed) const
 {
     int above = 0;
     int total = 0;
@@ -410,24 +412,19 @@ int MessageText::wrapBand(int top, int bottom, int anchor, int *changed) const
         if (startsAbove)
             above += grew;
     }
-    if (changed)
-        *changed = total;
+    changed = total;
     return above;
 }
 
-int MessageText::settle(int top, int bottom, int anchor, int *changed)
+int MessageText::settle(int top, int bottom, int anchor, int &changed)
 {
-    if (changed)
-        *changed = 0;
+    changed = 0;
     if (!onDemand())
         return 0;
     ensureWrapped(width());
-    int total = 0;
-    const int above = wrapBand(top, bottom, anchor, &total);
-    if (total != 0)
+    const int above = wrapBand(top, bottom, anchor, changed);
+    if (changed != 0)
         updateGeometry();
-    if (changed)
-        *changed = total;
     return above;
 }
 
@@ -447,12 +444,11 @@ void MessageText::heightMoved() const
         Qt::QueuedConnection);
 }
 
-const MessageText::Paragraph &MessageText::wrappedAt(int pos) const
+size_t MessageText::wrappedAt(int pos) const
 {
     const size_t index = size_t(paragraphAt(pos));
-    if (wrapPlaced(index) != 0)
-        heightMoved();
-    return m_paragraphs[index];
+    wrapPlaced(index, true);
+    return index;
 }
 
 void MessageText::resetMeasures()
@@ -520,9 +516,8 @@ int MessageText::lineTop(int pos) const
 {
     ensureWrapped(width());
     pos = std::clamp(pos, 0, int(m_text.size()));
-    const int index = paragraphAt(pos);
-    const Paragraph &paragraph = wrappedAt(pos);
-    return m_tops[size_t(index)] + lineOf(paragraph, pos) * lineHeight();
+    const size_t index = wrappedAt(pos);
+    return m_tops[index] + lineOf(m_paragraphs[index], pos) * lineHeight();
 }
 
 QString MessageText::selectedText() const
@@ -559,12 +554,10 @@ int MessageText::paragraphAt(int pos) const
 
 std::pair<int, int> MessageText::lineAtY(int y) const
 {
-    if (y < 0)
-        return {0, 0};
+    y = qMax(y, 0);
     const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), y);
     const int index = qMax(0, int(after - m_tops.begin()) - 1);
-    if (wrapPlaced(size_t(index)) != 0)
-        heightMoved();
+    wrapPlaced(size_t(index), true);
     const Paragraph &paragraph = m_paragraphs[size_t(index)];
     const int line = qMin(int(paragraph.lines.size()) - 1, (y - m_tops[size_t(index)]) / lineHeight());
     return {index, line};
@@ -631,8 +624,8 @@ int MessageText::positionAt(const QPoint &point) const
 QRect MessageText::caretRect() const
 {
     ensureWrapped(width());
-    const int index = paragraphAt(m_cursor);
-    const Paragraph &paragraph = wrappedAt(m_cursor);
+    const size_t index = wrappedAt(m_cursor);
+    const Paragraph &paragraph = m_paragraphs[index];
     const int lineIndex = lineOf(paragraph, m_cursor);
     const Line &line = paragraph.lines[size_t(lineIndex)];
     const QTextLayout *layout = lineLayout(paragraph, line);
@@ -640,7 +633,7 @@ QRect MessageText::caretRect() const
     if (layout->lineCount() > 0)
         x += layout->lineAt(0).cursorToX(qMin(m_cursor - line.start, shownLength(*layout)));
     const QFontMetricsF metrics(font());
-    const int top = m_tops[size_t(index)] + lineIndex * lineHeight();
+    const int top = m_tops[index] + lineIndex * lineHeight();
     const int inset = qMax(0, (lineHeight() - qCeil(metrics.height())) / 2);
     return QRect(qBound(0, qRound(x), qMax(0, width() - 1)), top + inset, 1, qCeil(metrics.height()));
 }
@@ -683,9 +676,13 @@ int MessageText::previousPosition(int pos, bool word) const
 int MessageText::verticalMove(int pos, int lines) const
 {
     ensureWrapped(width());
-    const int index = paragraphAt(pos);
-    const int lineIndex = lineOf(wrappedAt(pos), pos);
-    const int y = m_tops[size_t(index)] + (lineIndex + lines) * lineHeight() + lineHeight() / 2;
+    const size_t index = wrappedAt(pos);
+    const int lineIndex = lineOf(m_paragraphs[index], pos);
+    // Moving up out of the paragraph lands on the last line of the one
+    // above, which has to be wrapped for its height to be known.
+    if (lineIndex + lines < 0 && index > 0)
+        wrapPlaced(index - 1, true);
+    const int y = m_tops[index] + (lineIndex + lines) * lineHeight() + lineHeight() / 2;
     if (y < 0)
         return 0;
     const int x = caretRect().x();
@@ -734,10 +731,12 @@ void MessageText::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     const QRect exposed = event->rect();
-    // What is painted is wrapped; an owner that settles first leaves nothing to do here.
+    // What is painted is wrapped; an owner that settles first leaves
+    // nothing to do here. Nothing is held in place: every paragraph that
+    // ends up in the exposed area is wrapped.
     if (onDemand()) {
         int grew = 0;
-        wrapBand(exposed.top(), exposed.bottom(), exposed.top(), &grew);
+        wrapBand(exposed.top(), exposed.bottom(), std::numeric_limits<int>::min(), grew);
         if (grew != 0)
             heightMoved();
     }
@@ -868,7 +867,7 @@ void MessageText::keyPressEvent(QKeyEvent *event)
             moveCursor(home ? 0 : int(m_text.size()), extend);
             return;
         }
-        const Paragraph &paragraph = wrappedAt(m_cursor);
+        const Paragraph &paragraph = m_paragraphs[wrappedAt(m_cursor)];
         const size_t lineIndex = size_t(lineOf(paragraph, m_cursor));
         const Line &line = paragraph.lines[lineIndex];
         int to = line.start;

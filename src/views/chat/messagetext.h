@@ -45,7 +45,7 @@ public:
     // width. Gives how much those starting above `anchor` grew (shrank when
     // negative), so the owner can keep what is seen in place; the height
     // changes by `changed` in all.
-    int settle(int top, int bottom, int anchor, int *changed = nullptr);
+    int settle(int top, int bottom, int anchor, int &changed);
 
     // The width the text takes when nothing has to wrap, at most `limit`.
     int naturalWidth(int limit) const;
@@ -109,7 +109,8 @@ private:
         bool byRules = false; // cut by the Unicode line breaking rules
         float natural = 0;    // its width on one line
         std::vector<Line> lines;
-        int wrapWidth = -1; // the width `lines` were made for
+        int wrapWidth = -1;  // the width `lines` were made for
+        int placedLines = 0; // the lines it counts for where it is placed
     };
 
     void cutParagraphs(int from);
@@ -129,10 +130,11 @@ private:
     // The lines a paragraph takes at `width`: its own once wrapped there, an estimate before.
     int linesAt(const Paragraph &paragraph, int width) const;
     // Wraps paragraph `index` at the placed width; gives how much it grew.
-    int wrapPlaced(size_t index) const;
+    // With `tell`, a change of height reaches the owner (heightMoved).
+    int wrapPlaced(size_t index, bool tell = false) const;
     void wrapAllPlaced() const;
     // Wraps the placed paragraphs between heights `top` and `bottom`, as settle() does.
-    int wrapBand(int top, int bottom, int anchor, int *changed) const;
+    int wrapBand(int top, int bottom, int anchor, int &changed) const;
     // Tells the owner, once control returns, of heights changed by wrapping on demand.
     void heightMoved() const;
     int lineHeight() const;
@@ -144,8 +146,8 @@ private:
     std::pair<int, int> lineAtY(int y) const;
     int lineOf(const Paragraph &paragraph, int pos) const;
     QTextLayout *lineLayout(const Paragraph &paragraph, const Line &line) const;
-    // The paragraph holding position `pos`, wrapped.
-    const Paragraph &wrappedAt(int pos) const;
+    // The index of the paragraph holding position `pos`, wrapped.
+    size_t wrappedAt(int pos) const;
     qreal lineX(const Paragraph &paragraph, const Line &line) const;
     int positionAt(const QPoint &point) const;
     QRect caretRect() const;

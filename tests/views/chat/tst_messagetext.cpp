@@ -22,6 +22,7 @@ private Q_SLOTS:
     void naturalWidthIsTheLongestLine();
     void longTextWrapsOnDemandAsWhenWrappedWhole();
     void paintedParagraphsWrapAndTellTheOwner();
+    void keysAndPointerReachParagraphsNotWrappedYet();
 
     void dragSelectsAndCopies();
     void doubleClickSelectsAWord();
@@ -195,12 +196,12 @@ void TestMessageText::longTextWrapsOnDemandAsWhenWrappedWhole()
     const int anchor = onDemand.lineTop(anchorAt);
     const int before = onDemand.heightForWidth(360);
     int changed = 0;
-    const int above = onDemand.settle(anchor - 600, anchor + 600, anchor, &changed);
+    const int above = onDemand.settle(anchor - 600, anchor + 600, anchor, changed);
     QVERIFY(changed != 0);
     QCOMPARE(onDemand.lineTop(anchorAt), anchor + above);
     QCOMPARE(onDemand.heightForWidth(360), before + changed);
     // Settling the same band again has nothing left to do.
-    QCOMPARE(onDemand.settle(anchor + above - 600, anchor + above + 600, anchor + above, &changed), 0);
+    QCOMPARE(onDemand.settle(anchor + above - 600, anchor + above + 600, anchor + above, changed), 0);
     QCOMPARE(changed, 0);
 
     // Wrapped everywhere, it is the text wrapped whole, line for line.
@@ -234,6 +235,31 @@ void TestMessageText::paintedParagraphsWrapAndTellTheOwner()
     shortText.resize(300, 100);
     QCOMPARE(shortText.heightForWidth(300),
              shortText.lineCount() * qCeil(QFontMetricsF(view.font()).lineSpacing()));
+}
+
+void TestMessageText::keysAndPointerReachParagraphsNotWrappedYet()
+{
+    // Wide letters, so a paragraph takes more lines than its estimate; the
+    // last paragraph is one short line.
+    const QString text = (QStringLiteral("WMWMW ").repeated(60) + QStringLiteral("\n")).repeated(40) +
+                         QStringLiteral("Linen.");
+    MessageText view;
+    view.setWrapsOnDemand(true);
+    view.setFont(Theme::font(14.5, QFont::Normal, Theme::Design::Rounded));
+    view.setText(text);
+    view.resize(300, view.heightForWidth(300));
+    const int line = qCeil(QFontMetricsF(view.font()).lineSpacing());
+
+    // A press above the text puts the caret at its start.
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(2, -5));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(2, -5));
+    QCOMPARE(view.cursorPosition(), 0);
+
+    // Up from the last line lands on the last line of the paragraph above.
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.cursorPosition(), int(text.size()));
+    QTest::keyClick(&view, Qt::Key_Up);
+    QCOMPARE(view.lineTop(view.cursorPosition()), view.lineTop(int(text.size())) - line);
 }
 
 void TestMessageText::dragSelectsAndCopies()
