@@ -320,6 +320,8 @@ int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // The page as the application shows it: its style, palette and font.
+    Theme::setAppearance(AppAppearance::Light);
     Theme::setReducedMotion(true);
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
