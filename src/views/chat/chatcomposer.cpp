@@ -62,8 +62,6 @@ public:
         const qreal dpr = devicePixelRatioF();
         key.pixelSide = qRound(PendingStrip::side * dpr);
         key.pixelRadius = tileRadius * dpr;
-        key.border = Theme::hairline().color();
-        key.borderWidth = dpr;
         key.devicePixelRatio = dpr;
         auto *watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, dpr] {
@@ -93,13 +91,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF square(0, removeShift, PendingStrip::side, PendingStrip::side);
-        if (!m_pixmap.isNull()) {
+        // Not read yet, or not readable: the placeholder square.
+        if (!m_pixmap.isNull())
             p.drawPixmap(square.topLeft(), m_pixmap);
-        } else {
-            // Not read yet, or not readable: the placeholder square.
+        else
             p.fillPath(Theme::roundedRect(square, tileRadius), Theme::placeholder().color());
-            Theme::strokeInside(p, square, tileRadius, Theme::hairline());
-        }
+        // The edge is drawn here rather than kept in the thumbnail: a tile
+        // stays while the theme changes.
+        Theme::strokeInside(p, square, tileRadius, Theme::hairline());
     }
 
 private:

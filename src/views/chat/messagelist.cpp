@@ -190,7 +190,6 @@ void MessageList::make(qsizetype index)
             remeasure(at);
     });
     entry.height = row->heightForWidth(rowWidth());
-    entry.measured = true;
     // Placed before it shows, so showing asks for no size of its own.
     row->setGeometry(rowLeft(), offsetOf(index) - verticalScrollBar()->value(), rowWidth(), entry.height);
     row->show();
@@ -271,10 +270,8 @@ void MessageList::relayout()
     const int width = rowWidth();
     if (width != m_measuredWidth) {
         m_measuredWidth = width;
-        for (Entry &entry : m_entries) {
+        for (Entry &entry : m_entries)
             entry.height = entry.row ? entry.row->heightForWidth(width) : estimate(entry);
-            entry.measured = entry.row != nullptr;
-        }
     }
 
     const int viewHeight = qMax(1, viewport()->height());

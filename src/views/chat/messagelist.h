@@ -73,8 +73,7 @@ private:
     {
         ChatMessagePtr message;
         ChatMessage::Row seen; // the fields the row was made from
-        int height = 0;
-        bool measured = false;
+        int height = 0;        // estimated until the row is made
         MessageRow *row = nullptr;
     };
 

@@ -1,9 +1,9 @@
 #include "views/chat/swatchbutton.h"
 
 #include "views/chat/cardparts.h"
+#include "views/shared/focusring.h"
 #include "views/shared/hexcolor.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -33,12 +33,6 @@ void SwatchButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
 }
 
-void SwatchButton::focusInEvent(QFocusEvent *event)
-{
-    m_focusRing = event->reason() != Qt::PopupFocusReason && event->reason() != Qt::MouseFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
 void SwatchButton::keyPressEvent(QKeyEvent *event)
 {
     if (cardparts::isActivationKey(event->key()) && !event->isAutoRepeat()) {
@@ -61,6 +55,6 @@ void SwatchButton::paintEvent(QPaintEvent *)
         p.setBrush(Theme::text().at(0.12));
         p.drawPath(Theme::roundedRect(r, swatchRadius));
     }
-    if (hasFocus() && m_focusRing)
+    if (focusring::shows(this))
         Theme::paintFocusRing(p, r, swatchRadius);
 }

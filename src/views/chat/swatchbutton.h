@@ -23,14 +23,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QString m_hex;
     qreal m_side;
     qreal m_borderWidth;
     ThemeColor m_border;
-    // The ring shows for focus the keyboard moved here, not for the focus
-    // a popup hands its first cell.
-    bool m_focusRing = false;
 };

@@ -98,15 +98,17 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
         m_lines->setText(thought);
         m_panel->setVisible(hasPanel());
     }
+    // A growing thought changes only the lines, which repaint themselves;
+    // Qt tells the accessibility layer of every description set, even the same.
     if (label() != labelBefore || m_pillRect.isEmpty()) {
         m_labelText = preparedLabel(label());
         m_pillRect = measurePill();
+        setAccessibleDescription(label());
+        update();
     }
-    setAccessibleDescription(label());
     if (hadPanel != hasPanel())
         updateGeometry();
     place();
-    update();
 }
 
 QString WorkingPill::label() const

@@ -292,7 +292,7 @@ void LensCard::paintEvent(QPaintEvent *)
     p.setBrush(Theme::background().color());
     p.drawPath(Theme::roundedRect(r, Theme::Radius::card));
     Theme::strokeInside(p, r, Theme::Radius::card, Theme::hairline().color());
-    if (hasFocus() && focusPolicy() != Qt::NoFocus)
+    if (focusring::shows(this) && focusPolicy() != Qt::NoFocus)
         Theme::paintFocusRing(p, r, Theme::Radius::card);
 }
 

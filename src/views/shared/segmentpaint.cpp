@@ -1,5 +1,6 @@
 #include "views/shared/segmentpaint.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,7 @@ QColor paintSegment(QPainter &p, const QAbstractButton &segment)
         p.setBrush(segment.isChecked() ? Theme::ink().color() : Theme::inkTint().color());
         p.drawPath(Theme::roundedRect(r, radius));
     }
-    if (segment.hasFocus())
+    if (focusring::shows(&segment))
         Theme::paintFocusRing(p, r, radius);
     return segment.isChecked() ? Theme::paper().color() : Theme::text().color();
 }

@@ -31,7 +31,8 @@ private Q_SLOTS:
     void selectionIsPainted();
 
 private:
-    static std::unique_ptr<MessageText> make(const QString &text, int width);
+    // A text at `width`, as tall as it takes; `onDemand` lets a long one wrap as asked.
+    static std::unique_ptr<MessageText> make(const QString &text, int width, bool onDemand = false);
 };
 
 namespace {
@@ -49,9 +50,10 @@ qreal shapedWidth(const QFont &font, const QString &line)
 
 } // namespace
 
-std::unique_ptr<MessageText> TestMessageText::make(const QString &text, int width)
+std::unique_ptr<MessageText> TestMessageText::make(const QString &text, int width, bool onDemand)
 {
     auto view = std::make_unique<MessageText>();
+    view->setWrapsOnDemand(onDemand);
     view->setFont(Theme::font(14.5, QFont::Normal, Theme::Design::Rounded));
     view->setText(text);
     view->resize(width, view->heightForWidth(width));
@@ -180,61 +182,49 @@ void TestMessageText::longTextWrapsOnDemandAsWhenWrappedWhole()
         text += sentence.repeated(4 + i % 7) + QStringLiteral("\n");
     QVERIFY(text.size() > MessageText::onDemandLength);
     const auto whole = make(text, 360);
-    MessageText onDemand;
-    onDemand.setWrapsOnDemand(true);
-    onDemand.setFont(whole->font());
-    onDemand.setText(text);
-    onDemand.resize(360, onDemand.heightForWidth(360));
+    const auto onDemand = make(text, 360, true);
 
     // Before anything is wrapped, the height is an estimate near the real one.
-    const int estimated = onDemand.heightForWidth(360);
+    const int estimated = onDemand->heightForWidth(360);
     QVERIFY2(qAbs(estimated - whole->height()) < whole->height() / 10,
              qPrintable(QStringLiteral("%1 against %2").arg(estimated).arg(whole->height())));
 
     // Settling a band keeps the line at the anchor where the growth above says.
     const int anchorAt = int(text.indexOf(QLatin1Char('\n'), text.size() / 2)) + 1;
-    const int anchor = onDemand.lineTop(anchorAt);
-    const int before = onDemand.heightForWidth(360);
+    const int anchor = onDemand->lineTop(anchorAt);
+    const int before = onDemand->heightForWidth(360);
     int changed = 0;
-    const int above = onDemand.settle(anchor - 600, anchor + 600, anchor, changed);
+    const int above = onDemand->settle(anchor - 600, anchor + 600, anchor, changed);
     QVERIFY(changed != 0);
-    QCOMPARE(onDemand.lineTop(anchorAt), anchor + above);
-    QCOMPARE(onDemand.heightForWidth(360), before + changed);
+    QCOMPARE(onDemand->lineTop(anchorAt), anchor + above);
+    QCOMPARE(onDemand->heightForWidth(360), before + changed);
     // Settling the same band again has nothing left to do.
-    QCOMPARE(onDemand.settle(anchor + above - 600, anchor + above + 600, anchor + above, changed), 0);
+    QCOMPARE(onDemand->settle(anchor + above - 600, anchor + above + 600, anchor + above, changed), 0);
     QCOMPARE(changed, 0);
 
     // Wrapped everywhere, it is the text wrapped whole, line for line.
-    QCOMPARE(onDemand.lineCount(), whole->lineCount());
+    QCOMPARE(onDemand->lineCount(), whole->lineCount());
     for (int i = 0; i < whole->lineCount(); ++i)
-        QCOMPARE(onDemand.lineText(i), whole->lineText(i));
-    QCOMPARE(onDemand.heightForWidth(360), whole->height());
+        QCOMPARE(onDemand->lineText(i), whole->lineText(i));
+    QCOMPARE(onDemand->heightForWidth(360), whole->height());
 }
 
 void TestMessageText::paintedParagraphsWrapAndTellTheOwner()
 {
     // Wide letters: the estimate counts far fewer lines than they take.
     const QString wide = (QStringLiteral("WMWMW ").repeated(60) + QStringLiteral("\n")).repeated(40);
-    MessageText view;
-    view.setWrapsOnDemand(true);
-    view.setFont(Theme::font(14.5, QFont::Normal, Theme::Design::Rounded));
-    view.setText(wide);
-    view.resize(300, view.heightForWidth(300));
-    const int estimated = view.height();
-    QSignalSpy moved(&view, &MessageText::heightChanged);
+    const auto view = make(wide, 300, true);
+    const int estimated = view->height();
+    QSignalSpy moved(view.get(), &MessageText::heightChanged);
 
     QImage image(300, 400, QImage::Format_ARGB32);
-    view.render(&image, QPoint(), QRegion(0, 0, 300, 400));
+    view->render(&image, QPoint(), QRegion(0, 0, 300, 400));
     QTRY_VERIFY(moved.count() > 0);
-    QVERIFY(view.heightForWidth(300) > estimated);
+    QVERIFY(view->heightForWidth(300) > estimated);
     // A short text is always wrapped whole.
-    MessageText shortText;
-    shortText.setWrapsOnDemand(true);
-    shortText.setFont(view.font());
-    shortText.setText(QStringLiteral("WMWMW ").repeated(60));
-    shortText.resize(300, 100);
-    QCOMPARE(shortText.heightForWidth(300),
-             shortText.lineCount() * qCeil(QFontMetricsF(view.font()).lineSpacing()));
+    const auto shortText = make(QStringLiteral("WMWMW ").repeated(60), 300, true);
+    QCOMPARE(shortText->heightForWidth(300),
+             shortText->lineCount() * qCeil(QFontMetricsF(view->font()).lineSpacing()));
 }
 
 void TestMessageText::keysAndPointerReachParagraphsNotWrappedYet()
@@ -243,23 +233,19 @@ void TestMessageText::keysAndPointerReachParagraphsNotWrappedYet()
     // last paragraph is one short line.
     const QString text = (QStringLiteral("WMWMW ").repeated(60) + QStringLiteral("\n")).repeated(40) +
                          QStringLiteral("Linen.");
-    MessageText view;
-    view.setWrapsOnDemand(true);
-    view.setFont(Theme::font(14.5, QFont::Normal, Theme::Design::Rounded));
-    view.setText(text);
-    view.resize(300, view.heightForWidth(300));
-    const int line = qCeil(QFontMetricsF(view.font()).lineSpacing());
+    const auto view = make(text, 300, true);
+    const int line = qCeil(QFontMetricsF(view->font()).lineSpacing());
 
     // A press above the text puts the caret at its start.
-    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(2, -5));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(2, -5));
-    QCOMPARE(view.cursorPosition(), 0);
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(2, -5));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(2, -5));
+    QCOMPARE(view->cursorPosition(), 0);
 
     // Up from the last line lands on the last line of the paragraph above.
-    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(view.cursorPosition(), int(text.size()));
-    QTest::keyClick(&view, Qt::Key_Up);
-    QCOMPARE(view.lineTop(view.cursorPosition()), view.lineTop(int(text.size())) - line);
+    QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view->cursorPosition(), int(text.size()));
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QCOMPARE(view->lineTop(view->cursorPosition()), view->lineTop(int(text.size())) - line);
 }
 
 void TestMessageText::dragSelectsAndCopies()

@@ -104,7 +104,7 @@ CreateLensWizard *TestCreateLensWizard::openFromTile()
 {
     ContentView *content = m_bed->content();
     content->setSection(AppSection::Lenses);
-    auto *tile = content->findChild<QAbstractButton *>(QStringLiteral("createLensCard"));
+    auto *tile = m_bed->find<QAbstractButton>(QStringLiteral("createLensCard"));
     if (!tile)
         return nullptr;
     QTest::mouseClick(tile, Qt::LeftButton);
