@@ -5,4 +5,8 @@
 namespace testsupport {
 // The folder of checked-in test fixtures (tests/data).
 QString dataPath(const QString &name);
+// What a tooltip shows: the text itself when Qt reads it as plain text, the
+// rendered text when Qt reads it as markup ("&amp;" shows as typed in the
+// first case and as "&" in the second).
+QString shownToolTip(const QString &tip);
 } // namespace testsupport

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/theme.h"
@@ -242,7 +243,11 @@ void TestButtons::iconButtonTooltipAndName()
     stage.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
 
-    QCOMPARE(filled->toolTip(), help.toHtmlEscaped());
+    // The tooltip shows the help as written, markup-like or not.
+    QCOMPARE(testsupport::shownToolTip(filled->toolTip()), help);
+    filled->setHelp(QStringLiteral("Peach & clay"));
+    QCOMPARE(testsupport::shownToolTip(filled->toolTip()), QStringLiteral("Peach & clay"));
+    filled->setHelp(help);
     QCOMPARE(accessibleName(filled), help);
     QCOMPARE(filled->size(), QSize(34, 34));
     QCOMPARE(plain->size(), QSize(34, 34));

@@ -1,9 +1,12 @@
 #include "model/tone.h"
+#include "views/shared/contrast.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 #include "views/shared/threadwellstyle.h"
 #include "views/shared/tonecolors.h"
+#include "views/shared/twbutton.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -13,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <cmath>
 
 class TestTheme : public QObject
 {
@@ -32,6 +36,10 @@ private Q_SLOTS:
     void tonesHaveTheirThreeColours_data();
     void tonesHaveTheirThreeColours();
     void toneRawTextsMatchExactly();
+    void textOnEveryToneReadsWell_data();
+    void textOnEveryToneReadsWell();
+    void swatchesCloseToTheirSurfaceGetAnEdge_data();
+    void swatchesCloseToTheirSurfaceGetAnEdge();
 
     void appearanceResolvesFromSettingOrDesktop_data();
     void appearanceResolvesFromSettingOrDesktop();
@@ -49,6 +57,24 @@ private Q_SLOTS:
     void overshootingOpacityStaysAnAlpha_data();
     void overshootingOpacityStaysAnAlpha();
 };
+
+namespace {
+// The accessibility guidelines' contrast ratio, worked out here on its own
+// rather than trusted to the code under test.
+qreal guidelineContrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+constexpr qreal readable = 4.5;
+} // namespace
 
 void TestTheme::cleanup()
 {
@@ -129,8 +155,8 @@ void TestTheme::coloursHaveTheirLightAndDarkValues_data()
     QTest::newRow("glyph tile stays light")
         << &Theme::glyphTile() << QColor(0xfa, 0xf4, 0xe8) << QColor(0xd8, 0xcc, 0xb0);
     QTest::newRow("ink mark") << &Theme::inkMark() << QColor(0x2a, 0x26, 0x20) << QColor(0x5a, 0x51, 0x46);
-    QTest::newRow("sage mark fixed") << &Theme::sageMark() << QColor(0x6f, 0x8a, 0x4e)
-                                     << QColor(0x6f, 0x8a, 0x4e);
+    QTest::newRow("sage mark fixed") << &Theme::sageMark() << QColor(0x62, 0x7a, 0x45)
+                                     << QColor(0x62, 0x7a, 0x45);
     QTest::newRow("paper2") << &Theme::paper2() << QColor(0xfa, 0xf4, 0xe8) << QColor(0x1e, 0x1b, 0x16);
     QTest::newRow("danger") << &Theme::danger() << QColor(0xb1, 0x41, 0x2b) << QColor(0xe0, 0x71, 0x5a);
     QColor hairLight(60, 48, 30);
@@ -197,6 +223,75 @@ void TestTheme::toneRawTextsMatchExactly()
     QCOMPARE(tone::fromRaw(QStringLiteral("denim")), std::optional<Tone>(Tone::Denim));
     QVERIFY(!tone::fromRaw(QStringLiteral("Denim")));
     QVERIFY(!tone::fromRaw(QString()));
+}
+
+void TestTheme::textOnEveryToneReadsWell_data()
+{
+    QTest::addColumn<Tone>("t");
+    QTest::addColumn<bool>("dark");
+    for (Tone t : {Tone::Sage, Tone::Peach, Tone::Denim, Tone::Honey, Tone::Ink}) {
+        for (bool dark : {false, true})
+            QTest::addRow("%s, %s", qPrintable(tone::rawValue(t)), dark ? "dark" : "light") << t << dark;
+    }
+}
+
+void TestTheme::textOnEveryToneReadsWell()
+{
+    QFETCH(Tone, t);
+    QFETCH(bool, dark);
+    Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
+    const auto check = [](const QString &what, const QColor &text, const QColor &fill) {
+        const qreal ratio = guidelineContrast(text, fill);
+        QVERIFY2(ratio >= readable, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                                   .arg(what, text.name(), fill.name())
+                                                   .arg(ratio, 0, 'f', 2)));
+    };
+
+    // The tone's mark filling a prominent button (Run, Save lens, Try it
+    // now, Done), at rest, under the pointer and pressed.
+    const QColor mark = tone::mark(t).color();
+    const QColor label = GlassButton::prominentLabel(mark);
+    check(QStringLiteral("label at rest"), label, GlassButton::prominentFill(mark, false, false));
+    check(QStringLiteral("label under the pointer"), label, GlassButton::prominentFill(mark, true, false));
+    check(QStringLiteral("label pressed"), label, GlassButton::prominentFill(mark, false, true));
+
+    // The tone's tint under its own deep colour (chips, eyebrows) and under
+    // the page's text (the lens header's name and tagline).
+    const QColor tint = tone::tint(t).color();
+    check(QStringLiteral("deep on tint"), tone::deep(t).color(), tint);
+    check(QStringLiteral("text on tint"), Theme::text().color(), tint);
+    check(QStringLiteral("secondary text on tint"), Theme::textSecondary().color(), tint);
+
+    // The accent is sage: the primary button's label on it.
+    if (t == Tone::Sage) {
+        const TWButtonColors primary = twbutton::colors(TWButtonVariant::Primary, false);
+        check(QStringLiteral("primary button"), primary.label, primary.fill);
+    }
+}
+
+void TestTheme::swatchesCloseToTheirSurfaceGetAnEdge_data()
+{
+    QTest::addColumn<QString>("swatch");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("edge");
+    // The palette result's swatches on the page.
+    QTest::newRow("ink & charcoal, dark") << "#4a4238" << true << true;
+    QTest::newRow("ink & charcoal, light") << "#4a4238" << false << false;
+    QTest::newRow("cream & ivory, light") << "#e8dbbf" << false << true;
+    QTest::newRow("cream & ivory, dark") << "#e8dbbf" << true << false;
+    QTest::newRow("sage & olive, dark") << "#6f8a4e" << true << false;
+    QTest::newRow("denim, light") << "#6a8bab" << false << false;
+}
+
+void TestTheme::swatchesCloseToTheirSurfaceGetAnEdge()
+{
+    QFETCH(QString, swatch);
+    QFETCH(bool, dark);
+    QFETCH(bool, edge);
+    const QColor surface = Theme::background().resolved(dark);
+    QCOMPARE(contrast::needsEdge(colorFromHex(swatch), surface), edge);
+    QCOMPARE(contrast::ratio(colorFromHex(swatch), surface),
+             guidelineContrast(colorFromHex(swatch), surface));
 }
 
 void TestTheme::appearanceResolvesFromSettingOrDesktop_data()

@@ -204,6 +204,42 @@ int main(int argc, char *argv[])
             return 1;
         page->cancelRun();
         shots::settle(100);
+
+        // Run disabled: The Planner without an occasion says why beside Run.
+        page->resetScope();
+        if (auto *occasion = page->findChild<QLineEdit *>(QStringLiteral("occasionField")))
+            occasion->clear();
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("lens-disabled-%1.png").arg(suffix)), 300))
+            return 1;
+
+        // A failed run: the server's words right above Run.
+        content.navigator()->setPath({});
+        content.navigator()->push(Route::lensIntro(Lens::builtIns().at(2), false));
+        auto *curator = qobject_cast<LensIntroView *>(content.currentPage());
+        if (!curator)
+            return 1;
+        server.queueChat(ScriptedModelServer::errorReply(
+            503, QStringLiteral("Model qwen is still loading on this server (42 of 64 layers on the GPU). "
+                                "Try again in a minute.")));
+        curator->startRun();
+        if (!waitFor([&] { return !curator->isRunning(); }))
+            return 1;
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("lens-failed-%1.png").arg(suffix)), 300))
+            return 1;
+
+        // A name of 72 characters: the header cuts it, the frame stays.
+        auto longName = std::make_shared<CustomLens>(
+            QStringLiteral("The lens for very long rainy Tuesdays spent going between three offices"),
+            QStringLiteral("Dry, warm and put-together from the first meeting to the last"),
+            QStringLiteral("Pick layers for a long wet day."), Tone::Peach, QStringLiteral("cloud.sun"),
+            ResultKind::Outfit);
+        content.navigator()->setPath({});
+        content.navigator()->push(Route::lensIntro(longName->lens(), false));
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("lens-long-name-%1.png").arg(suffix)), 300))
+            return 1;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "views/chat/swatchbutton.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 
 #include <QGridLayout>
@@ -42,7 +43,7 @@ PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : QFrame(pare
         const PaletteOption option = palette.at(k);
         auto *cell = new SwatchButton(option.hex, cellSide, 1, Theme::hairline(), this);
         cell->setObjectName(QStringLiteral("paletteCell_") + option.hex.mid(1));
-        cell->setToolTip(option.name.toHtmlEscaped());
+        cell->setToolTip(plainToolTip(option.name));
         cell->setAccessibleName(option.name);
         connect(cell, &QAbstractButton::clicked, this, [this, option] { Q_EMIT picked(option); });
         grid->addWidget(cell, k / columns, k % columns);

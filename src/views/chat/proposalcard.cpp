@@ -10,6 +10,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 
 #include <QEvent>
@@ -119,7 +120,7 @@ ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid
                                         main ? Theme::ink() : Theme::hairlineStrong(), this);
         swatch->setObjectName(QStringLiteral("proposalSwatch%1").arg(i));
         const QString tip = proposaltexts::swatchToolTip(draft.colors, i);
-        swatch->setToolTip(tip.toHtmlEscaped());
+        swatch->setToolTip(plainToolTip(tip));
         swatch->setAccessibleName(tip);
         swatch->setEnabled(!m_isAdded);
         connect(swatch, &QAbstractButton::clicked, this, [this, i, swatch] { openPalette(i, swatch); });

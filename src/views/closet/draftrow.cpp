@@ -6,6 +6,7 @@
 #include "views/shared/glassbutton.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/spinner.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
@@ -140,7 +141,7 @@ protected:
             auto *help = static_cast<QHelpEvent *>(event);
             const int i = help->pos().x() / (DraftRow::swatchSide + DraftRow::swatchGap);
             if (i >= 0 && i < m_colours.size())
-                QToolTip::showText(help->globalPos(), colourName(m_colours.at(i)).toHtmlEscaped(), this);
+                QToolTip::showText(help->globalPos(), plainToolTip(colourName(m_colours.at(i))), this);
             else
                 QToolTip::hideText();
             return true;

@@ -266,6 +266,20 @@ void LensesView::syncCustom()
         m_customLayout->addWidget(card, i / 2, i % 2);
         m_custom.append(card);
     }
+    // A grid leaves out the spacing of a column it has nothing in, so a
+    // lone tile would take half of it too. An unseen blank that keeps its
+    // place holds the second column, and the tile lines up with the ones above.
+    delete m_customFiller;
+    m_customFiller = nullptr;
+    if (m_custom.size() == 1) {
+        m_customFiller = new QWidget(m_customGrid);
+        m_customFiller->setObjectName(QStringLiteral("customLensesFiller"));
+        QSizePolicy keep = m_custom.first()->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        m_customFiller->setSizePolicy(keep);
+        m_customFiller->hide();
+        m_customLayout->addWidget(m_customFiller, 0, 1);
+    }
     m_customHeading->setVisible(!lenses.isEmpty());
     m_customGrid->setVisible(!lenses.isEmpty());
     // The keyboard path follows the tiles' order.

@@ -49,6 +49,7 @@ private:
     QWidget *m_customHeading = nullptr;
     QWidget *m_customGrid = nullptr;
     QGridLayout *m_customLayout = nullptr;
+    QWidget *m_customFiller = nullptr;
     CreateLensCard *m_create = nullptr;
     QList<LensCard *> m_builtIn;
     QList<LensCard *> m_custom;

@@ -52,6 +52,9 @@ constexpr int sectionMarginBottom = 40;
 constexpr int sectionSpacing = 22;
 constexpr int runBarTop = 12;
 constexpr int runBarBottom = 18;
+constexpr int runBarSpacing = 10;
+// A longer "Run …" label ends in an ellipsis (the whole label is its tooltip).
+constexpr int runLabelMaxWidth = 420;
 constexpr qreal blurbPoints = 14.5;
 constexpr qreal summaryPoints = 20;
 constexpr qreal lastRunTitlePoints = 14;
@@ -306,8 +309,25 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     }
 
     rows->addWidget(buildLastRun(sections));
+    m_scroll->setWidget(canvas);
 
-    m_errorLine = new ErrorPanel(sections);
+    // The Run bar along the bottom edge; the page scrolls above it. A failed
+    // run's error and the reason Run is disabled stand right above the
+    // button, in sight whatever the page's scroll.
+    auto *bar = new QWidget(m_body);
+    bar->setObjectName(QStringLiteral("runBar"));
+    auto *barColumn = new QVBoxLayout(bar);
+    barColumn->setContentsMargins(sectionMarginX, runBarTop, sectionMarginX, runBarBottom);
+    barColumn->setSpacing(runBarSpacing);
+
+    m_runStatus = new QWidget(bar);
+    m_runStatus->setObjectName(QStringLiteral("runStatus"));
+    m_runStatus->setMaximumWidth(sectionMaxWidth);
+    m_runStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *status = new QVBoxLayout(m_runStatus);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->setSpacing(runBarSpacing);
+    m_errorLine = new ErrorPanel(m_runStatus);
     m_errorLine->setObjectName(QStringLiteral("runError"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(12, 12, 12, 12);
@@ -315,30 +335,35 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     errorRow->addWidget(
         new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachStrong(), m_errorLine),
         0, Qt::AlignVCenter);
+    // The server's words in full: the line wraps, it is never cut.
     m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::textSecondary(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("runErrorText"));
     errorRow->addWidget(m_errorText, 1, Qt::AlignVCenter);
-    rows->addWidget(m_errorLine);
-
-    m_gate = new Hint(QString(), sections);
+    status->addWidget(m_errorLine);
+    m_gate = new Hint(QString(), m_runStatus);
     m_gate->setObjectName(QStringLiteral("gateMessage"));
-    rows->addWidget(m_gate);
-    m_scroll->setWidget(canvas);
+    m_gate->setAlignment(Qt::AlignHCenter);
+    status->addWidget(m_gate);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addStretch(0);
+    statusRow->addWidget(m_runStatus, 1);
+    statusRow->addStretch(0);
+    barColumn->addLayout(statusRow);
 
-    // The Run bar along the bottom edge; the page scrolls above it.
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(0, runBarTop, 0, runBarBottom);
-    m_run = new GlassButton(QString(), tone::mark(lens.tone), m_body);
+    m_run = new GlassButton(QString(), tone::mark(lens.tone), bar);
     m_run->setObjectName(QStringLiteral("runButton"));
     m_run->setSymbol(QStringLiteral("sparkles"));
+    m_run->setMaximumLabelWidth(runLabelMaxWidth);
     connect(m_run, &QAbstractButton::clicked, this, [this] {
         if (canRun())
             startRun();
     });
-    bar->addStretch(1);
-    bar->addWidget(m_run);
-    bar->addStretch(1);
-    bodyLayout->addLayout(bar);
+    auto *runRow = new QHBoxLayout;
+    runRow->addStretch(1);
+    runRow->addWidget(m_run);
+    runRow->addStretch(1);
+    barColumn->addLayout(runRow);
+    bodyLayout->addWidget(bar);
 
     if (StylistService *stylist = m_host.stylist())
         connect(stylist, &StylistService::stateChanged, this, &LensIntroView::sync);
@@ -748,11 +773,18 @@ void LensIntroView::sync()
     m_noMatch->setVisible(none);
 
     const ModelState state = m_host.stylist() ? m_host.stylist()->state() : ModelState();
-    const std::optional<QString> gate = m_scope.gateMessage(m_lens, state);
+    // A disabled Run always says why, a missing occasion included.
+    const std::optional<QString> gate = m_scope.blockedReason(m_lens, state, occasion());
     m_gate->setText(gate.value_or(QString()));
     m_gate->setVisible(gate.has_value());
     m_run->setLabel(runLabel());
     m_run->setEnabled(canRun());
+    syncRunStatus();
+}
+
+void LensIntroView::syncRunStatus()
+{
+    m_runStatus->setVisible(!m_errorLine->isHidden() || !m_gate->isHidden());
 }
 
 void LensIntroView::syncLastRun()
@@ -797,6 +829,7 @@ void LensIntroView::syncRunState()
         m_pageError ? m_pageError : (m_runs ? m_runs->error() : std::nullopt);
     m_errorText->setText(error.value_or(QString()));
     m_errorLine->setVisible(error.has_value());
+    syncRunStatus();
     if (m_delete)
         m_delete->setEnabled(!running);
     syncLastRun();
@@ -806,6 +839,13 @@ void LensIntroView::syncRunState()
 void LensIntroView::showEvent(QShowEvent *event)
 {
     ShellPage::showEvent(event);
+    // Run is the page's default action from the moment it shows (on arrival
+    // and back from a result): the page takes the keyboard unless it is
+    // already inside, so Return runs without a Tab first. A sheet over the
+    // page keeps it.
+    QWidget *focused = window()->focusWidget();
+    if (!m_host.sheet() && !(focused && isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
     if (m_shownOnce)
         return;
     m_shownOnce = true;

@@ -80,6 +80,8 @@ private:
     void sync();
     void syncRunState();
     void syncLastRun();
+    // The line above Run shows while it has an error or a reason to show.
+    void syncRunStatus();
     void showPageError(const std::optional<QString> &text);
 
     PageHost &m_host;
@@ -115,6 +117,7 @@ private:
     QWidget *m_lastRunCard = nullptr;
     TextBlock *m_lastRunWhen = nullptr;
     TextBlock *m_neverRan = nullptr;
+    QWidget *m_runStatus = nullptr;
     QWidget *m_errorLine = nullptr;
     TextBlock *m_errorText = nullptr;
     Hint *m_gate = nullptr;

@@ -194,6 +194,21 @@ std::optional<QString> LensScope::gateMessage(const Lens &lens, const ModelState
     return std::nullopt;
 }
 
+std::optional<QString> LensScope::blockedReason(const Lens &lens, const ModelState &state,
+                                                const QString &occasion) const
+{
+    if (canRun(lens, state, occasion))
+        return std::nullopt;
+    if (const std::optional<QString> gate = gateMessage(lens, state))
+        return gate;
+    return occasionMissingText();
+}
+
+QString LensScope::occasionMissingText()
+{
+    return QStringLiteral("Describe the occasion above to run this lens.");
+}
+
 namespace lensscope {
 
 QString trimSpacesAndTabs(const QString &text)

@@ -83,6 +83,12 @@ public:
     bool canRun(const Lens &lens, const ModelState &state, const QString &occasion) const;
     // Why Run may not start; none when it may, or when only the occasion is missing.
     std::optional<QString> gateMessage(const Lens &lens, const ModelState &state) const;
+    // The sentence beside a disabled Run: the gate message, or, when only
+    // the occasion is missing, what to type; none when Run may start.
+    std::optional<QString> blockedReason(const Lens &lens, const ModelState &state,
+                                         const QString &occasion) const;
+    // "Describe the occasion above to run this lens."
+    static QString occasionMissingText();
 
 private:
     void narrow();

@@ -2,6 +2,7 @@
 
 #include "views/lens/pieceflow.h"
 #include "views/lens/resultsurface.h"
+#include "views/shared/contrast.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/plaintext.h"
@@ -58,6 +59,16 @@ QString countText(int count, int percent)
     return QStringLiteral("%1 · %2%").arg(QString::number(count), QString::number(percent));
 }
 
+// A hairline just inside `shape`, for a swatch too close to what it sits on
+// to show its own outline (ink on the dark page, cream on the light one).
+void paintEdge(QPainter &p, const QPainterPath &shape)
+{
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    p.strokePath(shape, QPen(Theme::hairlineStrong().color(), 2 * Theme::hairlineWidth));
+    p.restore();
+}
+
 // The bar of the families' shares, each segment with its family and count
 // as a tooltip.
 class ProportionBar : public QWidget
@@ -101,8 +112,8 @@ protected:
                 if (rects.at(i).contains(help->pos())) {
                     const PaletteBreakdown::Family &f = m_breakdown.families.at(i);
                     QToolTip::showText(help->globalPos(),
-                                       colourfamily::label(f.family).toHtmlEscaped() + QStringLiteral(" · ") +
-                                           QString::number(f.count),
+                                       plainToolTip(colourfamily::label(f.family) + QStringLiteral(" · ") +
+                                                    QString::number(f.count)),
                                        this, rects.at(i).toAlignedRect());
                     return true;
                 }
@@ -118,12 +129,21 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(Theme::roundedRect(QRectF(rect()), barRadius));
+        const QPainterPath bar = Theme::roundedRect(QRectF(rect()), barRadius);
+        p.setClipPath(bar);
         p.setPen(Qt::NoPen);
+        const QColor surface = Theme::background().color();
         const QList<QRectF> rects = segments();
         for (int i = 0; i < rects.size(); ++i) {
-            p.setBrush(colorFromHex(PaletteBreakdown::swatchHex(m_breakdown.families.at(i).family)));
+            const QColor swatch =
+                colorFromHex(PaletteBreakdown::swatchHex(m_breakdown.families.at(i).family));
+            p.setBrush(swatch);
             p.drawRect(rects.at(i));
+            if (contrast::needsEdge(swatch, surface)) {
+                QPainterPath segment;
+                segment.addRect(rects.at(i));
+                paintEdge(p, segment.intersected(bar));
+            }
         }
     }
 
@@ -179,7 +199,11 @@ protected:
             const QColor swatch = colorFromHex(PaletteBreakdown::swatchHex(f.family));
             p.setPen(Qt::NoPen);
             p.setBrush(swatch);
-            p.drawPath(Theme::roundedRect(QRectF(0, y, swatchSide, swatchSide), swatchRadius));
+            const QPainterPath square =
+                Theme::roundedRect(QRectF(0, y, swatchSide, swatchSide), swatchRadius);
+            p.drawPath(square);
+            if (contrast::needsEdge(swatch, Theme::background().color()))
+                paintEdge(p, square);
 
             // Each text centred on the row's height, as a single line in its
             // column.
@@ -197,8 +221,12 @@ protected:
             const qreal fill = meterWidth * percent / 100.0;
             if (fill > 0) {
                 p.setBrush(swatch);
-                p.drawPath(Theme::roundedRect(QRectF(meterLeft, meterTop, fill, meterHeight),
-                                              qMin(fill, qreal(meterHeight)) / 2.0));
+                const QPainterPath filled = Theme::roundedRect(QRectF(meterLeft, meterTop, fill, meterHeight),
+                                                               qMin(fill, qreal(meterHeight)) / 2.0);
+                p.drawPath(filled);
+                // The fill lies on the meter's track.
+                if (contrast::needsEdge(swatch, Theme::inkTint().color()))
+                    paintEdge(p, filled);
             }
 
             p.setFont(numberFont());

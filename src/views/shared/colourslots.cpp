@@ -3,6 +3,7 @@
 #include "views/shared/focusring.h"
 #include "views/shared/hexcolor.h"
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
@@ -72,7 +73,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setAttribute(Qt::WA_Hover);
         setAccessibleName(QStringLiteral("%1: %2").arg(ColourSlotsModel::roleText(index), name));
-        setToolTip(name.toHtmlEscaped());
+        setToolTip(plainToolTip(name));
         if (removable) {
             m_remove = new RemoveButton(this);
             m_remove->setObjectName(QStringLiteral("colourSlotRemove%1").arg(index));
@@ -237,7 +238,7 @@ public:
     {
         setObjectName(QStringLiteral("colourSwatch_%1").arg(digits(option.hex)));
         setFocusPolicy(Qt::TabFocus);
-        setToolTip(option.name.toHtmlEscaped());
+        setToolTip(plainToolTip(option.name));
         setAccessibleName(option.name);
         setCheckable(true);
         setChecked(chosen);

@@ -1,5 +1,6 @@
 #include "views/shared/glassbutton.h"
 
+#include "views/shared/contrast.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
@@ -15,6 +16,10 @@ constexpr qreal smallLabelPoints = 12;
 constexpr int smallPadX = 11;
 constexpr int smallPadY = 4;
 constexpr int symbolGap = 6;
+// How much further from its label a prominent fill moves under the pointer
+// and while pressed (percent, as QColor::lighter and darker take it).
+constexpr int hoverShift = 106;
+constexpr int downShift = 112;
 } // namespace
 
 GlassButton::GlassButton(const QString &label, QWidget *parent) : QAbstractButton(parent), m_label(label)
@@ -43,8 +48,53 @@ void GlassButton::setLabel(const QString &label)
         return;
     m_label = label;
     setAccessibleName(label);
+    syncLabelToolTip();
     updateGeometry();
     update();
+}
+
+void GlassButton::setMaximumLabelWidth(int pixels)
+{
+    if (pixels == m_maximumLabelWidth)
+        return;
+    m_maximumLabelWidth = pixels;
+    syncLabelToolTip();
+    updateGeometry();
+    update();
+}
+
+QFont GlassButton::labelFont() const
+{
+    return Theme::font(m_small ? smallLabelPoints : labelPoints, QFont::DemiBold);
+}
+
+QString GlassButton::shownLabel() const
+{
+    if (m_maximumLabelWidth <= 0)
+        return m_label;
+    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, m_maximumLabelWidth);
+}
+
+void GlassButton::syncLabelToolTip()
+{
+    // Only a cut label carries its whole text as the tooltip.
+    if (m_maximumLabelWidth > 0)
+        setToolTip(shownLabel() != m_label ? plainToolTip(m_label) : QString());
+}
+
+QColor GlassButton::prominentLabel(const QColor &tint)
+{
+    return contrast::textOn(tint);
+}
+
+QColor GlassButton::prominentFill(const QColor &tint, bool hover, bool down)
+{
+    if (!hover && !down)
+        return tint;
+    const int shift = down ? downShift : hoverShift;
+    // Away from the label: a light label gets a darker fill, a dark one a lighter.
+    const bool paperLabel = prominentLabel(tint) == Theme::onAccent().color();
+    return paperLabel ? tint.darker(shift) : tint.lighter(shift);
 }
 
 void GlassButton::setSymbol(const QString &systemName)
@@ -69,6 +119,7 @@ void GlassButton::setSmall(bool small)
     if (small == m_small)
         return;
     m_small = small;
+    syncLabelToolTip();
     updateGeometry();
     update();
 }
@@ -83,12 +134,12 @@ int symbolWidth(const QString &symbol, qreal points)
 QSize GlassButton::sizeHint() const
 {
     const qreal points = m_small ? smallLabelPoints : labelPoints;
-    const QFontMetrics fm(Theme::font(points, QFont::DemiBold));
+    const QFontMetrics fm(labelFont());
     const int height = fm.height() + 2 * (m_small ? smallPadY : padY);
     // A symbol alone sits in a circle.
     if (m_label.isEmpty() && !m_symbol.isEmpty())
         return QSize(height, height);
-    return QSize(symbolWidth(m_symbol, points) + fm.horizontalAdvance(m_label) +
+    return QSize(symbolWidth(m_symbol, points) + fm.horizontalAdvance(shownLabel()) +
                      2 * (m_small ? smallPadX : padX),
                  height);
 }
@@ -125,10 +176,8 @@ void GlassButton::paintEvent(QPaintEvent *)
     QColor fill;
     QColor label;
     if (m_tint) {
-        fill = isDown() ? Theme::accentPressed().color() : m_tint->color();
-        if (m_hover && !isDown())
-            fill = fill.lighter(106);
-        label = Theme::onAccent().color();
+        fill = prominentFill(m_tint->color(), m_hover, isDown());
+        label = prominentLabel(m_tint->color());
     } else {
         fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(m_hover ? 0.95 : 0.75);
         label = m_destructive ? Theme::danger().color() : Theme::text().color();
@@ -141,12 +190,13 @@ void GlassButton::paintEvent(QPaintEvent *)
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
     const qreal points = m_small ? smallLabelPoints : labelPoints;
-    const QFont font = Theme::font(points, QFont::DemiBold);
+    const QFont font = labelFont();
     p.setPen(label);
     p.setFont(font);
     // The label is laid out once and drawn from there on every paint.
-    if (m_labelText.text() != m_label || m_labelFont != font) {
-        m_labelText = preparedPlainText(m_label, font);
+    const QString shown = shownLabel();
+    if (m_labelText.text() != shown || m_labelFont != font) {
+        m_labelText = preparedPlainText(shown, font);
         m_labelFont = font;
     }
     const QSizeF labelSize = m_labelText.size();

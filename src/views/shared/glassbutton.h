@@ -9,8 +9,8 @@
 
 // The glass button of the shell's pages: a capsule of translucent surface
 // with a hairline edge, or, prominent, filled with a tint and labelled in
-// the on-accent colour. Large control size unless made small. The label is
-// plain text.
+// whichever of paper and ink reads best on it. Large control size unless
+// made small. The label is plain text.
 class GlassButton : public QAbstractButton
 {
     Q_OBJECT
@@ -37,6 +37,17 @@ public:
     // The small control size: a smaller label and less padding, for
     // buttons inside cards.
     void setSmall(bool small);
+    // A label wider than this (in pixels) ends in an ellipsis and shows
+    // whole as the tooltip, so a long name cannot widen the page; 0, the
+    // default, is no limit.
+    void setMaximumLabelWidth(int pixels);
+    // The label as drawn: cut to the maximum width when there is one.
+    QString shownLabel() const;
+
+    // A prominent button's fill in a tint, at rest, under the pointer and
+    // pressed (each a step further from the label's colour), and its label.
+    static QColor prominentFill(const QColor &tint, bool hover, bool down);
+    static QColor prominentLabel(const QColor &tint);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -48,12 +59,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    QFont labelFont() const;
+    void syncLabelToolTip();
+
     QString m_label;
     std::optional<ThemeColor> m_tint;
     bool m_hover = false;
     QString m_symbol;
     bool m_destructive = false;
     bool m_small = false;
+    int m_maximumLabelWidth = 0;
     QStaticText m_labelText;
     QFont m_labelFont;
 };

@@ -2,6 +2,7 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -28,8 +29,7 @@ void IconButton::setSystemName(const QString &systemName)
 void IconButton::setHelp(const QString &help)
 {
     m_help = help;
-    // Tooltips are rich text when they look like it; this one never is.
-    setToolTip(help.toHtmlEscaped());
+    setToolTip(plainToolTip(help));
     setAccessibleName(help);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextDocument>
 #include <QTransform>
 
 QStaticText preparedPlainText(const QString &text, const QFont &font)
@@ -11,4 +12,11 @@ QStaticText preparedPlainText(const QString &text, const QFont &font)
     laid.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.prepare(QTransform(), font);
     return laid;
+}
+
+QString plainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }

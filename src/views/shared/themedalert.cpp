@@ -34,6 +34,8 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
     column->addWidget(heading);
     auto *text = new TextBlock(body, Theme::font(bodyPoints), Theme::textSecondary(), this);
     text->setObjectName(QStringLiteral("alertBody"));
+    // A question without a body goes straight from its title to its buttons.
+    text->setVisible(!body.isEmpty());
     column->addWidget(text);
     column->addSpacing(Theme::Space::m);
 

@@ -1,8 +1,9 @@
 #include "views/shell/pageframe.h"
 
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/themedlabel.h"
 #include "views/shell/shellpage.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,38 @@ constexpr qreal subtitlePoints = 12.5;
 constexpr int headerMarginX = 28;
 constexpr int headerMarginTop = 18;
 } // namespace
+
+// A header line on one line: a text too long for the bar ends in an
+// ellipsis and shows whole as the tooltip, so no title widens the window.
+class PageHeaderLine : public TextBlock
+{
+public:
+    PageHeaderLine(const QFont &font, const ThemeColor &color, QWidget *parent)
+        : TextBlock(QString(), font, color, parent)
+    {
+        setSingleLine(true);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    void setLine(const QString &text)
+    {
+        setText(text);
+        syncToolTip();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        TextBlock::resizeEvent(event);
+        syncToolTip();
+    }
+
+private:
+    void syncToolTip()
+    {
+        const bool cut = QFontMetricsF(font()).horizontalAdvance(text()) > width();
+        setToolTip(cut ? plainToolTip(text()) : QString());
+    }
+};
 
 BackButton::BackButton(QWidget *parent) : QAbstractButton(parent)
 {
@@ -85,10 +118,10 @@ PageFrame::PageFrame(ShellPage *page, bool pushed, QWidget *parent) : QWidget(pa
     }
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = new ThemedLabel(QString(), Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
-                              Theme::text(), header);
+    m_title = new PageHeaderLine(Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
+                                 Theme::text(), header);
     m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_subtitle = new ThemedLabel(QString(), Theme::font(subtitlePoints), Theme::textMuted(), header);
+    m_subtitle = new PageHeaderLine(Theme::font(subtitlePoints), Theme::textMuted(), header);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
@@ -107,9 +140,9 @@ void PageFrame::syncHeader()
 {
     if (!m_page)
         return;
-    m_title->setText(m_page->title());
+    m_title->setLine(m_page->title());
     // A kept line is as tall as a line of text, empty or not.
-    m_subtitle->setText(
+    m_subtitle->setLine(
         m_page->subtitle().value_or(m_page->reservesSubtitle() ? QStringLiteral(" ") : QString()));
     QSizePolicy policy = m_subtitle->sizePolicy();
     policy.setRetainSizeWhenHidden(m_page->reservesSubtitle());

@@ -6,7 +6,7 @@
 
 class QHBoxLayout;
 class ShellPage;
-class ThemedLabel;
+class PageHeaderLine;
 
 // The round back button of a pushed page's header.
 class BackButton : public QAbstractButton
@@ -47,7 +47,7 @@ private:
 
     QPointer<ShellPage> m_page;
     BackButton *m_back = nullptr;
-    ThemedLabel *m_title = nullptr;
-    ThemedLabel *m_subtitle = nullptr;
+    PageHeaderLine *m_title = nullptr;
+    PageHeaderLine *m_subtitle = nullptr;
     QHBoxLayout *m_controls = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/logomark.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
@@ -88,7 +89,7 @@ void SidebarRow::setStatus(const std::optional<QString> &text)
 {
     m_dot->setVisible(text.has_value());
     const QString tip = text.value_or(QString());
-    m_dot->setToolTip(tip.toHtmlEscaped());
+    m_dot->setToolTip(plainToolTip(tip));
     m_dot->setAccessibleName(tip);
     setAccessibleDescription(tip);
     placeDot();
@@ -242,7 +243,16 @@ Sidebar::Sidebar(PageHost &host, QWidget *parent) : QWidget(parent), m_host(host
         auto *row = new SidebarRow(section, this);
         m_rows.insert(section, row);
         layout->addWidget(row);
-        connect(row, &QAbstractButton::clicked, this, [this, section] { m_host.setSection(section); });
+        connect(row, &QAbstractButton::clicked, this, [this, section] {
+            // The chosen section again goes back to its first page, as
+            // desktop sidebars do.
+            if (m_host.section() == section) {
+                if (Navigator *nav = m_host.navigator())
+                    nav->setPath({});
+                return;
+            }
+            m_host.setSection(section);
+        });
     };
     auto *list = new QVBoxLayout;
     list->setContentsMargins(0, 0, 0, 0);

@@ -29,6 +29,8 @@ private Q_SLOTS:
 
     void fiveBuiltInTilesAndTheCount();
     void customLensAppearsWhileOpen();
+    void customTilesLineUpWithTheBuiltIns_data();
+    void customTilesLineUpWithTheBuiltIns();
     void tileShowsTheLaterRun();
     void bannerFollowsTheModel();
     void clickingATileOpensItsPage();
@@ -117,6 +119,35 @@ void TestLensesView::customLensAppearsWhileOpen()
     QCOMPARE(page->customCards().at(0)->lens().name, QStringLiteral("Older"));
     QCOMPARE(page->customCards().at(1)->lens().name, QStringLiteral("Newer"));
     QCOMPARE(page->customCards().at(1)->lens().knows, QStringLiteral("Custom"));
+}
+
+void TestLensesView::customTilesLineUpWithTheBuiltIns_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three") << 3;
+}
+
+void TestLensesView::customTilesLineUpWithTheBuiltIns()
+{
+    QFETCH(int, count);
+    for (int i = 0; i < count; ++i)
+        QVERIFY(addCustom(QStringLiteral("Mine %1").arg(i)));
+    LensesView *page = openList();
+    QVERIFY(page);
+    QCoreApplication::sendPostedEvents();
+    const QList<LensCard *> builtIns = page->builtInCards();
+    QCOMPARE(page->customCards().size(), count);
+    const auto inPage = [page](QWidget *card) {
+        return QRect(card->mapTo(page, QPoint(0, 0)), card->size());
+    };
+    for (int i = 0; i < count; ++i) {
+        const QRect custom = inPage(page->customCards().at(i));
+        const QRect above = inPage(builtIns.at(i % 2));
+        QCOMPARE(custom.left(), above.left());
+        QCOMPARE(custom.width(), above.width());
+    }
 }
 
 void TestLensesView::tileShowsTheLaterRun()

@@ -3,6 +3,8 @@
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
 #include "stylist/genoutfit.h"
+#include "testsupport.h"
+#include "views/lens/lenscard.h"
 #include "views/lens/lensintroview.h"
 #include "views/lens/lensruncontroller.h"
 #include "views/lens/piecepickersheet.h"
@@ -12,6 +14,7 @@
 #include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedalert.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -47,6 +51,15 @@ private Q_SLOTS:
     void tagChipsCollapseAndExpand();
     void undecodableLastRunStillRunsAgain();
     void tabGoesDownThePage();
+    void returnRunsAsSoonAsThePageShows_data();
+    void returnRunsAsSoonAsThePageShows();
+    void disabledRunSaysWhyInSight_data();
+    void disabledRunSaysWhyInSight();
+    void failedRunShowsTheServersWordsInSight_data();
+    void failedRunShowsTheServersWordsInSight();
+    void longNameLeavesTheWindowAlone_data();
+    void longNameLeavesTheWindowAlone();
+    void deleteQuestionGoesFromTitleToButtons();
 
 private:
     LensIntroView *open(const Lens &lens, bool autoRun = false);
@@ -59,6 +72,9 @@ private:
     QString errorText() const;
     bool errorShown() const;
     static Lens builtIn(const QString &id);
+    // Shown whole, within the window and not scrolled out of the page.
+    static bool inSight(QWidget *widget);
+    CustomLensPtr addCustom(const QString &name);
 
     ContentView *content() const { return m_bed->content(); }
     Navigator *nav() const { return content()->navigator(); }
@@ -149,6 +165,23 @@ bool TestLensIntroView::errorShown() const
 {
     auto *line = find(QStringLiteral("runError"));
     return line && !line->isHidden();
+}
+
+bool TestLensIntroView::inSight(QWidget *widget)
+{
+    if (!widget || !widget->isVisible() || widget->rect().isEmpty())
+        return false;
+    const QRect inWindow(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    return widget->visibleRegion() == QRegion(widget->rect()) && widget->window()->rect().contains(inWindow);
+}
+
+CustomLensPtr TestLensIntroView::addCustom(const QString &name)
+{
+    auto record = std::make_shared<CustomLens>(name, QStringLiteral("For wet commutes"),
+                                               QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                               QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    store().insert(record);
+    return store().save() ? record : nullptr;
 }
 
 void TestLensIntroView::paletteRunsTwiceKeepingOneRun()
@@ -299,7 +332,7 @@ void TestLensIntroView::returnInTheOccasionFieldRuns()
     QVERIFY(!find(QStringLiteral("runButton"))->isEnabled());
     QTest::keyClick(occasion, Qt::Key_Return);
     QVERIFY(!lensPage->isRunning());
-    QVERIFY(find(QStringLiteral("gateMessage"))->isHidden());
+    QCOMPARE(find<TextBlock>(QStringLiteral("gateMessage"))->text(), LensScope::occasionMissingText());
 
     QTest::keyClicks(occasion, QStringLiteral("Picnic"));
     QVERIFY(find(QStringLiteral("runButton"))->isEnabled());
@@ -500,6 +533,215 @@ void TestLensIntroView::tabGoesDownThePage()
     QCOMPARE(path, (QStringList{"resetScopeButton:Reset", "tagChip:warm", "categoryChip:Tops",
                                 "categoryChip:Outer", "choosePiecesButton:Choose pieces\u2026",
                                 "occasionField:The occasion", "openLastResult:Open last result"}));
+}
+
+void TestLensIntroView::returnRunsAsSoonAsThePageShows_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("a click on its tile") << false;
+    QTest::newRow("Tab and Return on its tile") << true;
+}
+
+void TestLensIntroView::returnRunsAsSoonAsThePageShows()
+{
+    QFETCH(bool, byKeyboard);
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    queueOutfit(QStringLiteral("Slow"), 3000);
+    QVERIFY(m_bed->openContent());
+    content()->setSection(AppSection::Lenses);
+    content()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(content()));
+    auto *minimalist = content()->rootPage()->findChildren<LensCard *>().at(1);
+    QCOMPARE(minimalist->lens().id, QStringLiteral("minimalist"));
+    if (byKeyboard) {
+        minimalist->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(minimalist, Qt::LeftButton);
+    }
+    LensIntroView *lensPage = page();
+    QVERIFY(lensPage);
+    QCOMPARE(lensPage->lens().id, QStringLiteral("minimalist"));
+    QVERIFY(!lensPage->isRunning());
+
+    // Return at once, no Tab first: Run is the page's default action.
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(lensPage->isAncestorOf(focused) || focused == lensPage, qPrintable(focused->objectName()));
+    QTest::keyClick(focused, Qt::Key_Return);
+    QVERIFY(lensPage->isRunning());
+    lensPage->cancelRun();
+}
+
+void TestLensIntroView::disabledRunSaysWhyInSight_data()
+{
+    QTest::addColumn<QString>("lens");
+    QTest::addColumn<bool>("modelReady");
+    QTest::addColumn<bool>("leaveAllOut");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no occasion yet") << "planner" << true << false << LensScope::occasionMissingText();
+    QTest::newRow("the model is not ready")
+        << "planner" << false << false << ModelState::notEligible().statusText();
+    QTest::newRow("every piece left out") << "palette" << false << true << "Leave at least one piece in.";
+}
+
+void TestLensIntroView::disabledRunSaysWhyInSight()
+{
+    QFETCH(QString, lens);
+    QFETCH(bool, modelReady);
+    QFETCH(bool, leaveAllOut);
+    QFETCH(QString, reason);
+    if (modelReady)
+        QVERIFY(m_bed->useLocalModel(*m_server));
+    // A closet with tags and categories, so the page is taller than the window.
+    for (int i = 0; i < 6; ++i) {
+        Garment::Row row = testsupport::WindowTestBed::pieceRow(
+            QStringLiteral("Tagged %1").arg(i), i % 2 ? GarmentCategory::Outer : GarmentCategory::Bottoms);
+        row.tags = {QStringLiteral("work"), QStringLiteral("tag%1").arg(i)};
+        QVERIFY(m_bed->addPiece(row));
+    }
+    LensIntroView *lensPage = open(builtIn(lens));
+    QVERIFY(lensPage);
+    QCOMPARE(content()->size(), QSize(1280, 800));
+    if (leaveAllOut) {
+        QSet<QUuid> all;
+        for (const GarmentPtr &piece : lensPage->scope().readyPieces())
+            all.insert(piece->id());
+        lensPage->setExcluded(all);
+    }
+    QVERIFY(!find(QStringLiteral("runButton"))->isEnabled());
+    auto *gate = find<TextBlock>(QStringLiteral("gateMessage"));
+    QCOMPARE(gate->text(), reason);
+    QVERIFY(inSight(gate));
+    QVERIFY(inSight(find(QStringLiteral("runButton"))));
+
+    // Once Run may start the sentence goes.
+    if (lens == QLatin1String("planner") && modelReady) {
+        QTest::keyClicks(find<QLineEdit>(QStringLiteral("occasionField")), QStringLiteral("Picnic"));
+        QVERIFY(find(QStringLiteral("runButton"))->isEnabled());
+        QVERIFY(gate->isHidden());
+    }
+}
+
+void TestLensIntroView::failedRunShowsTheServersWordsInSight_data()
+{
+    QTest::addColumn<bool>("serverDown");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("the server is down") << true << QString();
+    // As long as the service lets a server's message be.
+    QTest::newRow("a long message from the server")
+        << false
+        << QStringLiteral("The wardrobe model fell over while reading the closet. ").repeated(5).left(239) +
+               QLatin1Char('.');
+}
+
+void TestLensIntroView::failedRunShowsTheServersWordsInSight()
+{
+    QFETCH(bool, serverDown);
+    QFETCH(QString, words);
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    if (serverDown)
+        m_server.reset();
+    else
+        m_server->queueChat(ScriptedModelServer::errorReply(500, words));
+    // Tall enough to scroll: tags and categories.
+    for (int i = 0; i < 6; ++i) {
+        Garment::Row row = testsupport::WindowTestBed::pieceRow(
+            QStringLiteral("Tagged %1").arg(i), i % 2 ? GarmentCategory::Outer : GarmentCategory::Bottoms);
+        row.tags = {QStringLiteral("tag%1").arg(i)};
+        QVERIFY(m_bed->addPiece(row));
+    }
+    LensIntroView *lensPage = open(builtIn(QStringLiteral("curator")));
+    QVERIFY(lensPage);
+    QCOMPARE(content()->size(), QSize(1280, 800));
+    QVERIFY(m_bed->click(QStringLiteral("runButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!lensPage->isRunning(), 10000);
+    QVERIFY(errorShown());
+    if (serverDown)
+        QVERIFY2(errorText().startsWith(QStringLiteral("Couldn't reach your local model")),
+                 qPrintable(errorText()));
+    else
+        QVERIFY2(errorText().contains(words), qPrintable(errorText()));
+
+    // Where the user is looking, whole: every word laid out, nothing cut.
+    auto *text = find<TextBlock>(QStringLiteral("runErrorText"));
+    QVERIFY(inSight(find(QStringLiteral("runError"))));
+    QVERIFY(inSight(text));
+    const QStringList lines = text->lines(text->width());
+    QCOMPARE(lines.join(QLatin1Char(' ')).simplified(), errorText().simplified());
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+}
+
+void TestLensIntroView::longNameLeavesTheWindowAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("words") << QStringLiteral(
+        "Warm wool and waxed cotton for windswept Wednesdays, walks, museum trips");
+    QTest::newRow("one word") << QStringLiteral("x").repeated(72);
+}
+
+void TestLensIntroView::longNameLeavesTheWindowAlone()
+{
+    QFETCH(QString, name);
+    QCOMPARE(name.size(), 72);
+    const CustomLensPtr record = addCustom(name);
+    QVERIFY(record);
+    QVERIFY(m_bed->openContent());
+    content()->setSection(AppSection::Lenses);
+    QWidget *sidebar = m_bed->find(QStringLiteral("sidebar"));
+    QWidget *stack = m_bed->find(QStringLiteral("pageStack"));
+    QCOMPARE(sidebar->width(), 220);
+    const QRect pages = stack->geometry();
+
+    nav()->push(Route::lensIntro(record->lens(), false));
+    LensIntroView *lensPage = page();
+    QVERIFY(lensPage);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(content()->size(), QSize(1280, 800));
+    QCOMPARE(sidebar->width(), 220);
+    QCOMPARE(stack->geometry(), pages);
+
+    // The header's title ends in an ellipsis and carries the whole name.
+    TextBlock *title = nullptr;
+    for (auto *line : content()->findChildren<TextBlock *>(QStringLiteral("pageTitle")))
+        if (line->isVisible())
+            title = line;
+    QVERIFY(title);
+    QCOMPARE(title->text(), name);
+    QVERIFY(title->lines(title->width()).first().endsWith(QStringLiteral("\u2026")));
+    QVERIFY(title->geometry().right() < find(QStringLiteral("deleteLensButton"))->geometry().left());
+    QCOMPARE(testsupport::shownToolTip(title->toolTip()), name);
+    // Run keeps a button's size; its tooltip is the whole label.
+    auto *run = find<GlassButton>(QStringLiteral("runButton"));
+    QCOMPARE(run->label(), QStringLiteral("Run ") + name);
+    QVERIFY(run->shownLabel().endsWith(QStringLiteral("\u2026")));
+    QCOMPARE(testsupport::shownToolTip(run->toolTip()), QStringLiteral("Run ") + name);
+}
+
+void TestLensIntroView::deleteQuestionGoesFromTitleToButtons()
+{
+    const CustomLensPtr record = addCustom(QStringLiteral("sage"));
+    QVERIFY(record);
+    QVERIFY(open(record->lens()));
+    QVERIFY(m_bed->click(QStringLiteral("deleteLensButton")));
+    auto *alert = qobject_cast<ThemedAlert *>(content()->sheet());
+    QVERIFY(alert);
+    QCOMPARE(alert->title(), QStringLiteral("Delete sage?"));
+    QTRY_VERIFY(alert->isVisible());
+    const auto gap = [](QDialog *question, const QString &above) {
+        QWidget *upper = question->findChild<QWidget *>(above);
+        return question->findChild<QWidget *>(QStringLiteral("alertKeep"))->geometry().top() -
+               upper->geometry().bottom();
+    };
+    // The same gap as a question's body has over its buttons: no empty band
+    // where a body would be.
+    ThemedAlert withBody(QStringLiteral("Delete sage?"), QStringLiteral("Its runs go too."),
+                         QStringLiteral("Delete"));
+    withBody.resize(withBody.sizeHint());
+    withBody.layout()->activate();
+    QVERIFY(alert->findChild<QWidget *>(QStringLiteral("alertBody"))->isHidden());
+    QCOMPARE(gap(alert, QStringLiteral("alertTitle")), gap(&withBody, QStringLiteral("alertBody")));
+    QVERIFY(m_bed->click(QStringLiteral("alertKeep")));
 }
 
 QTEST_MAIN(TestLensIntroView)

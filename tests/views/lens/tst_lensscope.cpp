@@ -168,6 +168,8 @@ void TestLensScope::gateRows()
         modelReady ? ModelState::localReady(QStringLiteral("qwen")) : ModelState::notEligible();
     QCOMPARE(scope.canRun(builtIn(lens), state, QString()), canRun);
     QCOMPARE(scope.gateMessage(builtIn(lens), state).value_or(QString()), message);
+    // Beside a disabled Run the same sentence stands.
+    QCOMPARE(scope.blockedReason(builtIn(lens), state, QString()).value_or(QString()), message);
 }
 
 void TestLensScope::occasionNeedsAWord_data()
@@ -189,8 +191,11 @@ void TestLensScope::occasionNeedsAWord()
     const Lens planner = builtIn(QStringLiteral("planner"));
     QVERIFY(planner.asksForOccasion);
     QCOMPARE(scope.canRun(planner, ModelState::available(), occasion), canRun);
-    // A missing occasion has no message of its own.
+    // A missing occasion is no gate of the closet or the model, but the
+    // disabled Run still says what it waits for.
     QVERIFY(!scope.gateMessage(planner, ModelState::available()));
+    QCOMPARE(scope.blockedReason(planner, ModelState::available(), occasion),
+             canRun ? std::nullopt : std::optional<QString>(LensScope::occasionMissingText()));
 }
 
 void TestLensScope::tagsByFrequencyOrder()

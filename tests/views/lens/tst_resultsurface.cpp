@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/lens/editgrid.h"
 #include "views/lens/looklist.h"
 #include "views/lens/paletteresultview.h"
@@ -8,8 +9,11 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 // The result surface as the page and the chat's cards build it: which parts
 // each kind and size shows, pieces that are gone, and the links.
@@ -28,6 +32,9 @@ private Q_SLOTS:
     void editLeavesOutGonePieces();
     void paletteCountsTheRunsPieces();
     void paletteLooksTheSameCompact();
+    void paletteBarTooltipIsPlainText();
+    void darkSwatchesOnTheDarkPageGetAnEdge_data();
+    void darkSwatchesOnTheDarkPageGetAnEdge();
     void newPiecesRelayTheLayout();
     void keyboardOpensTheCurrentPiece();
 
@@ -284,6 +291,60 @@ void TestResultSurface::paletteLooksTheSameCompact()
         m_surface->findChildren<PieceFlow *>(QStringLiteral("paletteFamilyPieces"));
     QVERIFY(!flows.isEmpty());
     QCOMPARE(flows.first()->side(), qreal(64));
+}
+
+void TestResultSurface::paletteBarTooltipIsPlainText()
+{
+    QList<GarmentPtr> closet;
+    for (int i = 0; i < 8; ++i)
+        closet << piece(QStringLiteral("Clay %1").arg(i), QStringLiteral("#e8a88b"));
+    closet << piece(QStringLiteral("Shirt"));
+    LensResult r;
+    r.kind = ResultKind::Palette;
+    PaletteResultView view(r, closet);
+    view.resize(600, view.sizeHint().height());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto *bar = view.findChild<QWidget *>(QStringLiteral("paletteBar"));
+    QVERIFY(bar);
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, bar->height() / 2), bar->mapToGlobal(QPoint(10, 8)));
+    QApplication::sendEvent(bar, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    QCOMPARE(testsupport::shownToolTip(QToolTip::text()), QStringLiteral("Peach & clay · 8"));
+    QToolTip::hideText();
+}
+
+void TestResultSurface::darkSwatchesOnTheDarkPageGetAnEdge_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("edge");
+    QTest::newRow("ink & charcoal on the dark page") << true << true;
+    QTest::newRow("ink & charcoal on the light page") << false << false;
+}
+
+void TestResultSurface::darkSwatchesOnTheDarkPageGetAnEdge()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, edge);
+    Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
+    LensResult r;
+    r.kind = ResultKind::Palette;
+    PaletteResultView view(r, {piece(QStringLiteral("Loafers"), QStringLiteral("#4a4238"))});
+    view.resize(600, view.sizeHint().height());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Just inside the left edge against the middle: the same colour unless
+    // a hairline runs along the edge.
+    const auto edged = [](QWidget *part, int middle) {
+        const QImage image = part->grab().toImage();
+        return image.pixelColor(0, middle) != image.pixelColor(middle, middle);
+    };
+    auto *bar = view.findChild<QWidget *>(QStringLiteral("paletteBar"));
+    auto *rows = view.findChild<QWidget *>(QStringLiteral("paletteFamilies"));
+    QVERIFY(bar && rows);
+    QCOMPARE(edged(bar, bar->height() / 2), edge);
+    QCOMPARE(edged(rows, 12), edge); // the family's 24-point square
+    Theme::setAppearance(AppAppearance::Light);
 }
 
 void TestResultSurface::newPiecesRelayTheLayout()

@@ -4,6 +4,7 @@
 #include "chat/chatengine.h"
 #include "model/appnotifications.h"
 #include "model/storecontext.h"
+#include "testsupport.h"
 #include "views/shared/chip.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void unknownPieceRouteShowsTheGonePage();
     void draftRouteOpensItsPage();
     void choosingAnotherSectionEmptiesThePath();
+    void choosingTheShownSectionGoesBackToItsFirstPage_data();
+    void choosingTheShownSectionGoesBackToItsFirstPage();
     void markShowsWelcomeAndEmptiesThePath();
     void settingsShortcutSelectsSettings();
     void openSettingsOnTheSettingsPageKeepsThePath();
@@ -140,7 +143,7 @@ void TestContentView::settingsDotFollowsTheModelState()
     SidebarRow *settings = content()->sidebar()->row(AppSection::Settings);
     QVERIFY(!stylist().state().isReady());
     QVERIFY(settings->dot()->isVisible());
-    QCOMPARE(settings->dot()->toolTip(), stylist().state().statusText().toHtmlEscaped());
+    QCOMPARE(testsupport::shownToolTip(settings->dot()->toolTip()), stylist().state().statusText());
     QCOMPARE(settings->dot()->accessibleName(), stylist().state().statusText());
 
     m_bed->onDevice().setAvailability(OnDeviceAvailability::Available);
@@ -263,6 +266,44 @@ void TestContentView::choosingAnotherSectionEmptiesThePath()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(content()->currentPage(), content()->rootPage());
     QCOMPARE(content()->rootPage()->title(), QStringLiteral("Lenses"));
+}
+
+void TestContentView::choosingTheShownSectionGoesBackToItsFirstPage_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::newRow("lenses: from a result to the lens list") << "lenses";
+    QTest::newRow("closet: from a piece to the grid") << "closet";
+}
+
+void TestContentView::choosingTheShownSectionGoesBackToItsFirstPage()
+{
+    QFETCH(QString, raw);
+    const AppSection section = *appsection::fromRaw(raw);
+    const QString row = QStringLiteral("sidebarRow_") + raw;
+    openWindow();
+    content()->setSection(section);
+    QPointer<ShellPage> root = content()->rootPage();
+    Navigator *nav = content()->navigator();
+    nav->push(Route::lensIntro(Lens::builtIns()[4], false));
+    LensResult result;
+    result.kind = ResultKind::Palette;
+    nav->push(Route::result(Lens::builtIns()[4], result));
+    nav->push(Route::garment(m_draft->id()));
+
+    click(row);
+    QVERIFY(nav->isEmpty());
+    QCOMPARE(content()->section(), std::optional<AppSection>(section));
+    // The section's own page, kept as it was, not made anew.
+    QVERIFY(root);
+    QCOMPARE(content()->rootPage(), root.data());
+    QCOMPARE(content()->currentPage(), root.data());
+    QVERIFY(content()->sidebar()->row(section)->isSelected());
+
+    // At the first page already, the click changes nothing.
+    QSignalSpy spy(nav, &Navigator::pathChanged);
+    click(row);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(content()->currentPage(), root.data());
 }
 
 void TestContentView::markShowsWelcomeAndEmptiesThePath()
