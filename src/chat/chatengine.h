@@ -64,6 +64,10 @@ public:
     // Photo files waiting under the message box.
     QStringList pendingImages() const { return m_pendingImages; }
     void setPendingImages(const QStringList &paths);
+    // The message being typed under the photos, kept here so that it
+    // outlives the chat page (another section shown meanwhile) as they do.
+    QString draft() const { return m_draft; }
+    void setDraft(const QString &text) { m_draft = text; }
     bool isWorking() const { return m_isWorking; }
     void setIsWorking(bool working);
     // The failure text of the last turn.
@@ -270,6 +274,7 @@ private:
     // message in place (a new card) still notifies.
     QList<ChatMessage::Row> m_publishedRows;
     QStringList m_pendingImages;
+    QString m_draft;
     bool m_isWorking = false;
     std::optional<QString> m_error;
     QString m_liveThought;

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace photodecode {
@@ -196,12 +197,25 @@ QImage decodeTo(const QByteArray &data, const std::function<QSize(QSize)> &targe
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize wanted = target(p.size);
-    if (wanted != p.size)
+    // A palette picture scaled by the decoder loses its colours (a 1-bit
+    // PNG comes out as a black-and-white dither). Such forms are decoded
+    // whole anyway: it is read at its size, made full colour, then scaled.
+    const QImage::Format stored = reader.imageFormat();
+    const bool palette = stored == QImage::Format_Mono || stored == QImage::Format_MonoLSB ||
+                         stored == QImage::Format_Indexed8;
+    if (wanted != p.size && !palette)
         reader.setScaledSize(wanted);
     // read() alone would hand back what a failing decoder filled in so far.
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return {};
+    if (image.colorCount() > 0 || palette) {
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        // The target is the same whichever way the picture was turned.
+        const QSize fit = target(image.size());
+        if (fit != image.size())
+            image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 } // namespace
@@ -220,19 +234,39 @@ QImage decodeData(const QByteArray &data, int maxSide)
     return image;
 }
 
+namespace {
+// The file's bytes, read within the limit whatever size the file reports;
+// empty when it can't be read or is larger.
+QByteArray readLimited(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = file.read(maxSourceBytes + 1);
+    return data.size() > maxSourceBytes ? QByteArray() : data;
+}
+} // namespace
+
 QImage decodeFileSquashed(const QString &path, int side)
 {
     if (side <= 0)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // Read within the limit, whatever size the file reports.
-    const QByteArray data = file.read(maxSourceBytes + 1);
-    if (data.size() > maxSourceBytes)
-        return {};
-    return decodeTo(data, [side](QSize size) {
+    return decodeTo(readLimited(path), [side](QSize size) {
         return QSize(std::min(size.width(), side), std::min(size.height(), side));
+    });
+}
+
+QImage decodeFileCovering(const QString &path, int side)
+{
+    if (side <= 0)
+        return {};
+    return decodeTo(readLimited(path), [side](QSize size) {
+        const int shorter = std::min(size.width(), size.height());
+        if (shorter <= side)
+            return size;
+        const double f = double(side) / shorter;
+        return QSize(std::max(side, int(std::ceil(size.width() * f))),
+                     std::max(side, int(std::ceil(size.height() * f))));
     });
 }
 

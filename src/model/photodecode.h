@@ -40,6 +40,9 @@ QImage decodeData(const QByteArray &data, int maxSide);
 // Each side at most `side`, proportions not kept: for readers that squeeze
 // the photo into a square anyway.
 QImage decodeFileSquashed(const QString &path, int side);
+// The shorter side at most `side`, proportions kept, never enlarged: for
+// thumbnails cropped to a square of that side.
+QImage decodeFileCovering(const QString &path, int side);
 
 // The size the source declares, upright; invalid when it can't be told or
 // the source is refused by the limits above. Reads only the header.

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void savedPhotoIsBoundedAndNeverEnlarged();
     void exifRotatedPhotoIsStoredUpright();
     void transparentPartsBecomeWhite();
+    void palettePhotoKeepsItsColourWhenScaled();
     void twoSavesGiveTwoFiles();
     void firstSaveCreatesTheFolder();
     void unreadableSourceFailsAndLeavesNoFile();
@@ -161,6 +162,26 @@ void TestImageStore::transparentPartsBecomeWhite()
     const QImage stored = store.load(store.saveData(encode(cutout, "png")));
     QVERIFY(stored.pixelColor(5, 5).lightness() > 245);
     QVERIFY(stored.pixelColor(50, 50).lightness() < 10);
+}
+
+void TestImageStore::palettePhotoKeepsItsColourWhenScaled()
+{
+    // One colour in a 1-bit palette, larger than the stored limit: scaled
+    // by the decoder, it came out as a black-and-white dither.
+    QImage mono(2400, 2400, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0xc0, 0x63, 0x3f), qRgb(255, 255, 255)});
+    mono.fill(0);
+    const QByteArray png = encode(mono, "png");
+    QCOMPARE(png.at(24), char(1)); // bit depth
+    QCOMPARE(png.at(25), char(3)); // palette colour
+    const ImageStore store(m_dir);
+    const QImage stored = store.load(store.saveData(png));
+    QCOMPARE(stored.size(), QSize(1600, 1600));
+    for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(801, 800), QPoint(1599, 1599)}) {
+        const QColor colour = stored.pixelColor(at);
+        QVERIFY2(qAbs(colour.red() - 0xc0) + qAbs(colour.green() - 0x63) + qAbs(colour.blue() - 0x3f) < 24,
+                 qPrintable(colour.name()));
+    }
 }
 
 void TestImageStore::twoSavesGiveTwoFiles()

@@ -10,6 +10,7 @@
 #include "model/storecontext.h"
 #include "shotsupport.h"
 #include "stylist/stylistservice.h"
+#include "views/chat/chatcomposer.h"
 #include "views/chat/chatview.h"
 #include "views/chat/messagelist.h"
 #include "views/chat/messagerow.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -179,6 +181,33 @@ int main(int argc, char *argv[])
             }
             if (!shots::shoot(*content.window(),
                               QDir(out).filePath(QStringLiteral("chat-long-answer-%1.png").arg(suffix)), 400))
+                return 1;
+
+            // A click and a drag in it, from a third of the way down the
+            // view over the next few lines, with the message box focused
+            // first: the list stays where it is and the selection is what
+            // the pointer went over.
+            page->composer()->field()->setFocus();
+            QWidget *viewport = page->list()->viewport();
+            if (MessageRow *row = page->list()->rowAt(3); row && row->textView()) {
+                MessageText *text = row->textView();
+                const int left = text->mapTo(viewport, QPoint()).x() + 40;
+                const QPoint from(left, viewport->height() / 3);
+                const QPoint to(left + 220, viewport->height() / 3 + 90);
+                const auto send = [&](QEvent::Type type, QPoint onScreen, Qt::MouseButton button,
+                                      Qt::MouseButtons buttons) {
+                    const QPoint local = text->mapFrom(viewport, onScreen);
+                    QMouseEvent event(type, local, text->mapToGlobal(local), button, buttons, Qt::NoModifier);
+                    QCoreApplication::sendEvent(text, &event);
+                };
+                // What a press on an unfocused text does first.
+                text->setFocus(Qt::MouseFocusReason);
+                send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+                send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+                send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+            }
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("chat-long-selection-%1.png").arg(suffix)), 400))
                 return 1;
         }
 

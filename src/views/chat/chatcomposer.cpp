@@ -410,7 +410,14 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     m_field = new ComposerField(this);
     connect(m_field, &ComposerField::submitted, this, &ChatComposer::send);
     connect(m_field, &ComposerField::photosPasted, this, &ChatComposer::photosPasted);
-    connect(m_field, &QPlainTextEdit::textChanged, this, &ChatComposer::syncState);
+    // The draft outlives the page (another section shown meanwhile), as the
+    // waiting photos do: the engine keeps it.
+    m_field->setPlainText(engine.draft());
+    m_field->moveCursor(QTextCursor::End);
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        m_engine.setDraft(draft());
+        syncState();
+    });
     column->addWidget(m_field);
 
     auto *controls = new QHBoxLayout;
@@ -500,6 +507,17 @@ void ChatComposer::send()
     m_engine.send(text);
 }
 
+QList<QWidget *> ChatComposer::tabParts() const
+{
+    QList<QWidget *> parts;
+    for (QAbstractButton *remove : m_strip->removeButtons())
+        parts.append(remove);
+    if (m_strip->addTile())
+        parts.append(m_strip->addTile());
+    parts += {m_field, m_attach, m_camera, m_internet, m_action};
+    return parts;
+}
+
 void ChatComposer::takeCameraPhoto(const QString &path)
 {
     const QStringList waiting = m_engine.pendingImages();
@@ -516,7 +534,13 @@ void ChatComposer::syncState()
     const bool photos = canSeePhotos();
     const qsizetype waiting = m_engine.pendingImages().size();
 
-    m_field->setPlaceholderText(composerrules::placeholder(working, photos));
+    const QString placeholder = composerrules::placeholder(working, photos);
+    if (m_field->placeholderText() != placeholder) {
+        m_field->setPlaceholderText(placeholder);
+        // The field repaints by itself only when its placeholder shows or
+        // hides, not when the placeholder's text changes.
+        m_field->viewport()->update();
+    }
     m_attach->setEnabled(photos);
     const QString attachHelp = composerrules::attachHelp(photos);
     // Qt tells the tooltip and accessibility layers of every assignment,

@@ -77,6 +77,7 @@ ChatPopover::ChatPopover(QWidget *content, int width, QWidget *parent) : QFrame(
 
 void ChatPopover::popUp(QWidget *anchor)
 {
+    m_anchor = anchor;
     // Wrapped texts need the height for the panel's fixed width.
     resize(width(), layout()->totalHeightForWidth(width()));
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
@@ -87,6 +88,30 @@ void ChatPopover::popUp(QWidget *anchor)
     frame.moveLeft(qMax(frame.left(), bounds.left() + 8));
     move(frame.topLeft());
     show();
+}
+
+bool ChatPopover::focusNextPrevChild(bool next)
+{
+    QList<QWidget *> controls;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+            controls.append(w);
+    }
+    const qsizetype at = controls.indexOf(focusWidget());
+    if (controls.size() > 1 || (controls.size() == 1 && at < 0)) {
+        const qsizetype to = at < 0 ? (next ? 0 : controls.size() - 1)
+                                    : (at + (next ? 1 : controls.size() - 1)) % controls.size();
+        controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // The focused control is the only one (the instructions editor while
+    // Reset is off): Tab leaves rather than reaching it again, which would
+    // let the editor take the key as a tab character.
+    const QPointer<QWidget> anchor = m_anchor;
+    close();
+    if (anchor)
+        anchor->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ChatPopover::paintEvent(QPaintEvent *)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 class ModelSettings;
 class TextBlock;
@@ -19,6 +20,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Tab and Shift+Tab go round the popover's controls; with no other one
+    // to go to, the popover closes and its button takes the focus.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    QPointer<QWidget> m_anchor;
 };
 
 // A small on/off switch in the accent colour.

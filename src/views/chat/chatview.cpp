@@ -17,11 +17,13 @@
 #include "views/shell/pagehost.h"
 
 #include <QClipboard>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QShortcut>
@@ -72,6 +74,15 @@ public:
     }
 
 protected:
+    // Return does what Space does, as on the page's other buttons.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
     void enterEvent(QEnterEvent *) override
     {
         m_hover = true;
@@ -367,6 +378,23 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
             paste(*data);
     });
 
+    // Ctrl+Return sends from anywhere on the page, its header's buttons
+    // included (the window's frame holds those). A popover's editor is left
+    // alone; a sheet is the window's, not the page's.
+    for (QWidget *scope : std::initializer_list<QWidget *>{this, m_toolsButton, m_promptButton, m_newChatButton}) {
+        for (const QKeySequence &keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+            auto *sendShortcut = new QShortcut(keys, scope);
+            sendShortcut->setContext(scope == this ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
+            connect(sendShortcut, &QShortcut::activated, this, [this] {
+                const QWidget *focus = QApplication::focusWidget();
+                if (m_popover && focus && m_popover->isAncestorOf(focus))
+                    return;
+                m_composer->send();
+            });
+        }
+    }
+
     connect(&engine, &ChatEngine::messagesChanged, this, &ChatView::syncHeader);
     connect(&engine, &ChatEngine::errorChanged, this, &ChatView::syncError);
     connect(&engine.settings(), &ModelSettings::internetAccessChanged, this, &ChatView::syncEmptyState);
@@ -376,7 +404,7 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     syncEmptyState();
     syncError();
     syncHeader();
-    setTabOrder(m_composer->field(), m_composer->attachButton());
+    orderForTab();
 }
 
 ChatView::~ChatView()
@@ -414,7 +442,11 @@ void ChatView::syncEmptyState()
         }
         for (const QString &text : wanted) {
             auto *chip = new SuggestionChip(text, m_suggestionBox);
-            connect(chip, &QAbstractButton::clicked, this, [this, text] { setDraft(text); });
+            connect(chip, &QAbstractButton::clicked, this, [this, text] {
+                setDraft(text);
+                // Typing goes on in the message box, after the suggestion.
+                m_composer->field()->setFocus(Qt::OtherFocusReason);
+            });
             m_suggestionFlow->addWidget(chip);
             chip->show();
         }
@@ -596,6 +628,29 @@ void ChatView::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+void ChatView::orderForTab()
+{
+    // The header, the list and its rows top to bottom (or the
+    // suggestions), then the message box. Rows, cards, chips and photo
+    // tiles are made as they come, each at the end of the window's focus
+    // chain, so the chain is put back in order before focus moves on.
+    QList<QWidget *> order{m_toolsButton, m_promptButton, m_newChatButton, m_list};
+    order += m_list->tabParts();
+    for (int i = 0; i < m_suggestionFlow->count(); ++i) {
+        if (QWidget *chip = m_suggestionFlow->itemAt(i)->widget())
+            order.append(chip);
+    }
+    order += m_composer->tabParts();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+bool ChatView::focusNextPrevChild(bool next)
+{
+    orderForTab();
+    return ShellPage::focusNextPrevChild(next);
 }
 
 void ChatView::resizeEvent(QResizeEvent *event)

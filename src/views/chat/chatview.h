@@ -74,8 +74,11 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Puts the page's focus chain in the order things are drawn.
+    void orderForTab();
     bool canSeePhotos() const;
     void append(const photointake::Outcome &outcome);
     void setDropTargeted(bool targeted);

@@ -2,12 +2,14 @@
 
 #include "chat/chatengine.h"
 #include "views/chat/messagerow.h"
+#include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,6 +68,7 @@ MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &th
     connect(&engine, &ChatEngine::liveThoughtChanged, this, &MessageList::refreshLast);
     connect(&engine, &ChatEngine::liveIsReasoningChanged, this, &MessageList::refreshLast);
     connect(&Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+    focusring::watch();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
 
     sync();
@@ -117,18 +120,21 @@ int MessageList::offsetOf(qsizetype index) const
 int MessageList::contentHeight() const
 {
     if (m_entries.isEmpty())
-        return m_empty ? m_empty->heightForWidth(viewport()->width()) : 0;
+        return m_empty ? m_empty->heightForWidth(width()) : 0;
     return m_offsets.last() + m_entries.last().height + bottomInset + 1 + m_bottomMargin;
 }
 
+// The column is centred across the whole list, scroll bar included, as the
+// message box under it is, so it does not move when the bar comes or goes;
+// the side insets are wider than the bar.
 int MessageList::rowWidth() const
 {
-    return qMax(1, qMin(columnWidth, viewport()->width() - 2 * sideInset));
+    return qMax(1, qMin(columnWidth, width() - 2 * sideInset));
 }
 
 int MessageList::rowLeft() const
 {
-    return (viewport()->width() - rowWidth()) / 2;
+    return (width() - rowWidth()) / 2;
 }
 
 int MessageList::estimate(const Entry &entry) const
@@ -195,29 +201,44 @@ void MessageList::make(qsizetype index)
     row->show();
 }
 
+QList<QWidget *> MessageList::tabParts() const
+{
+    QList<QWidget *> parts;
+    for (const Entry &entry : m_entries) {
+        if (!entry.row)
+            continue;
+        // A card made anew puts its controls after the others among the
+        // row's children: where they are drawn decides.
+        QList<std::pair<QPoint, QWidget *>> placed;
+        const QList<QWidget *> children = entry.row->findChildren<QWidget *>();
+        for (QWidget *part : children) {
+            if ((part->focusPolicy() & Qt::TabFocus) && part->isVisibleTo(entry.row))
+                placed.append({part->mapTo(entry.row, QPoint()), part});
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
+            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+        });
+        for (const auto &part : std::as_const(placed))
+            parts.append(part.second);
+    }
+    return parts;
+}
+
 void MessageList::orderForTab()
 {
     // Rows are made as the list scrolls, so the window's focus chain holds
     // them in the order they were made. Their controls are put back in the
     // conversation's order (setTabOrder moves only widgets that take focus).
-    QWidget *previous = nullptr;
-    for (const Entry &entry : std::as_const(m_entries)) {
-        if (!entry.row)
-            continue;
-        const QList<QWidget *> parts = entry.row->findChildren<QWidget *>();
-        for (QWidget *part : parts) {
-            if (!(part->focusPolicy() & Qt::TabFocus))
-                continue;
-            if (previous)
-                QWidget::setTabOrder(previous, part);
-            previous = part;
-        }
-    }
+    const QList<QWidget *> parts = tabParts();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        QWidget::setTabOrder(parts.at(i - 1), parts.at(i));
 }
 
 void MessageList::showFocused(QWidget *now)
 {
-    if (!now || now == viewport() || !viewport()->isAncestorOf(now))
+    // What a click focuses is under the pointer: moving the list would put
+    // the press, and the selection it starts, on other text.
+    if (!now || now == viewport() || !viewport()->isAncestorOf(now) || focusring::byPointer())
         return;
     const QRect shown(now->mapTo(viewport(), QPoint(0, 0)), now->size());
     const int margin = 24;
@@ -231,9 +252,9 @@ void MessageList::showFocused(QWidget *now)
 
 void MessageList::drop(qsizetype index)
 {
-    Entry &entry = m_entries[index];
-    delete entry.row;
-    entry.row = nullptr;
+    // Out of the list before it goes: a focused control that goes moves the
+    // focus on, which walks the rows.
+    delete std::exchange(m_entries[index].row, nullptr);
 }
 
 void MessageList::remeasure(qsizetype index)
@@ -340,7 +361,7 @@ void MessageList::relayout()
     if (m_empty) {
         m_empty->setVisible(m_entries.isEmpty());
         if (m_entries.isEmpty()) {
-            const int emptyWidth = viewport()->width();
+            const int emptyWidth = QWidget::width();
             const int height =
                 qMax(m_empty->heightForWidth(emptyWidth), viewport()->height() - m_bottomMargin);
             m_empty->setGeometry(0, -value, emptyWidth, qMax(height, m_empty->minimumSizeHint().height()));
@@ -465,8 +486,13 @@ bool MessageList::isAtBottom() const
 
 void MessageList::resizeEvent(QResizeEvent *event)
 {
+    // A list that shows its end keeps it in sight when the message box
+    // under it grows (the photo strip, more lines) or the window narrows.
+    const bool keepEnd = m_synced && isVisible() && !m_entries.isEmpty() && isAtBottom();
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    if (keepEnd && !isAtBottom())
+        scrollToBottom(false);
 }
 
 void MessageList::scrollContentsBy(int, int)

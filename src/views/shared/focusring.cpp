@@ -16,6 +16,8 @@ QPointer<QWidget> g_keyboardFocus;
 // A Tab or Shift+Tab is being handled. Qt also moves the focus "as by Tab"
 // when the focused widget goes (a page change): that is no keyboard focus.
 bool g_tabPressed = false;
+// The last widget to take the focus took it by a click.
+bool g_pointerFocus = false;
 
 class FocusWatch : public QObject
 {
@@ -38,7 +40,10 @@ public:
             break;
         }
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                g_pointerFocus = reason == Qt::MouseFocusReason;
+            switch (reason) {
             case Qt::TabFocusReason:
             case Qt::BacktabFocusReason:
                 g_keyboardFocus = g_tabPressed ? static_cast<QWidget *>(watched) : nullptr;
@@ -57,6 +62,8 @@ public:
     }
 };
 
+} // namespace
+
 // Watches from the first painting on, long before the first key.
 void watch()
 {
@@ -67,12 +74,16 @@ void watch()
     }
 }
 
-} // namespace
-
 bool shows(const QWidget *widget)
 {
     watch();
     return widget && widget->hasFocus() && g_keyboardFocus == widget;
+}
+
+bool byPointer()
+{
+    watch();
+    return g_pointerFocus;
 }
 
 } // namespace focusring

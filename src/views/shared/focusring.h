@@ -13,4 +13,13 @@ namespace focusring {
 
 bool shows(const QWidget *widget);
 
+// Whether the widget that took the focus last took it by a click (the
+// widget under the pointer), not from the keyboard or the program. What a
+// click focuses is already in sight and must not be scrolled.
+bool byPointer();
+
+// Starts watching focus changes (painting a ring does it too); call it
+// before byPointer() is asked, or the first click is missed.
+void watch();
+
 } // namespace focusring

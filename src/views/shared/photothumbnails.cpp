@@ -1,9 +1,9 @@
 #include "views/shared/photothumbnails.h"
 
+#include "model/photodecode.h"
 #include "views/shared/theme.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -109,17 +109,9 @@ void PhotoThumbnails::waitForIdle()
 
 QImage PhotoThumbnails::decode(const QString &path, const Key &key)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
+    // The photo reader's limits and colours, as for every photo read.
     const int side = key.pixelSide;
-    const QSize full = reader.size();
-    if (full.isValid() && !full.isEmpty()) {
-        // Scale to fill the square, never enlarging.
-        const qreal f = qreal(side) / qMin(full.width(), full.height());
-        if (f < 1)
-            reader.setScaledSize(QSize(qCeil(full.width() * f), qCeil(full.height() * f)));
-    }
-    QImage image = reader.read();
+    const QImage image = photodecode::decodeFileCovering(path, side);
     if (image.isNull())
         return {};
 

@@ -41,7 +41,9 @@ public:
     State lookup(const Key &key, QPixmap *pixmap);
 
     // Decodes a photo file at a square side (device pixels), scaled to fill
-    // and centred, never enlarged, rounded and bordered. Any thread.
+    // and centred, never enlarged, rounded and bordered. Any thread. The
+    // file is read within the photo reader's limits (photodecode.h), as
+    // photos from outside are (the message box's waiting photos).
     static QImage decode(const QString &path, const Key &key);
 
     // Waits for every decode under way (tests, benchmarks, shutdown).

@@ -1,4 +1,6 @@
 #include "chat/chatengine.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "views/chat/chatcomposer.h"
 #include "views/chat/chatpopovers.h"
 #include "views/chat/chatview.h"
@@ -9,8 +11,12 @@
 #include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,12 +38,18 @@ private Q_SLOTS:
     void shiftReturnBreaksTheLine();
     void sendFollowsTheDraftAndThePhotos();
     void whileWorkingStopShowsAndTheDraftStays();
+    void placeholderOnScreenFollowsTheTurn_data();
+    void placeholderOnScreenFollowsTheTurn();
+    void draftOutlivesASectionChange();
     void internetCapsuleTwiceLeavesTheSetting_data();
     void internetCapsuleTwiceLeavesTheSetting();
     void waitingPhotosStripAndLimit();
+    void palettePhotoWaitsInItsColour();
     void withoutPhotosTheControlsSayWhy();
 
     void instructionsEditorStoresOnlyRealChanges();
+    void tabLeavesTheInstructionsEditor_data();
+    void tabLeavesTheInstructionsEditor();
     void toolsPanelDimsTheInternetRows();
 
 private:
@@ -197,6 +209,83 @@ void TestChatComposer::whileWorkingStopShowsAndTheDraftStays()
     QCOMPARE(field->toPlainText(), QStringLiteral("next one"));
 }
 
+void TestChatComposer::placeholderOnScreenFollowsTheTurn_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("answer") << "answer";
+    QTest::newRow("error") << "error";
+    QTest::newRow("Stop") << "stop";
+    QTest::newRow("New chat") << "new chat";
+}
+
+void TestChatComposer::placeholderOnScreenFollowsTheTurn()
+{
+    QFETCH(QString, ending);
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    if (ending == QStringLiteral("answer"))
+        server.queueStream(SseScript().content(QStringLiteral("Here it is.")).done());
+    else if (ending == QStringLiteral("error"))
+        server.queueChat(ScriptedModelServer::errorReply(500, QStringLiteral("The model crashed.")));
+    else
+        server.queueStream(SseScript().content(QStringLiteral("Looking")).pause(60'000).done());
+    open();
+    // A caret that does not blink: the screen and a fresh drawing agree.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    ComposerField *field = composer()->field();
+    // What the screen shows of the field, against the field drawn afresh.
+    const auto shownAsDrawn = [field] {
+        QWidget *window = field->window();
+        const QRect area(field->mapTo(window, QPoint()), field->size());
+        const QImage screen =
+            window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+        const QImage drawn = window->grab(area).toImage();
+        return !screen.isNull() && screen.convertToFormat(QImage::Format_RGB32) ==
+                                       drawn.convertToFormat(QImage::Format_RGB32);
+    };
+
+    QSignalSpy ended(&engine(), &ChatEngine::turnTaskEnded);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("A linen shirt"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(engine().isWorking());
+    QCOMPARE(field->placeholderText(), QStringLiteral("Type your next message. Send it when this reply is done."));
+    QTRY_VERIFY(shownAsDrawn());
+
+    if (ending == QStringLiteral("stop"))
+        composer()->actionButton()->click();
+    else if (ending == QStringLiteral("new chat"))
+        m_bed->find<QAbstractButton>(QStringLiteral("newChatButton"))->click();
+    QVERIFY(!ended.isEmpty() || ended.wait(10'000));
+    QVERIFY(!engine().isWorking());
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->placeholderText(), QStringLiteral("Tell me about a piece, or paste the link you bought it from…"));
+    QTRY_VERIFY(shownAsDrawn());
+}
+
+void TestChatComposer::draftOutlivesASectionChange()
+{
+    QVERIFY(m_bed->openContent());
+    QVERIFY(m_bed->click(QStringLiteral("sidebarRow_chat")));
+    QVERIFY(page());
+    composer()->field()->setFocus();
+    QTest::keyClicks(composer()->field(), QStringLiteral("A cream coat"));
+    engine().setPendingImages({writeImage(QStringLiteral("coat.png"))});
+    QVERIFY(m_bed->click(QStringLiteral("sidebarRow_closet")));
+    QVERIFY(!page());
+    QVERIFY(m_bed->click(QStringLiteral("sidebarRow_chat")));
+    QVERIFY(page());
+    QCOMPARE(composer()->draft(), QStringLiteral("A cream coat"));
+    QCOMPARE(engine().pendingImages().size(), 1);
+    QVERIFY(composer()->actionButton()->isEnabled());
+    // Typing goes on after it.
+    composer()->field()->setFocus();
+    QTest::keyClicks(composer()->field(), QStringLiteral(" in camel"));
+    QCOMPARE(composer()->draft(), QStringLiteral("A cream coat in camel"));
+}
+
 void TestChatComposer::internetCapsuleTwiceLeavesTheSetting_data()
 {
     QTest::addColumn<bool>("start");
@@ -274,6 +363,30 @@ void TestChatComposer::waitingPhotosStripAndLimit()
     QCOMPARE(engine().pendingImages(), six);
 }
 
+void TestChatComposer::palettePhotoWaitsInItsColour()
+{
+    // One colour in a 1-bit palette: scaled by the decoder, it came out as
+    // a black-and-white dither.
+    m_bed->settings().setBackend(StylistBackend::Local);
+    open();
+    QImage mono(600, 600, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0xc0, 0x63, 0x3f), qRgb(255, 255, 255)});
+    mono.fill(0);
+    const QString path = m_bed->filePath(QStringLiteral("square.png"));
+    QVERIFY(mono.save(path, "PNG"));
+    engine().setPendingImages({path});
+    QWidget *tile = composer()->strip()->removeButtons().first()->parentWidget();
+    const auto near = [](const QColor &colour) {
+        return qAbs(colour.red() - 0xc0) + qAbs(colour.green() - 0x63) + qAbs(colour.blue() - 0x3f) < 24;
+    };
+    // The photo square lies under the remove button's corner; its middle
+    // and a neighbour are the photo's colour once it is decoded.
+    QTRY_VERIFY(near(tile->grab().toImage().pixelColor(28, 34)));
+    const QImage shown = tile->grab().toImage();
+    QVERIFY2(near(shown.pixelColor(29, 34)), qPrintable(shown.pixelColor(29, 34).name()));
+    QVERIFY2(near(shown.pixelColor(20, 30)), qPrintable(shown.pixelColor(20, 30).name()));
+}
+
 void TestChatComposer::withoutPhotosTheControlsSayWhy()
 {
     // The on-device model: not on this computer, and it cannot see photos.
@@ -344,6 +457,49 @@ void TestChatComposer::instructionsEditorStoresOnlyRealChanges()
     QVERIFY(m_bed->settings().chatPrompt().isEmpty());
     QCOMPARE(editor->toPlainText(), persona);
     QVERIFY(!panel->resetButton()->isEnabled());
+}
+
+void TestChatComposer::tabLeavesTheInstructionsEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("custom");
+    QTest::newRow("Tab, built-in text") << int(Qt::Key_Tab) << false;
+    QTest::newRow("Shift+Tab, built-in text") << int(Qt::Key_Backtab) << false;
+    QTest::newRow("Tab, own text") << int(Qt::Key_Tab) << true;
+    QTest::newRow("Shift+Tab, own text") << int(Qt::Key_Backtab) << true;
+}
+
+void TestChatComposer::tabLeavesTheInstructionsEditor()
+{
+    QFETCH(int, key);
+    QFETCH(bool, custom);
+    if (custom)
+        m_bed->settings().setChatPrompt(QStringLiteral("Answer in one line."));
+    open();
+    QTest::mouseClick(m_bed->find<GlassButton>(QStringLiteral("chatPromptButton")), Qt::LeftButton);
+    QPointer<ChatPopover> popover = page()->popover();
+    QVERIFY(popover);
+    auto *panel = popover->findChild<PromptPanel *>();
+    QPointer<QPlainTextEdit> editor = panel->editor();
+    const QString shown = editor->toPlainText();
+    const QString stored = m_bed->settings().chatPrompt();
+    editor->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(editor->hasFocus());
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key(key));
+    QCOMPARE(m_bed->settings().chatPrompt(), stored);
+    if (custom) {
+        // Reset is the popover's other control.
+        QVERIFY(popover && popover->isVisible());
+        QCOMPARE(QApplication::focusWidget(), panel->resetButton());
+        QCOMPARE(editor->toPlainText(), shown);
+        QCOMPARE(panel->statusLine()->text(),
+                 QStringLiteral("Custom instructions — they apply from your next message."));
+    } else {
+        // Nothing else in it takes the focus: it closes, back to its button.
+        QTRY_VERIFY(!popover || !popover->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), m_bed->find<QWidget>(QStringLiteral("chatPromptButton")));
+    }
 }
 
 void TestChatComposer::toolsPanelDimsTheInternetRows()

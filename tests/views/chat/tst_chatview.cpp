@@ -1,6 +1,8 @@
 #include "chat/chatengine.h"
 #include "model/chatcard.h"
 #include "model/incomingphotos.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "views/chat/chatcardview.h"
 #include "views/chat/chatcomposer.h"
 #include "views/chat/chatview.h"
@@ -25,9 +27,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -55,7 +59,13 @@ private Q_SLOTS:
     void reloadRemakesOnlyChangedMessages();
     void longChatOpensLazilyAtItsStart();
     void longAnswerHoldsStillAsItWrapsIntoSight();
+    void clickAndDragInALongAnswerLeaveTheListStill();
     void tabWalksTheRowsInOrderAndInSight();
+    void tabFollowsWhatIsDrawn();
+    void ctrlReturnSendsFromAnywhereOnThePage_data();
+    void ctrlReturnSendsFromAnywhereOnThePage();
+    void growingMessageBoxKeepsTheEndInSight();
+    void columnStaysPutWhenTheScrollBarComes();
     void addedMessageScrollsToTheEnd();
     void errorLineFollowsTheEngine();
     void newChatEmptiesTheList();
@@ -195,8 +205,17 @@ void TestChatView::emptyChatOffersSuggestionsThatFillTheDraft()
     QVERIFY(coat);
     QTest::mouseClick(coat, Qt::LeftButton);
     QCOMPARE(page()->draft(), QStringLiteral("Do I already own a cream coat?"));
-    QTest::mouseClick(suggestionChips().first(), Qt::LeftButton);
+    // Typing goes on in the message box, after the suggestion.
+    ComposerField *field = page()->composer()->field();
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->textCursor().position(), int(page()->draft().size()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" in camel"));
+    QCOMPARE(page()->draft(), QStringLiteral("Do I already own a cream coat? in camel"));
+    // Return on a chip does what Space does.
+    suggestionChips().first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(suggestionChips().first(), Qt::Key_Return);
     QCOMPARE(page()->draft(), QStringLiteral("Add my olive crewneck from Everlane"));
+    QVERIFY(field->hasFocus());
     // Nothing was sent.
     QVERIFY(engine().messages().isEmpty());
     QVERIFY(!engine().isWorking());
@@ -526,6 +545,62 @@ void TestChatView::longAnswerHoldsStillAsItWrapsIntoSight()
     QTRY_COMPARE(answer->height(), whole);
 }
 
+void TestChatView::clickAndDragInALongAnswerLeaveTheListStill()
+{
+    QString text;
+    for (int i = 1; i <= 150; ++i) {
+        text += QStringLiteral("Paragraph %1. ").arg(i) +
+                QStringLiteral("The olive crewneck goes with cream linen. ").repeated(3) + QStringLiteral("\n");
+    }
+    QVERIFY(text.size() > MessageText::onDemandLength);
+    addMessage(QStringLiteral("user"), QStringLiteral("Tell me everything"), 1);
+    addMessage(QStringLiteral("assistant"), text, 2);
+    open();
+    MessageList *list = page()->list();
+    QScrollBar *bar = list->verticalScrollBar();
+    list->scrollToBottom(false);
+    // Three wheel steps up: the answer's top is far above the view.
+    bar->setValue(bar->value() - 3 * 3 * bar->singleStep());
+    MessageText *answer = list->rowAt(1)->textView();
+    QVERIFY(answer->mapTo(list->viewport(), QPoint()).y() < 0);
+    // The message box has the focus, as after sending.
+    page()->composer()->field()->setFocus();
+
+    QList<int> starts{0};
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('\n'), at + 1))
+        starts.append(int(at) + 1);
+    // A paragraph in the middle of the view, and the one after it.
+    const int viewHeight = list->viewport()->height();
+    const int line = qCeil(QFontMetricsF(answer->font()).lineSpacing());
+    const auto shownAt = [&](int pos) {
+        return answer->mapTo(list->viewport(), QPoint(0, answer->lineTop(pos))).y();
+    };
+    qsizetype k = 0;
+    while (k + 1 < starts.size() && shownAt(starts.at(k)) < viewHeight / 3)
+        ++k;
+    QVERIFY(k + 2 < starts.size());
+    QVERIFY(shownAt(starts.at(k + 1)) + line < viewHeight);
+    // Where the pointer stands on screen; each event reaches the text where
+    // the text is at that moment.
+    const QPoint first(answer->mapTo(list->viewport(), QPoint()).x(), shownAt(starts.at(k)) + line / 2);
+    const QPoint second(first.x(), shownAt(starts.at(k + 1)) + line / 2);
+    const auto under = [&](QPoint onScreen) { return answer->mapFrom(list->viewport(), onScreen); };
+    const int value = bar->value();
+
+    QTest::mouseClick(answer, Qt::LeftButton, {}, under(first));
+    QCOMPARE(bar->value(), value);
+    QVERIFY(answer->hasFocus());
+    QCOMPARE(answer->cursorPosition(), starts.at(k));
+
+    page()->composer()->field()->setFocus();
+    QTest::mousePress(answer, Qt::LeftButton, {}, under(first));
+    QTest::mouseMove(answer, under(second));
+    QTest::mouseRelease(answer, Qt::LeftButton, {}, under(second));
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(answer->selectedText(), text.mid(starts.at(k), starts.at(k + 1) - starts.at(k)));
+}
+
 void TestChatView::tabWalksTheRowsInOrderAndInSight()
 {
     for (int i = 0; i < 120; ++i) {
@@ -568,6 +643,171 @@ void TestChatView::tabWalksTheRowsInOrderAndInSight()
         const QRect shown(focused->mapTo(list->viewport(), QPoint(0, 0)), focused->size());
         QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(QStringLiteral("row %1").arg(index)));
     }
+}
+
+void TestChatView::tabFollowsWhatIsDrawn()
+{
+    // The empty chat: the header, the suggestions (drawn above the message
+    // box), the waiting photo, the field, then the row under it.
+    m_bed->settings().setInternetAccess(false);
+    open();
+    engine().setPendingImages({writeImage(QStringLiteral("waiting.png"))});
+    ChatComposer *composer = page()->composer();
+    const auto tab = [](Qt::Key key = Qt::Key_Tab) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        return QApplication::focusWidget();
+    };
+    m_bed->find<QWidget>(QStringLiteral("chatPromptButton"))->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tab(), page()->list());
+    const QList<QAbstractButton *> chips = suggestionChips();
+    QCOMPARE(chips.size(), 3);
+    for (QAbstractButton *chip : chips)
+        QCOMPARE(tab(), chip);
+    QCOMPARE(tab(), composer->strip()->removeButtons().first());
+    QCOMPARE(tab(), composer->strip()->addTile());
+    QCOMPARE(tab(), composer->field());
+    QCOMPARE(tab(), composer->attachButton());
+    QCOMPARE(tab(Qt::Key_Backtab), composer->field());
+    QCOMPARE(tab(Qt::Key_Backtab), composer->strip()->addTile());
+
+    // A conversation whose last rows were made after the page opened: from
+    // its last row straight to the message box, and back.
+    engine().setPendingImages({});
+    for (int i = 0; i < 60; ++i) {
+        QVERIFY(addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                           QStringLiteral("Message %1").arg(i), i));
+    }
+    engine().reload();
+    MessageList *list = page()->list();
+    list->scrollToBottom(false);
+    MessageText *last = list->rowAt(59)->textView();
+    last->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tab(), page()->composer()->field());
+    QCOMPARE(tab(Qt::Key_Backtab), last);
+    QCOMPARE(tab(Qt::Key_Backtab), list->rowAt(58)->textView());
+}
+
+void TestChatView::ctrlReturnSendsFromAnywhereOnThePage_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("sends");
+    QTest::newRow("a card's button") << "card" << true;
+    QTest::newRow("a message's text") << "text" << true;
+    QTest::newRow("a header button") << "header" << true;
+    QTest::newRow("the instructions editor") << "instructions" << false;
+    QTest::newRow("the edit sheet") << "sheet" << false;
+}
+
+void TestChatView::ctrlReturnSendsFromAnywhereOnThePage()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, sends);
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    server.queueStream(SseScript().content(QStringLiteral("Noted.")).done());
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust cardigan");
+    draft.category = GarmentCategory::Outer;
+    draft.origin = QStringLiteral("conversation");
+    QVERIFY(addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
+                       {ChatCard::Proposal{draft, {}}}));
+    open();
+    page()->setDraft(QStringLiteral("And a rust scarf"));
+    MessageRow *row = page()->list()->rowAt(0);
+    QWidget *target = nullptr;
+    if (from == QStringLiteral("card")) {
+        target = row->findChild<QAbstractButton *>(QStringLiteral("proposalAdd"));
+    } else if (from == QStringLiteral("text")) {
+        target = row->textView();
+    } else if (from == QStringLiteral("header")) {
+        target = m_bed->find<QWidget>(QStringLiteral("chatToolsButton"));
+    } else if (from == QStringLiteral("instructions")) {
+        page()->togglePrompt();
+        QVERIFY(page()->popover());
+        target = page()->popover()->findChild<QPlainTextEdit *>(QStringLiteral("promptEditor"));
+    } else {
+        page()->editProposal(draft);
+        QVERIFY(m_bed->content()->sheet());
+        target = m_bed->content()->sheet()->findChild<QLineEdit *>();
+    }
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const QString prompt = m_bed->settings().chatPrompt();
+    QSignalSpy ended(&engine(), &ChatEngine::turnTaskEnded);
+    QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+    if (sends) {
+        QVERIFY(page()->draft().isEmpty());
+        QVERIFY(!ended.isEmpty() || ended.wait(10'000));
+        QCOMPARE(engine().messages().size(), 3);
+        QCOMPARE(engine().messages().at(1)->text(), QStringLiteral("And a rust scarf"));
+    } else {
+        QCOMPARE(page()->draft(), QStringLiteral("And a rust scarf"));
+        QCOMPARE(engine().messages().size(), 1);
+        QVERIFY(!engine().isWorking());
+        QCOMPARE(m_bed->settings().chatPrompt(), prompt);
+    }
+}
+
+void TestChatView::growingMessageBoxKeepsTheEndInSight()
+{
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                           QStringLiteral("Line %1").arg(i), i));
+    }
+    open();
+    MessageList *list = page()->list();
+    list->scrollToBottom(false);
+    QVERIFY(list->isAtBottom());
+    const int height = list->height();
+
+    // The photo strip comes in under the list.
+    engine().setPendingImages({writeImage(QStringLiteral("strip.png"))});
+    QTRY_VERIFY(list->height() < height);
+    QVERIFY(list->isAtBottom());
+    // Six lines of draft.
+    const int withStrip = list->height();
+    page()->setDraft(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"));
+    QTRY_VERIFY(list->height() < withStrip);
+    QVERIFY(list->isAtBottom());
+    MessageRow *last = list->rowAt(39);
+    QVERIFY(last);
+    QVERIFY(last->geometry().bottom() < list->viewport()->height());
+
+    // A list read higher up stays where it was.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() / 2);
+    const int value = list->verticalScrollBar()->value();
+    engine().setPendingImages({});
+    page()->setDraft(QString());
+    QTRY_COMPARE(list->height(), height);
+    QCOMPARE(list->verticalScrollBar()->value(), value);
+}
+
+void TestChatView::columnStaysPutWhenTheScrollBarComes()
+{
+    open();
+    MessageList *list = page()->list();
+    const auto left = [&](QWidget *widget) { return widget->mapTo(page(), QPoint()).x(); };
+    const int composerLeft = left(page()->composer());
+    int minute = 0;
+    QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("First"), minute++));
+    engine().reload();
+    // The bar shows or hides once control returns.
+    QCoreApplication::processEvents();
+    QVERIFY(!list->verticalScrollBar()->isVisible());
+    const int rowLeft = left(list->rowAt(0));
+    // The column is centred as the message box is (the layout may round
+    // the other way).
+    QVERIFY2(qAbs(rowLeft - composerLeft) <= 1, qPrintable(QStringLiteral("%1 %2").arg(rowLeft).arg(composerLeft)));
+    while (!list->verticalScrollBar()->isVisible() && minute < 80) {
+        QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("More"), minute++));
+        engine().reload();
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    QCOMPARE(left(list->rowAt(list->count() - 1)), rowLeft);
+    QCOMPARE(left(page()->composer()), composerLeft);
 }
 
 void TestChatView::addedMessageScrollsToTheEnd()
