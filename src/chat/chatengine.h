@@ -172,12 +172,13 @@ public:
     GarmentPtr garment(const QUuid &id) const;
     // The editable fields of a piece, kept so a change can be undone.
     GarmentSnapshot snapshot(const Garment &piece) const;
-    // Stores the proposal as a piece (or takes `saved`, a piece the add form
-    // already stored from it), marks the proposal's card as added and puts
-    // a done card right after it. A proposal already added (and not undone)
-    // is not added again. Without `message`, every message holding the
-    // proposal is marked. No piece is added when no card could be written.
-    ActionResult addProposal(const ProposalDraft &draft, GarmentPtr saved = nullptr,
+    // Accepts the proposal: stores it as a piece (or `fromForm`, the new piece
+    // the add form made from it), marks the proposal's card as added and puts
+    // a done card right after it, all in one save. A proposal already added
+    // (and not undone) is not added again. Without `message`, every message
+    // holding the proposal is marked. No piece is added when no card could
+    // be written.
+    ActionResult addProposal(const ProposalDraft &draft, GarmentPtr fromForm = nullptr,
                              const QUuid &message = {});
     // Rewrites the proposal's card with the edited draft, no longer added.
     ActionResult updateProposal(const ProposalDraft &draft, const QUuid &message = {});
@@ -252,8 +253,6 @@ private:
     // The photos' and links' notes, in order; the cards go on `assistant`.
     QCoro::Task<QStringList> readAttachments(ChatMessagePtr assistant, QStringList photoNames,
                                              QStringList links, CancelToken token);
-    // Deletes a removed piece's photo once no record names it any more.
-    void deleteUnnamedPhoto(const std::optional<QString> &name, bool saved);
     // Where a card action acts: the message and the card's position in it.
     struct CardPlace
     {

@@ -4,9 +4,9 @@
 #include "chat/chatengine.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
+#include "model/closetchanges.h"
 #include "model/closetlists.h"
 #include "model/imagestore.h"
-#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/storeedit.h"
 
@@ -116,7 +116,7 @@ bool ChatEngine::laterChangeInPlace(const ChatCard::Done &change, const std::opt
     return false;
 }
 
-ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, GarmentPtr saved,
+ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, GarmentPtr fromForm,
                                                  const QUuid &message)
 {
     ActionResult result;
@@ -137,15 +137,19 @@ ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, Gar
         }
     }
 
+    // The piece and its cards are one change: a stop between the two could
+    // otherwise leave a piece whose card still offers to add it again.
     StoreEdit edit(m_context);
-    GarmentPtr piece = saved;
+    GarmentPtr piece = fromForm;
     if (!piece) {
         piece = std::make_shared<Garment>(
             draft.name, draft.material.value_or(QStringLiteral("Cotton")), draft.brand.value_or(QString()),
             draft.category, draft.colors, draft.seasons, draft.tags, draft.cost, Clock::current().now(),
             QStringLiteral("ready"), draft.notes.value_or(QString()), draft.imageName, draft.sourceURL);
-        m_context.insert(piece);
-        edit.inserted(piece);
+    }
+    if (!edit.insert(piece)) {
+        result.failure = saveFailedText();
+        return result;
     }
 
     // One addition, one id: a proposal added, undone and added again gets a
@@ -168,8 +172,7 @@ ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, Gar
     // A proposal whose cards could not be written would leave a piece without
     // the done card that undoes it; the addition is taken back instead.
     if (!holders.isEmpty() && !written) {
-        if (!saved)
-            m_context.remove(piece);
+        edit.takeBack();
         result.failure = saveFailedText();
         reload();
         return result;
@@ -226,23 +229,16 @@ ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &mes
     }
 
     StoreEdit edit(m_context);
-    std::optional<QString> photo;
     if (const GarmentPtr piece = garment(*done.garmentID)) {
         if (const std::optional<GarmentSnapshot> &revert = done.revert) {
             edit.changing(piece);
-            piece->setName(revert->name);
-            piece->setMaterial(revert->material);
-            piece->setBrand(revert->brand);
-            piece->setCategory(revert->category);
-            piece->setColors(revert->colors);
-            piece->setSeasons(revert->seasons);
-            piece->setTags(revert->tags);
-            piece->setCost(revert->cost);
-            piece->setNotes(revert->notes);
+            closetchanges::applyFields(*piece, *revert);
         } else {
-            photo = piece->imagePath();
-            m_context.remove(piece);
-            edit.removed(piece);
+            // The photo of a piece added from the chat is the very file the
+            // user's message or the link card names: it goes only once
+            // nothing names it.
+            edit.photoMayGo(imageStore(), piece->imagePath());
+            edit.remove(piece);
         }
     }
 
@@ -275,10 +271,8 @@ ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &mes
             m->setCards(cards);
         }
     }
-    const bool stored = edit.save();
-    if (!stored)
+    if (!edit.save())
         result.failure = saveFailedText();
-    deleteUnnamedPhoto(photo, stored);
     reload();
     return result;
 }
@@ -301,12 +295,10 @@ ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool r
 
     StoreEdit edit(m_context);
     QString outcome = QStringLiteral("kept");
-    std::optional<QString> photo;
     if (remove) {
         if (const GarmentPtr piece = garment(confirm.garmentID)) {
-            photo = piece->imagePath();
-            m_context.remove(piece);
-            edit.removed(piece);
+            edit.photoMayGo(imageStore(), piece->imagePath());
+            edit.remove(piece);
             outcome = QStringLiteral("removed");
         }
     }
@@ -319,20 +311,8 @@ ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool r
         edit.changing(place->message);
         place->message->setCards(cards);
     }
-    const bool stored = edit.save();
-    if (!stored)
+    if (!edit.save())
         result.failure = saveFailedText();
-    deleteUnnamedPhoto(photo, stored);
     reload();
     return result;
-}
-
-void ChatEngine::deleteUnnamedPhoto(const std::optional<QString> &name, bool saved)
-{
-    // The photo of a piece added from the chat is the very file the user's
-    // message or the link card names; it goes only once nothing names it. When
-    // the save failed the piece is still on disk, so its photo stays too.
-    if (!name || !saved || photoStillNamed(context(), *name))
-        return;
-    imageStore().remove(name);
 }

@@ -2,12 +2,14 @@
 
 #include "model/chatmessage.h"
 #include "model/garment.h"
+#include "model/imagestore.h"
+#include "model/storecontext.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
-
-class StoreContext;
 
 // One user-visible change made of several record writes (a piece changed and
 // the card that can undo it), saved together or taken back together: when
@@ -15,24 +17,40 @@ class StoreContext;
 // the edit, so the screens never show a change the store does not hold. Other
 // pending changes of the context are left as they are.
 //
-// Tell the edit about each record before changing it, then save().
+// Tell the edit about each record before changing it, then save(). A photo
+// whose record the edit removes goes only after the save worked, and only
+// when no record names it any more.
 class StoreEdit
 {
 public:
     explicit StoreEdit(StoreContext &context) : m_context(context) {}
+    // An edit given up before its save is taken back.
+    ~StoreEdit() { takeBack(); }
+    StoreEdit(const StoreEdit &) = delete;
+    StoreEdit &operator=(const StoreEdit &) = delete;
 
     // Before the piece's fields change.
     void changing(const GarmentPtr &piece);
     // Before the message's cards change (only its cards are taken back).
     void changing(const ChatMessagePtr &message);
-    // After a new piece was inserted.
-    void inserted(const GarmentPtr &piece);
-    // After a piece was removed.
-    void removed(const GarmentPtr &piece);
+    // After a new record was inserted.
+    void inserted(const std::shared_ptr<StoredRecord> &record);
+    // After a record was removed.
+    void removed(const std::shared_ptr<StoredRecord> &record);
+
+    // Inserts the record and remembers it; false when the context refused it.
+    template <typename T> bool insert(const std::shared_ptr<T> &record);
+    // Removes the record and remembers it.
+    void remove(const std::shared_ptr<StoredRecord> &record);
+    // The photo no longer named by a record this edit removes or changes:
+    // deleted from `images` once the save worked, unless a record still names it.
+    void photoMayGo(const ImageStore &images, const std::optional<QString> &name);
 
     // Saves the context. On failure, takes back what the edit did, in
-    // reverse order, and answers false.
+    // reverse order, leaves every photo, and answers false.
     bool save();
+    // Takes back what the edit did so far, without saving.
+    void takeBack();
 
 private:
     struct Step
@@ -40,11 +58,22 @@ private:
         enum class Kind { Changed, CardsChanged, Inserted, Removed } kind;
         GarmentPtr piece;
         ChatMessagePtr message;
+        std::shared_ptr<StoredRecord> record;
         Garment::Row pieceBefore;
         QByteArray cardsBefore;
     };
-    void takeBack();
 
     StoreContext &m_context;
     std::vector<Step> m_steps;
+    std::optional<ImageStore> m_images;
+    QStringList m_photos;
 };
+
+template <typename T> bool StoreEdit::insert(const std::shared_ptr<T> &record)
+{
+    // A record already in the context is no insert of this edit's.
+    if (!record || record->isInserted() || !m_context.insert(record))
+        return false;
+    inserted(record);
+    return true;
+}

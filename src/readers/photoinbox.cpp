@@ -1,8 +1,8 @@
 #include "readers/photoinbox.h"
 
 #include "base/clock.h"
+#include "model/closetchanges.h"
 #include "model/incomingphotos.h"
-#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "readers/photodescription.h"
@@ -214,60 +214,26 @@ GarmentPtr PhotoInbox::fetchDraft(const QUuid &id) const
     return m_context ? m_context->garment(id) : nullptr;
 }
 
-namespace {
-
-// A draft's status and date as they were before it was moved to the closet.
-struct DraftMark
-{
-    GarmentPtr piece;
-    QString status;
-    QDateTime addedAt;
-};
-
-void markReady(QList<DraftMark> &marks, const GarmentPtr &piece, const QDateTime &now)
-{
-    marks.append({piece, piece->statusRaw(), piece->addedAt()});
-    piece->setStatusRaw(garmentstatus::rawValue(GarmentStatus::Ready));
-    piece->setAddedAt(now);
-}
-
-// Puts the drafts back as they were, so no later save moves them behind the
-// user's back.
-void unmark(const QList<DraftMark> &marks)
-{
-    for (const DraftMark &mark : marks) {
-        mark.piece->setStatusRaw(mark.status);
-        mark.piece->setAddedAt(mark.addedAt);
-    }
-}
-
-} // namespace
-
 bool PhotoInbox::addToCloset(const GarmentPtr &piece)
 {
-    if (!piece)
-        return false;
-    QList<DraftMark> marks;
-    markReady(marks, piece, Clock::current().now());
-    if (saveContext())
-        return true;
-    unmark(marks);
-    return false;
+    return piece && m_context &&
+           closetchanges::moveDraftsToCloset(*m_context, {piece}, Clock::current().now());
+}
+
+bool PhotoInbox::addToCloset(const GarmentPtr &piece, const GarmentSnapshot &fields)
+{
+    return piece && m_context &&
+           closetchanges::moveDraftToCloset(*m_context, piece, fields, Clock::current().now());
 }
 
 bool PhotoInbox::addAllToCloset(const QList<GarmentPtr> &pieces)
 {
-    QList<DraftMark> marks;
-    const QDateTime now = Clock::current().now();
-    for (const GarmentPtr &piece : pieces) {
-        if (!piece || piece->statusRaw() != garmentstatus::rawValue(GarmentStatus::Review))
-            continue;
-        markReady(marks, piece, now);
-    }
-    if (marks.isEmpty() || saveContext())
-        return true;
-    unmark(marks);
-    return false;
+    QList<GarmentPtr> drafts;
+    for (const GarmentPtr &piece : pieces)
+        if (piece && piece->statusRaw() == garmentstatus::rawValue(GarmentStatus::Review))
+            drafts.append(piece);
+    return drafts.isEmpty() || (m_context && closetchanges::moveDraftsToCloset(*m_context, drafts,
+                                                                               Clock::current().now()));
 }
 
 void PhotoInbox::retry(const GarmentPtr &piece)
@@ -290,24 +256,18 @@ bool PhotoInbox::discard(const GarmentPtr &piece)
 {
     if (!piece)
         return false;
-    const std::optional<QString> photo = piece->imagePath();
     if (m_context) {
-        m_context->remove(piece);
-        if (!m_context->save()) {
-            // The row is still on disk: the draft stays, in the store and here.
-            m_context->restore(piece);
+        // The photo goes with the draft, unless something else names it.
+        if (!closetchanges::discardDraft(*m_context, m_images, piece))
             return false;
-        }
+    } else {
+        m_images.remove(piece->imagePath());
     }
     QList<QUuid> queue = m_queue;
     queue.removeAll(piece->id());
     setQueue(queue);
     if (m_failures.remove(piece->id()))
         Q_EMIT failuresChanged();
-    // Only now that the record is gone for good, and only when nothing else
-    // names the photo.
-    if (!m_context || !photo || !photoStillNamed(*m_context, *photo))
-        m_images.remove(photo);
     return true;
 }
 

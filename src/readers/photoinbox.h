@@ -2,6 +2,7 @@
 
 #include "base/cancel.h"
 #include "model/garment.h"
+#include "model/garmentsnapshot.h"
 #include "model/imagestore.h"
 
 #include <QCoro/QCoroTask>
@@ -72,6 +73,8 @@ public:
     // Moves the draft to the closet. False when the store refused the save:
     // the draft then stays a draft, on disk and here.
     bool addToCloset(const GarmentPtr &piece);
+    // The same with the fields the form gave it, in the same save.
+    bool addToCloset(const GarmentPtr &piece, const GarmentSnapshot &fields);
     // Adds the drafts among them that are waiting in "review", all in one
     // save; false (and every one of them still a draft) when it failed.
     bool addAllToCloset(const QList<GarmentPtr> &pieces);

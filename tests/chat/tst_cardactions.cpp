@@ -22,7 +22,7 @@ class TestCardActions : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void addProposalStoresOnePieceAndADoneCard();
-    void addProposalWithASavedPieceInsertsNoOther();
+    void addProposalFromTheFormStoresThatPieceWithItsCard();
     void undoAdditionKeepsAPhotoTheChatStillNames();
     void undoAdditionDeletesAnUnsharedPhoto();
     void addAgainAfterUndoKeepsBothRecords();
@@ -149,22 +149,25 @@ void TestCardActions::addProposalStoresOnePieceAndADoneCard()
              QStringLiteral("Added Rust cardigan · Arket"));
 }
 
-void TestCardActions::addProposalWithASavedPieceInsertsNoOther()
+void TestCardActions::addProposalFromTheFormStoresThatPieceWithItsCard()
 {
     ChatTestBed bed;
     const ChatMessagePtr message =
         bed.addMessage(QStringLiteral("assistant"), QString(), 1, {ChatCard::Proposal{draft("p1"), {}}});
-    // The add form saved the edited proposal itself.
+    // The add form made the edited proposal's piece; it is stored with the card.
     Garment::Row edited = ChatTestBed::pieceRow(QStringLiteral("Rust wool cardigan"), 2);
     edited.brand = QStringLiteral("Cos");
-    const GarmentPtr saved = bed.addPiece(edited);
+    const auto fromForm = std::make_shared<Garment>(edited);
 
     bed.engine().reload();
-    QCOMPARE(bed.engine().addProposal(draft("p1"), saved).piece, saved);
+    QCOMPARE(bed.engine().addProposal(draft("p1"), fromForm).piece, fromForm);
     QCOMPARE(bed.engine().allGarments().size(), 1);
     const QList<ChatCard> cards = cardsAfterReopen(bed, message->id());
-    QCOMPARE(cards.at(0).as<ChatCard::Proposal>()->addedGarmentID, std::optional<QUuid>(saved->id()));
+    QCOMPARE(cards.at(0).as<ChatCard::Proposal>()->addedGarmentID, std::optional<QUuid>(fromForm->id()));
     QCOMPARE(cards.at(1).as<ChatCard::Done>()->text, QStringLiteral("Added Rust wool cardigan · Cos"));
+    QCOMPARE(bed.engine().allGarments().size(), 1);
+    // Pressing the card's button afterwards adds nothing more.
+    QCOMPARE(bed.engine().addProposal(draft("p1")).failure, std::optional(ChatEngine::alreadyAddedText()));
     QCOMPARE(bed.engine().allGarments().size(), 1);
 }
 
@@ -203,9 +206,8 @@ void TestCardActions::undoAdditionDeletesAnUnsharedPhoto()
     const QString photo = storePhoto(bed);
     Garment::Row row = ChatTestBed::pieceRow(QStringLiteral("Rust cardigan"), 2);
     row.imagePath = photo;
-    const GarmentPtr saved = bed.addPiece(row);
     bed.engine().reload();
-    bed.engine().addProposal(draft("p1"), saved);
+    QVERIFY(bed.engine().addProposal(draft("p1"), std::make_shared<Garment>(row)).ok());
 
     const ChatCard done = bed.engine().messages().first()->cards().at(1);
     bed.engine().undo(done);

@@ -4,14 +4,12 @@
 #include "app/mainwindow.h"
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
+#include "storefaults.h"
 #include "views/shell/contentview.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUuid>
@@ -121,33 +119,7 @@ QStringList WindowTestBed::storedPhotos() const
 
 bool WindowTestBed::setSavesRefused(bool refused)
 {
-    static const char *const tables[] = {"Garment", "CustomLens", "LensRun", "ChatMessage"};
-    static const char *const writes[] = {"INSERT", "UPDATE", "DELETE"};
-    const QString connection = QStringLiteral("windowtestbed-side");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(m_dir.filePath(QStringLiteral("Threadwell.store")));
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const char *table : tables) {
-            for (const char *write : writes) {
-                const QString trigger =
-                    QStringLiteral("refuse_%1_%2").arg(QLatin1String(table), QLatin1String(write));
-                const QString sql =
-                    refused ? QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3 "
-                                             "BEGIN SELECT RAISE(ABORT, 'write refused by the test'); END")
-                                  .arg(trigger, QLatin1String(write), QLatin1String(table))
-                            : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger);
-                if (ok && !q.exec(sql)) {
-                    qWarning("%s", qPrintable(q.lastError().text()));
-                    ok = false;
-                }
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
+    return testsupport::setSavesRefused(m_dir.filePath(QStringLiteral("Threadwell.store")), refused);
 }
 
 bool WindowTestBed::useLocalModel(ScriptedModelServer &server, const QStringList &capabilities)

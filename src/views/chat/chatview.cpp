@@ -535,17 +535,14 @@ void ChatView::editProposal(const ProposalDraft &draft)
     if (m_editSheet)
         return;
     QPointer<ChatEngine> engine(&m_engine);
-    QPointer<PageHost> host(&m_host);
     auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), m_host.knownBrands(), m_host.store(),
-                                      m_host.stylist(), [engine, host, draft](const GarmentPtr &saved) {
-                                          if (!engine || !saved)
-                                              return;
-                                          // The piece is stored; a card that could not be marked says so.
-                                          const ChatEngine::ActionResult result =
-                                              engine->addProposal(draft, saved);
-                                          if (!result.ok() && host)
-                                              host->showToast(*result.failure);
-                                      });
+                                      m_host.stylist(), nullptr);
+    // The piece and the card that says it was added are saved together.
+    sheet->setCommit([engine, draft](const GarmentPtr &piece, const GarmentSnapshot &) -> std::optional<QString> {
+        if (!engine)
+            return ChatEngine::saveFailedText();
+        return engine->addProposal(draft, piece).failure;
+    });
     sheet->setObjectName(QStringLiteral("proposalSheet"));
     if (!m_host.openSheet(sheet))
         return;

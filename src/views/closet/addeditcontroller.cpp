@@ -1,5 +1,6 @@
 #include "views/closet/addeditcontroller.h"
 
+#include "model/closetchanges.h"
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
@@ -63,18 +64,21 @@ AddEditController::SaveResult AddEditController::save(const QDateTime &now)
     if (editing && (!m_mode.garment || m_mode.garment->isDeleted()))
         return {SaveResult::Kind::Gone, nullptr, goneText()};
 
-    const std::optional<Garment::Row> before = editing ? std::optional(m_mode.garment->row()) : std::nullopt;
-    const GarmentPtr piece = m_form.build(m_mode, now);
-    if (!editing)
-        m_store->insert(piece);
-    if (!m_store->save()) {
-        if (!editing) {
-            m_store->remove(piece);
-        } else {
-            piece->restoreRow(*before);
-        }
-        return {SaveResult::Kind::Failed, nullptr, saveFailedText()};
+    // A new piece is made afresh for each try; an edited one changes only
+    // through the operation, which puts it back when the save fails.
+    const GarmentPtr piece = editing ? m_mode.garment : m_form.build(m_mode, now);
+    const GarmentSnapshot fields = m_form.fields();
+    std::optional<QString> failure;
+    if (m_commit) {
+        failure = m_commit(piece, fields);
+    } else {
+        const bool saved = editing ? closetchanges::editPiece(*m_store, piece, fields)
+                                   : closetchanges::addPiece(*m_store, piece);
+        if (!saved)
+            failure = saveFailedText();
     }
+    if (failure)
+        return {SaveResult::Kind::Failed, nullptr, *failure};
     m_form.didSave = true;
     return {SaveResult::Kind::Saved, piece, {}};
 }

@@ -46,9 +46,18 @@ public:
     // to its start and the photo that was being read goes.
     void endScan(const std::optional<PhotoDescription> &reading, ScanEnd end, const QString &failure = {});
 
-    // Inserts the new piece or writes the edited one and saves. When the
-    // save fails nothing reaches the closet: a new piece leaves the store, an
-    // edited one gets its stored values back, and the form keeps what was
+    // How the form's piece is stored when its opener has an operation of
+    // its own (a chat proposal is accepted with its card, an inbox draft
+    // moves to the closet with its fields): given the new piece (or the
+    // edited one) and the form's fields, it answers the failure's sentence,
+    // or none when the whole change was saved.
+    using Commit =
+        std::function<std::optional<QString>(const GarmentPtr &piece, const GarmentSnapshot &fields)>;
+    void setCommit(Commit commit) { m_commit = std::move(commit); }
+
+    // Adds the new piece or edits the stored one (or runs the opener's
+    // commit), as one operation: when it fails nothing reaches the closet,
+    // an edited piece keeps its stored values, and the form keeps what was
     // typed. An edited piece that was deleted meanwhile saves nothing.
     SaveResult save(const QDateTime &now);
     // The form goes without saving: the photo it stored itself goes too.
@@ -67,4 +76,5 @@ private:
     QPointer<StoreContext> m_store;
     ImageStore m_images;
     AddEditForm m_form;
+    Commit m_commit;
 };

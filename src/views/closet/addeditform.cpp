@@ -1,5 +1,6 @@
 #include "views/closet/addeditform.h"
 
+#include "model/closetchanges.h"
 #include "readers/photodescription.h"
 
 #include <QLocale>
@@ -215,24 +216,17 @@ void AddEditForm::apply(const PhotoDescription &reading)
     }
 }
 
+GarmentSnapshot AddEditForm::fields() const
+{
+    return GarmentSnapshot(addedit::trimSpacesAndTabs(name), material, addedit::trimSpacesAndTabs(brand),
+                           category, colors, orderedSeasons(), tags, addedit::readCost(costText), notes);
+}
+
 GarmentPtr AddEditForm::build(const AddEditMode &mode, const QDateTime &now) const
 {
-    const std::optional<double> cost = addedit::readCost(costText);
-    const QString trimmedName = addedit::trimSpacesAndTabs(name);
-    const QString trimmedBrand = addedit::trimSpacesAndTabs(brand);
-    const QStringList storedSeasons = orderedSeasons();
-
+    const GarmentSnapshot f = fields();
     if (mode.kind == AddEditMode::Kind::Edit && mode.garment) {
-        Garment &piece = *mode.garment;
-        piece.setName(trimmedName);
-        piece.setMaterial(material);
-        piece.setBrand(trimmedBrand);
-        piece.setCategory(category);
-        piece.setColors(colors);
-        piece.setSeasons(storedSeasons);
-        piece.setTags(tags);
-        piece.setCost(cost);
-        piece.setNotes(notes);
+        closetchanges::applyFields(*mode.garment, f);
         return mode.garment;
     }
 
@@ -242,7 +236,7 @@ GarmentPtr AddEditForm::build(const AddEditMode &mode, const QDateTime &now) con
         imagePath = mode.proposal->imageName;
         sourceURL = mode.proposal->sourceURL;
     }
-    return std::make_shared<Garment>(trimmedName, material, trimmedBrand, category, colors, storedSeasons,
-                                     tags, cost, now, garmentstatus::rawValue(GarmentStatus::Ready), notes,
+    return std::make_shared<Garment>(f.name, f.material, f.brand, f.category, f.colors, f.seasons, f.tags,
+                                     f.cost, now, garmentstatus::rawValue(GarmentStatus::Ready), f.notes,
                                      imagePath, sourceURL);
 }

@@ -2,6 +2,7 @@
 
 #include "model/garment.h"
 #include "model/garmentcategory.h"
+#include "model/garmentsnapshot.h"
 #include "model/proposaldraft.h"
 
 #include <QDateTime>
@@ -119,6 +120,9 @@ public:
     // are never touched.
     void apply(const PhotoDescription &reading);
 
+    // The piece's editable fields as the form holds them: names and brand
+    // trimmed, seasons in order, the cost as read.
+    GarmentSnapshot fields() const;
     // Edit mode: writes the fields into the piece and returns it. Add and
     // proposal mode: a new ready piece added at `now` (not yet inserted).
     GarmentPtr build(const AddEditMode &mode, const QDateTime &now) const;

@@ -210,7 +210,7 @@ void AddEditItemView::build()
                                 TWButtonVariant::Primary, cardTextPoints, false, bar);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
     m_saveButton->setAccessibleName(m_saveButton->label());
-    connect(m_saveButton, &QAbstractButton::clicked, this, &AddEditItemView::save);
+    connect(m_saveButton, &QAbstractButton::clicked, this, &AddEditItemView::savePiece);
     barRow->addWidget(m_cancel);
     barRow->addWidget(m_saveButton);
     outer->addWidget(bar);
@@ -671,7 +671,7 @@ void AddEditItemView::showSaveError(const QString &text)
     m_error->show();
 }
 
-void AddEditItemView::save()
+void AddEditItemView::savePiece()
 {
     if (!m_form.canSave() || m_closed)
         return;
@@ -735,7 +735,7 @@ void AddEditItemView::keyPressEvent(QKeyEvent *event)
     // The notes field keeps its own Return (a line break); any other Return
     // that reaches the sheet saves when saving is allowed.
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        save();
+        savePiece();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -67,7 +67,9 @@ public:
     // The same for encoded image data (a paste).
     void scanPhotoData(const QByteArray &data);
     // Saves when the form may be saved.
-    void save();
+    void savePiece();
+    // Stores the form's piece through the opener's own operation.
+    void setCommit(AddEditController::Commit commit) { m_ctl.setCommit(std::move(commit)); }
 
     // The text shown when the store could not be written.
     static QString saveFailedText() { return AddEditController::saveFailedText(); }

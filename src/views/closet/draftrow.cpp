@@ -1,5 +1,6 @@
 #include "views/closet/draftrow.h"
 
+#include "model/closetchanges.h"
 #include "model/colourname.h"
 #include "model/storecontext.h"
 #include "views/shared/garmentart.h"
@@ -216,7 +217,7 @@ DraftRow::DraftRow(GarmentPtr garment, StoreContext *store, PhotoThumbnails *thu
     m_add = new GlassButton(QStringLiteral("Add"), Theme::accent(), this);
     m_add->setObjectName(QStringLiteral("draftAdd"));
     connect(m_add, &QAbstractButton::clicked, this, [this] {
-        if (draftrow::canAdd(m_garment->name()))
+        if (draftrow::canAdd(shownName()) && saveTypedName())
             Q_EMIT addRequested();
     });
     for (GlassButton *b : {m_retry, m_fillIn, m_check, m_discard, m_add})
@@ -276,18 +277,13 @@ QWidget *DraftRow::buildReview()
     m_name = new TWLineEdit(QStringLiteral("What is it?"), box);
     m_name->setObjectName(QStringLiteral("draftName"));
     m_name->setAccessibleName(QStringLiteral("Name"));
+    // The typed name stays the field's own until it is saved.
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_garment->setName(text);
         m_nameEdited = true;
         m_add->setEnabled(draftrow::canAdd(text));
         Q_EMIT nameEdited();
     });
-    connect(m_name, &QLineEdit::editingFinished, this, [this] {
-        if (!m_nameEdited)
-            return;
-        m_nameEdited = false;
-        saveStore();
-    });
+    connect(m_name, &QLineEdit::editingFinished, this, &DraftRow::saveTypedName);
     col->addWidget(m_name);
 
     auto *line = new QHBoxLayout;
@@ -300,8 +296,11 @@ QWidget *DraftRow::buildReview()
     for (GarmentCategory c : garmentcategory::all())
         m_category->addItem(garmentcategory::label(c), garmentcategory::rawValue(c));
     connect(m_category, &QComboBox::activated, this, [this](int index) {
-        m_garment->setCategoryRaw(m_category->itemData(index).toString());
-        saveStore();
+        GarmentSnapshot fields = GarmentSnapshot::of(*m_garment);
+        fields.category = garmentcategory::fromRaw(m_category->itemData(index).toString())
+                              .value_or(GarmentCategory::Tops);
+        if (!saveFields(fields))
+            refresh(); // back to the stored category
     });
     line->addWidget(m_category, 0, Qt::AlignVCenter);
     m_swatches = new Swatches(box);
@@ -369,13 +368,13 @@ void DraftRow::refresh()
 
     m_failureText->setText(m_failure ? *m_failure : QStringLiteral("Try again, or fill it in yourself."));
 
-    // The field keeps what is being typed; the record already holds it.
-    if (m_name->text() != m_garment->name())
+    // The field keeps what is being typed until it is saved.
+    if (!m_nameEdited && m_name->text() != m_garment->name())
         m_name->setText(m_garment->name());
     m_category->setCurrentIndex(int(garmentcategory::all().indexOf(m_garment->category())));
     static_cast<Swatches *>(m_swatches)->setColours(m_garment->colors());
     m_material->setText(m_garment->material().toUpper());
-    m_add->setEnabled(draftrow::canAdd(m_garment->name()));
+    m_add->setEnabled(draftrow::canAdd(shownName()));
 
     m_retry->setVisible(failed);
     m_fillIn->setVisible(failed);
@@ -405,11 +404,29 @@ void DraftRow::refreshThought()
     line->setVisible(shows);
 }
 
-void DraftRow::saveStore()
+QString DraftRow::shownName() const
 {
-    // A failed save is logged by the store and the change goes with the next.
-    if (m_store && !m_store->save())
-        Q_EMIT saveFailed();
+    return m_nameEdited ? m_name->text() : m_garment->name();
+}
+
+bool DraftRow::saveTypedName()
+{
+    if (!m_nameEdited)
+        return true;
+    GarmentSnapshot fields = GarmentSnapshot::of(*m_garment);
+    fields.name = m_name->text();
+    if (!saveFields(fields))
+        return false;
+    m_nameEdited = false;
+    return true;
+}
+
+bool DraftRow::saveFields(const GarmentSnapshot &fields)
+{
+    if (m_store && closetchanges::editPiece(*m_store, m_garment, fields))
+        return true;
+    Q_EMIT saveFailed();
+    return false;
 }
 
 void DraftRow::paintEvent(QPaintEvent *)

@@ -53,6 +53,11 @@ public:
     void setGarment(GarmentPtr garment);
     void setActive(bool active);
     void setFailure(const std::optional<QString> &failure);
+    // The name as shown: what was typed, until it is saved.
+    QString shownName() const;
+    // Saves a typed name not saved yet; false (and saveFailed()) when the
+    // store refused it, the draft keeping its stored name.
+    bool saveTypedName();
     // The model's live thought; shown only while the row is active.
     void setThought(const QString &thought);
 
@@ -63,8 +68,8 @@ Q_SIGNALS:
     void discardRequested();
     // The name was typed in (it may now be addable, or no longer).
     void nameEdited();
-    // The store refused to save the name or the category; the change stays
-    // pending and goes with the next save.
+    // The store refused to save the name or the category; the draft keeps
+    // what is stored (the typed name stays in its field).
     void saveFailed();
 
 protected:
@@ -76,7 +81,8 @@ private:
     QWidget *buildReview();
     void refresh();
     void refreshThought();
-    void saveStore();
+    // Saves the draft with these fields through the closet's edit.
+    bool saveFields(const GarmentSnapshot &fields);
 
     GarmentPtr m_garment;
     QPointer<StoreContext> m_store;

@@ -15,7 +15,7 @@ const QString processingRaw = QStringLiteral("processing");
 const QString errorRaw = QStringLiteral("error");
 } // namespace
 
-Counts Counts::of(const QList<GarmentPtr> &drafts, int loading)
+Counts Counts::of(const QList<GarmentPtr> &drafts, int loading, const QHash<QUuid, QString> &typed)
 {
     Counts c;
     c.reading = loading;
@@ -23,7 +23,7 @@ Counts Counts::of(const QList<GarmentPtr> &drafts, int loading)
         const QString status = d->statusRaw();
         if (status == reviewRaw) {
             ++c.ready;
-            if (draftrow::canAdd(d->name()))
+            if (draftrow::canAdd(typed.value(d->id(), d->name())))
                 ++c.addable;
         } else if (status == processingRaw) {
             ++c.reading;

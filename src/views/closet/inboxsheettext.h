@@ -2,6 +2,8 @@
 
 #include "model/garment.h"
 
+#include <QHash>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,8 @@ struct Counts
     // Ready drafts the add-all button takes: those with a name.
     int addable = 0;
 
-    static Counts of(const QList<GarmentPtr> &drafts, int loading);
+    // `typed`: names typed into the rows and not saved yet, by draft id.
+    static Counts of(const QList<GarmentPtr> &drafts, int loading, const QHash<QUuid, QString> &typed = {});
     // Ready drafts it leaves because they have no name.
     int unnamed() const { return ready - addable; }
 };

@@ -616,7 +616,10 @@ void InboxView::refreshThought()
 void InboxView::refreshSummary()
 {
     const int loading = m_inbox.loading();
-    const inboxsheet::Counts counts = inboxsheet::Counts::of(m_drafts, loading);
+    QHash<QUuid, QString> typed;
+    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+        typed.insert(it.key(), it.value()->shownName());
+    const inboxsheet::Counts counts = inboxsheet::Counts::of(m_drafts, loading, typed);
 
     const QString notice = inboxsheet::skippedNotice(m_inbox.skipped());
     m_noticeText->setText(notice);
@@ -653,6 +656,11 @@ bool InboxView::dropFiles(const QList<QUrl> &urls)
 
 void InboxView::addAll()
 {
+    // A name typed and not saved yet is saved first, so it is the one added;
+    // a row whose name the store refused says so itself.
+    for (DraftRow *row : std::as_const(m_rows))
+        if (!row->saveTypedName())
+            return;
     const QList<GarmentPtr> addable = inboxsheet::addableDrafts(m_drafts);
     if (addable.isEmpty())
         return;
@@ -678,12 +686,17 @@ void InboxView::editDraft(const GarmentPtr &draft)
     QPointer<InboxView> self(this);
     auto *form = new AddEditItemView(
         AddEditMode::edit(draft), m_existingBrands, m_inbox.context(), m_inbox.stylist(),
-        [inbox, self](const GarmentPtr &saved) {
-            const bool added = inbox && inbox->addToCloset(saved);
+        [self](const GarmentPtr &) {
             if (self)
-                self->showFailure(added ? QString() : inboxsheet::addFailedText());
+                self->showFailure(QString());
         },
         this);
+    // The checked fields and the move to the closet are saved together.
+    form->setCommit([inbox](const GarmentPtr &piece, const GarmentSnapshot &fields) -> std::optional<QString> {
+        if (inbox && inbox->addToCloset(piece, fields))
+            return std::nullopt;
+        return AddEditItemView::saveFailedText();
+    });
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setWindowModality(Qt::WindowModal);
     m_editor = form;

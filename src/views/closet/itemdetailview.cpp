@@ -1,7 +1,7 @@
 #include "views/closet/itemdetailview.h"
 
 #include "model/closetlists.h"
-#include "model/photoreferences.h"
+#include "model/closetchanges.h"
 #include "model/storecontext.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/itemdetail.h"
@@ -327,13 +327,9 @@ void ItemDetailView::addTag()
     cancelTag();
     if (!next)
         return;
-    const QStringList before = m_garment->tags();
-    m_garment->setTags(*next);
     StoreContext *store = m_host.store();
-    if (!store || !store->save()) {
-        m_garment->setTags(before);
+    if (!store || !closetchanges::setTags(*store, m_garment, *next))
         m_host.showToast(tagFailedText());
-    }
     refreshTags();
 }
 
@@ -347,12 +343,9 @@ void ItemDetailView::removeTag(const QString &tag)
     const QStringList next = itemdetail::withoutTag(before, tag);
     if (next == before)
         return;
-    m_garment->setTags(next);
     StoreContext *store = m_host.store();
-    if (!store || !store->save()) {
-        m_garment->setTags(before);
+    if (!store || !closetchanges::setTags(*store, m_garment, next))
         m_host.showToast(tagFailedText());
-    }
     refreshTags();
 }
 
@@ -387,18 +380,11 @@ void ItemDetailView::remove()
     StoreContext *store = m_host.store();
     if (!store || m_garment->isDeleted())
         return;
-    const std::optional<QString> photo = m_garment->imagePath();
-    store->remove(m_garment);
-    if (!store->save()) {
+    if (!closetchanges::removePiece(*store, m_images, m_garment)) {
         // The row is still on disk: the piece stays, in the store and here.
-        store->restore(m_garment);
         m_host.showToast(removeFailedText());
         return;
     }
-    // Only now that the record is gone for good; a photo another record
-    // shares (a chat message, a card) stays.
-    if (photo && !photo->isEmpty() && !photoStillNamed(*store, *photo))
-        m_images.remove(photo);
     m_host.showToast(removedText());
     // Leaving the page deletes it: nothing may follow.
     m_host.navigator()->pop();

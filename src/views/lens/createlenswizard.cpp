@@ -1,6 +1,7 @@
 #include "views/lens/createlenswizard.h"
 
 #include "model/customlens.h"
+#include "model/lenschanges.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/lens/lensanalysisjob.h"
@@ -92,7 +93,7 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
     connect(m_describe, &DescribeStep::analyzeRequested, this, &CreateLensWizard::analyze);
     connect(m_review, &ReviewStep::reviseRequested, this, &CreateLensWizard::revise);
     connect(m_review, &ReviewStep::looksGoodRequested, this, &CreateLensWizard::looksGood);
-    connect(m_name, &NameStep::saveRequested, this, &CreateLensWizard::save);
+    connect(m_name, &NameStep::saveRequested, this, &CreateLensWizard::saveLens);
     connect(m_done, &DoneStep::finishRequested, this, &CreateLensWizard::finish);
 
     if (StylistService *stylist = m_host.stylist()) {
@@ -180,18 +181,15 @@ void CreateLensWizard::looksGood()
     showStep();
 }
 
-void CreateLensWizard::save()
+void CreateLensWizard::saveLens()
 {
     if (m_state.step != WizardStep::Name || !m_state.canSave())
         return;
     const NewLensFields f = m_state.newLensFields();
     auto record = std::make_shared<CustomLens>(f.name, f.tagline, f.prompt, f.tone, f.icon, f.kind);
     StoreContext *store = m_host.store();
-    const bool inserted = store && store->insert(record);
-    if (!inserted || !store->save()) {
-        // Nothing half-saved stays behind: a second try makes one lens, not two.
-        if (inserted)
-            store->remove(record);
+    // Nothing half-saved stays behind: a second try makes one lens, not two.
+    if (!store || !lenschanges::saveNewLens(*store, record)) {
         m_name->showSaveFailure(true);
         return;
     }
@@ -264,7 +262,7 @@ void CreateLensWizard::defaultAction()
         looksGood();
         return;
     case WizardStep::Name:
-        save();
+        saveLens();
         return;
     case WizardStep::Done:
         finish(true);

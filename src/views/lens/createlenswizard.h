@@ -54,7 +54,7 @@ public:
     void analyze();
     void revise();
     void looksGood();
-    void save();
+    void saveLens();
     // Reports the saved lens (if any) with `open`, opens its page when asked,
     // and closes the sheet.
     void finish(bool open);

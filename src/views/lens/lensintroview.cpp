@@ -1,6 +1,7 @@
 #include "views/lens/lensintroview.h"
 
 #include "model/customlens.h"
+#include "model/lenschanges.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/lens/lensruncontroller.h"
@@ -707,27 +708,7 @@ bool LensIntroView::deleteLens()
     StoreContext *store = m_host.store();
     if (!store)
         return false;
-    CustomLensPtr record;
-    for (const CustomLensPtr &custom : store->customLenses()) {
-        if (custom->lens().id == m_lens.id) {
-            record = custom;
-            break;
-        }
-    }
-    if (record)
-        store->remove(record);
-    QList<LensRunPtr> runs;
-    for (const LensRunPtr &run : store->lensRuns()) {
-        if (run->lensId() == m_lens.id) {
-            runs.append(run);
-            store->remove(run);
-        }
-    }
-    if (!store->save()) {
-        if (record)
-            store->restore(record);
-        for (const LensRunPtr &run : std::as_const(runs))
-            store->restore(run);
+    if (!lenschanges::deleteLens(*store, m_lens.id)) {
         showPageError(deleteFailedText());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "views/lens/lensruncontroller.h"
 
+#include "model/lenschanges.h"
 #include "model/lensrun.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
@@ -92,6 +93,12 @@ QCoro::Task<void> LensRunController::run(QList<GarmentPtr> pieces, std::optional
         co_return;
     }
     result->scope = scope;
+    // A lens deleted while it ran keeps no run, and no page of it is left to
+    // show one.
+    if (StoreContext *context = m_host.store(); context && !lenschanges::lensExists(*context, m_lens)) {
+        finish(generation);
+        co_return;
+    }
     if (!store(*result)) {
         m_error = saveFailedText();
         finish(generation);
@@ -113,25 +120,7 @@ QCoro::Task<void> LensRunController::run(QList<GarmentPtr> pieces, std::optional
 bool LensRunController::store(const LensResult &result)
 {
     StoreContext *store = m_host.store();
-    if (!store)
-        return false;
-    QList<LensRunPtr> old;
-    for (const LensRunPtr &run : store->lensRuns()) {
-        if (run->lensId() == m_lens.id) {
-            old.append(run);
-            store->remove(run);
-        }
-    }
-    auto fresh = std::make_shared<LensRun>(m_lens.id, result);
-    store->insert(fresh);
-    if (store->save())
-        return true;
-    // Put the store back as it was, so the old run stays and the next save
-    // does not write this one behind the user's back.
-    store->remove(fresh);
-    for (const LensRunPtr &run : std::as_const(old))
-        store->restore(run);
-    return false;
+    return store && lenschanges::storeLensRun(*store, m_lens, result);
 }
 
 void LensRunController::finish(quint64 generation)

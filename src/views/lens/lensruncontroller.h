@@ -59,7 +59,7 @@ private:
                           std::optional<QString> scope, quint64 generation, qsizetype startDepth,
                           CancelToken token);
     // Replaces the lens's stored runs with this result; false (and nothing
-    // changed) when the store refuses the save.
+    // changed) when the store refuses the save or the lens is gone.
     bool store(const LensResult &result);
     void finish(quint64 generation);
     void pathChanged();

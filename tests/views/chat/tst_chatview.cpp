@@ -70,6 +70,8 @@ private Q_SLOTS:
     void errorLineFollowsTheEngine();
     void newChatEmptiesTheList();
     void editSheetSaveAddsOnePieceAndADoneCard();
+    void editSheetSaveNeverAddsASecondPiece_data();
+    void editSheetSaveNeverAddsASecondPiece();
 
 private:
     void open();
@@ -900,6 +902,51 @@ void TestChatView::editSheetSaveAddsOnePieceAndADoneCard()
     // The row was made anew with both cards.
     QCOMPARE(page()->list()->rowAt(0)->cards().size(), 2);
     Q_UNUSED(reply);
+}
+
+void TestChatView::editSheetSaveNeverAddsASecondPiece_data()
+{
+    QTest::addColumn<bool>("addedMeanwhile");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("added from its card meanwhile") << true << ChatEngine::alreadyAddedText();
+    QTest::newRow("refused save") << false << ChatEngine::saveFailedText();
+}
+
+void TestChatView::editSheetSaveNeverAddsASecondPiece()
+{
+    QFETCH(bool, addedMeanwhile);
+    QFETCH(QString, sentence);
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust cardigan");
+    draft.category = GarmentCategory::Outer;
+    draft.colors = {QStringLiteral("#b16a4a")};
+    draft.origin = QStringLiteral("conversation");
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1, {ChatCard::Proposal{draft, {}}});
+    open();
+
+    page()->editProposal(draft);
+    auto *sheet = qobject_cast<AddEditItemView *>(m_bed->content()->sheet());
+    QVERIFY(sheet);
+    if (addedMeanwhile)
+        QVERIFY(engine().addProposal(draft).piece);
+    else
+        QVERIFY(m_bed->setSavesRefused(true));
+    const qsizetype before = engine().allGarments().size();
+    const QByteArray cards = engine().messages().first()->cardsData();
+    QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+
+    // The sheet stays and says why; neither the closet nor the card changed.
+    QCOMPARE(m_bed->content()->sheet(), sheet);
+    auto *error = sheet->findChild<TextBlock *>(QStringLiteral("saveError"));
+    QVERIFY(error && error->isVisible());
+    QCOMPARE(error->text(), sentence);
+    QCOMPARE(engine().allGarments().size(), before);
+    QCOMPARE(engine().messages().first()->cardsData(), cards);
+    QVERIFY(m_bed->setSavesRefused(false));
+    const auto reader = StoreContext::open(m_bed->store().filePath());
+    QVERIFY(reader);
+    QCOMPARE(reader->garments().size(), before);
 }
 
 QTEST_MAIN(TestChatView)

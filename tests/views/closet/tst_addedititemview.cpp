@@ -421,7 +421,7 @@ void TestAddEditItemView::twoPhotosThenSaveKeepTheSecond()
     scan(*form, makePhoto("two.png", qRgb(40, 40, 200)));
     const QString second = *form->form().photoName;
     QVERIFY(first != second);
-    form->save();
+    form->savePiece();
     QCOMPARE(storedPhotos(), QStringList{second});
     QCOMPARE(store().garments().size(), 1);
     QCOMPARE(store().garments().first()->imagePath(), std::optional(second));

@@ -566,8 +566,9 @@ void TestInboxView::rowEditsAreSavedAtOnce()
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Linen shirt"));
-    QCOMPARE(draft->name(), QStringLiteral("Linen shirt")); // written as typed
+    QCOMPARE(draft->name(), QStringLiteral("Shirt")); // the field's own until saved
     QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(draft->name(), QStringLiteral("Linen shirt"));
     QVERIFY(!m_bed->store().hasChanges());
 
     auto *category = named<QComboBox>(r, "draftCategory");

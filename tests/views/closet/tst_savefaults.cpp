@@ -175,11 +175,13 @@ void TestSaveFaults::refusedSaveLosesNothingAndSaysSo()
     QCOMPARE(stored->name(), QStringLiteral("Shirt"));
     QCOMPARE(stored->categoryRaw(), QStringLiteral("tops"));
     QCOMPARE(stored->imagePath(), std::optional(photo));
-    // And here: a draft still, so no later save moves it behind the user's back.
-    if (action.startsWith(QLatin1String("add")) || action == QLatin1String("discard")) {
-        QCOMPARE(draft->statusRaw(), QStringLiteral("review"));
-        QVERIFY(!draft->isDeleted());
-    }
+    // And here: the draft as stored, so no later save carries the refused
+    // change out behind the user's back.
+    QCOMPARE(draft->row(), stored->row());
+    QVERIFY(!draft->isDeleted());
+    // The typed name stays in its field for another try.
+    if (action == QLatin1String("name"))
+        QCOMPARE(named<QLineEdit>(draftRow, "draftName")->text(), QStringLiteral("Linen shirt"));
 }
 
 QTEST_MAIN(TestSaveFaults)

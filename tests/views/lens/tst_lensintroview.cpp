@@ -48,6 +48,7 @@ private Q_SLOTS:
     void refusedDeletionKeepsThePage();
     void builtInLensHasNoDelete();
     void runStoredAfterThePageIsGone();
+    void runEndingAfterItsLensWasDeletedWritesNothing();
     void tagChipsCollapseAndExpand();
     void undecodableLastRunStillRunsAgain();
     void tabGoesDownThePage();
@@ -455,6 +456,41 @@ void TestLensIntroView::runStoredAfterThePageIsGone()
     QCOMPARE(runsOf(colorist.id).first()->result()->title, QStringLiteral("Ran on"));
     QTest::qWait(50);
     QCOMPARE(nav()->path().size(), 0);
+}
+
+void TestLensIntroView::runEndingAfterItsLensWasDeletedWritesNothing()
+{
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    auto record =
+        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    store().insert(record);
+    QVERIFY(store().save());
+    const Lens lens = record->lens();
+    queueOutfit(QStringLiteral("Too late"), 500);
+    LensIntroView *lensPage = open(lens);
+    QVERIFY(lensPage);
+    QVERIFY(m_bed->click(QStringLiteral("runButton")));
+    QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+    const QPointer<LensRunController> running = lensPage->runs();
+    QVERIFY(running);
+    // The page is left while the run goes on, and the lens deleted from a
+    // page opened anew.
+    nav()->pop();
+    QVERIFY(open(lens));
+    QVERIFY(m_bed->click(QStringLiteral("deleteLensButton")));
+    QVERIFY(m_bed->click(QStringLiteral("alertDelete")));
+    QVERIFY(store().customLenses().isEmpty());
+
+    // The run ends (its controller goes once it has) and writes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!running, 5000);
+    QVERIFY(runsOf(lens.id).isEmpty());
+    QVERIFY(!store().hasChanges());
+    std::unique_ptr<StoreContext> reread = StoreContext::open(store().filePath());
+    QVERIFY(reread);
+    QVERIFY(reread->lensRuns().isEmpty());
+    QVERIFY(reread->customLenses().isEmpty());
 }
 
 void TestLensIntroView::tagChipsCollapseAndExpand()
