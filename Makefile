@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 # Every dependency is a Debian package; nothing is downloaded any other way.
 PACKAGES := \
 	g++ cmake ninja-build ccache pkg-config make \
-	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-image-formats-plugins \
+	qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev qt6-image-formats-plugins \
 	qcoro-qt6-dev qtkeychain-qt6-dev libcurl4-openssl-dev libsimdjson-dev \
 	libopencv-dnn-dev python3-onnx python3-numpy \
 	qt6-multimedia-dev \

@@ -1,7 +1,9 @@
 // The chat's system text on a large closet. Prints, from one run:
 // - building a turn's instructions with the closet summary for a store of
 //   10,000 pieces, against loading those pieces from the store file (the
-//   summary should cost a small fraction of the load: at most 0.2).
+//   summary should cost a small fraction of the load: at most 0.2), and the
+//   same on the first turn after a piece changed (the same goal), when the
+//   handles and the summary follow the change;
 // - a streamed answer of about 200 KB through a whole local chat turn
 //   (conversation built, tools offered, both live buffers, the final text
 //   saved), against the model client reading the same stream on its own
@@ -66,6 +68,24 @@ void BM_InstructionsWithClosetSummary(benchmark::State &state)
         benchmark::DoNotOptimize(engine.instructions().size());
 }
 BENCHMARK(BM_InstructionsWithClosetSummary)->Unit(benchmark::kMillisecond);
+
+void BM_InstructionsAfterAChange(benchmark::State &state)
+{
+    auto store = StoreContext::open(closetStore());
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
+    ChatEngine engine(*store, settings, stylist);
+    const QList<GarmentPtr> pieces = store->garments();
+    int n = 0;
+    for (auto _ : state) {
+        pieces.at(n % pieces.size())->setTags({n % 2 ? QStringLiteral("changed") : QStringLiteral("work")});
+        ++n;
+        benchmark::DoNotOptimize(engine.instructions().size());
+    }
+}
+BENCHMARK(BM_InstructionsAfterAChange)->Unit(benchmark::kMillisecond);
 
 // A local model's long answer: about 200 KB of text in pieces of the size
 // servers stream, after a little reasoning.
@@ -226,6 +246,8 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("instructions + summary of 10,000 pieces / loading them",
                         "BM_InstructionsWithClosetSummary", "BM_LoadClosetFromStore", "at most 0.2");
+    reporter.printRatio("  the same on the first turn after a piece changed / loading them",
+                        "BM_InstructionsAfterAChange", "BM_LoadClosetFromStore", "at most 0.2");
     reporter.printRatio("a 200 KB answer: whole local turn / client stream read", "BM_LocalTurnLongAnswer",
                         "BM_ClientStreamLongAnswer", "at most 1.3");
     reporter.printRatio("find_garments' search of 10,000 pieces / substring scan of names",

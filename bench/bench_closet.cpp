@@ -5,7 +5,10 @@
 //   (goal: at most 2);
 // - the grid following a typed query (the pieces filtered, sorted and handed
 //   to the grid, its change motion started) against loading the pieces from
-//   the store file (goal: at most 0.1).
+//   the store file (goal: at most 0.1), and the same at 100,000 pieces, so a
+//   cost that grows with the closet as fast as the load does still shows;
+// - the grid's pieces sorted by name against by most recent, 100,000 pieces
+//   (goal: at most 1.5), and by name again after one piece was renamed.
 #include "benchsupport.h"
 #include "model/closetlists.h"
 #include "model/imagestore.h"
@@ -31,6 +34,7 @@ using benchsupport::scratch;
 namespace {
 
 constexpr int Pieces = 10000;
+constexpr int LargePieces = 100000;
 // Distinct photo files, named in turn by the pieces: enough for many screens
 // of different photos, few enough to make quickly.
 constexpr int DistinctPhotos = 300;
@@ -83,6 +87,8 @@ struct Bench
     std::unique_ptr<GridPage> withPhotos;
     std::unique_ptr<GridPage> plain;
     QString plainStore;
+    std::unique_ptr<GridPage> large;
+    QString largeStore;
 
     Bench()
     {
@@ -93,6 +99,8 @@ struct Bench
             benchsupport::closetStore(QStringLiteral("photos.store"), Pieces, photos), thumbnails);
         plainStore = benchsupport::closetStore(QStringLiteral("plain.store"), Pieces);
         plain = std::make_unique<GridPage>(plainStore, thumbnails);
+        largeStore = benchsupport::closetStore(QStringLiteral("large.store"), LargePieces);
+        large = std::make_unique<GridPage>(largeStore, thumbnails);
 
         // Warm the thumbnail cache: scroll until every photo was asked for
         // once, then wait for the decodes and paint once more.
@@ -147,19 +155,28 @@ void BM_ClosetScrollStepPlain(benchmark::State &state)
 }
 BENCHMARK(BM_ClosetScrollStepPlain)->Unit(benchmark::kMicrosecond);
 
-void BM_ClosetLoadFromStore(benchmark::State &state)
+void loadFromStore(benchmark::State &state, const QString &path)
 {
-    const QString path = bench().plainStore;
     for (auto _ : state) {
         auto store = StoreContext::open(path);
         benchmark::DoNotOptimize(store->garments().size());
     }
 }
+
+void BM_ClosetLoadFromStore(benchmark::State &state)
+{
+    loadFromStore(state, bench().plainStore);
+}
 BENCHMARK(BM_ClosetLoadFromStore)->Unit(benchmark::kMillisecond);
 
-void BM_ClosetTypedQuery(benchmark::State &state)
+void BM_ClosetLoadFromLargeStore(benchmark::State &state)
 {
-    Bench &b = bench();
+    loadFromStore(state, bench().largeStore);
+}
+BENCHMARK(BM_ClosetLoadFromLargeStore)->Unit(benchmark::kMillisecond);
+
+void typedQuery(benchmark::State &state, GridPage &page)
+{
     // Two queries in turn, so the grid's pieces change every time: a brand
     // and a tag, each matching a part of the closet.
     const QString queries[] = {QStringLiteral(" brand 1"), QStringLiteral("tag3")};
@@ -168,14 +185,59 @@ void BM_ClosetTypedQuery(benchmark::State &state)
     Theme::setReducedMotion(false);
     for (auto _ : state) {
         const QList<GarmentPtr> shown =
-            closetgrid::shown(b.plain->pieces, std::nullopt, ClosetSort::Recent, queries[i++ % 2]);
-        b.plain->grid->setPieces(shown);
+            closetgrid::shown(page.pieces, std::nullopt, ClosetSort::Recent, queries[i++ % 2]);
+        page.grid->setPieces(shown);
         benchmark::DoNotOptimize(shown.size());
     }
     Theme::setReducedMotion(true);
-    b.plain->grid->setPieces(b.plain->pieces);
+    page.grid->setPieces(page.pieces);
+}
+
+void BM_ClosetTypedQuery(benchmark::State &state)
+{
+    typedQuery(state, *bench().plain);
 }
 BENCHMARK(BM_ClosetTypedQuery)->Unit(benchmark::kMillisecond);
+
+void BM_ClosetTypedQueryLarge(benchmark::State &state)
+{
+    typedQuery(state, *bench().large);
+}
+BENCHMARK(BM_ClosetTypedQueryLarge)->Unit(benchmark::kMillisecond);
+
+void sorted(benchmark::State &state, ClosetSort sort)
+{
+    const QList<GarmentPtr> &pieces = bench().large->pieces;
+    for (auto _ : state) {
+        const QList<GarmentPtr> shown = closetgrid::shown(pieces, std::nullopt, sort, QString());
+        benchmark::DoNotOptimize(shown.size());
+    }
+}
+
+void BM_SortByName(benchmark::State &state)
+{
+    sorted(state, ClosetSort::Name);
+}
+BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+
+void BM_SortByRecent(benchmark::State &state)
+{
+    sorted(state, ClosetSort::Recent);
+}
+BENCHMARK(BM_SortByRecent)->Unit(benchmark::kMillisecond);
+
+void BM_SortByNameAfterRename(benchmark::State &state)
+{
+    const QList<GarmentPtr> &pieces = bench().large->pieces;
+    int n = 0;
+    for (auto _ : state) {
+        pieces.at(n % pieces.size())->setName(QStringLiteral("Renamed %1").arg(n));
+        ++n;
+        const QList<GarmentPtr> shown = closetgrid::shown(pieces, std::nullopt, ClosetSort::Name, QString());
+        benchmark::DoNotOptimize(shown.size());
+    }
+}
+BENCHMARK(BM_SortByNameAfterRename)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -197,5 +259,13 @@ int main(int argc, char **argv)
                         "BM_ClosetScrollStepPhotos", "BM_ClosetScrollStepPlain", "at most 2");
     reporter.printRatio("closet grid after a typed query / loading 10,000 pieces", "BM_ClosetTypedQuery",
                         "BM_ClosetLoadFromStore", "at most 0.1");
+    reporter.printRatio("closet grid after a typed query / loading, 100,000 pieces", "BM_ClosetTypedQueryLarge",
+                        "BM_ClosetLoadFromLargeStore", "at most 0.1");
+    reporter.printRatio("closet grid after a typed query: 100,000 pieces / 10,000 pieces",
+                        "BM_ClosetTypedQueryLarge", "BM_ClosetTypedQuery");
+    reporter.printRatio("sorting by name / by most recent, 100,000 pieces", "BM_SortByName", "BM_SortByRecent",
+                        "at most 1.5");
+    reporter.printRatio("sorting by name after one piece renamed / by most recent, 100,000 pieces",
+                        "BM_SortByNameAfterRename", "BM_SortByRecent");
     return 0;
 }

@@ -140,12 +140,28 @@ void BM_HostileFailedLinkStarts(benchmark::State &state)
         [&] { benchmark::DoNotOptimize(LinkReader::links(ordinary)); });
 }
 
+// A page of nothing but meta tag starts that never close.
+void BM_HostileUnclosedMetaTags(benchmark::State &state)
+{
+    const QUrl url(QStringLiteral("https://shop.example/p/1"));
+    const QString hostile = repeatedTo(QStringLiteral("<meta content=\"x\" "), state.range(0)).left(state.range(0));
+    const QString ordinary = ordinaryPage(hostile.size());
+    compareWithOrdinary(
+        state, [&] { benchmark::DoNotOptimize(LinkReader::parse(hostile, url)); },
+        [&] { benchmark::DoNotOptimize(LinkReader::parse(ordinary, url)); });
+}
+
 } // namespace
 
 BENCHMARK(BM_HostileManyMetaTags)->Arg(1 << 20)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileManyJsonLdBlocks)
     ->Arg(1 << 20)
     ->Arg(4 << 20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileUnclosedMetaTags)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileFailedLinkStarts)

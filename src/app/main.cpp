@@ -50,5 +50,7 @@ int main(int argc, char *argv[])
     // changes are saved on the way out, as on any quit).
     if (qEnvironmentVariableIsSet("THREADWELL_QUIT_AFTER_START"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int status = app.exec();
+    threadwell->endRun();
+    return status;
 }

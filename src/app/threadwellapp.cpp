@@ -36,6 +36,15 @@ ThreadwellApp::~ThreadwellApp()
     ModelSettings::setAppearanceHandler(nullptr);
 }
 
+void ThreadwellApp::endRun()
+{
+    m_window.reset();
+    if (m_container)
+        m_container->closeFile();
+    // Never freed: the process ends next.
+    (void)m_container.release();
+}
+
 MainWindow *ThreadwellApp::openWindow()
 {
     return openWindow(ModelSettings::shared());

@@ -24,6 +24,12 @@ public:
 
     StoreContext *container() const { return m_container.get(); }
 
+    // For the end of the process, after the last save: the window goes and
+    // the store's file is closed, while the store's records are left for the
+    // process's end to take back at once; freeing a large closet record by
+    // record costs a good part of what loading it did.
+    void endRun();
+
     // Makes and shows the window with the shared settings.
     MainWindow *openWindow();
     MainWindow *openWindow(ModelSettings &settings);

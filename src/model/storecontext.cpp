@@ -7,11 +7,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <array>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -54,45 +56,111 @@ QVariant listValue(const QStringList &l)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(l)).toJson(QJsonDocument::Compact));
 }
 
-QString readText(const QSqlQuery &q, int i)
+// One row of a query stepped through SQLite's own interface: the store
+// reads every row at open, and Qt's SQL layer would copy each value into a
+// QVariant (its texts converted to UTF-16 by SQLite first) before the
+// record copies it again.
+class RowCells
 {
-    QString s = q.value(i).toString();
-    return s.isNull() ? QStringLiteral("") : s;
-}
+public:
+    explicit RowCells(sqlite3_stmt *statement) : m_st(statement) {}
 
-std::optional<QString> readOptionalText(const QSqlQuery &q, int i)
-{
-    if (q.isNull(i))
-        return std::nullopt;
-    return readText(q, i);
-}
+    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+    qint64 integer(int i) const { return sqlite3_column_int64(m_st, i); }
+    double real(int i) const { return sqlite3_column_double(m_st, i); }
+    QByteArrayView utf8(int i) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+        return text ? QByteArrayView(text, sqlite3_column_bytes(m_st, i)) : QByteArrayView();
+    }
 
-QUuid readUuid(const QSqlQuery &q, int i)
-{
-    return QUuid::fromString(q.value(i).toString());
-}
+    QString text(int i) const
+    {
+        QString s = QString::fromUtf8(utf8(i));
+        return s.isNull() ? QStringLiteral("") : s;
+    }
+    std::optional<QString> optionalText(int i) const
+    {
+        if (isNull(i))
+            return std::nullopt;
+        return text(i);
+    }
+    QUuid uuid(int i) const { return QUuid::fromString(QLatin1StringView(utf8(i))); }
+    QDateTime date(int i) const
+    {
+        if (isNull(i))
+            return {};
+        return QDateTime::fromMSecsSinceEpoch(integer(i), Qt::UTC);
+    }
+    QStringList list(int i) const { return readList(utf8(i)); }
+    QByteArray bytes(int i) const
+    {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_st, i));
+        return data ? QByteArray(data, sqlite3_column_bytes(m_st, i)) : QByteArray();
+    }
 
-QDateTime readDate(const QSqlQuery &q, int i)
-{
-    if (q.isNull(i))
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(q.value(i).toLongLong(), Qt::UTC);
-}
+private:
+    // A JSON array of strings. The lists the store writes (plain strings,
+    // no escapes) are split here directly; anything else goes through the
+    // JSON parser, which reads what it cannot parse as an empty list.
+    static QStringList readList(QByteArrayView json)
+    {
+        QStringList out;
+        const char *p = json.data();
+        const char *const end = p + json.size();
+        auto skipSpace = [&] {
+            while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+                ++p;
+        };
+        auto plain = [&]() -> bool {
+            skipSpace();
+            if (p == end || *p++ != '[')
+                return false;
+            skipSpace();
+            if (p < end && *p == ']') {
+                ++p;
+            } else {
+                for (;;) {
+                    if (p == end || *p++ != '"')
+                        return false;
+                    const char *start = p;
+                    while (p < end && *p != '"') {
+                        if (*p == '\\' || static_cast<unsigned char>(*p) < 0x20)
+                            return false;
+                        ++p;
+                    }
+                    if (p == end)
+                        return false;
+                    out.append(QString::fromUtf8(start, p - start));
+                    ++p;
+                    skipSpace();
+                    if (p < end && *p == ',') {
+                        ++p;
+                        skipSpace();
+                        continue;
+                    }
+                    if (p < end && *p == ']') {
+                        ++p;
+                        break;
+                    }
+                    return false;
+                }
+            }
+            skipSpace();
+            return p == end;
+        };
+        if (plain())
+            return out;
+        out.clear();
+        const QJsonArray array = QJsonDocument::fromJson(json.toByteArray()).array();
+        out.reserve(array.size());
+        for (const QJsonValue &v : array)
+            out.append(v.toString());
+        return out;
+    }
 
-QStringList readList(const QSqlQuery &q, int i)
-{
-    const QJsonArray array = QJsonDocument::fromJson(q.value(i).toString().toUtf8()).array();
-    QStringList out;
-    out.reserve(array.size());
-    for (const QJsonValue &v : array)
-        out.append(v.toString());
-    return out;
-}
-
-QByteArray readBytes(const QSqlQuery &q, int i)
-{
-    return q.value(i).toByteArray();
-}
+    sqlite3_stmt *m_st;
+};
 
 // How each record type maps to its table. Columns keep the record's property
 // names, in the record's order; every table also has an integer key "pk".
@@ -136,24 +204,24 @@ template <> struct Table<Garment>
                 optionalTextValue(r.imagePath),
                 optionalTextValue(r.sourceURL)};
     }
-    static Garment::Row read(const QSqlQuery &q)
+    static Garment::Row read(const RowCells &q)
     {
         Garment::Row r;
-        r.id = readUuid(q, 1);
-        r.name = readText(q, 2);
-        r.material = readText(q, 3);
-        r.brand = readText(q, 4);
-        r.categoryRaw = readText(q, 5);
-        r.colors = readList(q, 6);
-        r.seasons = readList(q, 7);
-        r.tags = readList(q, 8);
+        r.id = q.uuid(1);
+        r.name = q.text(2);
+        r.material = q.text(3);
+        r.brand = q.text(4);
+        r.categoryRaw = q.text(5);
+        r.colors = q.list(6);
+        r.seasons = q.list(7);
+        r.tags = q.list(8);
         if (!q.isNull(9))
-            r.cost = q.value(9).toDouble();
-        r.addedAt = readDate(q, 10);
-        r.statusRaw = readText(q, 11);
-        r.notes = readText(q, 12);
-        r.imagePath = readOptionalText(q, 13);
-        r.sourceURL = readOptionalText(q, 14);
+            r.cost = q.real(9);
+        r.addedAt = q.date(10);
+        r.statusRaw = q.text(11);
+        r.notes = q.text(12);
+        r.imagePath = q.optionalText(13);
+        r.sourceURL = q.optionalText(14);
         return r;
     }
     static QUuid id(const Garment &g) { return g.id(); }
@@ -174,17 +242,17 @@ template <> struct Table<CustomLens>
         return {uuidValue(r.id),      textValue(r.name), textValue(r.tagline), textValue(r.prompt),
                 textValue(r.toneRaw), textValue(r.icon), textValue(r.kindRaw), dateValue(r.createdAt)};
     }
-    static CustomLens::Row read(const QSqlQuery &q)
+    static CustomLens::Row read(const RowCells &q)
     {
         CustomLens::Row r;
-        r.id = readUuid(q, 1);
-        r.name = readText(q, 2);
-        r.tagline = readText(q, 3);
-        r.prompt = readText(q, 4);
-        r.toneRaw = readText(q, 5);
-        r.icon = readText(q, 6);
-        r.kindRaw = readText(q, 7);
-        r.createdAt = readDate(q, 8);
+        r.id = q.uuid(1);
+        r.name = q.text(2);
+        r.tagline = q.text(3);
+        r.prompt = q.text(4);
+        r.toneRaw = q.text(5);
+        r.icon = q.text(6);
+        r.kindRaw = q.text(7);
+        r.createdAt = q.date(8);
         return r;
     }
     static QUuid id(const CustomLens &l) { return l.id(); }
@@ -202,12 +270,12 @@ template <> struct Table<LensRun>
         const LensRun::Row &r = l.row();
         return {textValue(r.lensId), dateValue(r.ranAt), bytesValue(r.resultJSON)};
     }
-    static LensRun::Row read(const QSqlQuery &q)
+    static LensRun::Row read(const RowCells &q)
     {
         LensRun::Row r;
-        r.lensId = readText(q, 1);
-        r.ranAt = readDate(q, 2);
-        r.resultJSON = readBytes(q, 3);
+        r.lensId = q.text(1);
+        r.ranAt = q.date(2);
+        r.resultJSON = q.bytes(3);
         return r;
     }
     // A run's identity is its row; it has no id of its own.
@@ -229,16 +297,16 @@ template <> struct Table<ChatMessage>
         return {uuidValue(r.id),         textValue(r.roleRaw), dateValue(r.createdAt), textValue(r.text),
                 listValue(r.imageNames), listValue(r.links),   bytesValue(r.cardsData)};
     }
-    static ChatMessage::Row read(const QSqlQuery &q)
+    static ChatMessage::Row read(const RowCells &q)
     {
         ChatMessage::Row r;
-        r.id = readUuid(q, 1);
-        r.roleRaw = readText(q, 2);
-        r.createdAt = readDate(q, 3);
-        r.text = readText(q, 4);
-        r.imageNames = readList(q, 5);
-        r.links = readList(q, 6);
-        r.cardsData = readBytes(q, 7);
+        r.id = q.uuid(1);
+        r.roleRaw = q.text(2);
+        r.createdAt = q.date(3);
+        r.text = q.text(4);
+        r.imageNames = q.list(5);
+        r.links = q.list(6);
+        r.cardsData = q.bytes(7);
         return r;
     }
     static QUuid id(const ChatMessage &m) { return m.id(); }
@@ -318,6 +386,13 @@ StoreContext::~StoreContext()
     // Records may outlive the context in someone's hands; they stop reporting.
     for (auto &[record, entry] : m_entries)
         entry.record->m_observer = nullptr;
+    closeFile();
+}
+
+void StoreContext::closeFile()
+{
+    if (!m_statements && !m_db.isValid())
+        return;
     m_statements.reset();
     m_db.close();
     m_db = QSqlDatabase();
@@ -495,26 +570,39 @@ template <> constexpr int kindIndex<ChatMessage>()
 
 template <typename T> bool StoreContext::load(QString *error)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(selectSql<T>())) {
-        *error = errorText(q.lastError());
+    const QVariant handle = m_db.driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db) {
+        *error = QStringLiteral("the store's database driver is not SQLite.");
         return false;
     }
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = selectSql<T>().toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalizer(statement, &sqlite3_finalize);
+    const RowCells q(statement);
     Live<T> &l = live<T>();
     // Ids are UUIDs, compared as such: two rows whose id texts differ only in
     // letter case (written by another program) are one record. The row in
     // this store's own upper-case form is kept, else the first; keeping the
     // other would make its next write collide with the kept row's id.
-    QSet<QUuid> canonical;
-    while (q.next()) {
-        const qint64 pk = q.value(0).toLongLong();
+    QSet<QUuid> heldNotCanonical;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        const qint64 pk = q.integer(0);
+        const QByteArray idText = q.utf8(1).toByteArray();
         auto record = std::make_shared<T>(Table<T>::read(q));
         const QUuid id = Table<T>::id(*record);
         if (!id.isNull()) {
-            const bool isCanonical = q.value(1).toString() == uuidValue(id).toString();
+            const bool isCanonical = idText == id.toByteArray(QUuid::WithoutBraces).toUpper();
             if (const std::shared_ptr<T> held = l.byId.value(id)) {
-                if (!isCanonical || canonical.contains(id)) {
+                if (!isCanonical || !heldNotCanonical.contains(id)) {
                     qCWarning(lcModel).noquote() << "store open: row" << pk << "of" << Table<T>::name
                                                  << "repeats the id of another row; it is left out";
                     continue;
@@ -525,17 +613,22 @@ template <typename T> bool StoreContext::load(QString *error)
                 l.bySeq.erase(heldEntry.seq);
                 m_entries.erase(held.get());
                 held->m_observer = nullptr;
+                heldNotCanonical.remove(id);
+            } else if (!isCanonical) {
+                heldNotCanonical.insert(id);
             }
-            if (isCanonical)
-                canonical.insert(id);
             l.byId.insert(id, record);
         }
         record->m_observer = this;
         // The order of reading is the order of the keys; the running number
         // keeps it without any arithmetic on the keys themselves.
         const qint64 seq = m_nextSeq++;
-        l.bySeq.emplace(seq, record);
+        l.bySeq.emplace_hint(l.bySeq.end(), seq, record);
         m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, seq, record});
+    }
+    if (step != SQLITE_DONE) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
     }
     rowsChanged(l);
     return true;
@@ -560,8 +653,8 @@ template <typename T> bool StoreContext::insertRecord(const std::shared_ptr<T> &
     }
     const qint64 seq = m_nextSeq++;
     l.bySeq.emplace(seq, record);
-    rowsChanged(l);
     m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), 0, seq, record});
+    rowsChanged(l, record.get());
     m_pendingInserts.emplace(seq, record.get());
     record->m_observer = this;
     return true;
@@ -598,7 +691,7 @@ void StoreContext::remove(StoredRecord *record)
 
     auto forget = [&](auto &l, auto *typed) {
         l.bySeq.erase(entry.seq);
-        rowsChanged(l);
+        rowsChanged(l, typed);
         const QUuid id = Table<std::remove_pointer_t<decltype(typed)>>::id(*typed);
         if (!id.isNull())
             l.byId.remove(id);
@@ -638,7 +731,6 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
         if (!id.isNull())
             l.byId.insert(id, typed);
         l.bySeq.emplace(entry.seq, typed);
-        rowsChanged(l);
         return true;
     };
     bool placed = false;
@@ -664,6 +756,20 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     r->m_deleted = false;
     r->m_observer = this;
     m_entries.emplace(r, entry);
+    switch (entry.kind) {
+    case Kind::Garment:
+        rowsChanged(m_garments, r);
+        break;
+    case Kind::CustomLens:
+        rowsChanged(m_customLenses, r);
+        break;
+    case Kind::LensRun:
+        rowsChanged(m_lensRuns, r);
+        break;
+    case Kind::ChatMessage:
+        rowsChanged(m_chatMessages, r);
+        break;
+    }
     if (entry.pk == 0) {
         m_pendingInserts.emplace(entry.seq, r);
     } else {
@@ -681,23 +787,89 @@ void StoreContext::recordChanged(StoredRecord *record)
     if (it == m_entries.end())
         return;
     if (it->second.kind == Kind::Garment)
-        closetChanged(); // a date, a status or a colour may have moved it
+        closetChanged(record); // a date, a status or a colour may have moved it
     if (it->second.pk == 0)
         return; // a pending insert writes its latest values anyway
     m_pendingUpdates.insert(record);
 }
 
-template <typename T> void StoreContext::rowsChanged(Live<T> &l)
+template <typename T> void StoreContext::rowsChanged(Live<T> &l, StoredRecord *record)
 {
     l.list.reset();
     if constexpr (std::is_same_v<T, Garment>)
-        closetChanged();
+        closetChanged(record);
 }
 
-void StoreContext::closetChanged()
+void StoreContext::closetChanged(StoredRecord *piece)
 {
-    m_closetLists.reset();
     ++m_closetGeneration;
+    if (!m_closetLists)
+        return;
+    // A few pieces are moved in the lists as they stand at the next read;
+    // beyond that, or without a piece, the lists are worked out afresh.
+    constexpr std::size_t MostMoved = 64;
+    if (!piece || m_closetMoved.size() >= MostMoved) {
+        m_closetLists.reset();
+        m_closetMoved.clear();
+        return;
+    }
+    m_closetMoved.push_back(static_cast<Garment *>(piece));
+}
+
+void StoreContext::moveInClosetLists() const
+{
+    ClosetLists &lists = *m_closetLists;
+    auto seqOf = [this](const GarmentPtr &g) { return m_entries.at(g.get()).seq; };
+    // The orders of ClosetLists: newest first, equal dates in row order;
+    // drafts oldest first, equal dates in row order.
+    auto newer = [&](const GarmentPtr &a, const GarmentPtr &b) {
+        const qint64 ka = a->addedOrder(), kb = b->addedOrder();
+        return ka != kb ? ka > kb : seqOf(a) < seqOf(b);
+    };
+    auto older = [&](const GarmentPtr &a, const GarmentPtr &b) {
+        const qint64 ka = a->addedOrder(), kb = b->addedOrder();
+        return ka != kb ? ka < kb : seqOf(a) < seqOf(b);
+    };
+    auto take = [](QList<GarmentPtr> &list, const Garment *piece) {
+        const auto at = std::find_if(list.cbegin(), list.cend(),
+                                     [piece](const GarmentPtr &g) { return g.get() == piece; });
+        if (at != list.cend())
+            list.remove(at - list.cbegin());
+    };
+    auto put = [](QList<GarmentPtr> &list, const GarmentPtr &piece, const auto &before) {
+        const auto at = std::upper_bound(list.cbegin(), list.cend(), piece, before);
+        list.insert(at - list.cbegin(), piece);
+    };
+    // All of them leave first, so every piece a search meets is live.
+    std::vector<const Garment *> moved;
+    bool closetMoved = false;
+    for (const Garment *piece : m_closetMoved) {
+        if (std::find(moved.begin(), moved.end(), piece) != moved.end())
+            continue;
+        moved.push_back(piece);
+        take(lists.allPieces, piece);
+        const qsizetype closetSize = lists.closetPieces.size();
+        take(lists.closetPieces, piece);
+        closetMoved = closetMoved || lists.closetPieces.size() != closetSize;
+        take(lists.inboxDrafts, piece);
+    }
+    for (const Garment *piece : moved) {
+        // A removed piece only leaves.
+        const auto entry = m_entries.find(piece);
+        if (entry == m_entries.end() || entry->second.kind != Kind::Garment)
+            continue;
+        const GarmentPtr live = std::static_pointer_cast<Garment>(entry->second.record);
+        put(lists.allPieces, live, newer);
+        if (isDraftStatus(live->row().statusRaw)) {
+            put(lists.inboxDrafts, live, older);
+        } else {
+            put(lists.closetPieces, live, newer);
+            closetMoved = true;
+        }
+    }
+    m_closetMoved.clear();
+    if (closetMoved)
+        lists.palette = ClosetPalette::of(lists.closetPieces);
 }
 
 template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
@@ -717,6 +889,8 @@ template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 
 const ClosetLists &StoreContext::closetLists() const
 {
+    if (m_closetLists && !m_closetMoved.empty())
+        moveInClosetLists();
     if (!m_closetLists)
         m_closetLists = ClosetLists::of(garments());
     return *m_closetLists;

@@ -47,6 +47,10 @@ public:
     ~StoreContext() override;
 
     QString filePath() const { return m_filePath; }
+    // Closes the file: later saves fail. For the end of the process, where
+    // the application keeps the context and its records to the end rather
+    // than freeing every record in turn.
+    void closeFile();
 
     // Adds a new record, visible to the fetches at once. Refused (false) for a
     // removed record, and for a record whose id a live record already has.
@@ -73,10 +77,11 @@ public:
     QList<ChatMessagePtr> chatMessages() const;
 
     // The pieces as the pages read them: newest first, split into closet and
-    // drafts, with the closet's palette. Worked out when the store opens and
-    // at the first call after any piece was inserted, removed, restored or
-    // changed, and kept until the next such change, so every reader shares
-    // one pass.
+    // drafts, with the closet's palette. Worked out when the store opens;
+    // at the first call after pieces were inserted, removed, restored or
+    // changed, those pieces are moved to their new places (a pass over every
+    // piece only when many changed at once), and the result is kept until
+    // the next such change, so every reader shares it.
     const ClosetLists &closetLists() const;
     // Counts the changes to the pieces: a cache built from the closet is
     // current while this is unchanged.
@@ -134,10 +139,14 @@ private:
     template <typename T> Live<T> &live();
     template <typename T> const Live<T> &live() const;
     template <typename T> QList<std::shared_ptr<T>> all() const;
-    // After a record of this type came or went.
-    template <typename T> void rowsChanged(Live<T> &l);
-    // The pieces changed: the closet lists are worked out again when next read.
-    void closetChanged();
+    // After a record of this type came or went (nullptr: any number of them).
+    template <typename T> void rowsChanged(Live<T> &l, StoredRecord *record = nullptr);
+    // A piece came, went or changed (nullptr: any number of them): the
+    // closet lists follow when next read.
+    void closetChanged(StoredRecord *piece = nullptr);
+    // Moves the pieces that came, went or changed since the closet lists
+    // were last read to their places in them.
+    void moveInClosetLists() const;
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
@@ -162,5 +171,7 @@ private:
     std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
+    // Pieces to move in m_closetLists at the next read; compared, never read.
+    mutable std::vector<const Garment *> m_closetMoved;
     mutable quint64 m_closetGeneration = 0;
 };

@@ -12,8 +12,14 @@ public:
 
     bool mayMatch(qsizetype start, qsizetype end)
     {
-        if (m_needle.isEmpty() || end < 0)
+        if (m_needle.isEmpty())
             return true;
+        // A tag that never closes runs to the end of the text: a match needs
+        // the needle somewhere in there. Without this look the pattern would
+        // work through every later attribute of such a page up to its
+        // backtracking limit.
+        if (end < 0)
+            return m_subject.sliced(start).contains(m_needle, Qt::CaseInsensitive);
         if (m_subject.sliced(start, end - start).contains(m_needle, Qt::CaseInsensitive))
             return true;
         // A quoted value that runs past ">" ends at the first quote after it;

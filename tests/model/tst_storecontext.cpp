@@ -1,6 +1,7 @@
 #include "model/storecontext.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void insertCollidingWithAnotherProgramsRowDoesNotBlockLaterSaves();
     void largestKeyOnLoad();
     void closetListsFollowEveryChangeOfThePieces();
+    void closetListsAfterManyChangesEqualListsMadeAfresh();
+    void listColumnsReadAsJson_data();
+    void listColumnsReadAsJson();
     void unusableFileIsNotOpened_data();
     void unusableFileIsNotOpened();
 
@@ -672,6 +676,121 @@ void TestStoreContext::closetListsFollowEveryChangeOfThePieces()
     store->remove(shirt);
     QCOMPARE(before.size(), 3);
     QCOMPARE(closet(), (QStringList{"coat", "draft"}));
+}
+
+// The lists move single pieces into place after a change; whatever the
+// changes, they must read as lists worked out from scratch would.
+void TestStoreContext::closetListsAfterManyChangesEqualListsMadeAfresh()
+{
+    auto store = openStore();
+    QRandomGenerator rng(5);
+    const QStringList statuses{"ready", "review", "processing", "error", "", "Ready"};
+    const QStringList colours{"#6f8a4e", "#2a2620", "#e8dbbf", "#6a8bab"};
+    // Few distinct days, so equal dates (kept in row order) are common.
+    auto day = [&] {
+        return rng.bounded(8) == 0 ? QDateTime() : QDateTime(QDate(2026, 1, 1 + rng.bounded(4)), QTime(9, 0), Qt::UTC);
+    };
+    QList<GarmentPtr> removed;
+    for (int i = 0; i < 30; ++i) {
+        Garment::Row r = sampleGarmentRow();
+        r.id = QUuid::createUuid();
+        r.name = QStringLiteral("piece %1").arg(i);
+        r.addedAt = day();
+        r.statusRaw = statuses.at(rng.bounded(statuses.size()));
+        store->insert(std::make_shared<Garment>(r));
+    }
+    QVERIFY(store->save());
+    const auto names = [](const QList<GarmentPtr> &pieces) {
+        QStringList out;
+        for (const GarmentPtr &p : pieces)
+            out << p->name();
+        return out;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const QList<GarmentPtr> pieces = store->garments();
+        const GarmentPtr piece = pieces.at(rng.bounded(pieces.size()));
+        switch (rng.bounded(7)) {
+        case 0:
+            piece->setAddedAt(day());
+            break;
+        case 1:
+            piece->setStatusRaw(statuses.at(rng.bounded(statuses.size())));
+            break;
+        case 2:
+            piece->setColors({colours.at(rng.bounded(colours.size()))});
+            break;
+        case 3:
+            store->remove(piece);
+            removed.append(piece);
+            break;
+        case 4:
+            if (!removed.isEmpty() && store->restore(removed.last()))
+                removed.removeLast();
+            break;
+        case 5: {
+            Garment::Row r = sampleGarmentRow();
+            r.id = QUuid::createUuid();
+            r.name = QStringLiteral("new %1").arg(step);
+            r.addedAt = day();
+            r.statusRaw = statuses.at(rng.bounded(statuses.size()));
+            store->insert(std::make_shared<Garment>(r));
+            break;
+        }
+        case 6:
+            QVERIFY(store->save());
+            removed.clear();
+            break;
+        }
+        // Read after most steps, sometimes after a few at once.
+        if (rng.bounded(3) == 0)
+            continue;
+        const ClosetLists &kept = store->closetLists();
+        const ClosetLists fresh = ClosetLists::of(store->garments());
+        QCOMPARE(names(kept.allPieces), names(fresh.allPieces));
+        QCOMPARE(names(kept.closetPieces), names(fresh.closetPieces));
+        QCOMPARE(names(kept.inboxDrafts), names(fresh.inboxDrafts));
+        QCOMPARE(kept.palette.colours, fresh.palette.colours);
+        QCOMPARE(kept.palette.word, fresh.palette.word);
+    }
+}
+
+// List columns are JSON arrays of strings; rows written by other programs
+// may space, escape or break them.
+void TestStoreContext::listColumnsReadAsJson_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("read");
+    QTest::newRow("as written") << R"(["#6f8a4e","work"])" << QStringList{"#6f8a4e", "work"};
+    QTest::newRow("empty") << "[]" << QStringList{};
+    QTest::newRow("spaced") << " [ \"a\" ,\n\"b\" ] " << QStringList{"a", "b"};
+    QTest::newRow("not ASCII") << R"(["linen · “sage”"])" << QStringList{"linen · “sage”"};
+    QTest::newRow("escapes") << R"(["a\"b","\u00e9\\"])" << QStringList{"a\"b", "é\\"};
+    QTest::newRow("not only strings") << R"([1,"x",null])" << QStringList{"", "x", ""};
+    QTest::newRow("trailing comma") << R"(["a",])" << QStringList{};
+    QTest::newRow("text after") << R"(["a"]x)" << QStringList{};
+    QTest::newRow("unclosed") << R"(["a")" << QStringList{};
+    QTest::newRow("an object") << R"({"a":"b"})" << QStringList{};
+    QTest::newRow("not JSON") << "work, weekend" << QStringList{};
+    QTest::newRow("empty text") << "" << QStringList{};
+}
+
+void TestStoreContext::listColumnsReadAsJson()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, read);
+    Garment::Row row = sampleGarmentRow();
+    {
+        auto store = openStore();
+        store->insert(std::make_shared<Garment>(row));
+        QVERIFY(store->save());
+    }
+    QString quoted = stored;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    execOnFile(QStringLiteral("UPDATE Garment SET tags = '%1'").arg(quoted));
+    auto store = openStore();
+    QVERIFY(store);
+    QCOMPARE(store->garment(row.id)->tags(), read);
+    QCOMPARE(store->garment(row.id)->colors(), row.colors);
 }
 
 void TestStoreContext::unusableFileIsNotOpened_data()

@@ -533,6 +533,10 @@ void TestPageParse::hostileShapesStillGiveTheFacts_data()
     QTest::newRow("unclosed meta starts")
         << QString(QStringLiteral("<meta content=\"x\" ").repeated(50'000)) + QStringLiteral(">") + facts
         << "Real title" << std::optional<QString>("Real description");
+    QTest::newRow("unclosed meta starts, the last one holding a fact")
+        << QString(QStringLiteral("<meta content=\"x\" ").repeated(20'000)) +
+               QStringLiteral("<meta property=\"og:title\" content=\"Open title\"")
+        << "Open title" << std::optional<QString>();
     QTest::newRow("unclosed script blocks")
         << facts + QStringLiteral("<script type=\"application/ld+json\">{").repeated(30'000) << "Real title"
         << std::optional<QString>("Real description");

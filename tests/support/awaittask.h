@@ -34,8 +34,13 @@ template <typename T> T awaitTask(QCoro::Task<T> &&task, int timeoutMs = 20'000)
     auto running = body();
     if (!done) {
         // An event loop of its own rather than polling: network round trips
-        // take as long as they take, not a polling period each.
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        // take as long as they take, not a polling period each. The watchdog
+        // goes with the wait: a timer left behind per call would pile up in
+        // the thread's timer list, which every later timer start scans.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
+        watchdog.start(timeoutMs);
         loop.exec();
     }
     if (!done)

@@ -5,8 +5,10 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -203,6 +205,86 @@ private:
     QHash<QString, bool> m_colours;
 };
 
+// The name order of a list of pieces, kept from one sort to the next. A
+// comparison by the collator costs as much as making a collation key, and a
+// sort makes many comparisons per piece: so each piece's key is made once
+// (again only when its name changes), and the order of a whole list is kept
+// while the list and its pieces' names stay the same, as when the closet
+// page sorts the same closet again for another query.
+class NameOrder
+{
+public:
+    // Indexes into `garments` in name order; equal names keep their order.
+    const std::vector<qsizetype> &of(const QList<GarmentPtr> &garments)
+    {
+        const QLocale locale;
+        if (!m_collator || locale != m_collator->locale()) {
+            m_collator.emplace(locale);
+            m_collator->setCaseSensitivity(Qt::CaseInsensitive);
+            m_keys.clear();
+            m_list.clear();
+            m_names.clear();
+        }
+        if (!sameList(garments))
+            sortList(garments);
+        return m_order;
+    }
+
+private:
+    struct Keyed
+    {
+        QString name;
+        QCollatorSortKey key;
+    };
+
+    bool sameList(const QList<GarmentPtr> &garments) const
+    {
+        // The list is held, so the same data is the same list.
+        if (garments.isEmpty() || m_list.constData() != garments.constData() || m_list.size() != garments.size())
+            return false;
+        for (qsizetype i = 0; i < garments.size(); ++i) {
+            const QString &name = garments.at(i)->row().name;
+            const QString &before = m_names[std::size_t(i)];
+            if (name.constData() != before.constData() && name != before)
+                return false;
+        }
+        return true;
+    }
+
+    void sortList(const QList<GarmentPtr> &garments)
+    {
+        // Pieces long gone keep no keys beyond a bound.
+        if (m_keys.size() > 2 * std::size_t(garments.size()) + 256)
+            m_keys.clear();
+        std::vector<std::pair<const QCollatorSortKey *, qsizetype>> keyed;
+        keyed.reserve(std::size_t(garments.size()));
+        m_names.clear();
+        m_names.reserve(std::size_t(garments.size()));
+        for (qsizetype i = 0; i < garments.size(); ++i) {
+            const Garment *piece = garments.at(i).get();
+            const QString &name = piece->row().name;
+            auto it = m_keys.find(piece);
+            if (it == m_keys.end() || it->second.name != name)
+                it = m_keys.insert_or_assign(piece, Keyed{name, m_collator->sortKey(name)}).first;
+            keyed.emplace_back(&it->second.key, i);
+            m_names.push_back(name);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first->compare(*b.first) < 0; });
+        m_order.clear();
+        m_order.reserve(keyed.size());
+        for (const auto &k : keyed)
+            m_order.push_back(k.second);
+        m_list = garments;
+    }
+
+    std::optional<QCollator> m_collator;
+    std::unordered_map<const Garment *, Keyed> m_keys;
+    QList<GarmentPtr> m_list;
+    std::vector<QString> m_names; // m_list's names when it was sorted
+    std::vector<qsizetype> m_order;
+};
+
 } // namespace
 
 bool matches(const Garment &garment, const QString &query)
@@ -249,11 +331,16 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
         break;
     }
     case ClosetSort::Name: {
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(picked.begin(), picked.end(), [&collator](const GarmentPtr *a, const GarmentPtr *b) {
-            return collator.compare((*a)->row().name, (*b)->row().name) < 0;
-        });
+        // The picked pieces in the order of the whole list by name.
+        thread_local NameOrder names;
+        const std::vector<qsizetype> &order = names.of(garments);
+        std::vector<bool> kept(std::size_t(garments.size()));
+        for (const GarmentPtr *g : picked)
+            kept[std::size_t(g - garments.constData())] = true;
+        picked.clear();
+        for (qsizetype i : order)
+            if (kept[std::size_t(i)])
+                picked.push_back(&garments[i]);
         break;
     }
     case ClosetSort::Colour: {
