@@ -225,7 +225,7 @@ QImage decodeFileSquashed(const QString &path, int side)
     if (side <= 0)
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSourceBytes)
         return {};
     // Read within the limit, whatever size the file reports.
     const QByteArray data = file.read(maxSourceBytes + 1);
