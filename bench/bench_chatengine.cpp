@@ -6,7 +6,8 @@
 // - 40,000 tags for one piece;
 // - 1,000 tool calls in one reply;
 // - 16 calls whose arguments are deeply nested junk;
-// - 16 layouts naming 20,000 pieces that don't exist each.
+// - 16 layouts naming 20,000 pieces that don't exist each (5,000 items for
+//   an edit), in CPU time on both sides.
 // Also a card written to a message that already holds as many cards as one
 // turn can leave, against one written to an empty message (goal: at most
 // 1.5).
@@ -280,8 +281,10 @@ int main(int argc, char **argv)
                         "BM_OrdinaryReply", "at most 1.5");
     reporter.printRatio("16 calls of nested junk / 16 ordinary tool calls", "BM_ReplyWithNestedJunk",
                         "BM_OrdinaryReply", "at most 1.5");
-    reporter.printRatio("16 layouts of missing pieces / 16 ordinary tool calls",
-                        "BM_ReplyNamingMissingPieces", "BM_OrdinaryReply", "at most 1.5");
+    // In CPU time: the ordinary reply's disk flush would make this line
+    // read by the disk's load rather than by the engine's work.
+    reporter.printCpuRatio("16 layouts of missing pieces / 16 ordinary tool calls (CPU time)",
+                           "BM_ReplyNamingMissingPieces", "BM_OrdinaryReply", "at most 1.5");
     reporter.printRatio("a card written beside 128 cards / beside none", "BM_CardWriteBeside128",
                         "BM_CardWriteBesideNone", "at most 1.5");
     reporter.printRatio("  beside 2,000 cards / beside none", "BM_CardWriteBeside2000",

@@ -86,8 +86,9 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
     for (const Run &run : runs) {
         if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
             const std::string name = run.benchmark_name();
-            m_times[name.substr(0, name.find('/'))] =
-                run.real_accumulated_time * 1e9 / double(run.iterations);
+            const std::string key = name.substr(0, name.find('/'));
+            m_times[key] = run.real_accumulated_time * 1e9 / double(run.iterations);
+            m_cpuTimes[key] = run.cpu_accumulated_time * 1e9 / double(run.iterations);
         }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -99,16 +100,34 @@ double RatioReporter::time(const std::string &name) const
     return it == m_times.end() ? 0.0 : it->second;
 }
 
-void RatioReporter::printRatio(const char *label, const char *a, const char *b, const char *goal) const
+double RatioReporter::cpuTime(const std::string &name) const
 {
-    const double ta = time(a);
-    const double tb = time(b);
+    const auto it = m_cpuTimes.find(name);
+    return it == m_cpuTimes.end() ? 0.0 : it->second;
+}
+
+namespace {
+
+void printTimes(const char *label, double ta, double tb, const char *goal)
+{
     if (ta <= 0 || tb <= 0)
         return;
     if (goal)
         std::printf("%-72s %7.3f (goal: %s)\n", label, ta / tb, goal);
     else
         std::printf("%-72s %7.3f\n", label, ta / tb);
+}
+
+} // namespace
+
+void RatioReporter::printRatio(const char *label, const char *a, const char *b, const char *goal) const
+{
+    printTimes(label, time(a), time(b), goal);
+}
+
+void RatioReporter::printCpuRatio(const char *label, const char *a, const char *b, const char *goal) const
+{
+    printTimes(label, cpuTime(a), cpuTime(b), goal);
 }
 
 } // namespace benchsupport

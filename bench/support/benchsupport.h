@@ -34,7 +34,7 @@ QImage detailedPhoto(int seed, QSize size);
 // its photo; without, it has none.
 QString closetStore(const QString &fileName, int pieces, const QStringList &photos = {});
 
-// Keeps each benchmark's real time per iteration (ns), keyed by the
+// Keeps each benchmark's real and CPU time per iteration (ns), keyed by the
 // function's name (without "/iterations:n", "/real_time" and the like).
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -42,13 +42,18 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     // 0 when the benchmark did not run or failed.
     double time(const std::string &name) const;
+    // The CPU time of the benchmark's thread, which waits on the disk don't add to.
+    double cpuTime(const std::string &name) const;
     // Keeps a time (ns) a benchmark worked out itself, such as a median.
     void setTime(const std::string &name, double time) { m_times[name] = time; }
     // Prints the label and a / b, with the goal when one is given, when both ran.
     void printRatio(const char *label, const char *a, const char *b, const char *goal = nullptr) const;
+    // The same with both sides in CPU time.
+    void printCpuRatio(const char *label, const char *a, const char *b, const char *goal = nullptr) const;
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_cpuTimes;
 };
 
 } // namespace benchsupport

@@ -241,6 +241,9 @@ HttpTransfer::HttpTransfer() : m_self(std::make_shared<HttpTransfer *>(this))
     m_idle.setSingleShot(true);
     m_idle.setTimerType(Qt::PreciseTimer);
     connect(&m_idle, &QTimer::timeout, this, [this] { stop(End::TimedOut); });
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { stop(End::TimedOut); });
 }
 
 HttpTransfer::~HttpTransfer()
@@ -323,6 +326,8 @@ void HttpTransfer::start(const Request &request, CancelToken token)
 
     m_idle.setInterval(m_request.idleTimeout);
     m_idle.start();
+    if (m_request.deadline.count() > 0)
+        m_deadline.start(m_request.deadline);
     token.onCancel(this, [this] { stop(End::Cancelled); });
     m_driver->add(this);
 }
@@ -449,6 +454,7 @@ void HttpTransfer::stop(End end)
         return;
     m_end = end;
     m_idle.stop();
+    m_deadline.stop();
     if (m_driver)
         m_driver->remove(this);
     poke();

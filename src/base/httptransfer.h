@@ -36,8 +36,9 @@ struct curl_slist;
 //   - a request may be kept out of the private network: every connection it
 //     opens to a loopback, link-local or private address is refused before
 //     it is made (refusedPrivate), whatever the name resolved to;
-//   - an idle time-out restarts on every sign of life; cancelling the token
-//     removes the transfer at once.
+//   - an idle time-out restarts on every sign of life; a request may also
+//     have a deadline for the whole transfer (a server that trickles never
+//     goes idle); cancelling the token removes the transfer at once.
 //
 // One coroutine at a time waits on a transfer. The transfer must live on the
 // thread that started it.
@@ -60,13 +61,15 @@ public:
         // Refuses every connection to a loopback, link-local or private address.
         bool publicOnly = false;
         std::chrono::milliseconds idleTimeout{15'000};
+        // The whole transfer ends (TimedOut) this long after it started; 0: never.
+        std::chrono::milliseconds deadline{0};
     };
 
     enum class End {
         Running,
         Complete,       // libcurl read the whole answer
         TooLarge,       // the body passed its cap; `body` holds the cap
-        TimedOut,       // no sign of life for the idle time-out
+        TimedOut,       // no sign of life for the idle time-out, or the deadline passed
         Cancelled,      // the token fired
         RefusedPrivate, // a connection into the private network was refused
         Failed,         // no answer, or a cut one: see failure()
@@ -175,6 +178,7 @@ private:
     QString m_failureText;
     long long m_lastUpload = 0;
     QTimer m_idle;
+    QTimer m_deadline;
     bool m_wakePosted = false;
     std::coroutine_handle<> m_waiter;
     std::shared_ptr<HttpTransfer *> m_self;

@@ -245,10 +245,9 @@ QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype
 QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
+    const qsizetype read = limit >= 0 ? std::min(limit, objects.size()) : objects.size();
     QList<EditItemRef> items;
-    for (const QJsonObject &object : objects) {
-        if (limit >= 0 && items.size() >= limit)
-            break;
+    for (const QJsonObject &object : objects.first(read)) {
         if (std::optional<EditItemRef> item = editItem(object, resolve))
             items.append(std::move(*item));
     }

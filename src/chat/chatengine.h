@@ -134,7 +134,10 @@ public:
     // "Spring", "Summer", "Fall", "Winter" as far as the texts name them in any case.
     static QStringList knownSeasons(const QStringList &texts);
     // The looks and edit items the objects describe, in order; unusable ones
-    // are dropped. With a limit, reading stops once that many are found.
+    // are dropped. With a limit, reading stops once that many looks are
+    // found, and only that many first objects are read as edit items (a
+    // piece that doesn't exist counts too, so a list of unknown names costs
+    // no more than a list of real ones).
     QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
     QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
 
@@ -225,7 +228,10 @@ public:
     // Reads one page for the running turn: takes the next link number, leaves
     // a link or problem card on `into` (not saved) and gives the note for the
     // model. Never fails but for Cancelled, when the turn was stopped.
-    QCoro::Task<QString> readLink(QUrl url, ChatMessagePtr into);
+    // `trustedHost` is the host that may be in the private network, for the
+    // page and its photo: none for the page's own (the user gave it).
+    QCoro::Task<QString> readLink(QUrl url, ChatMessagePtr into,
+                                  std::optional<QString> trustedHost = std::nullopt);
     // Takes back the last link of the turn (its card could not be saved):
     // its number is free again and its photo goes unless something names it.
     void forgetLastLink();
@@ -234,6 +240,8 @@ public:
     // The page a "read_link" argument names: a hit of the last search or a
     // link of one of the user's messages; none for anything else.
     std::optional<QUrl> resolveLink(const QString &argument) const;
+    // The links of the user's messages, as stored.
+    QStringList pastedLinks() const;
 
 Q_SIGNALS:
     void messagesChanged();

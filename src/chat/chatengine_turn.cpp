@@ -66,13 +66,18 @@ QString ChatEngine::attachmentText(const QString &text, const QStringList &notes
     return AttachmentNotes::attachmentText(text, notes);
 }
 
-std::optional<QUrl> ChatEngine::resolveLink(const QString &argument) const
+QStringList ChatEngine::pastedLinks() const
 {
     QStringList pasted;
     for (const ChatMessagePtr &message : m_messages)
         if (!message->isAssistant())
             pasted.append(message->links());
-    return WebTools::resolveLink(argument, m_lastHits, pasted);
+    return pasted;
+}
+
+std::optional<QUrl> ChatEngine::resolveLink(const QString &argument) const
+{
+    return WebTools::resolveLink(argument, m_lastHits, pastedLinks());
 }
 
 void ChatEngine::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
@@ -269,7 +274,7 @@ void ChatEngine::forgetLastLink()
     }
 }
 
-QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
+QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into, std::optional<QString> trustedHost)
 {
     const CancelToken token = m_turnCancel.token();
     const ImageStore store = m_images;
@@ -279,7 +284,7 @@ QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
     std::optional<LinkRead> read;
     QString failure;
     try {
-        auto reading = LinkReader::read(url, token);
+        auto reading = LinkReader::read(url, token, trustedHost);
         read = co_await std::move(reading);
     } catch (const Cancelled &) {
         throw;
@@ -295,7 +300,7 @@ QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into)
         co_return AttachmentNotes::linkFailureNote(n, failure);
     }
 
-    auto fetching = LinkReader::downloadImage(read->imageURL, store, token, url.host());
+    auto fetching = LinkReader::downloadImage(read->imageURL, store, token, trustedHost.value_or(url.host()));
     const std::optional<QString> imageName = co_await std::move(fetching);
     AttachmentNotes::LinkPhoto photo;
     if (imageName) {

@@ -200,7 +200,9 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
                       m_engine.turnPhotoNames(), m_engine.turnLinkImages(), m_engine.turnLinkURLs());
     const QStringList colours = normaliseColours(colourArgument(arguments), {DefaultColour});
     const QStringList seasons = ChatEngine::knownSeasons(argList(QStringLiteral("seasons"), arguments));
-    QStringList tags = lowered(argList(QStringLiteral("tags"), arguments).mid(0, MaxProposalTags));
+    QStringList tags = lowered(argList(QStringLiteral("tags"), arguments));
+    tags.removeDuplicates();
+    tags = tags.mid(0, MaxProposalTags);
     tags.removeIf([](const QString &tag) { return tag.size() > ChatTools::maxTagLength; });
 
     const ProposalDraft draft(id, name, category, colours, argText(QStringLiteral("material"), arguments),

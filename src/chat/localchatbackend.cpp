@@ -15,7 +15,9 @@
 #include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QtConcurrent>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -105,7 +107,7 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
             return;
         const ChatMessagePtr message = assistant.lock();
         if (message && owner->currentAssistant() == message)
-            owner->setStreamedAnswer(message, text);
+            owner->setStreamedAnswer(message, LocalChatBackend::boundedText(text, LocalChatBackend::maxReplyLength));
     });
     return live;
 }
@@ -130,7 +132,7 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
     if (turn.cancel.isCancelled() || engine.currentAssistant() != turn.assistant)
         return;
     if (!live.answer->text().isEmpty())
-        turn.assistant->setText(live.answer->text());
+        turn.assistant->setText(LocalChatBackend::boundedText(live.answer->text(), LocalChatBackend::maxReplyLength));
 }
 
 } // namespace
@@ -150,6 +152,11 @@ QString LocalChatBackend::tooManyToolsText()
     return QStringLiteral("Too many tool calls in one reply.");
 }
 
+QString LocalChatBackend::argumentsTooLongText()
+{
+    return QStringLiteral("Those arguments are too long to read; send a shorter call.");
+}
+
 QCoro::Task<QStringList> LocalChatBackend::runToolCalls(ChatEngine &engine,
                                                         QList<LocalModelClient::ToolCallRequest> calls,
                                                         CancelToken cancel)
@@ -164,6 +171,10 @@ QCoro::Task<QStringList> LocalChatBackend::runToolCalls(ChatEngine &engine,
             continue;
         }
         const LocalModelClient::ToolCallRequest &call = calls.at(i);
+        if (call.arguments.size() > maxToolArgumentsLength) {
+            results.append(argumentsTooLongText());
+            continue;
+        }
         auto running = engine.runTool(call.name, toolArguments(call.arguments));
         results.append(co_await std::move(running));
         cancel.throwIfCancelled();
@@ -181,7 +192,7 @@ QString LocalChatBackend::historyText(const ChatMessage &message)
                         .arg(photos)
                         .arg(photos == 1 ? QString() : QStringLiteral("s"));
         }
-        return text;
+        return boundedText(text, maxHistoryLength);
     }
     const QList<ChatCard> cards = message.cards();
     if (!cards.isEmpty()) {
@@ -191,7 +202,21 @@ QString LocalChatBackend::historyText(const ChatMessage &message)
             lines.append(card.transcriptLine());
         text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     }
-    return text;
+    return boundedText(text, maxHistoryLength);
+}
+
+QString LocalChatBackend::boundedText(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    // The last character boundary within the room left for the ellipsis;
+    // the finder sees only the head (and a little past it, so the boundary
+    // there is found as in the whole text).
+    const QString head = text.left(length + 32);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    finder.setPosition(length - 1);
+    const qsizetype end = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+    return head.left(std::max<qsizetype>(end, 0)) + QChar(0x2026);
 }
 
 QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &messages, const QUuid &userId,
@@ -274,6 +299,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
                static_cast<long long>(wire.size()), sentPhotos ? ", with photos" : "");
         LocalModelClient::ChatReply reply;
         bool photosRefused = false;
+        bool noImages = false;
         try {
             auto request = client->chat(encode(wire), tools, engine.settings().model(), temperature,
                                         sinkFor(live), turn.cancel);
@@ -286,6 +312,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
             qCInfo(lcModel, "chat turn: HTTP %d on a request with photos; sending it again without them",
                    error.status());
             photosRefused = true;
+            noImages = error.saysNoImages();
         }
 
         if (photosRefused) {
@@ -300,7 +327,10 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
                 throw;
             }
             turn.cancel.throwIfCancelled();
-            engine.stylist().markPhotoRefused();
+            // Only a server that said the model takes no images marks it;
+            // a passing failure leaves the next turn free to send photos.
+            if (noImages)
+                engine.stylist().markPhotoRefused();
             sentPhotos = false;
         }
         turn.cancel.throwIfCancelled();
@@ -308,13 +338,13 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(reply.answer.trimmed());
+            turn.assistant->setText(boundedText(reply.answer.trimmed(), maxReplyLength));
             co_return;
         }
 
         // Text streamed alongside the calls stays while they run.
         live->answer->end();
-        turn.assistant->setText(reply.answer);
+        turn.assistant->setText(boundedText(reply.answer, maxReplyLength));
         wire.append(toolCallsEntry(reply));
         auto running = runToolCalls(engine, reply.toolCalls, turn.cancel);
         const QStringList results = co_await std::move(running);
@@ -326,7 +356,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
 
         if (round == maxRequests - 1) {
             live.reset();
-            const QString streamed = reply.answer.trimmed();
+            const QString streamed = boundedText(reply.answer.trimmed(), maxReplyLength);
             turn.assistant->setText(streamed.isEmpty() ? doneText() : streamed);
             co_return;
         }

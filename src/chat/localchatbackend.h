@@ -30,6 +30,15 @@ public:
     static constexpr double temperature = 0.6;
     // Tool calls run from one reply; the rest are answered tooManyToolsText().
     static constexpr int maxToolCallsPerReply = 16;
+    // The most of a reply the message shows and stores, and the most of one
+    // earlier message sent back to the model, in UTF-16 code units; a longer
+    // text is cut at a character boundary and ends in "…". A server may
+    // stream megabytes before the reply is refused as too large.
+    // A tool call's arguments longer than this (UTF-16 code units) are not
+    // read; the call is answered argumentsTooLongText().
+    static constexpr qsizetype maxToolArgumentsLength = 64 * 1024;
+    static constexpr qsizetype maxReplyLength = 32'000;
+    static constexpr qsizetype maxHistoryLength = 8'000;
 
     // "Enter a server address and a model name in Settings."
     static QString notSetUpText();
@@ -37,10 +46,12 @@ public:
     static QString doneText();
     // "Too many tool calls in one reply."
     static QString tooManyToolsText();
+    // "Those arguments are too long to read; send a shorter call."
+    static QString argumentsTooLongText();
 
     // One reply's tool calls run through the engine's dispatcher, in order;
-    // gives each call's answer. Past maxToolCallsPerReply a call is answered
-    // without being run. Ends with Cancelled when the turn is stopped.
+    // gives each call's answer. Past maxToolCallsPerReply, or with arguments
+    // over maxToolArgumentsLength, a call is answered without being run. Ends with Cancelled when the turn is stopped.
     static QCoro::Task<QStringList>
     runToolCalls(ChatEngine &engine, QList<LocalModelClient::ToolCallRequest> calls, CancelToken cancel);
 
@@ -52,8 +63,12 @@ public:
     static QJsonArray historyEntries(const QList<ChatMessagePtr> &messages, const QUuid &userId,
                                      const QUuid &assistantId);
     // One earlier message's text for the model: its text, a note of the
-    // photos a user attached, the transcript lines of an assistant's cards.
+    // photos a user attached, the transcript lines of an assistant's cards;
+    // at most maxHistoryLength.
     static QString historyText(const ChatMessage &message);
+    // `text` when it holds at most `length` code units, else its head cut at
+    // a character boundary to fit with a closing "…". Looks at the head only.
+    static QString boundedText(const QString &text, qsizetype length);
     // A tool call's arguments: the JSON object the text holds, else empty.
     static QJsonObject toolArguments(const QString &text);
 };

@@ -183,10 +183,17 @@ QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
             QStringLiteral(". Use image_ref link") + n + QStringLiteral(" in propose_garment.");
     }
 
+    // A hit is an outside answer: neither its page nor its photo may be in
+    // the private network. Only a link the user pasted may be; and the
+    // search service's own host, which the search reaches anyway.
+    const bool pasted = engine.pastedLinks().contains(url->toString(QUrl::FullyEncoded));
+    const std::optional<QString> trustedHost =
+        pasted ? std::nullopt : std::optional<QString>(engine.searchEndpoint().host());
+
     const ChatMessagePtr message = engine.currentAssistant();
     StoreEdit edit(engine.context());
     edit.changing(message);
-    auto reading = engine.readLink(*url, message);
+    auto reading = engine.readLink(*url, message, trustedHost);
     const QString note = co_await std::move(reading);
     if (!edit.save()) {
         // The card is gone again, so the page counts as not read: its number

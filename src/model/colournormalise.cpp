@@ -137,10 +137,12 @@ QStringList normaliseColours(const QStringList &texts, const QStringList &fallba
 {
     QStringList colours;
     for (const QString &text : texts) {
-        if (auto colour = normaliseColour(text))
+        if (colours.size() == 3)
+            break;
+        if (auto colour = normaliseColour(text); colour && !colours.contains(*colour))
             colours.append(*colour);
     }
     if (colours.isEmpty())
         return fallback;
-    return colours.mid(0, 3);
+    return colours;
 }

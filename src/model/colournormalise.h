@@ -8,6 +8,6 @@
 // stored form "#rrggbb" in lower case; none when the text names no colour.
 std::optional<QString> normaliseColour(const QString &text);
 
-// The first three readable colours of the list, in order (duplicates kept);
-// the fallback list, untouched, when none of them reads.
+// The first three different readable colours of the list, in order (a model
+// may repeat itself); the fallback list, untouched, when none of them reads.
 QStringList normaliseColours(const QStringList &texts, const QStringList &fallback);

@@ -93,7 +93,7 @@ QString ImageStore::save(QIODevice *source, int maxPixelSize) const
 QString ImageStore::saveFile(const QString &path, int maxPixelSize) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > photodecode::maxSourceBytes)
         throw StylistError(readFailure());
     return save(&file, maxPixelSize);
 }
@@ -109,7 +109,7 @@ QString ImageStore::saveData(const QByteArray &data, int maxPixelSize) const
 QImage ImageStore::load(const std::optional<QString> &name) const
 {
     const std::optional<QString> path = name ? pathFor(*name) : std::nullopt;
-    if (!path)
+    if (!path || QFileInfo(*path).size() > photodecode::maxSourceBytes)
         return {};
     QImageReader reader(*path);
     reader.setAutoTransform(true);

@@ -240,7 +240,8 @@ namespace {
 QByteArray readLimited(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The size is checked first, so a huge file is refused before any read.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSourceBytes)
         return {};
     QByteArray data = file.read(maxSourceBytes + 1);
     return data.size() > maxSourceBytes ? QByteArray() : data;

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -348,7 +349,17 @@ template <typename T> QString updateSql()
 
 template <typename T> QString deleteSql()
 {
-    return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(QLatin1String(Table<T>::name));
+    if (Table<T>::columns().front().name != std::string_view("id"))
+        return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(QLatin1String(Table<T>::name));
+    // Rows whose id differs from the removed one's only in letter case
+    // (written by another program, left out at open) are the same record
+    // and go with it, or the next open would bring it back. Every case form
+    // of an id sorts between its upper- and lower-case forms, so the unique
+    // index narrows the search.
+    return QStringLiteral("WITH gone(p, k) AS (SELECT pk, id FROM %1 WHERE pk = ?) "
+                          "DELETE FROM %1 WHERE pk IN (SELECT p FROM gone) OR pk IN (SELECT t.pk FROM %1 t, gone "
+                          "WHERE t.id BETWEEN upper(k) AND lower(k) AND upper(t.id) = upper(k))")
+        .arg(QLatin1String(Table<T>::name));
 }
 
 template <typename T> QString selectSql()

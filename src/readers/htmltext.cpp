@@ -33,7 +33,17 @@ QString cleanText(const QString &text)
                                          QRegularExpression::UseUnicodePropertiesOption);
     QString out = text;
     out.replace(tags, QStringLiteral(" "));
-    out = decodeEntities(out).trimmed();
+    out = decodeEntities(out);
+    // Control characters go from the ends with the white space: outside
+    // text may carry any (U+001D, U+0000 …), and trimmed() keeps them.
+    const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    qsizetype start = 0;
+    qsizetype end = out.size();
+    while (start < end && blank(out.at(start)))
+        ++start;
+    while (end > start && blank(out.at(end - 1)))
+        --end;
+    out = out.sliced(start, end - start);
     out.replace(runs, QStringLiteral(" "));
     return out;
 }

@@ -10,6 +10,7 @@
 // literally and case-sensitively. Every other reference stays as written.
 QString decodeEntities(const QString &text);
 
-// Tags become spaces, the nine entities are decoded, the ends are trimmed and
-// every run of white space becomes one space.
+// Tags become spaces, the nine entities are decoded, white space and control
+// characters are trimmed from the ends and every run of white space becomes
+// one space.
 QString cleanText(const QString &text);

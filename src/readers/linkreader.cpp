@@ -166,10 +166,20 @@ QString failureText(const QUrl &url, int status)
     return host + QStringLiteral(" answered with HTTP ") + QString::number(status) + QLatin1Char('.');
 }
 
-QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
+QString privateAddressText(const QUrl &url, bool redirected)
+{
+    if (!redirected)
+        return QStringLiteral("That page is at a private address, which Threadwell doesn't read.");
+    const QString host = url.host().isEmpty() ? QStringLiteral("That site") : url.host();
+    return host + QStringLiteral(" sent the reader to a private address, which Threadwell doesn't read.");
+}
+
+QCoro::Task<LinkRead> read(QUrl url, CancelToken token, std::optional<QString> trustedHost, int deadlineMs)
 {
     WebFetch::Request request;
     request.url = url;
+    request.trustedHost = trustedHost;
+    request.deadlineMs = deadlineMs;
     request.headers = {{"User-Agent", WebFetch::browserUserAgent},
                        {"Accept", "text/html,application/xhtml+xml"},
                        {"Accept-Language", "en-US,en;q=0.9"}};
@@ -177,6 +187,8 @@ QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
     request.cookies = true;
 
     const WebFetch::Response response = co_await WebFetch::get(request, token);
+    if (response.refusedPrivate)
+        throw StylistError(privateAddressText(url, response.status != 0));
     if (response.status == 0)
         throw StylistError(QStringLiteral("That page didn't answer."));
     if (response.status < 200 || response.status > 299)
@@ -198,7 +210,8 @@ QCoro::Task<LinkRead> read(QUrl url, CancelToken token)
 }
 
 QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address, ImageStore store,
-                                                  CancelToken token, std::optional<QString> userHost)
+                                                  CancelToken token, std::optional<QString> userHost,
+                                                  int deadlineMs)
 {
     if (!address)
         co_return std::nullopt;
@@ -211,6 +224,7 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
     request.headers = {{"User-Agent", WebFetch::browserUserAgent}};
     request.maxBytes = WebFetch::photoCap;
     request.trustedHost = userHost;
+    request.deadlineMs = deadlineMs;
 
     WebFetch::Response response;
     try {
@@ -218,7 +232,8 @@ QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address
     } catch (const TransportError &) {
         co_return std::nullopt;
     }
-    if (response.status < 200 || response.status > 299 || response.tooLarge || response.body.size() <= 500)
+    if (response.refusedPrivate || response.status < 200 || response.status > 299 || response.tooLarge ||
+        response.body.size() <= 500)
         co_return std::nullopt;
 
     QFuture<std::optional<QString>> saving = QtConcurrent::run([body = response.body, store] {

@@ -3,6 +3,7 @@
 #include "base/cancel.h"
 #include "model/imagestore.h"
 #include "readers/linkread.h"
+#include "readers/webfetch.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -16,9 +17,13 @@
 namespace LinkReader {
 
 // Fetches the page and parses it. Throws StylistError with a sentence for the
-// user on an HTTP or decoding failure, TransportError when the page never
-// answered, Cancelled when the token fires.
-QCoro::Task<LinkRead> read(QUrl url, CancelToken token = {});
+// user on an HTTP or decoding failure and for a private address, TransportError
+// when the page never answered or took longer than `deadlineMs` in all,
+// Cancelled when the token fires. `trustedHost` is the host that may be in
+// the private network: none for the page's own (the user gave it), empty for
+// no host (an address from outside, such as a search hit).
+QCoro::Task<LinkRead> read(QUrl url, CancelToken token = {}, std::optional<QString> trustedHost = std::nullopt,
+                           int deadlineMs = WebFetch::pageDeadlineMs);
 
 // The facts of a page's text, read against its address. Never fails.
 LinkRead parse(const QString &html, const QUrl &url);
@@ -26,6 +31,9 @@ LinkRead parse(const QString &html, const QUrl &url);
 // The sentence for a page that answered with a status outside 2xx; the host
 // as written, or "That site" for an address without one.
 QString failureText(const QUrl &url, int status);
+// The sentence for a page at a private address, or one that sent the reader
+// there.
+QString privateAddressText(const QUrl &url, bool redirected);
 
 // A page body as text: UTF-8, else Latin-1 when the bytes are Latin-1 text
 // (no control characters but tab, line breaks and form feed); else none.
@@ -36,10 +44,12 @@ std::optional<QString> pageText(const QByteArray &body);
 // addresses are fetched; a body of 500 bytes or less is no photo.
 // `userHost` is the host of the page the user gave: a photo there may be in
 // the private network, a photo anywhere else may not (none: the photo's own
-// address was given by the user).
+// address was given by the user; empty: no host is the user's). A download
+// that takes longer than `deadlineMs` in all gives no photo.
 QCoro::Task<std::optional<QString>> downloadImage(std::optional<QString> address,
                                                   ImageStore store = ImageStore(), CancelToken token = {},
-                                                  std::optional<QString> userHost = std::nullopt);
+                                                  std::optional<QString> userHost = std::nullopt,
+                                                  int deadlineMs = WebFetch::photoDeadlineMs);
 
 // The first product record in the page's JSON-LD blocks.
 std::optional<QJsonObject> jsonLDProduct(const QString &html);

@@ -77,7 +77,10 @@ PhotoDescription PhotoDescription::fromReading(const PhotoScan &scan, const GenP
     if (!d.category)
         d.category = scan.guessedCategory;
     d.material = reading.material;
-    d.tags = reading.tags;
+    // A model may repeat itself: each tag once, whatever its letter case.
+    for (const QString &tag : reading.tags)
+        if (!d.tags.contains(tag, Qt::CaseInsensitive))
+            d.tags.append(tag);
     switch (reader) {
     case Reader::LocalWithPhoto:
         d.note = QStringLiteral("Your local model read the colours from the photo");

@@ -3,7 +3,9 @@
 #include "base/httptransfer.h"
 #include "readers/transporterror.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkReply>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
@@ -83,6 +85,8 @@ QCoro::Task<Response> get(Request request, CancelToken token)
     // The host the user gave may be in their own network; every other host
     // a page leads to is checked on the address actually connected.
     const QString trusted = request.trustedHost.value_or(request.url.host());
+    const QDeadlineTimer deadline = request.deadlineMs > 0 ? QDeadlineTimer(request.deadlineMs)
+                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
 
     for (int redirects = 0;; ++redirects) {
         HttpTransfer transfer;
@@ -93,6 +97,10 @@ QCoro::Task<Response> get(Request request, CancelToken token)
         hop.cookies = request.cookies;
         hop.publicOnly = trusted.isEmpty() || url.host().compare(trusted, Qt::CaseInsensitive) != 0;
         hop.idleTimeout = std::chrono::milliseconds(request.timeoutMs);
+        if (!deadline.isForever())
+            hop.deadline = std::max(std::chrono::milliseconds(1),
+                                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        deadline.remainingTimeAsDuration()));
         transfer.start(hop, token);
         co_await transfer.finished();
 
@@ -106,12 +114,10 @@ QCoro::Task<Response> get(Request request, CancelToken token)
         case HttpTransfer::End::TimedOut:
             throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
         case HttpTransfer::End::RefusedPrivate:
-            // A redirect into the private network is answered as the
-            // redirect itself; a first address there is not reached at all.
-            if (redirects > 0)
-                co_return response;
-            throw TransportError(QNetworkReply::ConnectionRefusedError,
-                                 QStringLiteral("That address is in the private network."));
+            // Nothing was asked there. After a redirect the response stays
+            // the redirect's, so the caller can say where it led.
+            response.refusedPrivate = true;
+            co_return response;
         case HttpTransfer::End::Failed:
             throwTransportFailure(transfer);
         }

@@ -24,6 +24,10 @@ inline constexpr qint64 resultsCap = 2 * 1024 * 1024;
 inline constexpr qint64 photoCap = 20 * 1024 * 1024;
 
 inline constexpr int defaultTimeoutMs = 15'000;
+// The most a whole page read, or a whole photo download, may take, redirects
+// included: a server that sends a byte now and then is never idle.
+inline constexpr int pageDeadlineMs = 30'000;
+inline constexpr int photoDeadlineMs = 30'000;
 inline constexpr int maxRedirects = 5;
 
 struct Request
@@ -33,6 +37,7 @@ struct Request
     qint64 maxBytes = pageCap;
     bool cookies = true;              // use the shared cookie jar
     int timeoutMs = defaultTimeoutMs; // idle time without any data
+    int deadlineMs = 0;               // the whole read, redirects included; 0: none
     // The host that may be on a loopback, link-local or private address: the
     // one the user gave. None: the request's own host; empty: no host.
     std::optional<QString> trustedHost;
@@ -46,6 +51,10 @@ struct Response
     QByteArray body;
     // The body passed the cap; the transfer was stopped and `body` is partial.
     bool tooLarge = false;
+    // The address, or the one a redirect led to, is in the private network
+    // and not the trusted host's: nothing was asked of it. After a redirect
+    // `status` is the redirect's; for the first address it is 0.
+    bool refusedPrivate = false;
 };
 
 // True for http and https addresses, the only ones ever fetched.
@@ -53,13 +62,13 @@ bool isWebScheme(const QUrl &url);
 
 // GET with the given header fields. Redirects are followed up to
 // `maxRedirects` times while they stay on http(s) and do not go from https
-// to http. No host but the trusted one is ever connected on a private
-// address (isPrivateAddress), checked on the address actually connected; a
-// redirect refused for any of these reasons is answered as the redirect
-// status itself. A body is whole only when the transport says so: a cut one
-// is a TransportError.
-// Throws TransportError when no whole HTTP answer came (also when the first
-// address is refused as private), Cancelled when the token fires.
+// to http; a redirect refused for these reasons is answered as the redirect
+// status itself. No host but the trusted one is ever connected on a private
+// address (isPrivateAddress), checked on the address actually connected: such
+// an address gives a response marked refusedPrivate. A body is whole only
+// when the transport says so: a cut one is a TransportError.
+// Throws TransportError when no whole HTTP answer came in time (idle or past
+// the deadline: QNetworkReply::TimeoutError), Cancelled when the token fires.
 QCoro::Task<Response> get(Request request, CancelToken token = {});
 
 // Loopback, link-local and private addresses (and "this host", 0.0.0.0/8

@@ -2,6 +2,9 @@
 
 #include "base/textcount.h"
 
+#include <algorithm>
+#include <iterator>
+
 const QString LocalModelError::notHttp = QStringLiteral("the reply wasn't HTTP.");
 const QString LocalModelError::noServer = QStringLiteral("no server is running at that address.");
 const QString LocalModelError::tooSlow = QStringLiteral("it took too long to answer.");
@@ -66,4 +69,25 @@ QString LocalModelError::errorDescription() const
         return QStringLiteral("Your local model sent back a reply too large to read.");
     }
     return {};
+}
+
+bool LocalModelError::saysNoImages() const
+{
+    if (m_kind != Kind::Http)
+        return false;
+    const QString text = m_detail.toLower();
+    static const QLatin1StringView subjects[] = {QLatin1StringView("image"), QLatin1StringView("vision"),
+                                                 QLatin1StringView("multimodal"),
+                                                 QLatin1StringView("multi-modal")};
+    static const QLatin1StringView denials[] = {
+        QLatin1StringView("not support"), QLatin1StringView("unsupported"), QLatin1StringView("not a multimodal"),
+        QLatin1StringView("not a vision"),
+        QLatin1StringView("does not"),    QLatin1StringView("doesn't"),     QLatin1StringView("cannot"),
+        QLatin1StringView("can't"),       QLatin1StringView("only supported"), QLatin1StringView("not enabled"),
+        QLatin1StringView("not allowed"), QLatin1StringView("no image")};
+    const auto mentions = [&text](const auto &words) {
+        return std::any_of(std::begin(words), std::end(words),
+                           [&text](QLatin1StringView word) { return text.contains(word); });
+    };
+    return mentions(subjects) && mentions(denials);
 }

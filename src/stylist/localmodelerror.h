@@ -32,6 +32,11 @@ public:
     // The reason, message or detail the error carries; empty for the kinds without one.
     QString detail() const { return m_detail; }
 
+    // An HTTP error whose message says the model takes no images ("image
+    // input is not supported", "model does not support vision" …), as
+    // opposed to a failure that merely met a request with a photo.
+    bool saysNoImages() const;
+
     QString errorDescription() const;
     const char *what() const noexcept override { return m_utf8.constData(); }
 

@@ -281,7 +281,7 @@ QCoro::Task<void> StylistService::generateLocal(QString typeName, GenerationSche
     } catch (const LocalModelError &e) {
         const QString text = e.errorDescription();
         qCWarning(lcModel, "generate(%s) failed: %s", qUtf8Printable(typeName), qUtf8Printable(text));
-        throw StylistError(text, e.kind() == LocalModelError::Kind::Http);
+        throw StylistError(text, e.kind() == LocalModelError::Kind::Http, e.saysNoImages());
     }
 }
 

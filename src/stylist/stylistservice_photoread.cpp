@@ -36,7 +36,10 @@ QCoro::Task<GenPhotoRead> StylistService::readPhoto(QStringList labels, QStringL
             try {
                 auto reading = describePhoto(std::nullopt, names, labels, token);
                 GenPhotoRead read = co_await std::move(reading);
-                markPhotoRefused();
+                // A failure that merely met the photo (a passing HTTP 500)
+                // says nothing about whether the model takes images.
+                if (refusal->noImages())
+                    markPhotoRefused();
                 co_return read;
             } catch (const Cancelled &) {
                 throw Cancelled();

@@ -618,16 +618,23 @@ void TestChatRobustness::hostileReplies_data()
     QTest::addColumn<int>("tags");            // tags the piece ends with
 
     QJsonArray manyTags;
-    for (int i = 0; i < 40'000; ++i)
+    for (int i = 0; i < 5'000; ++i)
         manyTags.append(QStringLiteral("tag%1").arg(i));
     const QString refusedTags =
-        QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 39936 tags: a "
+        QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 4936 tags: a "
                        "piece keeps at most 64 tags of at most 64 characters.");
+    QTest::newRow("5,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
+                                                json({{QStringLiteral("garment_id"),
+                                                       QStringLiteral("$shirt")},
+                                                      {QStringLiteral("add_tags"), manyTags}})}}
+                                << QStringList{refusedTags} << 1 << 64;
+    for (int i = 5'000; i < 40'000; ++i)
+        manyTags.append(QStringLiteral("tag%1").arg(i));
     QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
                                                  json({{QStringLiteral("garment_id"),
                                                         QStringLiteral("$shirt")},
                                                        {QStringLiteral("add_tags"), manyTags}})}}
-                                 << QStringList{refusedTags} << 1 << 64;
+                                 << QStringList{LocalChatBackend::argumentsTooLongText()} << 0 << 0;
 
     QTest::newRow("a tag too long")
         << QList<Call>{{QStringLiteral("update_garment"),
@@ -664,17 +671,34 @@ void TestChatRobustness::hostileReplies_data()
                        QStringLiteral("1 match:")}
         << 2 << 0;
 
+    // Only the first 64 items of an edit are read, names of pieces that
+    // don't exist included.
+    QJsonArray missingThenReal;
+    for (int i = 0; i < 64; ++i)
+        missingThenReal.append(QJsonObject{{QStringLiteral("piece"), QStringLiteral("nothing %1").arg(i)}});
+    missingThenReal.append(QJsonObject{{QStringLiteral("piece"), QStringLiteral("$shirt")}});
+    QTest::newRow("an edit's real piece after 64 missing ones")
+        << QList<Call>{{QStringLiteral("show_edit"), json({{QStringLiteral("items"), missingThenReal}})}}
+        << QStringList{QStringLiteral(
+               "No real pieces in that list — use ids from the closet list or find_garments.")}
+        << 0 << 0;
+
     QJsonArray unknown;
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < 5'000; ++i)
         unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
+    QJsonArray unknownItems;
+    for (int i = 0; i < 5'000; ++i)
+        unknownItems.append(QJsonObject{{QStringLiteral("piece"), QStringLiteral("n%1").arg(i)}});
     QTest::newRow("ids of pieces that don't exist")
         << QList<Call>{{QStringLiteral("show_outfit"), json({{QStringLiteral("pieces"), unknown}})},
+                       {QStringLiteral("show_edit"), json({{QStringLiteral("items"), unknownItems}})},
                        {QStringLiteral("remove_garment"),
                         json({{QStringLiteral("garment_id"), QStringLiteral("gffff")}})},
                        {QStringLiteral("update_garment"),
                         json({{QStringLiteral("garment_id"), QStringLiteral("nothing")},
                               {QStringLiteral("name"), QStringLiteral("x")}})}}
         << QStringList{QStringLiteral("Too few real pieces — use ids from the closet list or find_garments."),
+                       LocalChatBackend::argumentsTooLongText(),
                        QStringLiteral("No piece with that id."),
                        QStringLiteral(
                            "No piece with that id. Use the ids from the closet list or find_garments.")}

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void historyText_data();
     void historyText();
     void historyTakesTheLastTwentyAndSkipsEmptyOnes();
+    void boundedText_data();
+    void boundedText();
     void userPhotos_data();
     void userPhotos();
     void photoRequestRejected_data();
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void keyIsSentOnlyWhenSetAndNeverLogged();
     void sentMessageIsAnsweredAndSaved();
     void engineStopAbortsTheStreamingRequest();
+    void anOversizedAnswerIsKeptAndSentBackBounded();
     void notSetUpShowsItsTextThroughTheEngine();
 };
 
@@ -320,6 +323,27 @@ void TestLocalChatBackend::historyTakesTheLastTwentyAndSkipsEmptyOnes()
     QCOMPARE(wire, expected);
 }
 
+void TestLocalChatBackend::boundedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bounded"); // at a length of 6
+    const QString ellipsis(QChar(0x2026));
+    const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // four code units, one character
+    QTest::newRow("shorter") << "linen" << "linen";
+    QTest::newRow("exactly the length") << "linens" << "linens";
+    QTest::newRow("longer") << "linen shirt" << "linen" + ellipsis;
+    QTest::newRow("a character across the cut") << "lin" + thumb + "en" << "lin" + ellipsis;
+    QTest::newRow("a character just before the cut") << "l" + thumb + "inen" << "l" + thumb + ellipsis;
+    QTest::newRow("accents across the cut") << "line\u0301\u0327n" << "lin" + ellipsis;
+}
+
+void TestLocalChatBackend::boundedText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, bounded);
+    QCOMPARE(LocalChatBackend::boundedText(text, 6), bounded);
+}
+
 void TestLocalChatBackend::userPhotos_data()
 {
     QTest::addColumn<bool>("canSee");
@@ -377,22 +401,27 @@ void TestLocalChatBackend::userPhotos()
 void TestLocalChatBackend::photoRequestRejected_data()
 {
     QTest::addColumn<bool>("withPhoto");
-    QTest::addColumn<int>("secondStatus"); // 0: the second request succeeds
+    QTest::addColumn<QString>("firstMessage"); // of the first request's HTTP error
+    QTest::addColumn<int>("secondStatus");     // 0: the second request succeeds
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("marked");
 
-    const QString rejected =
-        LocalModelError::http(400, QStringLiteral("image input not supported")).errorDescription();
+    const QString noImages = QStringLiteral("image input not supported");
+    const QString rejected = LocalModelError::http(400, noImages).errorDescription();
     const QString failed = LocalModelError::http(500, QStringLiteral("out of memory")).errorDescription();
-    QTest::newRow("retry without photos succeeds") << true << 0 << 2 << QStringLiteral("(none)") << true;
-    QTest::newRow("retry fails too") << true << 500 << 2 << failed << false;
-    QTest::newRow("no photos, no retry") << false << 0 << 1 << rejected << false;
+    QTest::newRow("retry without photos succeeds")
+        << true << noImages << 0 << 2 << QStringLiteral("(none)") << true;
+    QTest::newRow("a passing failure, retry succeeds")
+        << true << QStringLiteral("slot unavailable") << 0 << 2 << QStringLiteral("(none)") << false;
+    QTest::newRow("retry fails too") << true << noImages << 500 << 2 << failed << false;
+    QTest::newRow("no photos, no retry") << false << noImages << 0 << 1 << rejected << false;
 }
 
 void TestLocalChatBackend::photoRequestRejected()
 {
     QFETCH(bool, withPhoto);
+    QFETCH(QString, firstMessage);
     QFETCH(int, secondStatus);
     QFETCH(int, requests);
     QFETCH(QString, error);
@@ -402,7 +431,7 @@ void TestLocalChatBackend::photoRequestRejected()
     if (withPhoto)
         photos.append(storedPhoto(f.bed.images(), QSize(40, 30)));
 
-    f.server.queueChat(ScriptedModelServer::errorReply(400, QStringLiteral("image input not supported")));
+    f.server.queueChat(ScriptedModelServer::errorReply(400, firstMessage));
     if (secondStatus)
         f.server.queueChat(ScriptedModelServer::errorReply(secondStatus, QStringLiteral("out of memory")));
     else
@@ -808,6 +837,40 @@ void TestLocalChatBackend::sentMessageIsAnsweredAndSaved()
     QCOMPARE(stored.last()->text(), QStringLiteral("You have a sage shirt."));
     QCOMPARE(stored.last()->cards().size(), 1);
     QCOMPARE(stored.last()->cards().first().as<ChatCard::Garments>()->ids, QList<QUuid>{shirt->id()});
+}
+
+void TestLocalChatBackend::anOversizedAnswerIsKeptAndSentBackBounded()
+{
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // 10 MB of answer, more than the client reads before it gives up.
+    SseScript huge;
+    const QString words = QStringLiteral("linen ").repeated(16 * 1024);
+    for (int i = 0; i < 100; ++i)
+        huge.content(words);
+    f.server.queueStream(huge.done());
+    f.server.queueStream(SseScript().content(QStringLiteral("Briefly: linen.")).done());
+
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("Tell me everything about linen."));
+    QVERIFY(ended.wait(60'000));
+    QVERIFY(engine.error().has_value());
+    engine.send(QStringLiteral("And briefly?"));
+    QVERIFY(ended.wait(20'000));
+
+    const QList<ScriptedModelServer::Request> requests =
+        f.server.requestsTo(QStringLiteral("/chat/completions"));
+    QCOMPARE(requests.size(), 2);
+    QVERIFY2(requests.last().body.size() < 64 * 1024, QByteArray::number(requests.last().body.size()));
+
+    QVERIFY(f.bed.reopen());
+    const QList<ChatMessagePtr> stored = f.bed.engine().messages();
+    QCOMPARE(stored.size(), 4);
+    const QString kept = stored.at(1)->text();
+    QVERIFY2(kept.size() <= LocalChatBackend::maxReplyLength, QByteArray::number(kept.size()));
+    QVERIFY(kept.startsWith(QStringLiteral("linen linen ")));
+    QVERIFY(kept.endsWith(QChar(0x2026)));
+    QCOMPARE(stored.at(3)->text(), QStringLiteral("Briefly: linen."));
 }
 
 void TestLocalChatBackend::engineStopAbortsTheStreamingRequest()

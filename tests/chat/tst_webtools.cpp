@@ -1,3 +1,4 @@
+#include "base/httptransfer.h"
 #include "chat/webtools.h"
 #include "chattestbed.h"
 #include "model/imagestore.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void readLinkOpensOnlyHitsAndPastedLinks();
     void readLinkOfAFailedPage();
     void readLinkRefusesANonWebHitAtUse();
+    void hitsStayOutOfThePrivateNetwork_data();
+    void hitsStayOutOfThePrivateNetwork();
     void failedSearchKeepsTheHitsAndEmptySearchDropsThem();
     void internetSwitchedOffDuringATurn();
 
@@ -358,6 +361,58 @@ void TestWebTools::readLinkRefusesANonWebHitAtUse()
     QCOMPARE(answers, (QStringList{refused, refused}));
     QVERIFY(m_engine->turnLinkURLs().isEmpty());
     QVERIFY(lastCards().isEmpty());
+}
+
+void TestWebTools::hitsStayOutOfThePrivateNetwork_data()
+{
+    QTest::addColumn<QString>("hit"); // %INSIDE%: a machine inside, by a name that resolves there
+    QTest::addColumn<bool>("pasted"); // the user pasted the address too
+    QTest::addColumn<QString>("answer");
+    const QString refused = "link1: couldn't be read — That page is at a private address, which Threadwell "
+                            "doesn't read.\n";
+    QTest::newRow("a name that resolves into the private network") << "%INSIDE%/admin" << false << refused;
+    QTest::newRow("a private address") << "http://10.1.2.3/admin" << false << refused;
+    QTest::newRow("the metadata address") << "http://169.254.169.254/latest/meta-data/" << false << refused;
+    QTest::newRow("a page that sends the reader there")
+        << "%SHOP%/away" << false
+        << "link1: couldn't be read — 127.0.0.1 sent the reader to a private address, which Threadwell "
+           "doesn't read.\n";
+    QTest::newRow("a page whose photo is there")
+        << "%SHOP%/coat" << false << "link1 (127.0.0.1, Open Graph): Wool coat; no photo could be fetched\n";
+    QTest::newRow("pasted by the user") << "%INSIDE%/admin" << true << "Already read this turn as link1.";
+}
+
+void TestWebTools::hitsStayOutOfThePrivateNetwork()
+{
+    QFETCH(QString, hit);
+    QFETCH(bool, pasted);
+    QFETCH(QString, answer);
+    // intranet.test stands for a machine on the user's network; 127.0.0.1,
+    // the search service's host here, for the public web.
+    HttpTestServer inside;
+    QVERIFY(inside.isListening());
+    inside.route("GET", "/admin", HttpTestServer::Response::full(200, "<title>Router admin</title>", "text/html"));
+    inside.route("GET", "/photo.jpg",
+                 HttpTestServer::Response::full(200, WebFixtureServer::photoBytes(QSize(400, 300)), "image/jpeg"));
+    const QString port = QString::number(inside.port());
+    HttpTransfer::setTestResolves({QStringLiteral("intranet.test:%1:127.0.0.1").arg(port)});
+    const auto unresolve = qScopeGuard([] { HttpTransfer::setTestResolves({}); });
+    const QString insideURL = QStringLiteral("http://intranet.test:") + port;
+
+    m_web->redirect("/away", (insideURL + "/admin").toUtf8());
+    m_web->page("/coat", "<title>Wool coat</title><meta property=\"og:image\" content=\"" +
+                             (insideURL + "/photo.jpg").toUtf8() + "\">");
+    hit.replace("%INSIDE%", insideURL).replace("%SHOP%", m_web->url("/").toString().chopped(1));
+    m_web->results({WebFixtureServer::resultBlock(hit, "Somewhere")});
+
+    const QStringList answers =
+        turnWithCalls({{"search_web", args("query", "coat")}, {"read_link", args("link", "r1")}},
+                      pasted ? "look at " + hit : QStringLiteral("find a coat"));
+    QCOMPARE(answers.size(), 2);
+    QVERIFY2(answers.at(1).startsWith(answer), qPrintable(answers.at(1)));
+    QCOMPARE(inside.requests().size(), pasted ? 1 : 0);
+    if (pasted)
+        QCOMPARE(lastCards().at(0).as<ChatCard::Link>()->title, QStringLiteral("Router admin"));
 }
 
 void TestWebTools::failedSearchKeepsTheHitsAndEmptySearchDropsThem()

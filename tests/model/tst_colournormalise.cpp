@@ -96,8 +96,9 @@ void TestColourNormalise::normaliseList_data()
     QTest::newRow("first three readable, in order")
         << QStringList{"navy", "plaid", "Olive", "#112233", "cream"} << fallback
         << QStringList{"#33475c", "#6f8a4e", "#112233"};
-    QTest::newRow("duplicates stay") << QStringList{"navy", "navy"} << fallback
-                                     << QStringList{"#33475c", "#33475c"};
+    QTest::newRow("each colour once, in first order")
+        << QStringList{"olive", "Olive", "#6F8A4E", "navy", "olive", "cream"} << fallback
+        << QStringList{"#6f8a4e", "#33475c", "#e8dbbf"};
     QTest::newRow("empty list gives fallback") << QStringList{} << fallback << fallback;
     const QStringList oddFallback{"not a colour", "#ABCDEF", "#111111", "#222222", "#333333"};
     QTest::newRow("fallback returned untouched") << QStringList{"plaid"} << oddFallback << oddFallback;

@@ -549,6 +549,18 @@ void TestStoreContext::rowsWhoseIdsDifferInCaseLoadAsOne()
     QVERIFY(store->save());
     piece->setNotes(QStringLiteral("A later, unrelated change"));
     QVERIFY(store->save());
+
+    // Removing the piece removes its twin too, and nothing else: it does not
+    // come back at the next open.
+    const auto other = std::make_shared<Garment>(sampleGarmentRow());
+    QVERIFY(store->insert(other));
+    QVERIFY(store->save());
+    store->remove(piece);
+    QVERIFY(store->save());
+    store.reset();
+    const auto reopened = openStore();
+    QCOMPARE(reopened->garments().size(), 1);
+    QCOMPARE(reopened->garments().first()->id(), other->id());
 }
 
 // A save that can never succeed (its new row repeats an id another program

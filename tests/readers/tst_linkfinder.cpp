@@ -1,5 +1,9 @@
+#include "chat/webtools.h"
+#include "readers/htmltext.h"
 #include "readers/linkfinder.h"
+#include "testsupport.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestLinkFinder : public QObject
@@ -8,6 +12,8 @@ class TestLinkFinder : public QObject
 private Q_SLOTS:
     void findsLinks_data();
     void findsLinks();
+    void pastedTexts_data();
+    void pastedTexts();
 };
 
 void TestLinkFinder::findsLinks_data()
@@ -57,6 +63,40 @@ void TestLinkFinder::findsLinks()
     for (const QUrl &url : LinkReader::links(text))
         got << url.toString(QUrl::FullyEncoded);
     QCOMPARE(got, want);
+}
+
+// Texts that once showed faults. Every link found is stored as its encoded
+// text, and read_link finds it again by the first link of that text.
+void TestLinkFinder::pastedTexts_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("control characters at the ends") << "control-characters-at-ends.bin";
+    QTest::newRow("an @ inside odd brackets") << "link-with-at-sign-does-not-resolve.bin";
+    QTest::newRow("login details before the host") << "link-with-login-details.bin";
+}
+
+void TestLinkFinder::pastedTexts()
+{
+    QFETCH(QString, fixture);
+    QFile file(testsupport::dataPath(QStringLiteral("pasted-links/") + fixture));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+
+    const QList<QUrl> found = LinkReader::links(text);
+    QStringList stored;
+    for (const QUrl &url : found)
+        stored.append(url.toString(QUrl::FullyEncoded));
+    for (const QString &link : stored) {
+        const std::optional<QUrl> again = WebTools::resolveLink(link, {}, stored);
+        QVERIFY2(again && again->toString(QUrl::FullyEncoded) == link, qPrintable(link));
+    }
+
+    const QString cleaned = cleanText(text);
+    if (cleaned.isEmpty())
+        return;
+    for (const QChar end : {cleaned.front(), cleaned.back()})
+        QVERIFY2(end.category() != QChar::Other_Control && !end.isSpace(),
+                 qPrintable(QString::number(end.unicode(), 16)));
 }
 
 QTEST_GUILESS_MAIN(TestLinkFinder)

@@ -1,6 +1,7 @@
 #include "model/imagestore.h"
 #include "model/stylisterror.h"
 #include "readers/linkreader.h"
+#include "readers/readerfailure.h"
 #include "readers/transporterror.h"
 #include "readers/webfetch.h"
 #include "webfixtureserver.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void pageOverTheCapIsAbandoned();
     void transportFailuresPassThrough();
     void idleTimeOut();
+    void aTricklingReadEndsAtItsDeadline();
     void cancelStopsTheRead();
     void cookiesAreKeptBetweenPages();
 
@@ -275,6 +277,29 @@ void TestLinkReader::idleTimeOut()
     QCOMPARE(awaitTask(WebFetch::get(request)).status, 200);
 }
 
+void TestLinkReader::aTricklingReadEndsAtItsDeadline()
+{
+    // A byte every 50 ms for 20 s: never idle, and never done either.
+    WebFixtureServer web;
+    QList<HttpTestServer::Chunk> chunks;
+    for (int i = 0; i < 400; ++i)
+        chunks.append({"x", 50});
+    web.http().route("GET", "/page", HttpTestServer::Response::streamed(200, chunks, "text/html"));
+    web.http().route("GET", "/photo.jpg", HttpTestServer::Response::streamed(200, chunks, "image/jpeg"));
+
+    try {
+        awaitTask(LinkReader::read(web.url("/page"), {}, std::nullopt, 400), 10'000);
+        QFAIL("no error");
+    } catch (const TransportError &e) {
+        QCOMPARE(e.code(), QNetworkReply::TimeoutError);
+        QCOMPARE(readerFailureText(std::current_exception()), QStringLiteral("The request timed out."));
+    }
+    const ImageStore store(m_dir.filePath(QStringLiteral("trickle")));
+    QCOMPARE(awaitTask(LinkReader::downloadImage(web.url("/photo.jpg").toString(), store, {}, std::nullopt, 400),
+                       10'000),
+             std::nullopt);
+}
+
 void TestLinkReader::cancelStopsTheRead()
 {
     WebFixtureServer web;
@@ -435,8 +460,9 @@ void TestLinkReader::redirectsIntoThePrivateNetworkAreRefused()
     inside.clearRequests();
 
     // Sent there by the shop: refused as the shop's redirect, and nothing reaches it.
-    QCOMPARE(readError(shop),
-             followed ? QStringLiteral("(no error)") : QStringLiteral("127.0.0.1 answered with HTTP 302."));
+    QCOMPARE(readError(shop), followed ? QStringLiteral("(no error)")
+                                       : QStringLiteral("127.0.0.1 sent the reader to a private address, "
+                                                        "which Threadwell doesn't read."));
     const ImageStore store(m_dir.filePath(QStringLiteral("private-") + QString::number(followed)));
     QCOMPARE(awaitTask(LinkReader::downloadImage(shop.toString(), store)).has_value(), false);
     QCOMPARE(inside.requests().size(), 0);

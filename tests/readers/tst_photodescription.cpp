@@ -36,6 +36,7 @@ private Q_SLOTS:
     void modelAnswerIsLaidOverTheScan_data();
     void modelAnswerIsLaidOverTheScan();
     void categoryThatIsNoCategoryKeepsTheGuess();
+    void repeatedColoursAndTagsAreKeptOnce();
     void refusalDuringTheReadingCountsAsTextOnly();
     void modelFailure_data();
     void modelFailure();
@@ -222,6 +223,17 @@ void TestPhotoDescription::modelAnswerIsLaidOverTheScan()
     QCOMPARE(d.note, note);
     if (backend != "on-device")
         QCOMPARE(QJsonDocument(m_server->lastChatBody()).toJson().contains("image_url"), photoSent);
+}
+
+void TestPhotoDescription::repeatedColoursAndTagsAreKeptOnce()
+{
+    GenPhotoRead read = answer;
+    read.colours = {"olive", "Olive", "olive", "#112233"};
+    read.tags = {"sage", "Sage", "linen", "sage", "SAGE"};
+    const PhotoDescription d =
+        PhotoDescription::fromReading(PhotoScan{}, read, PhotoDescription::Reader::LocalWithPhoto);
+    QCOMPARE(d.colours, (QStringList{"#6f8a4e", "#112233"}));
+    QCOMPARE(d.tags, (QStringList{"sage", "linen"}));
 }
 
 void TestPhotoDescription::categoryThatIsNoCategoryKeepsTheGuess()

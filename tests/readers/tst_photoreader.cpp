@@ -1,7 +1,10 @@
+#include "model/imagestore.h"
 #include "model/stylisterror.h"
 #include "readers/imageclassifier.h"
 #include "readers/photoreader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void fileThatIsNoImageFails();
     void scanRunsInBackgroundAndReportsFailure();
     void largePhotoIsDecodedSmall();
+    void aHugeFileIsRefusedUnread_data();
+    void aHugeFileIsRefusedUnread();
 
 private:
     QTemporaryDir m_dir;
@@ -266,6 +271,50 @@ void TestPhotoReader::largePhotoIsDecodedSmall()
     const QColor c(scan.colours.first());
     QVERIFY2(qAbs(c.red() - 40) <= 2 && qAbs(c.green() - 160) <= 2 && qAbs(c.blue() - 40) <= 2,
              qPrintable(scan.colours.first()));
+}
+
+void TestPhotoReader::aHugeFileIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("the photo reader") << "reader";
+    QTest::newRow("the photo store") << "store";
+    QTest::newRow("a stored photo") << "stored";
+}
+
+void TestPhotoReader::aHugeFileIsRefusedUnread()
+{
+    QFETCH(QString, path);
+    // The bytes this process has read from any file so far.
+    const auto bytesRead = [] {
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray &line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    // A JPEG's first bytes, then 1 GiB that takes no room on the disk.
+    const ImageStore store(m_dir.filePath(QStringLiteral("huge-") + path));
+    const QString name = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.jpg");
+    const QString file = QDir(store.directory()).filePath(name);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromHex("ffd8ffe000104a464946"));
+        QVERIFY(out.resize(qint64(1) << 30));
+    }
+    ImageClassifier::shared(); // its model is read once, beforehand
+    const qint64 before = bytesRead();
+    QVERIFY(before >= 0);
+    if (path == QLatin1String("reader"))
+        QVERIFY_THROWS_EXCEPTION(StylistError, PhotoReader::read(file));
+    else if (path == QLatin1String("store"))
+        QVERIFY_THROWS_EXCEPTION(StylistError, store.saveFile(file));
+    else
+        QVERIFY(store.load(name).isNull());
+    const qint64 read = bytesRead() - before;
+    QVERIFY2(read < 64 * 1024, QByteArray::number(read));
 }
 
 QTEST_GUILESS_MAIN(TestPhotoReader)

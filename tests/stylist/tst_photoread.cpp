@@ -9,6 +9,7 @@
 #include "scriptedondeviceengine.h"
 #include "ssescript.h"
 #include "stylist/genphotoread.h"
+#include "stylist/localmodelerror.h"
 #include "stylist/photoreadprompt.h"
 #include "stylist/stylistservice.h"
 
@@ -137,6 +138,9 @@ private Q_SLOTS:
     void withheldPhotoReadsTheScan_data();
     void withheldPhotoReadsTheScan();
     void refusedPhotoIsRetriedWithoutIt();
+    void aPassingFailureDoesNotMarkTheModel();
+    void saysNoImages_data();
+    void saysNoImages();
     void failedRetryReportsTheRefusal();
     void otherFailuresAreNotRetried();
     void notReadyAsksNoModel();
@@ -227,6 +231,44 @@ void TestPhotoRead::refusedPhotoIsRetriedWithoutIt()
     awaitTask(rig.service->readPhoto(labels, colours, rig.photo));
     QCOMPARE(rig.chats().size(), 3);
     QVERIFY(!LocalRig::hasImage(rig.chats().at(2)));
+}
+
+void TestPhotoRead::aPassingFailureDoesNotMarkTheModel()
+{
+    LocalRig rig;
+    rig.refuse(500, QStringLiteral("out of memory"));
+    rig.answer(sampleRead());
+    QCOMPARE(awaitTask(rig.service->readPhoto(labels, colours, rig.photo)), sampleRead());
+    QCOMPARE(rig.chats().size(), 2);
+    QVERIFY(rig.service->refusedPhotos().isEmpty());
+    // The next reading sends the photo again.
+    QVERIFY(rig.service->canSeePhotos());
+    rig.answer(sampleRead());
+    awaitTask(rig.service->readPhoto(labels, colours, rig.photo));
+    QVERIFY(LocalRig::hasImage(rig.chats().at(2)));
+}
+
+void TestPhotoRead::saysNoImages_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("noImages");
+    QTest::newRow("llama.cpp") << 500 << "image input is not supported by this model" << true;
+    QTest::newRow("unsupported") << 400 << "Images are unsupported for this model." << true;
+    QTest::newRow("does not support vision") << 400 << "model does not support vision" << true;
+    QTest::newRow("not multimodal") << 400 << "qwen2.5 is not a multimodal model" << true;
+    QTest::newRow("out of memory") << 500 << "out of memory" << false;
+    QTest::newRow("a broken photo") << 400 << "failed to load image" << false;
+    QTest::newRow("no message") << 500 << "" << false;
+}
+
+void TestPhotoRead::saysNoImages()
+{
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(bool, noImages);
+    QCOMPARE(LocalModelError::http(status, message).saysNoImages(), noImages);
+    QVERIFY(!LocalModelError::offline(message).saysNoImages());
 }
 
 void TestPhotoRead::failedRetryReportsTheRefusal()
