@@ -11,6 +11,8 @@
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/thoughtlines.h"
+#include "views/shared/thoughtlinesfeed.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/pagehost.h"
@@ -75,6 +77,7 @@ bool walk(testsupport::WindowTestBed &bed, const QString &dir, const QString &su
         panel->setThought(QStringLiteral("The brief asks for monochrome office fits, mostly neutral and "
                                          "structured; reading which"),
                           true);
+    shots::settle(int(ThoughtLinesFeed::tailPauseMs) + 100);
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("analyzing-") + suffix);
     shots::settle(int(LensAnalysisJob::minimumShowingMs) + 200);
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("review-") + suffix);

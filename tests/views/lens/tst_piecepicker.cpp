@@ -265,9 +265,17 @@ void TestPiecePicker::sizeAndColumnsHoldAsTheCountChanges()
     const QSize opened = sheet->size();
     QCOMPARE(opened, QSize(PiecePickerSheet::idealWidth, PiecePickerSheet::idealHeight));
     PiecePickerView *view = sheet->view();
-    // As many columns as the width takes, from the start.
+    // As many columns as the width takes, from the start, and every row full.
     const int columns = view->columnCount();
     QCOMPARE(columns, view->viewport()->width() / (PiecePickerView::minColumn + PiecePickerView::columnSpacing));
+    const auto rowsHold = [view](int columns) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            if (view->tileRect(row).top() != view->tileRect(row - row % columns).top())
+                return false;
+        }
+        return view->tileRect(columns).top() > view->tileRect(0).top();
+    };
+    QVERIFY(rowsHold(columns));
     auto *search = sheet->findChild<QLineEdit *>(QStringLiteral("pickerSearch"));
 
     // The count line changes its length; the sheet and its buttons stay.
@@ -286,6 +294,7 @@ void TestPiecePicker::sizeAndColumnsHoldAsTheCountChanges()
     QCoreApplication::processEvents();
     QCOMPARE(sheet->size(), opened);
     QCOMPARE(view->columnCount(), columns);
+    QVERIFY(rowsHold(columns));
     QCOMPARE(leaveAll->mapTo(sheet, QPoint(0, 0)), buttonAt);
     sheet->reject();
 }
