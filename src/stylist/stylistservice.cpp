@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "model/stylisterror.h"
+#include "stylist/answerthought.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/ondevicegenerationerror.h"
@@ -245,8 +246,9 @@ QCoro::Task<void> StylistService::generateLocal(QString typeName, GenerationSche
     setLiveThought(QString());
     setLiveIsReasoning(false);
     auto buffer = std::make_shared<ThoughtBuffer>([self, generation](const QString &text, bool reasoning) {
+        // The answer is JSON: only its text values read as thought.
         if (self && self->m_liveGeneration == generation)
-            self->setLiveThought(text);
+            self->setLiveThought(reasoning ? text : answerThought(text));
         if (self && self->m_liveGeneration == generation)
             self->setLiveIsReasoning(reasoning);
     });

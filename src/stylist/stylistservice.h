@@ -29,7 +29,8 @@
 // settings choose and whether it can answer now (`state`), what it learned of
 // the local server (the models it lists, which take images, which refused a
 // photo), and the streamed text of the running local generation
-// (`liveThought`). Typed generation asks the active backend for one
+// (`liveThought`: the reasoning as it comes, then the text values of the
+// JSON answer, never its punctuation). Typed generation asks the active backend for one
 // structured value. Everything runs on the GUI thread; a property notifies
 // only when its value changes.
 class StylistService : public QObject
@@ -90,7 +91,7 @@ public:
     // One structured value of result type T from the active backend.
     // On-device: a fresh session with the instructions; photos are not used.
     // Local: the instructions with the answer rule and T's schema, the
-    // server's text streamed into liveThought. Throws StylistError (local
+    // server's reasoning and answer text streamed into liveThought. Throws StylistError (local
     // failures, refused for an HTTP error status), the on-device engine's
     // errors and ResultDecodeError unchanged, and Cancelled.
     template <typename T>

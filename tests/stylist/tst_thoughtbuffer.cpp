@@ -1,10 +1,12 @@
 #include "base/clock.h"
+#include "stylist/answerthought.h"
 #include "stylist/thoughtbuffer.h"
 
 #include <QTest>
 
 // The thought buffer's throttle, driven by a manual clock: the test moves
-// time and runs the flush the buffer's timer would run.
+// time and runs the flush the buffer's timer would run. And what a streamed
+// JSON answer shows as thought text.
 class TestThoughtBuffer : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,10 @@ private Q_SLOTS:
     void ownTimerPublishesWithTheSystemClock();
     void droppedBufferStillPublishesItsLastPieces_data();
     void droppedBufferStillPublishesItsLastPieces();
+
+    void answerShowsItsTextValuesOnly_data();
+    void answerShowsItsTextValuesOnly();
+    void answerThoughtGrowsWithTheAnswer();
 };
 
 namespace {
@@ -200,6 +206,52 @@ void TestThoughtBuffer::droppedBufferStillPublishesItsLastPieces()
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     QCOMPARE(out, published);
+}
+
+void TestThoughtBuffer::answerShowsItsTextValuesOnly_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("thought");
+    QTest::newRow("nothing yet") << "" << "";
+    QTest::newRow("a brace and a key") << R"({"tit)" << "";
+    QTest::newRow("a key done") << R"({"title": )" << "";
+    QTest::newRow("a value growing") << R"({"title": "Soft off)" << "Soft off";
+    QTest::newRow("a value done, numbers left out")
+        << R"({"title": "Soft office", "pieces": [3, 7], "note": "Pair the)"
+        << "Soft office\nPair the";
+    QTest::newRow("texts in a list and nested objects")
+        << R"({"criteria": ["Neutral tones", "Structured cuts"], "blocked": [{"ask": "Weather", "why": "No)"
+        << "Neutral tones\nStructured cuts\nWeather\nNo";
+    QTest::newRow("escapes") << R"({"note": "a \"quoted\" word\nand \u00e9t\u00e9"})"
+                             << "a \"quoted\" word\nand \u00e9t\u00e9\n";
+    QTest::newRow("an escape cut off waits") << R"({"note": "line\)" << "line";
+    QTest::newRow("a code cut off waits") << R"({"note": "caf\u00)" << "caf";
+    QTest::newRow("a fence and a sentence show nothing")
+        << "Here is \"the\" answer:\n```json\n{\"title\": \"Linen\"}\n```" << "Linen\n";
+    QTest::newRow("an empty object") << "{}" << "";
+}
+
+void TestThoughtBuffer::answerShowsItsTextValuesOnly()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, thought);
+    QCOMPARE(answerThought(answer), thought);
+}
+
+void TestThoughtBuffer::answerThoughtGrowsWithTheAnswer()
+{
+    // Every prefix of an answer gives a thought the next one continues, so
+    // the thought lines take it as one growing text.
+    const QString answer = QString::fromUtf8(
+        R"({"title": "Caf\u00e9 \"days\"", "note": "Two\nlines", "looks": [{"title": "A", "pieces": [1]}]})");
+    QString before;
+    for (qsizetype i = 0; i <= answer.size(); ++i) {
+        const QString now = answerThought(answer.left(i));
+        QVERIFY2(now.startsWith(before), qPrintable(answer.left(i)));
+        QVERIFY(!now.contains(u'{') && !now.contains(u':'));
+        before = now;
+    }
+    QCOMPARE(before, QStringLiteral("Caf\u00e9 \"days\"\nTwo\nlines\nA\n"));
 }
 
 QTEST_GUILESS_MAIN(TestThoughtBuffer)

@@ -308,9 +308,12 @@ void TestTypedGeneration::liveThoughtFollowsTheStreamAndIsClearedAtTheEnd()
             [&] { flags << m_service->liveIsReasoning(); });
     QCOMPARE(awaitTask(m_service->generate<GenOutfit>("I", "P", {}, 0.8)), outfit);
 
-    // The reasoning, then the answer so far (which starts the text afresh),
-    // then cleared when the call ends; the last piece came too late for a flush.
-    QCOMPARE(texts, (QStringList{"Looking at greens", QString::fromUtf8(outfitJSON.left(12)), QString()}));
+    // The reasoning, then the text values of the answer so far (which starts
+    // the text afresh, its braces and keys never shown), then cleared when the
+    // call ends; the last piece came too late for a flush.
+    const QByteArray firstPiece = R"({"title":"Gr)";
+    QCOMPARE(outfitJSON.left(12), firstPiece);
+    QCOMPARE(texts, (QStringList{"Looking at greens", "Gr", QString()}));
     QCOMPARE(flags, (QList<bool>{true, false}));
     QCOMPARE(m_service->liveThought(), QString());
     QVERIFY(!m_service->liveIsReasoning());
@@ -324,14 +327,14 @@ void TestTypedGeneration::olderGenerationNeverTouchesANewerOnesThought()
     setLocal();
     // The first generation keeps streaming after the second has begun, then ends first.
     m_server->queueStream(SseScript()
-                              .content("old one")
+                              .reasoning("old one")
                               .pause(500)
-                              .content(" still")
+                              .reasoning(" still")
                               .pause(300)
                               .content(QString::fromUtf8(outfitJSON))
                               .done());
     m_server->queueStream(
-        SseScript().content("new one").pause(1500).content(QString::fromUtf8(outfitJSON)).done());
+        SseScript().reasoning("new one").pause(1500).content(QString::fromUtf8(outfitJSON)).done());
 
     auto older = m_service->generate<GenOutfit>("I", "P", {}, 0.8);
     QTRY_COMPARE(m_service->liveThought(), QStringLiteral("old one"));
@@ -352,7 +355,7 @@ void TestTypedGeneration::cancelledGenerationClearsTheThought()
 {
     setLocal();
     m_server->queueStream(
-        SseScript().content("partial").pause(5000).content(QString::fromUtf8(outfitJSON)).done());
+        SseScript().reasoning("partial").pause(5000).content(QString::fromUtf8(outfitJSON)).done());
     CancelSource source;
     auto task = m_service->generate<GenOutfit>("I", "P", {}, 0.8, source.token());
     QTRY_COMPARE(m_service->liveThought(), QStringLiteral("partial"));

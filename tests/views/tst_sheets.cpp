@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void sheetFitsTheRoom();
     void pageUnderASheetTakesNoClickAndTabStaysInTheSheet();
     void closedSheetHandsTheFocusBack();
+    void nothingBehindASheetTakesTheKeyboard();
 
     void pickerListsItsChoicesAndReportsThePick();
 };
@@ -229,6 +231,47 @@ void TestSheets::closedSheetHandsTheFocusBack()
     QVERIFY(!stage.layer->isVisible());
     QCOMPARE(QApplication::focusWidget(), stage.behind);
     QTRY_VERIFY(!alive);
+}
+
+void TestSheets::nothingBehindASheetTakesTheKeyboard()
+{
+    Stage stage;
+    QVERIFY(stage.show());
+    QSignalSpy pressed(stage.behind, &QAbstractButton::clicked);
+    // A page's own shortcut (the layer's parent keeps the window's, which know sheets).
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F6), stage.behind);
+    QSignalSpy fired(shortcut, &QShortcut::activated);
+    auto *sheet = new SmallSheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<SmallSheet> alive(sheet);
+    stage.layer->present(sheet);
+    QTRY_COMPARE(QApplication::focusWidget(), sheet->first);
+
+    // Focus sent behind the sheet comes back into it; Space presses nothing there.
+    stage.behind->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), sheet->first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(pressed.count(), 0);
+
+    // The focused control lets go: the next key, which Qt hands the window,
+    // still lands in the sheet.
+    sheet->first->clear();
+    sheet->second->setFocus();
+    sheet->second->clearFocus();
+    QVERIFY(!QApplication::focusWidget());
+    QTest::keyClick(&stage.page, Qt::Key_A);
+    QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(sheet->first->text() + sheet->second->text(), QStringLiteral("a"));
+
+    // A shortcut of the page does not fire while the sheet is up, and again
+    // once it is gone.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(fired.count(), 0);
+    QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+    sheet->reject();
+    QTRY_VERIFY(!alive);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(fired.count(), 1);
 }
 
 void TestSheets::pickerListsItsChoicesAndReportsThePick()

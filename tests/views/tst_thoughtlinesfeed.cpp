@@ -18,7 +18,8 @@ private Q_SLOTS:
     void revealSchedule_data();
     void revealSchedule();
     void lineArrivingWhileIdleShowsAtTheNextPass();
-    void unfinishedLastLineIsNeverRevealed();
+    void unfinishedLastLineShowsAfterAPauseAndGrowsInPlace();
+    void growingLineWaitsForTheQueue();
     void freshStartKeepsTheLinesOnScreen();
     void stoppedFeedRevealsNothing();
 };
@@ -226,14 +227,65 @@ void TestThoughtLinesFeed::lineArrivingWhileIdleShowsAtTheNextPass()
     QCOMPARE(feed.nextPassMs(), 2100);
 }
 
-void TestThoughtLinesFeed::unfinishedLastLineIsNeverRevealed()
+void TestThoughtLinesFeed::unfinishedLastLineShowsAfterAPauseAndGrowsInPlace()
+{
+    // Reasoning that never breaks a line.
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.absorb("weighing the linen");
+    feed.start(0);
+    QCOMPARE(feed.advance(ThoughtLinesFeed::tailPauseMs - 1).revealed, 0);
+    QVERIFY(feed.shown().isEmpty());
+    QCOMPARE(feed.advance(ThoughtLinesFeed::tailPauseMs).revealed, 1);
+    QCOMPARE(texts(feed.shown()), QStringList{"weighing the linen"});
+    QVERIFY(feed.showsGrowingLine());
+    const QUuid row = feed.shown().last().id;
+
+    // It grows on its row, never a second time.
+    feed.absorb("weighing the linen against the wool");
+    QCOMPARE(feed.advance(5000).revealed, 0);
+    QCOMPARE(texts(feed.shown()), QStringList{"weighing the linen against the wool"});
+    QCOMPARE(feed.shown().last().id, row);
+
+    // Finished: the row keeps its final text, the next line is queued.
+    feed.absorb("weighing the linen against the wool.\nthen the coat\n");
+    QCOMPARE(texts(feed.shown()), QStringList{"weighing the linen against the wool."});
+    QCOMPARE(feed.shown().last().id, row);
+    QVERIFY(!feed.showsGrowingLine());
+    QCOMPARE(feed.pending(), QStringList{"then the coat"});
+    QCOMPARE(feed.advance(5100).revealed, 1);
+    QCOMPARE(texts(feed.shown()), (QStringList{"weighing the linen against the wool.", "then the coat"}));
+
+    // A line longer than the budget: its finished part keeps the row, the
+    // rest grows on the next one after its own pause.
+    ThoughtLinesFeed narrow(3, 14, 20);
+    narrow.absorb("alpha bravo charlie");
+    narrow.start(0);
+    narrow.advance(ThoughtLinesFeed::tailPauseMs);
+    QCOMPARE(texts(narrow.shown()), QStringList{"alpha bravo charlie"});
+    narrow.absorb("alpha bravo charlie delta echo");
+    QCOMPARE(texts(narrow.shown()), QStringList{"alpha bravo charlie"});
+    QVERIFY(narrow.pending().isEmpty());
+    narrow.advance(2 * ThoughtLinesFeed::tailPauseMs + ThoughtLinesFeed::idleWaitMs);
+    QCOMPARE(texts(narrow.shown()), (QStringList{"alpha bravo charlie", "delta echo"}));
+
+    // A fresh text leaves the grown line as it was.
+    narrow.absorb("");
+    narrow.absorb("other");
+    QCOMPARE(texts(narrow.shown()), (QStringList{"alpha bravo charlie", "delta echo"}));
+}
+
+void TestThoughtLinesFeed::growingLineWaitsForTheQueue()
 {
     ThoughtLinesFeed feed(3, 14, 140);
-    feed.absorb("done\nstill going");
+    feed.absorb("one\ntwo\nthr");
     feed.start(0);
-    feed.advance(60 * 60 * 1000);
-    QCOMPARE(texts(feed.shown()), QStringList{"done"});
-    QVERIFY(feed.pending().isEmpty());
+    feed.advance(0);
+    QCOMPARE(texts(feed.shown()), QStringList{"one"});
+    // "two" at 800; the growing line waits its pause after the queue empties.
+    feed.advance(800 + ThoughtLinesFeed::readWaitMs + ThoughtLinesFeed::tailPauseMs - 1);
+    QCOMPARE(texts(feed.shown()), (QStringList{"one", "two"}));
+    feed.advance(800 + ThoughtLinesFeed::readWaitMs + ThoughtLinesFeed::tailPauseMs);
+    QCOMPARE(texts(feed.shown()), (QStringList{"one", "two", "thr"}));
 }
 
 void TestThoughtLinesFeed::freshStartKeepsTheLinesOnScreen()

@@ -1,11 +1,18 @@
 // Renders the lens wizard to PNG files, in light and dark: the describe step
-// with an example chosen (and scrolled to the panel of what the app reads), the review of it (what the lens
-// can and cannot do), the name step with a tone and icon chosen, and the done step. Each is saved alone and
-// laid over the window it opens from. The store is a temporary one; no model is asked (the keyword rules read
-// the brief).
+// with an example chosen (and scrolled to the panel of what the app reads), the analysing panel with a
+// growing line of thought, the review of it (what the lens can and cannot do), the name step with a tone
+// and icon chosen and again with a 72-character name, and the done step with that name. Each is saved
+// alone and laid over the window it opens from. Then the piece picker as it opens over pieces with photos,
+// taken from the screen (what was painted, not a fresh drawing). The store is a temporary one; no model
+// is asked (the keyword rules read the brief).
 #include "shotsupport.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lensanalysisjob.h"
+#include "views/lens/piecepickersheet.h"
+#include "views/shared/consultingview.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/thoughtlines.h"
+#include "views/shared/thoughtlinesfeed.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/pagehost.h"
@@ -14,8 +21,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -63,17 +72,78 @@ bool walk(testsupport::WindowTestBed &bed, const QString &dir, const QString &su
         scroll->verticalScrollBar()->setValue(0);
     }
     ok = ok && press(sheet, QStringLiteral("lensWizardAnalyze"));
+    // Reasoning that has not broken a line yet shows after a short pause.
+    if (ConsultingView *panel = sheet->consultingView())
+        panel->setThought(QStringLiteral("The brief asks for monochrome office fits, mostly neutral and "
+                                         "structured; reading which"),
+                          true);
+    shots::settle(int(ThoughtLinesFeed::tailPauseMs) + 100);
+    ok = ok && shoot(window, *sheet, dir, QStringLiteral("analyzing-") + suffix);
     shots::settle(int(LensAnalysisJob::minimumShowingMs) + 200);
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("review-") + suffix);
     ok = ok && press(sheet, QStringLiteral("lensWizardLooksGood"));
     ok = ok && press(sheet, QStringLiteral("lensWizardTone_peach"));
     ok = ok && press(sheet, QStringLiteral("lensWizardIcon_briefcase"));
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("name-") + suffix);
+    if (auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("lensWizardNameField")))
+        name->setText(QStringLiteral("Monochrome office fits for long weeks of meetings and dinners after"));
+    ok = ok && shoot(window, *sheet, dir, QStringLiteral("name-long-") + suffix);
     ok = ok && press(sheet, QStringLiteral("lensWizardSave"));
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("done-") + suffix);
     ok = ok && press(sheet, QStringLiteral("lensWizardBackToLenses"));
     shots::settle(100);
     return ok;
+}
+
+// The picker as it opens: the tiles in view ask for their photos and show
+// each as it is decoded. Taken from the screen, as painted.
+bool picker(testsupport::WindowTestBed &bed, const QString &dir, const QString &suffix)
+{
+    PageHost &host = bed.content()->host();
+    // The photos are in the bed's own folder.
+    PhotoThumbnails thumbnails(bed.images());
+    auto *sheet = new PiecePickerSheet(host.closetPieces(), {}, Tone::Sage, nullptr, &thumbnails);
+    if (!host.openSheet(sheet) || !QTest::qWaitForWindowExposed(sheet))
+        return false;
+    QWidget &window = *bed.top();
+    shots::settle(800);
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    const bool ok = shots::save(screen, QDir(dir).filePath(QStringLiteral("picker-open-") + suffix + ".png"));
+    sheet->reject();
+    shots::settle(100);
+    thumbnails.waitForIdle();
+    return ok;
+}
+
+// Pieces with flat-laid photos for the picker.
+void addPhotographedPieces(testsupport::WindowTestBed &bed)
+{
+    struct Shot
+    {
+        const char *name;
+        const char *colour;
+        GarmentCategory category;
+    };
+    const Shot pieces[] = {
+        {"Sage jumper", "#8a9a78", GarmentCategory::Tops},
+        {"Cream linen shirt", "#ece3cf", GarmentCategory::Tops},
+        {"Ink trousers", "#2c3340", GarmentCategory::Bottoms},
+        {"Clay skirt", "#b86b4b", GarmentCategory::Bottoms},
+        {"Denim jacket", "#5a7393", GarmentCategory::Outer},
+        {"Honey cardigan", "#d6a04a", GarmentCategory::Outer},
+        {"Peach blouse", "#e7a58c", GarmentCategory::Tops},
+        {"Charcoal coat", "#3e3e42", GarmentCategory::Outer},
+        {"Olive chinos", "#6b6b3a", GarmentCategory::Bottoms},
+        {"White tee", "#f4f2ee", GarmentCategory::Tops},
+    };
+    int minute = 0;
+    for (const Shot &shot : pieces) {
+        Garment::Row row = testsupport::WindowTestBed::pieceRow(QString::fromUtf8(shot.name), shot.category,
+                                                                {QString::fromUtf8(shot.colour)}, ++minute);
+        row.imagePath = bed.images().saveData(shots::pngData(
+            shots::flatLay(QColor(QString::fromUtf8(shot.colour)), shot.category == GarmentCategory::Bottoms)));
+        bed.addPiece(row);
+    }
 }
 
 } // namespace
@@ -92,10 +162,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the window did not open\n");
         return 1;
     }
+    addPhotographedPieces(bed);
     for (const bool dark : {false, true}) {
         Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
         QCoreApplication::processEvents();
-        if (!walk(bed, out, dark ? QStringLiteral("dark") : QStringLiteral("light")))
+        const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        if (!walk(bed, out, suffix) || !picker(bed, out, suffix))
             return 1;
     }
     return 0;

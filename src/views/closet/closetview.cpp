@@ -13,6 +13,7 @@
 #include "views/shared/iconbutton.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/palettestrip.h"
+#include "views/shared/searchfield.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shared/twlineedit.h"
@@ -93,6 +94,7 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     m_searchField->setObjectName(QStringLiteral("closetSearch"));
     m_searchField->setAccessibleName(QStringLiteral("Search your closet"));
     m_searchField->setClearButtonEnabled(true);
+    searchfield::mark(m_searchField);
     m_searchField->setFixedWidth(searchWidth);
     connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_search = text;

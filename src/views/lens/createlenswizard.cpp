@@ -43,7 +43,6 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
     setObjectName(QStringLiteral("lensWizard"));
     setWindowTitle(QStringLiteral("New lens"));
     setAccessibleName(QStringLiteral("New lens"));
-    setFixedSize(sheetWidth, sheetHeight);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
 
@@ -270,21 +269,6 @@ void CreateLensWizard::defaultAction()
     }
 }
 
-void CreateLensWizard::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    fitToWindow();
-}
-
-void CreateLensWizard::fitToWindow()
-{
-    // Never taller than the window less a margin; each step scrolls inside.
-    int height = sheetHeight;
-    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr)
-        height = qBound(minimumHeight, owner->height() - 2 * windowMargin, sheetHeight);
-    setFixedSize(sheetWidth, height);
-}
-
 void CreateLensWizard::refreshThought()
 {
     StylistService *stylist = m_host.stylist();
@@ -298,12 +282,10 @@ void CreateLensWizard::showStep()
     m_header->setPosition(LensWizardState::headerPosition(m_state.step));
     m_toolbarButton->setLabel(m_state.toolbarLabel());
     QWidget *const before = m_stack->currentWidget();
-    QWidget *focus = nullptr;
     switch (m_state.step) {
     case WizardStep::Describe:
         m_describe->sync();
         m_stack->setCurrentWidget(m_describe);
-        focus = m_describe->editor();
         break;
     case WizardStep::Analyzing:
         m_stack->setCurrentWidget(m_analyzing);
@@ -315,7 +297,6 @@ void CreateLensWizard::showStep()
     case WizardStep::Name:
         m_name->sync();
         m_stack->setCurrentWidget(m_name);
-        focus = m_name->nameField();
         break;
     case WizardStep::Done:
         m_done->sync();
@@ -324,10 +305,32 @@ void CreateLensWizard::showStep()
     }
     if (m_stack->currentWidget() != before)
         animateIn(m_stack->currentWidget());
-    // Keys go to the new step: its field, or the sheet itself, whose Return
-    // and Escape act for the step.
-    if (focus)
-        focus->setFocus(Qt::OtherFocusReason);
-    else if (QWidget *had = focusWidget())
-        had->clearFocus();
+    // The control that had the focus may have gone with the old step: the
+    // new step's first control takes it, so keys never fall out of the sheet.
+    stepFocus()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *CreateLensWizard::stepFocus()
+{
+    switch (m_state.step) {
+    case WizardStep::Describe:
+        return m_describe->editor();
+    case WizardStep::Review:
+        return m_review->looksGoodButton();
+    case WizardStep::Name:
+        return m_name->nameField();
+    case WizardStep::Done:
+        return m_done->tryItButton();
+    case WizardStep::Analyzing:
+        break;
+    }
+    // The sheet itself while analysing: Escape cancels, Return waits.
+    return this;
+}
+
+void CreateLensWizard::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Typing right after the sheet opens lands in the step's field.
+    stepFocus()->setFocus(Qt::OtherFocusReason);
 }

@@ -31,16 +31,19 @@ class WizardStepHeader;
 //
 // Keys: Escape is the leading toolbar button (Back on review and name,
 // Cancel elsewhere); Return takes the step's main action, except in the
-// description, where it makes a line break and Ctrl+Return analyses.
+// description, where it makes a line break and Ctrl+Return analyses. Each
+// step hands the focus to its own first control as it shows (the
+// description, "Looks good", the name, "Try it now"; the sheet itself while
+// analysing), so the keys always reach the step on screen.
+//
+// The sheet wishes for one size on every step; the sheet layer cuts it to
+// the window, and each step scrolls inside with its buttons in a footer.
 class CreateLensWizard : public QDialog
 {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 620;
     static constexpr int sheetHeight = 700;
-    // Room kept between the sheet and the window's edges.
-    static constexpr int windowMargin = 40;
-    static constexpr int minimumHeight = 420;
 
     explicit CreateLensWizard(PageHost &host, QWidget *parent = nullptr);
     ~CreateLensWizard() override;
@@ -61,6 +64,9 @@ public:
     // The leading toolbar button: back a step, or close.
     void toolbarAction();
 
+    QSize sizeHint() const override { return QSize(sheetWidth, sheetHeight); }
+    QSize minimumSizeHint() const override { return QSize(); }
+
 Q_SIGNALS:
     void completed(const Lens &lens, bool open);
 
@@ -74,7 +80,8 @@ public Q_SLOTS:
 private:
     void showStep();
     void defaultAction();
-    void fitToWindow();
+    // The control that takes the keys on the step on screen.
+    QWidget *stepFocus();
     void refreshThought();
     // The new step fades and rises into place.
     void animateIn(QWidget *page);

@@ -6,6 +6,8 @@
 #include "views/lens/piecepickerview.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/searchfield.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
@@ -19,12 +21,6 @@
 
 namespace {
 
-constexpr int minWidth = 620;
-constexpr int minHeight = 460;
-constexpr int idealWidth = 760;
-constexpr int idealHeight = 580;
-// A sheet never reaches the window's edge.
-constexpr int windowMargin = 40;
 constexpr qreal titlePoints = 22;
 constexpr qreal countPoints = 13;
 constexpr qreal notePoints = 11;
@@ -48,7 +44,6 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     setObjectName(QStringLiteral("piecePicker"));
     setWindowTitle(QStringLiteral("Choose pieces"));
     setAccessibleName(QStringLiteral("Choose pieces"));
-    setMinimumSize(minWidth, minHeight);
     resize(idealWidth, idealHeight);
 
     auto *column = new QVBoxLayout(this);
@@ -85,6 +80,7 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     m_field = new TWLineEdit(QStringLiteral("Search by name, brand, fabric, category or tag"), this);
     m_field->setObjectName(QStringLiteral("pickerSearch"));
     m_field->setAccessibleName(QStringLiteral("Search pieces"));
+    searchfield::mark(m_field);
     connect(m_field, &QLineEdit::textChanged, this, &PiecePickerSheet::setSearch);
     fieldRow->addWidget(m_field);
     column->addLayout(fieldRow);
@@ -93,6 +89,10 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     m_model = new PiecePickerModel(this);
     m_delegate = new PiecePickerDelegate(m_model, tone, thumbnails, this);
     m_view = new PiecePickerView(m_model, m_delegate, m_stack);
+    // A photo decoded for a tile in view shows at once; the others paint
+    // from the cache as they scroll in.
+    connect(thumbnails ? thumbnails : &PhotoThumbnails::shared(), &PhotoThumbnails::ready, m_view->viewport(),
+            qOverload<>(&QWidget::update));
     connect(m_view, &PiecePickerView::toggled, this, [this](int row) {
         if (const GarmentPtr piece = m_model->pieceAt(row))
             toggle(piece->id());
@@ -128,16 +128,6 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
 
     m_model->setExcluded(m_excluded);
     refilter();
-}
-
-void PiecePickerSheet::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Never taller or wider than the window less a margin.
-    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QSize room = window->size() - QSize(2 * windowMargin, 2 * windowMargin);
-        resize(qMin(width(), qMax(room.width(), 320)), qMin(height(), qMax(room.height(), 320)));
-    }
 }
 
 void PiecePickerSheet::keyPressEvent(QKeyEvent *event)

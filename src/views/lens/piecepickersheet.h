@@ -22,10 +22,18 @@ class EmptyState;
 // the tiles on every key, and two buttons acting on the shown pieces only.
 // Every change is handed to the lens page at once (excludedChanged); Done,
 // Escape and Ctrl+W only close the sheet.
+//
+// The sheet wishes for one size whatever it shows (the sheet layer cuts it
+// to the window), so nothing moves as the count line changes.
 class PiecePickerSheet : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int minWidth = 620;
+    static constexpr int minHeight = 460;
+    static constexpr int idealWidth = 760;
+    static constexpr int idealHeight = 580;
+
     PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> excluded, Tone tone, QWidget *parent = nullptr,
                      PhotoThumbnails *thumbnails = nullptr);
 
@@ -39,12 +47,14 @@ public:
     void leaveAllOut();
     void putAllBack();
 
+    QSize sizeHint() const override { return QSize(idealWidth, idealHeight); }
+    QSize minimumSizeHint() const override { return QSize(minWidth, minHeight); }
+
 Q_SIGNALS:
     void excludedChanged(const QSet<QUuid> &excluded);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

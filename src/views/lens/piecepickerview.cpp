@@ -4,6 +4,8 @@
 #include "views/lens/piecepickermodel.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 PiecePickerView::PiecePickerView(PiecePickerModel *model, PiecePickerDelegate *delegate, QWidget *parent)
     : QListView(parent), m_delegate(delegate)
@@ -42,8 +44,12 @@ void PiecePickerView::resizeEvent(QResizeEvent *event)
 
 void PiecePickerView::relayout()
 {
-    // Each cell carries half the spacing on every side.
-    const int width = viewport()->width();
+    // Each cell carries half the spacing on every side. The list lays a
+    // wrapping row out in the room left beside a scroll bar, shown or not:
+    // the same room whatever the count, so the columns never change with it.
+    // A row ends at the room's last pixel, which a cell may not cross.
+    const int width = maximumViewportSize().width() -
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) - 1;
     const int columns = qMax(1, width / (minColumn + columnSpacing));
     const QSize cell(width / columns, PiecePickerDelegate::tileHeight() + rowSpacing);
     if (columns == m_columns && cell == m_delegate->sizeHint({}, {}))

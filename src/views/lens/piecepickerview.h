@@ -6,8 +6,9 @@ class PiecePickerDelegate;
 class PiecePickerModel;
 
 // The picker's tiles as one wrapping list: as many columns as fit at 96
-// points or more, sharing the width, 14 points apart, rows 16 apart, with
-// 24 points of margin. A click or Space on a tile emits toggled().
+// points or more, sharing the width (less a scroll bar's room, kept whether
+// one shows or not), 14 points apart, rows 16 apart, with 24 points of
+// margin. A click or Space on a tile emits toggled().
 class PiecePickerView : public QListView
 {
     Q_OBJECT

@@ -452,11 +452,12 @@ ReviewStep::ReviewStep(LensWizardState &state, QWidget *parent) : QWidget(parent
     revise->setSymbol(QStringLiteral("pencil"));
     revise->setObjectName(QStringLiteral("lensWizardRevise"));
     connect(revise, &QAbstractButton::clicked, this, &ReviewStep::reviseRequested);
-    auto *good = wideButton(QStringLiteral("Looks good"), QStringLiteral("checkmark"), Theme::accent(), this);
-    good->setObjectName(QStringLiteral("lensWizardLooksGood"));
-    connect(good, &QAbstractButton::clicked, this, &ReviewStep::looksGoodRequested);
+    m_looksGood =
+        wideButton(QStringLiteral("Looks good"), QStringLiteral("checkmark"), Theme::accent(), this);
+    m_looksGood->setObjectName(QStringLiteral("lensWizardLooksGood"));
+    connect(m_looksGood, &QAbstractButton::clicked, this, &ReviewStep::looksGoodRequested);
     page.footer->addWidget(revise);
-    page.footer->addWidget(good, 1);
+    page.footer->addWidget(m_looksGood, 1);
 }
 
 namespace {

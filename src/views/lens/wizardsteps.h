@@ -73,6 +73,7 @@ public:
     explicit ReviewStep(LensWizardState &state, QWidget *parent = nullptr);
     // Lays the reading out afresh.
     void sync();
+    GlassButton *looksGoodButton() const { return m_looksGood; }
 
 Q_SIGNALS:
     void reviseRequested();
@@ -81,6 +82,7 @@ Q_SIGNALS:
 private:
     LensWizardState &m_state;
     TextBlock *m_prompt = nullptr;
+    GlassButton *m_looksGood = nullptr;
     QWidget *m_reading = nullptr;
     QVBoxLayout *m_readingColumn = nullptr;
 };
@@ -119,6 +121,7 @@ class DoneStep : public QWidget
 public:
     explicit DoneStep(LensWizardState &state, QWidget *parent = nullptr);
     void sync();
+    GlassButton *tryItButton() const { return m_tryIt; }
 
 Q_SIGNALS:
     void finishRequested(bool open);

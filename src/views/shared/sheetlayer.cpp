@@ -2,10 +2,13 @@
 
 #include "views/shared/theme.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -40,6 +43,7 @@ SheetLayer::~SheetLayer()
     }
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
+    qApp->removeEventFilter(this);
 }
 
 QSize SheetLayer::fittedSize(QSize wished, QSize room)
@@ -66,6 +70,8 @@ void SheetLayer::present(QDialog *sheet)
     show();
     raise();
     place();
+    // Keys and focus anywhere in the window pass by here while the sheet is up.
+    qApp->installEventFilter(this);
     sheet->open();
     // The control the sheet chose for the start, else its first.
     if (QWidget *first = sheet->focusWidget())
@@ -99,6 +105,7 @@ void SheetLayer::dismissed()
 {
     if (m_sheet && m_sheet->isVisible())
         return;
+    qApp->removeEventFilter(this);
     hide();
     if (m_focusBefore)
         m_focusBefore->setFocus(Qt::OtherFocusReason);
@@ -120,7 +127,97 @@ bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
         place(); // the sheet wishes for another size
     else if (watched == m_sheet && event->type() == QEvent::Hide)
         dismissed();
+    else if (guard(watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool SheetLayer::isBehind(QObject *object) const
+{
+    auto *w = qobject_cast<QWidget *>(object);
+    QWidget *page = parentWidget();
+    if (!w || !page || !m_sheet || w == m_sheet || m_sheet->isAncestorOf(w))
+        return false;
+    // With nothing focused the window itself takes the keys.
+    return w == page || page->isAncestorOf(w) || w == page->window();
+}
+
+QWidget *SheetLayer::focusSheet()
+{
+    // The sheet itself may hold the keys (a step with no control of its own).
+    const auto takes = [this](QWidget *w) {
+        return w == m_sheet || (w && m_sheet->isAncestorOf(w) && w->isVisibleTo(m_sheet) && w->isEnabled() &&
+                                w->focusPolicy() != Qt::NoFocus);
+    };
+    QWidget *had = m_sheet->focusWidget();
+    if (takes(had)) {
+        if (QApplication::focusWidget() != had)
+            had->setFocus(Qt::OtherFocusReason);
+    } else if (!focusNextPrevChild(true)) {
+        m_sheet->setFocus(Qt::OtherFocusReason);
+    }
+    QWidget *now = QApplication::focusWidget();
+    return now && (now == m_sheet || m_sheet->isAncestorOf(now)) ? now : m_sheet.data();
+}
+
+bool SheetLayer::isShortcutBehind(const QKeyEvent &key) const
+{
+    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+    // The window's own shortcuts, on the layer's parent, know sheets.
+    for (QShortcut *shortcut : parentWidget()->findChildren<QShortcut *>()) {
+        if (shortcut->parent() == parentWidget() || !shortcut->isEnabled() || !isBehind(shortcut->parent()))
+            continue;
+        for (const QKeySequence &keys : shortcut->keys()) {
+            if (keys.matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SheetLayer::guard(QObject *watched, QEvent *event)
+{
+    if (!m_sheet || !m_sheet->isVisible())
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (isBehind(watched))
+            focusSheet();
+        return false;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // A key the sheet's controls left unhandled rises to the layer and
+        // the window as usual; only a key sent past the sheet comes back.
+        if (!isBehind(watched)) {
+            if (watched == m_sheet || m_sheet->isAncestorOf(qobject_cast<QWidget *>(watched))) {
+                m_sheetKey = event;
+                // A page's shortcut behind the sheet does not take the key:
+                // the sheet's control gets it as a plain key.
+                if (event->type() == QEvent::ShortcutOverride && isShortcutBehind(*key))
+                    event->accept();
+            }
+            return false;
+        }
+        if (event == m_sheetKey)
+            return false;
+        // Meant for the sheet: the focus had left it.
+        QKeyEvent resent(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                         ushort(key->count()));
+        resent.setAccepted(false);
+        QCoreApplication::sendEvent(focusSheet(), &resent);
+        event->setAccepted(resent.isAccepted());
+        return true;
+    }
+    case QEvent::Shortcut: {
+        // Should one still fire (a sequence of several keys), it does nothing.
+        auto *shortcut = qobject_cast<QShortcut *>(watched);
+        return shortcut && isBehind(shortcut->parent()) && shortcut->parent() != parentWidget();
+    }
+    default:
+        return false;
+    }
 }
 
 bool SheetLayer::focusNextPrevChild(bool next)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QDialog;
+class QKeyEvent;
 
 // The edge of a sheet: a layer over the whole window content that dims the
 // page and holds one sheet (a QDialog) in its middle on a raised surface,
@@ -12,8 +13,11 @@ class QDialog;
 // that gets the room there is, so its content must scroll and keep its
 // buttons in a bar that does not (the add form and the inbox do).
 //
-// The page under the layer takes no clicks, wheel turns or keyboard focus
-// while a sheet is up: Tab and Shift+Tab go round the sheet's controls.
+// The page under the layer takes no clicks, wheel turns, keys or keyboard
+// focus while a sheet is up: Tab and Shift+Tab go round the sheet's
+// controls; focus that lands behind the sheet (or nowhere, when the focused
+// control went) is put back into it with the key that was on its way; the
+// shortcuts of the pages behind do not fire, their keys go to the sheet.
 //
 // Pages never make one: they hand a sheet to their host's openSheet(),
 // which puts it here. A sheet sizes itself through sizeHint() (its wished
@@ -50,7 +54,18 @@ protected:
 private:
     void place();
     void dismissed();
+    // Whether an object is behind the sheet: in the layer's page or the
+    // window itself, not in the sheet.
+    bool isBehind(QObject *object) const;
+    // Gives the focus back to the sheet: the control it had, else its first.
+    QWidget *focusSheet();
+    bool guard(QObject *watched, QEvent *event);
+    // Whether a key would fire a shortcut of a page behind the sheet.
+    bool isShortcutBehind(const QKeyEvent &key) const;
 
     QPointer<QDialog> m_sheet;
     QPointer<QWidget> m_focusBefore;
+    // The key event last delivered inside the sheet: when it rises past the
+    // sheet unhandled it is not sent back.
+    const QEvent *m_sheetKey = nullptr;
 };

@@ -82,7 +82,11 @@ void ThoughtLines::setText(const QString &text)
 {
     if (text == m_feed.lastText())
         return;
+    const bool growing = m_feed.showsGrowingLine();
     m_feed.absorb(text);
+    // A line growing on screen changed in place.
+    if (growing)
+        update();
 }
 
 void ThoughtLines::tick()

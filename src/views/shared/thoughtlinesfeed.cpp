@@ -76,6 +76,9 @@ void ThoughtLinesFeed::absorb(const QString &text)
     if (text.isEmpty() || !text.startsWith(m_lastText)) {
         m_consumed = 0;
         m_pending.clear();
+        // A growing line on screen stays as it was.
+        m_tailShown = false;
+        m_tailSinceMs = -1;
     }
     m_lastText = text;
     const QStringList lines = wrap(text, lineBudget());
@@ -83,9 +86,19 @@ void ThoughtLinesFeed::absorb(const QString &text)
     if (!text.endsWith(u'\n'))
         complete = std::max(complete - 1, 0);
     if (m_consumed < complete) {
-        m_pending << lines.mid(m_consumed, complete - m_consumed);
+        QStringList finished = lines.mid(m_consumed, complete - m_consumed);
+        if (m_tailShown) {
+            // The line growing on screen is done: its row takes the final text.
+            m_shown.last().text = finished.takeFirst();
+            m_tailShown = false;
+        }
+        m_pending << finished;
         m_consumed = complete;
+        m_tailSinceMs = -1;
     }
+    m_tail = complete < lines.size() ? lines.last() : QString();
+    if (m_tailShown && !m_tail.isEmpty())
+        m_shown.last().text = m_tail;
 }
 
 void ThoughtLinesFeed::start(qint64 nowMs)
@@ -98,6 +111,17 @@ ThoughtLinesFeed::Step ThoughtLinesFeed::advance(qint64 nowMs)
 {
     Step step;
     while (m_running && m_nextPassMs <= nowMs) {
+        if (m_pending.isEmpty() && !m_tailShown && !m_tail.isEmpty()) {
+            // Nothing queued: the growing line shows once it has waited.
+            if (m_tailSinceMs < 0)
+                m_tailSinceMs = m_nextPassMs;
+            if (m_nextPassMs - m_tailSinceMs >= tailPauseMs) {
+                append(m_tail, step);
+                m_tailShown = true;
+            }
+            m_nextPassMs += idleWaitMs;
+            continue;
+        }
         if (m_pending.isEmpty()) {
             // Nothing can be queued while this call runs, so the idle passes
             // up to now all find the queue empty: skip them at once.
@@ -115,10 +139,14 @@ qint64 ThoughtLinesFeed::revealOne(Step &step)
     // A stream that outruns the reveal skips ahead instead of falling behind.
     if (m_pending.size() > 2 * m_rows)
         m_pending = m_pending.mid(m_pending.size() - m_rows);
-    const QString text = m_pending.takeFirst();
+    append(m_pending.takeFirst(), step);
+    return m_pending.size() > m_rows ? quickWaitMs : readWaitMs;
+}
+
+void ThoughtLinesFeed::append(const QString &text, Step &step)
+{
     m_shown.append(Line{QUuid::createUuid(), text});
     ++step.revealed;
     while (m_shown.size() > m_rows)
         step.pushedOut.append(m_shown.takeFirst());
-    return m_pending.size() > m_rows ? quickWaitMs : readWaitMs;
 }

@@ -15,6 +15,12 @@
 // advance() with the current time (its timer, or a test moving a
 // ManualClock) and every pass due by then runs.
 //
+// The last line of a text that does not end with a line break may still
+// grow. Once nothing is queued and it has waited `tailPauseMs`, it shows on
+// the bottom row all the same and grows there in place; when it is finished
+// its final text takes that row, so it never shows twice. Reasoning without
+// line breaks thus shows as it comes instead of never.
+//
 // Character counts are counts of whole characters (grapheme clusters).
 class ThoughtLinesFeed
 {
@@ -29,6 +35,7 @@ public:
     static constexpr qint64 idleWaitMs = 100;
     static constexpr qint64 quickWaitMs = 550;
     static constexpr qint64 readWaitMs = 800;
+    static constexpr qint64 tailPauseMs = 600;
     // Lines never get fewer characters than this from a narrow width.
     static constexpr int minimumBudget = 20;
 
@@ -46,7 +53,8 @@ public:
 
     // Takes the whole text received so far and queues its newly complete
     // lines. A text that is empty or does not continue the previous one
-    // starts afresh: the queue is dropped, the lines on screen stay.
+    // starts afresh: the queue is dropped, the lines on screen stay. A
+    // growing last line on screen takes the text it has now.
     void absorb(const QString &text);
 
     // A new width is used from the next absorb(); nothing is rewrapped.
@@ -74,10 +82,15 @@ public:
     const QList<Line> &shown() const { return m_shown; }
     int consumed() const { return m_consumed; }
     const QString &lastText() const { return m_lastText; }
+    // The last line while it may still grow (empty when the text ends with a
+    // line break), and whether it is the newest line on screen.
+    const QString &growingLine() const { return m_tail; }
+    bool showsGrowingLine() const { return m_tailShown; }
 
 private:
     // One pass at time `at` that finds lines queued; returns its wait.
     qint64 revealOne(Step &step);
+    void append(const QString &text, Step &step);
 
     int m_rows;
     qreal m_fontSize;
@@ -88,6 +101,10 @@ private:
     int m_consumed = 0;
     QString m_lastText;
     qreal m_width = 0;
+    QString m_tail;
+    bool m_tailShown = false;
+    // The pass at which the growing line was first found waiting, or -1.
+    qint64 m_tailSinceMs = -1;
 
     bool m_running = false;
     qint64 m_nextPassMs = 0;

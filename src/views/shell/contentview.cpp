@@ -6,6 +6,7 @@
 #include "model/storecontext.h"
 #include "readers/photoinbox.h"
 #include "stylist/stylistservice.h"
+#include "views/shared/searchfield.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
@@ -111,6 +112,17 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     connect(closeSheet, &QShortcut::activated, this, [this] {
         if (m_sheet)
             m_sheet->reject();
+    });
+    // The caret into the search field of the sheet that is up, else of the
+    // page on show; with none, nothing happens.
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setObjectName(QStringLiteral("findShortcut"));
+    connect(find, &QShortcut::activated, this, [this] {
+        // The page's frame: a page's header controls sit in it.
+        if (m_sheet)
+            searchfield::focus(m_sheet);
+        else
+            searchfield::focus(m_stack->currentWidget());
     });
 
     // Connections end with this widget, so a closed window observes nothing.

@@ -46,6 +46,8 @@ class ToastOverlay;
 //   - a sheet: openSheet(dialog), which shows it in the window over the
 //     dimmed page (SheetLayer) and deletes it when it closes; while one is
 //     open no other sheet opens; Ctrl+W closes it;
+//   - Ctrl+F: the caret into the search field a page or sheet marked
+//     (searchfield::mark);
 //   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
 //     with piecesChanged() after every save.
 class ContentView : public QWidget

@@ -12,16 +12,21 @@
 #include "views/lens/wizardparts.h"
 #include "views/lens/wizardsteps.h"
 #include "views/shared/chip.h"
+#include "views/shared/consultingview.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
+#include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolors.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
+#include "views/shell/sidebar.h"
 #include "windowtestbed.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSignalSpy>
@@ -53,6 +58,9 @@ private Q_SLOTS:
     void describeStepPlaceholderAndFieldsPanel();
     void createTileToRunningLensPage();
     void ctrlWClosesTheWizard();
+    void keyboardAloneFromCreateToTryIt();
+    void sheetKeepsOneSizeOnEveryStep_data();
+    void sheetKeepsOneSizeOnEveryStep();
 
 private:
     CreateLensWizard *open();
@@ -520,6 +528,188 @@ void TestCreateLensWizard::createTileToRunningLensPage()
     QCOMPARE(page->lens().name, QStringLiteral("Fabric first"));
     QCOMPARE(page->lens(), m_bed->store().customLenses().first()->lens());
     QTRY_VERIFY(page->isRunning());
+}
+
+namespace {
+// The control with the keyboard focus, or null.
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Whether the focus is on the sheet or one of its controls.
+bool focusInside(const QWidget *sheet)
+{
+    QWidget *f = focused();
+    return f && (f == sheet || sheet->isAncestorOf(f));
+}
+
+// Types as a user does: each key to whatever has the focus.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(focused(), c.toLatin1());
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+} // namespace
+
+void TestCreateLensWizard::keyboardAloneFromCreateToTryIt()
+{
+    // The whole window, so the sidebar and the lens tiles stand behind the sheet.
+    QVERIFY(m_bed->openWindow());
+    ContentView *content = m_bed->content();
+    content->setSection(AppSection::Lenses);
+    auto *create = m_bed->find<QAbstractButton>(QStringLiteral("createLensButton"));
+    QVERIFY(create);
+    create->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focused(), create);
+    press(Qt::Key_Space);
+    QPointer<CreateLensWizard> wizard = qobject_cast<CreateLensWizard *>(content->host().sheet());
+    QVERIFY(wizard);
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+
+    // Typing at once lands in the description.
+    QCOMPARE(focused(), editor);
+    type(QStringLiteral("winter layers"));
+    QCOMPARE(wizard->state().prompt, QStringLiteral("winter layers"));
+
+    // Tab and Shift+Tab go round the sheet only, however far.
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        QVERIFY2(focusInside(wizard), qPrintable(QString::number(i)));
+    }
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Backtab);
+        QVERIFY(focusInside(wizard));
+    }
+    editor->setFocus(Qt::TabFocusReason);
+
+    press(Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(wizard->state().step, WizardStep::Analyzing);
+    QVERIFY(focusInside(wizard));
+    // Return waits for the reading; nothing behind the sheet takes it.
+    press(Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Analyzing);
+    QCOMPARE(content->section(), std::optional<AppSection>(AppSection::Lenses));
+    QVERIFY(finishAnalysis(wizard));
+
+    auto *looksGood = find<QAbstractButton>(wizard, QStringLiteral("lensWizardLooksGood"));
+    QCOMPARE(focused(), looksGood);
+    // Escape goes back to the description, with the focus in it.
+    press(Qt::Key_Escape);
+    QCOMPARE(wizard->state().step, WizardStep::Describe);
+    QCOMPARE(focused(), editor);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(finishAnalysis(wizard));
+    QCOMPARE(focused(), looksGood);
+    // Tab comes round to "Looks good" again and never leaves the sheet.
+    bool cameRound = false;
+    for (int i = 0; i < 16 && !cameRound; ++i) {
+        press(Qt::Key_Tab);
+        QVERIFY(focusInside(wizard));
+        cameRound = focused() == looksGood;
+    }
+    QVERIFY(cameRound);
+    // Space on what stood behind the sheet never reaches it.
+    Sidebar *sidebar = content->sidebar();
+    for (int i = 0; i < 16; ++i) {
+        press(Qt::Key_Tab);
+        QVERIFY(!sidebar->isAncestorOf(focused()));
+    }
+    looksGood->setFocus(Qt::TabFocusReason);
+
+    press(Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Name);
+    auto *name = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
+    QCOMPARE(focused(), name);
+    name->selectAll();
+    type(QStringLiteral("Cold days"));
+    press(Qt::Key_Return);
+    QCOMPARE(wizard->state().step, WizardStep::Done);
+    QCOMPARE(focused(), find<QAbstractButton>(wizard, QStringLiteral("lensWizardTryIt")));
+    QCOMPARE(m_bed->store().customLenses().size(), 1);
+
+    press(Qt::Key_Return);
+    QTRY_VERIFY(wizard.isNull());
+    QCOMPARE(content->host().navigator()->path().size(), 1);
+    QCOMPARE(content->host().navigator()->path().last(),
+             Route::lensIntro(m_bed->store().customLenses().first()->lens(), true));
+}
+
+void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("sheet");
+    QTest::newRow("room for the whole sheet") << QSize(1280, 800) << QSize(620, 700);
+    QTest::newRow("a short window cuts it")
+        << QSize(1000, 640) << QSize(620, 640 - 2 * SheetLayer::margin);
+}
+
+void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep()
+{
+    QFETCH(QSize, window);
+    QFETCH(QSize, sheet);
+    QVERIFY(m_bed->openContent(window));
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    // Where the step's main button ends, in the sheet.
+    const auto mainButtonBottom = [&](const QString &objectName) {
+        auto *button = find<QWidget>(wizard, objectName);
+        return button->mapTo(wizard, QPoint(0, button->height())).y();
+    };
+    // Nothing is wider than the sheet: no text pushes a control out of sight.
+    const auto fitsAcross = [&] {
+        for (QWidget *w : wizard->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(wizard) || qobject_cast<QScrollArea *>(w))
+                continue;
+            const QRect r(w->mapTo(wizard, QPoint(0, 0)), w->size());
+            if (r.right() >= wizard->width() + 1) {
+                qWarning("%s reaches %d", qPrintable(w->objectName()), r.right());
+                return false;
+            }
+        }
+        return true;
+    };
+
+    QCOMPARE(wizard->size(), sheet);
+    const int footerBottom = mainButtonBottom(QStringLiteral("lensWizardAnalyze"));
+    QVERIFY(footerBottom <= sheet.height());
+    auto *editor = find<PromptEditor>(wizard, QStringLiteral("lensWizardPrompt"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("winter layers"));
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    // Streamed thought as wide as a line may get.
+    wizard->consultingView()->setThought(QString(140, u'x') + u'\n' + QString(60, u'y'), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(wizard->size(), sheet);
+    QVERIFY(fitsAcross());
+    QVERIFY(finishAnalysis(wizard));
+    QCoreApplication::processEvents();
+    QCOMPARE(wizard->size(), sheet);
+    QCOMPARE(mainButtonBottom(QStringLiteral("lensWizardLooksGood")), footerBottom);
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    auto *name = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
+    name->selectAll();
+    const QString longName = QString(72, u'W');
+    QTest::keyClicks(name, longName);
+    QCoreApplication::processEvents();
+    QCOMPARE(wizard->size(), sheet);
+    QCOMPARE(mainButtonBottom(QStringLiteral("lensWizardSave")), footerBottom);
+    QVERIFY(fitsAcross());
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCoreApplication::processEvents();
+    QCOMPARE(wizard->size(), sheet);
+    QCOMPARE(find<TextBlock>(wizard, QStringLiteral("lensWizardDoneTitle"))->text(),
+             longName + QStringLiteral(" is ready"));
+    QCOMPARE(mainButtonBottom(QStringLiteral("lensWizardBackToLenses")), footerBottom);
+    QVERIFY(fitsAcross());
 }
 
 QTEST_MAIN(TestCreateLensWizard)

@@ -1,11 +1,19 @@
 #include "model/garment.h"
+#include "model/imagestore.h"
+#include "views/lens/piecepickerdelegate.h"
 #include "views/lens/piecepicker.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/lens/piecepickerview.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/photothumbnails.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +31,8 @@ private Q_SLOTS:
     void texts();
     void sheetSearchAndBulkButtons();
     void tappingATileTwiceChangesNothing();
+    void tilesInViewShowTheirPhotosWithoutScrolling();
+    void sizeAndColumnsHoldAsTheCountChanges();
 };
 
 namespace {
@@ -200,6 +210,93 @@ void TestPiecePicker::tappingATileTwiceChangesNothing()
     QCOMPARE(sheet.excluded(), (QSet<QUuid>{outsider, pieces.at(2)->id()}));
     QTest::mouseClick(sheet.view()->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(sheet.excluded(), (QSet<QUuid>{outsider}));
+}
+
+void TestPiecePicker::tilesInViewShowTheirPhotosWithoutScrolling()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const ImageStore images(dir.path());
+    QImage red(300, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    const QString photo = images.saveData(bytes);
+    QVERIFY(!photo.isEmpty());
+    PhotoThumbnails thumbnails(images);
+    QList<GarmentPtr> pieces = closet();
+    for (const GarmentPtr &p : pieces)
+        p->setImagePath(photo);
+
+    PiecePickerSheet sheet(pieces, {}, Tone::Sage, nullptr, &thumbnails);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    // What the screen shows at the middle of a tile's picture: the photo
+    // once it is decoded, without a scroll or a click to repaint.
+    PiecePickerView *view = sheet.view();
+    const auto shownAt = [&](int row) {
+        const QRect cell = view->tileRect(row);
+        const int top = cell.top() + (cell.height() - PiecePickerDelegate::tileHeight()) / 2;
+        const QPoint middle = view->viewport()->mapTo(
+            &sheet, QPoint(cell.center().x(), top + int(PiecePickerDelegate::artSide / 2)));
+        return sheet.screen()->grabWindow(sheet.winId(), middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    QVERIFY(view->tileRect(pieces.size() - 1).bottom() < view->viewport()->height());
+    const auto isRed = [](const QColor &c) { return c.red() > 230 && c.green() < 30 && c.blue() < 30; };
+    for (int row = 0; row < pieces.size(); ++row)
+        QTRY_VERIFY2(isRed(shownAt(row)), qPrintable(shownAt(row).name()));
+}
+
+void TestPiecePicker::sizeAndColumnsHoldAsTheCountChanges()
+{
+    QWidget page;
+    page.resize(1280, 800);
+    auto *layer = new SheetLayer(&page);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QList<GarmentPtr> pieces;
+    for (int i = 0; i < 5; ++i)
+        pieces << closet();
+    auto *sheet = new PiecePickerSheet(pieces, {}, Tone::Denim);
+    layer->present(sheet);
+    QCoreApplication::processEvents();
+    const QSize opened = sheet->size();
+    QCOMPARE(opened, QSize(PiecePickerSheet::idealWidth, PiecePickerSheet::idealHeight));
+    PiecePickerView *view = sheet->view();
+    // As many columns as the width takes, from the start, and every row full.
+    const int columns = view->columnCount();
+    QCOMPARE(columns, view->viewport()->width() / (PiecePickerView::minColumn + PiecePickerView::columnSpacing));
+    const auto rowsHold = [view](int columns) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            if (view->tileRect(row).top() != view->tileRect(row - row % columns).top())
+                return false;
+        }
+        return view->tileRect(columns).top() > view->tileRect(0).top();
+    };
+    QVERIFY(rowsHold(columns));
+    auto *search = sheet->findChild<QLineEdit *>(QStringLiteral("pickerSearch"));
+
+    // The count line changes its length; the sheet and its buttons stay.
+    auto *leaveAll = sheet->findChild<GlassButton *>(QStringLiteral("leaveAllOutButton"));
+    const QPoint buttonAt = leaveAll->mapTo(sheet, QPoint(0, 0));
+    for (int row = 0; row < 12; ++row) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->tileRect(row).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet->size(), opened);
+        QCOMPARE(leaveAll->mapTo(sheet, QPoint(0, 0)), buttonAt);
+    }
+    QTest::keyClicks(search, QStringLiteral("linen"));
+    QCoreApplication::processEvents();
+    QCOMPARE(sheet->size(), opened);
+    search->clear();
+    QCoreApplication::processEvents();
+    QCOMPARE(sheet->size(), opened);
+    QCOMPARE(view->columnCount(), columns);
+    QVERIFY(rowsHold(columns));
+    QCOMPARE(leaveAll->mapTo(sheet, QPoint(0, 0)), buttonAt);
+    sheet->reject();
 }
 
 QTEST_MAIN(TestPiecePicker)

@@ -5,6 +5,7 @@
 #include "model/appnotifications.h"
 #include "model/storecontext.h"
 #include "testsupport.h"
+#include "views/lens/piecepickersheet.h"
 #include "views/shared/chip.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void welcomeStepsCarryTheirEyebrowsAndChips();
 
     void ctrlWClosesTheSheetAndCtrlQStillQuits();
+    void ctrlFPutsTheCaretInTheSearchFieldOfThePageOrSheet();
     void sidebarRowsTellWhichSectionIsChosen();
     void focusRingsComeFromTheKeyboardOnly();
     void testBedFailsOnTheWindowsOwnWarnings();
@@ -564,6 +566,40 @@ void TestContentView::ctrlWClosesTheSheetAndCtrlQStillQuits()
     QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : window(),
                        QKeySequence(Qt::CTRL | Qt::Key_Q));
     QTRY_VERIFY(!window()->isVisible());
+}
+
+void TestContentView::ctrlFPutsTheCaretInTheSearchFieldOfThePageOrSheet()
+{
+    const GarmentPtr piece = addPiece(QStringLiteral("Linen shirt"), QStringLiteral("ready"), 0);
+    openWindow();
+    auto *search = m_bed->find<QLineEdit>(QStringLiteral("closetSearch"));
+    QVERIFY(search && search->isVisible());
+    QTest::keyClicks(search, QStringLiteral("linen"));
+    content()->currentPage()->setFocus();
+    QVERIFY(!search->hasFocus());
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Find);
+    QCOMPARE(QApplication::focusWidget(), search);
+    // Typing replaces the search.
+    QCOMPARE(search->selectedText(), QStringLiteral("linen"));
+
+    // With a sheet up, its field; the closet's behind it stays as it was.
+    auto *picker = new PiecePickerSheet({piece}, {}, Tone::Sage);
+    QVERIFY(content()->openSheet(picker));
+    auto *pickerSearch = picker->findChild<QLineEdit *>(QStringLiteral("pickerSearch"));
+    picker->findChild<QWidget *>(QStringLiteral("pickerDone"))->setFocus();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Find);
+    QCOMPARE(QApplication::focusWidget(), pickerSearch);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wool"));
+    QCOMPARE(pickerSearch->text(), QStringLiteral("wool"));
+    QCOMPARE(search->text(), QStringLiteral("linen"));
+    picker->reject();
+    QTRY_VERIFY(!content()->sheet());
+
+    // A page without a search field: the focus stays where it was.
+    content()->setSection(AppSection::Lenses);
+    QWidget *before = QApplication::focusWidget();
+    QTest::keySequence(before ? before : window(), QKeySequence::Find);
+    QCOMPARE(QApplication::focusWidget(), before);
 }
 
 void TestContentView::sidebarRowsTellWhichSectionIsChosen()
