@@ -231,7 +231,7 @@ int main(int argc, char *argv[])
 
         // A name of 72 characters: the header cuts it, the frame stays.
         auto longName = std::make_shared<CustomLens>(
-            QStringLiteral("The lens for very long rainy Tuesdays spent going between three offices"),
+            QStringLiteral("Warm wool and waxed cotton for windswept Wednesdays, walks, museum trips"),
             QStringLiteral("Dry, warm and put-together from the first meeting to the last"),
             QStringLiteral("Pick layers for a long wet day."), Tone::Peach, QStringLiteral("cloud.sun"),
             ResultKind::Outfit);

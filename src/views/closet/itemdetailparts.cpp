@@ -6,11 +6,11 @@
 #include "views/shared/hexcolor.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextDocument>
 #include <QtMath>
 
 namespace itemdetailparts {
@@ -77,14 +77,6 @@ int rowHeight()
 {
     const int text = qMax(QFontMetrics(valueFont()).height(), QFontMetrics(labelFont()).height());
     return qMax(text, qCeil(symbolPoints * Theme::iconScale)) + 2 * rowPadY;
-}
-
-// A tooltip that shows outside text as typed: escaped inside a paragraph,
-// since an escaped text without markup would be shown with its entities
-// ("M&amp;S") and one with "&lt;" would be read as markup.
-QString plainTip(const QString &text)
-{
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 bool isActivationKey(int key)
@@ -221,7 +213,7 @@ RemoveTagButton::RemoveTagButton(const QString &tag, QWidget *parent) : QAbstrac
 {
     setObjectName(QStringLiteral("removeTag"));
     setAccessibleName(QStringLiteral("Remove ") + tag);
-    setToolTip(plainTip(QStringLiteral("Remove ") + tag));
+    setToolTip(plainToolTip(QStringLiteral("Remove ") + tag));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(removeSide, removeSide);
@@ -401,7 +393,7 @@ PairButton::PairButton(GarmentPtr garment, PhotoThumbnails *thumbnails, QWidget 
 {
     setObjectName(QStringLiteral("pairing"));
     setAccessibleName(m_garment->name());
-    setToolTip(plainTip(m_garment->name()));
+    setToolTip(plainToolTip(m_garment->name()));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -206,7 +206,7 @@ std::optional<QString> LensScope::blockedReason(const Lens &lens, const ModelSta
 
 QString LensScope::occasionMissingText()
 {
-    return QStringLiteral("Describe the occasion above to run this lens.");
+    return QStringLiteral("Describe the occasion to run this lens.");
 }
 
 namespace lensscope {

@@ -87,7 +87,7 @@ public:
     // the occasion is missing, what to type; none when Run may start.
     std::optional<QString> blockedReason(const Lens &lens, const ModelState &state,
                                          const QString &occasion) const;
-    // "Describe the occasion above to run this lens."
+    // "Describe the occasion to run this lens."
     static QString occasionMissingText();
 
 private:

@@ -752,6 +752,16 @@ void TestLensIntroView::longNameLeavesTheWindowAlone()
     QCOMPARE(run->label(), QStringLiteral("Run ") + name);
     QVERIFY(run->shownLabel().endsWith(QStringLiteral("\u2026")));
     QCOMPARE(testsupport::shownToolTip(run->toolTip()), QStringLiteral("Run ") + name);
+
+    // Nor does the waiting panel, "Running " and the name.
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    queueOutfit(QStringLiteral("Slow"), 3000);
+    lensPage->startRun();
+    QVERIFY(lensPage->waitingPanel() && lensPage->waitingPanel()->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(sidebar->width(), 220);
+    QCOMPARE(stack->geometry(), pages);
+    lensPage->cancelRun();
 }
 
 void TestLensIntroView::deleteQuestionGoesFromTitleToButtons()
