@@ -207,7 +207,8 @@ int main(int argc, char *argv[])
                 send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
             }
             if (!shots::shoot(*content.window(),
-                              QDir(out).filePath(QStringLiteral("chat-long-selection-%1.png").arg(suffix)), 400))
+                              QDir(out).filePath(QStringLiteral("chat-long-selection-%1.png").arg(suffix)),
+                              400))
                 return 1;
         }
 

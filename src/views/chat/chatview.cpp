@@ -16,8 +16,8 @@
 #include "views/shared/twinenest.h"
 #include "views/shell/pagehost.h"
 
-#include <QClipboard>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -381,7 +381,8 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     // Ctrl+Return sends from anywhere on the page, its header's buttons
     // included (the window's frame holds those). A popover's editor is left
     // alone; a sheet is the window's, not the page's.
-    for (QWidget *scope : std::initializer_list<QWidget *>{this, m_toolsButton, m_promptButton, m_newChatButton}) {
+    for (QWidget *scope :
+         std::initializer_list<QWidget *>{this, m_toolsButton, m_promptButton, m_newChatButton}) {
         for (const QKeySequence &keys :
              {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
             auto *sendShortcut = new QShortcut(keys, scope);

@@ -240,10 +240,12 @@ void TestChatComposer::placeholderOnScreenFollowsTheTurn()
         QWidget *window = field->window();
         const QRect area(field->mapTo(window, QPoint()), field->size());
         const QImage screen =
-            window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+            window->screen()
+                ->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+                .toImage();
         const QImage drawn = window->grab(area).toImage();
-        return !screen.isNull() && screen.convertToFormat(QImage::Format_RGB32) ==
-                                       drawn.convertToFormat(QImage::Format_RGB32);
+        return !screen.isNull() &&
+               screen.convertToFormat(QImage::Format_RGB32) == drawn.convertToFormat(QImage::Format_RGB32);
     };
 
     QSignalSpy ended(&engine(), &ChatEngine::turnTaskEnded);
@@ -251,7 +253,8 @@ void TestChatComposer::placeholderOnScreenFollowsTheTurn()
     QTest::keyClicks(field, QStringLiteral("A linen shirt"));
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(engine().isWorking());
-    QCOMPARE(field->placeholderText(), QStringLiteral("Type your next message. Send it when this reply is done."));
+    QCOMPARE(field->placeholderText(),
+             QStringLiteral("Type your next message. Send it when this reply is done."));
     QTRY_VERIFY(shownAsDrawn());
 
     if (ending == QStringLiteral("stop"))
@@ -261,7 +264,8 @@ void TestChatComposer::placeholderOnScreenFollowsTheTurn()
     QVERIFY(!ended.isEmpty() || ended.wait(10'000));
     QVERIFY(!engine().isWorking());
     QVERIFY(field->hasFocus());
-    QCOMPARE(field->placeholderText(), QStringLiteral("Tell me about a piece, or paste the link you bought it from…"));
+    QCOMPARE(field->placeholderText(),
+             QStringLiteral("Tell me about a piece, or paste the link you bought it from…"));
     QTRY_VERIFY(shownAsDrawn());
 }
 

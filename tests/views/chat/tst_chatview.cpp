@@ -552,7 +552,8 @@ void TestChatView::clickAndDragInALongAnswerLeaveTheListStill()
     QString text;
     for (int i = 1; i <= 150; ++i) {
         text += QStringLiteral("Paragraph %1. ").arg(i) +
-                QStringLiteral("The olive crewneck goes with cream linen. ").repeated(3) + QStringLiteral("\n");
+                QStringLiteral("The olive crewneck goes with cream linen. ").repeated(3) +
+                QStringLiteral("\n");
     }
     QVERIFY(text.size() > MessageText::onDemandLength);
     addMessage(QStringLiteral("user"), QStringLiteral("Tell me everything"), 1);
@@ -801,7 +802,8 @@ void TestChatView::columnStaysPutWhenTheScrollBarComes()
     const int rowLeft = left(list->rowAt(0));
     // The column is centred as the message box is (the layout may round
     // the other way).
-    QVERIFY2(qAbs(rowLeft - composerLeft) <= 1, qPrintable(QStringLiteral("%1 %2").arg(rowLeft).arg(composerLeft)));
+    QVERIFY2(qAbs(rowLeft - composerLeft) <= 1,
+             qPrintable(QStringLiteral("%1 %2").arg(rowLeft).arg(composerLeft)));
     while (!list->verticalScrollBar()->isVisible() && minute < 80) {
         QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("More"), minute++));
         engine().reload();
