@@ -308,6 +308,8 @@ ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool r
             m_context.remove(piece);
             edit.removed(piece);
             outcome = QStringLiteral("removed");
+        } else {
+            outcome = QStringLiteral("gone");
         }
     }
 
