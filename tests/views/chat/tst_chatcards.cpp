@@ -658,9 +658,9 @@ void TestChatCards::addedProposalShowsWhatWasSaved()
 
 void TestChatCards::undoneCardStrikesItsTextThrough()
 {
-    ChatCard::Done done{QStringLiteral("add-p1"),
-                        QStringLiteral("Added Linen shirt"),
-                        QStringLiteral("add_garment"),
+    ChatCard::Done done{QStringLiteral("upd-1"),
+                        QStringLiteral("Tagged Olive wool crewneck \u201cwork\u201d"),
+                        QStringLiteral("update_garment"),
                         QUuid::createUuid(),
                         std::nullopt,
                         std::nullopt};
