@@ -22,6 +22,16 @@ QString colourList(const QStringList &colours)
     return parts.join(QStringLiteral(", "));
 }
 
+// What the page gave beyond its title, then how it was read; a page with no
+// summary gives the source alone.
+QString linkDetail(const LinkRead &read)
+{
+    const QString summary = read.summary();
+    if (summary.isEmpty())
+        return read.source;
+    return summary + QStringLiteral(" · ") + read.source;
+}
+
 } // namespace
 
 QString internetOffNote()
@@ -99,7 +109,7 @@ ChatCard::Link linkCard(int n, const QUuid &messageId, const LinkRead &read,
                           read.url,
                           read.host,
                           read.title.isEmpty() ? read.url : read.title,
-                          read.summary() + QStringLiteral(" · ") + read.source,
+                          linkDetail(read),
                           imageName};
 }
 

@@ -300,6 +300,8 @@ ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool r
             edit.photoMayGo(imageStore(), piece->imagePath());
             edit.remove(piece);
             outcome = QStringLiteral("removed");
+        } else {
+            outcome = QStringLiteral("gone");
         }
     }
 

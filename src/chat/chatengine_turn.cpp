@@ -207,6 +207,9 @@ QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 
         Q_EMIT turnTaskEnded();
         co_return;
     }
+    // What the turn showed of a local server reaches the model status at once.
+    if (m_settings.backend() == StylistBackend::Local)
+        m_stylist.noteLocalReply(failure);
     if (failure) {
         if (assistant->text().isEmpty())
             assistant->setText(tryAgainText);

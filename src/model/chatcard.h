@@ -55,7 +55,8 @@ public:
         QList<QUuid> ids;
         bool operator==(const Garments &) const = default;
     };
-    // A removal waiting for the user; resolved is "removed" or "kept" once answered.
+    // A removal waiting for the user; resolved is "removed", "kept" or "gone"
+    // (asked to remove a piece no longer there) once answered.
     struct Confirm
     {
         QString id, title, detail;

@@ -11,8 +11,8 @@ const QString LocalModelError::tooSlow = QStringLiteral("it took too long to ans
 const QString LocalModelError::cutShort =
     QStringLiteral("the connection closed before the answer was complete.");
 
-LocalModelError::LocalModelError(Kind kind, int status, QString detail)
-    : m_kind(kind), m_status(status), m_detail(std::move(detail))
+LocalModelError::LocalModelError(Kind kind, int status, QString detail, bool inStream)
+    : m_kind(kind), m_status(status), m_detail(std::move(detail)), m_inStream(inStream)
 {
     m_utf8 = errorDescription().toUtf8();
 }
@@ -25,6 +25,11 @@ LocalModelError LocalModelError::offline(const QString &reason)
 LocalModelError LocalModelError::http(int status, const QString &message)
 {
     return LocalModelError(Kind::Http, status, message);
+}
+
+LocalModelError LocalModelError::inStream(const QString &message)
+{
+    return LocalModelError(Kind::Http, 200, message, true);
 }
 
 LocalModelError LocalModelError::badJSON(const QString &detail)
@@ -54,7 +59,10 @@ QString LocalModelError::errorDescription() const
         return QStringLiteral("Couldn't reach your local model \u2014 ") + m_detail;
     case Kind::Http: {
         const QString message = m_detail.trimmed();
-        QString text = QStringLiteral("Your local model answered with HTTP ") + QString::number(m_status);
+        // The status of a stream that fails is the 200 it began with: it says nothing.
+        QString text =
+            m_inStream ? QStringLiteral("Your local model stopped with an error")
+                       : QStringLiteral("Your local model answered with HTTP ") + QString::number(m_status);
         if (message.isEmpty())
             return text + QLatin1Char('.');
         return text + QStringLiteral(": ") + leadingCharacters(message, 240);

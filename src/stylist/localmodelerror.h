@@ -20,6 +20,9 @@ public:
 
     static LocalModelError offline(const QString &reason);
     static LocalModelError http(int status, const QString &message);
+    // A failure the server reported inside a streamed answer (an `http`
+    // error of status 200): its text names no status.
+    static LocalModelError inStream(const QString &message);
     static LocalModelError badJSON(const QString &detail);
     static LocalModelError badAddress();
     static LocalModelError noContent();
@@ -31,6 +34,7 @@ public:
     int status() const { return m_status; }
     // The reason, message or detail the error carries; empty for the kinds without one.
     QString detail() const { return m_detail; }
+    bool arrivedInStream() const { return m_inStream; }
 
     // An HTTP error whose message says the model takes no images ("image
     // input is not supported", "model does not support vision" …), as
@@ -42,14 +46,16 @@ public:
 
     bool operator==(const LocalModelError &other) const
     {
-        return m_kind == other.m_kind && m_status == other.m_status && m_detail == other.m_detail;
+        return m_kind == other.m_kind && m_status == other.m_status && m_detail == other.m_detail &&
+               m_inStream == other.m_inStream;
     }
 
 private:
-    LocalModelError(Kind kind, int status, QString detail);
+    LocalModelError(Kind kind, int status, QString detail, bool inStream = false);
 
     Kind m_kind;
     int m_status = 0;
     QString m_detail;
+    bool m_inStream = false;
     QByteArray m_utf8;
 };

@@ -140,8 +140,8 @@ void SseStreamReader::readErrorLine(QByteArrayView payload)
     // then ends the stream with "[DONE]" as if it were whole.
     const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray());
     const QJsonValue message = doc.object().value(QLatin1String("message"));
-    throw LocalModelError::http(200, message.isString() ? message.toString()
-                                                        : LocalModelClient::errorMessage(payload));
+    throw LocalModelError::inStream(message.isString() ? message.toString()
+                                                       : LocalModelClient::errorMessage(payload));
 }
 
 template <class View> void SseStreamReader::readEvent(const View &event)
@@ -150,7 +150,7 @@ template <class View> void SseStreamReader::readEvent(const View &event)
     if (errorValue.isObject()) {
         const View message = errorValue[QLatin1StringView("message")];
         if (message.isString())
-            throw LocalModelError::http(200, message.toString());
+            throw LocalModelError::inStream(message.toString());
     }
     m_sawEvent = true;
 

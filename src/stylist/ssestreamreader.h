@@ -43,7 +43,7 @@ public:
 
     // Reads one line (without its terminator). Returns false once "[DONE]"
     // has been read: the stream is over and later lines must not be read.
-    // Throws LocalModelError::http(200, message) for an event that carries
+    // Throws LocalModelError::inStream(message) for an event that carries
     // an error object with a message, and for an "error:" line.
     bool readLine(QByteArrayView line);
 

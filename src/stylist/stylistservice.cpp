@@ -185,6 +185,26 @@ QCoro::Task<ModelState> StylistService::checkLocalServer(CancelToken token)
     co_return state();
 }
 
+void StylistService::noteLocalReply(const std::exception_ptr &failure)
+{
+    if (m_settings.backend() != StylistBackend::Local)
+        return;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const LocalModelError &e) {
+            if (e.kind() == LocalModelError::Kind::Offline && e.detail() == LocalModelError::noServer)
+                settleState(ModelState::localOffline(e.errorDescription()));
+        } catch (...) {
+        }
+        return;
+    }
+    const QString model = LocalModelClient::trimmedModelName(m_settings.model());
+    if (m_state.isReady() || m_checkRunning || model.isEmpty())
+        return;
+    settleState(ModelState::localReady(model));
+}
+
 QCoro::Task<void> StylistService::requireReady(CancelToken token)
 {
     if (m_settings.backend() == StylistBackend::Local) {
@@ -276,6 +296,8 @@ QCoro::Task<void> StylistService::generateLocal(QString typeName, GenerationSche
         self->setLiveThought(QString());
         self->setLiveIsReasoning(false);
     }
+    if (self)
+        self->noteLocalReply(failure);
     if (!failure)
         co_return;
     try {

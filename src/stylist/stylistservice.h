@@ -70,6 +70,11 @@ public:
     // list, probes image support, and settles on ready, offline or not set
     // up. Never fails (but for Cancelled).
     QCoro::Task<ModelState> checkLocalServer(CancelToken token = {});
+    // What a finished local request showed of the server: a failure that
+    // found no server at the address makes the state offline at once; an
+    // answer makes it ready again (a check that runs decides for itself).
+    // Other failures, and the on-device backend, leave the state alone.
+    void noteLocalReply(const std::exception_ptr &failure);
     // Returns when the active backend is ready; throws StylistError with the
     // state's text otherwise. A local server already ready is not asked again.
     QCoro::Task<void> requireReady(CancelToken token = {});

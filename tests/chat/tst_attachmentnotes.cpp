@@ -140,8 +140,11 @@ void TestAttachmentNotes::linkCardFallsBackToTheAddress()
     const ChatCard::Link card = linkCard(1, id, read, std::nullopt);
     QCOMPARE(card.id, QStringLiteral("link-0-0000ABCD-0000-4000-8000-000000000001"));
     QCOMPARE(card.title, read.url);
-    QCOMPARE(card.detail, QStringLiteral(" · title only"));
+    // No summary: the source alone, with no separator before it.
+    QCOMPARE(card.detail, QStringLiteral("title only"));
     QCOMPARE(card.imageName, std::nullopt);
+    read.material = QStringLiteral("Linen");
+    QCOMPARE(linkCard(1, id, read, std::nullopt).detail, QStringLiteral("Linen · title only"));
 }
 
 void TestAttachmentNotes::attachmentText_data()

@@ -411,7 +411,7 @@ void TestCardActions::keepAndRemoveOfAGonePieceResolveAsKept()
 
     const QList<ChatCard> cards = cardsAfterReopen(bed, message->id());
     QCOMPARE(cards.at(0).as<ChatCard::Confirm>()->resolved, std::optional<QString>(QStringLiteral("kept")));
-    QCOMPARE(cards.at(1).as<ChatCard::Confirm>()->resolved, std::optional<QString>(QStringLiteral("kept")));
+    QCOMPARE(cards.at(1).as<ChatCard::Confirm>()->resolved, std::optional<QString>(QStringLiteral("gone")));
     QCOMPARE(bed.engine().allGarments().size(), 1);
     QCOMPARE(bed.engine().allGarments().first()->id(), shirt->id());
 }

@@ -767,8 +767,7 @@ void TestLocalChatBackend::failedStreamKeepsTheAnswerSoFar()
                              .errorEvent(QStringLiteral("model crashed")));
     const ChatTurn turn = f.beginTurn(QStringLiteral("Why linen?"));
     const std::exception_ptr error = f.run(turn);
-    QCOMPARE(errorText(error),
-             LocalModelError::http(200, QStringLiteral("model crashed")).errorDescription());
+    QCOMPARE(errorText(error), LocalModelError::inStream(QStringLiteral("model crashed")).errorDescription());
     QCOMPARE(turn.assistant->text(), QStringLiteral("Linen is cool"));
 }
 

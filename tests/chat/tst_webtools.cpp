@@ -318,7 +318,7 @@ void TestWebTools::readLinkOpensOnlyHitsAndPastedLinks()
     const QList<ChatCard> cards = lastCards();
     QCOMPARE(cards.size(), 2);
     QCOMPARE(cards.at(1), ChatCard(ChatCard::Link{"link-0-" + id, m_pages.at(5), "127.0.0.1", "Piece 6",
-                                                  " · title only", std::nullopt}));
+                                                  "title only", std::nullopt}));
 
     // A later turn reads the hit again under a new number, and opens the
     // link pasted two turns ago.

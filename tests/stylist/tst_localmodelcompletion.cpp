@@ -338,7 +338,7 @@ void TestLocalModelCompletion::rejectedReplyFormatKeepsItsStatus()
         QFAIL("expected the error event");
     } catch (const LocalModelError &e) {
         QCOMPARE(e.errorDescription(),
-                 QStringLiteral("Your local model answered with HTTP 200: context length exceeded"));
+                 QStringLiteral("Your local model stopped with an error: context length exceeded"));
     }
     // Failures before the end write no log line.
     QCOMPARE(g_log, QStringList{});

@@ -165,7 +165,7 @@ void TestLocalModelStream::chatStreams_data()
     QTest::newRow("error event mid-stream")
         << SseScript().content("partial").errorEvent("model crashed").content("never").toResponse() << ""
         << QStringList{"A:partial"} << QStringList{}
-        << "Your local model answered with HTTP 200: model crashed";
+        << "Your local model stopped with an error: model crashed";
     QTest::newRow("llama.cpp's error line, then [DONE]")
         << SseScript()
                .content("partial")
@@ -175,11 +175,11 @@ void TestLocalModelStream::chatStreams_data()
                .done()
                .toResponse()
         << "" << QStringList{"A:partial"} << QStringList{}
-        << "Your local model answered with HTTP 200: Context size has been exceeded.";
+        << "Your local model stopped with an error: Context size has been exceeded.";
     QTest::newRow("error line in plain text")
         << SseScript().content("partial").line("error: out of memory").line("").done().toResponse() << ""
         << QStringList{"A:partial"} << QStringList{}
-        << "Your local model answered with HTTP 200: out of memory";
+        << "Your local model stopped with an error: out of memory";
     QTest::newRow("error of another shape is read on")
         << SseScript()
                .event({{"error", "just text"},

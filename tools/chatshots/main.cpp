@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,6 +62,17 @@ QImage withPopover(QWidget &window, QWidget *popover)
         p.drawPixmap(popover->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), popover->grab());
     }
     return image;
+}
+
+// On an X server, the window's part of the screen as the server shows it:
+// popups included, as they look without a compositor. Elsewhere nothing.
+bool onScreen(QWidget &window, const QString &path)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    const QPoint at = window.mapToGlobal(QPoint());
+    return shots::save(
+        window.screen()->grabWindow(0, at.x(), at.y(), window.width(), window.height()).toImage(), path);
 }
 
 } // namespace
@@ -212,20 +224,33 @@ int main(int argc, char *argv[])
                 return 1;
         }
 
-        // Three photos waiting, with each panel open over the page.
+        // vLLM's refusal of the tools, whole under the list.
         engine.stop();
+        engine.setError(QStringLiteral("Your local model answered with HTTP 400: the server must be started "
+                                       "with tool calling turned on (for vLLM: --enable-auto-tool-choice and "
+                                       "a --tool-call-parser)."));
+        if (!shots::shoot(*content.window(),
+                          QDir(out).filePath(QStringLiteral("chat-error-%1.png").arg(suffix)), 400))
+            return 1;
+        engine.setError(std::nullopt);
+
+        // Three photos waiting, with each panel open over the page.
         engine.setPendingImages(waiting);
         page->setDraft(QStringLiteral("And these three?"));
         page->toggleTools();
         shots::settle(600);
 
         if (!shots::save(withPopover(*content.window(), page->popover()),
-                         QDir(out).filePath(QStringLiteral("chat-tools-%1.png").arg(suffix))))
+                         QDir(out).filePath(QStringLiteral("chat-tools-%1.png").arg(suffix))) ||
+            !onScreen(*content.window(),
+                      QDir(out).filePath(QStringLiteral("chat-tools-screen-%1.png").arg(suffix))))
             return 1;
         page->togglePrompt();
         shots::settle(600);
         if (!shots::save(withPopover(*content.window(), page->popover()),
-                         QDir(out).filePath(QStringLiteral("chat-instructions-%1.png").arg(suffix))))
+                         QDir(out).filePath(QStringLiteral("chat-instructions-%1.png").arg(suffix))) ||
+            !onScreen(*content.window(),
+                      QDir(out).filePath(QStringLiteral("chat-instructions-screen-%1.png").arg(suffix))))
             return 1;
         if (page->popover())
             page->popover()->close();

@@ -1,5 +1,6 @@
 #include "views/chat/cardparts.h"
 
+#include "views/chat/linkopener.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/textblock.h"
@@ -141,6 +142,12 @@ void RowButton::adopt(QWidget *child)
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QWidget *grandchild : child->findChildren<QWidget *>())
         grandchild->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RowButton::openLink(const QUrl &url)
+{
+    if (!linkopener::open(url))
+        Q_EMIT linkNotOpened();
 }
 
 QRectF RowButton::faceRect() const

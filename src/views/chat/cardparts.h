@@ -3,6 +3,7 @@
 #include "views/shared/theme.h"
 
 #include <QAbstractButton>
+#include <QUrl>
 #include <QWidget>
 
 class TextBlock;
@@ -87,7 +88,13 @@ public:
     // Makes a child part of the button's face: clicks pass through it.
     void adopt(QWidget *child);
 
+Q_SIGNALS:
+    // openLink could not hand the address to a browser.
+    void linkNotOpened();
+
 protected:
+    // Hands a web address to the desktop's browser.
+    void openLink(const QUrl &url);
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;

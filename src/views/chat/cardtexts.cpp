@@ -39,14 +39,20 @@ QString confirmSymbol(const std::optional<QString> &resolved)
 {
     if (!resolved)
         return QStringLiteral("exclamationmark.triangle");
-    return *resolved == QLatin1String("removed") ? QStringLiteral("trash") : QStringLiteral("hand.raised");
+    return *resolved == QLatin1String("removed") || *resolved == QLatin1String("gone")
+               ? QStringLiteral("trash")
+               : QStringLiteral("hand.raised");
 }
 
 QString confirmAnswer(const std::optional<QString> &resolved)
 {
     if (!resolved)
         return {};
-    return *resolved == QLatin1String("removed") ? QStringLiteral("Removed.") : QStringLiteral("Kept.");
+    if (*resolved == QLatin1String("removed"))
+        return QStringLiteral("Removed.");
+    if (*resolved == QLatin1String("gone"))
+        return QStringLiteral("It was already gone.");
+    return QStringLiteral("Kept.");
 }
 
 QString searchHeader(const QString &query)

@@ -35,10 +35,11 @@ struct DoneLook
 DoneLook doneLook(const ChatCard::Done &done, bool pieceFound);
 
 // The symbol of a confirm card: the warning while unanswered, the bin once
-// removed, the raised hand for any other answer.
+// removed or found gone, the raised hand for any other answer.
 QString confirmSymbol(const std::optional<QString> &resolved);
 // The line that replaces the buttons once answered: "Removed." for
-// "removed", "Kept." for any other answer; empty while unanswered.
+// "removed", "It was already gone." for "gone", "Kept." for any other
+// answer; empty while unanswered.
 QString confirmAnswer(const std::optional<QString> &resolved);
 
 // The search card's header, in capitals: DUCKDUCKGO · “WOOL COAT”.

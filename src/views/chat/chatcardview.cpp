@@ -2,12 +2,15 @@
 
 #include "chat/chatengine.h"
 #include "views/chat/activitycard.h"
+#include "views/chat/cardparts.h"
 #include "views/chat/confirmcard.h"
 #include "views/chat/donecard.h"
 #include "views/chat/garmentscard.h"
 #include "views/chat/linkcard.h"
+#include "views/chat/linkopener.h"
 #include "views/chat/problemcard.h"
 #include "views/chat/proposalcard.h"
+#include "views/chat/proposaltexts.h"
 #include "views/chat/resultcard.h"
 #include "views/chat/searchcard.h"
 #include "views/shared/textblock.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QJsonDocument>
 
 ChatCardView::ChatCardView(const ChatCard &card, const ChatMessagePtr &message, ChatEngine &engine,
                            PageHost &host, QWidget *parent)
@@ -62,6 +66,19 @@ constexpr int failureGap = 6;
 QUuid ChatCardView::messageID() const
 {
     return m_message ? m_message->id() : QUuid();
+}
+
+QList<QWidget *> ChatCardView::controls() const
+{
+    QList<QWidget *> controls;
+    if (!m_body)
+        return controls;
+    for (QWidget *part : m_body->findChildren<QWidget *>()) {
+        if ((part->focusPolicy() & Qt::TabFocus) && part->isEnabled() && part->isVisibleTo(m_body) &&
+            part->window() == window())
+            controls.append(part);
+    }
+    return controls;
 }
 
 QString ChatCardView::failure() const
@@ -147,7 +164,15 @@ QByteArray ChatCardView::lookups() const
     if (const auto *done = m_card.as<ChatCard::Done>()) {
         key = done->garmentID && m_engine.garment(*done->garmentID) ? "found" : "gone";
     } else if (const auto *proposal = m_card.as<ChatCard::Proposal>()) {
-        key = ProposalCard::isAdded(proposal->addedGarmentID, m_engine) ? "added" : "proposed";
+        // An added proposal shows its piece as saved: a change to it redraws the card.
+        const GarmentPtr saved =
+            proposal->addedGarmentID ? m_engine.garment(*proposal->addedGarmentID) : nullptr;
+        key = "proposed";
+        if (saved) {
+            const ProposalDraft shown = proposaltexts::asSaved(proposal->draft, *saved);
+            key = "added" +
+                  QJsonDocument(shown.toJson().value_or(QJsonObject())).toJson(QJsonDocument::Compact);
+        }
     } else if (m_card.kind() == ChatCard::Kind::Garments || m_card.kind() == ChatCard::Kind::Result) {
         // The closet pieces these cards pick from.
         for (const GarmentPtr &piece : m_host.closetPieces())
@@ -184,11 +209,11 @@ void ChatCardView::rebuild()
 {
     // The old card may be the one whose button started this (an action's
     // reload): it goes once the click is over.
-    QString focused;
+    std::optional<qsizetype> focused;
     if (m_body) {
         QWidget *focus = QApplication::focusWidget();
         if (focus && m_body->isAncestorOf(focus))
-            focused = focus->objectName();
+            focused = controls().indexOf(focus);
         m_body->removeEventFilter(this);
         m_body->hide();
         m_body->deleteLater();
@@ -238,15 +263,24 @@ void ChatCardView::rebuild()
         break;
     }
     m_body = body;
+    // A web address that no browser took is told, not dropped.
+    QList<cardparts::RowButton *> links = body->findChildren<cardparts::RowButton *>();
+    if (auto *whole = qobject_cast<cardparts::RowButton *>(body))
+        links.append(whole);
+    for (cardparts::RowButton *link : std::as_const(links))
+        connect(link, &cardparts::RowButton::linkNotOpened, this,
+                [this] { m_host.showToast(linkopener::failureText()); });
     body->installEventFilter(this);
     body->setGeometry(0, 0, contentWidth(width()), heightForWidth(width()));
     body->show();
     updateGeometry();
-    if (!focused.isEmpty()) {
-        // Keyboard users stay where they were when that control is still there.
-        auto *again = body->findChild<QWidget *>(focused);
-        if (again && again->isEnabled() && again->focusPolicy() != Qt::NoFocus)
-            again->setFocus(Qt::OtherFocusReason);
+    if (focused) {
+        // Keyboard users go on from the same place: the control there now
+        // (the next one when the one used is gone), or the card itself when
+        // it has none left there.
+        const QList<QWidget *> now = controls();
+        if (*focused >= 0 && *focused < now.size())
+            now.at(*focused)->setFocus(Qt::OtherFocusReason);
         else
             setFocus(Qt::OtherFocusReason);
     }

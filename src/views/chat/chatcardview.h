@@ -33,6 +33,8 @@ public:
     const ChatCard &card() const { return m_card; }
     // The widget of the card's kind.
     QWidget *body() const { return m_body; }
+    // The controls the keyboard reaches in the card now, in their order.
+    QList<QWidget *> controls() const;
     // The sentence under the card after an action failed; empty otherwise.
     QString failure() const;
 

@@ -27,7 +27,6 @@ constexpr qreal editorPoints = 12.5;
 constexpr int nameColumn = 140;
 constexpr int editorHeight = 300;
 constexpr qreal dimmedOpacity = 0.5;
-constexpr int shadowMargin = 6;
 
 TextBlock *text(const QString &value, const QFont &font, const ThemeColor &color, QWidget *parent,
                 qreal lineSpacing = 0)
@@ -65,14 +64,15 @@ protected:
 
 ChatPopover::ChatPopover(QWidget *content, int width, QWidget *parent) : QFrame(parent, Qt::Popup)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque to its edges, as the palette is: without a compositor the
+    // see-through corners of a rounded popup window show black.
     setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::NoFrame);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(panelInset + shadowMargin, panelInset + shadowMargin,
-                               panelInset + shadowMargin, panelInset + shadowMargin);
+    column->setContentsMargins(panelInset, panelInset, panelInset, panelInset);
     column->addWidget(content);
     content->setParent(this);
-    setFixedWidth(width + 2 * shadowMargin);
+    setFixedWidth(width);
 }
 
 void ChatPopover::popUp(QWidget *anchor)
@@ -81,7 +81,7 @@ void ChatPopover::popUp(QWidget *anchor)
     // Wrapped texts need the height for the panel's fixed width.
     resize(width(), layout()->totalHeightForWidth(width()));
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height() + 4));
-    QRect frame(QPoint(below.x() - width() / 2, below.y() - shadowMargin), size());
+    QRect frame(QPoint(below.x() - width() / 2, below.y()), size());
     const QWidget *window = anchor->window();
     const QRect bounds(window->mapToGlobal(QPoint(0, 0)), window->size());
     frame.moveRight(qMin(frame.right(), bounds.right() - 8));
@@ -117,9 +117,8 @@ bool ChatPopover::focusNextPrevChild(bool next)
 void ChatPopover::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF surface = QRectF(rect()).adjusted(shadowMargin, shadowMargin, -shadowMargin, -shadowMargin);
-    Theme::paintRaisedSurface(p, surface, Theme::surface(), Theme::Radius::card);
+    p.fillRect(rect(), Theme::surface().color());
+    Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
 }
 
 // --- switch ---

@@ -9,7 +9,7 @@ class ModelSettings;
 class TextBlock;
 
 // A panel that opens under a toolbar button and closes on a click outside
-// or Escape: a raised surface with the theme's shadow and hairline.
+// or Escape: the theme's surface to its edges, with a hairline.
 class ChatPopover : public QFrame
 {
     Q_OBJECT

@@ -43,6 +43,8 @@ constexpr qreal dropDash = 6;
 constexpr qreal dropGap = 5;
 constexpr qreal dropWashOpacity = 0.6;
 constexpr qreal dropPoints = 13;
+constexpr qreal dropLabelPadAcross = 14;
+constexpr qreal dropLabelPadUpDown = 8;
 constexpr int emptyAround = 60;
 constexpr int emptyGap = 12;
 constexpr qreal emptyTitlePoints = 22;
@@ -139,7 +141,15 @@ protected:
         const QFont font = Theme::font(dropPoints, QFont::Bold);
         const qreal iconSide = dropPoints * Theme::iconScale;
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label());
-        const qreal left = r.center().x() - (iconSide + 6 + textWidth) / 2;
+        const qreal labelWidth = iconSide + 6 + textWidth;
+        const qreal left = r.center().x() - labelWidth / 2;
+        // The label's own ground: the messages under the wash would show
+        // through its letters otherwise (in dark above all).
+        const qreal labelHeight = qMax(iconSide, QFontMetricsF(font).height());
+        const QRectF ground(left - dropLabelPadAcross, r.center().y() - labelHeight / 2 - dropLabelPadUpDown,
+                            labelWidth + 2 * dropLabelPadAcross, labelHeight + 2 * dropLabelPadUpDown);
+        Theme::fillRounded(p, ground, ground.height() / 2, Theme::surface().color());
+        Theme::strokeInside(p, ground, ground.height() / 2, Theme::peachLine());
         const QColor colour = Theme::peachDeep().color();
         Icons::paint(p, QStringLiteral("arrow.down.doc"),
                      QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), dropPoints, colour);
@@ -297,6 +307,8 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
 
     m_list = new MessageList(engine, host, *m_thumbnails, this);
     connect(m_list, &MessageList::editProposalRequested, this, &ChatView::editProposal);
+    connect(m_list, &MessageList::cardFocusEnded, this,
+            [this] { m_composer->field()->setFocus(Qt::OtherFocusReason); });
     column->addWidget(m_list, 1);
 
     // The empty chat: the mark, a title, what to do, and suggestions.
@@ -353,9 +365,9 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     auto *errorMark =
         new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachDeep(), m_errorLine);
     errorRow->addWidget(errorMark, 0, Qt::AlignTop);
+    // The error's words unchanged, on as many lines as they need.
     m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::peachDeep(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
-    m_errorText->setSingleLine(true);
     errorRow->addWidget(m_errorText, 1);
     footColumn->addWidget(m_errorLine);
 
@@ -461,8 +473,9 @@ void ChatView::syncError()
 {
     const std::optional<QString> error = m_engine.error();
     m_errorText->setText(error.value_or(QString()));
-    m_errorText->setToolTip(error.value_or(QString()).toHtmlEscaped());
-    // The line keeps its room, so the message box does not move when it shows.
+    // The line keeps the room of one line, so the message box does not move
+    // when a short error shows; a longer one grows the room.
+    m_errorText->setMaximumLines(error ? 0 : 1);
     const QSizePolicy keep = m_errorLine->sizePolicy();
     QSizePolicy policy = keep;
     policy.setRetainSizeWhenHidden(true);

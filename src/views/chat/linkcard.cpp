@@ -2,7 +2,6 @@
 
 #include "views/chat/cardphoto.h"
 #include "views/chat/cardtexts.h"
-#include "views/chat/linkopener.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -60,7 +59,7 @@ LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
 
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         adopt(child);
-    connect(this, &QAbstractButton::clicked, this, [this] { linkopener::open(m_destination); });
+    connect(this, &QAbstractButton::clicked, this, [this] { openLink(m_destination); });
 }
 
 void LinkCard::paintFace(QPainter &painter)

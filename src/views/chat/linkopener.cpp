@@ -12,12 +12,16 @@ Opener &current()
 }
 } // namespace
 
-void open(const QUrl &url)
+bool open(const QUrl &url)
 {
     if (const Opener &opener = current())
-        opener(url);
-    else
-        QDesktopServices::openUrl(url);
+        return opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+QString failureText()
+{
+    return QStringLiteral("Couldn't open the link: no web browser could be started.");
 }
 
 Opener setOpener(Opener opener)

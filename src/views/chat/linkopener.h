@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <functional>
 
@@ -8,10 +9,13 @@
 // address a click would open.
 namespace linkopener {
 
-using Opener = std::function<void(const QUrl &)>;
+// Gives false when the address could not be handed on (no browser could be started).
+using Opener = std::function<bool(const QUrl &)>;
 
-// Opens the address with the current opener.
-void open(const QUrl &url);
+// Opens the address with the current opener; false when that failed.
+bool open(const QUrl &url);
+// The toast for an address that could not be opened.
+QString failureText();
 // Replaces the opener; an empty function brings back the desktop's browser.
 // Gives the one it replaced.
 Opener setOpener(Opener opener);

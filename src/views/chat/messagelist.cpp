@@ -1,12 +1,14 @@
 #include "views/chat/messagelist.h"
 
 #include "chat/chatengine.h"
+#include "views/chat/chatcardview.h"
 #include "views/chat/messagerow.h"
 #include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <utility>
@@ -370,8 +372,48 @@ void MessageList::relayout()
     m_laying = false;
 }
 
+std::optional<MessageList::FocusSpot> MessageList::focusSpot() const
+{
+    // The window's focus widget: a popup over the card (its palette) may hold
+    // the application's focus for the moment.
+    QWidget *focus = window()->focusWidget();
+    if (!focus || !viewport()->isAncestorOf(focus))
+        return std::nullopt;
+    for (const Entry &entry : m_entries) {
+        if (!entry.row || !entry.row->isAncestorOf(focus))
+            continue;
+        for (ChatCardView *card : entry.row->cards()) {
+            if (card->isAncestorOf(focus))
+                return FocusSpot{focus, entry.message->id(), card->card().id(),
+                                 card->controls().indexOf(focus)};
+        }
+    }
+    return std::nullopt;
+}
+
+void MessageList::restoreFocus(const FocusSpot &spot)
+{
+    // The control is still there: its row was kept.
+    if (spot.widget)
+        return;
+    if (MessageRow *row = rowFor(spot.message)) {
+        for (ChatCardView *card : row->cards()) {
+            if (card->card().id() != spot.card)
+                continue;
+            const QList<QWidget *> controls = card->controls();
+            if (spot.control >= 0 && spot.control < controls.size()) {
+                controls.at(spot.control)->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    Q_EMIT cardFocusEnded();
+}
+
 void MessageList::sync()
 {
+    // A card action remakes its message's row; the keyboard focus stays in it.
+    const std::optional<FocusSpot> focused = focusSpot();
     const QList<ChatMessagePtr> messages = m_engine.messages();
     const qsizetype before = m_entries.size();
     const std::optional<ChatMessage::Row> lastBefore =
@@ -425,6 +467,8 @@ void MessageList::sync()
     }
     m_laying = false;
     relayout();
+    if (focused)
+        restoreFocus(*focused);
 
     if (!m_synced || (before == 0 && m_entries.isEmpty()))
         return;
@@ -486,8 +530,8 @@ bool MessageList::isAtBottom() const
 
 void MessageList::resizeEvent(QResizeEvent *event)
 {
-    // A list that shows its end keeps it in sight when the message box
-    // under it grows (the photo strip, more lines) or the window narrows.
+    // A list that shows its end keeps it in sight when the foot under it
+    // grows (the photo strip, more lines, a long error) or the window narrows.
     const bool keepEnd = m_synced && isVisible() && !m_entries.isEmpty() && isAtBottom();
     QAbstractScrollArea::resizeEvent(event);
     relayout();

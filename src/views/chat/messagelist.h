@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVariantAnimation>
+#include <optional>
 
 class ChatEngine;
 class MessageRow;
@@ -65,6 +66,9 @@ public:
 
 Q_SIGNALS:
     void editProposalRequested(const ProposalDraft &draft);
+    // A card action taken from the keyboard left its card with no control
+    // to go on to: the keyboard focus belongs in the message box.
+    void cardFocusEnded();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -72,6 +76,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where the keyboard focus was among a card's controls.
+    struct FocusSpot
+    {
+        QPointer<QWidget> widget;
+        QUuid message;
+        QString card;
+        qsizetype control = -1;
+    };
+
     struct Entry
     {
         ChatMessagePtr message;
@@ -94,6 +107,11 @@ private:
     void orderForTab();
     // Brings a widget of a row that took the keyboard focus into sight.
     void showFocused(QWidget *now);
+    std::optional<FocusSpot> focusSpot() const;
+    // After the rows were made anew: the focus goes to the control at the
+    // same place in the card (the next one when the used one is gone), or
+    // on to the message box when the card has none left.
+    void restoreFocus(const FocusSpot &spot);
     void remeasure(qsizetype index);
     void updateRange();
     qsizetype firstAt(int y) const;

@@ -42,10 +42,14 @@ bool ProposalCard::isAdded(const std::optional<QUuid> &added, const ChatEngine &
     return added && engine.garment(*added) != nullptr;
 }
 
-ProposalCard::ProposalCard(const ProposalDraft &draft, const std::optional<QUuid> &added,
+ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QUuid> &added,
                            const QUuid &message, ChatEngine &engine, QWidget *parent)
-    : QWidget(parent), m_draft(draft), m_message(message), m_engine(engine), m_isAdded(isAdded(added, engine))
+    : QWidget(parent), m_draft(proposed), m_message(message), m_engine(engine),
+      m_isAdded(isAdded(added, engine))
 {
+    // Once added, the card shows the piece as it was saved.
+    const GarmentPtr saved = m_isAdded ? engine.garment(*added) : nullptr;
+    const ProposalDraft draft = saved ? proposaltexts::asSaved(proposed, *saved) : proposed;
     setObjectName(QStringLiteral("proposalCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(draft.name);

@@ -25,6 +25,24 @@ QString costText(double cost, const QLocale &locale)
     return currencyText(cost, QStringLiteral("USD"), locale);
 }
 
+ProposalDraft asSaved(const ProposalDraft &draft, const Garment &piece)
+{
+    const auto unlessEmpty = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    ProposalDraft shown = draft;
+    shown.name = piece.name();
+    shown.category = piece.category();
+    shown.colors = piece.colors();
+    shown.material = unlessEmpty(piece.material());
+    shown.brand = unlessEmpty(piece.brand());
+    shown.seasons = piece.seasons();
+    shown.tags = piece.tags();
+    shown.cost = piece.cost();
+    shown.notes = unlessEmpty(piece.notes());
+    return shown;
+}
+
 QList<Fact> facts(const ProposalDraft &draft, const QLocale &locale)
 {
     QList<Fact> out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/garment.h"
 #include "model/garmentcategory.h"
 #include "model/proposaldraft.h"
 #include "model/tone.h"
@@ -14,6 +15,11 @@ namespace proposaltexts {
 
 // "PROPOSED · TOPS", or "ADDED · TOPS" once the piece is in the closet.
 QString eyebrow(bool added, GarmentCategory category);
+
+// What an added proposal shows: the piece as it was saved (the add form may
+// have changed any of it), with the proposal's picture and origin. An empty
+// fabric or brand is none.
+ProposalDraft asSaved(const ProposalDraft &draft, const Garment &piece);
 
 // The badge telling where the proposal came from.
 struct OriginBadge

@@ -1,7 +1,6 @@
 #include "views/chat/searchcard.h"
 
 #include "views/chat/cardtexts.h"
-#include "views/chat/linkopener.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -80,7 +79,7 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
 
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         adopt(child);
-    connect(this, &QAbstractButton::clicked, this, [this] { linkopener::open(m_destination); });
+    connect(this, &QAbstractButton::clicked, this, [this] { openLink(m_destination); });
 }
 
 SearchCard::SearchCard(const ChatCard::Search &search, QWidget *parent) : QWidget(parent)

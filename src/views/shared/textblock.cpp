@@ -169,7 +169,12 @@ void TextBlock::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font());
+    // A static text strikes a line through only part of the way: the line
+    // is drawn here, under the whole line of text.
+    QFont glyphs = font();
+    const bool strikeOut = glyphs.strikeOut();
+    glyphs.setStrikeOut(false);
+    p.setFont(glyphs);
     p.setPen(m_color.color());
 
     const qreal w = textWidth(width());
@@ -185,7 +190,7 @@ void TextBlock::paintEvent(QPaintEvent *)
         m_advances.clear();
         for (const QString &line : lines(width())) {
             m_advances << fm.horizontalAdvance(line);
-            m_painted << preparedPlainText(line, font());
+            m_painted << preparedPlainText(line, glyphs);
         }
         m_paintedWidth = w;
     }
@@ -204,6 +209,11 @@ void TextBlock::paintEvent(QPaintEvent *)
         else if (m_alignment & Qt::AlignRight)
             x += w - advance;
         p.drawStaticText(QPointF(x, y), m_painted.at(i));
+        if (strikeOut) {
+            const qreal thickness = qMax<qreal>(1, fm.lineWidth());
+            p.fillRect(QRectF(x, y + fm.ascent() - fm.strikeOutPos() - thickness / 2, advance, thickness),
+                       m_color.color());
+        }
         y += lineHeight();
     }
 }

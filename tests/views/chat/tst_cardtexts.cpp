@@ -97,6 +97,8 @@ void TestCardTexts::confirmAnswers_data()
                              << "trash";
     QTest::newRow("kept") << std::optional<QString>(QStringLiteral("kept")) << "Kept."
                           << "hand.raised";
+    QTest::newRow("already gone") << std::optional<QString>(QStringLiteral("gone")) << "It was already gone."
+                                  << "trash";
     QTest::newRow("unknown answer reads as kept")
         << std::optional<QString>(QStringLiteral("later")) << "Kept."
         << "hand.raised";

@@ -1,6 +1,7 @@
 #include "chat/chatengine.h"
 #include "model/chatmessage.h"
 #include "model/storecontext.h"
+#include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
 #include "views/chat/chatcardview.h"
 #include "views/chat/linkopener.h"
@@ -15,6 +16,7 @@
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
+#include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
@@ -53,6 +55,10 @@ private Q_SLOTS:
     void editHandsTheDraftToThePage();
     void linksOpenOnlyWebAddresses_data();
     void linksOpenOnlyWebAddresses();
+    void aLinkNoBrowserTookIsToldByAToast_data();
+    void aLinkNoBrowserTookIsToldByAToast();
+    void addedProposalShowsWhatWasSaved();
+    void undoneCardStrikesItsTextThrough();
     void cardButtonsWorkFromTheKeyboard();
     void resultCardDrawsItsKindsTone_data();
     void resultCardDrawsItsKindsTone();
@@ -83,6 +89,7 @@ private:
     PageHost *m_host = nullptr;
     std::unique_ptr<QWidget> m_column;
     QList<QUrl> m_opened;
+    bool m_browserStarts = true;
     linkopener::Opener m_previousOpener;
 };
 
@@ -110,7 +117,11 @@ void TestChatCards::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_column.get()));
 
     m_opened.clear();
-    m_previousOpener = linkopener::setOpener([this](const QUrl &url) { m_opened << url; });
+    m_browserStarts = true;
+    m_previousOpener = linkopener::setOpener([this](const QUrl &url) {
+        m_opened << url;
+        return m_browserStarts;
+    });
 }
 
 void TestChatCards::cleanup()
@@ -397,8 +408,11 @@ void TestChatCards::confirmCardAnswers_data()
                              << "Kept."
                              << "kept" << true;
     QTest::newRow("remove a piece already gone") << false << "confirmRemove"
-                                                 << "Kept."
-                                                 << "kept" << false;
+                                                 << "It was already gone."
+                                                 << "gone" << false;
+    QTest::newRow("keep a piece already gone") << false << "confirmKeep"
+                                               << "Kept."
+                                               << "kept" << false;
 }
 
 void TestChatCards::confirmCardAnswers()
@@ -579,6 +593,97 @@ void TestChatCards::linksOpenOnlyWebAddresses()
     ChatCardView *view = show(post({card}), 0);
     QVERIFY(click(view, link ? QStringLiteral("linkCard") : QStringLiteral("searchHit1")));
     QCOMPARE(m_opened, QList<QUrl>{opened});
+}
+
+void TestChatCards::aLinkNoBrowserTookIsToldByAToast_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::newRow("link card") << "linkCard";
+    QTest::newRow("search hit") << "searchHit";
+}
+
+void TestChatCards::aLinkNoBrowserTookIsToldByAToast()
+{
+    QFETCH(QString, card);
+    const QString page = QStringLiteral("https://shop.example.org/p/linen-shirt");
+    ChatCard stored =
+        ChatCard::Link{QStringLiteral("l1"),          page,      QStringLiteral("shop.example.org"),
+                       QStringLiteral("Linen shirt"), QString(), std::nullopt};
+    if (card == QLatin1String("searchHit"))
+        stored = ChatCard::Search{
+            QStringLiteral("s1"),
+            QStringLiteral("linen shirt"),
+            {SearchHit{QStringLiteral("Linen shirt"), page, QStringLiteral("shop.example.org"), QString()}}};
+    ChatCardView *view = show(post({stored}), 0);
+    auto *link = card == QLatin1String("linkCard") ? part<QAbstractButton>(view, card)
+                                                   : view->body()->findChild<cardparts::RowButton *>();
+    QVERIFY(link);
+    ToastController *toasts = m_bed->content()->toasts();
+    QVERIFY(!toasts->text());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QVERIFY(!toasts->text());
+
+    m_browserStarts = false;
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(m_opened.size(), 2);
+    QCOMPARE(toasts->text(), std::optional<QString>(linkopener::failureText()));
+}
+
+void TestChatCards::addedProposalShowsWhatWasSaved()
+{
+    // The add form saved the piece with a brand the proposal did not have.
+    ProposalDraft proposed =
+        draft(QStringLiteral("p1"), QStringLiteral("Rust cardigan"), {QStringLiteral("#b16a4a")});
+    proposed.brand.reset();
+    const ChatMessagePtr message = post({ChatCard::Proposal{proposed, {}}});
+    ChatCardView *before = show(message, 0);
+    QCOMPARE(textOf(before, "proposalFact1"), QStringLiteral("brand?"));
+
+    Garment::Row row = testsupport::WindowTestBed::pieceRow(QStringLiteral("Rust wool cardigan"));
+    row.brand = QStringLiteral("Larkfield");
+    row.material = QStringLiteral("Wool");
+    row.colors = {QStringLiteral("#b16a4a")};
+    const GarmentPtr saved = m_bed->addPiece(row);
+    QVERIFY(saved);
+    QVERIFY(m_engine->addProposal(proposed, saved, message->id()).ok());
+
+    ChatCardView *after = show(message, 0);
+    QCOMPARE(textOf(after, "proposalEyebrow"), QStringLiteral("ADDED \u00b7 TOPS"));
+    QCOMPARE(textOf(after, "proposalName"), QStringLiteral("Rust wool cardigan"));
+    QCOMPARE(textOf(after, "proposalFact0"), QStringLiteral("Wool"));
+    QCOMPARE(textOf(after, "proposalFact1"), QStringLiteral("Larkfield"));
+    // The card drawn before follows it too.
+    QCOMPARE(textOf(before, "proposalFact1"), QStringLiteral("Larkfield"));
+}
+
+void TestChatCards::undoneCardStrikesItsTextThrough()
+{
+    ChatCard::Done done{QStringLiteral("upd-1"),
+                        QStringLiteral("Tagged Olive wool crewneck \u201cwork\u201d"),
+                        QStringLiteral("update_garment"),
+                        QUuid::createUuid(),
+                        std::nullopt,
+                        std::nullopt};
+    done.undoneAt = QDateTime::currentDateTimeUtc();
+    ChatCardView *view = show(post({done}), 0);
+    auto *text = part<TextBlock>(view, "doneText");
+    QVERIFY(text && text->isVisible());
+
+    // A line runs through the middle of the text from its first letter to its last.
+    QImage painted(text->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    text->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QFontMetricsF metrics(text->font());
+    const int middle = qRound(metrics.ascent() - metrics.strikeOutPos());
+    const int end = qFloor(metrics.horizontalAdvance(done.text)) - 2;
+    int inked = 0;
+    for (int x = 2; x < end; ++x) {
+        bool ink = false;
+        for (int y = middle - 2; y <= middle + 2; ++y)
+            ink = ink || qAlpha(painted.pixel(x, y)) > 60;
+        inked += ink ? 1 : 0;
+    }
+    QVERIFY2(inked >= end - 2, qPrintable(QStringLiteral("%1 of %2 columns").arg(inked).arg(end - 2)));
 }
 
 void TestChatCards::cardButtonsWorkFromTheKeyboard()

@@ -11,6 +11,7 @@
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/closetview.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "windowtestbed.h"
@@ -32,6 +33,7 @@ class TestChatEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase() { Theme::setReducedMotion(true); }
     void droppedPhotoBecomesAProposalAndThenAPiece();
+    void modelStatusFollowsWhatTheTurnsShow();
 };
 
 void TestChatEndToEnd::droppedPhotoBecomesAProposalAndThenAPiece()
@@ -107,6 +109,42 @@ void TestChatEndToEnd::droppedPhotoBecomesAProposalAndThenAPiece()
     for (const GarmentPtr &piece : closet->grid()->gridModel()->pieces())
         names << piece->name();
     QCOMPARE(names, QStringList{QStringLiteral("Sage jumper")});
+}
+
+void TestChatEndToEnd::modelStatusFollowsWhatTheTurnsShow()
+{
+    WindowTestBed bed;
+    QVERIFY(bed.isValid());
+    auto server = std::make_unique<ScriptedModelServer>();
+    QVERIFY(bed.useLocalModel(*server));
+    const quint16 port = server->http().port();
+    QVERIFY(bed.openContent());
+    bed.content()->setSection(AppSection::Chat);
+    auto *page = qobject_cast<ChatView *>(bed.content()->rootPage());
+    QVERIFY(page);
+    ChatEngine &engine = page->engine();
+    TextBlock *status = page->composer()->statusLabel();
+    QVERIFY(status->isHidden());
+
+    // The server goes away: the turn that finds it gone says so at once.
+    server.reset();
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("Anyone there?"));
+    QVERIFY(ended.wait(15'000));
+    QVERIFY(engine.error());
+    QVERIFY2(engine.error()->contains(QStringLiteral("no server is running")), qPrintable(*engine.error()));
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), QStringLiteral("Local model offline"));
+
+    // It comes back: the next turn that gets an answer makes it ready again.
+    server = std::make_unique<ScriptedModelServer>(port);
+    QVERIFY(server->isListening());
+    server->setModels({QStringLiteral("qwen")});
+    server->queueStream(SseScript().content(QStringLiteral("I'm here.")).done());
+    engine.send(QStringLiteral("And now?"));
+    QVERIFY(ended.wait(15'000));
+    QVERIFY2(!engine.error(), qPrintable(engine.error().value_or(QString())));
+    QVERIFY(status->isHidden());
 }
 
 QTEST_MAIN(TestChatEndToEnd)

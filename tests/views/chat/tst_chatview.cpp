@@ -9,6 +9,7 @@
 #include "views/chat/messagelist.h"
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"
+#include "views/chat/palettepopover.h"
 #include "views/chat/workingpill.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/glassbutton.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +70,13 @@ private Q_SLOTS:
     void columnStaysPutWhenTheScrollBarComes();
     void addedMessageScrollsToTheEnd();
     void errorLineFollowsTheEngine();
+    void errorLineShowsTheWholeSentence_data();
+    void errorLineShowsTheWholeSentence();
+    void cardActionsByKeyboardKeepFocusInTheChat_data();
+    void cardActionsByKeyboardKeepFocusInTheChat();
+    void popoversPaintToTheirEdges_data();
+    void popoversPaintToTheirEdges();
+    void dropOverlayLabelHasItsOwnBackdrop();
     void newChatEmptiesTheList();
     void editSheetSaveAddsOnePieceAndADoneCard();
     void editSheetSaveNeverAddsASecondPiece_data();
@@ -949,6 +958,223 @@ void TestChatView::editSheetSaveNeverAddsASecondPiece()
     const auto reader = StoreContext::open(m_bed->store().filePath());
     QVERIFY(reader);
     QCOMPARE(reader->garments().size(), before);
+}
+
+void TestChatView::errorLineShowsTheWholeSentence_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::newRow("vLLM without automatic tool choice") << QStringLiteral(
+        "Your local model answered with HTTP 400: the server must be started with tool "
+        "calling turned on (for vLLM: --enable-auto-tool-choice and a --tool-call-parser).");
+    QString sentence = QStringLiteral("Your local model answered with HTTP 500:");
+    for (int word = 1; sentence.size() < 290; ++word)
+        sentence += QStringLiteral(" part%1").arg(word);
+    sentence += QStringLiteral(" ends here.");
+    QTest::newRow("300 characters") << sentence;
+}
+
+void TestChatView::errorLineShowsTheWholeSentence()
+{
+    QFETCH(QString, error);
+    for (int i = 0; i < 30; ++i)
+        addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                   QStringLiteral("Line %1").arg(i), i);
+    open();
+    MessageList *list = page()->list();
+    list->scrollToBottom(false);
+    QVERIFY(list->isAtBottom());
+    const int composerTop = page()->composer()->mapTo(page(), QPoint()).y();
+    // Each level of the page's layouts asks the next in an event of its own.
+    const auto layOut = [] {
+        for (int level = 0; level < 8; ++level)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+
+    engine().setError(error);
+    layOut();
+    auto *line = page()->findChild<QWidget *>(QStringLiteral("chatErrorLine"));
+    auto *text = page()->findChild<TextBlock *>(QStringLiteral("chatErrorText"));
+    QVERIFY(line && line->isVisible());
+    // Every word is shown, on as many lines as it takes, none cut.
+    const QStringList lines = text->lines(text->width());
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
+    QString shown = lines.join(QString());
+    QString whole = error;
+    shown.remove(QLatin1Char(' '));
+    whole.remove(QLatin1Char(' '));
+    QCOMPARE(shown, whole);
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    // The line stands above the message box, and the list still shows its end.
+    QVERIFY(line->mapTo(page(), QPoint(0, line->height())).y() <=
+            page()->composer()->mapTo(page(), QPoint()).y());
+    QVERIFY(list->isAtBottom());
+    MessageRow *last = list->rowAt(list->count() - 1);
+    QVERIFY(last && last->isVisible());
+    QVERIFY(last->geometry().bottom() <= list->viewport()->height());
+
+    // Gone again: the room of one line is kept, and the end stays in sight.
+    engine().setError(std::nullopt);
+    layOut();
+    QCOMPARE(page()->composer()->mapTo(page(), QPoint()).y(), composerTop);
+    QVERIFY(list->isAtBottom());
+}
+
+void TestChatView::cardActionsByKeyboardKeepFocusInTheChat_data()
+{
+    QTest::addColumn<QString>("card");      // the kind of card the reply holds
+    QTest::addColumn<QString>("control");   // what is pressed in it
+    QTest::addColumn<QString>("inPalette"); // then pressed in its palette, if any
+    QTest::addColumn<QString>("focused");   // where the keyboard focus is after
+
+    QTest::newRow("Add to closet") << "proposal"
+                                   << "proposalAdd"
+                                   << ""
+                                   << "composerField";
+    QTest::newRow("Undo") << "done"
+                          << "doneUndo"
+                          << ""
+                          << "composerField";
+    QTest::newRow("Remove it") << "confirm"
+                               << "confirmRemove"
+                               << ""
+                               << "composerField";
+    QTest::newRow("Keep it") << "confirm"
+                             << "confirmKeep"
+                             << ""
+                             << "composerField";
+    QTest::newRow("palette pick") << "proposal"
+                                  << "proposalSwatch1"
+                                  << "paletteCell_"
+                                  << "proposalSwatch1";
+    QTest::newRow("last colour removed") << "proposal"
+                                         << "proposalSwatch2"
+                                         << "paletteRemove"
+                                         << "proposalAdd";
+}
+
+void TestChatView::cardActionsByKeyboardKeepFocusInTheChat()
+{
+    QFETCH(QString, card);
+    QFETCH(QString, control);
+    QFETCH(QString, inPalette);
+    QFETCH(QString, focused);
+    const GarmentPtr piece = m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Old jumper")));
+    QVERIFY(piece);
+    QList<ChatCard> cards;
+    if (card == QLatin1String("proposal")) {
+        ProposalDraft draft;
+        draft.id = QStringLiteral("p1");
+        draft.name = QStringLiteral("Rust cardigan");
+        draft.category = GarmentCategory::Outer;
+        draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8"), QStringLiteral("#2c3e50")};
+        draft.origin = QStringLiteral("conversation");
+        cards.append(ChatCard::Proposal{draft, {}});
+    } else if (card == QLatin1String("done")) {
+        cards.append(ChatCard::Done{QStringLiteral("add-x"), QStringLiteral("Added Old jumper"),
+                                    QStringLiteral("add_garment"), piece->id(), std::nullopt, std::nullopt});
+    } else {
+        cards.append(ChatCard::Confirm{QStringLiteral("rm-x"), QStringLiteral("Remove Old jumper?"),
+                                       QStringLiteral("It goes from your closet."), piece->id(),
+                                       std::nullopt});
+    }
+    QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("Hello"), 1));
+    QVERIFY(addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 2, cards));
+    open();
+    engine().setImageStore(m_bed->images());
+    m_bed->top()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bed->top()));
+
+    MessageRow *row = page()->list()->rowAt(1);
+    QVERIFY(row);
+    auto *button = row->findChild<QAbstractButton *>(control);
+    QVERIFY(button && button->isVisible());
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    if (!inPalette.isEmpty()) {
+        PalettePopover *palette = nullptr;
+        for (PalettePopover *shown : row->findChildren<PalettePopover *>())
+            if (shown->isVisible())
+                palette = shown;
+        QVERIFY(palette);
+        QAbstractButton *inside = nullptr;
+        for (QAbstractButton *b : palette->findChildren<QAbstractButton *>())
+            if (!inside && b->objectName().startsWith(inPalette))
+                inside = b;
+        QVERIFY(inside);
+        inside->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inside, Qt::Key_Space);
+    }
+    QCoreApplication::processEvents();
+
+    // The window's focus widget: the keyboard's once the popup's window gave way.
+    QWidget *now = m_bed->top()->focusWidget();
+    QVERIFY2(now, "the keyboard focus went nowhere");
+    QCOMPARE(now->objectName(), focused);
+    QVERIFY(page()->isAncestorOf(now));
+    if (focused != QLatin1String("composerField"))
+        QVERIFY(page()->list()->rowAt(1)->isAncestorOf(now));
+}
+
+void TestChatView::popoversPaintToTheirEdges_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("tools") << "tools";
+    QTest::newRow("instructions") << "instructions";
+}
+
+void TestChatView::popoversPaintToTheirEdges()
+{
+    // Without a compositor a popup's unpainted pixels show black: every
+    // pixel of the popover is its own, corners too.
+    QFETCH(QString, which);
+    open();
+    if (which == QLatin1String("tools"))
+        page()->toggleTools();
+    else
+        page()->togglePrompt();
+    QWidget *popover = page()->popover();
+    QVERIFY(popover && popover->isVisible());
+    QVERIFY(!popover->testAttribute(Qt::WA_TranslucentBackground));
+    QImage painted(popover->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    popover->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int right = painted.width() - 1;
+    const int bottom = painted.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom),
+                                QPoint(right / 2, 0), QPoint(0, bottom / 2)})
+        QCOMPARE(qAlpha(painted.pixel(corner)), 255);
+}
+
+void TestChatView::dropOverlayLabelHasItsOwnBackdrop()
+{
+    Theme::setAppearance(AppAppearance::Dark);
+    const auto light = qScopeGuard([] { Theme::setAppearance(AppAppearance::Light); });
+    for (int i = 0; i < 12; ++i)
+        addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                   QStringLiteral("Some words under the overlay, line %1 of many").arg(i), i);
+    open();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writeImage(QStringLiteral("drag.png")))});
+    const QPoint at = page()->list()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(page(), &enter);
+    auto *overlay = page()->findChild<QWidget *>(QStringLiteral("chatDropOverlay"));
+    QVERIFY(overlay && overlay->isVisible());
+
+    // What the overlay itself paints: the wash lets the messages through,
+    // the label's own ground does not, around its text as well as under it.
+    QImage painted(overlay->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    overlay->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint centre = overlay->rect().center();
+    const int textHalf = QFontMetrics(Theme::font(13, QFont::Bold)).height() / 2;
+    for (int x = centre.x() - 60; x <= centre.x() + 60; x += 4) {
+        QCOMPARE(qAlpha(painted.pixel(x, centre.y() - textHalf - 2)), 255);
+        QCOMPARE(qAlpha(painted.pixel(x, centre.y() + textHalf + 2)), 255);
+    }
+    QVERIFY(qAlpha(painted.pixel(overlay->width() / 2, 30)) < 255);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(page(), &leave);
 }
 
 QTEST_MAIN(TestChatView)
