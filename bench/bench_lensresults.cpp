@@ -12,9 +12,10 @@
 //   file (goal: at most 0.05);
 // - opening a stored outfit run whose title, note and looks' names and notes
 //   are each a megabyte without a space (as an older version stored them)
-//   against opening an ordinary run: reading the stored bytes, laying the
-//   result out at the page's width and painting its first screen (goal: at
-//   most 2).
+//   against opening an ordinary run: reading the stored bytes, making the
+//   result page, laying it out in a window's size and painting what shows
+//   (goal: at most 2).
+#include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/imagestore.h"
 #include "model/lens.h"
@@ -25,9 +26,11 @@
 #include "views/lens/paletteresultview.h"
 #include "views/lens/pieceindex.h"
 #include "views/lens/resultsurface.h"
+#include "views/lens/resultview.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
+#include "views/shell/contentview.h"
 
 #include <QApplication>
 #include <QImage>
@@ -307,14 +310,15 @@ LensRun storedRun(const QList<GarmentPtr> &closet, const QString &title, const Q
 void openStoredRun(benchmark::State &state, const LensRun &run)
 {
     Bench &b = bench();
+    ContentView window(AppPages::instance(), b.store.get());
+    QImage screen(QSize(1100, 800), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         const std::optional<LensResult> result = run.result();
-        ResultSurface surface(*result, b.closet, Tone::Denim, false, nullptr, &b.thumbnails);
-        surface.resize(ColumnWidth, surface.heightForWidth(ColumnWidth));
-        surface.layout()->activate();
-        b.canvas.fill(Qt::transparent);
-        surface.render(&b.canvas, QPoint(), QRegion(0, 0, ColumnWidth, Band), QWidget::DrawChildren);
-        benchmark::DoNotOptimize(b.canvas.constBits());
+        ResultView page(window.host(), Lens::builtIns().first(), *result, nullptr, &b.thumbnails);
+        page.resize(screen.size());
+        screen.fill(Qt::transparent);
+        page.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
     }
 }
 

@@ -116,8 +116,11 @@ qreal lineAdvance(QStringView text, const QFont &font, qreal limit)
 {
     const QFontMetricsF metrics(font);
     qreal advance = 0;
-    for (qsizetype start = 0; start < text.size() && advance <= limit;) {
-        const qsizetype end = wholeCodePoints(text, qMin(text.size(), start + measuredStretch));
+    // Stretches grow from a line's worth, so a narrow limit reads little.
+    qsizetype stretch = qMax(minimumWindow, charactersAcross(font, qMin<qreal>(limit, 1e6)) + 1);
+    for (qsizetype start = 0; start < text.size() && advance <= limit;
+         stretch = qMin(2 * stretch, measuredStretch)) {
+        const qsizetype end = wholeCodePoints(text, qMin(text.size(), start + stretch));
         advance += metrics.horizontalAdvance(text.mid(start, end - start).toString());
         start = end;
     }

@@ -10,7 +10,7 @@
 namespace {
 // A text wider than this on one line is wrapped in any window; its natural
 // width is not worth reading a megabyte for.
-constexpr qreal widestMeasured = 16384;
+constexpr qreal widestMeasured = 4096;
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
