@@ -9,19 +9,28 @@
 // - both again against the bare pictures with no text, for comparison;
 // - looking up a result's ids in a closet of 10,000 pieces (a palette
 //   result names all of them) against loading the pieces from the store
-//   file (goal: at most 0.05).
+//   file (goal: at most 0.05);
+// - opening a stored outfit run whose title, note and looks' names and notes
+//   are each a megabyte without a space (as an older version stored them)
+//   against opening an ordinary run: reading the stored bytes, making the
+//   result page, laying it out in a window's size and painting what shows
+//   (goal: at most 2).
+#include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/imagestore.h"
 #include "model/lens.h"
+#include "model/lensrun.h"
 #include "model/storecontext.h"
 #include "stylist/palettecount.h"
 #include "views/lens/palettebreakdown.h"
 #include "views/lens/paletteresultview.h"
 #include "views/lens/pieceindex.h"
 #include "views/lens/resultsurface.h"
+#include "views/lens/resultview.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
+#include "views/shell/contentview.h"
 
 #include <QApplication>
 #include <QImage>
@@ -279,6 +288,55 @@ void BM_LoadFromStore(benchmark::State &state)
 }
 BENCHMARK(BM_LoadFromStore)->Unit(benchmark::kMillisecond);
 
+// A stored outfit run over the closet's first pieces, with two alternates;
+// `title` and `note` are its own and its looks'.
+LensRun storedRun(const QList<GarmentPtr> &closet, const QString &title, const QString &note)
+{
+    LensResult r;
+    r.kind = ResultKind::Outfit;
+    r.title = title;
+    r.note = note;
+    r.pieces = {closet.at(0)->id(), closet.at(1)->id(), closet.at(2)->id()};
+    for (int l = 0; l < 2; ++l) {
+        LookRef look;
+        look.title = title;
+        look.note = note;
+        look.pieces = {closet.at(3 + l)->id(), closet.at(5 + l)->id()};
+        r.alternates << look;
+    }
+    return LensRun(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(), r.toJsonBytes());
+}
+
+void openStoredRun(benchmark::State &state, const LensRun &run)
+{
+    Bench &b = bench();
+    ContentView window(AppPages::instance(), b.store.get());
+    QImage screen(QSize(1100, 800), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const std::optional<LensResult> result = run.result();
+        ResultView page(window.host(), Lens::builtIns().first(), *result, nullptr, &b.thumbnails);
+        page.resize(screen.size());
+        screen.fill(Qt::transparent);
+        page.render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+
+void BM_OpenRunMegabyteFields(benchmark::State &state)
+{
+    const QString megabyte(1 << 20, QLatin1Char('w'));
+    openStoredRun(state, storedRun(bench().closet, megabyte, megabyte));
+}
+BENCHMARK(BM_OpenRunMegabyteFields)->Unit(benchmark::kMillisecond);
+
+void BM_OpenRunOrdinary(benchmark::State &state)
+{
+    openStoredRun(state, storedRun(bench().closet, QStringLiteral("Blues for a grey day"),
+                                   QStringLiteral("Denim and slate sit close on the wheel; the cream "
+                                                  "tee keeps the pair from reading heavy.")));
+}
+BENCHMARK(BM_OpenRunOrdinary)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -305,5 +363,7 @@ int main(int argc, char **argv)
                         nullptr);
     reporter.printRatio("resolving a palette result's 10,000 ids / loading 10,000 pieces",
                         "BM_ResolvePaletteIds", "BM_LoadFromStore", "at most 0.05");
+    reporter.printRatio("opening a stored run with 1 MiB fields / an ordinary run",
+                        "BM_OpenRunMegabyteFields", "BM_OpenRunOrdinary", "at most 2");
     return 0;
 }

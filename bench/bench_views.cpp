@@ -5,7 +5,10 @@
 // - painting one screen of 60 compact garment tiles (half with photos, half
 //   with glyphs) through the grid delegate's painting function against
 //   filling the same rectangles with each tile's cached pixmap (goal: at
-//   most 2).
+//   most 2);
+// - laying out a text block from a megabyte of letters without a space
+//   against the same letters as words (goal: at most 1.5; Qt's own line
+//   layout is quadratic on the first).
 #include "benchsupport.h"
 #include "model/garment.h"
 #include "model/imagestore.h"
@@ -13,6 +16,7 @@
 #include "views/shared/garmentglyph.h"
 #include "views/shared/garmenttileview.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
@@ -226,6 +230,43 @@ void BM_CompactTilesSixtyCachedPixmaps(benchmark::State &state)
 }
 BENCHMARK(BM_CompactTilesSixtyCachedPixmaps)->Unit(benchmark::kMicrosecond);
 
+// A megabyte of letters in no order, and the same letters with every seventh
+// one a space.
+QString megabyteOfLetters(bool asWords)
+{
+    QString text(1 << 20, Qt::Uninitialized);
+    quint32 seed = 7;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        text[i] = QLatin1Char(char('a' + (seed >> 16) % 26));
+        if (asWords && i % 7 == 6)
+            text[i] = QLatin1Char(' ');
+    }
+    return text;
+}
+
+// A new block over the text, laid out at a page column's width.
+void layOutTextBlock(benchmark::State &state, bool asWords)
+{
+    const QString text = megabyteOfLetters(asWords);
+    for (auto _ : state) {
+        TextBlock block(text, Theme::font(15), Theme::text());
+        benchmark::DoNotOptimize(block.heightForWidth(640));
+    }
+}
+
+void BM_TextBlockMegabyteNoSpaces(benchmark::State &state)
+{
+    layOutTextBlock(state, false);
+}
+BENCHMARK(BM_TextBlockMegabyteNoSpaces)->Unit(benchmark::kMillisecond);
+
+void BM_TextBlockMegabyteWords(benchmark::State &state)
+{
+    layOutTextBlock(state, true);
+}
+BENCHMARK(BM_TextBlockMegabyteWords)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -247,5 +288,7 @@ int main(int argc, char **argv)
                         "BM_PlainPixmapsSixty");
     reporter.printRatio("60 compact tiles painted / their 60 cached pixmaps", "BM_CompactTilesSixty",
                         "BM_CompactTilesSixtyCachedPixmaps", "at most 2");
+    reporter.printRatio("text block from 1 MiB without spaces / the same bytes as words",
+                        "BM_TextBlockMegabyteNoSpaces", "BM_TextBlockMegabyteWords", "at most 1.5");
     return 0;
 }

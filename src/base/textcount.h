@@ -10,3 +10,10 @@ qsizetype characterCount(const QString &text);
 
 // The first `count` characters of `text` (all of it when shorter).
 QString leadingCharacters(const QString &text, qsizetype count);
+
+// `text` when it holds at most `maxLength` code units; otherwise as much of
+// its start as leaves room for an ellipsis within `maxLength`, cut where a
+// character ends (a character longer than that is cut between code points),
+// then "…". Looks at no more than the first `maxLength` code units, so a
+// megabyte costs what its first few hundred characters cost.
+QString clippedText(const QString &text, qsizetype maxLength);

@@ -1,5 +1,7 @@
 #include "stylist/genblockedask.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -19,8 +21,9 @@ GenerationSchema GenBlockedAsk::generationSchema()
 GenBlockedAsk GenBlockedAsk::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenBlockedAsk{r.text(QStringLiteral("ask")), r.text(QStringLiteral("why")),
-                         r.text(QStringLiteral("fix"))};
+    return GenBlockedAsk{r.text(QStringLiteral("ask"), answerlimits::shortText),
+                         r.text(QStringLiteral("why"), answerlimits::longText),
+                         r.text(QStringLiteral("fix"), answerlimits::longText)};
 }
 
 QJsonObject GenBlockedAsk::generatedContent() const

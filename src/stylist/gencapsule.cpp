@@ -1,5 +1,7 @@
 #include "stylist/gencapsule.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -22,8 +24,10 @@ GenerationSchema GenCapsule::generationSchema()
 GenCapsule GenCapsule::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenCapsule{r.text(QStringLiteral("title")), r.text(QStringLiteral("note")),
-                      r.integers(QStringLiteral("pieces")), r.objects<GenLook>(QStringLiteral("looks"))};
+    return GenCapsule{r.text(QStringLiteral("title"), answerlimits::shortText),
+                      r.text(QStringLiteral("note"), answerlimits::longText),
+                      r.integers(QStringLiteral("pieces")),
+                      r.objects<GenLook>(QStringLiteral("looks"), answerlimits::looks)};
 }
 
 QJsonObject GenCapsule::generatedContent() const

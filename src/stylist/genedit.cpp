@@ -1,5 +1,7 @@
 #include "stylist/genedit.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -21,8 +23,9 @@ GenerationSchema GenEdit::generationSchema()
 GenEdit GenEdit::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenEdit{r.text(QStringLiteral("title")), r.text(QStringLiteral("note")),
-                   r.objects<GenEditItem>(QStringLiteral("items"))};
+    return GenEdit{r.text(QStringLiteral("title"), answerlimits::shortText),
+                   r.text(QStringLiteral("note"), answerlimits::longText),
+                   r.objects<GenEditItem>(QStringLiteral("items"), answerlimits::editItems)};
 }
 
 QJsonObject GenEdit::generatedContent() const

@@ -1,5 +1,7 @@
 #include "stylist/genedititem.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -19,8 +21,9 @@ GenerationSchema GenEditItem::generationSchema()
 GenEditItem GenEditItem::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenEditItem{r.integer(QStringLiteral("piece")), r.text(QStringLiteral("reason")),
-                       r.text(QStringLiteral("flag"))};
+    return GenEditItem{r.integer(QStringLiteral("piece")),
+                       r.text(QStringLiteral("reason"), answerlimits::shortText),
+                       r.text(QStringLiteral("flag"), answerlimits::shortText)};
 }
 
 QJsonObject GenEditItem::generatedContent() const

@@ -1,5 +1,7 @@
 #include "stylist/genlensanalysis.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -29,10 +31,12 @@ GenerationSchema GenLensAnalysis::generationSchema()
 GenLensAnalysis GenLensAnalysis::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenLensAnalysis{r.texts(QStringLiteral("criteria")),
-                           r.objects<GenBlockedAsk>(QStringLiteral("blocked")),
-                           r.text(QStringLiteral("kind")), r.text(QStringLiteral("suggestedName")),
-                           r.text(QStringLiteral("tagline"))};
+    return GenLensAnalysis{
+        r.texts(QStringLiteral("criteria"), answerlimits::criteria, answerlimits::shortText),
+        r.objects<GenBlockedAsk>(QStringLiteral("blocked"), answerlimits::blockedAsks),
+        r.text(QStringLiteral("kind"), answerlimits::shortText),
+        r.text(QStringLiteral("suggestedName"), answerlimits::shortText),
+        r.text(QStringLiteral("tagline"), answerlimits::shortText)};
 }
 
 QJsonObject GenLensAnalysis::generatedContent() const

@@ -1,5 +1,7 @@
 #include "stylist/genlook.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -24,7 +26,8 @@ GenerationSchema GenLook::generationSchema()
 GenLook GenLook::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenLook{r.text(QStringLiteral("title")), r.text(QStringLiteral("note")),
+    return GenLook{r.text(QStringLiteral("title"), answerlimits::shortText),
+                   r.text(QStringLiteral("note"), answerlimits::longText),
                    r.integers(QStringLiteral("pieces"))};
 }
 

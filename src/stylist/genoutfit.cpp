@@ -1,5 +1,7 @@
 #include "stylist/genoutfit.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -28,8 +30,10 @@ GenerationSchema GenOutfit::generationSchema()
 GenOutfit GenOutfit::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenOutfit{r.text(QStringLiteral("title")), r.text(QStringLiteral("note")),
-                     r.integers(QStringLiteral("pieces")), r.objects<GenLook>(QStringLiteral("alternates"))};
+    return GenOutfit{r.text(QStringLiteral("title"), answerlimits::shortText),
+                     r.text(QStringLiteral("note"), answerlimits::longText),
+                     r.integers(QStringLiteral("pieces")),
+                     r.objects<GenLook>(QStringLiteral("alternates"), answerlimits::alternates)};
 }
 
 QJsonObject GenOutfit::generatedContent() const

@@ -1,5 +1,7 @@
 #include "stylist/genphotoread.h"
 
+#include "stylist/answerlimits.h"
+
 #include <QJsonArray>
 
 using Property = GenerationSchema::Property;
@@ -37,9 +39,11 @@ GenerationSchema GenPhotoRead::generationSchema()
 GenPhotoRead GenPhotoRead::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.
-    return GenPhotoRead{r.text(QStringLiteral("name")), r.texts(QStringLiteral("colours")),
-                        r.text(QStringLiteral("category")), r.text(QStringLiteral("material")),
-                        r.texts(QStringLiteral("tags"))};
+    return GenPhotoRead{r.text(QStringLiteral("name"), answerlimits::shortText),
+                        r.texts(QStringLiteral("colours"), answerlimits::colours, answerlimits::shortText),
+                        r.text(QStringLiteral("category"), answerlimits::shortText),
+                        r.text(QStringLiteral("material"), answerlimits::shortText),
+                        r.texts(QStringLiteral("tags"), answerlimits::tags, answerlimits::shortText)};
 }
 
 QJsonObject GenPhotoRead::generatedContent() const

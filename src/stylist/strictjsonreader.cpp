@@ -1,5 +1,7 @@
 #include "stylist/strictjsonreader.h"
 
+#include "base/textcount.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -113,6 +115,11 @@ qint64 StrictJsonReader::integer(const QString &key) const
     return integerAt(value(key), keyPath(key));
 }
 
+QString StrictJsonReader::text(const QString &key, qsizetype maxLength) const
+{
+    return clippedText(text(key), maxLength);
+}
+
 QStringList StrictJsonReader::texts(const QString &key) const
 {
     const QJsonArray array = list(key);
@@ -120,6 +127,17 @@ QStringList StrictJsonReader::texts(const QString &key) const
     out.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i)
         out << textAt(array.at(i), elementPath(key, i));
+    return out;
+}
+
+QStringList StrictJsonReader::texts(const QString &key, qsizetype maxCount, qsizetype maxLength) const
+{
+    const QJsonArray array = list(key);
+    const qsizetype count = qMin(array.size(), maxCount);
+    QStringList out;
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        out << clippedText(textAt(array.at(i), elementPath(key, i)), maxLength);
     return out;
 }
 

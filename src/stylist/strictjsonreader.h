@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 // Reads a model's JSON answer into a result type, strictly: every key must be
 // present with a value of its exact JSON type (a number written as text, a
@@ -25,17 +26,28 @@ public:
     static QJsonObject parseObject(const QByteArray &json);
 
     QString text(const QString &key) const;
+    // A text longer than `maxLength` is cut there with an ellipsis
+    // (clippedText), so a runaway answer stays a size the screens and the
+    // store take in their stride.
+    QString text(const QString &key, qsizetype maxLength) const;
     // An integral JSON number (2 or 2.0); 2.5 or "2" fails.
     qint64 integer(const QString &key) const;
     QStringList texts(const QString &key) const;
+    // The first `maxCount` texts, each cut at `maxLength`; the rest of the
+    // list is not read.
+    QStringList texts(const QString &key, qsizetype maxCount, qsizetype maxLength) const;
     QList<qint64> integers(const QString &key) const;
 
-    template <typename T> QList<T> objects(const QString &key) const
+    // The elements of a list of objects, the first `maxCount` of them at
+    // most; the rest are not read.
+    template <typename T>
+    QList<T> objects(const QString &key, qsizetype maxCount = std::numeric_limits<qsizetype>::max()) const
     {
         const QJsonArray array = list(key);
+        const qsizetype count = qMin(array.size(), maxCount);
         QList<T> out;
-        out.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i) {
+        out.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
             const QString at = elementPath(key, i);
             out.append(T::read(StrictJsonReader(objectAt(array.at(i), at), at)));
         }
@@ -74,8 +86,7 @@ inline QJsonArray integerArray(const QList<qint64> &numbers)
     return array;
 }
 
-template <typename T>
-QJsonArray contentArray(const QList<T> &values)
+template <typename T> QJsonArray contentArray(const QList<T> &values)
 {
     QJsonArray array;
     for (const T &v : values)

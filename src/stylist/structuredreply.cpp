@@ -6,6 +6,33 @@
 #include "stylist/logclip.h"
 #include "stylist/resultdecodeerror.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent>
+
+namespace {
+// The answer read: the JSON object cut out of it, and why it did not
+// decode, if it did not.
+struct Reading
+{
+    std::optional<QByteArray> json;
+    std::optional<ResultDecodeError> failure;
+};
+
+Reading readAnswer(const QString &answer, const std::function<void(const QByteArray &json)> &decode)
+{
+    Reading read;
+    read.json = extractJSON(answer);
+    if (read.json) {
+        try {
+            decode(*read.json);
+        } catch (const ResultDecodeError &e) {
+            read.failure = e;
+        }
+    }
+    return read;
+}
+} // namespace
+
 QCoro::Task<void> structuredReplyInto(LocalModelClient client, QString system, QString user,
                                       QStringList photos, double temperature, QString model,
                                       std::optional<QString> schema, QString typeName,
@@ -41,16 +68,20 @@ QCoro::Task<void> structuredReplyInto(LocalModelClient client, QString system, Q
     if (!answered || (answer.isEmpty() && rejection))
         throw *rejection;
 
-    const std::optional<QByteArray> json = extractJSON(answer);
-    if (!json) {
+    // Parsing and reading a long answer takes the time of a few frames;
+    // it is done off the GUI thread so the window keeps answering. (The
+    // arguments go to run() as copies: g++ 12 mishandles a lambda inside a
+    // coroutine that captures the coroutine's parameters by value.)
+    auto reading = QtConcurrent::run(&readAnswer, answer, decode);
+    const Reading read = co_await reading;
+    if (!read.json) {
         qCWarning(lcModel, "no JSON in reply: %s", qUtf8Printable(clipForLog(answer)));
         throw LocalModelError::badJSON(QStringLiteral("no JSON object in the reply"));
     }
-    try {
-        decode(*json);
-    } catch (const ResultDecodeError &e) {
+    if (read.failure) {
         qCWarning(lcModel, "decode failed for %s: %s \u2014 reply: %s", qUtf8Printable(typeName),
-                  qUtf8Printable(e.fullDescription()), qUtf8Printable(clipBodyForLog(*json)));
-        throw LocalModelError::badJSON(e.shortDescription());
+                  qUtf8Printable(read.failure->fullDescription()),
+                  qUtf8Printable(clipBodyForLog(*read.json)));
+        throw LocalModelError::badJSON(read.failure->shortDescription());
     }
 }

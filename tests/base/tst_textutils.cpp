@@ -16,6 +16,8 @@ private Q_SLOTS:
     void incompleteTailIsDropped_data();
     void incompleteTailIsDropped();
     void charactersAreGraphemes();
+    void clippingCutsWholeCharacters_data();
+    void clippingCutsWholeCharacters();
     void moneyReadsRightInEveryLocale_data();
     void moneyReadsRightInEveryLocale();
 };
@@ -80,6 +82,44 @@ void TestTextUtils::charactersAreGraphemes()
     QCOMPARE(leadingCharacters(accented + accented, 1), accented);
     QCOMPARE(leadingCharacters(QStringLiteral("abc"), 10), QStringLiteral("abc"));
     QCOMPARE(leadingCharacters(QStringLiteral("abc"), 0), QString());
+}
+
+void TestTextUtils::clippingCutsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("clipped");
+    const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // four code units, one character
+    const QString accented = QStringLiteral("e\u0301");
+    QTest::newRow("shorter") << QStringLiteral("Warm") << 10 << QStringLiteral("Warm");
+    QTest::newRow("exactly the length")
+        << QStringLiteral("Warm layers") << 11 << QStringLiteral("Warm layers");
+    QTest::newRow("one over") << QStringLiteral("Warm layers!") << 11 << QStringLiteral("Warm layer…");
+    QTest::newRow("no spaces") << QString(5000, QLatin1Char('w')) << 300
+                               << QString(299, QLatin1Char('w')) + "…";
+    QTest::newRow("space before the cut") << QStringLiteral("Warm  layers") << 7 << QStringLiteral("Warm…");
+    QTest::newRow("emoji not split") << QStringLiteral("ab") + thumb + QStringLiteral("cd") << 5
+                                     << QStringLiteral("ab…");
+    QTest::newRow("emoji kept whole") << QStringLiteral("ab") + thumb + QStringLiteral("cd") << 7
+                                      << QStringLiteral("ab") + thumb + QStringLiteral("…");
+    QTest::newRow("accent stays on its letter")
+        << QStringLiteral("ab") + accented + QStringLiteral("cd") << 4 << QStringLiteral("ab…");
+    // A character longer than the room is cut between code points.
+    QTest::newRow("endless character") << QStringLiteral("e") + QString(100, QChar(0x301)) << 10
+                                       << QStringLiteral("e") + QString(8, QChar(0x301)) + "…";
+    QTest::newRow("endless character of surrogate pairs")
+        << QStringLiteral("e") + QStringLiteral("\U0001F3FD").repeated(100) << 5
+        << QStringLiteral("e\U0001F3FD…");
+    QTest::newRow("nothing allowed") << QStringLiteral("abc") << 0 << QString();
+}
+
+void TestTextUtils::clippingCutsWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QFETCH(QString, clipped);
+    QCOMPARE(clippedText(text, maxLength), clipped);
+    QVERIFY(clippedText(text, maxLength).size() <= maxLength);
 }
 
 void TestTextUtils::moneyReadsRightInEveryLocale_data()

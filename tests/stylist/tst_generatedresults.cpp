@@ -1,3 +1,4 @@
+#include "stylist/answerlimits.h"
 #include "stylist/genblockedask.h"
 #include "stylist/gencapsule.h"
 #include "stylist/genedit.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void decoding();
     void decodedValuesCarryTheAnswer();
     void generatedContentReadsBack();
+    void runawayAnswersAreCutWhereRead_data();
+    void runawayAnswersAreCutWhereRead();
 };
 
 namespace {
@@ -402,6 +405,153 @@ void TestGeneratedResults::generatedContentReadsBack()
     QCOMPARE(readContent<GenPhotoRead>(photo.generatedContent()), photo);
     const GenOutfit outfit{QStringLiteral("t"), QStringLiteral("n"), {1, 2}, {}};
     QCOMPARE(readContent<GenOutfit>(outfit.generatedContent()), outfit);
+}
+
+namespace {
+// One answer of each type, with `value` under `key` (a dotted path into
+// the first element of a list: "alternates.title").
+QByteArray answerWith(const QString &type, const QString &key, const QJsonValue &value)
+{
+    const QJsonObject look{{"title", "Look"}, {"note", "Note"}, {"pieces", QJsonArray{1, 2}}};
+    const QJsonObject item{{"piece", 1}, {"reason", "Reason"}, {"flag", "dormant"}};
+    const QJsonObject ask{{"ask", "Ask"}, {"why", "Why"}, {"fix", "Fix"}};
+    QHash<QString, QJsonObject> answers{
+        {"GenOutfit",
+         {{"title", "T"}, {"note", "N"}, {"pieces", QJsonArray{1, 2}}, {"alternates", QJsonArray{look}}}},
+        {"GenCapsule",
+         {{"title", "T"}, {"note", "N"}, {"pieces", QJsonArray{1, 2, 3}}, {"looks", QJsonArray{look}}}},
+        {"GenEdit", {{"title", "T"}, {"note", "N"}, {"items", QJsonArray{item}}}},
+        {"GenLensAnalysis",
+         {{"criteria", QJsonArray{"Pair by colour"}},
+          {"blocked", QJsonArray{ask}},
+          {"kind", "outfit"},
+          {"suggestedName", "Name"},
+          {"tagline", "Line"}}},
+        {"GenPhotoRead",
+         {{"name", "Shirt"},
+          {"colours", QJsonArray{"olive"}},
+          {"category", "tops"},
+          {"material", "Linen"},
+          {"tags", QJsonArray{"cozy"}}}}};
+    QJsonObject answer = answers.value(type);
+    const QStringList path = key.split(QLatin1Char('.'));
+    if (path.size() == 1) {
+        answer.insert(key, value);
+    } else {
+        QJsonArray list = answer.value(path[0]).toArray();
+        QJsonObject first = list.at(0).toObject();
+        first.insert(path[1], value);
+        list.replace(0, first);
+        answer.insert(path[0], list);
+    }
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+// The decoded field at `key`: a text, or a list's length.
+QVariant decodedField(const QString &type, const QByteArray &json, const QString &key)
+{
+    if (type == "GenOutfit") {
+        const auto a = decodeResult<GenOutfit>(json);
+        const QHash<QString, QVariant> f{{"title", a.title},
+                                         {"note", a.note},
+                                         {"alternates", a.alternates.size()},
+                                         {"alternates.title", a.alternates.value(0).title},
+                                         {"alternates.note", a.alternates.value(0).note}};
+        return f.value(key);
+    }
+    if (type == "GenCapsule") {
+        const auto a = decodeResult<GenCapsule>(json);
+        return QHash<QString, QVariant>{{"looks", a.looks.size()}, {"looks.title", a.looks.value(0).title}}
+            .value(key);
+    }
+    if (type == "GenEdit") {
+        const auto a = decodeResult<GenEdit>(json);
+        return QHash<QString, QVariant>{{"items", a.items.size()}, {"items.reason", a.items.value(0).reason}}
+            .value(key);
+    }
+    if (type == "GenLensAnalysis") {
+        const auto a = decodeResult<GenLensAnalysis>(json);
+        const QHash<QString, QVariant> f{
+            {"criteria", a.criteria.size()},    {"criterion", a.criteria.value(0)},
+            {"blocked", a.blocked.size()},      {"blocked.why", a.blocked.value(0).why},
+            {"suggestedName", a.suggestedName}, {"tagline", a.tagline}};
+        return f.value(key);
+    }
+    const auto a = decodeResult<GenPhotoRead>(json);
+    return QHash<QString, QVariant>{{"name", a.name}, {"tags", a.tags.size()}, {"colours", a.colours.size()}}
+        .value(key);
+}
+
+QJsonArray repeated(const QJsonValue &value, int count)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(value);
+    return list;
+}
+} // namespace
+
+void TestGeneratedResults::runawayAnswersAreCutWhereRead_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<qsizetype>("kept"); // code units of a text, entries of a list
+
+    // A megabyte without a space: what froze the screens that showed it.
+    const QString megabyte(1 << 20, QLatin1Char('w'));
+    const auto text = [&](const char *row, const char *type, const char *key, qsizetype limit,
+                          const char *field = nullptr) {
+        QTest::newRow(row) << QString::fromLatin1(type) << answerWith(type, key, megabyte)
+                           << QString::fromLatin1(field ? field : key) << limit;
+    };
+    text("outfit title", "GenOutfit", "title", answerlimits::shortText);
+    text("outfit note", "GenOutfit", "note", answerlimits::longText);
+    text("alternate's title", "GenOutfit", "alternates.title", answerlimits::shortText);
+    text("alternate's note", "GenOutfit", "alternates.note", answerlimits::longText);
+    text("capsule look's title", "GenCapsule", "looks.title", answerlimits::shortText);
+    text("edit reason", "GenEdit", "items.reason", answerlimits::shortText);
+    text("suggested name", "GenLensAnalysis", "suggestedName", answerlimits::shortText);
+    text("tagline", "GenLensAnalysis", "tagline", answerlimits::shortText);
+    text("blocked ask's why", "GenLensAnalysis", "blocked.why", answerlimits::longText);
+    text("photo's name", "GenPhotoRead", "name", answerlimits::shortText);
+    QTest::newRow("criterion") << "GenLensAnalysis"
+                               << answerWith("GenLensAnalysis", "criteria", QJsonArray{megabyte})
+                               << "criterion" << answerlimits::shortText;
+
+    const QJsonObject look{{"title", "Look"}, {"note", "Note"}, {"pieces", QJsonArray{1, 2}}};
+    const int many = 100'000;
+    const auto list = [&](const char *type, const char *key, const QJsonValue &element, qsizetype limit) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(many).arg(QLatin1String(key))))
+            << QString::fromLatin1(type) << answerWith(type, key, repeated(element, many))
+            << QString::fromLatin1(key) << limit;
+    };
+    list("GenOutfit", "alternates", look, answerlimits::alternates);
+    list("GenCapsule", "looks", look, answerlimits::looks);
+    list("GenEdit", "items", QJsonObject{{"piece", 1}, {"reason", "r"}, {"flag", "orphan"}},
+         answerlimits::editItems);
+    list("GenLensAnalysis", "criteria", QStringLiteral("Pair by colour"), answerlimits::criteria);
+    list("GenLensAnalysis", "blocked", QJsonObject{{"ask", "a"}, {"why", "w"}, {"fix", "f"}},
+         answerlimits::blockedAsks);
+    list("GenPhotoRead", "tags", QStringLiteral("cozy"), answerlimits::tags);
+    list("GenPhotoRead", "colours", QStringLiteral("olive"), answerlimits::colours);
+}
+
+void TestGeneratedResults::runawayAnswersAreCutWhereRead()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, field);
+    QFETCH(qsizetype, kept);
+    const QVariant read = decodedField(type, json, field);
+    if (read.typeId() == QMetaType::QString) {
+        const QString text = read.toString();
+        QCOMPARE(text.size(), kept);
+        QVERIFY(text.endsWith(QStringLiteral("…")));
+        QCOMPARE(text.chopped(1), QString(kept - 1, QLatin1Char('w')));
+    } else {
+        QCOMPARE(read.toLongLong(), kept);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGeneratedResults)

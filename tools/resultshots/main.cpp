@@ -5,6 +5,7 @@
 #include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/lens.h"
+#include "model/lensrun.h"
 #include "model/storecontext.h"
 #include "shotsupport.h"
 #include "stylist/palettecount.h"
@@ -172,6 +173,16 @@ int main(int argc, char *argv[])
 
     const LensResult palette = palettecount::result(store->closetLists().closetPieces);
 
+    // A run an older version stored with a runaway answer: a megabyte of
+    // title without a space, and a long note.
+    LensResult runaway = outfit;
+    runaway.title = QString(1 << 20, QLatin1Char('w'));
+    runaway.note = QStringLiteral("One more sentence that goes on. ").repeated(200);
+    store->insert(
+        std::make_shared<LensRun>(lenses.at(0).id, QDateTime::currentDateTimeUtc(), runaway.toJsonBytes()));
+    if (!store->save())
+        return 1;
+
     for (const auto &[appearance, suffix] : {std::pair{AppAppearance::Light, QStringLiteral("light")},
                                              std::pair{AppAppearance::Dark, QStringLiteral("dark")}}) {
         Theme::setAppearance(appearance);
@@ -196,6 +207,18 @@ int main(int argc, char *argv[])
                         300))
                     return 1;
             }
+        }
+
+        // The runaway run, opened from the store as the lens page opens it.
+        for (const LensRunPtr &run : store->lensRuns()) {
+            const std::optional<LensResult> stored = run->result();
+            if (!stored)
+                return 1;
+            content.navigator()->setPath({Route::result(lenses.at(0), *stored)});
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("result-runaway-title-%1.png").arg(suffix)),
+                              500))
+                return 1;
         }
 
         // The keyboard on the outfit's second piece.

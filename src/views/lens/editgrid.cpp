@@ -3,11 +3,11 @@
 #include "views/lens/resulttexts.h"
 #include "views/shared/chip.h"
 #include "views/shared/garmentart.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QtMath>
 
 namespace {
@@ -45,30 +45,11 @@ const QFont &reasonFont()
 // ellipsis when text is left over. Plain text.
 QStringList reasonLinesAt(const QString &text, qreal width)
 {
-    QStringList out;
     if (text.isEmpty())
-        return out;
+        return {};
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QTextLayout layout(flat, reasonFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (out.size() == reasonLines - 1) {
-            const QString rest = flat.mid(line.textStart());
-            out << QFontMetricsF(reasonFont()).elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        out << flat.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return out;
+    return wrappedLines(flat, reasonFont(), width, reasonLines);
 }
 
 qreal lineHeight(const QFont &font)

@@ -1,12 +1,12 @@
 #include "views/lens/looklist.h"
 
 #include "views/shared/garmentart.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QtMath>
 
 namespace {
@@ -89,25 +89,7 @@ QStringList LookList::secondLines(const Row &row, qreal width) const
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (flat.isEmpty())
         return {QString()};
-    QStringList out;
-    QTextLayout layout(flat, lineFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(qMax<qreal>(1, width));
-        if (out.size() == maximumLines - 1) {
-            out << QFontMetricsF(lineFont()).elidedText(flat.mid(line.textStart()), Qt::ElideRight, width);
-            break;
-        }
-        out << flat.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return out;
+    return wrappedLines(flat, lineFont(), qMax<qreal>(1, width), maximumLines);
 }
 
 int LookList::rowHeight(const Row &row, qsizetype lines) const
@@ -144,10 +126,7 @@ const LookList::Texts &LookList::textsOf(int r, int width) const
         const Row &row = m_rows.at(r);
         const qreal textWidth = qMax<qreal>(0, width - textLeft(row) - insetAcross);
         Texts &texts = m_cachedTexts[r];
-        QString title = row.title;
-        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        texts.title = preparedPlainText(
-            QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, textWidth), titleFont());
+        texts.title = preparedPlainText(elidedLine(row.title, titleFont(), textWidth), titleFont());
         for (const QString &line : secondLines(row, width - textLeft(row) - insetAcross))
             texts.lines << preparedPlainText(line, lineFont());
         m_cachedTextsReady[r] = true;

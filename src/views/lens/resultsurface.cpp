@@ -41,6 +41,10 @@ struct Metrics
 };
 
 constexpr qreal noteLineSpacing = 4;
+// Well beyond a title or note a run now keeps, so only a runaway one kept by
+// an older run is cut, and only the lines shown are laid out.
+constexpr int titleMaxLines = 5;
+constexpr int noteMaxLines = 40;
 constexpr qreal noteMaxWidth = 640;
 constexpr int sectionSpacing = 12;
 constexpr int stripTop = 16;
@@ -167,6 +171,7 @@ void ResultSurface::rebuild()
     }
     auto *title = new TextBlock(m_result.title, titleFont(m.titlePoints), Theme::text(), m_body);
     title->setObjectName(QStringLiteral("resultTitle"));
+    title->setMaximumLines(titleMaxLines);
     keepOneLineWhenEmpty(title);
     heading->addWidget(title);
     if (!m_result.note.isEmpty()) {
@@ -174,6 +179,7 @@ void ResultSurface::rebuild()
         note->setObjectName(QStringLiteral("resultNote"));
         note->setExtraLineSpacing(noteLineSpacing);
         note->setMaximumTextWidth(noteMaxWidth);
+        note->setMaximumLines(noteMaxLines);
         heading->addWidget(note);
     }
     stack->addLayout(heading);

@@ -1,10 +1,17 @@
 #include "views/shared/textblock.h"
 
+#include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QTextLayout>
+
+namespace {
+// A text wider than this on one line is wrapped in any window; its natural
+// width is not worth reading a megabyte for.
+constexpr qreal widestMeasured = 4096;
+} // namespace
 
 TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
     : QWidget(parent), m_color(color)
@@ -85,7 +92,9 @@ void TextBlock::relayOut()
 {
     m_linesWidth = -1;
     m_lines.clear();
+    m_naturalWidth = -1;
     m_paintedWidth = -1;
+    m_linesShown.clear();
     m_painted.clear();
     m_advances.clear();
 }
@@ -109,36 +118,40 @@ QStringList TextBlock::lines(qreal width) const
 
 QStringList TextBlock::layOut(qreal w) const
 {
-    if (m_singleLine) {
-        QString one = m_text;
-        one.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return {QFontMetricsF(font()).elidedText(one, Qt::ElideRight, w)};
-    }
+    if (m_singleLine)
+        return {elidedLine(m_text, font(), w)};
+    // Each paragraph wraps on its own, as plain text; past the last line
+    // allowed the rest is cut onto that line, so only the lines shown are
+    // ever laid out.
     QStringList out;
-    // Each paragraph wraps on its own, as plain text.
-    for (const QString &paragraph : m_text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(w);
-            out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+    const QStringView text(m_text);
+    const int limit = m_maximumLines;
+    for (qsizetype start = 0;;) {
+        const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype stop = newline < 0 ? text.size() : newline;
+        const bool more = newline >= 0;
+        LineWrapper wrapper(text.mid(start, stop - start), font(), w);
+        if (wrapper.atEnd()) {
+            // An empty paragraph takes two lines, as Qt's layout of it plus
+            // the blank line always made here.
+            for (int blank = 0; blank < 2; ++blank) {
+                if (limit > 0 && out.size() == limit - 1 && (more || blank == 0))
+                    return out << elidedLine(text.mid(start), font(), w);
+                out << QString();
+            }
         }
-        layout.endLayout();
-        if (paragraph.isEmpty())
-            out << QString();
+        while (!wrapper.atEnd()) {
+            if (limit > 0 && out.size() == limit - 1) {
+                const qsizetype at = start + wrapper.position();
+                const QString line = wrapper.next();
+                return out << (wrapper.atEnd() && !more ? line : elidedLine(text.mid(at), font(), w));
+            }
+            out << wrapper.next();
+        }
+        if (!more)
+            return out;
+        start = newline + 1;
     }
-    if (m_maximumLines > 0 && out.size() > m_maximumLines) {
-        const QString rest = QStringList(out.mid(m_maximumLines - 1)).join(QLatin1Char(' '));
-        out = out.mid(0, m_maximumLines - 1);
-        out << QFontMetricsF(font()).elidedText(rest, Qt::ElideRight, w);
-    }
-    return out;
 }
 
 int TextBlock::heightForWidth(int width) const
@@ -148,13 +161,27 @@ int TextBlock::heightForWidth(int width) const
     return qCeil(h);
 }
 
+qreal TextBlock::naturalWidth() const
+{
+    if (m_naturalWidth < 0) {
+        // The widest paragraph on one line, measured only as far as the
+        // widest the block is allowed, and never past what any screen shows.
+        const qreal limit = qMin(m_maximumTextWidth, widestMeasured);
+        qreal natural = 0;
+        for (const QStringView paragraph : QStringView(m_text).tokenize(QLatin1Char('\n'))) {
+            natural = qMax(natural, lineAdvance(paragraph, font(), limit));
+            if (natural > limit)
+                break;
+        }
+        m_naturalWidth = natural;
+    }
+    return m_naturalWidth;
+}
+
 QSize TextBlock::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    qreal natural = 0;
-    for (const QString &paragraph : m_text.split(QLatin1Char('\n')))
-        natural = qMax(natural, fm.horizontalAdvance(paragraph));
-    const int w = qCeil(qMin(natural, m_maximumTextWidth));
+    const int w = qCeil(qMin(naturalWidth(), m_maximumTextWidth));
     return QSize(w, m_singleLine ? qCeil(fm.height()) : heightForWidth(w));
 }
 
@@ -165,7 +192,7 @@ QSize TextBlock::minimumSizeHint() const
     return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("…"))) * 2, qCeil(fm.height()));
 }
 
-void TextBlock::paintEvent(QPaintEvent *)
+void TextBlock::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -188,18 +215,26 @@ void TextBlock::paintEvent(QPaintEvent *)
     if (w != m_paintedWidth) {
         m_painted.clear();
         m_advances.clear();
-        for (const QString &line : lines(width())) {
-            m_advances << fm.horizontalAdvance(line);
-            m_painted << preparedPlainText(line, glyphs);
-        }
+        m_linesShown = lines(width());
+        m_painted.resize(m_linesShown.size());
+        m_advances.fill(-1, m_linesShown.size());
         m_paintedWidth = w;
     }
     // The block sits at the top of any height beyond its own, or centred
     // when asked.
-    const auto n = m_painted.size();
+    const auto n = m_linesShown.size();
     const qreal blockHeight = n * fm.height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
-    qreal y = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    const qreal top = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
+    // Only the lines in the exposed part are made ready and drawn: a long
+    // block inside a scroll area shows a screenful of them.
+    const QRect exposed = event->rect();
+    const qsizetype first = qBound<qsizetype>(0, qsizetype((exposed.top() - top) / lineHeight()), n);
+    qreal y = top + first * lineHeight();
+    for (qsizetype i = first; i < n && y < exposed.bottom() + 1; ++i, y += lineHeight()) {
+        if (m_advances.at(i) < 0) {
+            m_advances[i] = fm.horizontalAdvance(m_linesShown.at(i));
+            m_painted[i] = preparedPlainText(m_linesShown.at(i), glyphs);
+        }
         // Each line's place in the width, as a single line of text aligned
         // in its rectangle would take it.
         const qreal advance = m_advances.at(i);
@@ -214,6 +249,5 @@ void TextBlock::paintEvent(QPaintEvent *)
             p.fillRect(QRectF(x, y + fm.ascent() - fm.strikeOutPos() - thickness / 2, advance, thickness),
                        m_color.color());
         }
-        y += lineHeight();
     }
 }

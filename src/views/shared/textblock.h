@@ -43,6 +43,7 @@ protected:
 private:
     qreal textWidth(qreal width) const;
     qreal lineHeight() const;
+    qreal naturalWidth() const;
     QStringList layOut(qreal width) const;
     // Forgets the lines laid out so far (the text, font or way of cutting
     // lines changed).
@@ -63,6 +64,10 @@ private:
     mutable qreal m_linesWidth = -1;
     mutable QStringList m_lines;
     qreal m_paintedWidth = -1;
+    QStringList m_linesShown;
+    // Made ready as each line is first painted (an advance below 0: not yet).
     QList<QStaticText> m_painted;
     QList<qreal> m_advances; // each painted line's width
+    // The widest paragraph's width on one line, once measured (else < 0).
+    mutable qreal m_naturalWidth = -1;
 };

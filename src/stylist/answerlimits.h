@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QtGlobal>
+
+// How much of a model's answer is read. The instructions ask for a few
+// words, a few sentences and a handful of looks; the limits leave a wide
+// margin over that (about ten times) and stop only a runaway answer, which
+// would otherwise freeze the screens that show it and swell the store that
+// keeps it. Texts are cut with an ellipsis; lists keep their first entries.
+namespace answerlimits {
+
+// Titles, names, taglines, criteria, asks, reasons, tags, colours and the
+// one-word fields (kind, flag, category, material).
+inline constexpr qsizetype shortText = 300;
+// Notes and the one-sentence explanations of a blocked ask.
+inline constexpr qsizetype longText = 3000;
+
+inline constexpr qsizetype alternates = 20;  // asked: 1 to 2
+inline constexpr qsizetype looks = 30;       // asked: 3
+inline constexpr qsizetype editItems = 40;   // asked: 2 to 4
+inline constexpr qsizetype criteria = 40;    // asked: 1 to 4
+inline constexpr qsizetype blockedAsks = 30; // asked: 0 to 3
+inline constexpr qsizetype colours = 30;     // asked: 1 to 3
+inline constexpr qsizetype tags = 30;        // asked: up to 3
+
+} // namespace answerlimits

@@ -1,0 +1,128 @@
+#include "views/shared/linewrapper.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+namespace {
+// A window holds about this many lines of text: enough that a window gives
+// a settled line or two besides the one its end may cut, short enough that
+// Qt's reading ahead to the end of a long word stays a few lines long.
+constexpr qreal windowLines = 2.5;
+// Windows are never shorter than this (narrow columns, wide fonts).
+constexpr qsizetype minimumWindow = 48;
+// How much of a text is measured at once for its width.
+constexpr qsizetype measuredStretch = 4096;
+
+// `end` moved past the second half of a surrogate pair it would split.
+qsizetype wholeCodePoints(QStringView text, qsizetype end)
+{
+    if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate() && text.at(end).isLowSurrogate())
+        ++end;
+    return end;
+}
+
+qsizetype charactersAcross(const QFont &font, qreal width)
+{
+    const qreal average = qMax<qreal>(1, QFontMetricsF(font).averageCharWidth());
+    return qsizetype(qMin<qreal>(width / average, 1e6));
+}
+} // namespace
+
+LineWrapper::LineWrapper(QStringView paragraph, const QFont &font, qreal width)
+    : m_text(paragraph), m_font(font), m_width(qMax<qreal>(1, width))
+{
+    m_window = qMax(minimumWindow, qsizetype(windowLines * charactersAcross(font, m_width)) + 1);
+}
+
+QString LineWrapper::next()
+{
+    if (atEnd())
+        return {};
+    if (m_readyIndex >= m_ready.size())
+        layOutWindow();
+    const Span line = m_ready.at(m_readyIndex++);
+    m_next = line.start + line.length;
+    return m_text.mid(line.start, line.length).trimmed().toString();
+}
+
+void LineWrapper::layOutWindow()
+{
+    m_ready.clear();
+    m_readyIndex = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (qsizetype size = m_window;; size *= 2) {
+        const qsizetype end = wholeCodePoints(m_text, qMin(m_text.size(), m_next + size));
+        const bool whole = end >= m_text.size();
+        QTextLayout layout(m_text.mid(m_next, end - m_next).toString(), m_font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(m_width);
+            m_ready.append({m_next + line.textStart(), line.textLength()});
+        }
+        layout.endLayout();
+        // The last line ran into the window's end; the text after it may
+        // have wrapped it elsewhere, so it is laid out again with the next
+        // window. A window of one line (many code units, little width) is
+        // tried again twice as long.
+        if (!whole && !m_ready.isEmpty())
+            m_ready.removeLast();
+        if (!m_ready.isEmpty() && m_ready.last().start + m_ready.last().length > m_next)
+            return;
+        if (whole) {
+            // Nothing Qt would call a line is left; take the rest as one.
+            m_ready = {{m_next, m_text.size() - m_next}};
+            return;
+        }
+        m_ready.clear();
+    }
+}
+
+QStringList wrappedLines(QStringView paragraph, const QFont &font, qreal width, int maximumLines)
+{
+    QStringList out;
+    LineWrapper wrapper(paragraph, font, width);
+    while (!wrapper.atEnd()) {
+        if (maximumLines > 0 && out.size() == maximumLines - 1) {
+            const qsizetype start = wrapper.position();
+            const QString line = wrapper.next();
+            out << (wrapper.atEnd() ? line : elidedLine(paragraph.mid(start), font, width));
+            break;
+        }
+        out << wrapper.next();
+    }
+    return out;
+}
+
+QString elidedLine(QStringView text, const QFont &font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    // A start twice as wide as the line, found by doubling, cuts exactly
+    // where the whole text would.
+    for (qsizetype size = qMax(minimumWindow, 2 * charactersAcross(font, width) + 1);; size *= 2) {
+        const qsizetype end = wholeCodePoints(text, qMin(text.size(), size));
+        QString shown = text.left(end).toString();
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (end >= text.size() || metrics.horizontalAdvance(shown) > width)
+            return metrics.elidedText(shown, Qt::ElideRight, width);
+    }
+}
+
+qreal lineAdvance(QStringView text, const QFont &font, qreal limit)
+{
+    const QFontMetricsF metrics(font);
+    qreal advance = 0;
+    // Stretches grow from a line's worth, so a narrow limit reads little.
+    qsizetype stretch = qMax(minimumWindow, charactersAcross(font, qMin<qreal>(limit, 1e6)) + 1);
+    for (qsizetype start = 0; start < text.size() && advance <= limit;
+         stretch = qMin(2 * stretch, measuredStretch)) {
+        const qsizetype end = wholeCodePoints(text, qMin(text.size(), start + stretch));
+        advance += metrics.horizontalAdvance(text.mid(start, end - start).toString());
+        start = end;
+    }
+    return advance;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Wraps one paragraph of plain text at a width, a line at a time, as Qt's
+// line layout would (at word boundaries, anywhere inside a word wider than
+// the width). Qt lays out a whole text at once and, on a word wider than the
+// width, reads ahead to the word's end for every line: quadratic on a long
+// text without spaces. The wrapper lays out a window a few lines long at a
+// time and keeps every line of it but the last, which the window's end may
+// have cut; so the time is linear in the text whatever its shape, and a
+// caller that wants two lines reads two lines' worth of it.
+//
+// The paragraph is viewed, not copied: it must outlive the wrapper.
+class LineWrapper
+{
+public:
+    LineWrapper(QStringView paragraph, const QFont &font, qreal width);
+
+    bool atEnd() const { return m_next >= m_text.size(); }
+    // Where the next line starts in the paragraph.
+    qsizetype position() const { return m_next; }
+    // The next line, without the spaces at its ends; empty at the end.
+    QString next();
+
+private:
+    struct Span
+    {
+        qsizetype start;
+        qsizetype length;
+    };
+    void layOutWindow();
+
+    QStringView m_text;
+    QFont m_font;
+    qreal m_width;
+    qsizetype m_window; // code units in a first try at a window
+    qsizetype m_next = 0;
+    QList<Span> m_ready;
+    qsizetype m_readyIndex = 0;
+};
+
+// `paragraph` wrapped at `width`: at most `maximumLines` lines (0 is no
+// limit), the last of them cut with an ellipsis when text is left over.
+QStringList wrappedLines(QStringView paragraph, const QFont &font, qreal width, int maximumLines = 0);
+
+// `text` on one line at `width`, line breaks read as spaces, cut with an
+// ellipsis when it is wider. Reads only as much of the text as the width
+// shows.
+QString elidedLine(QStringView text, const QFont &font, qreal width);
+
+// The width of `text` on one line, read a stretch at a time and stopped
+// once past `limit` (it is then some width beyond the limit).
+qreal lineAdvance(QStringView text, const QFont &font, qreal limit);
