@@ -7,7 +7,8 @@
 // - 1,000 tool calls in one reply;
 // - 16 calls whose arguments are deeply nested junk;
 // - 16 layouts naming 20,000 pieces that don't exist each (5,000 items for
-//   an edit), in CPU time on both sides.
+//   an edit), and the same with arguments just under the size read, in CPU
+//   time on both sides.
 // Also a card written to a message that already holds as many cards as one
 // turn can leave, against one written to an empty message (goal: at most
 // 1.5).
@@ -193,20 +194,22 @@ void BM_ReplyWithNestedJunk(benchmark::State &state)
 }
 BENCHMARK(BM_ReplyWithNestedJunk)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-void BM_ReplyNamingMissingPieces(benchmark::State &state)
+// 16 layouts, half outfits naming `handles` pieces that don't exist, half
+// edits of `items` such pieces.
+void missingPieces(benchmark::State &state, int handles, int items)
 {
     Bench b;
     QJsonArray unknown;
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < handles; ++i)
         unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
-    QJsonArray items;
-    for (int i = 0; i < 5'000; ++i)
-        items.append(QJsonObject{{"piece", QStringLiteral("nothing %1").arg(i)}, {"reason", "x"}});
+    QJsonArray edits;
+    for (int i = 0; i < items; ++i)
+        edits.append(QJsonObject{{"piece", QStringLiteral("nothing %1").arg(i)}, {"reason", "x"}});
     Calls calls;
     for (int i = 0; i < 16; ++i) {
         if (i % 2)
             calls.append(
-                {QStringLiteral("c%1").arg(i), QStringLiteral("show_edit"), text({{"items", items}})});
+                {QStringLiteral("c%1").arg(i), QStringLiteral("show_edit"), text({{"items", edits}})});
         else
             calls.append(
                 {QStringLiteral("c%1").arg(i), QStringLiteral("show_outfit"), text({{"pieces", unknown}})});
@@ -218,7 +221,19 @@ void BM_ReplyNamingMissingPieces(benchmark::State &state)
         b.run(calls);
     }
 }
+
+void BM_ReplyNamingMissingPieces(benchmark::State &state)
+{
+    missingPieces(state, 20'000, 5'000);
+}
 BENCHMARK(BM_ReplyNamingMissingPieces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// The same with each call's arguments just under the size the engine reads.
+void BM_ReplyNamingMissingPiecesUnderTheCap(benchmark::State &state)
+{
+    missingPieces(state, 4'500, 1'600);
+}
+BENCHMARK(BM_ReplyNamingMissingPiecesUnderTheCap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 // One find_garments card written to a message holding `held` cards.
 void cardWrite(benchmark::State &state, int count)
@@ -285,6 +300,8 @@ int main(int argc, char **argv)
     // read by the disk's load rather than by the engine's work.
     reporter.printCpuRatio("16 layouts of missing pieces / 16 ordinary tool calls (CPU time)",
                            "BM_ReplyNamingMissingPieces", "BM_OrdinaryReply", "at most 1.5");
+    reporter.printCpuRatio("  arguments just under the cap / 16 ordinary tool calls (CPU time)",
+                           "BM_ReplyNamingMissingPiecesUnderTheCap", "BM_OrdinaryReply", "at most 1.5");
     reporter.printRatio("a card written beside 128 cards / beside none", "BM_CardWriteBeside128",
                         "BM_CardWriteBesideNone", "at most 1.5");
     reporter.printRatio("  beside 2,000 cards / beside none", "BM_CardWriteBeside2000",

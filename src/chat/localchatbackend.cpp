@@ -107,7 +107,8 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
             return;
         const ChatMessagePtr message = assistant.lock();
         if (message && owner->currentAssistant() == message)
-            owner->setStreamedAnswer(message, LocalChatBackend::boundedText(text, LocalChatBackend::maxReplyLength));
+            owner->setStreamedAnswer(message,
+                                     LocalChatBackend::boundedText(text, LocalChatBackend::maxReplyLength));
     });
     return live;
 }
@@ -132,7 +133,8 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
     if (turn.cancel.isCancelled() || engine.currentAssistant() != turn.assistant)
         return;
     if (!live.answer->text().isEmpty())
-        turn.assistant->setText(LocalChatBackend::boundedText(live.answer->text(), LocalChatBackend::maxReplyLength));
+        turn.assistant->setText(
+            LocalChatBackend::boundedText(live.answer->text(), LocalChatBackend::maxReplyLength));
 }
 
 } // namespace

@@ -51,7 +51,8 @@ public:
 
     // One reply's tool calls run through the engine's dispatcher, in order;
     // gives each call's answer. Past maxToolCallsPerReply, or with arguments
-    // over maxToolArgumentsLength, a call is answered without being run. Ends with Cancelled when the turn is stopped.
+    // over maxToolArgumentsLength, a call is answered without being run.
+    // Ends with Cancelled when the turn is stopped.
     static QCoro::Task<QStringList>
     runToolCalls(ChatEngine &engine, QList<LocalModelClient::ToolCallRequest> calls, CancelToken cancel);
 

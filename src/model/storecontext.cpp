@@ -356,9 +356,10 @@ template <typename T> QString deleteSql()
     // and go with it, or the next open would bring it back. Every case form
     // of an id sorts between its upper- and lower-case forms, so the unique
     // index narrows the search.
-    return QStringLiteral("WITH gone(p, k) AS (SELECT pk, id FROM %1 WHERE pk = ?) "
-                          "DELETE FROM %1 WHERE pk IN (SELECT p FROM gone) OR pk IN (SELECT t.pk FROM %1 t, gone "
-                          "WHERE t.id BETWEEN upper(k) AND lower(k) AND upper(t.id) = upper(k))")
+    return QStringLiteral(
+               "WITH gone(p, k) AS (SELECT pk, id FROM %1 WHERE pk = ?) "
+               "DELETE FROM %1 WHERE pk IN (SELECT p FROM gone) OR pk IN (SELECT t.pk FROM %1 t, gone "
+               "WHERE t.id BETWEEN upper(k) AND lower(k) AND upper(t.id) = upper(k))")
         .arg(QLatin1String(Table<T>::name));
 }
 

@@ -12,8 +12,7 @@ class StylistError : public std::exception
 public:
     explicit StylistError(QString message, bool refused = false, bool noImages = false)
         : m_message(std::move(message)), m_refused(refused), m_noImages(noImages), m_utf8(m_message.toUtf8())
-    {
-    }
+    {}
 
     QString message() const { return m_message; }
     bool refused() const { return m_refused; }

@@ -22,7 +22,8 @@ namespace LinkReader {
 // Cancelled when the token fires. `trustedHost` is the host that may be in
 // the private network: none for the page's own (the user gave it), empty for
 // no host (an address from outside, such as a search hit).
-QCoro::Task<LinkRead> read(QUrl url, CancelToken token = {}, std::optional<QString> trustedHost = std::nullopt,
+QCoro::Task<LinkRead> read(QUrl url, CancelToken token = {},
+                           std::optional<QString> trustedHost = std::nullopt,
                            int deadlineMs = WebFetch::pageDeadlineMs);
 
 // The facts of a page's text, read against its address. Never fails.

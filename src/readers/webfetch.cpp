@@ -85,8 +85,8 @@ QCoro::Task<Response> get(Request request, CancelToken token)
     // The host the user gave may be in their own network; every other host
     // a page leads to is checked on the address actually connected.
     const QString trusted = request.trustedHost.value_or(request.url.host());
-    const QDeadlineTimer deadline = request.deadlineMs > 0 ? QDeadlineTimer(request.deadlineMs)
-                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
+    const QDeadlineTimer deadline =
+        request.deadlineMs > 0 ? QDeadlineTimer(request.deadlineMs) : QDeadlineTimer(QDeadlineTimer::Forever);
 
     for (int redirects = 0;; ++redirects) {
         HttpTransfer transfer;
@@ -98,9 +98,9 @@ QCoro::Task<Response> get(Request request, CancelToken token)
         hop.publicOnly = trusted.isEmpty() || url.host().compare(trusted, Qt::CaseInsensitive) != 0;
         hop.idleTimeout = std::chrono::milliseconds(request.timeoutMs);
         if (!deadline.isForever())
-            hop.deadline = std::max(std::chrono::milliseconds(1),
-                                    std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        deadline.remainingTimeAsDuration()));
+            hop.deadline = std::max(
+                std::chrono::milliseconds(1),
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
         transfer.start(hop, token);
         co_await transfer.finished();
 

@@ -88,11 +88,12 @@ bool LocalModelError::saysNoImages() const
                                                  QLatin1StringView("multimodal"),
                                                  QLatin1StringView("multi-modal")};
     static const QLatin1StringView denials[] = {
-        QLatin1StringView("not support"), QLatin1StringView("unsupported"), QLatin1StringView("not a multimodal"),
-        QLatin1StringView("not a vision"),
-        QLatin1StringView("does not"),    QLatin1StringView("doesn't"),     QLatin1StringView("cannot"),
-        QLatin1StringView("can't"),       QLatin1StringView("only supported"), QLatin1StringView("not enabled"),
-        QLatin1StringView("not allowed"), QLatin1StringView("no image")};
+        QLatin1StringView("not support"),      QLatin1StringView("unsupported"),
+        QLatin1StringView("not a multimodal"), QLatin1StringView("not a vision"),
+        QLatin1StringView("does not"),         QLatin1StringView("doesn't"),
+        QLatin1StringView("cannot"),           QLatin1StringView("can't"),
+        QLatin1StringView("only supported"),   QLatin1StringView("not enabled"),
+        QLatin1StringView("not allowed"),      QLatin1StringView("no image")};
     const auto mentions = [&text](const auto &words) {
         return std::any_of(std::begin(words), std::end(words),
                            [&text](QLatin1StringView word) { return text.contains(word); });

@@ -624,9 +624,9 @@ void TestChatRobustness::hostileReplies_data()
         QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 4936 tags: a "
                        "piece keeps at most 64 tags of at most 64 characters.");
     QTest::newRow("5,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
-                                                json({{QStringLiteral("garment_id"),
-                                                       QStringLiteral("$shirt")},
-                                                      {QStringLiteral("add_tags"), manyTags}})}}
+                                                json(
+                                                    {{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
+                                                     {QStringLiteral("add_tags"), manyTags}})}}
                                 << QStringList{refusedTags} << 1 << 64;
     for (int i = 5'000; i < 40'000; ++i)
         manyTags.append(QStringLiteral("tag%1").arg(i));
@@ -698,8 +698,7 @@ void TestChatRobustness::hostileReplies_data()
                         json({{QStringLiteral("garment_id"), QStringLiteral("nothing")},
                               {QStringLiteral("name"), QStringLiteral("x")}})}}
         << QStringList{QStringLiteral("Too few real pieces — use ids from the closet list or find_garments."),
-                       LocalChatBackend::argumentsTooLongText(),
-                       QStringLiteral("No piece with that id."),
+                       LocalChatBackend::argumentsTooLongText(), QStringLiteral("No piece with that id."),
                        QStringLiteral(
                            "No piece with that id. Use the ids from the closet list or find_garments.")}
         << 0 << 0;

@@ -329,12 +329,18 @@ void TestLocalChatBackend::boundedText_data()
     QTest::addColumn<QString>("bounded"); // at a length of 6
     const QString ellipsis(QChar(0x2026));
     const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // four code units, one character
-    QTest::newRow("shorter") << "linen" << "linen";
-    QTest::newRow("exactly the length") << "linens" << "linens";
-    QTest::newRow("longer") << "linen shirt" << "linen" + ellipsis;
-    QTest::newRow("a character across the cut") << "lin" + thumb + "en" << "lin" + ellipsis;
-    QTest::newRow("a character just before the cut") << "l" + thumb + "inen" << "l" + thumb + ellipsis;
-    QTest::newRow("accents across the cut") << "line\u0301\u0327n" << "lin" + ellipsis;
+    QTest::newRow("shorter") << "linen"
+                             << "linen";
+    QTest::newRow("exactly the length") << "linens"
+                                        << "linens";
+    QTest::newRow("longer") << "linen shirt"
+                            << "linen" + ellipsis;
+    QTest::newRow("a character across the cut") << "lin" + thumb + "en"
+                                                << "lin" + ellipsis;
+    QTest::newRow("a character just before the cut") << "l" + thumb + "inen"
+                                                     << "l" + thumb + ellipsis;
+    QTest::newRow("accents across the cut") << "line\u0301\u0327n"
+                                            << "lin" + ellipsis;
 }
 
 void TestLocalChatBackend::boundedText()

@@ -295,9 +295,10 @@ void TestLinkReader::aTricklingReadEndsAtItsDeadline()
         QCOMPARE(readerFailureText(std::current_exception()), QStringLiteral("The request timed out."));
     }
     const ImageStore store(m_dir.filePath(QStringLiteral("trickle")));
-    QCOMPARE(awaitTask(LinkReader::downloadImage(web.url("/photo.jpg").toString(), store, {}, std::nullopt, 400),
-                       10'000),
-             std::nullopt);
+    QCOMPARE(
+        awaitTask(LinkReader::downloadImage(web.url("/photo.jpg").toString(), store, {}, std::nullopt, 400),
+                  10'000),
+        std::nullopt);
 }
 
 void TestLinkReader::cancelStopsTheRead()
