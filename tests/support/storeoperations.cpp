@@ -7,7 +7,6 @@
 #include "model/lenschanges.h"
 #include "model/photoreferences.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
