@@ -425,10 +425,10 @@ void TestChatRobustness::failedSaveOfACardAction()
     QVERIFY(turn);
     ChatEngine &engine = bed.engine();
 
-    // The add form stores its piece before it hands it over.
+    // The add form hands over the piece it made; it is stored with the card.
     GarmentPtr formPiece;
     if (action == QLatin1String("add saved"))
-        formPiece = bed.addPiece(QStringLiteral("Linen tee"), 4);
+        formPiece = std::make_shared<Garment>(ChatTestBed::pieceRow(QStringLiteral("Linen tee"), 4));
 
     const Contents stored = contentsOf(bed.store());
     QVERIFY(refuseEverySave(bed.storePath()));

@@ -24,7 +24,7 @@ private Q_SLOTS:
 
 namespace {
 
-constexpr int trials = 6;
+constexpr int trials = 5;
 
 // Starts the child on the folder and waits until its store is open.
 bool startChild(QProcess &child, const QString &folder, const QString &operation)

@@ -5,16 +5,20 @@
 
 namespace testsupport {
 
-ChatTestBed::ChatTestBed()
+ChatTestBed::ChatTestBed() : ChatTestBed(QString())
+{
+    m_store = StoreContext::open(storePath());
+}
+
+ChatTestBed::ChatTestBed(const QString &folder) : m_folder(folder.isEmpty() ? m_dir.path() : folder)
 {
     QStandardPaths::setTestModeEnabled(true);
     m_settings = std::make_unique<ModelSettings>(
-        std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
         std::make_shared<MemorySecretStore>());
     m_settings->setBackend(StylistBackend::Local);
     m_onDevice = std::make_shared<ScriptedOnDeviceEngine>();
     m_stylist = std::make_unique<StylistService>(*m_settings, m_onDevice);
-    m_store = StoreContext::open(storePath());
 }
 
 ChatTestBed::~ChatTestBed()
@@ -25,12 +29,12 @@ ChatTestBed::~ChatTestBed()
 
 QString ChatTestBed::storePath() const
 {
-    return m_dir.filePath(QStringLiteral("Threadwell.store"));
+    return m_folder.filePath(QStringLiteral("Threadwell.store"));
 }
 
 ImageStore ChatTestBed::images() const
 {
-    return ImageStore(m_dir.filePath(QStringLiteral("images")));
+    return ImageStore(m_folder.filePath(QStringLiteral("images")));
 }
 
 ChatEngine &ChatTestBed::engine()
@@ -47,10 +51,15 @@ ChatEngine &ChatTestBed::engine()
 
 bool ChatTestBed::reopen()
 {
-    m_engine.reset();
-    m_store.reset();
+    close();
     m_store = StoreContext::open(storePath());
     return m_store != nullptr;
+}
+
+void ChatTestBed::close()
+{
+    m_engine.reset();
+    m_store.reset();
 }
 
 QDateTime ChatTestBed::day(int days)

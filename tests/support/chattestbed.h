@@ -12,6 +12,7 @@
 #include "stylist/stylistservice.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -24,6 +25,9 @@ class ChatTestBed
 {
 public:
     ChatTestBed();
+    // On the store file and photos of a given folder (another process may
+    // open the same); the store is opened by reopen().
+    explicit ChatTestBed(const QString &folder);
     ~ChatTestBed();
 
     bool isValid() const { return m_store != nullptr; }
@@ -39,6 +43,8 @@ public:
     ChatEngine &engine();
     // Drops the engine and the store and opens the file again, as a new run would.
     bool reopen();
+    // Drops the engine and the store.
+    void close();
 
     // A fixed moment plus `days`, so tests can order records by date.
     static QDateTime day(int days);
@@ -54,6 +60,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QDir m_folder;
     std::unique_ptr<ModelSettings> m_settings;
     std::shared_ptr<ScriptedOnDeviceEngine> m_onDevice;
     std::unique_ptr<StylistService> m_stylist;

@@ -7,12 +7,9 @@
 #include "model/lenschanges.h"
 #include "model/photoreferences.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
 #include <functional>
 
@@ -91,57 +88,27 @@ GarmentSnapshot checkedFields(const Garment &piece)
 
 } // namespace
 
-StoreOperations::StoreOperations(const QString &folder) : m_folder(folder)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(QDir(folder).filePath(QStringLiteral("images")));
-    m_settings = std::make_unique<ModelSettings>(
-        std::make_unique<QSettings>(QDir(folder).filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    m_settings->setBackend(StylistBackend::Local);
-    m_onDevice = std::make_shared<ScriptedOnDeviceEngine>();
-    m_stylist = std::make_unique<StylistService>(*m_settings, m_onDevice);
-}
-
-StoreOperations::~StoreOperations()
-{
-    close();
-}
-
-QString StoreOperations::storePath() const
-{
-    return QDir(m_folder).filePath(QStringLiteral("Threadwell.store"));
-}
-
-ImageStore StoreOperations::images() const
-{
-    return ImageStore(QDir(m_folder).filePath(QStringLiteral("images")));
-}
-
 bool StoreOperations::open()
 {
-    close();
-    m_store = StoreContext::open(storePath());
-    if (!m_store)
+    if (!m_bed.reopen())
         return false;
-    m_engine = std::make_unique<ChatEngine>(*m_store, *m_settings, *m_stylist);
-    m_engine->setImageStore(images());
+    engine();
     return true;
 }
 
 void StoreOperations::close()
 {
-    m_engine.reset();
-    m_store.reset();
+    m_bed.close();
 }
 
 bool StoreOperations::writeFixture()
 {
     const ImageStore photos = images();
+    photos.directory(); // made when missing
     for (const QString &name : {ShirtPhoto, TeePhoto, ChatPhoto, FormPhoto})
         if (!writePhoto(photos, name))
             return false;
-    StoreContext &s = *m_store;
+    StoreContext &s = store();
     s.insert(std::make_shared<Garment>(pieceRow(ShirtID, QStringLiteral("Linen shirt"), QStringLiteral("ready"), 1,
                                                 ShirtPhoto)));
     s.insert(std::make_shared<Garment>(pieceRow(CoatID, QStringLiteral("Wool coat"), QStringLiteral("ready"), 2)));
@@ -167,7 +134,7 @@ bool StoreOperations::writeFixture()
     s.insert(answer);
     if (!s.save())
         return false;
-    m_engine->reload();
+    engine().reload();
     return true;
 }
 
@@ -190,7 +157,7 @@ QStringList StoreOperations::names()
 
 bool StoreOperations::run(const QString &name)
 {
-    StoreContext &s = *m_store;
+    StoreContext &s = store();
     const ImageStore photos = images();
     const QDateTime now = Clock::current().now();
     const Lens lens = s.customLens(LensID) ? s.customLens(LensID)->lens() : Lens{};
@@ -217,7 +184,7 @@ bool StoreOperations::run(const QString &name)
                  QStringLiteral("Rust wool cardigan"), QStringLiteral("Wool"), QStringLiteral("Cos"), draft.category,
                  draft.colors, draft.seasons, draft.tags, draft.cost, now, QStringLiteral("ready"), QString(),
                  draft.imageName, draft.sourceURL);
-             return m_engine->addProposal(draft, piece).ok();
+             return engine().addProposal(draft, piece).ok();
          }},
         {QStringLiteral("store a lens run"),
          [&] {
@@ -252,18 +219,18 @@ bool StoreOperations::run(const QString &name)
 
 bool StoreOperations::pressAddOnProposal()
 {
-    return m_engine->addProposal(proposal(), nullptr, AnswerID).ok();
+    return engine().addProposal(proposal(), nullptr, AnswerID).ok();
 }
 
 qsizetype StoreOperations::pieceCount() const
 {
-    return m_store->garments().size();
+    return store().garments().size();
 }
 
 QStringList StoreOperations::records() const
 {
     QStringList lines;
-    for (const GarmentPtr &g : m_store->garments()) {
+    for (const GarmentPtr &g : store().garments()) {
         const Garment::Row &r = g->row();
         lines.append(QStringList{QStringLiteral("piece"), r.id.toString(QUuid::WithoutBraces), r.name, r.material,
                                  r.brand, r.categoryRaw, r.colors.join(u','), r.seasons.join(u','),
@@ -271,17 +238,17 @@ QStringList StoreOperations::records() const
                                  ms(r.addedAt), r.statusRaw, r.notes, text(r.imagePath), text(r.sourceURL)}
                          .join(u'|'));
     }
-    for (const CustomLensPtr &l : m_store->customLenses()) {
+    for (const CustomLensPtr &l : store().customLenses()) {
         const CustomLens::Row &r = l->row();
         lines.append(QStringList{QStringLiteral("lens"), r.id.toString(QUuid::WithoutBraces), r.name, r.tagline,
                                  r.prompt, r.toneRaw, r.icon, r.kindRaw, ms(r.createdAt)}
                          .join(u'|'));
     }
-    for (const LensRunPtr &run : m_store->lensRuns())
+    for (const LensRunPtr &run : store().lensRuns())
         lines.append(QStringList{QStringLiteral("run"), run->lensId(), ms(run->ranAt()),
                                  QString::fromUtf8(run->resultJSON())}
                          .join(u'|'));
-    for (const ChatMessagePtr &m : m_store->chatMessages()) {
+    for (const ChatMessagePtr &m : store().chatMessages()) {
         const ChatMessage::Row &r = m->row();
         lines.append(QStringList{QStringLiteral("message"), r.id.toString(QUuid::WithoutBraces), r.roleRaw,
                                  ms(r.createdAt), r.text, r.imageNames.join(u','), r.links.join(u','),
@@ -316,7 +283,7 @@ QStringList StoreOperations::photoFiles() const
 QStringList StoreOperations::missingPhotos() const
 {
     QStringList missing;
-    for (const QString &name : namedPhotos(*m_store)) {
+    for (const QString &name : namedPhotos(store())) {
         const std::optional<QString> path = images().pathFor(name);
         if (!path || !QFile::exists(*path))
             missing.append(name);

@@ -1,16 +1,9 @@
 #pragma once
 
-#include "chat/chatengine.h"
-#include "memorysecretstore.h"
-#include "model/imagestore.h"
-#include "model/modelsettings.h"
-#include "model/storecontext.h"
-#include "scriptedondeviceengine.h"
-#include "stylist/stylistservice.h"
+#include "chattestbed.h"
 
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 namespace testsupport {
 
@@ -23,16 +16,15 @@ class StoreOperations
 {
 public:
     // The store file and photo folder of `folder` (made when missing).
-    explicit StoreOperations(const QString &folder);
-    ~StoreOperations();
+    explicit StoreOperations(const QString &folder) : m_bed(folder) {}
 
     // Opens the store (again); false when it cannot be opened.
     bool open();
+    // Lets go of the store file.
     void close();
-    StoreContext &store() const { return *m_store; }
-    ImageStore images() const;
-    ChatEngine &engine() const { return *m_engine; }
-    QString storePath() const;
+    StoreContext &store() const { return m_bed.store(); }
+    ImageStore images() const { return m_bed.images(); }
+    QString storePath() const { return m_bed.storePath(); }
 
     // Writes the closet above into an empty store, with its photos.
     bool writeFixture();
@@ -55,12 +47,9 @@ public:
     QStringList missingPhotos() const;
 
 private:
-    QString m_folder;
-    std::unique_ptr<ModelSettings> m_settings;
-    std::shared_ptr<ScriptedOnDeviceEngine> m_onDevice;
-    std::unique_ptr<StylistService> m_stylist;
-    std::unique_ptr<StoreContext> m_store;
-    std::unique_ptr<ChatEngine> m_engine;
+    ChatEngine &engine() { return m_bed.engine(); }
+
+    ChatTestBed m_bed;
 };
 
 } // namespace testsupport

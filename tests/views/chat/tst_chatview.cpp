@@ -879,7 +879,8 @@ void TestChatView::newChatEmptiesTheList()
     QVERIFY(!newChat->isEnabled());
 }
 
-void TestChatView::editSheetSaveAddsOnePieceAndADoneCard()
+namespace {
+ProposalDraft rustCardigan()
 {
     ProposalDraft draft;
     draft.id = QStringLiteral("p1");
@@ -887,6 +888,13 @@ void TestChatView::editSheetSaveAddsOnePieceAndADoneCard()
     draft.category = GarmentCategory::Outer;
     draft.colors = {QStringLiteral("#b16a4a")};
     draft.origin = QStringLiteral("conversation");
+    return draft;
+}
+} // namespace
+
+void TestChatView::editSheetSaveAddsOnePieceAndADoneCard()
+{
+    const ProposalDraft draft = rustCardigan();
     const ChatMessagePtr reply = addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
                                             {ChatCard::Proposal{draft, {}}});
     open();
@@ -927,12 +935,7 @@ void TestChatView::editSheetSaveNeverAddsASecondPiece()
 {
     QFETCH(bool, addedMeanwhile);
     QFETCH(QString, sentence);
-    ProposalDraft draft;
-    draft.id = QStringLiteral("p1");
-    draft.name = QStringLiteral("Rust cardigan");
-    draft.category = GarmentCategory::Outer;
-    draft.colors = {QStringLiteral("#b16a4a")};
-    draft.origin = QStringLiteral("conversation");
+    const ProposalDraft draft = rustCardigan();
     addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1, {ChatCard::Proposal{draft, {}}});
     open();
 

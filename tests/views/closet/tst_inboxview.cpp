@@ -55,6 +55,7 @@ private Q_SLOTS:
     void fileThatIsNoImageIsReportedSkipped();
     void addAllAddsEveryDraftAndCloses();
     void addAllLeavesUnnamedAndFailedDraftsOpen();
+    void addAllTakesANameStillBeingTyped();
     void activeRowShowsTheThoughtAndTheNextWaits();
     void fillInOpensTheEditFormAndSaveAddsTheDraft();
     void discardDeletesTheRecordAndItsPhoto();
@@ -331,6 +332,25 @@ void TestInboxView::addAllLeavesUnnamedAndFailedDraftsOpen()
     QCOMPARE(named<TextBlock>(sheet, "inboxCounts")->text(),
              QStringLiteral("1 TO CHECK · 1 COULDN'T BE READ"));
     QVERIFY(!named<GlassButton>(sheet, "inboxAddAll")->isEnabled());
+}
+
+void TestInboxView::addAllTakesANameStillBeingTyped()
+{
+    const GarmentPtr unnamed = addDraft(QStringLiteral(""), QStringLiteral("review"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    auto *addAll = named<GlassButton>(sheet, "inboxAddAll");
+    QVERIFY(!addAll->isEnabled());
+    auto *name = named<QLineEdit>(row(sheet, unnamed), "draftName");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Wool scarf"));
+    // Counted as typed, before anything is saved.
+    QCOMPARE(addAll->label(), QStringLiteral("Add to closet"));
+    QVERIFY(addAll->isEnabled());
+    QVERIFY(m_bed->click(QStringLiteral("inboxAddAll")));
+    QCOMPARE(unnamed->name(), QStringLiteral("Wool scarf"));
+    QCOMPARE(unnamed->statusRaw(), QStringLiteral("ready"));
+    QVERIFY(!m_bed->store().hasChanges());
 }
 
 void TestInboxView::activeRowShowsTheThoughtAndTheNextWaits()

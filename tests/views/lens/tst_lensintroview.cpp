@@ -68,6 +68,8 @@ private:
     template <typename T = QWidget> T *find(const QString &name) const { return m_bed->find<T>(name); }
     QList<LensRunPtr> runsOf(const QString &lensId) const;
     LensRunPtr storeRun(const QString &lensId, const QString &title);
+    // A saved custom lens, "Rainy days".
+    CustomLensPtr addCustomLens();
     // An outfit answer naming the first two listed pieces, after `pauseMs`.
     void queueOutfit(const QString &title, int pauseMs = 0);
     QString errorText() const;
@@ -141,6 +143,15 @@ LensRunPtr TestLensIntroView::storeRun(const QString &lensId, const QString &tit
         std::make_shared<LensRun>(lensId, testsupport::WindowTestBed::minute(-60), result.toJsonBytes());
     store().insert(run);
     return store().save() ? run : nullptr;
+}
+
+CustomLensPtr TestLensIntroView::addCustomLens()
+{
+    auto record =
+        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    return store().insert(record) && store().save() ? record : nullptr;
 }
 
 void TestLensIntroView::queueOutfit(const QString &title, int pauseMs)
@@ -377,12 +388,8 @@ void TestLensIntroView::pickerLeavesSearchedPiecesOut()
 
 void TestLensIntroView::deletingACustomLensTakesItsRuns()
 {
-    auto record =
-        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
-    store().insert(record);
-    QVERIFY(store().save());
+    const CustomLensPtr record = addCustomLens();
+    QVERIFY(record);
     const Lens lens = record->lens();
     for (int i = 0; i < 3; ++i)
         QVERIFY(storeRun(lens.id, QStringLiteral("Run %1").arg(i)));
@@ -409,12 +416,8 @@ void TestLensIntroView::deletingACustomLensTakesItsRuns()
 
 void TestLensIntroView::refusedDeletionKeepsThePage()
 {
-    auto record =
-        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
-    store().insert(record);
-    QVERIFY(store().save());
+    const CustomLensPtr record = addCustomLens();
+    QVERIFY(record);
     QVERIFY(storeRun(record->lens().id, QStringLiteral("Kept")));
     LensIntroView *lensPage = open(record->lens());
     QVERIFY(lensPage);
@@ -461,12 +464,8 @@ void TestLensIntroView::runStoredAfterThePageIsGone()
 void TestLensIntroView::runEndingAfterItsLensWasDeletedWritesNothing()
 {
     QVERIFY(m_bed->useLocalModel(*m_server));
-    auto record =
-        std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                     QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                     QStringLiteral("cloud.sun"), ResultKind::Outfit);
-    store().insert(record);
-    QVERIFY(store().save());
+    const CustomLensPtr record = addCustomLens();
+    QVERIFY(record);
     const Lens lens = record->lens();
     queueOutfit(QStringLiteral("Too late"), 500);
     LensIntroView *lensPage = open(lens);
