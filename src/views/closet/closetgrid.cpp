@@ -224,10 +224,23 @@ public:
             m_keys.clear();
             m_list.clear();
             m_names.clear();
+            m_sorted.clear();
         }
         if (!sameList(garments))
             sortList(garments);
         return m_order;
+    }
+
+    // The whole list of the last of() in name order, made once: copies of
+    // every piece's pointer would write to each piece's shared count.
+    const QList<GarmentPtr> &sorted()
+    {
+        if (m_sorted.isEmpty() && !m_order.empty()) {
+            m_sorted.reserve(qsizetype(m_order.size()));
+            for (qsizetype i : m_order)
+                m_sorted.append(m_list.at(i));
+        }
+        return m_sorted;
     }
 
 private:
@@ -287,6 +300,7 @@ private:
         }
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const auto &a, const auto &b) { return a.first->compare(*b.first) < 0; });
+        m_sorted.clear();
         m_order.clear();
         m_order.reserve(sorted.size());
         for (const auto &k : sorted)
@@ -299,6 +313,7 @@ private:
     QList<GarmentPtr> m_list;
     std::vector<QString> m_names; // m_list's names when it was sorted
     std::vector<qsizetype> m_order;
+    QList<GarmentPtr> m_sorted;
 };
 
 } // namespace
@@ -350,6 +365,8 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
         // The picked pieces in the order of the whole list by name.
         thread_local NameOrder names;
         const std::vector<qsizetype> &order = names.of(garments);
+        if (picked.size() == std::size_t(garments.size()))
+            return names.sorted();
         std::vector<bool> kept(std::size_t(garments.size()));
         for (const GarmentPtr *g : picked)
             kept[std::size_t(g - garments.constData())] = true;
