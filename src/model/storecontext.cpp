@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <sqlite3.h>
@@ -648,11 +649,16 @@ template <typename T> bool StoreContext::load(QString *error)
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         const qint64 pk = q.integer(0);
-        const QByteArray idText = q.utf8(1).toByteArray();
         auto record = std::make_shared<T>(Table<T>::read(q));
         const QUuid id = Table<T>::id(*record);
         if (!id.isNull()) {
-            const bool isCanonical = idText == id.toByteArray(QUuid::WithoutBraces).toUpper();
+            // The id read as a UUID: its text is the store's own form when it
+            // has no braces and no lower-case digit.
+            const QByteArrayView idText = q.utf8(1);
+            const bool isCanonical =
+                idText.size() == 36 && std::none_of(idText.begin(), idText.end(), [](char c) {
+                    return c >= 'a' && c <= 'f';
+                });
             if (const std::shared_ptr<T> held = l.byId.value(id)) {
                 if (!isCanonical || !heldNotCanonical.contains(id)) {
                     qCWarning(lcModel).noquote() << "store open: row" << pk << "of" << Table<T>::name
