@@ -56,33 +56,34 @@ void BM_LoadClosetFromStore(benchmark::State &state)
 }
 BENCHMARK(BM_LoadClosetFromStore)->Unit(benchmark::kMillisecond);
 
+// The chat engine on the closet store, as a turn meets it.
+struct EngineOnCloset
+{
+    std::unique_ptr<StoreContext> store = StoreContext::open(closetStore());
+    ModelSettings settings{
+        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>()};
+    StylistService stylist{settings, std::make_shared<ScriptedOnDeviceEngine>()};
+    ChatEngine engine{*store, settings, stylist};
+};
+
 void BM_InstructionsWithClosetSummary(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore());
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    ChatEngine engine(*store, settings, stylist);
+    EngineOnCloset chat;
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine.instructions().size());
+        benchmark::DoNotOptimize(chat.engine.instructions().size());
 }
 BENCHMARK(BM_InstructionsWithClosetSummary)->Unit(benchmark::kMillisecond);
 
 void BM_InstructionsAfterAChange(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore());
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    ChatEngine engine(*store, settings, stylist);
-    const QList<GarmentPtr> pieces = store->garments();
+    EngineOnCloset chat;
+    const QList<GarmentPtr> pieces = chat.store->garments();
     int n = 0;
     for (auto _ : state) {
         pieces.at(n % pieces.size())->setTags({n % 2 ? QStringLiteral("changed") : QStringLiteral("work")});
         ++n;
-        benchmark::DoNotOptimize(engine.instructions().size());
+        benchmark::DoNotOptimize(chat.engine.instructions().size());
     }
 }
 BENCHMARK(BM_InstructionsAfterAChange)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // The store and the photo store on their hot paths. Prints, from one run:
 // - how long opening and loading a large closet takes;
 // - a one-piece save in a large store against the same in a small one (near
-//   1 when a save's cost does not grow with the store);
+//   1 when a save's cost does not grow with the store), with the closet
+//   lists following the change as the pages read them after a save (the
+//   page's own update is in bench_shell's change line);
 // - storing a 12-megapixel photo against merely decoding it at full size
 //   (below 1 when the store decodes straight to the bounded size).
 #include "model/imagestore.h"
@@ -87,6 +89,7 @@ void saveOneChange(benchmark::State &state, int pieces, int messages)
         piece->setName(QStringLiteral("Renamed %1").arg(++n));
         if (!store->save())
             state.SkipWithError("save failed");
+        benchmark::DoNotOptimize(store->closetLists().closetPieces.size());
     }
 }
 
@@ -190,7 +193,7 @@ int main(int argc, char **argv)
     if (time("BM_OpenAndLoadLargeStore") > 0)
         std::printf("%-62s %6.1f ms\n", "open and load 10,000 pieces + 2,000 messages",
                     time("BM_OpenAndLoadLargeStore") / 1e6);
-    ratio("save one piece: 10,000-piece store / 100-piece store", "BM_SaveOnePieceInLargeStore",
+    ratio("save one piece + lists: 10,000-piece store / 100-piece store", "BM_SaveOnePieceInLargeStore",
           "BM_SaveOnePieceInSmallStore");
     ratio("12 MP photo: store (bounded decode + encode) / full decode", "BM_SaveTwelveMegapixelPhoto",
           "BM_DecodeTwelveMegapixelPhotoFull");

@@ -157,7 +157,10 @@ const PieceHandles &ChatEngine::handles() const
 {
     const quint64 generation = m_context.closetGeneration();
     if (!m_handles || m_handlesGeneration != generation) {
-        m_handles.emplace(allGarments());
+        // Most changes to a piece leave every handle as it was.
+        const QList<GarmentPtr> closet = allGarments();
+        if (!m_handles || !m_handles->madeFrom(closet))
+            m_handles.emplace(closet);
         m_handlesGeneration = generation;
     }
     return *m_handles;

@@ -5,6 +5,7 @@
 #include "model/colourname.h"
 #include "model/garmentcategory.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -103,13 +104,19 @@ QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handl
     // Exact repeats are dropped as the pieces are read, so only distinct
     // texts are normalised and sorted.
     QSet<QString> brands, tags;
+    // Each distinct main colour's family is worked out once: closets repeat
+    // a few colours.
+    QHash<QString, ColourFamily> familyOf;
     // The stored fields are read in place: a large closet is walked once
     // per turn.
     for (const GarmentPtr &piece : pieces) {
         const Garment::Row &row = piece->row();
         ++categoryCounts[size_t(piece->category())];
-        ++familyCounts[size_t(
-            colourfamily::nearest(row.colors.isEmpty() ? piece->primaryHex() : row.colors.first()))];
+        const QString hex = row.colors.isEmpty() ? piece->primaryHex() : row.colors.first();
+        auto family = familyOf.constFind(hex);
+        if (family == familyOf.cend())
+            family = familyOf.insert(hex, colourfamily::nearest(hex));
+        ++familyCounts[size_t(*family)];
         if (!row.brand.isEmpty())
             brands.insert(row.brand);
         for (const QString &tag : row.tags)

@@ -30,12 +30,14 @@ QString PieceHandles::digits(const QUuid &id)
     return id.toString(QUuid::Id128).toLower();
 }
 
-PieceHandles::PieceHandles(const QList<GarmentPtr> &closet)
+PieceHandles::PieceHandles(const QList<GarmentPtr> &closet) : m_closet(closet)
 {
     m_sorted.reserve(size_t(closet.size()));
+    m_names.reserve(size_t(closet.size()));
     m_byName.reserve(closet.size());
     for (const GarmentPtr &piece : closet) {
         m_sorted.push_back(Entry{digits(piece->id()), piece});
+        m_names.push_back(piece->row().name);
         // Newest first: the first piece of a name keeps it.
         const QString name = piece->name().toLower();
         if (!m_byName.contains(name))
@@ -43,6 +45,22 @@ PieceHandles::PieceHandles(const QList<GarmentPtr> &closet)
     }
     std::sort(m_sorted.begin(), m_sorted.end(),
               [](const Entry &a, const Entry &b) { return a.digits < b.digits; });
+}
+
+bool PieceHandles::madeFrom(const QList<GarmentPtr> &closet) const
+{
+    if (closet.size() != m_closet.size())
+        return false;
+    for (qsizetype i = 0; i < closet.size(); ++i)
+        if (closet.at(i) != m_closet.at(i))
+            return false;
+    for (qsizetype i = 0; i < closet.size(); ++i) {
+        const QString &name = closet.at(i)->row().name;
+        const QString &before = m_names[size_t(i)];
+        if (name.constData() != before.constData() && name != before)
+            return false;
+    }
+    return true;
 }
 
 int PieceHandles::commonDigits(const QString &a, const QString &b)

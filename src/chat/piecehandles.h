@@ -35,6 +35,11 @@ public:
     // that, a piece whose name equals the text, the newest of equal names.
     GarmentPtr find(const QString &ref) const;
 
+    // Whether these handles were made from this closet: the same pieces in
+    // the same order under the same names (a change elsewhere in the pieces
+    // leaves the handles as they are).
+    bool madeFrom(const QList<GarmentPtr> &closet) const;
+
     // The 32 hex digits of an id, lower case, without hyphens.
     static QString digits(const QUuid &id);
 
@@ -49,6 +54,8 @@ private:
     // The shortest unique digit count for `digits` among the sorted entries.
     int digitCount(const QString &digits) const;
 
+    QList<GarmentPtr> m_closet;          // as given
+    std::vector<QString> m_names;        // its names, as given
     std::vector<Entry> m_sorted;         // by digits
     QHash<QString, GarmentPtr> m_byName; // lower-cased name → newest piece
 };

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <sqlite3.h>
@@ -86,6 +87,24 @@ public:
             return std::nullopt;
         return text(i);
     }
+    // A short text as one copy shared by every row that holds it: the same
+    // category, status, brand, colour or tag recurs across a closet, and a
+    // large closet's load is mostly allocation.
+    QString sharedText(int i) const
+    {
+        const QByteArrayView bytes = utf8(i);
+        if (bytes.size() > MostSharedBytes)
+            return text(i);
+        return shared(m_texts, bytes, [&] { return text(i); });
+    }
+    // The same for a list, by its stored text.
+    QStringList sharedList(int i) const
+    {
+        const QByteArrayView json = utf8(i);
+        if (json.size() > MostSharedBytes * 4)
+            return list(i);
+        return shared(m_lists, json, [&] { return readList(json, this); });
+    }
     QUuid uuid(int i) const { return QUuid::fromString(QLatin1StringView(utf8(i))); }
     QDateTime date(int i) const
     {
@@ -93,7 +112,7 @@ public:
             return {};
         return QDateTime::fromMSecsSinceEpoch(integer(i), Qt::UTC);
     }
-    QStringList list(int i) const { return readList(utf8(i)); }
+    QStringList list(int i) const { return readList(utf8(i), nullptr); }
     QByteArray bytes(int i) const
     {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(m_st, i));
@@ -104,7 +123,22 @@ private:
     // A JSON array of strings. The lists the store writes (plain strings,
     // no escapes) are split here directly; anything else goes through the
     // JSON parser, which reads what it cannot parse as an empty list.
-    static QStringList readList(QByteArrayView json)
+    // Looks the bytes up without copying them; `make` gives the value of
+    // bytes not seen yet. The table stops growing at a bound, so texts that
+    // rarely repeat cost a lookup each and no more.
+    template <typename T, typename Make>
+    static T shared(QHash<QByteArray, T> &table, QByteArrayView bytes, const Make &make)
+    {
+        const auto at = table.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (at != table.cend())
+            return *at;
+        T value = make();
+        if (table.size() < MostShared)
+            table.insert(bytes.toByteArray(), value);
+        return value;
+    }
+
+    static QStringList readList(QByteArrayView json, const RowCells *sharing)
     {
         QStringList out;
         const char *p = json.data();
@@ -132,7 +166,11 @@ private:
                     }
                     if (p == end)
                         return false;
-                    out.append(QString::fromUtf8(start, p - start));
+                    const QByteArrayView item(start, p - start);
+                    if (sharing && item.size() <= MostSharedBytes)
+                        out.append(shared(sharing->m_texts, item, [&] { return QString::fromUtf8(item); }));
+                    else
+                        out.append(QString::fromUtf8(item));
                     ++p;
                     skipSpace();
                     if (p < end && *p == ',') {
@@ -160,7 +198,12 @@ private:
         return out;
     }
 
+    static constexpr qsizetype MostSharedBytes = 64;
+    static constexpr qsizetype MostShared = 4096;
+
     sqlite3_stmt *m_st;
+    mutable QHash<QByteArray, QString> m_texts;
+    mutable QHash<QByteArray, QStringList> m_lists;
 };
 
 // How each record type maps to its table. Columns keep the record's property
@@ -210,17 +253,17 @@ template <> struct Table<Garment>
         Garment::Row r;
         r.id = q.uuid(1);
         r.name = q.text(2);
-        r.material = q.text(3);
-        r.brand = q.text(4);
-        r.categoryRaw = q.text(5);
-        r.colors = q.list(6);
-        r.seasons = q.list(7);
-        r.tags = q.list(8);
+        r.material = q.sharedText(3);
+        r.brand = q.sharedText(4);
+        r.categoryRaw = q.sharedText(5);
+        r.colors = q.sharedList(6);
+        r.seasons = q.sharedList(7);
+        r.tags = q.sharedList(8);
         if (!q.isNull(9))
             r.cost = q.real(9);
         r.addedAt = q.date(10);
-        r.statusRaw = q.text(11);
-        r.notes = q.text(12);
+        r.statusRaw = q.sharedText(11);
+        r.notes = q.sharedText(12);
         r.imagePath = q.optionalText(13);
         r.sourceURL = q.optionalText(14);
         return r;
@@ -274,7 +317,7 @@ template <> struct Table<LensRun>
     static LensRun::Row read(const RowCells &q)
     {
         LensRun::Row r;
-        r.lensId = q.text(1);
+        r.lensId = q.sharedText(1);
         r.ranAt = q.date(2);
         r.resultJSON = q.bytes(3);
         return r;
@@ -302,11 +345,11 @@ template <> struct Table<ChatMessage>
     {
         ChatMessage::Row r;
         r.id = q.uuid(1);
-        r.roleRaw = q.text(2);
+        r.roleRaw = q.sharedText(2);
         r.createdAt = q.date(3);
         r.text = q.text(4);
-        r.imageNames = q.list(5);
-        r.links = q.list(6);
+        r.imageNames = q.sharedList(5);
+        r.links = q.sharedList(6);
         r.cardsData = q.bytes(7);
         return r;
     }
@@ -600,6 +643,16 @@ template <typename T> bool StoreContext::load(QString *error)
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalizer(statement, &sqlite3_finalize);
     const RowCells q(statement);
     Live<T> &l = live<T>();
+    // Room for every row at once rather than growing step by step.
+    const QByteArray countSql = QByteArrayLiteral("SELECT count(*) FROM ") + Table<T>::name;
+    sqlite3_stmt *counting = nullptr;
+    if (sqlite3_prepare_v2(db, countSql.constData(), int(countSql.size()), &counting, nullptr) == SQLITE_OK &&
+        sqlite3_step(counting) == SQLITE_ROW) {
+        const qint64 rows = sqlite3_column_int64(counting, 0);
+        m_entries.reserve(m_entries.size() + std::size_t(rows));
+        l.byId.reserve(qsizetype(rows));
+    }
+    sqlite3_finalize(counting);
     // Ids are UUIDs, compared as such: two rows whose id texts differ only in
     // letter case (written by another program) are one record. The row in
     // this store's own upper-case form is kept, else the first; keeping the
@@ -608,11 +661,16 @@ template <typename T> bool StoreContext::load(QString *error)
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         const qint64 pk = q.integer(0);
-        const QByteArray idText = q.utf8(1).toByteArray();
         auto record = std::make_shared<T>(Table<T>::read(q));
         const QUuid id = Table<T>::id(*record);
         if (!id.isNull()) {
-            const bool isCanonical = idText == id.toByteArray(QUuid::WithoutBraces).toUpper();
+            // The id read as a UUID: its text is the store's own form when it
+            // has no braces and no lower-case digit.
+            const QByteArrayView idText = q.utf8(1);
+            const bool isCanonical =
+                idText.size() == 36 && std::none_of(idText.begin(), idText.end(), [](char c) {
+                    return c >= 'a' && c <= 'f';
+                });
             if (const std::shared_ptr<T> held = l.byId.value(id)) {
                 if (!isCanonical || !heldNotCanonical.contains(id)) {
                     qCWarning(lcModel).noquote() << "store open: row" << pk << "of" << Table<T>::name

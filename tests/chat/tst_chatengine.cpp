@@ -24,6 +24,7 @@ private Q_SLOTS:
     void allGarmentsLeavesOutDraftsOnly();
     void allGarmentsIsNewestFirstAndSeesPendingChanges();
     void shortIDIsTheFirstFourDigitsLowerCased();
+    void handlesFollowRenamesAndMoves();
     void garmentLookup_data();
     void garmentLookup();
     void matchingAllWords_data();
@@ -234,6 +235,37 @@ void TestChatEngine::shortIDIsTheFirstFourDigitsLowerCased()
     QVERIFY(
         bed.addPiece(ChatTestBed::pieceRow(QStringLiteral("y"), 0, "3F2BB9C0-0000-4000-8000-000000000001")));
     QCOMPARE(bed.engine().shortID(*piece), QStringLiteral("g3f2a"));
+}
+
+// The handles are kept while a change leaves the closet's pieces, their
+// order and their names as they were; any other change shows at once.
+void TestChatEngine::handlesFollowRenamesAndMoves()
+{
+    ChatTestBed bed;
+    const GarmentPtr shirt = bed.addPiece(QStringLiteral("Linen shirt"), 1);
+    const GarmentPtr coat = bed.addPiece(QStringLiteral("Wool coat"), 2);
+    QVERIFY(shirt && coat);
+    QCOMPARE(bed.engine().garment(QStringLiteral("linen shirt")), shirt);
+
+    shirt->setNotes(QStringLiteral("Ironed"));
+    QCOMPARE(bed.engine().garment(QStringLiteral("linen shirt")), shirt);
+    shirt->setName(QStringLiteral("Silk shirt"));
+    QVERIFY(!bed.engine().garment(QStringLiteral("linen shirt")));
+    QCOMPARE(bed.engine().garment(QStringLiteral("silk shirt")), shirt);
+
+    // The newest piece of a name keeps it, so a date change can pass it on.
+    coat->setName(QStringLiteral("Silk shirt"));
+    QCOMPARE(bed.engine().garment(QStringLiteral("silk shirt")), coat);
+    shirt->setAddedAt(ChatTestBed::pieceRow(QStringLiteral("x"), 3).addedAt);
+    QCOMPARE(bed.engine().garment(QStringLiteral("silk shirt")), shirt);
+
+    const QString handle = bed.engine().shortID(*shirt);
+    shirt->setStatusRaw(QStringLiteral("review"));
+    QVERIFY(!bed.engine().garment(handle));
+    shirt->setStatusRaw(QStringLiteral("ready"));
+    QCOMPARE(bed.engine().garment(handle), shirt);
+    bed.store().remove(shirt);
+    QVERIFY(!bed.engine().garment(handle));
 }
 
 void TestChatEngine::garmentLookup_data()

@@ -702,15 +702,17 @@ void TestStoreContext::closetListsAfterManyChangesEqualListsMadeAfresh()
     auto day = [&] {
         return rng.bounded(8) == 0 ? QDateTime() : QDateTime(QDate(2026, 1, 1 + rng.bounded(4)), QTime(9, 0), Qt::UTC);
     };
-    QList<GarmentPtr> removed;
-    for (int i = 0; i < 30; ++i) {
+    auto newPiece = [&](const QString &name) {
         Garment::Row r = sampleGarmentRow();
         r.id = QUuid::createUuid();
-        r.name = QStringLiteral("piece %1").arg(i);
+        r.name = name;
         r.addedAt = day();
         r.statusRaw = statuses.at(rng.bounded(statuses.size()));
-        store->insert(std::make_shared<Garment>(r));
-    }
+        return std::make_shared<Garment>(r);
+    };
+    QList<GarmentPtr> removed;
+    for (int i = 0; i < 30; ++i)
+        store->insert(newPiece(QStringLiteral("piece %1").arg(i)));
     QVERIFY(store->save());
     const auto names = [](const QList<GarmentPtr> &pieces) {
         QStringList out;
@@ -739,15 +741,9 @@ void TestStoreContext::closetListsAfterManyChangesEqualListsMadeAfresh()
             if (!removed.isEmpty() && store->restore(removed.last()))
                 removed.removeLast();
             break;
-        case 5: {
-            Garment::Row r = sampleGarmentRow();
-            r.id = QUuid::createUuid();
-            r.name = QStringLiteral("new %1").arg(step);
-            r.addedAt = day();
-            r.statusRaw = statuses.at(rng.bounded(statuses.size()));
-            store->insert(std::make_shared<Garment>(r));
+        case 5:
+            store->insert(newPiece(QStringLiteral("new %1").arg(step)));
             break;
-        }
         case 6:
             QVERIFY(store->save());
             removed.clear();

@@ -224,18 +224,47 @@ public:
             m_keys.clear();
             m_list.clear();
             m_names.clear();
+            m_sorted.clear();
         }
         if (!sameList(garments))
             sortList(garments);
         return m_order;
     }
 
+    // The whole list of the last of() in name order, made once: copies of
+    // every piece's pointer would write to each piece's shared count.
+    const QList<GarmentPtr> &sorted()
+    {
+        if (m_sorted.isEmpty() && !m_order.empty()) {
+            m_sorted.reserve(qsizetype(m_order.size()));
+            for (qsizetype i : m_order)
+                m_sorted.append(m_list.at(i));
+        }
+        return m_sorted;
+    }
+
 private:
+    // In the C locale the collator compares the texts themselves (case
+    // folded here), and its sort keys would not fold case: the key is then
+    // the folded name.
     struct Keyed
     {
         QString name;
-        QCollatorSortKey key;
+        std::optional<QCollatorSortKey> key;
+        QString folded;
+
+        int compare(const Keyed &other) const
+        {
+            return key ? key->compare(*other.key) : folded.compare(other.folded);
+        }
     };
+
+    Keyed keyed(const QString &name) const
+    {
+        if (m_collator->locale().language() == QLocale::C)
+            return Keyed{name, std::nullopt, name.toCaseFolded()};
+        return Keyed{name, m_collator->sortKey(name), QString()};
+    }
 
     bool sameList(const QList<GarmentPtr> &garments) const
     {
@@ -256,8 +285,8 @@ private:
         // Pieces long gone keep no keys beyond a bound.
         if (m_keys.size() > 2 * std::size_t(garments.size()) + 256)
             m_keys.clear();
-        std::vector<std::pair<const QCollatorSortKey *, qsizetype>> keyed;
-        keyed.reserve(std::size_t(garments.size()));
+        std::vector<std::pair<const Keyed *, qsizetype>> sorted;
+        sorted.reserve(std::size_t(garments.size()));
         m_names.clear();
         m_names.reserve(std::size_t(garments.size()));
         for (qsizetype i = 0; i < garments.size(); ++i) {
@@ -265,15 +294,16 @@ private:
             const QString &name = piece->row().name;
             auto it = m_keys.find(piece);
             if (it == m_keys.end() || it->second.name != name)
-                it = m_keys.insert_or_assign(piece, Keyed{name, m_collator->sortKey(name)}).first;
-            keyed.emplace_back(&it->second.key, i);
+                it = m_keys.insert_or_assign(piece, keyed(name)).first;
+            sorted.emplace_back(&it->second, i);
             m_names.push_back(name);
         }
-        std::stable_sort(keyed.begin(), keyed.end(),
+        std::stable_sort(sorted.begin(), sorted.end(),
                          [](const auto &a, const auto &b) { return a.first->compare(*b.first) < 0; });
+        m_sorted.clear();
         m_order.clear();
-        m_order.reserve(keyed.size());
-        for (const auto &k : keyed)
+        m_order.reserve(sorted.size());
+        for (const auto &k : sorted)
             m_order.push_back(k.second);
         m_list = garments;
     }
@@ -283,6 +313,7 @@ private:
     QList<GarmentPtr> m_list;
     std::vector<QString> m_names; // m_list's names when it was sorted
     std::vector<qsizetype> m_order;
+    QList<GarmentPtr> m_sorted;
 };
 
 } // namespace
@@ -334,6 +365,8 @@ QList<GarmentPtr> shown(const QList<GarmentPtr> &garments, std::optional<Garment
         // The picked pieces in the order of the whole list by name.
         thread_local NameOrder names;
         const std::vector<qsizetype> &order = names.of(garments);
+        if (picked.size() == std::size_t(garments.size()))
+            return names.sorted();
         std::vector<bool> kept(std::size_t(garments.size()));
         for (const GarmentPtr *g : picked)
             kept[std::size_t(g - garments.constData())] = true;

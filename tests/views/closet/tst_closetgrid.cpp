@@ -75,6 +75,7 @@ private Q_SLOTS:
     void matches();
     void shown_data();
     void shown();
+    void nameOrderFollowsRenamesAndNarrowing();
     void palette_data();
     void palette();
     void bannerLines_data();
@@ -241,6 +242,24 @@ void TestClosetGrid::shown()
     QFETCH(QString, search);
     QFETCH(QStringList, expected);
     QCOMPARE(names(closetgrid::shown(closet(), filter, sort, search)), expected);
+}
+
+// The name order of a list is kept between sorts: a later sort of the same
+// list must still see renamed pieces and pick the narrowed ones in order.
+void TestClosetGrid::nameOrderFollowsRenamesAndNarrowing()
+{
+    const QList<GarmentPtr> pieces = closet();
+    QCOMPARE(names(closetgrid::shown(pieces, std::nullopt, ClosetSort::Name, QString())),
+             (QStringList{"apple shirt", "Banana skirt", "Herb coat", "Mystery status", "Odd piece", "Plain tee",
+                          "Tagged dress"}));
+    QCOMPARE(names(closetgrid::shown(pieces, GarmentCategory::Bottoms, ClosetSort::Name, QString())),
+             (QStringList{"Banana skirt", "Mystery status"}));
+    for (const GarmentPtr &p : pieces)
+        if (p->name() == QLatin1String("Herb coat"))
+            p->setName(QStringLiteral("aardvark coat"));
+    QCOMPARE(names(closetgrid::shown(pieces, std::nullopt, ClosetSort::Name, QString())),
+             (QStringList{"aardvark coat", "apple shirt", "Banana skirt", "Mystery status", "Odd piece",
+                          "Plain tee", "Tagged dress"}));
 }
 
 void TestClosetGrid::palette_data()
