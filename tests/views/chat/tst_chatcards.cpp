@@ -631,7 +631,7 @@ void TestChatCards::aLinkNoBrowserTookIsToldByAToast()
 
 void TestChatCards::addedProposalShowsWhatWasSaved()
 {
-    // The add form saved the piece with a brand the proposal did not have.
+    // The add form made the piece with a brand the proposal did not have.
     ProposalDraft proposed =
         draft(QStringLiteral("p1"), QStringLiteral("Rust cardigan"), {QStringLiteral("#b16a4a")});
     proposed.brand.reset();
@@ -643,9 +643,7 @@ void TestChatCards::addedProposalShowsWhatWasSaved()
     row.brand = QStringLiteral("Larkfield");
     row.material = QStringLiteral("Wool");
     row.colors = {QStringLiteral("#b16a4a")};
-    const GarmentPtr saved = m_bed->addPiece(row);
-    QVERIFY(saved);
-    QVERIFY(m_engine->addProposal(proposed, saved, message->id()).ok());
+    QVERIFY(m_engine->addProposal(proposed, std::make_shared<Garment>(row), message->id()).ok());
 
     ChatCardView *after = show(message, 0);
     QCOMPARE(textOf(after, "proposalEyebrow"), QStringLiteral("ADDED \u00b7 TOPS"));
