@@ -5,8 +5,8 @@
 #include "chattestbed.h"
 #include "model/chatcard.h"
 #include "model/imagestore.h"
+#include "testsupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -42,13 +42,7 @@ const QString ShirtID = QStringLiteral("3F2A0000-0000-4000-8000-000000000001");
 
 QString storePhoto(ChatTestBed &bed)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bed.images().saveData(png);
+    return bed.images().saveData(testsupport::solidPng(QSize(8, 8), Qt::red));
 }
 
 bool photoExists(ChatTestBed &bed, const QString &name)

@@ -6,8 +6,8 @@
 #include "model/imagestore.h"
 #include "model/lensrun.h"
 #include "model/storecontext.h"
+#include "testsupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -66,13 +66,7 @@ void TestClosetClear::cleanup()
 
 QString TestClosetClear::photo()
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return m_images->saveData(png);
+    return m_images->saveData(testsupport::solidPng(QSize(8, 8), Qt::darkGreen));
 }
 
 GarmentPtr TestClosetClear::piece(const QString &name, const QString &status, std::optional<QString> photo)

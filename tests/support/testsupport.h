@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 namespace testsupport {
@@ -9,4 +12,6 @@ QString dataPath(const QString &name);
 // rendered text when Qt reads it as markup ("&amp;" shows as typed in the
 // first case and as "&" in the second).
 QString shownToolTip(const QString &tip);
+// A PNG of one colour, for tests that need a real photo file.
+QByteArray solidPng(QSize size, const QColor &colour);
 } // namespace testsupport

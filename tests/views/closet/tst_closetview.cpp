@@ -14,9 +14,9 @@
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
+#include "testsupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -386,13 +386,7 @@ void TestClosetView::bannerFollowsTheDrafts()
 void TestClosetView::tileShowsItsGlyphUntilThePhotoIsDecoded()
 {
     ImageStore images = m_bed->images();
-    QImage red(400, 400, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    const QString name = images.saveData(bytes);
+    const QString name = images.saveData(testsupport::solidPng(QSize(400, 400), Qt::red));
     PhotoThumbnails thumbnails(images);
 
     ClosetGridView view(nullptr, &thumbnails);

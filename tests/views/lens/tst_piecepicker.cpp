@@ -8,8 +8,8 @@
 #include "views/shared/photothumbnails.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
+#include "testsupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
@@ -217,13 +217,7 @@ void TestPiecePicker::tilesInViewShowTheirPhotosWithoutScrolling()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const ImageStore images(dir.path());
-    QImage red(300, 300, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    const QString photo = images.saveData(bytes);
+    const QString photo = images.saveData(testsupport::solidPng(QSize(300, 300), Qt::red));
     QVERIFY(!photo.isEmpty());
     PhotoThumbnails thumbnails(images);
     QList<GarmentPtr> pieces = closet();
