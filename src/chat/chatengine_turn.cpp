@@ -208,8 +208,7 @@ QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 
         co_return;
     }
     // What the turn showed of a local server reaches the model status at once.
-    if (m_settings.backend() == StylistBackend::Local)
-        m_stylist.noteLocalReply(failure);
+    m_stylist.noteLocalReply(failure);
     if (failure) {
         if (assistant->text().isEmpty())
             assistant->setText(tryAgainText);

@@ -171,7 +171,9 @@ QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
         co_return internetOffText();
     const QString argument = argText(QStringLiteral("link"), arguments)
                                  .value_or(argText(QStringLiteral("url"), arguments).value_or(QString()));
-    const std::optional<QUrl> url = engine.resolveLink(argument);
+    // The pasted links are gathered from the whole conversation once.
+    const QStringList pastedLinks = engine.pastedLinks();
+    const std::optional<QUrl> url = resolveLink(argument, engine.lastHits(), pastedLinks);
     // Checked again where the address is used: only web pages are ever opened.
     if (!url || !WebFetch::isWebScheme(*url))
         co_return notOpenableText();
@@ -186,7 +188,7 @@ QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
     // A hit is an outside answer: neither its page nor its photo may be in
     // the private network. Only a link the user pasted may be; and the
     // search service's own host, which the search reaches anyway.
-    const bool pasted = engine.pastedLinks().contains(url->toString(QUrl::FullyEncoded));
+    const bool pasted = pastedLinks.contains(url->toString(QUrl::FullyEncoded));
     const std::optional<QString> trustedHost =
         pasted ? std::nullopt : std::optional<QString>(engine.searchEndpoint().host());
 

@@ -33,11 +33,6 @@ public:
     void changing(const GarmentPtr &piece);
     // Before the message's cards change (only its cards are taken back).
     void changing(const ChatMessagePtr &message);
-    // After a new record was inserted.
-    void inserted(const std::shared_ptr<StoredRecord> &record);
-    // After a record was removed.
-    void removed(const std::shared_ptr<StoredRecord> &record);
-
     // Inserts the record and remembers it; false when the context refused it.
     template <typename T> bool insert(const std::shared_ptr<T> &record);
     // Removes the record and remembers it.
@@ -53,6 +48,10 @@ public:
     void takeBack();
 
 private:
+    // Noted by insert() and remove() once the context did the change.
+    void inserted(const std::shared_ptr<StoredRecord> &record);
+    void removed(const std::shared_ptr<StoredRecord> &record);
+
     struct Step
     {
         enum class Kind { Changed, CardsChanged, Inserted, Removed } kind;

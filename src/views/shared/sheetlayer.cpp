@@ -106,6 +106,7 @@ void SheetLayer::dismissed()
     if (m_sheet && m_sheet->isVisible())
         return;
     qApp->removeEventFilter(this);
+    m_sheetKey = {};
     hide();
     if (m_focusBefore)
         m_focusBefore->setFocus(Qt::OtherFocusReason);
@@ -160,6 +161,11 @@ QWidget *SheetLayer::focusSheet()
     return now && (now == m_sheet || m_sheet->isAncestorOf(now)) ? now : m_sheet.data();
 }
 
+SheetLayer::DeliveredKey SheetLayer::delivered(const QKeyEvent *key)
+{
+    return {key, key->type(), key->key(), key->timestamp()};
+}
+
 bool SheetLayer::isShortcutBehind(const QKeyEvent &key) const
 {
     const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
@@ -192,7 +198,7 @@ bool SheetLayer::guard(QObject *watched, QEvent *event)
         // the window as usual; only a key sent past the sheet comes back.
         if (!isBehind(watched)) {
             if (watched == m_sheet || m_sheet->isAncestorOf(qobject_cast<QWidget *>(watched))) {
-                m_sheetKey = event;
+                m_sheetKey = delivered(key);
                 // A page's shortcut behind the sheet does not take the key:
                 // the sheet's control gets it as a plain key.
                 if (event->type() == QEvent::ShortcutOverride && isShortcutBehind(*key))
@@ -200,7 +206,7 @@ bool SheetLayer::guard(QObject *watched, QEvent *event)
             }
             return false;
         }
-        if (event == m_sheetKey)
+        if (delivered(key) == m_sheetKey)
             return false;
         // Meant for the sheet: the focus had left it.
         QKeyEvent resent(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,6 +67,16 @@ private:
     QPointer<QDialog> m_sheet;
     QPointer<QWidget> m_focusBefore;
     // The key event last delivered inside the sheet: when it rises past the
-    // sheet unhandled it is not sent back.
-    const QEvent *m_sheetKey = nullptr;
+    // sheet unhandled it is not sent back. Its kind, key and time are kept
+    // with its address, as a later event may be made at the same address.
+    struct DeliveredKey
+    {
+        const QEvent *event = nullptr;
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        quint64 timestamp = 0;
+        bool operator==(const DeliveredKey &) const = default;
+    };
+    static DeliveredKey delivered(const QKeyEvent *key);
+    DeliveredKey m_sheetKey;
 };

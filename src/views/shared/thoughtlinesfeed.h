@@ -82,9 +82,8 @@ public:
     const QList<Line> &shown() const { return m_shown; }
     int consumed() const { return m_consumed; }
     const QString &lastText() const { return m_lastText; }
-    // The last line while it may still grow (empty when the text ends with a
-    // line break), and whether it is the newest line on screen.
-    const QString &growingLine() const { return m_tail; }
+    // Whether the last line, while it may still grow, is the newest line on
+    // screen.
     bool showsGrowingLine() const { return m_tailShown; }
 
 private:

@@ -1,6 +1,7 @@
 #include "views/shell/pageframe.h"
 
 #include "views/shared/icons.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -45,7 +46,8 @@ protected:
 private:
     void syncToolTip()
     {
-        const bool cut = QFontMetricsF(font()).horizontalAdvance(text()) > width();
+        // Measured only as far as the width: a title from a record may be long.
+        const bool cut = lineAdvance(text(), font(), width()) > width();
         setToolTip(cut ? plainToolTip(text()) : QString());
     }
 };
