@@ -176,7 +176,7 @@ void Theme::apply(bool dark)
         if (!qobject_cast<ThreadwellStyle *>(QApplication::style()))
             QApplication::setStyle(new ThreadwellStyle);
         QApplication::setPalette(palette(dark));
-        QApplication::setFont(font(13, QFont::Normal, Design::Default));
+        QApplication::setFont(font(Text::body.points, QFont::Normal, Design::Default));
     }
     Q_EMIT changed();
 }

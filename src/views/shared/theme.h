@@ -54,11 +54,18 @@ private:
 //              bottom-right)
 //   motion     motion (0.22 s) and motionQuick (0.12 s), one overshooting
 //              curve; reducedMotion() asks widgets to show end states at once
+//   type       Text::display 32, title 22, headline 17 (Serif, demibold),
+//              callout 14, body 13, label 12 (demibold), caption 11
+//              (Rounded), mono 10 (Mono); font(style) or font(style,
+//              weight) when one line needs another weight
 //   fonts      font(size, weight, design): Rounded (labels, body, buttons),
 //              Default, Serif (page and empty-state titles), Mono (small
-//              technical notes); 1 point = 1 pixel
-//   spacing    Space::xs 4, s 8, m 12, l 16, xl 24
-//   radii      Radius::small 6, medium 12, card 14, large 28
+//              technical notes); 1 point = 1 pixel. Views take their sizes
+//              from Text; the bare form is for Theme and the text styles.
+//   spacing    Space::xxs 2, xs 4, xsPlus 6, s 8, sPlus 10, m 12, mPlus 14,
+//              l 16, lPlus 20, xl 24, xlPlus 28, xxl 32, xxxl 40
+//   radii      Radius::tiny 4, small 6, control 10, medium 12, card 14,
+//              large 28
 //   lines      hairlineWidth 1 (borders drawn inside the outline)
 //   icons      iconScale: an icon "at N points" is drawn N × iconScale pixels
 class Theme : public QObject
@@ -160,18 +167,68 @@ public:
     enum class Design { Rounded, Default, Serif, Mono };
     static QFont font(qreal points, QFont::Weight weight = QFont::Normal, Design design = Design::Rounded);
 
+    // One step of the type scale: a size with its weight and design.
+    struct TextStyle
+    {
+        qreal points;
+        QFont::Weight weight;
+        Design design;
+    };
+    // The type scale. A size between two steps is drawn at the nearer one
+    // (half way rounds up), so the screens share a handful of sizes.
+    struct Text
+    {
+        // Page headings.
+        static constexpr TextStyle display{32, QFont::DemiBold, Design::Serif};
+        // Sheet, card and page-frame titles.
+        static constexpr TextStyle title{22, QFont::DemiBold, Design::Serif};
+        // Section headings and the titles of small cards and alerts.
+        static constexpr TextStyle headline{17, QFont::DemiBold, Design::Serif};
+        // A line that stands above the body: row titles, large buttons.
+        static constexpr TextStyle callout{14, QFont::Normal, Design::Rounded};
+        // Running text, buttons and the text of fields.
+        static constexpr TextStyle body{13, QFont::Normal, Design::Rounded};
+        // Chips, small buttons and the names of fields.
+        static constexpr TextStyle label{12, QFont::DemiBold, Design::Rounded};
+        // Counts, hints and the notes under a line.
+        static constexpr TextStyle caption{11, QFont::Normal, Design::Rounded};
+        // Technical notes: file names, run logs, the model's thoughts.
+        static constexpr TextStyle mono{10, QFont::Normal, Design::Mono};
+    };
+    static QFont font(const TextStyle &style) { return font(style.points, style.weight, style.design); }
+    // The style at another weight (a bold body, a plain label).
+    static QFont font(const TextStyle &style, QFont::Weight weight)
+    {
+        return font(style.points, weight, style.design);
+    }
+
     // --- spacing, radii, lines ---
+    // Margins, paddings and gaps. The "Plus" steps sit half way to the next
+    // step; a spacing between two steps takes the nearer (half way rounds
+    // up).
     struct Space
     {
+        static constexpr int xxs = 2;
         static constexpr int xs = 4;
+        static constexpr int xsPlus = 6;
         static constexpr int s = 8;
+        static constexpr int sPlus = 10;
         static constexpr int m = 12;
+        static constexpr int mPlus = 14;
         static constexpr int l = 16;
+        static constexpr int lPlus = 20;
         static constexpr int xl = 24;
+        static constexpr int xlPlus = 28;
+        static constexpr int xxl = 32;
+        static constexpr int xxxl = 40;
     };
     struct Radius
     {
+        // Swatches and other small marks.
+        static constexpr qreal tiny = 4;
         static constexpr qreal small = 6;
+        // Rows, choices and small glass buttons.
+        static constexpr qreal control = 10;
         static constexpr qreal medium = 12;
         static constexpr qreal card = 14;
         static constexpr qreal large = 28;
