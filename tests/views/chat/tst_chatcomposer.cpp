@@ -5,13 +5,15 @@
 #include "views/chat/chatpopovers.h"
 #include "views/chat/chatview.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
-#include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void waitingPhotosStripAndLimit();
     void palettePhotoWaitsInItsColour();
     void withoutPhotosTheControlsSayWhy();
+    void attachChooserListsImagesFirstAndOpenInPictures();
 
     void instructionsEditorStoresOnlyRealChanges();
     void tabLeavesTheInstructionsEditor_data();
@@ -412,6 +416,28 @@ void TestChatComposer::withoutPhotosTheControlsSayWhy()
     QTest::mouseClick(composer()->strip()->addTile(), Qt::LeftButton);
     QVERIFY(page()->chooser());
     page()->chooser()->close();
+}
+
+void TestChatComposer::attachChooserListsImagesFirstAndOpenInPictures()
+{
+    open();
+    QTest::mouseClick(composer()->attachButton(), Qt::LeftButton);
+    QFileDialog *dialog = page()->chooser();
+    QVERIFY(dialog);
+    // The same chooser as the add form's and the inbox's: images first and
+    // chosen, both spellings of JPEG, any number of files.
+    const QString first = dialog->nameFilters().value(0);
+    QVERIFY2(first.startsWith(QStringLiteral("Images (")), qPrintable(first));
+    QVERIFY(first.contains(QStringLiteral("*.jpg")) && first.contains(QStringLiteral("*.jpeg")) &&
+            first.contains(QStringLiteral("*.png")));
+    QCOMPARE(dialog->selectedNameFilter(), first);
+    QCOMPARE(dialog->nameFilters().value(1), QStringLiteral("All files (*)"));
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (QFileInfo(pictures).isDir())
+        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(pictures).canonicalFilePath());
+    dialog->close();
 }
 
 void TestChatComposer::instructionsEditorStoresOnlyRealChanges()
