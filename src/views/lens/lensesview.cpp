@@ -11,7 +11,6 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hairline.h"
-#include "views/shared/icons.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"

@@ -15,7 +15,6 @@
 #include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
-#include "views/shared/icons.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"

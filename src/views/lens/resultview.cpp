@@ -4,7 +4,6 @@
 #include "views/lens/resulttexts.h"
 #include "views/shared/centredcolumn.h"
 #include "views/shared/chip.h"
-#include "views/shared/icons.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
@@ -13,10 +12,8 @@
 #include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtMath>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "views/chat/chatview.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/photochooser.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -49,7 +48,7 @@ private Q_SLOTS:
     void waitingPhotosStripAndLimit();
     void palettePhotoWaitsInItsColour();
     void withoutPhotosTheControlsSayWhy();
-    void attachChooserListsImagesFirstAndOpenInPictures();
+    void attachChooserIsThePhotoChooser();
 
     void instructionsEditorStoresOnlyRealChanges();
     void tabLeavesTheInstructionsEditor_data();
@@ -418,25 +417,18 @@ void TestChatComposer::withoutPhotosTheControlsSayWhy()
     page()->chooser()->close();
 }
 
-void TestChatComposer::attachChooserListsImagesFirstAndOpenInPictures()
+void TestChatComposer::attachChooserIsThePhotoChooser()
 {
+    m_bed->settings().setBackend(StylistBackend::Local);
     open();
     QTest::mouseClick(composer()->attachButton(), Qt::LeftButton);
     QFileDialog *dialog = page()->chooser();
     QVERIFY(dialog);
-    // The same chooser as the add form's and the inbox's: images first and
-    // chosen, both spellings of JPEG, any number of files.
-    const QString first = dialog->nameFilters().value(0);
-    QVERIFY2(first.startsWith(QStringLiteral("Images (")), qPrintable(first));
-    QVERIFY(first.contains(QStringLiteral("*.jpg")) && first.contains(QStringLiteral("*.jpeg")) &&
-            first.contains(QStringLiteral("*.png")));
-    QCOMPARE(dialog->selectedNameFilter(), first);
-    QCOMPARE(dialog->nameFilters().value(1), QStringLiteral("All files (*)"));
+    // The chooser the add form and the inbox open (its lists are checked
+    // there): images first and chosen, several files at once.
+    QCOMPARE(dialog->nameFilters(), photochooser::nameFilters());
+    QCOMPARE(dialog->selectedNameFilter(), photochooser::nameFilters().constFirst());
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (QFileInfo(pictures).isDir())
-        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
-                 QFileInfo(pictures).canonicalFilePath());
     dialog->close();
 }
 
