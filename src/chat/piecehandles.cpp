@@ -1,21 +1,11 @@
 #include "chat/piecehandles.h"
 
+#include "base/trimming.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-// Only spaces and tabs: a line break stays part of the reference.
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0, end = text.size();
-    auto blank = [&](qsizetype i) { return text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'); };
-    while (begin < end && blank(begin))
-        ++begin;
-    while (end > begin && blank(end - 1))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 bool isHexDigits(QStringView text)
 {

@@ -1,5 +1,6 @@
 #include "base/currencytext.h"
 #include "base/textcount.h"
+#include "base/trimming.h"
 #include "base/utf8.h"
 
 #include <QTest>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void clippingCutsWholeCharacters();
     void moneyReadsRightInEveryLocale_data();
     void moneyReadsRightInEveryLocale();
+    void trimmingKeepsLineBreaks_data();
+    void trimmingKeepsLineBreaks();
 };
 
 void TestTextUtils::strictDecoding_data()
@@ -139,6 +142,32 @@ void TestTextUtils::moneyReadsRightInEveryLocale()
     QFETCH(double, amount);
     QFETCH(QString, text);
     QCOMPARE(currencyText(amount, QStringLiteral("USD"), locale), text);
+}
+
+void TestTextUtils::trimmingKeepsLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spacesAndTabs");
+    QTest::addColumn<QString>("lineBlanks");
+    QTest::newRow("blanks around a word")
+        << QStringLiteral(" \t navy \t ") << QStringLiteral("navy") << QStringLiteral("navy");
+    QTest::newRow("blanks inside stay")
+        << QStringLiteral("  wool\tcoat ") << QStringLiteral("wool\tcoat") << QStringLiteral("wool\tcoat");
+    QTest::newRow("line breaks stay")
+        << QStringLiteral("\n linen \n") << QStringLiteral("\n linen \n") << QStringLiteral("\n linen \n");
+    QTest::newRow("a CRLF line's return")
+        << QStringLiteral("first step \r") << QStringLiteral("first step \r") << QStringLiteral("first step");
+    QTest::newRow("only blanks") << QStringLiteral(" \t\r ") << QStringLiteral("\r") << QString();
+    QTest::newRow("empty") << QString() << QString() << QString();
+}
+
+void TestTextUtils::trimmingKeepsLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, spacesAndTabs);
+    QFETCH(QString, lineBlanks);
+    QCOMPARE(trimSpacesAndTabs(text), spacesAndTabs);
+    QCOMPARE(trimLineBlanks(text), lineBlanks);
 }
 
 QTEST_GUILESS_MAIN(TestTextUtils)

@@ -1,6 +1,7 @@
 #include "views/chat/activitycard.h"
 
 #include "views/chat/cardparts.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ ActivityCard::ActivityCard(const ChatCard::Activity &activity, QWidget *parent) 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(insetAcross, insetUpDown, insetAcross, insetUpDown);
     row->setSpacing(gap);
-    row->addWidget(new cardparts::SymbolView(QStringLiteral("checkmark"), 11, Theme::sageStrong(), this), 0,
+    row->addWidget(new SymbolView(QStringLiteral("checkmark"), 11, Theme::sageStrong(), this), 0,
                    Qt::AlignVCenter);
     auto *label = cardparts::text(activity.text, 12, QFont::DemiBold, Theme::textMuted(), this);
     label->setObjectName(QStringLiteral("activityText"));

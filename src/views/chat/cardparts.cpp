@@ -2,7 +2,6 @@
 
 #include "views/chat/linkopener.h"
 #include "views/shared/focusring.h"
-#include "views/shared/icons.h"
 #include "views/shared/textblock.h"
 
 #include <QKeyEvent>
@@ -59,27 +58,6 @@ TextBlock *paragraph(const QString &text, qreal points, const ThemeColor &color,
 bool isActivationKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
-
-// --- SymbolView ---
-
-SymbolView::SymbolView(const QString &name, qreal points, const ThemeColor &color, QWidget *parent)
-    : QWidget(parent), m_name(name), m_points(points), m_color(color)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QSize SymbolView::sizeHint() const
-{
-    const int side = qCeil(m_points * Theme::iconScale);
-    return QSize(side, side);
-}
-
-void SymbolView::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    Icons::paint(p, m_name, rect(), m_points, m_color.color());
 }
 
 // --- TextLinkButton ---

@@ -36,24 +36,6 @@ TextBlock *paragraph(const QString &text, qreal points, const ThemeColor &color,
 // Return, Enter and Space press a focused card button.
 bool isActivationKey(int key);
 
-// One symbol of the icon registry at a type size, in a theme colour.
-class SymbolView : public QWidget
-{
-    Q_OBJECT
-public:
-    SymbolView(const QString &name, qreal points, const ThemeColor &color, QWidget *parent = nullptr);
-    QString name() const { return m_name; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_name;
-    qreal m_points;
-    ThemeColor m_color;
-};
-
 // A button drawn as its label alone (the plain style): rounded bold text in
 // a theme colour, a pointing hand, a focus ring only on keyboard focus.
 class TextLinkButton : public QAbstractButton

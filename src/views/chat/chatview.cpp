@@ -9,8 +9,10 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/icons.h"
+#include "views/shared/photochooser.h"
+#include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twinenest.h"
@@ -18,16 +20,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QShortcut>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,14 +36,6 @@ constexpr int footTop = 10;
 constexpr int footBottom = 18;
 constexpr int errorGap = 8;
 constexpr qreal errorPoints = 12;
-constexpr qreal dropInset = 16;
-constexpr qreal dropLine = 1.5;
-constexpr qreal dropDash = 6;
-constexpr qreal dropGap = 5;
-constexpr qreal dropWashOpacity = 0.6;
-constexpr qreal dropPoints = 13;
-constexpr qreal dropLabelPadAcross = 14;
-constexpr qreal dropLabelPadUpDown = 8;
 constexpr int emptyAround = 60;
 constexpr int emptyGap = 12;
 constexpr qreal emptyTitlePoints = 22;
@@ -112,79 +103,6 @@ private:
     bool m_hover = false;
 };
 
-// Over the messages while photos are dragged in; it takes no input.
-class DropOverlay : public QWidget
-{
-public:
-    explicit DropOverlay(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("chatDropOverlay"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAccessibleName(label());
-        hide();
-    }
-    static QString label() { return QStringLiteral("Drop photos anywhere in the chat"); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(dropInset, dropInset, -dropInset, -dropInset);
-        p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::peachWash().at(dropWashOpacity));
-        const qreal half = dropLine / 2;
-        QPen pen(Theme::peachMark().color(), dropLine);
-        pen.setDashPattern({dropDash / dropLine, dropGap / dropLine});
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(Theme::roundedRect(r.adjusted(half, half, -half, -half), Theme::Radius::card - half));
-        const QFont font = Theme::font(dropPoints, QFont::Bold);
-        const qreal iconSide = dropPoints * Theme::iconScale;
-        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label());
-        const qreal labelWidth = iconSide + 6 + textWidth;
-        const qreal left = r.center().x() - labelWidth / 2;
-        // The label's own ground: the messages under the wash would show
-        // through its letters otherwise (in dark above all).
-        const qreal labelHeight = qMax(iconSide, QFontMetricsF(font).height());
-        const QRectF ground(left - dropLabelPadAcross, r.center().y() - labelHeight / 2 - dropLabelPadUpDown,
-                            labelWidth + 2 * dropLabelPadAcross, labelHeight + 2 * dropLabelPadUpDown);
-        Theme::fillRounded(p, ground, ground.height() / 2, Theme::surface().color());
-        Theme::strokeInside(p, ground, ground.height() / 2, Theme::peachLine());
-        const QColor colour = Theme::peachDeep().color();
-        Icons::paint(p, QStringLiteral("arrow.down.doc"),
-                     QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), dropPoints, colour);
-        p.setFont(font);
-        p.setPen(colour);
-        p.drawText(QRectF(left + iconSide + 6, r.top(), textWidth + 1, r.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, label());
-    }
-};
-
-// A symbol at a text size in a theme colour.
-class Symbol : public QWidget
-{
-public:
-    Symbol(QString name, qreal points, const ThemeColor &colour, QWidget *parent)
-        : QWidget(parent), m_name(std::move(name)), m_points(points), m_colour(colour)
-    {
-        const int side = qCeil(points * Theme::iconScale);
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Icons::paint(p, m_name, rect(), m_points, m_colour.color());
-    }
-
-private:
-    QString m_name;
-    qreal m_points;
-    ThemeColor m_colour;
-};
-
 // The empty chat: centred, with room above and below. The suggestions wrap
 // within the width they get, at most 560 points.
 class EmptyChat : public QWidget
@@ -232,15 +150,6 @@ GlassButton *headerButton(const QString &label, const QString &symbol, const QSt
     button->setAccessibleName(label);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
-}
-
-QString imagesFilter()
-{
-    QStringList patterns;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
-    patterns.removeDuplicates();
-    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -362,8 +271,8 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 0, 0, errorGap);
     errorRow->setSpacing(6);
-    auto *errorMark =
-        new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachDeep(), m_errorLine);
+    auto *errorMark = new SymbolView(QStringLiteral("exclamationmark.circle"), errorPoints,
+                                     Theme::peachDeep(), m_errorLine);
     errorRow->addWidget(errorMark, 0, Qt::AlignTop);
     // The error's words unchanged, on as many lines as they need.
     m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::peachDeep(), m_errorLine);
@@ -380,7 +289,14 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     footColumn->addWidget(m_composer);
     column->addWidget(foot);
 
-    m_dropOverlay = new DropOverlay(this);
+    // Over the messages while photos are dragged in; its label has a ground
+    // of its own, or the messages under the wash would show through it.
+    m_dropOverlay = new PhotoDropOverlay(
+        this, QStringLiteral("Drop photos anywhere in the chat"), PhotoDropOverlay::Label::OnGround,
+        {[this] { return canSeePhotos(); }, [this] { return m_list->geometry(); },
+         [this](const QList<QUrl> &urls) { return dropFiles(urls).accepted; }},
+        this);
+    m_dropOverlay->setObjectName(QStringLiteral("chatDropOverlay"));
 
     // Ctrl+V anywhere on the page but the message box (which has its own).
     auto *pasteShortcut = new QShortcut(QKeySequence::Paste, this);
@@ -532,12 +448,8 @@ void ChatView::openChooser()
         m_chooser->raise();
         return;
     }
-    auto *dialog = new QFileDialog(this, QStringLiteral("Attach photos"));
+    QFileDialog *dialog = photochooser::make(this, QStringLiteral("Attach photos"), true);
     dialog->setObjectName(QStringLiteral("chatFileChooser"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setNameFilters({imagesFilter(), QStringLiteral("All files (*)")});
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::filesSelected, this,
             [this](const QStringList &paths) { importFiles(paths); });
     m_chooser = dialog;
@@ -599,46 +511,9 @@ void ChatView::togglePrompt()
                 m_promptButton);
 }
 
-void ChatView::setDropTargeted(bool targeted)
+bool ChatView::isDropTargeted() const
 {
-    m_dropTargeted = targeted;
-    m_dropOverlay->setGeometry(m_list->geometry());
-    m_dropOverlay->setVisible(targeted);
-    if (targeted)
-        m_dropOverlay->raise();
-}
-
-void ChatView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!event->mimeData()->hasUrls() || !canSeePhotos()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTargeted(true);
-}
-
-void ChatView::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (m_dropTargeted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void ChatView::dragLeaveEvent(QDragLeaveEvent *)
-{
-    setDropTargeted(false);
-}
-
-void ChatView::dropEvent(QDropEvent *event)
-{
-    setDropTargeted(false);
-    const photointake::Outcome outcome = dropFiles(event->mimeData()->urls());
-    if (outcome.accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    return m_dropOverlay->isTargeted();
 }
 
 void ChatView::orderForTab()
@@ -662,11 +537,4 @@ bool ChatView::focusNextPrevChild(bool next)
 {
     orderForTab();
     return ShellPage::focusNextPrevChild(next);
-}
-
-void ChatView::resizeEvent(QResizeEvent *event)
-{
-    ShellPage::resizeEvent(event);
-    if (m_dropTargeted)
-        m_dropOverlay->setGeometry(m_list->geometry());
 }

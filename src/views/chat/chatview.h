@@ -17,6 +17,7 @@ class FlowLayout;
 class GlassButton;
 class MessageList;
 class PageHost;
+class PhotoDropOverlay;
 class PhotoThumbnails;
 class QAbstractButton;
 class QDialog;
@@ -66,14 +67,9 @@ public:
     void toggleTools();
     void togglePrompt();
     ChatPopover *popover() const { return m_popover; }
-    bool isDropTargeted() const { return m_dropTargeted; }
+    bool isDropTargeted() const;
 
 protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -81,7 +77,6 @@ private:
     void orderForTab();
     bool canSeePhotos() const;
     void append(const photointake::Outcome &outcome);
-    void setDropTargeted(bool targeted);
     void syncEmptyState();
     void syncError();
     void syncHeader();
@@ -93,7 +88,7 @@ private:
     std::unique_ptr<PhotoThumbnails> m_ownThumbnails;
     MessageList *m_list;
     ChatComposer *m_composer;
-    QWidget *m_dropOverlay;
+    PhotoDropOverlay *m_dropOverlay;
     QWidget *m_empty;
     TextBlock *m_emptyMessage;
     QWidget *m_suggestionBox;
@@ -108,5 +103,4 @@ private:
     QPointer<QFileDialog> m_chooser;
     QPointer<QDialog> m_editSheet;
     std::optional<QString> m_editing;
-    bool m_dropTargeted = false;
 };

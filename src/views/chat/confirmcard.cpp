@@ -4,6 +4,7 @@
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -33,8 +34,7 @@ ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message,
 
     auto *head = new QHBoxLayout;
     head->setSpacing(gap);
-    auto *symbol =
-        new cardparts::SymbolView(cardtexts::confirmSymbol(confirm.resolved), 13, Theme::peachStrong(), this);
+    auto *symbol = new SymbolView(cardtexts::confirmSymbol(confirm.resolved), 13, Theme::peachStrong(), this);
     symbol->setObjectName(QStringLiteral("confirmSymbol"));
     head->addWidget(symbol, 0, Qt::AlignVCenter);
     auto *title = cardparts::text(confirm.title, 13, QFont::Bold, Theme::text(), this);

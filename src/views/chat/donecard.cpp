@@ -3,6 +3,7 @@
 #include "chat/chatengine.h"
 #include "views/chat/cardparts.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
@@ -32,8 +33,8 @@ DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(insetAcross, insetUpDown, insetAcross, insetUpDown);
     row->setSpacing(gap);
-    auto *symbol = new cardparts::SymbolView(m_look.symbol, 12,
-                                             m_look.undone ? Theme::textFaint() : Theme::sageDeep(), this);
+    auto *symbol =
+        new SymbolView(m_look.symbol, 12, m_look.undone ? Theme::textFaint() : Theme::sageDeep(), this);
     symbol->setObjectName(QStringLiteral("doneSymbol"));
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 

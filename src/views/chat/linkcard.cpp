@@ -2,6 +2,7 @@
 
 #include "views/chat/cardphoto.h"
 #include "views/chat/cardtexts.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -54,8 +55,8 @@ LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
     column->addStretch(1);
     row->addLayout(column, 1);
 
-    row->addWidget(new cardparts::SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this),
-                   0, Qt::AlignVCenter);
+    row->addWidget(new SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this), 0,
+                   Qt::AlignVCenter);
 
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         adopt(child);

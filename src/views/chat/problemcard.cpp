@@ -1,6 +1,7 @@
 #include "views/chat/problemcard.h"
 
 #include "views/chat/cardparts.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -24,9 +25,8 @@ ProblemCard::ProblemCard(const ChatCard::Problem &problem, QWidget *parent) : QW
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(inset, inset, inset, inset);
     row->setSpacing(gap);
-    row->addWidget(
-        new cardparts::SymbolView(QStringLiteral("link.badge.plus"), 13, Theme::peachStrong(), this), 0,
-        Qt::AlignTop);
+    row->addWidget(new SymbolView(QStringLiteral("link.badge.plus"), 13, Theme::peachStrong(), this), 0,
+                   Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(columnGap);
     auto *title = cardparts::text(problem.title, 13, QFont::Bold, Theme::text(), this);

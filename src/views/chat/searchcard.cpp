@@ -1,6 +1,8 @@
 #include "views/chat/searchcard.h"
 
 #include "views/chat/cardtexts.h"
+#include "views/shared/hairline.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
 #include <QHBoxLayout>
@@ -18,24 +20,6 @@ constexpr int numberWidth = 14;
 constexpr qreal radius = 12;
 constexpr qreal hitRadius = 6;
 
-// A hairline across the card between two hits.
-class Rule : public QWidget
-{
-public:
-    explicit Rule(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("searchRule"));
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::hairline().color());
-    }
-};
 } // namespace
 
 SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
@@ -74,8 +58,8 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
         column->addWidget(snippet);
     }
     row->addLayout(column, 1);
-    row->addWidget(new cardparts::SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this),
-                   0, Qt::AlignTop);
+    row->addWidget(new SymbolView(QStringLiteral("arrow.up.right"), 11, Theme::textFaint(), this), 0,
+                   Qt::AlignTop);
 
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         adopt(child);
@@ -95,9 +79,8 @@ SearchCard::SearchCard(const ChatCard::Search &search, QWidget *parent) : QWidge
 
     auto *head = new QHBoxLayout;
     head->setSpacing(headerGap);
-    head->addWidget(
-        new cardparts::SymbolView(QStringLiteral("magnifyingglass"), 11, Theme::denimDeep(), this), 0,
-        Qt::AlignVCenter);
+    head->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 11, Theme::denimDeep(), this), 0,
+                    Qt::AlignVCenter);
     // Already in capitals; capsLine keeps it so.
     auto *headerText = cardparts::capsLine(header, 10, QFont::Bold, 0.5, Theme::textMuted(), this);
     headerText->setObjectName(QStringLiteral("searchHeader"));
@@ -112,8 +95,11 @@ SearchCard::SearchCard(const ChatCard::Search &search, QWidget *parent) : QWidge
         return;
     }
     for (int i = 0; i < search.hits.size(); ++i) {
-        if (i > 0)
-            column->addWidget(new Rule(this));
+        if (i > 0) {
+            auto *rule = new Hairline(this);
+            rule->setObjectName(QStringLiteral("searchRule"));
+            column->addWidget(rule);
+        }
         column->addWidget(new SearchHitRow(search.hits.at(i), i + 1, this));
     }
 }

@@ -1,5 +1,6 @@
 #include "views/closet/addeditform.h"
 
+#include "base/trimming.h"
 #include "model/closetchanges.h"
 #include "readers/photodescription.h"
 
@@ -37,18 +38,6 @@ const QStringList &tagIdeas()
     return list;
 }
 
-QString trimSpacesAndTabs(const QString &text)
-{
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::optional<double> readCost(const QString &text)
 {
     QString rest = text;
@@ -77,7 +66,7 @@ QString costText(double cost)
 
 bool AddEditForm::canSave() const
 {
-    return !addedit::trimSpacesAndTabs(name).isEmpty() && !colors.isEmpty();
+    return !trimSpacesAndTabs(name).isEmpty() && !colors.isEmpty();
 }
 
 QStringList AddEditForm::brandSuggestions(const QStringList &existingBrands) const
@@ -96,7 +85,7 @@ QStringList AddEditForm::brandSuggestions(const QStringList &existingBrands) con
 
 void AddEditForm::addTag()
 {
-    const QString tag = addedit::trimSpacesAndTabs(tagInput).toLower();
+    const QString tag = trimSpacesAndTabs(tagInput).toLower();
     if (!tag.isEmpty() && !tags.contains(tag))
         tags.append(tag);
     tagInput.clear();
@@ -218,8 +207,8 @@ void AddEditForm::apply(const PhotoDescription &reading)
 
 GarmentSnapshot AddEditForm::fields() const
 {
-    return GarmentSnapshot(addedit::trimSpacesAndTabs(name), material, addedit::trimSpacesAndTabs(brand),
-                           category, colors, orderedSeasons(), tags, addedit::readCost(costText), notes);
+    return GarmentSnapshot(trimSpacesAndTabs(name), material, trimSpacesAndTabs(brand), category, colors,
+                           orderedSeasons(), tags, addedit::readCost(costText), notes);
 }
 
 GarmentPtr AddEditForm::build(const AddEditMode &mode, const QDateTime &now) const

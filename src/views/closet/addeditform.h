@@ -50,9 +50,6 @@ const QStringList &seasonOptions();
 // Tag ideas offered under the tag field, in order.
 const QStringList &tagIdeas();
 
-// Trims spaces and tabs only; line breaks stay.
-QString trimSpacesAndTabs(const QString &text);
-
 // The typed cost: "$" and "," removed, spaces and tabs trimmed, then the
 // whole rest must be one plain decimal number (optional sign, digits with
 // "." as the decimal point, optional exponent). Anything else, a number too

@@ -1,6 +1,7 @@
 #include "views/closet/inboxsheettext.h"
 
 #include "base/countphrase.h"
+#include "base/trimming.h"
 #include "views/closet/addeditform.h"
 
 #include <QFileInfo>
@@ -194,7 +195,7 @@ QString thoughtTail(const QString &thought)
 
 bool canAdd(const QString &name)
 {
-    return !addedit::trimSpacesAndTabs(name).isEmpty();
+    return !trimSpacesAndTabs(name).isEmpty();
 }
 
 qreal thumbnailOpacity(Form form)

@@ -8,22 +8,20 @@
 #include "views/shared/camerabutton.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/photochooser.h"
+#include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/spinner.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 
 #include <QCoro/QCoroTask>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -39,11 +37,6 @@ constexpr int sourcesPadding = 16;
 constexpr int sourcesGap = 10;
 constexpr qreal sourcesDash = 5;
 constexpr qreal sourcesGapDash = 4;
-constexpr qreal dropInset = 16;
-constexpr qreal dropLine = 1.5;
-constexpr qreal dropDash = 6;
-constexpr qreal dropGapDash = 5;
-constexpr qreal dropWashOpacity = 0.6;
 constexpr qreal tipDot = 5;
 constexpr qreal tipLift = 2;
 constexpr int copyingPad = 6;
@@ -80,69 +73,6 @@ protected:
         strokeDashedInside(p, r, Theme::Radius::card, Theme::peachStrong().color(), Theme::hairlineWidth,
                            sourcesDash, sourcesGapDash);
     }
-};
-
-// Shown over the list while files are dragged over the sheet; it takes no
-// input, so the drop reaches the sheet beneath.
-class DropOverlay : public QWidget
-{
-public:
-    explicit DropOverlay(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("inboxDropOverlay"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAccessibleName(label());
-    }
-    static QString label() { return QStringLiteral("Drop photos to add them"); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(dropInset, dropInset, -dropInset, -dropInset);
-        p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::peachWash().at(dropWashOpacity));
-        strokeDashedInside(p, r, Theme::Radius::card, Theme::peachMark().color(), dropLine, dropDash,
-                           dropGapDash);
-        const QFont font = Theme::font(InboxView::dropPoints, QFont::Bold);
-        const qreal iconSide = InboxView::dropPoints * Theme::iconScale;
-        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(label());
-        const qreal gap = noticeIconGap;
-        const qreal left = r.center().x() - (iconSide + gap + textWidth) / 2;
-        const QColor colour = Theme::peachDeep().color();
-        Icons::paint(p, QStringLiteral("arrow.down.doc"),
-                     QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), InboxView::dropPoints,
-                     colour);
-        p.setFont(font);
-        p.setPen(colour);
-        p.drawText(QRectF(left + iconSide + gap, r.top(), textWidth + 1, r.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, label());
-    }
-};
-
-// A symbol drawn at a text size in a theme colour.
-class SymbolMark : public QWidget
-{
-public:
-    SymbolMark(QString name, qreal points, ThemeColor colour, QWidget *parent)
-        : QWidget(parent), m_name(std::move(name)), m_points(points), m_colour(std::move(colour))
-    {
-        const int side = qCeil(points * Theme::iconScale);
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Icons::paint(p, m_name, QRectF(rect()), m_points, m_colour.color());
-    }
-
-private:
-    QString m_name;
-    qreal m_points;
-    ThemeColor m_colour;
 };
 
 // The small clay dot before a tip.
@@ -319,7 +249,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *noticeRow = new QHBoxLayout(m_notice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->setSpacing(noticeIconGap);
-    noticeRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle"), noticePoints,
+    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), noticePoints,
                                         Theme::peachDeep(), m_notice),
                          0, Qt::AlignVCenter);
     m_noticeText = new ThemedLabel(QString(), Theme::font(noticePoints), Theme::peachDeep(), m_notice);
@@ -380,8 +310,14 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     barRow->addWidget(m_addAll);
     outer->addWidget(bar);
 
-    m_overlay = new DropOverlay(m_scroll);
-    m_overlay->hide();
+    // Over the list while files are dragged over the sheet.
+    m_overlay =
+        new PhotoDropOverlay(this, QStringLiteral("Drop photos to add them"), PhotoDropOverlay::Label::Bare,
+                             {{},
+                              [this] { return m_scroll->rect(); },
+                              [this](const QList<QUrl> &urls) { return dropFiles(urls); }},
+                             m_scroll);
+    m_overlay->setObjectName(QStringLiteral("inboxDropOverlay"));
 
     connect(&m_inbox, &PhotoInbox::activeIDChanged, this, [this] {
         refreshRowStates();
@@ -645,6 +581,11 @@ void InboxView::importFiles(const QStringList &paths)
     Q_UNUSED(importing); // runs on in the inbox, also after the sheet closes
 }
 
+bool InboxView::isDropTargeted() const
+{
+    return m_overlay->isTargeted();
+}
+
 bool InboxView::dropFiles(const QList<QUrl> &urls)
 {
     const QStringList kept = inboxsheet::imageFiles(urls);
@@ -724,45 +665,4 @@ void InboxView::showFailure(const QString &text)
 QString InboxView::failureText() const
 {
     return m_failure->isVisible() ? m_failure->text() : QString();
-}
-
-void InboxView::setDropTargeted(bool targeted)
-{
-    m_dropTargeted = targeted;
-    m_overlay->setGeometry(m_scroll->rect());
-    m_overlay->setVisible(targeted);
-    if (targeted)
-        m_overlay->raise();
-}
-
-void InboxView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTargeted(true);
-}
-
-void InboxView::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    setDropTargeted(false);
-    QDialog::dragLeaveEvent(event);
-}
-
-void InboxView::dropEvent(QDropEvent *event)
-{
-    setDropTargeted(false);
-    if (dropFiles(event->mimeData()->urls()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void InboxView::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    if (m_overlay)
-        m_overlay->setGeometry(m_scroll->rect());
 }

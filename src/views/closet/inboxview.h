@@ -12,6 +12,7 @@
 class DraftRow;
 class Eyebrow;
 class GlassButton;
+class PhotoDropOverlay;
 class PhotoInbox;
 class PhotoThumbnails;
 class QFileDialog;
@@ -46,7 +47,6 @@ public:
     static constexpr qreal noticePoints = 12;
     static constexpr qreal copyingPoints = 12.5;
     static constexpr qreal tipPoints = 13;
-    static constexpr qreal dropPoints = 13;
 
     InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onToast, QWidget *parent = nullptr,
               PhotoThumbnails *thumbnails = nullptr);
@@ -78,13 +78,7 @@ public:
     AddEditItemView *editor() const { return m_editor; }
     // The sentence that says a save was refused; empty while none was.
     QString failureText() const;
-    bool isDropTargeted() const { return m_dropTargeted; }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool isDropTargeted() const;
 
 private:
     QWidget *buildSources(QWidget *parent);
@@ -98,7 +92,6 @@ private:
     void refreshRowStates();
     void refreshThought();
     void refreshSummary();
-    void setDropTargeted(bool targeted);
     void choosePhotos(bool picturesFolder);
     // Says in the bar that the store refused a save; an empty text clears it.
     void showFailure(const QString &text);
@@ -111,7 +104,6 @@ private:
     QHash<QUuid, DraftRow *> m_rows;
     QList<QUuid> m_order;
     QList<DraftRow *> m_leaving;
-    bool m_dropTargeted = false;
     QPointer<AddEditItemView> m_editor;
 
     QScrollArea *m_scroll = nullptr;
@@ -123,7 +115,7 @@ private:
     QWidget *m_copying = nullptr;
     QLabel *m_copyingText = nullptr;
     QWidget *m_tips = nullptr;
-    QWidget *m_overlay = nullptr;
+    PhotoDropOverlay *m_overlay = nullptr;
     TextBlock *m_failure = nullptr;
     GlassButton *m_done = nullptr;
     GlassButton *m_addAll = nullptr;

@@ -2,6 +2,7 @@
 
 #include "base/countphrase.h"
 #include "base/currencytext.h"
+#include "base/trimming.h"
 #include "model/colourfamily.h"
 #include "views/closet/addeditform.h"
 
@@ -50,7 +51,7 @@ QString tagCount(qsizetype count)
 
 std::optional<QStringList> withTag(const QStringList &tags, const QString &typed)
 {
-    const QString tag = addedit::trimSpacesAndTabs(typed).toLower();
+    const QString tag = trimSpacesAndTabs(typed).toLower();
     if (tag.isEmpty() || tags.contains(tag))
         return std::nullopt;
     QStringList out = tags;

@@ -10,8 +10,9 @@
 #include "views/shared/centredcolumn.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/icons.h"
+#include "views/shared/hairline.h"
 #include "views/shared/pagetitle.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
@@ -49,45 +50,6 @@ protected:
         p.fillRect(QRectF(0, height() - Theme::hairlineWidth, width(), Theme::hairlineWidth),
                    Theme::hairline().color());
     }
-};
-
-// A symbol drawn at its size in one colour.
-class Symbol : public QWidget
-{
-public:
-    Symbol(QString name, qreal points, const ThemeColor &color, QWidget *parent)
-        : QWidget(parent), m_name(std::move(name)), m_points(points), m_color(color)
-    {
-        const int side = qCeil(points * Theme::iconScale);
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Icons::paint(p, m_name, QRectF(rect()), m_points, m_color.color());
-    }
-
-private:
-    QString m_name;
-    qreal m_points;
-    ThemeColor m_color;
-};
-
-// A hairline filling the rest of its row.
-class Rule : public QWidget
-{
-public:
-    explicit Rule(QWidget *parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::hairline().color()); }
 };
 
 QGridLayout *twoColumns(QWidget *grid)
@@ -131,7 +93,7 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     bannerRow->setContentsMargins(16, 10, 16, 10);
     bannerRow->setSpacing(10);
     bannerRow->addWidget(
-        new Symbol(QStringLiteral("sparkles"), bannerIconPoints, Theme::honeyDeep(), m_banner), 0,
+        new SymbolView(QStringLiteral("sparkles"), bannerIconPoints, Theme::honeyDeep(), m_banner), 0,
         Qt::AlignVCenter);
     m_bannerText = new TextBlock(QString(), Theme::font(bannerTextPoints), Theme::textSecondary(), m_banner);
     m_bannerText->setObjectName(QStringLiteral("modelBannerText"));
@@ -177,7 +139,7 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     heading->setSpacing(headingGap);
     heading->addWidget(new Eyebrow(QStringLiteral("Your lenses"), Theme::textFaint(), m_customHeading), 0,
                        Qt::AlignVCenter);
-    heading->addWidget(new Rule(m_customHeading), 1, Qt::AlignVCenter);
+    heading->addWidget(new Hairline(m_customHeading), 1, Qt::AlignVCenter);
     blocks->addWidget(m_customHeading);
     m_customGrid = new QWidget(column);
     m_customGrid->setObjectName(QStringLiteral("customLenses"));

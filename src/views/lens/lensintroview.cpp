@@ -15,7 +15,7 @@
 #include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
-#include "views/shared/icons.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedalert.h"
@@ -62,32 +62,6 @@ constexpr qreal lastRunTitlePoints = 14;
 constexpr qreal lastRunLinePoints = 11;
 constexpr qreal neverRanPoints = 13;
 constexpr qreal errorPoints = 13;
-
-// Symbols drawn in one colour at a size.
-class Symbol : public QWidget
-{
-public:
-    Symbol(QString name, qreal points, ThemeColor color, QWidget *parent)
-        : QWidget(parent), m_name(std::move(name)), m_points(points), m_color(std::move(color))
-    {
-        const int side = qCeil(points * Theme::iconScale);
-        setFixedSize(side, side);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Icons::paint(p, m_name, QRectF(rect()), m_points, m_color.color());
-    }
-
-private:
-    QString m_name;
-    qreal m_points;
-    ThemeColor m_color;
-};
 
 // The lens's header: its tone's tint in a large rounded card.
 class HeaderCard : public QWidget
@@ -136,7 +110,7 @@ public:
         lines->addWidget(title);
         lines->addWidget(when);
         row->addLayout(lines, 1);
-        row->addWidget(new Symbol(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0,
+        row->addWidget(new SymbolView(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0,
                        Qt::AlignVCenter);
     }
     TextBlock *when;
@@ -333,9 +307,9 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(12, 12, 12, 12);
     errorRow->setSpacing(10);
-    errorRow->addWidget(
-        new Symbol(QStringLiteral("exclamationmark.circle"), errorPoints, Theme::peachStrong(), m_errorLine),
-        0, Qt::AlignVCenter);
+    errorRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), errorPoints,
+                                       Theme::peachStrong(), m_errorLine),
+                        0, Qt::AlignVCenter);
     // The server's words in full: the line wraps, it is never cut.
     m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::textSecondary(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("runErrorText"));
@@ -402,7 +376,7 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     column->addStretch(1);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
-    top->addWidget(new Symbol(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0,
+    top->addWidget(new SymbolView(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0,
                    Qt::AlignVCenter);
     auto *eyebrow = new Eyebrow(m_lens.isCustom ? QStringLiteral("Your lens") : QStringLiteral("Lens"),
                                 tone::deep(m_lens.tone), card);

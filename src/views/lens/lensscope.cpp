@@ -1,6 +1,7 @@
 #include "views/lens/lensscope.h"
 
 #include "base/countphrase.h"
+#include "base/trimming.h"
 
 #include <QHash>
 #include <algorithm>
@@ -177,7 +178,7 @@ bool LensScope::canRun(const Lens &lens, const ModelState &state, const QString 
         return !m_run.isEmpty();
     if (!state.isReady() || m_run.size() < 2)
         return false;
-    return !lens.asksForOccasion || !lensscope::trimSpacesAndTabs(occasion).isEmpty();
+    return !lens.asksForOccasion || !trimSpacesAndTabs(occasion).isEmpty();
 }
 
 std::optional<QString> LensScope::gateMessage(const Lens &lens, const ModelState &state) const
@@ -210,18 +211,6 @@ QString LensScope::occasionMissingText()
 }
 
 namespace lensscope {
-
-QString trimSpacesAndTabs(const QString &text)
-{
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
 
 LensRunPtr lastRun(const QList<LensRunPtr> &runs, const QString &lensId)
 {

@@ -107,8 +107,6 @@ private:
 };
 
 namespace lensscope {
-// Spaces and tabs trimmed from both ends; line breaks stay.
-QString trimSpacesAndTabs(const QString &text);
 // The run to show for a lens: the latest of its runs, the first of equals in
 // the given order; null when it has none.
 LensRunPtr lastRun(const QList<LensRunPtr> &runs, const QString &lensId);

@@ -1,5 +1,7 @@
 #include "views/lens/lenswizardstate.h"
 
+#include "base/trimming.h"
+
 int LensWizardState::headerPosition(WizardStep step)
 {
     switch (step) {
@@ -86,7 +88,7 @@ bool LensWizardState::canSave() const
 NewLensFields LensWizardState::newLensFields() const
 {
     NewLensFields f;
-    f.name = lenswizard::trimSpacesAndTabs(name);
+    f.name = trimSpacesAndTabs(name);
     f.tagline = lenswizard::hasTextBeyondSpaces(tagline) ? tagline : defaultTagline();
     f.prompt = prompt;
     f.tone = tone;
@@ -141,17 +143,6 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 } // namespace
-
-QString trimSpacesAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isSpaceOrTab(text[begin]))
-        ++begin;
-    while (end > begin && isSpaceOrTab(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 bool hasTextBeyondSpaces(QStringView text)
 {

@@ -87,8 +87,6 @@ const QStringList &examples();
 const QStringList &icons();
 // The five things the app cannot read about a piece.
 const QStringList &cannotRead();
-// Spaces and tabs trimmed from both ends (line breaks stay).
-QString trimSpacesAndTabs(const QString &text);
 // Whether a text holds anything but spaces and tabs.
 bool hasTextBeyondSpaces(QStringView text);
 // The chip text of a result shape: "A look", "An edit", else "A capsule".

@@ -39,20 +39,6 @@ constexpr int numberColumn = 70;
 constexpr qreal piecePoints = 64;
 constexpr int pieceSpacing = 12;
 
-QFont titleFont()
-{
-    QFont f = Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    return f;
-}
-
-QFont sectionLabelFont()
-{
-    QFont f = Theme::font(10, QFont::Bold, Theme::Design::Mono);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    return f;
-}
-
 // "3 · 25%", "Sage & olive · 3": whole decimal numbers in any locale.
 QString countText(int count, int percent)
 {
@@ -271,7 +257,7 @@ PaletteResultView::PaletteResultView(LensResult result, QList<GarmentPtr> garmen
     auto *heading = new QVBoxLayout;
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(headingSpacing);
-    auto *title = new TextBlock(m_result.title, titleFont(), Theme::text(), this);
+    auto *title = new TextBlock(m_result.title, resultfonts::title(titlePoints), Theme::text(), this);
     title->setObjectName(QStringLiteral("resultTitle"));
     keepOneLineWhenEmpty(title);
     heading->addWidget(title);
@@ -302,7 +288,7 @@ PaletteResultView::PaletteResultView(LensResult result, QList<GarmentPtr> garmen
         auto *section = new QVBoxLayout;
         section->setContentsMargins(0, 0, 0, 0);
         section->setSpacing(sectionSpacing);
-        auto *label = new TextBlock(colourfamily::label(f.family).toUpper(), sectionLabelFont(),
+        auto *label = new TextBlock(colourfamily::label(f.family).toUpper(), resultfonts::sectionLabel(),
                                     Theme::textMuted(), this);
         label->setObjectName(QStringLiteral("paletteSectionLabel"));
         label->setSingleLine(true);

@@ -1,12 +1,13 @@
 #include "views/lens/piecepicker.h"
 
+#include "base/trimming.h"
 #include "views/lens/lensscope.h"
 
 namespace piecepicker {
 
 QString query(const QString &search)
 {
-    return lensscope::trimSpacesAndTabs(search).toLower();
+    return trimSpacesAndTabs(search).toLower();
 }
 
 bool matches(const Garment &piece, const QString &query)

@@ -6,6 +6,7 @@
 #include "views/lens/piecepickerview.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/hairline.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/searchfield.h"
 #include "views/shared/textblock.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr qreal titlePoints = 22;
 constexpr qreal countPoints = 13;
 constexpr qreal notePoints = 11;
-
-// A hairline across the sheet.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::hairline().color()); }
-};
 
 } // namespace
 
@@ -107,7 +98,7 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     m_stack->addWidget(m_emptyHolder);
     column->addWidget(m_stack, 1);
 
-    column->addWidget(new Divider(this));
+    column->addWidget(new Hairline(this));
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 14, 20, 14);
     m_note = new TextBlock(QString(), Theme::font(notePoints), Theme::textFaint(), this);

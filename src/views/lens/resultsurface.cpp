@@ -51,20 +51,6 @@ constexpr int stripTop = 16;
 constexpr qreal stripHeight = 8;
 constexpr qreal outfitRadius = 28;
 
-QFont titleFont(qreal points)
-{
-    QFont f = Theme::font(points, QFont::DemiBold, Theme::Design::Serif);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    return f;
-}
-
-QFont sectionLabelFont()
-{
-    QFont f = Theme::font(10, QFont::Bold, Theme::Design::Mono);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    return f;
-}
-
 // A raised card filled with the page's background around its layout.
 class RaisedCard : public QWidget
 {
@@ -93,7 +79,7 @@ QVBoxLayout *column(int spacing)
 
 TextBlock *sectionLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new TextBlock(text, sectionLabelFont(), Theme::textMuted(), parent);
+    auto *label = new TextBlock(text, resultfonts::sectionLabel(), Theme::textMuted(), parent);
     label->setObjectName(QStringLiteral("sectionLabel"));
     label->setSingleLine(true);
     return label;
@@ -169,7 +155,7 @@ void ResultSurface::rebuild()
         occasion->setObjectName(QStringLiteral("resultOccasion"));
         heading->addWidget(occasion);
     }
-    auto *title = new TextBlock(m_result.title, titleFont(m.titlePoints), Theme::text(), m_body);
+    auto *title = new TextBlock(m_result.title, resultfonts::title(m.titlePoints), Theme::text(), m_body);
     title->setObjectName(QStringLiteral("resultTitle"));
     title->setMaximumLines(titleMaxLines);
     keepOneLineWhenEmpty(title);
@@ -277,3 +263,21 @@ void ResultSurface::restoreFocus(bool hadFocus)
         }
     }
 }
+
+namespace resultfonts {
+
+QFont title(qreal points)
+{
+    QFont f = Theme::font(points, QFont::DemiBold, Theme::Design::Serif);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    return f;
+}
+
+QFont sectionLabel()
+{
+    QFont f = Theme::font(10, QFont::Bold, Theme::Design::Mono);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    return f;
+}
+
+} // namespace resultfonts

@@ -4,6 +4,7 @@
 #include "model/lensresult.h"
 #include "model/tone.h"
 
+#include <QFont>
 #include <QList>
 #include <QUuid>
 #include <QWidget>
@@ -64,3 +65,11 @@ private:
 // Keeps an empty text block one line high, so a missing title or note still
 // takes its line.
 void keepOneLineWhenEmpty(TextBlock *block);
+
+// The type of a result's parts, the same on every result page.
+namespace resultfonts {
+// The result's title: serif, tightened.
+QFont title(qreal points);
+// A section's label: small monospaced capitals, spaced out.
+QFont sectionLabel();
+} // namespace resultfonts

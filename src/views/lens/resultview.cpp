@@ -4,7 +4,7 @@
 #include "views/lens/resulttexts.h"
 #include "views/shared/centredcolumn.h"
 #include "views/shared/chip.h"
-#include "views/shared/icons.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shared/tonecolors.h"
@@ -12,10 +12,8 @@
 #include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QtMath>
 
 namespace {
 
@@ -32,30 +30,6 @@ QFont subtitleFont()
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }
-
-// The lens's symbol in its tone's deep colour.
-class LensSymbol : public QWidget
-{
-public:
-    LensSymbol(const QString &name, Tone tone, QWidget *parent) : QWidget(parent), m_name(name), m_tone(tone)
-    {
-        setObjectName(QStringLiteral("resultLensIcon"));
-        const int side = qCeil(iconPoints * Theme::iconScale) + 2;
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Icons::paint(p, m_name, QRectF(rect()), iconPoints, tone::deep(m_tone).color());
-    }
-
-private:
-    QString m_name;
-    Tone m_tone;
-};
 
 } // namespace
 
@@ -82,7 +56,11 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(headerSpacing);
-    headerRow->addWidget(new LensSymbol(m_lens.icon, m_lens.tone, header), 0, Qt::AlignVCenter);
+    // The lens's symbol in its tone's deep colour, with a point of room around it.
+    auto *lensIcon = new SymbolView(m_lens.icon, iconPoints, tone::deep(m_lens.tone), header);
+    lensIcon->setObjectName(QStringLiteral("resultLensIcon"));
+    lensIcon->setFixedSize(lensIcon->sizeHint() + QSize(2, 2));
+    headerRow->addWidget(lensIcon, 0, Qt::AlignVCenter);
     auto *name = new ThemedLabel(m_lens.name, Theme::font(13, QFont::Bold), Theme::text(), header);
     name->setObjectName(QStringLiteral("resultLensName"));
     headerRow->addWidget(name, 0, Qt::AlignVCenter);

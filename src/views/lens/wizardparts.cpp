@@ -35,28 +35,6 @@ bool pressedByReturn(QAbstractButton *button, QKeyEvent *event)
 }
 } // namespace
 
-// --- WizardSymbol ---
-
-WizardSymbol::WizardSymbol(QString name, qreal points, ThemeColor colour, QWidget *parent)
-    : QWidget(parent), m_name(std::move(name)), m_points(points), m_colour(std::move(colour))
-{
-    const int side = qCeil(points * Theme::iconScale);
-    setFixedSize(side, side);
-}
-
-void WizardSymbol::setSymbol(const QString &name)
-{
-    m_name = name;
-    update();
-}
-
-void WizardSymbol::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Icons::paint(p, m_name, QRectF(rect()), m_points, m_colour.color());
-}
-
 // --- WizardBox ---
 
 WizardBox::WizardBox(ThemeColor fill, ThemeColor border, qreal radius, QWidget *parent)

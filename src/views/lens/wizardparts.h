@@ -11,23 +11,6 @@
 // The small painted pieces the lens wizard's steps are made of. Their
 // buttons take Return as well as Space, as the sheet's other buttons do.
 
-// A symbol at a text size in a theme colour.
-class WizardSymbol : public QWidget
-{
-    Q_OBJECT
-public:
-    WizardSymbol(QString name, qreal points, ThemeColor colour, QWidget *parent = nullptr);
-    void setSymbol(const QString &name);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_name;
-    qreal m_points;
-    ThemeColor m_colour;
-};
-
 // A rounded box behind a group of widgets: a fill, a hairline border, and
 // optionally a raised shadow or an accent bar along its leading edge.
 class WizardBox : public QWidget

@@ -7,6 +7,7 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolors.h"
@@ -352,9 +353,9 @@ QWidget *DescribeStep::buildFieldsPanel(QWidget *parent)
         symbolHolder->setFixedWidth(cellSymbolWidth);
         auto *symbolSlot = new QHBoxLayout(symbolHolder);
         symbolSlot->setContentsMargins(0, 0, 0, 0);
-        symbolSlot->addWidget(new WizardSymbol(QString::fromUtf8(row.symbol), cellSymbolPoints,
-                                               Theme::sageDeep(), symbolHolder),
-                              0, Qt::AlignCenter);
+        symbolSlot->addWidget(
+            new SymbolView(QString::fromUtf8(row.symbol), cellSymbolPoints, Theme::sageDeep(), symbolHolder),
+            0, Qt::AlignCenter);
         line->addWidget(symbolHolder);
         auto *words = new QVBoxLayout;
         words->setSpacing(3);
@@ -391,7 +392,7 @@ QWidget *DescribeStep::buildFieldsPanel(QWidget *parent)
         entryRow->setContentsMargins(0, 0, 0, 0);
         entryRow->setSpacing(Theme::Space::xs);
         entryRow->addWidget(
-            new WizardSymbol(QStringLiteral("minus.circle"), notePoints, Theme::textMuted(), entry));
+            new SymbolView(QStringLiteral("minus.circle"), notePoints, Theme::textMuted(), entry));
         auto *words = text(item, Theme::font(notePoints, QFont::DemiBold), Theme::textMuted(), entry);
         words->setSingleLine(true);
         entryRow->addWidget(words);
@@ -469,7 +470,7 @@ QWidget *readingRow(const QString &symbol, const ThemeColor &symbolColour, const
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(rowAcross, padUpDown, rowAcross, padUpDown);
     h->setSpacing(rowGap);
-    h->addWidget(new WizardSymbol(symbol, rowSymbolPoints, symbolColour, row), 0, Qt::AlignTop);
+    h->addWidget(new SymbolView(symbol, rowSymbolPoints, symbolColour, row), 0, Qt::AlignTop);
     *lines = new QVBoxLayout;
     (*lines)->setSpacing(rowLineGap);
     h->addLayout(*lines, 1);
@@ -520,7 +521,7 @@ void ReviewStep::sync()
         auto *h = new QHBoxLayout(clear);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(Theme::Space::s);
-        h->addWidget(new WizardSymbol(QStringLiteral("sparkles"), rowSmallPoints, Theme::textMuted(), clear));
+        h->addWidget(new SymbolView(QStringLiteral("sparkles"), rowSmallPoints, Theme::textMuted(), clear));
         h->addWidget(text(QStringLiteral("The app holds the data for everything you asked for."),
                           Theme::font(rowSmallPoints), Theme::textMuted(), clear),
                      1);
@@ -543,8 +544,8 @@ void ReviewStep::sync()
             lines->addWidget(text(ask.why, Theme::font(rowSmallPoints), Theme::textMuted(), row));
             auto *fix = new QHBoxLayout;
             fix->setSpacing(Theme::Space::xs);
-            fix->addWidget(new WizardSymbol(QStringLiteral("arrow.turn.down.right"), rowSmallPoints,
-                                            Theme::accentDeep(), row),
+            fix->addWidget(new SymbolView(QStringLiteral("arrow.turn.down.right"), rowSmallPoints,
+                                          Theme::accentDeep(), row),
                            0, Qt::AlignTop);
             fix->addWidget(text(ask.fix, Theme::font(rowSmallPoints), Theme::accentDeep(), row), 1);
             lines->addLayout(fix);

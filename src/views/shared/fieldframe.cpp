@@ -39,15 +39,19 @@ bool FieldFrame::eventFilter(QObject *watched, QEvent *event)
 void FieldFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(Theme::disabledOpacity);
-    const QRectF r = rect();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::surface().color());
-    p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-    if (m_field && m_field->hasFocus())
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
+    paintFrame(p, rect(), isEnabled(), m_field && m_field->hasFocus());
+}
+
+void FieldFrame::paintFrame(QPainter &painter, const QRectF &rect, bool enabled, bool focused)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!enabled)
+        painter.setOpacity(Theme::disabledOpacity);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::surface().color());
+    painter.drawPath(Theme::roundedRect(rect, Theme::Radius::small));
+    if (focused)
+        Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
     else
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
+        Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::hairlineStrong());
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 // The text field's frame around a control that has none of its own (a
 // multi-line notes box): the theme's surface in the field's rounded
 // rectangle, a strong hairline that turns to the accent while the control
@@ -20,6 +22,11 @@ public:
     // Takes `field` as its child, strips its own frame and fill.
     explicit FieldFrame(QWidget *field, QWidget *parent = nullptr);
     QWidget *field() const { return m_field; }
+
+    // The frame in rect: the surface, then a strong hairline, or the accent
+    // while focused. Disabled, it leaves the painter at the dimmed opacity
+    // for what the caller paints over it.
+    static void paintFrame(QPainter &painter, const QRectF &rect, bool enabled, bool focused);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "views/shared/themedpicker.h"
 
+#include "views/shared/fieldframe.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -118,17 +119,8 @@ void ThemedPicker::changeEvent(QEvent *event)
 void ThemedPicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(Theme::disabledOpacity);
     const QRectF r = rect();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Theme::surface().color());
-    p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-    if (hasFocus())
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
-    else
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
+    FieldFrame::paintFrame(p, r, isEnabled(), hasFocus());
     const qreal chevron = chevronPoints * Theme::iconScale;
     const QRectF mark(r.right() - m_metrics.padAcross - chevron, r.center().y() - chevron / 2, chevron,
                       chevron);

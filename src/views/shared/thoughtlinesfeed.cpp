@@ -1,6 +1,7 @@
 #include "views/shared/thoughtlinesfeed.h"
 
 #include "base/textcount.h"
+#include "base/trimming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,6 @@ namespace {
 
 // Average advance of a monospaced character, as a share of the font size.
 constexpr qreal monoAdvance = 0.62;
-
-QString trimSpacesAndTabs(const QString &text)
-{
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 } // namespace
 
@@ -41,7 +30,7 @@ QStringList ThoughtLinesFeed::wrap(const QString &text, int maxChars)
     QStringList lines;
     const QStringList pieces = text.split(u'\n', Qt::SkipEmptyParts);
     for (const QString &raw : pieces) {
-        const QString piece = trimSpacesAndTabs(raw);
+        const QString piece = trimLineBlanks(raw);
         if (piece.isEmpty())
             continue;
         if (characterCount(piece) <= maxChars) {

@@ -1,5 +1,6 @@
 #include "views/shared/twlineedit.h"
 
+#include "views/shared/fieldframe.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -59,17 +60,7 @@ void TWLineEdit::paintEvent(QPaintEvent *event)
 {
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(Theme::disabledOpacity);
-        const QRectF r = rect();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::surface().color());
-        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-        if (hasFocus())
-            Theme::strokeInside(p, r, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
-        else
-            Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
+        FieldFrame::paintFrame(p, rect(), isEnabled(), hasFocus());
     }
     QLineEdit::paintEvent(event);
 }

@@ -49,19 +49,6 @@ void SettingsCard::paintEvent(QPaintEvent *)
     Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::background().color(), radius);
 }
 
-Hairline::Hairline(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("hairline"));
-    setFixedHeight(int(Theme::hairlineWidth));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void Hairline::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Theme::hairline().color());
-}
-
 SelectableCard::SelectableCard(QWidget *parent) : QAbstractButton(parent)
 {
     setCheckable(true);

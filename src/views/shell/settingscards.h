@@ -29,17 +29,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A 1-point line of hairline colour across the width it is given.
-class Hairline : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit Hairline(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // A button that keeps the caller's selection as its check state.
 class SelectableCard : public QAbstractButton
 {

@@ -4,6 +4,7 @@
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/hairline.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/logomark.h"
 #include "views/shared/textblock.h"

@@ -5,13 +5,15 @@
 #include "views/chat/chatpopovers.h"
 #include "views/chat/chatview.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/photochooser.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
-#include "views/shared/glassbutton.h"
 #include "windowtestbed.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPointer>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void waitingPhotosStripAndLimit();
     void palettePhotoWaitsInItsColour();
     void withoutPhotosTheControlsSayWhy();
+    void attachChooserIsThePhotoChooser();
 
     void instructionsEditorStoresOnlyRealChanges();
     void tabLeavesTheInstructionsEditor_data();
@@ -412,6 +415,21 @@ void TestChatComposer::withoutPhotosTheControlsSayWhy()
     QTest::mouseClick(composer()->strip()->addTile(), Qt::LeftButton);
     QVERIFY(page()->chooser());
     page()->chooser()->close();
+}
+
+void TestChatComposer::attachChooserIsThePhotoChooser()
+{
+    m_bed->settings().setBackend(StylistBackend::Local);
+    open();
+    QTest::mouseClick(composer()->attachButton(), Qt::LeftButton);
+    QFileDialog *dialog = page()->chooser();
+    QVERIFY(dialog);
+    // The chooser the add form and the inbox open (its lists are checked
+    // there): images first and chosen, several files at once.
+    QCOMPARE(dialog->nameFilters(), photochooser::nameFilters());
+    QCOMPARE(dialog->selectedNameFilter(), photochooser::nameFilters().constFirst());
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    dialog->close();
 }
 
 void TestChatComposer::instructionsEditorStoresOnlyRealChanges()

@@ -1,0 +1,118 @@
+#include "views/shared/photodropoverlay.h"
+
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+
+namespace {
+constexpr qreal inset = 16;
+constexpr qreal line = 1.5;
+constexpr qreal dash = 6;
+constexpr qreal gap = 5;
+constexpr qreal washOpacity = 0.6;
+constexpr qreal points = 13;
+constexpr qreal iconGap = 6;
+constexpr qreal groundPadAcross = 14;
+constexpr qreal groundPadUpDown = 8;
+} // namespace
+
+PhotoDropOverlay::PhotoDropOverlay(QWidget *page, const QString &label, Label look, Hooks hooks,
+                                   QWidget *parent)
+    : QWidget(parent), m_page(page), m_label(label), m_look(look), m_hooks(std::move(hooks))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(label);
+    hide();
+    page->installEventFilter(this);
+}
+
+void PhotoDropOverlay::setTargeted(bool targeted)
+{
+    m_targeted = targeted;
+    setGeometry(m_hooks.area());
+    setVisible(targeted);
+    if (targeted)
+        raise();
+}
+
+bool PhotoDropOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_page)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto *enter = static_cast<QDragEnterEvent *>(event);
+        if (!enter->mimeData()->hasUrls() || (m_hooks.accepts && !m_hooks.accepts())) {
+            enter->ignore();
+            return true;
+        }
+        enter->acceptProposedAction();
+        setTargeted(true);
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto *move = static_cast<QDragMoveEvent *>(event);
+        if (m_targeted)
+            move->acceptProposedAction();
+        else
+            move->ignore();
+        return true;
+    }
+    case QEvent::DragLeave:
+        setTargeted(false);
+        break;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        setTargeted(false);
+        if (m_hooks.drop(drop->mimeData()->urls()))
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    case QEvent::Resize:
+        if (m_targeted)
+            setGeometry(m_hooks.area());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoDropOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::peachWash().at(washOpacity));
+    const qreal half = line / 2;
+    QPen pen(Theme::peachMark().color(), line);
+    pen.setDashPattern({dash / line, gap / line});
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(Theme::roundedRect(r.adjusted(half, half, -half, -half), Theme::Radius::card - half));
+    const QFont font = Theme::font(points, QFont::Bold);
+    const qreal iconSide = points * Theme::iconScale;
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
+    const qreal labelWidth = iconSide + iconGap + textWidth;
+    const qreal left = r.center().x() - labelWidth / 2;
+    if (m_look == Label::OnGround) {
+        const qreal labelHeight = qMax(iconSide, QFontMetricsF(font).height());
+        const QRectF ground(left - groundPadAcross, r.center().y() - labelHeight / 2 - groundPadUpDown,
+                            labelWidth + 2 * groundPadAcross, labelHeight + 2 * groundPadUpDown);
+        Theme::fillRounded(p, ground, ground.height() / 2, Theme::surface().color());
+        Theme::strokeInside(p, ground, ground.height() / 2, Theme::peachLine());
+    }
+    const QColor colour = Theme::peachDeep().color();
+    Icons::paint(p, QStringLiteral("arrow.down.doc"),
+                 QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), points, colour);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(QRectF(left + iconSide + iconGap, r.top(), textWidth + 1, r.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, m_label);
+}
