@@ -22,13 +22,13 @@ QFont FormCapsuleButton::labelFont() const
 {
     switch (m_look) {
     case Look::TagChip:
-        return Theme::font(tagPoints, QFont::DemiBold);
+        return Theme::font(Theme::Text::label);
     case Look::Idea:
-        return Theme::font(ideaPoints);
+        return Theme::font(Theme::Text::caption);
     case Look::Link:
-        return Theme::font(tagPoints, QFont::DemiBold);
+        return Theme::font(Theme::Text::label);
     }
-    return Theme::font(tagPoints);
+    return Theme::font(Theme::Text::label, QFont::Normal);
 }
 
 QMargins FormCapsuleButton::padding() const
@@ -110,7 +110,7 @@ void CategoryTile::setChosen(bool chosen, const QStringList &colors)
 
 QSize CategoryTile::sizeHint() const
 {
-    const QFontMetricsF fm(Theme::font(labelPoints, QFont::DemiBold));
+    const QFontMetricsF fm(Theme::font(Theme::Text::caption, QFont::DemiBold));
     return QSize(qCeil(glyphSize) + 2 * Theme::Space::s,
                  qCeil(glyphSize + glyphGap + fm.height()) + 2 * padY);
 }
@@ -133,7 +133,7 @@ void CategoryTile::paintEvent(QPaintEvent *)
     else
         Theme::strokeInside(p, full, radius, Theme::hairlineStrong());
 
-    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
+    const QFont font = Theme::font(Theme::Text::caption, QFont::DemiBold);
     const QFontMetricsF fm(font);
     const qreal total = glyphSize + glyphGap + fm.height();
     const qreal top = full.center().y() - total / 2;

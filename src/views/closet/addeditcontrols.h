@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garmentcategory.h"
+#include "views/shared/theme.h"
 
 #include <QAbstractButton>
 #include <QStringList>
@@ -13,14 +14,12 @@ class FormCapsuleButton : public QAbstractButton
     Q_OBJECT
 public:
     enum class Look { TagChip, Idea, Link };
-    static constexpr qreal tagPoints = 12;
-    static constexpr qreal ideaPoints = 11;
     static constexpr qreal crossPoints = 9;
     static constexpr qreal dash = 3;
-    static constexpr int chipPadX = 11;
-    static constexpr int chipPadY = 5;
-    static constexpr int crossGap = 5;
-    static constexpr int ideaPadY = 2;
+    static constexpr int chipPadX = Theme::Space::m;
+    static constexpr int chipPadY = Theme::Space::xsPlus;
+    static constexpr int crossGap = Theme::Space::xsPlus;
+    static constexpr int ideaPadY = Theme::Space::xxs;
 
     FormCapsuleButton(const QString &text, Look look, QWidget *parent = nullptr);
     QSize sizeHint() const override;
@@ -40,11 +39,10 @@ class CategoryTile : public QAbstractButton
     Q_OBJECT
 public:
     static constexpr qreal glyphSize = 34;
-    static constexpr qreal labelPoints = 11;
     static constexpr qreal chosenScale = 0.98;
     static constexpr qreal chosenBorder = 2;
-    static constexpr int glyphGap = 6;
-    static constexpr int padY = 10;
+    static constexpr int glyphGap = Theme::Space::xsPlus;
+    static constexpr int padY = Theme::Space::sPlus;
     static constexpr auto idleGlyphColour = "#d2c8b2";
 
     CategoryTile(GarmentCategory category, QWidget *parent = nullptr);

@@ -47,10 +47,10 @@
 
 namespace {
 
-constexpr int regionSpacing = 22;
-constexpr int pagePadding = 28;
+constexpr int regionSpacing = Theme::Space::xl;
+constexpr int pagePadding = Theme::Space::xlPlus;
 constexpr int groupSpacing = Theme::Space::s;
-constexpr int rowSpacing = 14;
+constexpr int rowSpacing = Theme::Space::mPlus;
 
 QLabel *plainLabel(const QString &text, const QFont &font, const ThemeColor &colour, QWidget *parent)
 {
@@ -196,7 +196,7 @@ void AddEditItemView::build()
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
     barRow->setSpacing(Theme::Space::m);
-    m_error = new TextBlock(QString(), Theme::font(failurePoints), Theme::danger(), bar);
+    m_error = new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
     m_error->setObjectName(QStringLiteral("saveError"));
     m_error->hide();
     barRow->addWidget(m_error, 1);
@@ -230,7 +230,7 @@ QWidget *AddEditItemView::buildHeader()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(smallGap);
     const bool editing = m_mode.kind == AddEditMode::Kind::Edit;
-    QFont titleFont = Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
+    QFont titleFont = Theme::font(Theme::Text::display);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     m_title = plainLabel(editing ? m_form.name : QStringLiteral("What are we adding?"), titleFont,
                          Theme::text(), box);
@@ -239,7 +239,7 @@ QWidget *AddEditItemView::buildHeader()
         new TextBlock(editing ? QStringLiteral("Change any detail, then click Save.")
                               : QStringLiteral("Start from a photo and we'll read most of this, or "
                                                "fill it in yourself."),
-                      Theme::font(subtitlePoints), Theme::textMuted(), box);
+                      Theme::font(Theme::Text::callout), Theme::textMuted(), box);
     subtitle->setObjectName(QStringLiteral("formSubtitle"));
     column->addWidget(m_title);
     column->addWidget(subtitle);
@@ -287,7 +287,8 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     layout->setSpacing(rowSpacing);
     layout->setAlignment(Qt::AlignTop);
 
-    m_material = new ThemedPicker(ThemedPicker::Metrics{cardTextPoints, 14, 10}, nullptr);
+    m_material = new ThemedPicker(
+        ThemedPicker::Metrics{cardTextPoints, Theme::Space::mPlus, Theme::Space::sPlus}, nullptr);
     m_material->setObjectName(QStringLiteral("materialMenu"));
     m_material->setAccessibleName(QStringLiteral("Material"));
     m_material->setFixedHeight(materialHeight);
@@ -404,7 +405,7 @@ QWidget *AddEditItemView::buildNotes()
     m_notes->setObjectName(QStringLiteral("notesField"));
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setPlaceholderText(QStringLiteral("Anything worth remembering"));
-    m_notes->setFont(Theme::font(cardTextPoints));
+    m_notes->setFont(Theme::font(Theme::Text::body));
     m_notes->setTabChangesFocus(true);
     auto *notesFrame = new FieldFrame(m_notes);
     m_notes->setPlainText(m_form.notes);
@@ -475,8 +476,7 @@ void AddEditItemView::refreshBrandSuggestions()
             }
             delete item;
         }
-        auto *lead = plainLabel(QStringLiteral("FROM YOUR CLOSET"),
-                                Theme::font(closetLeadPoints, QFont::Normal, Theme::Design::Mono),
+        auto *lead = plainLabel(QStringLiteral("FROM YOUR CLOSET"), Theme::font(Theme::Text::mono),
                                 Theme::textMuted(), m_brandRow);
         m_brandRow->layout()->addWidget(lead);
         for (const QString &known : suggestions) {
@@ -510,8 +510,8 @@ void AddEditItemView::refreshTags()
     m_tagChips->setVisible(!m_form.tags.isEmpty());
 
     clearLayout(m_ideas->layout());
-    m_ideas->layout()->addWidget(plainLabel(
-        QStringLiteral("Try:"), Theme::font(FormCapsuleButton::ideaPoints), Theme::textMuted(), m_ideas));
+    m_ideas->layout()->addWidget(
+        plainLabel(QStringLiteral("Try:"), Theme::font(Theme::Text::caption), Theme::textMuted(), m_ideas));
     for (const QString &idea : m_form.visibleTagIdeas()) {
         auto *button =
             new FormCapsuleButton(QStringLiteral("+ ") + idea, FormCapsuleButton::Look::Idea, m_ideas);

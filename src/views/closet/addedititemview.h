@@ -3,6 +3,7 @@
 #include "model/imagestore.h"
 #include "views/closet/addeditcontroller.h"
 #include "views/closet/addeditform.h"
+#include "views/shared/theme.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -42,14 +43,11 @@ public:
     using OnSaved = std::function<void(const GarmentPtr &piece)>;
     static constexpr int sheetWidth = 680;
     static constexpr int sheetHeight = 760;
-    static constexpr qreal titlePoints = 28;
-    static constexpr qreal subtitlePoints = 13.5;
-    static constexpr qreal cardTextPoints = 13;
-    static constexpr qreal failurePoints = 12;
+    static constexpr qreal cardTextPoints = Theme::Text::body.points;
+    static constexpr qreal failurePoints = Theme::Text::label.points;
     static constexpr int costWidth = 140;
     static constexpr int materialHeight = 38;
-    static constexpr qreal closetLeadPoints = 9;
-    static constexpr int smallGap = 6;
+    static constexpr int smallGap = Theme::Space::xsPlus;
 
     AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
                     StylistService *stylist, OnSaved onSaved, QWidget *parent = nullptr,

@@ -2,6 +2,7 @@
 
 #include "model/colourfamily.h"
 #include "model/colourname.h"
+#include "views/shared/theme.h"
 
 #include <QCollator>
 #include <QHash>
@@ -96,7 +97,7 @@ int columnMinimum(Density d)
 
 int spacing(Density d)
 {
-    return d == Density::Compact ? 12 : 18;
+    return d == Density::Compact ? Theme::Space::m : Theme::Space::lPlus;
 }
 
 } // namespace density

@@ -239,7 +239,8 @@ void ClosetGridView::currentChanged(const QModelIndex &current, const QModelInde
         if (auto *area = qobject_cast<QScrollArea *>(w)) {
             const QRect r = visualRect(current);
             const QPoint inArea = mapTo(area->widget(), r.center());
-            area->ensureVisible(inArea.x(), inArea.y(), r.width() / 2 + 8, r.height() / 2 + 8);
+            area->ensureVisible(inArea.x(), inArea.y(), r.width() / 2 + Theme::Space::s,
+                                r.height() / 2 + Theme::Space::s);
             break;
         }
     }

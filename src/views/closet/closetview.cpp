@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr int pageMarginX = 32;
-constexpr int columnTop = 24;
-constexpr int columnBottom = 40;
-constexpr int rowSpacing = 24;
+constexpr int pageMarginX = Theme::Space::xxl;
+constexpr int columnTop = Theme::Space::xl;
+constexpr int columnBottom = Theme::Space::xxxl;
+constexpr int rowSpacing = Theme::Space::xl;
 constexpr int searchWidth = 220;
 constexpr int paletteMinimum = 3;
 
@@ -46,8 +46,9 @@ public:
         setObjectName(QStringLiteral("closetPalette"));
         setAccessibleName(QStringLiteral("Your palette"));
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 10, 14, 10);
-        row->setSpacing(14);
+        row->setContentsMargins(Theme::Space::mPlus, Theme::Space::sPlus, Theme::Space::mPlus,
+                                Theme::Space::sPlus);
+        row->setSpacing(Theme::Space::mPlus);
         row->addWidget(new Eyebrow(QStringLiteral("Your palette"), Theme::textMuted(), this), 0,
                        Qt::AlignVCenter);
         row->addWidget(strip, 1, Qt::AlignVCenter);
@@ -163,7 +164,7 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
         m_categoryChips.append(chip);
     }
     auto *chipRow = new QHBoxLayout;
-    chipRow->setContentsMargins(pageMarginX, 14, pageMarginX, 16);
+    chipRow->setContentsMargins(pageMarginX, Theme::Space::mPlus, pageMarginX, Theme::Space::l);
     chipRow->addWidget(chips);
     chipRow->addStretch(1);
     mainColumn->addLayout(chipRow);
@@ -188,8 +189,7 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     rows->addLayout(m_mainBannerSlot);
     m_paletteStrip = new PaletteStrip({}, 10, column);
     m_paletteStrip->setObjectName(QStringLiteral("closetPaletteStrip"));
-    m_paletteWord = new ThemedLabel(QString(), Theme::font(10, QFont::Normal, Theme::Design::Mono),
-                                    Theme::textMuted(), column);
+    m_paletteWord = new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textMuted(), column);
     m_paletteWord->setObjectName(QStringLiteral("closetPaletteWord"));
     m_palette = new PaletteSummary(m_paletteStrip, m_paletteWord, column);
     rows->addLayout(padded(m_palette, pageMarginX));

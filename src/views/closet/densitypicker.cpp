@@ -8,11 +8,11 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal labelPoints = 12;
 constexpr qreal iconPoints = 11;
-constexpr int padX = 10;
-constexpr int padY = 5;
-constexpr int inset = 2;
+constexpr int padX = Theme::Space::sPlus;
+constexpr int padY = Theme::Space::xsPlus;
+constexpr int inset = Theme::Space::xxs;
+constexpr int iconGap = Theme::Space::xsPlus;
 } // namespace
 
 DensitySegment::DensitySegment(Density density, QWidget *parent) : QAbstractButton(parent), m_density(density)
@@ -23,14 +23,15 @@ DensitySegment::DensitySegment(Density density, QWidget *parent) : QAbstractButt
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setFont(Theme::font(labelPoints, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::label));
 }
 
 QSize DensitySegment::sizeHint() const
 {
     const QFontMetrics fm(font());
     const int icon = qCeil(iconPoints * Theme::iconScale);
-    return QSize(padX * 2 + icon + 6 + fm.horizontalAdvance(text()), qMax(fm.height(), icon) + 2 * padY);
+    return QSize(padX * 2 + icon + iconGap + fm.horizontalAdvance(text()),
+                 qMax(fm.height(), icon) + 2 * padY);
 }
 
 void DensitySegment::paintEvent(QPaintEvent *)
@@ -42,7 +43,7 @@ void DensitySegment::paintEvent(QPaintEvent *)
     Icons::paint(p, density::symbol(m_density), iconRect, iconPoints, ink);
     p.setPen(ink);
     p.setFont(font());
-    p.drawText(QRectF(iconRect.right() + 6, 0, width() - iconRect.right() - 6, height()),
+    p.drawText(QRectF(iconRect.right() + iconGap, 0, width() - iconRect.right() - iconGap, height()),
                Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 

@@ -25,10 +25,10 @@
 namespace {
 
 constexpr qreal materialKerning = 0.2;
-constexpr int processingGap = 5;
-constexpr int errorGap = 3;
-constexpr int reviewGap = 7;
-constexpr int lineGap = 8;
+constexpr int processingGap = Theme::Space::xsPlus;
+constexpr int errorGap = Theme::Space::xs;
+constexpr int reviewGap = Theme::Space::s;
+constexpr int lineGap = Theme::Space::s;
 constexpr int failureLines = 2;
 
 // The draft's picture, fainter while it is not ready to check.
@@ -236,13 +236,13 @@ QWidget *DraftRow::buildProcessing()
     m_spinner = new Spinner(box);
     m_spinner->setObjectName(QStringLiteral("draftProgress"));
     m_spinner->setAccessibleName(QStringLiteral("Reading"));
-    m_status = new ThemedLabel(QString(), Theme::font(titlePoints, QFont::DemiBold), Theme::text(), box);
+    m_status =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::callout, QFont::DemiBold), Theme::text(), box);
     m_status->setObjectName(QStringLiteral("draftStatus"));
     line->addWidget(m_spinner, 0, Qt::AlignVCenter);
     line->addWidget(m_status, 1, Qt::AlignVCenter);
     col->addLayout(line);
-    auto *thought =
-        new TailLine(Theme::font(thoughtPoints, QFont::Normal, Theme::Design::Mono), Theme::textFaint(), box);
+    auto *thought = new TailLine(Theme::font(Theme::Text::mono), Theme::textFaint(), box);
     thought->setObjectName(QStringLiteral("draftThought"));
     m_thoughtLine = thought;
     col->addWidget(thought);
@@ -256,10 +256,11 @@ QWidget *DraftRow::buildError()
     QWidget *box = column(this, errorGap, col);
     box->setObjectName(QStringLiteral("draftError"));
     auto *title = new ThemedLabel(QStringLiteral("Couldn't read this one"),
-                                  Theme::font(titlePoints, QFont::DemiBold), Theme::text(), box);
+                                  Theme::font(Theme::Text::callout, QFont::DemiBold), Theme::text(), box);
     title->setObjectName(QStringLiteral("draftErrorTitle"));
     col->addWidget(title);
-    m_failureText = new ThemedLabel(QString(), Theme::font(failurePoints), Theme::textMuted(), box);
+    m_failureText =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), box);
     m_failureText->setObjectName(QStringLiteral("draftFailure"));
     m_failureText->setWordWrap(true);
     m_failureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -288,7 +289,8 @@ QWidget *DraftRow::buildReview()
 
     auto *line = new QHBoxLayout;
     line->setSpacing(lineGap);
-    m_category = new ThemedPicker(ThemedPicker::Metrics{failurePoints, 9, 4}, box);
+    m_category =
+        new ThemedPicker(ThemedPicker::Metrics{failurePoints, Theme::Space::sPlus, Theme::Space::xs}, box);
     m_category->setObjectName(QStringLiteral("draftCategory"));
     m_category->setAccessibleName(QStringLiteral("Category"));
     m_category->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -305,7 +307,7 @@ QWidget *DraftRow::buildReview()
     line->addWidget(m_category, 0, Qt::AlignVCenter);
     m_swatches = new Swatches(box);
     line->addWidget(m_swatches, 0, Qt::AlignVCenter);
-    QFont materialFont = Theme::font(materialPoints, QFont::Normal, Theme::Design::Mono);
+    QFont materialFont = Theme::font(Theme::Text::mono);
     materialFont.setLetterSpacing(QFont::AbsoluteSpacing, materialKerning);
     m_material = new ThemedLabel(QString(), materialFont, Theme::textMuted(), box);
     m_material->setObjectName(QStringLiteral("draftMaterial"));

@@ -3,6 +3,7 @@
 #include "model/garment.h"
 #include "model/storecontext.h"
 #include "views/closet/inboxsheettext.h"
+#include "views/shared/theme.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,15 +31,12 @@ class DraftRow : public QWidget
     Q_OBJECT
 public:
     static constexpr int thumbSide = 72;
-    static constexpr int padding = 12;
-    static constexpr int spacing = 14;
-    static constexpr qreal titlePoints = 13.5;
-    static constexpr qreal thoughtPoints = 10;
-    static constexpr qreal failurePoints = 12;
-    static constexpr qreal materialPoints = 10;
+    static constexpr int padding = Theme::Space::m;
+    static constexpr int spacing = Theme::Space::mPlus;
+    static constexpr qreal failurePoints = Theme::Text::label.points;
     static constexpr int swatchSide = 16;
-    static constexpr qreal swatchRadius = 4;
-    static constexpr int swatchGap = 3;
+    static constexpr qreal swatchRadius = Theme::Radius::tiny;
+    static constexpr int swatchGap = Theme::Space::xs;
 
     DraftRow(GarmentPtr garment, StoreContext *store, PhotoThumbnails *thumbnails = nullptr,
              QWidget *parent = nullptr);

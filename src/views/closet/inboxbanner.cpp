@@ -77,18 +77,21 @@ InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails) : QWidget
     setObjectName(QStringLiteral("inboxBanner"));
     setAccessibleName(tr("Photo inbox"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setSpacing(14);
+    row->setContentsMargins(Theme::Space::mPlus, Theme::Space::sPlus, Theme::Space::mPlus,
+                            Theme::Space::sPlus);
+    row->setSpacing(Theme::Space::mPlus);
 
     auto *pictures = new DraftPictures(thumbnails ? thumbnails : &PhotoThumbnails::shared(), this);
     m_pictures = pictures;
     row->addWidget(pictures, 0, Qt::AlignVCenter);
 
     auto *lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    m_headline = new ThemedLabel(QString(), Theme::font(13.5, QFont::Bold), Theme::text(), this);
+    lines->setSpacing(Theme::Space::xxs);
+    m_headline =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
     m_headline->setObjectName(QStringLiteral("inboxBannerHeadline"));
-    m_detail = new ThemedLabel(QString(), Theme::font(12), Theme::textMuted(), this);
+    m_detail =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), this);
     m_detail->setObjectName(QStringLiteral("inboxBannerDetail"));
     lines->addWidget(m_headline);
     lines->addWidget(m_detail);

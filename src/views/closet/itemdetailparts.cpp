@@ -18,54 +18,51 @@ namespace itemdetailparts {
 namespace {
 
 // Colour chips.
-constexpr qreal colourPoints = 12;
 constexpr int swatchSide = 16;
-constexpr qreal swatchRadius = 4;
-constexpr int chipGap = 6;
-constexpr int colourPadX = 9;
-constexpr int colourPadY = 4;
+constexpr qreal swatchRadius = Theme::Radius::tiny;
+constexpr int chipGap = Theme::Space::xsPlus;
+constexpr int colourPadX = Theme::Space::sPlus;
+constexpr int colourPadY = Theme::Space::xs;
 
 // Details rows.
 constexpr qreal symbolPoints = 15;
-constexpr qreal labelPoints = 13;
-constexpr qreal valuePoints = 14;
-constexpr int rowPadX = 18;
-constexpr int rowPadY = 12;
-constexpr int rowGap = 12;
+constexpr int rowPadX = Theme::Space::lPlus;
+constexpr int rowPadY = Theme::Space::m;
+constexpr int rowGap = Theme::Space::m;
 constexpr int symbolFrame = 20;
 constexpr int labelFrame = 110;
 
 // Tags.
-constexpr qreal tagPoints = 13;
-constexpr int tagPadLeading = 12;
-constexpr int tagPadTrailing = 6;
-constexpr int tagPadY = 5;
+constexpr qreal tagPoints = Theme::Text::body.points;
+constexpr int tagPadLeading = Theme::Space::m;
+constexpr int tagPadTrailing = Theme::Space::xsPlus;
+constexpr int tagPadY = Theme::Space::xsPlus;
 constexpr int removeSide = 18;
 constexpr qreal removePoints = 10;
-constexpr int addPadX = 12;
-constexpr int addPadY = 6;
+constexpr int addPadX = Theme::Space::m;
+constexpr int addPadY = Theme::Space::xsPlus;
 constexpr qreal dash = 3;
 constexpr int fieldWidth = 120;
 
 // Pairs.
 constexpr qreal pairSide = 72;
-constexpr qreal pairRadius = 6;
+constexpr qreal pairRadius = Theme::Radius::small;
 
 QFont colourFont()
 {
-    return Theme::font(colourPoints, QFont::DemiBold);
+    return Theme::font(Theme::Text::label);
 }
 QFont tagFont()
 {
-    return Theme::font(tagPoints, QFont::DemiBold);
+    return Theme::font(Theme::Text::body, QFont::DemiBold);
 }
 QFont labelFont()
 {
-    return Theme::font(labelPoints);
+    return Theme::font(Theme::Text::body);
 }
 QFont valueFont()
 {
-    return Theme::font(valuePoints, QFont::DemiBold);
+    return Theme::font(Theme::Text::callout, QFont::DemiBold);
 }
 
 int colourChipWidth(const QFontMetrics &fm, const QString &hex)

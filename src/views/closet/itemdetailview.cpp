@@ -32,30 +32,30 @@ using namespace itemdetailparts;
 namespace {
 
 constexpr int columnMaxWidth = 720;
-constexpr int pagePadX = 36;
-constexpr int pagePadY = 28;
-constexpr int sectionSpacing = 26;
-constexpr int sectionInnerSpacing = 10;
-constexpr int headerSpacing = 22;
-constexpr int headerRowSpacing = 8;
+constexpr int pagePadX = Theme::Space::xxxl;
+constexpr int pagePadY = Theme::Space::xlPlus;
+constexpr int sectionSpacing = Theme::Space::xlPlus;
+constexpr int sectionInnerSpacing = Theme::Space::sPlus;
+constexpr int headerSpacing = Theme::Space::xl;
+constexpr int headerRowSpacing = Theme::Space::s;
 constexpr qreal artSize = 150;
-constexpr qreal artRadius = 14;
-constexpr int coloursTop = 4;
-constexpr int tagSpacing = 8;
-constexpr int pairSpacing = 14;
-constexpr int toolbarSpacer = 8;
-constexpr qreal notesLineSpacing = 3;
+constexpr qreal artRadius = Theme::Radius::card;
+constexpr int coloursTop = Theme::Space::xs;
+constexpr int tagSpacing = Theme::Space::s;
+constexpr int pairSpacing = Theme::Space::mPlus;
+constexpr int toolbarSpacer = Theme::Space::s;
+constexpr qreal notesLineSpacing = Theme::Space::xs;
 
 QFont headerLineFont()
 {
-    QFont f = Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    QFont f = Theme::font(Theme::Text::mono);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }
 
 QFont nameFont()
 {
-    QFont f = Theme::font(32, QFont::DemiBold, Theme::Design::Serif);
+    QFont f = Theme::font(Theme::Text::display);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     return f;
 }
@@ -120,7 +120,7 @@ ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *pare
     m_pairsSection->setObjectName(QStringLiteral("pairsSection"));
     rows->addWidget(m_pairsSection);
 
-    m_notes = new TextBlock(QString(), Theme::font(14), Theme::textSecondary(), column);
+    m_notes = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textSecondary(), column);
     m_notes->setObjectName(QStringLiteral("notesText"));
     m_notes->setExtraLineSpacing(notesLineSpacing);
     m_notesSection = section(QStringLiteral("Notes"), m_notes, column);
@@ -191,8 +191,7 @@ QWidget *ItemDetailView::buildHeader(QWidget *parent)
 
 QWidget *ItemDetailView::buildTags(QWidget *parent)
 {
-    m_tagCount = new ThemedLabel(QString(), Theme::font(10, QFont::Normal, Theme::Design::Mono),
-                                 Theme::textFaint(), parent);
+    m_tagCount = new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textFaint(), parent);
     m_tagCount->setObjectName(QStringLiteral("tagCount"));
     m_tagBox = new QWidget(parent);
     m_tagBox->setObjectName(QStringLiteral("pieceTags"));

@@ -8,10 +8,9 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal labelPoints = 12;
-constexpr int padX = 12;
-constexpr int padY = 5;
-constexpr int inset = 2;
+constexpr int padX = Theme::Space::m;
+constexpr int padY = Theme::Space::xsPlus;
+constexpr int inset = Theme::Space::xxs;
 } // namespace
 
 MatchSegment::MatchSegment(const QString &label, QWidget *parent) : QAbstractButton(parent)
@@ -21,7 +20,7 @@ MatchSegment::MatchSegment(const QString &label, QWidget *parent) : QAbstractBut
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setFont(Theme::font(labelPoints, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::label));
 }
 
 QSize MatchSegment::sizeHint() const

@@ -107,14 +107,13 @@ void PhotoCard::showState(const AddEditForm &form, const QString &hint)
         mark->setPixmap(pix);
         m_column->addWidget(mark, 0, Qt::AlignHCenter);
         auto *title = new ThemedLabel(QStringLiteral("Start from a photo"),
-                                      Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
-                                      Theme::text(), this);
+                                      Theme::font(Theme::Text::headline), Theme::text(), this);
         m_column->addWidget(title, 0, Qt::AlignHCenter);
         auto *text =
             new TextBlock(QStringLiteral("Choose a photo of your piece, laid flat in good light — we'll "
                                          "read the colour, category and fabric for you to confirm. One "
                                          "item per photo works best."),
-                          Theme::font(textPoints), Theme::textMuted(), this);
+                          Theme::font(Theme::Text::body), Theme::textMuted(), this);
         text->setAlignment(Qt::AlignHCenter);
         text->setExtraLineSpacing(lineSpacing);
         text->setMaximumTextWidth(textWidth);
@@ -192,18 +191,17 @@ void PhotoCard::showState(const AddEditForm &form, const QString &hint)
         texts->setSpacing(int(lineSpacing));
         auto *heading = new ThemedLabel(done ? QStringLiteral("Here's what we read — check it over")
                                              : QStringLiteral("Couldn't read that one"),
-                                        Theme::font(doneTitlePoints, QFont::Bold), Theme::text(), this);
+                                        Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
         heading->setObjectName(QStringLiteral("scanHeading"));
         texts->addWidget(heading);
         if (done && form.scanNote) {
             auto *note =
-                new TextBlock(*form.scanNote, Theme::font(notePoints, QFont::Normal, Theme::Design::Mono),
-                              Theme::textMuted(), this);
+                new TextBlock(*form.scanNote, Theme::font(Theme::Text::mono), Theme::textMuted(), this);
             note->setObjectName(QStringLiteral("scanNote"));
             texts->addWidget(note);
         } else if (!done) {
-            auto *why =
-                new TextBlock(form.scanState.error, Theme::font(failurePoints), Theme::textMuted(), this);
+            auto *why = new TextBlock(form.scanState.error, Theme::font(Theme::Text::label, QFont::Normal),
+                                      Theme::textMuted(), this);
             why->setObjectName(QStringLiteral("scanError"));
             texts->addWidget(why);
         }

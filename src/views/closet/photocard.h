@@ -3,6 +3,7 @@
 #include "model/imagestore.h"
 #include "views/closet/addeditcontrols.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/theme.h"
 
 #include <QPointer>
 
@@ -23,20 +24,16 @@ class PhotoCard : public PhotoCardFrame
 {
     Q_OBJECT
 public:
-    static constexpr qreal titlePoints = 18;
-    static constexpr qreal textPoints = 13;
-    static constexpr qreal doneTitlePoints = 14;
-    static constexpr qreal notePoints = 10;
-    static constexpr qreal failurePoints = 12;
+    static constexpr qreal failurePoints = Theme::Text::label.points;
     static constexpr int thumbSize = 48;
-    static constexpr int paddingX = 18;
-    static constexpr int paddingIdle = 22;
-    static constexpr int paddingRead = 14;
-    static constexpr int spacing = 10;
+    static constexpr int paddingX = Theme::Space::lPlus;
+    static constexpr int paddingIdle = Theme::Space::xl;
+    static constexpr int paddingRead = Theme::Space::mPlus;
+    static constexpr int spacing = Theme::Space::sPlus;
     static constexpr int markSide = 54;
     static constexpr qreal markIconPixels = 24;
     static constexpr qreal textWidth = 420;
-    static constexpr qreal lineSpacing = 3;
+    static constexpr qreal lineSpacing = Theme::Space::xs;
     static constexpr int waitingHeight = 160;
     static constexpr qreal failureIconPoints = 20;
 

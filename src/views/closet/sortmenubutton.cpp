@@ -9,11 +9,10 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal labelPoints = 12;
 constexpr qreal chevronPoints = 9;
-constexpr int padX = 12;
-constexpr int padY = 7;
-constexpr int gap = 6;
+constexpr int padX = Theme::Space::m;
+constexpr int padY = Theme::Space::s;
+constexpr int gap = Theme::Space::xsPlus;
 } // namespace
 
 SortMenuButton::SortMenuButton(QWidget *parent) : QAbstractButton(parent), m_menu(new QMenu(this))
@@ -23,7 +22,7 @@ SortMenuButton::SortMenuButton(QWidget *parent) : QAbstractButton(parent), m_men
     setToolTip(tr("Sort"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setFont(Theme::font(labelPoints, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::label));
     m_menu->setObjectName(QStringLiteral("sortMenu"));
     auto *group = new QActionGroup(this);
     for (ClosetSort s : closetsort::all()) {
@@ -38,7 +37,7 @@ SortMenuButton::SortMenuButton(QWidget *parent) : QAbstractButton(parent), m_men
         m_actions.append(a);
     }
     connect(this, &QAbstractButton::clicked, this,
-            [this] { m_menu->popup(mapToGlobal(QPoint(0, height() + 2)), action(m_sort)); });
+            [this] { m_menu->popup(mapToGlobal(QPoint(0, height() + Theme::Space::xxs)), action(m_sort)); });
     setSort(m_sort);
 }
 

@@ -22,15 +22,15 @@
 namespace {
 
 constexpr int tagColumnWidth = 300;
-constexpr int tagColumnPadding = 20;
-constexpr int tagColumnSpacing = 12;
-constexpr int chipSpacing = 10;
-constexpr int piecesPadX = 28;
-constexpr int piecesPadY = 22;
-constexpr int piecesSpacing = 14;
-constexpr int summarySpacing = 8;
+constexpr int tagColumnPadding = Theme::Space::lPlus;
+constexpr int tagColumnSpacing = Theme::Space::m;
+constexpr int chipSpacing = Theme::Space::sPlus;
+constexpr int piecesPadX = Theme::Space::xlPlus;
+constexpr int piecesPadY = Theme::Space::xl;
+constexpr int piecesSpacing = Theme::Space::mPlus;
+constexpr int summarySpacing = Theme::Space::s;
 constexpr int gridColumnMinimum = 230;
-constexpr int toolbarSpacer = 8;
+constexpr int toolbarSpacer = Theme::Space::s;
 
 // The tag column's ground: the surface with a hairline at its trailing edge.
 class TagColumn : public QWidget
@@ -115,8 +115,7 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     tagHeader->addWidget(new Eyebrow(QStringLiteral("Tags"), Theme::textMuted(), tagColumn), 0,
                          Qt::AlignBottom);
     tagHeader->addStretch(1);
-    m_tagTotal = new ThemedLabel(QString(), Theme::font(10, QFont::Normal, Theme::Design::Mono),
-                                 Theme::textFaint(), tagColumn);
+    m_tagTotal = new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textFaint(), tagColumn);
     m_tagTotal->setObjectName(QStringLiteral("tagTotal"));
     tagHeader->addWidget(m_tagTotal, 0, Qt::AlignBottom);
     tagRows->addLayout(tagHeader);
@@ -149,14 +148,14 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     auto *summaryRow = new QHBoxLayout;
     summaryRow->setContentsMargins(cellSide, 0, cellSide, 0);
     summaryRow->setSpacing(summarySpacing);
-    m_summary = new ThemedLabel(QString(), Theme::font(20, QFont::DemiBold, Theme::Design::Serif),
-                                Theme::text(), pieceColumn);
+    m_summary = new ThemedLabel(QString(), Theme::font(Theme::Text::title), Theme::text(), pieceColumn);
     m_summary->setObjectName(QStringLiteral("tagSummary"));
     // The picked tags' chips come into this row: it is as tall as one from the start.
     m_summary->setFixedHeight(std::max(m_summary->sizeHint().height(),
                                        Chip(QStringLiteral("tag"), Tone::Sage, false).sizeHint().height()));
     summaryRow->addWidget(m_summary, 0, Qt::AlignBottom);
-    m_matchWords = new ThemedLabel(QString(), Theme::font(13), Theme::textMuted(), pieceColumn);
+    m_matchWords =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), pieceColumn);
     m_matchWords->setObjectName(QStringLiteral("tagMatchWords"));
     summaryRow->addWidget(m_matchWords, 0, Qt::AlignBottom);
     m_selectionChips = new QHBoxLayout;

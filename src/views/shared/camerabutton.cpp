@@ -30,7 +30,7 @@ CameraButton::CameraButton(const QString &text, const QString &icon, OnPhoto onP
     setLabel(text);
     setToolTip(tr("Take a photo with your camera"));
     setFocusPolicy(Qt::TabFocus);
-    setFont(Theme::font(labelPoints, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &CameraButton::openCapture);
 
@@ -126,7 +126,7 @@ QSize CameraButton::sizeHint() const
         return QSize(qCeil(height), qCeil(height));
     const qreal label =
         iconPoints * Theme::iconScale + Theme::Space::s / 2.0 + metrics.horizontalAdvance(m_label);
-    return QSize(qCeil(label + 2 * (labelPoints + 4)), qCeil(height));
+    return QSize(qCeil(label + 2 * (labelPoints + Theme::Space::xs)), qCeil(height));
 }
 
 void CameraButton::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/shared/cameracapturedialog.h"
+#include "views/shared/theme.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -26,7 +27,7 @@ class CameraButton : public QAbstractButton
     Q_OBJECT
 public:
     using OnPhoto = std::function<void(const QString &path)>;
-    static constexpr qreal labelPoints = 13;
+    static constexpr qreal labelPoints = Theme::Text::body.points;
     static constexpr qreal iconPoints = 14;
 
     // `text` may be empty for a button that shows only the symbol `icon`.

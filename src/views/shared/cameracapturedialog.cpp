@@ -70,7 +70,7 @@ CameraCaptureDialog::CameraCaptureDialog(const QCameraDevice &device, QWidget *p
     m_problem = new QLabel(this);
     m_problem->setObjectName(QStringLiteral("cameraProblem"));
     m_problem->setTextFormat(Qt::PlainText);
-    m_problem->setFont(Theme::font(12.5));
+    m_problem->setFont(Theme::font(Theme::Text::body));
     QPalette palette = m_problem->palette();
     palette.setColor(QPalette::WindowText, Theme::danger());
     m_problem->setPalette(palette);

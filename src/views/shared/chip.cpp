@@ -6,8 +6,8 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal padAcross = 11;
-constexpr qreal padUpDown = 5;
+constexpr qreal padAcross = Theme::Space::m;
+constexpr qreal padUpDown = Theme::Space::xsPlus;
 constexpr qreal dashOn = 3;
 constexpr qreal dashOff = 3;
 } // namespace
@@ -41,7 +41,7 @@ QColor Chip::textColor(std::optional<Tone> tone)
 
 QFont Chip::chipFont()
 {
-    return Theme::font(12, QFont::DemiBold);
+    return Theme::font(Theme::Text::label);
 }
 
 QSizeF Chip::sizeFor(const QString &text)

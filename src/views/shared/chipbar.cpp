@@ -1,9 +1,11 @@
 #include "views/shared/chipbar.h"
 
+#include "views/shared/theme.h"
+
 #include <QHBoxLayout>
 
 namespace {
-constexpr int itemSpacing = 10;
+constexpr int itemSpacing = Theme::Space::sPlus;
 }
 
 ChipBar::ChipBar(QWidget *parent) : QWidget(parent), m_row(new QHBoxLayout(this))

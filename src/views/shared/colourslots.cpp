@@ -20,38 +20,38 @@
 namespace {
 
 // Slot row.
-constexpr int rowSpacing = 8;
+constexpr int rowSpacing = Theme::Space::s;
 // A filled slot.
 constexpr qreal slotSwatch = 22;
-constexpr qreal slotSwatchRadius = 6;
-constexpr qreal slotPadLeading = 8;
-constexpr qreal slotPadTrailing = 6;
-constexpr qreal slotPadUpDown = 6;
-constexpr qreal slotSpacing = 8;
+constexpr qreal slotSwatchRadius = Theme::Radius::small;
+constexpr qreal slotPadLeading = Theme::Space::s;
+constexpr qreal slotPadTrailing = Theme::Space::xsPlus;
+constexpr qreal slotPadUpDown = Theme::Space::xsPlus;
+constexpr qreal slotSpacing = Theme::Space::s;
 constexpr qreal removeSide = 18;
 // The add capsule.
-constexpr qreal addPadAcross = 12;
-constexpr qreal addPadUpDown = 9;
+constexpr qreal addPadAcross = Theme::Space::m;
+constexpr qreal addPadUpDown = Theme::Space::sPlus;
 constexpr qreal addDashOn = 4;
 constexpr qreal addDashOff = 3;
-constexpr qreal addSymbolGap = 4;
+constexpr qreal addSymbolGap = Theme::Space::xs;
 // The picker.
-constexpr int pickerPadding = 14;
-constexpr int pickerSpacing = 10;
+constexpr int pickerPadding = Theme::Space::mPlus;
+constexpr int pickerSpacing = Theme::Space::sPlus;
 constexpr int swatchColumns = 8;
 constexpr qreal swatchSide = 30;
-constexpr qreal swatchRadius = 7;
-constexpr int swatchSpacing = 6;
+constexpr qreal swatchRadius = Theme::Radius::small;
+constexpr int swatchSpacing = Theme::Space::xsPlus;
 constexpr qreal chosenRing = 2;
-constexpr int wheelRowSpacing = 10;
-constexpr int spaceAboveWheel = 2;
+constexpr int wheelRowSpacing = Theme::Space::sPlus;
+constexpr int spaceAboveWheel = Theme::Space::xxs;
 constexpr qreal wellSide = 24;
-constexpr qreal smallButtonPoints = 11.5;
-constexpr int pickerOffset = 4;
+constexpr qreal smallButtonPoints = Theme::Text::label.points;
+constexpr int pickerOffset = Theme::Space::xs;
 
 QFont roleFont()
 {
-    QFont f = Theme::font(9.5, QFont::Bold);
+    QFont f = Theme::font(Theme::Text::caption, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }
@@ -85,7 +85,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF role(roleFont());
-        const QFontMetricsF name(Theme::font(13, QFont::DemiBold));
+        const QFontMetricsF name(Theme::font(Theme::Text::body, QFont::DemiBold));
         const qreal textWidth = qMax(role.horizontalAdvance(ColourSlotsModel::roleText(m_index).toUpper()),
                                      name.horizontalAdvance(m_name));
         qreal w = slotPadLeading + slotSwatch + slotSpacing + textWidth + slotPadTrailing;
@@ -119,7 +119,7 @@ protected:
         Theme::strokeInside(p, swatch, slotSwatchRadius, Theme::hairline());
 
         const QFontMetricsF role(roleFont());
-        const QFont nameFont = Theme::font(13, QFont::DemiBold);
+        const QFont nameFont = Theme::font(Theme::Text::body, QFont::DemiBold);
         const QFontMetricsF name(nameFont);
         const qreal x = swatch.right() + slotSpacing;
         const qreal top = (r.height() - role.height() - name.height()) / 2;
@@ -179,7 +179,7 @@ public:
         setObjectName(QStringLiteral("colourSlotAdd"));
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setFont(Theme::font(12.5, QFont::DemiBold));
+        setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
         setAccessibleName(m_label);
     }
 
@@ -447,8 +447,8 @@ void ColourSlots::openPicker(int i)
     column->setContentsMargins(pickerPadding, pickerPadding, pickerPadding, pickerPadding);
     column->setSpacing(pickerSpacing);
 
-    auto *title =
-        new TextBlock(ColourSlotsModel::pickerTitle(i), Theme::font(13, QFont::Bold), Theme::text(), frame);
+    auto *title = new TextBlock(ColourSlotsModel::pickerTitle(i), Theme::font(Theme::Text::body, QFont::Bold),
+                                Theme::text(), frame);
     title->setObjectName(QStringLiteral("colourPickerTitle"));
     title->setSingleLine(true);
     column->addWidget(title);
@@ -474,7 +474,8 @@ void ColourSlots::openPicker(int i)
     connect(well, &QAbstractButton::clicked, this, &ColourSlots::openWheelDialog);
     wheelRow->addWidget(well);
     auto *something =
-        new TextBlock(QStringLiteral("Something else"), Theme::font(12), Theme::textMuted(), frame);
+        new TextBlock(QStringLiteral("Something else"), Theme::font(Theme::Text::label, QFont::Normal),
+                      Theme::textMuted(), frame);
     something->setSingleLine(true);
     wheelRow->addWidget(something, 0, Qt::AlignVCenter);
     wheelRow->addStretch(1);

@@ -161,7 +161,7 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignHCenter);
     m_titleLabel->setWordWrap(true);
-    m_titleLabel->setFont(Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif));
+    m_titleLabel->setFont(Theme::font(titleStyle));
     texts->addWidget(m_titleLabel);
 
     m_stepLabel = new QLabel(this);
@@ -169,7 +169,7 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_stepLabel->setTextFormat(Qt::PlainText);
     m_stepLabel->setAlignment(Qt::AlignHCenter);
     m_stepLabel->setWordWrap(true);
-    m_stepLabel->setFont(Theme::font(stepPoints, QFont::Normal, Theme::Design::Rounded));
+    m_stepLabel->setFont(Theme::font(stepStyle));
     m_stepFade = new SlideFadeEffect(m_stepLabel);
     m_stepFade->setEnabled(false);
     m_stepLabel->setGraphicsEffect(m_stepFade);

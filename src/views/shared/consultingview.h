@@ -2,6 +2,7 @@
 
 #include "model/tone.h"
 #include "views/shared/consultingsteps.h"
+#include "views/shared/theme.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -33,27 +34,27 @@ class ConsultingView : public QWidget
     Q_OBJECT
 public:
     // Geometry of the panel, in points.
-    static constexpr int stackSpacing = 18;
-    static constexpr int textSpacing = 10;
+    static constexpr int stackSpacing = Theme::Space::lPlus;
+    static constexpr int textSpacing = Theme::Space::sPlus;
     static constexpr int tileSize = 72;
-    static constexpr qreal tileRadius = 28;
+    static constexpr qreal tileRadius = Theme::Radius::large;
     static constexpr int ringSize = 80;
     static constexpr qreal ringRadius = 30;
     static constexpr qreal ringWidth = 2;
     static constexpr qreal ringShare = 0.75;
     static constexpr int ringTurnMs = 900;
     static constexpr qreal iconPoints = 28;
-    static constexpr qreal titlePoints = 18;
-    static constexpr qreal stepPoints = 13;
+    static constexpr Theme::TextStyle titleStyle = Theme::Text::headline;
+    static constexpr Theme::TextStyle stepStyle = Theme::Text::body;
     static constexpr int boxMaxWidth = 760;
-    static constexpr int boxPaddingX = 22;
-    static constexpr int boxPaddingY = 18;
-    static constexpr int boxInset = 24;
-    static constexpr int cancelGap = 4;
+    static constexpr int boxPaddingX = Theme::Space::xl;
+    static constexpr int boxPaddingY = Theme::Space::lPlus;
+    static constexpr int boxInset = Theme::Space::xl;
+    static constexpr int cancelGap = Theme::Space::xs;
     // Cancel is a large button.
-    static constexpr qreal cancelPoints = 14;
+    static constexpr qreal cancelPoints = Theme::Text::callout.points;
     static constexpr int thoughtRows = 4;
-    static constexpr qreal thoughtPoints = 14;
+    static constexpr qreal thoughtPoints = Theme::Text::callout.points;
     static constexpr int thoughtMaxChars = 140;
     static constexpr int thoughtFadeMs = 200;
 

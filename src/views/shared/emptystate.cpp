@@ -7,20 +7,19 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int padding = 40;
-constexpr int rowSpacing = 14;
+constexpr int padding = Theme::Space::xxxl;
+constexpr int rowSpacing = Theme::Space::mPlus;
 constexpr int markWidth = 120;
 constexpr int markHeight = 60;
 constexpr qreal messageWidth = 360;
-constexpr int spaceAboveButton = 4;
-constexpr qreal buttonPoints = 14;
+constexpr int spaceAboveButton = Theme::Space::xs;
+constexpr qreal buttonPoints = Theme::Text::callout.points;
 } // namespace
 
 EmptyState::EmptyState(const QString &title, const QString &message, std::optional<QString> actionLabel,
                        std::function<void()> action, QWidget *parent)
-    : QWidget(parent), m_title(new TextBlock(title, Theme::font(22, QFont::DemiBold, Theme::Design::Serif),
-                                             Theme::text(), this)),
-      m_message(new TextBlock(message, Theme::font(14), Theme::textMuted(), this))
+    : QWidget(parent), m_title(new TextBlock(title, Theme::font(Theme::Text::title), Theme::text(), this)),
+      m_message(new TextBlock(message, Theme::font(Theme::Text::callout), Theme::textMuted(), this))
 {
     setObjectName(QStringLiteral("emptyState"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -28,7 +27,7 @@ EmptyState::EmptyState(const QString &title, const QString &message, std::option
     m_title->setAlignment(Qt::AlignHCenter);
     m_message->setObjectName(QStringLiteral("emptyStateMessage"));
     m_message->setAlignment(Qt::AlignHCenter);
-    m_message->setExtraLineSpacing(3);
+    m_message->setExtraLineSpacing(Theme::Space::xs);
     m_message->setMaximumTextWidth(messageWidth);
 
     auto *mark = new TwineNest(this);

@@ -3,7 +3,7 @@
 namespace {
 QFont eyebrowFont()
 {
-    QFont f = Theme::font(11, QFont::Bold);
+    QFont f = Theme::font(Theme::Text::caption, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     return f;
 }

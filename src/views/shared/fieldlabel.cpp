@@ -23,14 +23,14 @@ void FieldLabel::setHint(std::optional<QString> hint)
 
 QFont FieldLabel::labelFont() const
 {
-    QFont f = Theme::font(11, QFont::Bold);
+    QFont f = Theme::font(Theme::Text::caption, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }
 
 QFont FieldLabel::hintFont() const
 {
-    return Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    return Theme::font(Theme::Text::mono);
 }
 
 QSize FieldLabel::sizeHint() const

@@ -8,8 +8,8 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal padAcross = 16;
-constexpr qreal padUpDown = 8;
+constexpr qreal padAcross = Theme::Space::l;
+constexpr qreal padUpDown = Theme::Space::s;
 
 QColor mixColour(const QColor &a, const QColor &b, qreal t)
 {
@@ -29,7 +29,7 @@ FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)
     setObjectName(QStringLiteral("filterChip"));
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFont(Theme::font(12, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::label));
     setAttribute(Qt::WA_Hover);
     setCheckable(true);
     setLabel(label);

@@ -6,14 +6,14 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal rowSpacing = 6;
+constexpr qreal rowSpacing = Theme::Space::xsPlus;
 } // namespace
 
 namespace garmentmini {
 
 const QFont &nameFont()
 {
-    static const QFont f = Theme::font(10.5, QFont::DemiBold);
+    static const QFont f = Theme::font(Theme::Text::caption, QFont::DemiBold);
     return f;
 }
 

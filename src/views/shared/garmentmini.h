@@ -2,6 +2,7 @@
 
 #include "model/garment.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ QString shownName(const Garment &garment, qreal side);
 const QFont &nameFont();
 QRectF nameRect(const QRectF &rect, qreal side);
 // The picture's corner radius.
-constexpr qreal pictureRadius = 6;
+constexpr qreal pictureRadius = Theme::Radius::small;
 // Paints picture and name at the top centre of rect; the photo comes from
 // `thumbnails` (the application's own when null) and is never decoded here.
 PhotoThumbnails::State paint(QPainter &painter, const QRectF &rect, const Garment &garment, qreal side,

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr qreal cornerRadius = 6;
+constexpr qreal cornerRadius = Theme::Radius::small;
 constexpr qreal materialTracking = 0.2;
 // Shadow at rest and lifted: opacity, blur and drop.
 constexpr qreal restOpacity = 0.06, restBlur = 1, restDrop = 1;
@@ -126,8 +126,11 @@ namespace garmenttile {
 
 const Metrics &metrics(bool compact)
 {
-    static const Metrics regular{14, 72, 3, 14.5, 10, 12, 12};
-    static const Metrics small{11, 54, 2, 13, 9, 11, 10};
+    using T = Theme::Text;
+    using S = Theme::Space;
+    static const Metrics regular{S::mPlus,        72,  S::xs, T::callout.points, T::mono.points,
+                                 T::label.points, S::m};
+    static const Metrics small{S::m, 54, S::xxs, T::body.points, T::monoSmall.points, T::caption.points, S::sPlus};
     return compact ? small : regular;
 }
 

@@ -9,13 +9,13 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal labelPoints = 13;
-constexpr int padX = 16;
-constexpr int padY = 8;
-constexpr qreal smallLabelPoints = 12;
-constexpr int smallPadX = 11;
-constexpr int smallPadY = 4;
-constexpr int symbolGap = 6;
+constexpr Theme::TextStyle labelStyle = Theme::Text::body;
+constexpr int padX = Theme::Space::l;
+constexpr int padY = Theme::Space::s;
+constexpr Theme::TextStyle smallLabelStyle = Theme::Text::label;
+constexpr int smallPadX = Theme::Space::m;
+constexpr int smallPadY = Theme::Space::xs;
+constexpr int symbolGap = Theme::Space::xsPlus;
 // How much further from its label a prominent fill moves under the pointer
 // and while pressed (percent, as QColor::lighter and darker take it).
 constexpr int hoverShift = 106;
@@ -65,7 +65,7 @@ void GlassButton::setMaximumLabelWidth(int pixels)
 
 QFont GlassButton::labelFont() const
 {
-    return Theme::font(m_small ? smallLabelPoints : labelPoints, QFont::DemiBold);
+    return Theme::font(m_small ? smallLabelStyle : labelStyle, QFont::DemiBold);
 }
 
 QString GlassButton::shownLabel() const
@@ -133,7 +133,7 @@ int symbolWidth(const QString &symbol, qreal points)
 
 QSize GlassButton::sizeHint() const
 {
-    const qreal points = m_small ? smallLabelPoints : labelPoints;
+    const qreal points = (m_small ? smallLabelStyle : labelStyle).points;
     const QFontMetrics fm(labelFont());
     const int height = fm.height() + 2 * (m_small ? smallPadY : padY);
     // A symbol alone sits in a circle.
@@ -189,7 +189,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
-    const qreal points = m_small ? smallLabelPoints : labelPoints;
+    const qreal points = (m_small ? smallLabelStyle : labelStyle).points;
     const QFont font = labelFont();
     p.setPen(label);
     p.setFont(font);

@@ -1,8 +1,8 @@
 #include "views/shared/hint.h"
 
 Hint::Hint(const QString &text, QWidget *parent)
-    : TextBlock(text, Theme::font(11), Theme::textMuted(), parent)
+    : TextBlock(text, Theme::font(Theme::Text::caption), Theme::textMuted(), parent)
 {
     setObjectName(QStringLiteral("hint"));
-    setExtraLineSpacing(2);
+    setExtraLineSpacing(Theme::Space::xxs);
 }

@@ -9,7 +9,7 @@ constexpr qreal subtitleWidth = 640;
 
 QFont titleFont()
 {
-    QFont f = Theme::font(32, QFont::DemiBold, Theme::Design::Serif);
+    QFont f = Theme::font(Theme::Text::display);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     return f;
 }
@@ -22,7 +22,7 @@ PageTitle::PageTitle(const QString &title, std::optional<QString> subtitle, QWid
     m_title->setObjectName(QStringLiteral("pageTitleText"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(Theme::Space::xsPlus);
     column->addWidget(m_title);
     setSubtitle(std::move(subtitle));
 }
@@ -52,9 +52,9 @@ void PageTitle::setSubtitle(std::optional<QString> subtitle)
         return;
     }
     if (!m_subtitle) {
-        m_subtitle = new TextBlock(QString(), Theme::font(14), Theme::textMuted(), this);
+        m_subtitle = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textMuted(), this);
         m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
-        m_subtitle->setExtraLineSpacing(3);
+        m_subtitle->setExtraLineSpacing(Theme::Space::xs);
         m_subtitle->setMaximumTextWidth(subtitleWidth);
         layout()->addWidget(m_subtitle);
     }

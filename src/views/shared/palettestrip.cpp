@@ -6,8 +6,8 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal gap = 2;
-constexpr qreal cornerRadius = 3;
+constexpr qreal gap = Theme::Space::xxs;
+constexpr qreal cornerRadius = Theme::Radius::tiny;
 constexpr int preferredWidth = 120;
 } // namespace
 

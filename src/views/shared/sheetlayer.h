@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -28,7 +30,7 @@ class SheetLayer : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int margin = 24;
+    static constexpr int margin = Theme::Space::xl;
     static constexpr qreal dimOpacity = 0.32;
 
     explicit SheetLayer(QWidget *parent);

@@ -56,8 +56,8 @@ private:
 //              curve; reducedMotion() asks widgets to show end states at once
 //   type       Text::display 32, title 22, headline 17 (Serif, demibold),
 //              callout 14, body 13, label 12 (demibold), caption 11
-//              (Rounded), mono 10 (Mono); font(style) or font(style,
-//              weight) when one line needs another weight
+//              (Rounded), mono 10, monoSmall 9 (Mono); font(style) or
+//              font(style, weight) when one line needs another weight
 //   fonts      font(size, weight, design): Rounded (labels, body, buttons),
 //              Default, Serif (page and empty-state titles), Mono (small
 //              technical notes); 1 point = 1 pixel. Views take their sizes
@@ -194,6 +194,9 @@ public:
         static constexpr TextStyle caption{11, QFont::Normal, Design::Rounded};
         // Technical notes: file names, run logs, the model's thoughts.
         static constexpr TextStyle mono{10, QFont::Normal, Design::Mono};
+        // The same below a line that is itself small (a compact tile's
+        // material).
+        static constexpr TextStyle monoSmall{9, QFont::Normal, Design::Mono};
     };
     static QFont font(const TextStyle &style) { return font(style.points, style.weight, style.design); }
     // The style at another weight (a bold body, a plain label).

@@ -24,15 +24,14 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
     setAccessibleDescription(body);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, Theme::Space::l + 4);
+    column->setContentsMargins(padding, padding, padding, Theme::Space::lPlus);
     column->setSpacing(Theme::Space::s);
 
-    auto *heading = new ThemedLabel(title, Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
-                                    Theme::text(), this);
+    auto *heading = new ThemedLabel(title, Theme::font(titleStyle), Theme::text(), this);
     heading->setObjectName(QStringLiteral("alertTitle"));
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto *text = new TextBlock(body, Theme::font(bodyPoints), Theme::textSecondary(), this);
+    auto *text = new TextBlock(body, Theme::font(bodyStyle), Theme::textSecondary(), this);
     text->setObjectName(QStringLiteral("alertBody"));
     // A question without a body goes straight from its title to its buttons.
     text->setVisible(!body.isEmpty());

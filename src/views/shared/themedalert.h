@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QDialog>
 
 class TWButton;
@@ -27,9 +29,9 @@ class ThemedAlert : public QDialog
     Q_OBJECT
 public:
     static constexpr int alertWidth = 400;
-    static constexpr qreal titlePoints = 17;
-    static constexpr qreal bodyPoints = 13;
-    static constexpr qreal buttonPoints = 13;
+    static constexpr Theme::TextStyle titleStyle = Theme::Text::headline;
+    static constexpr Theme::TextStyle bodyStyle = Theme::Text::body;
+    static constexpr qreal buttonPoints = Theme::Text::body.points;
 
     ThemedAlert(const QString &title, const QString &body, const QString &destructiveLabel,
                 QWidget *parent = nullptr);

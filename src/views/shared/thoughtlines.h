@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/shared/theme.h"
 #include "views/shared/thoughtlinesfeed.h"
 
 #include <QTimer>
@@ -18,7 +19,7 @@ class ThoughtLines : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal rowSpacing = 3;
+    static constexpr qreal rowSpacing = Theme::Space::xs;
     static constexpr qreal rowHeightFactor = 1.5;
     static constexpr int enterMs = 280;
     static constexpr int leaveMs = 80;

@@ -8,9 +8,9 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal padAcross = 18;
-constexpr qreal padUpDown = 11;
-constexpr int bottomPadding = 24;
+constexpr qreal padAcross = Theme::Space::lPlus;
+constexpr qreal padUpDown = Theme::Space::m;
+constexpr int bottomPadding = Theme::Space::xl;
 } // namespace
 
 Toast::Toast(QWidget *parent)
@@ -18,7 +18,7 @@ Toast::Toast(QWidget *parent)
                            Theme::motion(), [this] { place(); }, this))
 {
     setObjectName(QStringLiteral("toast"));
-    setFont(Theme::font(13, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     m_timer.setSingleShot(true);

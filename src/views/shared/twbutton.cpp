@@ -10,7 +10,7 @@
 namespace {
 
 // The label's padding follows its size.
-constexpr qreal padAcross = 4;    // added to the size, left and right
+constexpr qreal padAcross = Theme::Space::xs; // added to the size, left and right
 constexpr qreal padUpDown = 0.72; // times the size, top and bottom
 constexpr qreal pressedScale = 0.98;
 

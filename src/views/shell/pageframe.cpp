@@ -13,10 +13,8 @@
 
 namespace {
 constexpr qreal backSide = 30;
-constexpr qreal titlePoints = 22;
-constexpr qreal subtitlePoints = 12.5;
-constexpr int headerMarginX = 28;
-constexpr int headerMarginTop = 18;
+constexpr int headerMarginX = Theme::Space::xlPlus;
+constexpr int headerMarginTop = Theme::Space::lPlus;
 } // namespace
 
 // A header line on one line: a text too long for the bar ends in an
@@ -119,11 +117,10 @@ PageFrame::PageFrame(ShellPage *page, bool pushed, QWidget *parent) : QWidget(pa
         row->addWidget(m_back, 0, Qt::AlignVCenter);
     }
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    m_title = new PageHeaderLine(Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif),
-                                 Theme::text(), header);
+    titles->setSpacing(Theme::Space::xxs);
+    m_title = new PageHeaderLine(Theme::font(Theme::Text::title), Theme::text(), header);
     m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_subtitle = new PageHeaderLine(Theme::font(subtitlePoints), Theme::textMuted(), header);
+    m_subtitle = new PageHeaderLine(Theme::font(Theme::Text::body), Theme::textMuted(), header);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);

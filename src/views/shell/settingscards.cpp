@@ -14,7 +14,7 @@ namespace {
 
 QFont cardLabelFont()
 {
-    return Theme::font(13, QFont::Bold);
+    return Theme::font(Theme::Text::body, QFont::Bold);
 }
 
 // Fill and border of a selectable card: accent tint and a strong accent line
@@ -84,11 +84,11 @@ void SelectableCard::leaveEvent(QEvent *event)
 // --- AppearanceCard ---------------------------------------------------------
 
 namespace {
-constexpr qreal appearanceGap = 10;
-constexpr qreal appearanceRowGap = 7;
+constexpr qreal appearanceGap = Theme::Space::sPlus;
+constexpr qreal appearanceRowGap = Theme::Space::s;
 constexpr qreal appearanceSymbolPoints = 12;
 constexpr qreal appearanceCheckPoints = 14;
-constexpr qreal previewRadius = 6;
+constexpr qreal previewRadius = Theme::Radius::small;
 } // namespace
 
 AppearanceCard::AppearanceCard(AppAppearance mode, QWidget *parent) : SelectableCard(parent), m_mode(mode)
@@ -152,23 +152,23 @@ void AppearanceCard::paintEvent(QPaintEvent *)
 // --- BackendCard ------------------------------------------------------------
 
 namespace {
-constexpr qreal backendPadX = 14;
-constexpr qreal backendPadY = 11;
-constexpr qreal backendGap = 12;
-constexpr qreal backendLineGap = 2;
+constexpr qreal backendPadX = Theme::Space::mPlus;
+constexpr qreal backendPadY = Theme::Space::m;
+constexpr qreal backendGap = Theme::Space::m;
+constexpr qreal backendLineGap = Theme::Space::xxs;
 constexpr qreal radioSide = 18;
 constexpr qreal radioDot = 9;
 constexpr qreal radioLine = 1.5;
-constexpr qreal choiceRadius = 10;
+constexpr qreal choiceRadius = Theme::Radius::control;
 
 QFont backendTitleFont()
 {
-    return Theme::font(14, QFont::Bold);
+    return Theme::font(Theme::Text::callout, QFont::Bold);
 }
 
 QFont backendSubtitleFont()
 {
-    return Theme::font(12);
+    return Theme::font(Theme::Text::label, QFont::Normal);
 }
 } // namespace
 
@@ -240,19 +240,19 @@ void BackendCard::paintEvent(QPaintEvent *)
 // --- PresetRow --------------------------------------------------------------
 
 namespace {
-constexpr qreal presetPadX = 12;
-constexpr qreal presetPadY = 8;
-constexpr qreal presetGap = 10;
+constexpr qreal presetPadX = Theme::Space::m;
+constexpr qreal presetPadY = Theme::Space::s;
+constexpr qreal presetGap = Theme::Space::sPlus;
 constexpr qreal presetCheckPoints = 11;
 
 QFont presetLabelFont()
 {
-    return Theme::font(12.5, QFont::Bold);
+    return Theme::font(Theme::Text::body, QFont::Bold);
 }
 
 QFont presetAddressFont()
 {
-    return Theme::font(11.5, QFont::Normal, Theme::Design::Mono);
+    return Theme::font(Theme::Text::mono);
 }
 } // namespace
 
@@ -385,15 +385,16 @@ StatusRow::StatusRow(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("statusRow"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Theme::Space::sPlus);
     m_indicator = new StatusIndicator(this);
     row->addWidget(m_indicator, 0, Qt::AlignVCenter);
-    m_text = new TextBlock(QString(), Theme::font(13.5, QFont::DemiBold), Theme::text(), this);
+    m_text =
+        new TextBlock(QString(), Theme::font(Theme::Text::callout, QFont::DemiBold), Theme::text(), this);
     m_text->setObjectName(QStringLiteral("statusText"));
     // A long server error is cut after two lines.
     m_text->setMaximumLines(2);
     row->addWidget(m_text, 1, Qt::AlignVCenter);
-    row->addSpacing(8);
+    row->addSpacing(Theme::Space::s);
     m_button = new TWButton(settingspage::statusButtonTitle(StylistBackend::Local),
                             TWButtonVariant::Secondary, 12.5, false, this);
     m_button->setObjectName(QStringLiteral("statusButton"));

@@ -34,26 +34,26 @@
 namespace {
 
 constexpr int columnMaxWidth = 780;
-constexpr int pagePadX = 40;
-constexpr int pagePadTop = 28;
-constexpr int pagePadBottom = 36;
-constexpr int blockGap = 30;
-constexpr int sectionGap = 10;
+constexpr int pagePadX = Theme::Space::xxxl;
+constexpr int pagePadTop = Theme::Space::xlPlus;
+constexpr int pagePadBottom = Theme::Space::xxxl;
+constexpr int blockGap = Theme::Space::xxl;
+constexpr int sectionGap = Theme::Space::sPlus;
 constexpr int rowLabelWidth = 130;
-constexpr int rowGap = 16;
+constexpr int rowGap = Theme::Space::l;
 constexpr int helpWidth = 400;
-constexpr int helpPadding = 16;
+constexpr int helpPadding = Theme::Space::l;
 
 QFont sectionTitleFont()
 {
-    return Theme::font(18, QFont::DemiBold, Theme::Design::Serif);
+    return Theme::font(Theme::Text::headline);
 }
 
 // Notes on this page: 12.5-point muted text with 3 points between lines.
 TextBlock *makeNote(const QString &text, QWidget *parent)
 {
-    auto *note = new TextBlock(text, Theme::font(12.5), Theme::textMuted(), parent);
-    note->setExtraLineSpacing(3);
+    auto *note = new TextBlock(text, Theme::font(Theme::Text::body), Theme::textMuted(), parent);
+    note->setExtraLineSpacing(Theme::Space::xs);
     note->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return note;
 }
@@ -82,7 +82,8 @@ QWidget *labelledRow(const QString &label, QLayout *content, int firstLineHeight
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(rowGap);
-    auto *text = new ThemedLabel(label, Theme::font(13, QFont::Bold), Theme::textSecondary(), row);
+    auto *text =
+        new ThemedLabel(label, Theme::font(Theme::Text::body, QFont::Bold), Theme::textSecondary(), row);
     text->setObjectName(QStringLiteral("rowLabel"));
     text->setFixedWidth(rowLabelWidth);
     text->setFixedHeight(firstLineHeight);
@@ -228,14 +229,13 @@ QWidget *SettingsView::makeHeader(QWidget *parent)
     header->setObjectName(QStringLiteral("settingsHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    row->setSpacing(Theme::Space::l);
     row->addWidget(new LogoMark(52, header), 0, Qt::AlignVCenter);
     auto *names = new QVBoxLayout;
-    names->setSpacing(4);
+    names->setSpacing(Theme::Space::xs);
     names->addWidget(new Eyebrow(QStringLiteral("Threadwell"), Theme::textMuted(), header));
     auto *title =
-        new ThemedLabel(QStringLiteral("Settings"), Theme::font(30, QFont::DemiBold, Theme::Design::Serif),
-                        Theme::text(), header);
+        new ThemedLabel(QStringLiteral("Settings"), Theme::font(Theme::Text::display), Theme::text(), header);
     title->setObjectName(QStringLiteral("settingsTitle"));
     names->addWidget(title);
     row->addLayout(names);
@@ -247,8 +247,9 @@ QWidget *SettingsView::makeAppearanceSection(QWidget *parent)
 {
     auto *card = new SettingsCard;
     auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(14);
+    row->setContentsMargins(Theme::Space::mPlus, Theme::Space::mPlus, Theme::Space::mPlus,
+                            Theme::Space::mPlus);
+    row->setSpacing(Theme::Space::mPlus);
     for (const AppAppearance mode : {AppAppearance::System, AppAppearance::Light, AppAppearance::Dark}) {
         auto *choice = new AppearanceCard(mode, card);
         choice->setObjectName(QStringLiteral("appearance_") + appappearance::rawValue(mode));
@@ -263,13 +264,15 @@ QWidget *SettingsView::makeStylistSection(QWidget *parent)
 {
     auto *card = new SettingsCard;
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(14);
-    column->addWidget(new ThemedLabel(QStringLiteral("Who reads your closet"), Theme::font(13, QFont::Bold),
-                                      Theme::textSecondary(), card));
+    column->setContentsMargins(Theme::Space::lPlus, Theme::Space::lPlus, Theme::Space::lPlus,
+                               Theme::Space::lPlus);
+    column->setSpacing(Theme::Space::mPlus);
+    column->addWidget(new ThemedLabel(QStringLiteral("Who reads your closet"),
+                                      Theme::font(Theme::Text::body, QFont::Bold), Theme::textSecondary(),
+                                      card));
 
     auto *cards = new QVBoxLayout;
-    cards->setSpacing(8);
+    cards->setSpacing(Theme::Space::s);
     for (const StylistBackend backend : {StylistBackend::Apple, StylistBackend::Local}) {
         auto *choice = new BackendCard(backend, card);
         choice->setObjectName(QStringLiteral("backend_") + stylistbackend::rawValue(backend));
@@ -286,7 +289,7 @@ QWidget *SettingsView::makeStylistSection(QWidget *parent)
     m_onDeviceBlock->setObjectName(QStringLiteral("onDeviceBlock"));
     auto *block = new QVBoxLayout(m_onDeviceBlock);
     block->setContentsMargins(0, 0, 0, 0);
-    block->setSpacing(14);
+    block->setSpacing(Theme::Space::mPlus);
     block->addWidget(new Hairline(m_onDeviceBlock));
     m_onDeviceStatus = new StatusRow(m_onDeviceBlock);
     m_onDeviceStatus->setObjectName(QStringLiteral("onDeviceStatus"));
@@ -312,8 +315,9 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
 {
     auto *card = new SettingsCard;
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(16);
+    column->setContentsMargins(Theme::Space::lPlus, Theme::Space::lPlus, Theme::Space::lPlus,
+                               Theme::Space::lPlus);
+    column->setSpacing(Theme::Space::l);
 
     // Server address: the field and the help button.
     m_address = new TWField(settingspage::addressPlaceholder(), card);
@@ -327,7 +331,7 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     m_helpButton->setObjectName(QStringLiteral("addressHelpButton"));
     connect(m_helpButton, &QAbstractButton::clicked, this, &SettingsView::toggleAddressHelp);
     auto *addressRow = new QHBoxLayout;
-    addressRow->setSpacing(8);
+    addressRow->setSpacing(Theme::Space::s);
     addressRow->addWidget(m_address, 1, Qt::AlignVCenter);
     addressRow->addWidget(m_helpButton, 0, Qt::AlignVCenter);
     const int buttonLine = qMax(m_address->sizeHint().height(), int(IconButton::side));
@@ -339,10 +343,11 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     m_key->setAccessibleName(QStringLiteral("Key"));
     m_key->setEchoMode(QLineEdit::Password);
     connect(m_key, &QLineEdit::textEdited, this, [this](const QString &text) { m_settings.setApiKey(text); });
-    m_keyNote = new TextBlock(settingspage::sessionOnlyKeyNote(), Theme::font(11), Theme::honeyDeep(), card);
+    m_keyNote = new TextBlock(settingspage::sessionOnlyKeyNote(), Theme::font(Theme::Text::caption),
+                              Theme::honeyDeep(), card);
     m_keyNote->setObjectName(QStringLiteral("keySessionNote"));
     auto *keyColumn = new QVBoxLayout;
-    keyColumn->setSpacing(6);
+    keyColumn->setSpacing(Theme::Space::xsPlus);
     keyColumn->addWidget(m_key);
     keyColumn->addWidget(m_keyNote);
     column->addWidget(labelledRow(QStringLiteral("Key"), keyColumn, m_key->sizeHint().height(), card));
@@ -364,7 +369,7 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     m_refresh->setObjectName(QStringLiteral("modelRefresh"));
     connect(m_refresh, &QAbstractButton::clicked, this, &SettingsView::testConnection);
     auto *modelRow = new QHBoxLayout;
-    modelRow->setSpacing(8);
+    modelRow->setSpacing(Theme::Space::s);
     modelRow->addWidget(m_modelField, 1, Qt::AlignVCenter);
     modelRow->addWidget(m_modelPicker, 1, Qt::AlignVCenter);
     modelRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
@@ -377,8 +382,9 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     m_visionNote->setObjectName(QStringLiteral("visionNote"));
     auto *vision = new QVBoxLayout(m_visionNote);
     vision->setContentsMargins(0, 0, 0, 0);
-    vision->setSpacing(3);
-    m_visionTitle = new TextBlock(QString(), Theme::font(14, QFont::Bold), Theme::text(), m_visionNote);
+    vision->setSpacing(Theme::Space::xs);
+    m_visionTitle =
+        new TextBlock(QString(), Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), m_visionNote);
     m_visionTitle->setObjectName(QStringLiteral("visionTitle"));
     vision->addWidget(m_visionTitle);
     m_visionText = makeNote(QString(), m_visionNote);
@@ -399,16 +405,17 @@ QWidget *SettingsView::makeDataSection(QWidget *parent)
 {
     auto *card = new SettingsCard;
     auto *row = new QHBoxLayout(card);
-    row->setContentsMargins(18, 18, 18, 18);
-    row->setSpacing(16);
+    row->setContentsMargins(Theme::Space::lPlus, Theme::Space::lPlus, Theme::Space::lPlus,
+                            Theme::Space::lPlus);
+    row->setSpacing(Theme::Space::l);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    texts->addWidget(
-        new TextBlock(QStringLiteral("Clear data"), Theme::font(14, QFont::Bold), Theme::text(), card));
+    texts->setSpacing(Theme::Space::xs);
+    texts->addWidget(new TextBlock(QStringLiteral("Clear data"),
+                                   Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), card));
     texts->addWidget(makeNote(QStringLiteral("Removes every piece, custom lens and saved result."), card));
     row->addLayout(texts, 1);
-    m_clear =
-        new TWButton(QStringLiteral("Clear everything\u2026"), TWButtonVariant::Danger, 12.5, false, card);
+    m_clear = new TWButton(QStringLiteral("Clear everything\u2026"), TWButtonVariant::Danger,
+                           Theme::Text::body.points, false, card);
     m_clear->setObjectName(QStringLiteral("clearEverything"));
     m_clear->setAccessibleName(QStringLiteral("Clear everything\u2026"));
     connect(m_clear, &QAbstractButton::clicked, this, &SettingsView::askToClear);
@@ -553,22 +560,24 @@ void SettingsView::toggleAddressHelp()
     m_help = help;
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(helpPadding, helpPadding, helpPadding, helpPadding);
-    column->setSpacing(10);
+    column->setSpacing(Theme::Space::sPlus);
     auto *title = new TextBlock(QStringLiteral("Finding the server address"),
-                                Theme::font(16, QFont::DemiBold, Theme::Design::Serif), Theme::text(), help);
+                                Theme::font(Theme::Text::headline), Theme::text(), help);
     title->setObjectName(QStringLiteral("addressHelpTitle"));
     column->addWidget(title);
-    auto *text = new TextBlock(settingspage::addressHelpText(), Theme::font(12), Theme::textMuted(), help);
+    auto *text = new TextBlock(settingspage::addressHelpText(),
+                               Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), help);
     text->setObjectName(QStringLiteral("addressHelpText"));
-    text->setExtraLineSpacing(2);
+    text->setExtraLineSpacing(Theme::Space::xxs);
     column->addWidget(text);
-    auto *presetsTitle = new TextBlock(QStringLiteral("Or start from a usual default"),
-                                       Theme::font(12.5, QFont::Bold), Theme::textSecondary(), help);
-    presetsTitle->setContentsMargins(0, 2, 0, 0);
-    column->addSpacing(2);
+    auto *presetsTitle =
+        new TextBlock(QStringLiteral("Or start from a usual default"),
+                      Theme::font(Theme::Text::body, QFont::Bold), Theme::textSecondary(), help);
+    presetsTitle->setContentsMargins(0, Theme::Space::xxs, 0, 0);
+    column->addSpacing(Theme::Space::xxs);
     column->addWidget(presetsTitle);
     auto *presets = new QVBoxLayout;
-    presets->setSpacing(6);
+    presets->setSpacing(Theme::Space::xsPlus);
     for (const settingspage::AddressPreset &preset : settingspage::addressPresets()) {
         auto *row = new PresetRow(preset, help);
         const QString address = preset.address;
@@ -582,7 +591,7 @@ void SettingsView::toggleAddressHelp()
     help->adjustSize();
     // Below the button, centred on it, kept on the screen.
     const QPoint below = m_helpButton->mapToGlobal(QPoint(m_helpButton->width() / 2, m_helpButton->height()));
-    QPoint at(below.x() - help->width() / 2, below.y() + 6);
+    QPoint at(below.x() - help->width() / 2, below.y() + Theme::Space::xsPlus);
     if (const QScreen *screen = m_helpButton->screen()) {
         const QRect area = screen->availableGeometry();
         at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - help->width())));

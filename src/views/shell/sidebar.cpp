@@ -15,19 +15,16 @@
 
 namespace {
 constexpr qreal glassSide = 28;
-constexpr qreal glassRadius = 8;
+constexpr qreal glassRadius = Theme::Radius::control;
 constexpr qreal symbolPoints = 13;
-constexpr qreal titlePoints = 14;
-constexpr qreal countPoints = 11;
 constexpr qreal markLogo = 28;
-constexpr qreal markPoints = 16;
-constexpr int rowPadX = 10;
-constexpr int rowPadY = 4;
-constexpr int iconGap = 14;
-constexpr int markGap = 10;
+constexpr int rowPadX = Theme::Space::sPlus;
+constexpr int rowPadY = Theme::Space::xs;
+constexpr int iconGap = Theme::Space::mPlus;
+constexpr int markGap = Theme::Space::sPlus;
 constexpr int dotSide = 7;
 constexpr int settingsBarHeight = 56;
-constexpr qreal rowRadius = 10;
+constexpr qreal rowRadius = Theme::Radius::control;
 } // namespace
 
 StatusDot::StatusDot(QWidget *parent) : QWidget(parent)
@@ -97,7 +94,7 @@ void SidebarRow::setStatus(const std::optional<QString> &text)
 
 QSize SidebarRow::sizeHint() const
 {
-    const QFontMetrics fm(Theme::font(titlePoints, QFont::Medium));
+    const QFontMetrics fm(Theme::font(Theme::Text::callout, QFont::Medium));
     const int h = std::max(int(glassSide), fm.height()) + 2 * rowPadY + 2 * rowPadX / 2;
     return QSize(int(glassSide) + iconGap + fm.horizontalAdvance(appsection::title(m_section)) + 2 * rowPadX,
                  h);
@@ -171,7 +168,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
 
     qreal right = r.right() - rowPadX + Theme::Space::s / 2;
     if (!m_count.isEmpty()) {
-        const QFont mono = Theme::font(countPoints, QFont::Normal, Theme::Design::Mono);
+        const QFont mono = Theme::font(Theme::Text::mono);
         p.setFont(mono);
         p.setPen(Theme::textSecondary().color());
         const qreal w = QFontMetricsF(mono).horizontalAdvance(m_count);
@@ -181,7 +178,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
     if (m_dot->isVisible())
         right -= dotSide + Theme::Space::s;
     const qreal textLeft = tile.right() + iconGap;
-    const QFont titleFont = Theme::font(titlePoints, QFont::Medium);
+    const QFont titleFont = Theme::font(Theme::Text::callout, QFont::Medium);
     p.setFont(titleFont);
     p.setPen(Theme::text().color());
     const QString title = QFontMetrics(titleFont).elidedText(appsection::title(m_section), Qt::ElideRight,
@@ -201,9 +198,9 @@ SidebarMark::SidebarMark(QWidget *parent) : QAbstractButton(parent)
 
 QSize SidebarMark::sizeHint() const
 {
-    const QFontMetrics fm(Theme::font(markPoints, QFont::DemiBold, Theme::Design::Serif));
+    const QFontMetrics fm(Theme::font(Theme::Text::headline));
     return QSize(int(markLogo) + markGap + fm.horizontalAdvance(QStringLiteral("Threadwell")) + 4,
-                 std::max(int(markLogo), fm.height()) + 4);
+                 std::max(int(markLogo), fm.height()) + Theme::Space::xs);
 }
 
 void SidebarMark::paintEvent(QPaintEvent *)
@@ -212,7 +209,7 @@ void SidebarMark::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
     LogoMark::paint(p, QRectF(r.left(), r.center().y() - markLogo / 2, markLogo, markLogo));
-    p.setFont(Theme::font(markPoints, QFont::DemiBold, Theme::Design::Serif));
+    p.setFont(Theme::font(Theme::Text::headline));
     p.setPen(Theme::text().color());
     p.drawText(r.adjusted(markLogo + markGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Threadwell"));
@@ -231,7 +228,7 @@ Sidebar::Sidebar(PageHost &host, QWidget *parent) : QWidget(parent), m_host(host
     column->setSpacing(0);
 
     auto *top = new QHBoxLayout;
-    top->setContentsMargins(16, 6, 16, 18);
+    top->setContentsMargins(Theme::Space::l, Theme::Space::xsPlus, Theme::Space::l, Theme::Space::lPlus);
     top->setSpacing(markGap);
     m_mark = new SidebarMark(this);
     top->addWidget(m_mark);
@@ -256,7 +253,7 @@ Sidebar::Sidebar(PageHost &host, QWidget *parent) : QWidget(parent), m_host(host
     };
     auto *list = new QVBoxLayout;
     list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(2);
+    list->setSpacing(Theme::Space::xxs);
     for (AppSection section : {AppSection::Closet, AppSection::Tags, AppSection::Lenses, AppSection::Chat})
         addRow(section, list);
     column->addLayout(list);

@@ -6,11 +6,12 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal textPoints = 13;
-constexpr int padX = 18;
-constexpr int padY = 11;
+
+constexpr int padX = Theme::Space::lPlus;
+constexpr int padY = Theme::Space::m;
 constexpr int leaveMs = 250;
-constexpr qreal travel = 24 + 8; // from below the edge, past its padding
+constexpr qreal travel =
+    ToastOverlay::bottomPadding + Theme::Space::s; // from below the edge, past its padding
 } // namespace
 
 ToastOverlay::ToastOverlay(ToastController *controller, QWidget *parent)
@@ -33,7 +34,7 @@ ToastOverlay::ToastOverlay(ToastController *controller, QWidget *parent)
 
 QSize ToastOverlay::sizeHint() const
 {
-    const QFontMetrics fm(Theme::font(textPoints, QFont::DemiBold));
+    const QFontMetrics fm(Theme::font(Theme::Text::body, QFont::DemiBold));
     return QSize(fm.horizontalAdvance(m_text) + 2 * padX + 2, fm.height() + 2 * padY + 2);
 }
 
@@ -97,6 +98,6 @@ void ToastOverlay::paintEvent(QPaintEvent *)
     p.drawPath(Theme::roundedRect(r, radius));
     Theme::strokeInside(p, r, radius, Theme::hairlineStrong().color());
     p.setPen(Theme::text().color());
-    p.setFont(Theme::font(textPoints, QFont::DemiBold));
+    p.setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     p.drawText(r, Qt::AlignCenter, m_text);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -14,7 +16,7 @@ class ToastOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int bottomPadding = 24;
+    static constexpr int bottomPadding = Theme::Space::xl;
 
     ToastOverlay(ToastController *controller, QWidget *parent);
 

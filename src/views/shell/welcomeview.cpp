@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr qreal bannerRadius = 28;
-constexpr qreal tileRadius = 14;
+constexpr qreal bannerRadius = Theme::Radius::large;
+constexpr qreal tileRadius = Theme::Radius::card;
 constexpr qreal tileRise = 16;
 constexpr int contentMaxWidth = 900;
 constexpr qreal threadWidth = 1.6;
@@ -112,7 +112,8 @@ protected:
         Icons::paint(p, appsection::icon(m_section), b, 18, tone::deep(m_tone).color());
         if (!m_isLast) {
             const qreal w = 1.5;
-            const QRectF line(badge / 2.0 - w / 2, badge + 6, w, height() - badge - 12);
+            const QRectF line(badge / 2.0 - w / 2, badge + Theme::Space::xsPlus, w,
+                              height() - badge - 2 * Theme::Space::xsPlus);
             if (line.height() > 0) {
                 p.setBrush(Theme::hairlineStrong().color());
                 p.drawRoundedRect(line, w / 2, w / 2);
@@ -202,30 +203,31 @@ QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const 
     step->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(step);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
+    row->setSpacing(Theme::Space::lPlus);
     auto *rail = new StepRail(section, tone, isLast, step);
     rail->setAccessibleName(QString());
     row->addWidget(rail);
 
     auto *cardColumn = new QVBoxLayout;
-    cardColumn->setContentsMargins(0, 0, 0, isLast ? 0 : 16);
+    cardColumn->setContentsMargins(0, 0, 0, isLast ? 0 : Theme::Space::l);
     auto *card = new StepCard(step);
     card->setObjectName(QStringLiteral("welcomeStepCard"));
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(10);
+    column->setContentsMargins(Theme::Space::lPlus, Theme::Space::lPlus, Theme::Space::lPlus,
+                               Theme::Space::lPlus);
+    column->setSpacing(Theme::Space::sPlus);
     auto *eyebrow = new Eyebrow(QStringLiteral("Step %1 \u00b7 ").arg(number) + appsection::title(section),
                                 tone::deep(tone), card);
     eyebrow->setObjectName(QStringLiteral("stepEyebrow"));
     column->addWidget(eyebrow);
-    QFont titleFont = Theme::font(20, QFont::DemiBold, Theme::Design::Serif);
+    QFont titleFont = Theme::font(Theme::Text::title);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     auto *heading = new TextBlock(title, titleFont, Theme::text(), card);
     heading->setObjectName(QStringLiteral("stepTitle"));
     column->addWidget(heading);
-    auto *body = new TextBlock(text, Theme::font(13.5), Theme::textSecondary(), card);
+    auto *body = new TextBlock(text, Theme::font(Theme::Text::callout), Theme::textSecondary(), card);
     body->setObjectName(QStringLiteral("stepText"));
-    body->setExtraLineSpacing(3);
+    body->setExtraLineSpacing(Theme::Space::xs);
     body->setMaximumTextWidth(620);
     column->addWidget(body);
     if (!chips.isEmpty()) {
@@ -247,8 +249,8 @@ QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const 
         column->addWidget(chipBox);
     }
     auto *actionRow = new QHBoxLayout;
-    actionRow->setContentsMargins(0, 4, 0, 0);
-    actionRow->setSpacing(10);
+    actionRow->setContentsMargins(0, Theme::Space::xs, 0, 0);
+    actionRow->setSpacing(Theme::Space::sPlus);
     for (QWidget *action : actions) {
         action->setParent(card);
         actionRow->addWidget(action, 0, Qt::AlignVCenter);
@@ -402,21 +404,21 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(36, 24, 36, 40);
+    centre->setContentsMargins(Theme::Space::xxxl, Theme::Space::xl, Theme::Space::xxxl, Theme::Space::xxxl);
     auto *body = new QWidget(canvas);
     body->setMaximumWidth(contentMaxWidth);
     centre->addWidget(body, 1, Qt::AlignTop | Qt::AlignHCenter);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(28);
+    column->setSpacing(Theme::Space::xlPlus);
 
     m_banner = new WelcomeBanner(body);
     column->addWidget(m_banner);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(16);
+    header->setSpacing(Theme::Space::l);
     header->addWidget(new LogoMark(56, body), 0, Qt::AlignVCenter);
-    QFont nameFont = Theme::font(34, QFont::DemiBold, Theme::Design::Serif);
+    QFont nameFont = Theme::font(Theme::Text::display);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     auto *name = new TextBlock(QStringLiteral("Threadwell"), nameFont, Theme::text(), body);
     name->setSingleLine(true);
@@ -426,10 +428,10 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     column->addLayout(header);
 
     auto *intro = new QVBoxLayout;
-    intro->setContentsMargins(0, 4, 0, 0);
-    intro->setSpacing(4);
+    intro->setContentsMargins(0, Theme::Space::xs, 0, 0);
+    intro->setSpacing(Theme::Space::xs);
     intro->addWidget(new Eyebrow(QStringLiteral("Where to start"), Theme::textMuted(), body));
-    m_greeting = new TextBlock(QString(), Theme::font(14), Theme::textSecondary(), body);
+    m_greeting = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textSecondary(), body);
     m_greeting->setObjectName(QStringLiteral("welcomeGreeting"));
     intro->addWidget(m_greeting);
     column->addLayout(intro);
@@ -442,7 +444,7 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     m_openCloset->setObjectName(QStringLiteral("welcomeOpenCloset"));
     connect(m_openCloset, &QAbstractButton::clicked, &host, [&host] { host.setSection(AppSection::Closet); });
     auto *shortcut = new TextBlock(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
-                                   Theme::font(11, QFont::Normal, Theme::Design::Mono), Theme::textFaint());
+                                   Theme::font(Theme::Text::mono), Theme::textFaint());
     shortcut->setSingleLine(true);
     shortcut->setObjectName(QStringLiteral("welcomeShortcut"));
 
