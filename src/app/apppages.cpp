@@ -134,3 +134,15 @@ QDialog *AppPages::makeInboxSheet(PageHost &host) const
                      [sheet, shell] { sheet->setDrafts(shell->inboxDrafts()); });
     return sheet;
 }
+
+QDialog *AppPages::makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
+                                     PageHost &host) const
+{
+    auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), host.knownBrands(), host.store(),
+                                      host.stylist(), nullptr);
+    sheet->setCommit([commit = std::move(commit)](const GarmentPtr &piece, const GarmentSnapshot &) {
+        return commit(piece);
+    });
+    sheet->setObjectName(QStringLiteral("proposalSheet"));
+    return sheet;
+}

@@ -15,4 +15,6 @@ public:
     ShellPage *makeRoutePage(const Route &route, PageHost &host) const override;
     QDialog *makeAddSheet(PageHost &host) const override;
     QDialog *makeInboxSheet(PageHost &host) const override;
+    QDialog *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
+                               PageHost &host) const override;
 };

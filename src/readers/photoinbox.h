@@ -4,6 +4,7 @@
 #include "model/garment.h"
 #include "model/garmentsnapshot.h"
 #include "model/imagestore.h"
+#include "model/storecontext.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <QUuid>
 #include <optional>
 
-class StoreContext;
 class StylistService;
 
 // Turns a batch of photos into draft pieces and reads the drafts one at a

@@ -10,7 +10,7 @@
 #include "shotsupport.h"
 #include "stylist/palettecount.h"
 #include "stylist/stylistservice.h"
-#include "views/lens/resultsurface.h"
+#include "views/results/resultsurface.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"

@@ -5,7 +5,6 @@
 #include "views/chat/chatcomposer.h"
 #include "views/chat/chatpopovers.h"
 #include "views/chat/messagelist.h"
-#include "views/closet/addedititemview.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
@@ -461,15 +460,13 @@ void ChatView::editProposal(const ProposalDraft &draft)
     if (m_editSheet)
         return;
     QPointer<ChatEngine> engine(&m_engine);
-    auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), m_host.knownBrands(), m_host.store(),
-                                      m_host.stylist(), nullptr);
     // The piece and the card that says it was added are saved together.
-    sheet->setCommit([engine, draft](const GarmentPtr &piece, const GarmentSnapshot &) -> std::optional<QString> {
-        if (!engine)
-            return ChatEngine::saveFailedText();
-        return engine->addProposal(draft, piece).failure;
-    });
-    sheet->setObjectName(QStringLiteral("proposalSheet"));
+    QDialog *sheet =
+        m_host.makeProposalSheet(draft, [engine, draft](const GarmentPtr &piece) -> std::optional<QString> {
+            if (!engine)
+                return ChatEngine::saveFailedText();
+            return engine->addProposal(draft, piece).failure;
+        });
     if (!m_host.openSheet(sheet))
         return;
     m_editSheet = sheet;

@@ -2,7 +2,7 @@
 
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
-#include "views/lens/resultsurface.h"
+#include "views/results/resultsurface.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 

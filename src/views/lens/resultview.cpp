@@ -1,7 +1,7 @@
 #include "views/lens/resultview.h"
 
-#include "views/lens/resultsurface.h"
-#include "views/lens/resulttexts.h"
+#include "views/results/resultsurface.h"
+#include "views/results/resulttexts.h"
 #include "views/shared/centredcolumn.h"
 #include "views/shared/chip.h"
 #include "views/shared/symbolview.h"

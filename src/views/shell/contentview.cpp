@@ -32,7 +32,7 @@ namespace {
 class ContentHost final : public PageHost
 {
 public:
-    explicit ContentHost(ContentView &view) : PageHost(&view), m_view(view)
+    ContentHost(ContentView &view, const PageFactory &pages) : PageHost(&view), m_view(view), m_pages(pages)
     {
         connect(&view, &ContentView::piecesChanged, this, &PageHost::piecesChanged);
         connect(&view, &ContentView::sectionChanged, this, &PageHost::sectionChanged);
@@ -55,9 +55,14 @@ public:
     QDialog *sheet() const override { return m_view.sheet(); }
     void showAdd() override { m_view.showAdd(); }
     void showInbox() override { m_view.showInbox(); }
+    QDialog *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) override
+    {
+        return m_pages.makeProposalSheet(draft, std::move(commit), *this);
+    }
 
 private:
     ContentView &m_view;
+    const PageFactory &m_pages;
 };
 
 } // namespace
@@ -71,7 +76,7 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     m_nav = new Navigator(this);
     m_inbox = new PhotoInbox(m_stylist, ImageStore(), this);
     m_toasts = new ToastController(this);
-    m_host = new ContentHost(*this);
+    m_host = new ContentHost(*this, m_pages);
 
     reloadPieces();
     if (m_store)

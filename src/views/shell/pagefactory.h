@@ -1,12 +1,12 @@
 #pragma once
 
 #include "views/shell/appsection.h"
+#include "views/shell/pagehost.h"
 #include "views/shell/route.h"
 
 #include <QString>
 #include <optional>
 
-class PageHost;
 class QDialog;
 class ShellPage;
 
@@ -26,6 +26,9 @@ public:
     // The add form in add mode, and the photo inbox sheet.
     virtual QDialog *makeAddSheet(PageHost &host) const = 0;
     virtual QDialog *makeInboxSheet(PageHost &host) const = 0;
+    // The add form for a piece the chat proposes (PageHost::makeProposalSheet).
+    virtual QDialog *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
+                                       PageHost &host) const = 0;
 
     // A page with the given title and nothing under it, shown by a section or
     // route whose page is not built yet.

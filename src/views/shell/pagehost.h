@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class ChatEngine;
@@ -15,6 +16,7 @@ class PhotoInbox;
 class QDialog;
 class StoreContext;
 class StylistService;
+struct ProposalDraft;
 
 // What a page may ask of the window it sits in. Pages (closet, lenses, chat)
 // take this, never the content view itself, so the shell knows no page and
@@ -24,7 +26,8 @@ class StylistService;
 //     go back: navigator()->pop();
 //   - confirm something briefly: showToast(text);
 //   - a sheet: openSheet(dialog), which shows it window-modal and deletes it
-//     when it closes; while one is open no other sheet opens;
+//     when it closes; while one is open no other sheet opens; a sheet of
+//     another page's room is made here (makeProposalSheet);
 //   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
 //     with piecesChanged() after every save.
 class PageHost : public QObject
@@ -64,6 +67,11 @@ public:
     // The add form and the photo inbox, as the menu commands open them.
     virtual void showAdd() = 0;
     virtual void showInbox() = 0;
+    // The add form filled from a piece the chat proposes, for the caller to
+    // open: `commit` stores the piece and answers the failure's sentence, or
+    // none when it was saved.
+    using ProposalCommit = std::function<std::optional<QString>(const GarmentPtr &piece)>;
+    virtual QDialog *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) = 0;
 
 Q_SIGNALS:
     // All pieces were read again after a save.

@@ -9,7 +9,7 @@
 #include "views/chat/proposalcard.h"
 #include "views/chat/resultcard.h"
 #include "views/chat/swatchbutton.h"
-#include "views/lens/resultsurface.h"
+#include "views/results/resultsurface.h"
 #include "views/shared/garmentmini.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"

@@ -2,7 +2,7 @@
 
 #include "model/garment.h"
 #include "model/lensresult.h"
-#include "views/lens/palettebreakdown.h"
+#include "views/results/palettebreakdown.h"
 
 #include <QList>
 #include <QUuid>

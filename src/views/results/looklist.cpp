@@ -1,4 +1,4 @@
-#include "views/lens/looklist.h"
+#include "views/results/looklist.h"
 
 #include "views/shared/garmentart.h"
 #include "views/shared/linewrapper.h"

@@ -1,6 +1,6 @@
-#include "views/lens/editgrid.h"
+#include "views/results/editgrid.h"
 
-#include "views/lens/resulttexts.h"
+#include "views/results/resulttexts.h"
 #include "views/shared/chip.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/linewrapper.h"

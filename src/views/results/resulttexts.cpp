@@ -1,4 +1,4 @@
-#include "views/lens/resulttexts.h"
+#include "views/results/resulttexts.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "views/lens/palettebreakdown.h"
-#include "views/lens/pieceindex.h"
-#include "views/lens/resulttexts.h"
+#include "views/results/palettebreakdown.h"
+#include "views/results/pieceindex.h"
+#include "views/results/resulttexts.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/lensresult.h"
-#include "views/lens/piecelinks.h"
+#include "views/results/piecelinks.h"
 #include "views/shared/garmentart.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "views/lens/pieceflow.h"
+#include "views/results/pieceflow.h"
 
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentmini.h"

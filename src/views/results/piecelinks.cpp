@@ -1,4 +1,4 @@
-#include "views/lens/piecelinks.h"
+#include "views/results/piecelinks.h"
 
 #include "views/shared/photothumbnails.h"
 

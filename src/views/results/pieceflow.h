@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/lens/piecelinks.h"
+#include "views/results/piecelinks.h"
 #include "views/shared/garmentart.h"
 
 #include <QBitArray>

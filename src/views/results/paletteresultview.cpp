@@ -1,7 +1,7 @@
-#include "views/lens/paletteresultview.h"
+#include "views/results/paletteresultview.h"
 
-#include "views/lens/pieceflow.h"
-#include "views/lens/resultsurface.h"
+#include "views/results/pieceflow.h"
+#include "views/results/resultsurface.h"
 #include "views/shared/contrast.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/hexcolor.h"

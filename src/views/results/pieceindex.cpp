@@ -1,4 +1,4 @@
-#include "views/lens/pieceindex.h"
+#include "views/results/pieceindex.h"
 
 PieceIndex::PieceIndex(const QList<GarmentPtr> &pieces)
 {

@@ -1,4 +1,4 @@
-#include "views/lens/palettebreakdown.h"
+#include "views/results/palettebreakdown.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,0 +1,48 @@
+# Stops the build when a file of a room includes a header of a room it does
+# not use, with one line per such include naming the file, the include and
+# the room. Run from the source folder by each room's build (rooms.cmake):
+#   cmake -DROOM_LIST=<the room's list> -DSTAMP=<touched when all is well> -P checkroom.cmake
+
+cmake_minimum_required(VERSION 3.25)
+include(${ROOM_LIST})
+set(include_regex "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">]")
+set(allowed ${ROOM} ${ROOM_USES})
+string(REPLACE ";" ", " uses "${ROOM_USES}")
+if(uses STREQUAL "")
+  set(uses "no other room")
+endif()
+
+set(failed FALSE)
+foreach(file IN LISTS ROOM_FILES)
+  file(STRINGS ${file} lines REGEX "${include_regex}")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "${include_regex}" match "${line}")
+    set(header "${CMAKE_MATCH_1}")
+    if(header MATCHES "^(base|model|stylist|readers|chat|app|views/[^/]*)/")
+      set(room "${CMAKE_MATCH_1}")
+      if(room IN_LIST allowed)
+        continue()
+      endif()
+      set(why "room ${ROOM} includes \"${header}\" of room ${room}, which it does not use (it uses ${uses})")
+    elseif(header MATCHES "(^|/)\\.\\.(/|$)")
+      set(why "room ${ROOM} includes \"${header}\" by a relative path: write it from src/, as \"views/shared/theme.h\"")
+    else()
+      continue()
+    endif()
+    # The line number, for editors that jump to "file:line:".
+    file(READ ${file} text)
+    string(FIND "${text}" "${line}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks number)
+    math(EXPR number "${number} + 1")
+    file(RELATIVE_PATH name ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+    message(NOTICE "${name}:${number}: error: ${why}")
+    set(failed TRUE)
+  endforeach()
+endforeach()
+
+if(failed)
+  message(FATAL_ERROR "The rooms and what each may use are declared in CMakeLists.txt (docs/platform.md).")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "app/apppages.h"
+#include "views/results/resultsurface.h"
