@@ -3,7 +3,9 @@
 //   10,000 pieces, against loading those pieces from the store file (the
 //   summary should cost a small fraction of the load: at most 0.2), and the
 //   same on the first turn after a piece changed (the same goal), when the
-//   handles and the summary follow the change;
+//   handles and the summary follow the change; both again at 100,000
+//   pieces, and each step from 10,000 to 100,000 on its own, so a cost that
+//   grows with the closet as fast as the load does still shows;
 // - a streamed answer of about 200 KB through a whole local chat turn
 //   (conversation built, tools offered, both live buffers, the final text
 //   saved), against the model client reading the same stream on its own
@@ -36,30 +38,44 @@
 namespace {
 
 constexpr int ClosetPieces = 10000;
+constexpr int LargeClosetPieces = 100000;
 
 using benchsupport::scratch;
 
 // A closet with the variety of a real one; every piece names a photo.
-QString closetStore()
+QString closetStore(int pieces)
 {
-    return benchsupport::closetStore(QStringLiteral("closet.store"), ClosetPieces,
+    return benchsupport::closetStore(QStringLiteral("closet-%1.store").arg(pieces), pieces,
                                      {QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E.jpg")});
 }
 
-void BM_LoadClosetFromStore(benchmark::State &state)
+void loadCloset(benchmark::State &state, int pieces)
 {
-    const QString path = closetStore();
+    const QString path = closetStore(pieces);
     for (auto _ : state) {
         auto store = StoreContext::open(path);
         benchmark::DoNotOptimize(store->garments().size());
     }
 }
+
+void BM_LoadClosetFromStore(benchmark::State &state)
+{
+    loadCloset(state, ClosetPieces);
+}
 BENCHMARK(BM_LoadClosetFromStore)->Unit(benchmark::kMillisecond);
 
-// The chat engine on the closet store, as a turn meets it.
+void BM_LoadLargeClosetFromStore(benchmark::State &state)
+{
+    loadCloset(state, LargeClosetPieces);
+}
+BENCHMARK(BM_LoadLargeClosetFromStore)->Unit(benchmark::kMillisecond);
+
+// The chat engine on a closet store of `pieces`, as a turn meets it.
 struct EngineOnCloset
 {
-    std::unique_ptr<StoreContext> store = StoreContext::open(closetStore());
+    explicit EngineOnCloset(int pieces) : store(StoreContext::open(closetStore(pieces))) {}
+
+    std::unique_ptr<StoreContext> store;
     ModelSettings settings{
         std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
         std::make_shared<MemorySecretStore>()};
@@ -67,17 +83,28 @@ struct EngineOnCloset
     ChatEngine engine{*store, settings, stylist};
 };
 
-void BM_InstructionsWithClosetSummary(benchmark::State &state)
+void instructionsWithSummary(benchmark::State &state, int pieces)
 {
-    EngineOnCloset chat;
+    EngineOnCloset chat(pieces);
     for (auto _ : state)
         benchmark::DoNotOptimize(chat.engine.instructions().size());
 }
+
+void BM_InstructionsWithClosetSummary(benchmark::State &state)
+{
+    instructionsWithSummary(state, ClosetPieces);
+}
 BENCHMARK(BM_InstructionsWithClosetSummary)->Unit(benchmark::kMillisecond);
 
-void BM_InstructionsAfterAChange(benchmark::State &state)
+void BM_InstructionsWithLargeClosetSummary(benchmark::State &state)
 {
-    EngineOnCloset chat;
+    instructionsWithSummary(state, LargeClosetPieces);
+}
+BENCHMARK(BM_InstructionsWithLargeClosetSummary)->Unit(benchmark::kMillisecond);
+
+void instructionsAfterAChange(benchmark::State &state, int count)
+{
+    EngineOnCloset chat(count);
     const QList<GarmentPtr> pieces = chat.store->garments();
     int n = 0;
     for (auto _ : state) {
@@ -86,7 +113,18 @@ void BM_InstructionsAfterAChange(benchmark::State &state)
         benchmark::DoNotOptimize(chat.engine.instructions().size());
     }
 }
+
+void BM_InstructionsAfterAChange(benchmark::State &state)
+{
+    instructionsAfterAChange(state, ClosetPieces);
+}
 BENCHMARK(BM_InstructionsAfterAChange)->Unit(benchmark::kMillisecond);
+
+void BM_InstructionsAfterAChangeLarge(benchmark::State &state)
+{
+    instructionsAfterAChange(state, LargeClosetPieces);
+}
+BENCHMARK(BM_InstructionsAfterAChangeLarge)->Unit(benchmark::kMillisecond);
 
 // A local model's long answer: about 200 KB of text in pieces of the size
 // servers stream, after a little reasoning.
@@ -163,7 +201,8 @@ void BM_LocalTurnLongAnswer(benchmark::State &state)
         auto turn = backend.runTurn(engine, ChatTurn{user, assistant, {}, cancel.token()});
         testsupport::awaitTask(std::move(turn));
         store->save();
-        if (assistant->text().size() < 200'000)
+        // The message keeps the bounded start of the answer.
+        if (assistant->text().size() < LocalChatBackend::maxReplyLength - 1)
             state.SkipWithError("short answer");
     }
 }
@@ -173,7 +212,7 @@ BENCHMARK(BM_LocalTurnLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // answer written. The card list is emptied between calls so it does not grow.
 void BM_FindGarmentsTool(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore());
+    auto store = StoreContext::open(closetStore(ClosetPieces));
     ModelSettings settings(
         std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
         std::make_shared<MemorySecretStore>());
@@ -201,7 +240,7 @@ BENCHMARK(BM_FindGarmentsTool)->Unit(benchmark::kMillisecond);
 // matched and the answer's lines, without storing the tiles card.
 void BM_FindGarmentsSearch(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore());
+    auto store = StoreContext::open(closetStore(ClosetPieces));
     ModelSettings settings(
         std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
         std::make_shared<MemorySecretStore>());
@@ -221,7 +260,7 @@ BENCHMARK(BM_FindGarmentsSearch)->Unit(benchmark::kMillisecond);
 // The same closet's names scanned for the same text, and nothing else.
 void BM_NameSubstringScan(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore());
+    auto store = StoreContext::open(closetStore(ClosetPieces));
     const QString query = QStringLiteral("piece 12");
     for (auto _ : state) {
         int found = 0;
@@ -249,6 +288,16 @@ int main(int argc, char **argv)
                         "BM_InstructionsWithClosetSummary", "BM_LoadClosetFromStore", "at most 0.2");
     reporter.printRatio("  the same on the first turn after a piece changed / loading them",
                         "BM_InstructionsAfterAChange", "BM_LoadClosetFromStore", "at most 0.2");
+    reporter.printRatio("instructions + summary / loading the pieces, 100,000 pieces",
+                        "BM_InstructionsWithLargeClosetSummary", "BM_LoadLargeClosetFromStore", "at most 0.2");
+    reporter.printRatio("  the same on the first turn after a piece changed / loading them",
+                        "BM_InstructionsAfterAChangeLarge", "BM_LoadLargeClosetFromStore", "at most 0.2");
+    reporter.printRatio("instructions + summary: 100,000 pieces / 10,000", "BM_InstructionsWithLargeClosetSummary",
+                        "BM_InstructionsWithClosetSummary");
+    reporter.printRatio("  the same after a piece changed: 100,000 pieces / 10,000",
+                        "BM_InstructionsAfterAChangeLarge", "BM_InstructionsAfterAChange");
+    reporter.printRatio("loading the pieces: 100,000 / 10,000", "BM_LoadLargeClosetFromStore",
+                        "BM_LoadClosetFromStore");
     reporter.printRatio("a 200 KB answer: whole local turn / client stream read", "BM_LocalTurnLongAnswer",
                         "BM_ClientStreamLongAnswer", "at most 1.3");
     reporter.printRatio("find_garments' search of 10,000 pieces / substring scan of names",

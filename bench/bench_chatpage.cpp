@@ -2,15 +2,17 @@
 //   - opening the chat page on 2,000 stored messages with cards against
 //     opening it on 20 (goal: at most 2): the list makes rows only near what
 //     is shown, so the length of the chat hardly counts;
-//   - a 200 KB answer streamed from the scripted model server with the page
-//     shown against the same answer through the engine alone (goal: at most
-//     1.3, on the median answers, timed to the end of the turn): each flush
-//     redraws the one row it wrote.
-//     Both answer again and again after New chat, the page in one window
-//     kept open, the two sides taking turns.
+//   - the time the page adds to a 200 KB answer streamed from the scripted
+//     model server against the time it adds to a 2 KB answer (goal: at
+//     most 2): what the page costs must not grow with the answer. What the
+//     page adds is the answer with the page shown less the same answer
+//     through the engine alone, taken answer by answer: both answer again
+//     and again after New chat, the page in one window kept open, the two
+//     sides taking turns.
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "chat/chatengine.h"
+#include "chat/localchatbackend.h"
 #include "memorysecretstore.h"
 #include "model/chatcard.h"
 #include "model/modelsettings.h"
@@ -34,8 +36,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
-#include <numeric>
 #include <vector>
 
 using benchsupport::scratch;
@@ -131,14 +133,18 @@ void BM_OpenChatTwoThousand(benchmark::State &state)
 }
 BENCHMARK(BM_OpenChatTwoThousand)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-// 200 KB of answer in 2,000 pieces, in paragraphs of about 500 characters
-// as a long answer is written.
-SseScript longAnswer()
+// An answer of `pieces` pieces of 100 characters (2,000 make 200 KB), in
+// paragraphs of about 500 characters as a long answer is written. The
+// message keeps only its bounded start of a long one; the whole streams.
+constexpr int LongPieces = 2000;
+constexpr int ShortPieces = 20;
+
+SseScript answerOf(int pieces)
 {
     SseScript script;
     const QString piece =
         QStringLiteral("The olive crewneck goes with cream linen and a charcoal coat. ").repeated(2).left(99);
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < pieces; ++i)
         script.content(piece + (i % 5 == 4 ? QStringLiteral("\n") : QStringLiteral(" ")));
     return script.done();
 }
@@ -157,6 +163,14 @@ void checkpoint(const QString &storePath)
             qFatal("the store's log could not be folded back");
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The CPU time of the whole process so far, in nanoseconds.
+double processCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
 }
 
 // One side of the streamed-answer comparison: one window (or one engine
@@ -192,30 +206,34 @@ public:
 
     bool isReady() const { return m_ready && m_engine; }
 
-    // Untimed: New chat, the store's log folded back, the answer queued and
-    // the empty chat drawn.
-    void prepare(ScriptedModelServer &server)
+    // Untimed: New chat, the store's log folded back, an answer of `pieces`
+    // queued and the empty chat drawn.
+    void prepare(ScriptedModelServer &server, int pieces)
     {
         m_engine->clear();
         checkpoint(m_storePath);
-        server.queueStream(longAnswer());
+        server.queueStream(answerOf(pieces));
         QTest::qWait(50);
     }
 
     // The times of one answer, in nanoseconds: to the end of the turn, and
     // to the last of what the turn left waiting (the page's repaint of the
-    // whole answer) handled.
+    // whole answer) handled; and the CPU time every thread of the process
+    // spent over the latter, which waits on the disk and other processes
+    // on the machine don't add to.
     struct Took
     {
         double ended = -1; // negative when the answer did not arrive whole
         double drawn = -1;
+        double cpu = -1;
     };
 
-    // Sends the question and waits for the whole answer.
-    Took answer()
+    // Sends the question and waits for the whole answer of `pieces`.
+    Took answer(int pieces)
     {
         QSignalSpy ended(m_engine, &ChatEngine::turnTaskEnded);
         QElapsedTimer timer;
+        const double cpuAtStart = processCpuTime();
         timer.start();
         m_engine->send(QStringLiteral("Tell me everything"));
         const bool arrived = ended.wait(120'000) && !m_engine->error();
@@ -223,8 +241,10 @@ public:
         took.ended = double(timer.nsecsElapsed());
         QCoreApplication::processEvents();
         took.drawn = double(timer.nsecsElapsed());
+        took.cpu = processCpuTime() - cpuAtStart;
         if (!arrived || m_engine->messages().size() != 2 ||
-            m_engine->messages().last()->text().size() < 190'000)
+            m_engine->messages().last()->text().size() <
+                qMin(qsizetype(pieces) * 95, LocalChatBackend::maxReplyLength - 1))
             took.ended = -1;
         return took;
     }
@@ -253,47 +273,41 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double mean(const std::vector<double> &values)
-{
-    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
-}
-
 // The same answer through the page and through the engine alone, the two
 // taking turns answer by answer (which goes first changes every time), so
-// a change in the machine's load falls on both. The goal is read off the
-// median answer of each, timed to the end of the turn: what the page costs
-// the stream while it comes in, the redraws of each flush included. The
-// store writes every answer to disk, and a rare stall of the disk in one
-// answer would otherwise decide the figure. Printed beside it: the means,
-// and the medians timed to the page's drawing of the whole answer once the
-// turn has ended. The benchmark's own time is both answers, drawn.
-void BM_StreamAnswerPageAndAlone(benchmark::State &state)
+// a change in the machine's load falls on both. What the page adds is read
+// off the median of each pair's difference: the goal off the process's CPU
+// time, which other processes on a busy machine leave alone; beside it the
+// same timed to the end of the turn (what the page costs the stream while
+// it comes in, the redraws of each flush included) and to the page's
+// drawing of the whole answer once the turn has ended. Medians, as the
+// store writes every answer to disk and a rare stall of the disk in one
+// answer would otherwise decide the figure. The benchmark's own time is
+// both answers, drawn.
+void streamAnswers(benchmark::State &state, int pieces, const std::string &size)
 {
     ScriptedModelServer server;
-    AnsweringSide page(QStringLiteral("stream-page"), server.baseURL(), true);
-    AnsweringSide alone(QStringLiteral("stream-alone"), server.baseURL(), false);
+    AnsweringSide page(QStringLiteral("stream-page-%1").arg(pieces), server.baseURL(), true);
+    AnsweringSide alone(QStringLiteral("stream-alone-%1").arg(pieces), server.baseURL(), false);
     if (!page.isReady() || !alone.isReady()) {
         state.SkipWithError("the window did not show");
         return;
     }
-    std::vector<double> pageTimes;
-    std::vector<double> aloneTimes;
-    std::vector<double> pageDrawn;
-    std::vector<double> aloneDrawn;
+    std::vector<AnsweringSide::Took> withPage;
+    std::vector<AnsweringSide::Took> engineAlone;
     bool failed = false;
     for (auto _ : state) {
-        const bool pageFirst = pageTimes.size() % 2 == 1;
+        const bool pageFirst = withPage.size() % 2 == 1;
         for (int turn = 0; turn < 2 && !failed; ++turn) {
             const bool onPage = (turn == 0) == pageFirst;
             AnsweringSide &side = onPage ? page : alone;
             state.PauseTiming();
-            side.prepare(server);
+            side.prepare(server, pieces);
             state.ResumeTiming();
-            const AnsweringSide::Took took = side.answer();
+            const AnsweringSide::Took took = side.answer(pieces);
             state.PauseTiming();
             failed = took.ended < 0;
-            (onPage ? pageTimes : aloneTimes).push_back(took.ended);
-            (onPage ? pageDrawn : aloneDrawn).push_back(took.drawn);
+            (onPage ? withPage : engineAlone).push_back(took);
             state.ResumeTiming();
         }
         if (failed) {
@@ -303,16 +317,38 @@ void BM_StreamAnswerPageAndAlone(benchmark::State &state)
     }
     if (failed)
         return;
-    measured()["page_median"] = median(pageTimes);
-    measured()["alone_median"] = median(aloneTimes);
-    measured()["page_mean"] = mean(pageTimes);
-    measured()["alone_mean"] = mean(aloneTimes);
-    measured()["page_drawn_median"] = median(pageDrawn);
-    measured()["alone_drawn_median"] = median(aloneDrawn);
-    state.counters["page_ms"] = median(pageTimes) / 1e6;
-    state.counters["alone_ms"] = median(aloneTimes) / 1e6;
+    const auto added = [&](double AnsweringSide::Took::*time) {
+        std::vector<double> differences;
+        for (size_t i = 0; i < withPage.size() && i < engineAlone.size(); ++i)
+            differences.push_back(withPage[i].*time - engineAlone[i].*time);
+        return median(differences);
+    };
+    const auto medianOf = [](const std::vector<AnsweringSide::Took> &took, double AnsweringSide::Took::*time) {
+        std::vector<double> times;
+        for (const AnsweringSide::Took &t : took)
+            times.push_back(t.*time);
+        return median(times);
+    };
+    measured()["added_cpu_" + size] = added(&AnsweringSide::Took::cpu);
+    measured()["added_ended_" + size] = added(&AnsweringSide::Took::ended);
+    measured()["added_drawn_" + size] = added(&AnsweringSide::Took::drawn);
+    state.counters["page_ms"] = medianOf(withPage, &AnsweringSide::Took::ended) / 1e6;
+    state.counters["alone_ms"] = medianOf(engineAlone, &AnsweringSide::Took::ended) / 1e6;
+    state.counters["added_ms"] = measured()["added_ended_" + size] / 1e6;
+    state.counters["added_cpu_ms"] = measured()["added_cpu_" + size] / 1e6;
 }
-BENCHMARK(BM_StreamAnswerPageAndAlone)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+void BM_StreamLongAnswer(benchmark::State &state)
+{
+    streamAnswers(state, LongPieces, "long");
+}
+BENCHMARK(BM_StreamLongAnswer)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+
+void BM_StreamShortAnswer(benchmark::State &state)
+{
+    streamAnswers(state, ShortPieces, "short");
+}
+BENCHMARK(BM_StreamShortAnswer)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
 } // namespace
 
@@ -332,10 +368,11 @@ int main(int argc, char **argv)
                         "BM_OpenChatTwenty", "at most 2");
     for (const auto &[name, time] : measured())
         reporter.setTime(name, time);
-    reporter.printRatio("chat: 200 KB answer streamed with the page / engine alone (medians)", "page_median",
-                        "alone_median", "at most 1.3");
-    reporter.printRatio("chat: the same, means", "page_mean", "alone_mean");
-    reporter.printRatio("chat: the same, medians, to the whole answer drawn", "page_drawn_median",
-                        "alone_drawn_median");
+    reporter.printRatio("chat: time the page adds to a 200 KB answer / to a 2 KB answer (CPU)",
+                        "added_cpu_long", "added_cpu_short", "at most 2");
+    reporter.printRatio("chat: the same, real time to the end of the turn", "added_ended_long",
+                        "added_ended_short");
+    reporter.printRatio("chat: the same, real time to the whole answer drawn", "added_drawn_long",
+                        "added_drawn_short");
     return 0;
 }

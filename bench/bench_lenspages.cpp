@@ -8,6 +8,9 @@
 // - one keystroke in the piece picker's search over 10,000 pieces (the
 //   tiles filtered and handed to the grid) against loading the pieces
 //   (goal: at most 0.1).
+// The lines against loading the pieces are printed at 100,000 pieces too,
+// and each step from 10,000 to 100,000 on its own, so a cost that grows with
+// the closet as fast as the load does still shows.
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/lens.h"
@@ -31,6 +34,7 @@ using benchsupport::scratch;
 namespace {
 
 constexpr int Pieces = 10000;
+constexpr int LargePieces = 100000;
 constexpr int Runs = 500;
 constexpr QSize Viewport(1100, 800);
 
@@ -81,7 +85,17 @@ struct Bench
     }
 };
 
+// A closet of 100,000 pieces in a window of its own: made once, on first
+// use, as it takes a while.
+struct LargeCloset
+{
+    QString file = benchsupport::closetStore(QStringLiteral("lens-large.store"), LargePieces);
+    std::unique_ptr<StoreContext> store = StoreContext::open(file);
+    std::unique_ptr<ContentView> window = std::make_unique<ContentView>(AppPages::instance(), store.get());
+};
+
 std::unique_ptr<Bench> theBench;
+std::unique_ptr<LargeCloset> theLargeCloset;
 
 Bench &bench()
 {
@@ -90,20 +104,36 @@ Bench &bench()
     return *theBench;
 }
 
-void BM_LensLoadFromStore(benchmark::State &state)
+LargeCloset &largeCloset()
 {
-    const QString path = bench().closetFile;
+    if (!theLargeCloset)
+        theLargeCloset = std::make_unique<LargeCloset>();
+    return *theLargeCloset;
+}
+
+void loadFromStore(benchmark::State &state, const QString &path)
+{
     for (auto _ : state) {
         auto store = StoreContext::open(path);
         benchmark::DoNotOptimize(store->garments().size());
     }
 }
+
+void BM_LensLoadFromStore(benchmark::State &state)
+{
+    loadFromStore(state, bench().closetFile);
+}
 BENCHMARK(BM_LensLoadFromStore)->Unit(benchmark::kMillisecond);
 
-void BM_LensScopeChipToggle(benchmark::State &state)
+void BM_LensLoadFromLargeStore(benchmark::State &state)
 {
-    Bench &b = bench();
-    LensIntroView page(b.closetWindow->host(), curator(), false);
+    loadFromStore(state, largeCloset().file);
+}
+BENCHMARK(BM_LensLoadFromLargeStore)->Unit(benchmark::kMillisecond);
+
+void scopeChipToggle(benchmark::State &state, ContentView &window)
+{
+    LensIntroView page(window.host(), curator(), false);
     page.resize(Viewport);
     const QStringList tags = page.scope().tagsByFrequency();
     const QString tag = tags.isEmpty() ? QStringLiteral("none") : tags.first();
@@ -113,7 +143,18 @@ void BM_LensScopeChipToggle(benchmark::State &state)
         benchmark::DoNotOptimize(page.canRun());
     }
 }
+
+void BM_LensScopeChipToggle(benchmark::State &state)
+{
+    scopeChipToggle(state, *bench().closetWindow);
+}
 BENCHMARK(BM_LensScopeChipToggle)->Unit(benchmark::kMillisecond);
+
+void BM_LensScopeChipToggleLarge(benchmark::State &state)
+{
+    scopeChipToggle(state, *largeCloset().window);
+}
+BENCHMARK(BM_LensScopeChipToggleLarge)->Unit(benchmark::kMillisecond);
 
 void openList(benchmark::State &state, ContentView &window, QImage &canvas)
 {
@@ -137,10 +178,9 @@ void BM_LensListOpenEmptyStore(benchmark::State &state)
 }
 BENCHMARK(BM_LensListOpenEmptyStore)->Unit(benchmark::kMillisecond);
 
-void BM_LensPickerKeystroke(benchmark::State &state)
+void pickerKeystroke(benchmark::State &state, StoreContext &store)
 {
-    Bench &b = bench();
-    PiecePickerSheet sheet(b.closet->closetLists().closetPieces, {}, Tone::Sage);
+    PiecePickerSheet sheet(store.closetLists().closetPieces, {}, Tone::Sage);
     sheet.resize(760, 580);
     // Two searches in turn, so the shown tiles change every time.
     const QString searches[] = {QStringLiteral("brand 1"), QStringLiteral("tag3")};
@@ -150,7 +190,18 @@ void BM_LensPickerKeystroke(benchmark::State &state)
         benchmark::DoNotOptimize(sheet.shownPieces().size());
     }
 }
+
+void BM_LensPickerKeystroke(benchmark::State &state)
+{
+    pickerKeystroke(state, *bench().closet);
+}
 BENCHMARK(BM_LensPickerKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_LensPickerKeystrokeLarge(benchmark::State &state)
+{
+    pickerKeystroke(state, *largeCloset().store);
+}
+BENCHMARK(BM_LensPickerKeystrokeLarge)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -165,13 +216,24 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     theBench.reset();
+    theLargeCloset.reset();
 
     std::printf("\n");
     reporter.printRatio("lens page scope chip toggle, 10,000 pieces / loading 10,000 pieces",
                         "BM_LensScopeChipToggle", "BM_LensLoadFromStore", "at most 0.1");
+    reporter.printRatio("lens page scope chip toggle / loading, 100,000 pieces", "BM_LensScopeChipToggleLarge",
+                        "BM_LensLoadFromLargeStore", "at most 0.1");
+    reporter.printRatio("lens page scope chip toggle: 100,000 pieces / 10,000 pieces",
+                        "BM_LensScopeChipToggleLarge", "BM_LensScopeChipToggle");
     reporter.printRatio("lens list open, 10,000 pieces and 500 runs / empty store",
                         "BM_LensListOpen10000Pieces500Runs", "BM_LensListOpenEmptyStore", "at most 1.5");
     reporter.printRatio("piece picker keystroke, 10,000 pieces / loading 10,000 pieces",
                         "BM_LensPickerKeystroke", "BM_LensLoadFromStore", "at most 0.1");
+    reporter.printRatio("piece picker keystroke / loading, 100,000 pieces", "BM_LensPickerKeystrokeLarge",
+                        "BM_LensLoadFromLargeStore", "at most 0.1");
+    reporter.printRatio("piece picker keystroke: 100,000 pieces / 10,000 pieces", "BM_LensPickerKeystrokeLarge",
+                        "BM_LensPickerKeystroke");
+    reporter.printRatio("loading the pieces: 100,000 / 10,000", "BM_LensLoadFromLargeStore",
+                        "BM_LensLoadFromStore");
     return 0;
 }

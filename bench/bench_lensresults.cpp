@@ -9,7 +9,8 @@
 // - both again against the bare pictures with no text, for comparison;
 // - looking up a result's ids in a closet of 10,000 pieces (a palette
 //   result names all of them) against loading the pieces from the store
-//   file (goal: at most 0.05);
+//   file (goal: at most 0.05), and the same at 100,000 pieces, so a cost
+//   that grows with the closet as fast as the load does still shows;
 // - opening a stored outfit run whose title, note and looks' names and notes
 //   are each a megabyte without a space (as an older version stored them)
 //   against opening an ordinary run: reading the stored bytes, making the
@@ -47,6 +48,7 @@ using benchsupport::scratch;
 namespace {
 
 constexpr int ClosetPieces = 10000;
+constexpr int LargePieces = 100000;
 constexpr int CapsulePieces = 30;
 constexpr int DistinctPhotos = 300;
 constexpr int ColumnWidth = 780; // the result page's column
@@ -196,13 +198,31 @@ struct Bench
     }
 };
 
+// A closet of 100,000 pieces and its palette result, made once, on first
+// use, as it takes a while.
+struct LargeCloset
+{
+    QString storeFile = benchsupport::closetStore(QStringLiteral("lensresults-large.store"), LargePieces);
+    std::unique_ptr<StoreContext> store = StoreContext::open(storeFile);
+    QList<GarmentPtr> closet = store->closetLists().closetPieces;
+    LensResult paletteResult = palettecount::result(closet);
+};
+
 std::unique_ptr<Bench> theBench;
+std::unique_ptr<LargeCloset> theLargeCloset;
 
 Bench &bench()
 {
     if (!theBench)
         theBench = std::make_unique<Bench>();
     return *theBench;
+}
+
+LargeCloset &largeCloset()
+{
+    if (!theLargeCloset)
+        theLargeCloset = std::make_unique<LargeCloset>();
+    return *theLargeCloset;
 }
 
 void BM_CapsulePagePaint(benchmark::State &state)
@@ -267,26 +287,46 @@ void BM_PaletteNamedTiles(benchmark::State &state)
 }
 BENCHMARK(BM_PaletteNamedTiles)->Unit(benchmark::kMillisecond);
 
-void BM_ResolvePaletteIds(benchmark::State &state)
+void resolvePaletteIds(benchmark::State &state, const LensResult &result, const QList<GarmentPtr> &closet)
 {
-    Bench &b = bench();
     for (auto _ : state) {
-        const QList<GarmentPtr> found = PieceIndex(b.closet).resolve(b.paletteResult.pieces);
-        const QList<GarmentPtr> counted = PaletteBreakdown::countedPieces(b.paletteResult, b.closet);
+        const QList<GarmentPtr> found = PieceIndex(closet).resolve(result.pieces);
+        const QList<GarmentPtr> counted = PaletteBreakdown::countedPieces(result, closet);
         benchmark::DoNotOptimize(found.size() + counted.size());
     }
 }
+
+void BM_ResolvePaletteIds(benchmark::State &state)
+{
+    resolvePaletteIds(state, bench().paletteResult, bench().closet);
+}
 BENCHMARK(BM_ResolvePaletteIds)->Unit(benchmark::kMillisecond);
 
-void BM_LoadFromStore(benchmark::State &state)
+void BM_ResolvePaletteIdsLarge(benchmark::State &state)
 {
-    const QString path = bench().storeFile;
+    resolvePaletteIds(state, largeCloset().paletteResult, largeCloset().closet);
+}
+BENCHMARK(BM_ResolvePaletteIdsLarge)->Unit(benchmark::kMillisecond);
+
+void loadFromStore(benchmark::State &state, const QString &path)
+{
     for (auto _ : state) {
         auto store = StoreContext::open(path);
         benchmark::DoNotOptimize(store->garments().size());
     }
 }
+
+void BM_LoadFromStore(benchmark::State &state)
+{
+    loadFromStore(state, bench().storeFile);
+}
 BENCHMARK(BM_LoadFromStore)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromLargeStore(benchmark::State &state)
+{
+    loadFromStore(state, largeCloset().storeFile);
+}
+BENCHMARK(BM_LoadFromLargeStore)->Unit(benchmark::kMillisecond);
 
 // A stored outfit run over the closet's first pieces, with two alternates;
 // `title` and `note` are its own and its looks'.
@@ -350,6 +390,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     theBench.reset();
+    theLargeCloset.reset();
 
     std::printf("\n");
     reporter.printRatio("capsule result page of 30 pieces / 30 named tiles", "BM_CapsulePagePaint",
@@ -363,6 +404,11 @@ int main(int argc, char **argv)
                         nullptr);
     reporter.printRatio("resolving a palette result's 10,000 ids / loading 10,000 pieces",
                         "BM_ResolvePaletteIds", "BM_LoadFromStore", "at most 0.05");
+    reporter.printRatio("resolving a palette result's ids / loading the pieces, 100,000 pieces",
+                        "BM_ResolvePaletteIdsLarge", "BM_LoadFromLargeStore", "at most 0.05");
+    reporter.printRatio("resolving a palette result's ids: 100,000 pieces / 10,000 pieces",
+                        "BM_ResolvePaletteIdsLarge", "BM_ResolvePaletteIds");
+    reporter.printRatio("loading the pieces: 100,000 / 10,000", "BM_LoadFromLargeStore", "BM_LoadFromStore");
     reporter.printRatio("opening a stored run with 1 MiB fields / an ordinary run",
                         "BM_OpenRunMegabyteFields", "BM_OpenRunOrdinary", "at most 2");
     return 0;
