@@ -24,9 +24,9 @@ void TestThoughtLines::revealsOnTheClockWhileShown()
     ScopedClock scoped(&clock);
     ThoughtLines lines("a\nb\nc\nd\nstill coming", 3, 13, 140);
     lines.resize(400, lines.height());
-    // Three rows of 19.5 points and two gaps of 3, whatever is shown.
-    QCOMPARE(lines.columnHeight(), 64.5);
-    QCOMPARE(lines.height(), 65);
+    // Three rows of 19.5 points and two gaps of 4, whatever is shown.
+    QCOMPARE(lines.columnHeight(), 66.5);
+    QCOMPARE(lines.height(), 67);
 
     lines.show();
     // The first pass runs as the widget comes on screen.

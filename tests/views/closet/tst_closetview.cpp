@@ -192,7 +192,7 @@ void TestClosetView::densityGivesTileFormAndColumnWidth_data()
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("spacing");
     QTest::newRow("dense") << "densityDense" << true << 210 << 12;
-    QTest::newRow("roomy after dense") << "densityRoomy" << false << 260 << 18;
+    QTest::newRow("roomy after dense") << "densityRoomy" << false << 260 << 20;
 }
 
 void TestClosetView::densityGivesTileFormAndColumnWidth()
