@@ -26,8 +26,7 @@ QString clippedUtf8(std::string_view utf8, qsizetype maxLength)
     return clippedText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), maxLength);
 }
 
-FastObjectReader::FastObjectReader(simdjson::dom::element value, const char *typeName)
-    : m_typeName(typeName)
+FastObjectReader::FastObjectReader(simdjson::dom::element value, const char *typeName) : m_typeName(typeName)
 {
     if (value.get_object().get(m_object))
         throw JsonDecodeError(

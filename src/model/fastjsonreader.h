@@ -63,8 +63,8 @@ simdjson::dom::parser &threadParser();
 // when simdjson refuses the text (the caller then asks Qt's parser, which
 // decides as for every other stored text: it takes a few things simdjson
 // does not, such as a lone surrogate escape). Throws what `read` throws.
-template <typename Read> auto parseFast(const QByteArray &bytes, Read read)
-    -> std::optional<decltype(read(simdjson::dom::element()))>
+template <typename Read>
+auto parseFast(const QByteArray &bytes, Read read) -> std::optional<decltype(read(simdjson::dom::element()))>
 {
     simdjson::dom::element root;
     if (threadParser().parse(bytes.constData(), size_t(bytes.size())).get(root))
