@@ -68,6 +68,16 @@ std::optional<QString> putCard(ChatEngine &engine, const ChatMessagePtr &message
     return std::nullopt;
 }
 
+// What two writings of one address have in common: the model may give a
+// link percent-encoded where it was pasted plain ("%5B" for "["), or without
+// the login details before its host, as QUrl's display forms leave them out.
+// Only the address that was pasted or found is ever opened, never the
+// model's writing of it.
+QByteArray matchKey(const QUrl &url)
+{
+    return QByteArray::fromPercentEncoding(url.adjusted(QUrl::RemoveUserInfo).toEncoded());
+}
+
 } // namespace
 
 QString internetOffText()
@@ -105,13 +115,13 @@ std::optional<QUrl> resolveLink(const QString &argument, const QList<SearchHit> 
     const QList<QUrl> found = LinkReader::links(trimmed);
     if (found.isEmpty())
         return std::nullopt;
-    const QUrl &first = found.first();
-    const QString text = first.toString(QUrl::FullyEncoded);
+    const QByteArray wanted = matchKey(found.first());
     for (const SearchHit &hit : hits)
-        if (hit.url == text)
-            return first;
-    if (pastedLinks.contains(text))
-        return first;
+        if (const QUrl url(hit.url); matchKey(url) == wanted)
+            return url;
+    for (const QString &link : pastedLinks)
+        if (const QUrl url(link); matchKey(url) == wanted)
+            return url;
     return std::nullopt;
 }
 

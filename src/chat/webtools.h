@@ -30,8 +30,10 @@ QString hitLine(const SearchHit &hit, int position);
 
 // The page a "read_link" argument names: "r3", "R3" or "3" for a hit of the
 // last search, or a link found in the text that a search returned or the user
-// pasted. Anything else names no page, so the model can never make the app
-// open an address of its own choosing.
+// pasted (written plain or percent-encoded, with or without the login details
+// before its host), answered as it was returned or pasted. Anything else names
+// no page, so the model can never make the app open an address of its own
+// choosing.
 std::optional<QUrl> resolveLink(const QString &argument, const QList<SearchHit> &hits,
                                 const QStringList &pastedLinks);
 

@@ -1,5 +1,7 @@
 #include "model/jsoncoding.h"
 
+#include "base/textcount.h"
+
 #include <QTimeZone>
 #include <cmath>
 
@@ -144,6 +146,18 @@ std::optional<QString> ObjectReader::optionalString(const char *key) const
     if (!optional(key))
         return std::nullopt;
     return string(key);
+}
+
+QString ObjectReader::text(const char *key, qsizetype maxLength) const
+{
+    return clippedText(string(key), maxLength);
+}
+
+std::optional<QString> ObjectReader::optionalText(const char *key, qsizetype maxLength) const
+{
+    if (!optional(key))
+        return std::nullopt;
+    return text(key, maxLength);
 }
 
 double ObjectReader::number(const char *key) const

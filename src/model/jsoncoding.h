@@ -65,6 +65,9 @@ public:
 
     QString string(const char *key) const;
     std::optional<QString> optionalString(const char *key) const;
+    // As string(key), cut with clippedText at `maxLength`.
+    QString text(const char *key, qsizetype maxLength) const;
+    std::optional<QString> optionalText(const char *key, qsizetype maxLength) const;
     double number(const char *key) const;
     std::optional<double> optionalNumber(const char *key) const;
     QUuid uuid(const char *key) const;

@@ -1,10 +1,63 @@
 #include "model/lensresult.h"
 
+#include "model/answerlimits.h"
+#include "model/fastjsonreader.h"
 #include "model/hashing.h"
 #include "model/jsoncoding.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+namespace {
+json::ObjectReader readerOf(const QJsonValue &value, const char *typeName)
+{
+    return json::ObjectReader(value, typeName);
+}
+
+json::FastObjectReader readerOf(simdjson::dom::element value, const char *typeName)
+{
+    return json::FastObjectReader(value, typeName);
+}
+
+// Read the same from either parser's values. Texts are cut as a model's
+// answer is where it is read, for runs an older version stored whole.
+template <typename Value> LookRef readLook(const Value &value)
+{
+    const auto r = readerOf(value, "LookRef");
+    return LookRef{r.uuid("id"), r.text("title", answerlimits::shortText),
+                   r.optionalText("note", answerlimits::longText), r.uuids("pieces")};
+}
+
+template <typename Value> EditItemRef readItem(const Value &value)
+{
+    const auto r = readerOf(value, "EditItemRef");
+    const QUuid piece = r.uuid("piece");
+    const QString reason = r.text("reason", answerlimits::shortText);
+    const std::optional<EditFlag> flag = editflag::fromRaw(r.string("flag"));
+    if (!flag)
+        throw JsonDecodeError(QStringLiteral("Cannot initialize EditFlag from invalid String value."));
+    return EditItemRef{piece, reason, *flag};
+}
+
+template <typename Value> LensResult readResult(const Value &value)
+{
+    const auto r = readerOf(value, "LensResult");
+    LensResult result;
+    const std::optional<ResultKind> kind = resultkind::fromRaw(r.string("kind"));
+    if (!kind)
+        throw JsonDecodeError(QStringLiteral("Cannot initialize ResultKind from invalid String value."));
+    result.kind = *kind;
+    result.title = r.text("title", answerlimits::shortText);
+    result.note = r.text("note", answerlimits::longText);
+    result.occasion = r.optionalText("occasion", answerlimits::shortText);
+    result.pieces = r.uuids("pieces");
+    result.alternates = r.list("alternates", readLook<Value>);
+    result.items = r.list("items", readItem<Value>);
+    result.looks = r.list("looks", readLook<Value>);
+    result.scope = r.optionalText("scope", answerlimits::shortText);
+    return result;
+}
+} // namespace
 
 QJsonObject LookRef::toJson() const
 {
@@ -17,8 +70,7 @@ QJsonObject LookRef::toJson() const
 
 LookRef LookRef::read(const QJsonValue &value)
 {
-    const json::ObjectReader r(value, "LookRef");
-    return LookRef{r.uuid("id"), r.string("title"), r.optionalString("note"), r.uuids("pieces")};
+    return readLook(value);
 }
 
 QJsonObject EditItemRef::toJson() const
@@ -30,13 +82,7 @@ QJsonObject EditItemRef::toJson() const
 
 EditItemRef EditItemRef::read(const QJsonValue &value)
 {
-    const json::ObjectReader r(value, "EditItemRef");
-    const QUuid piece = r.uuid("piece");
-    const QString reason = r.string("reason");
-    const std::optional<EditFlag> flag = editflag::fromRaw(r.string("flag"));
-    if (!flag)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize EditFlag from invalid String value."));
-    return EditItemRef{piece, reason, *flag};
+    return readItem(value);
 }
 
 QJsonObject LensResult::toJson() const
@@ -67,21 +113,7 @@ QByteArray LensResult::toJsonBytes() const
 
 LensResult LensResult::read(const QJsonValue &value)
 {
-    const json::ObjectReader r(value, "LensResult");
-    LensResult result;
-    const std::optional<ResultKind> kind = resultkind::fromRaw(r.string("kind"));
-    if (!kind)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize ResultKind from invalid String value."));
-    result.kind = *kind;
-    result.title = r.string("title");
-    result.note = r.string("note");
-    result.occasion = r.optionalString("occasion");
-    result.pieces = r.uuids("pieces");
-    result.alternates = r.list("alternates", LookRef::read);
-    result.items = r.list("items", EditItemRef::read);
-    result.looks = r.list("looks", LookRef::read);
-    result.scope = r.optionalString("scope");
-    return result;
+    return readResult(value);
 }
 
 std::optional<LensResult> LensResult::fromJson(const QJsonValue &value, QString *error)
@@ -97,6 +129,18 @@ std::optional<LensResult> LensResult::fromJson(const QJsonValue &value, QString 
 
 std::optional<LensResult> LensResult::fromJsonBytes(const QByteArray &bytes, QString *error)
 {
+    // simdjson first: it reads a stored megabyte of text without converting
+    // it all, where Qt's parser would make a string of every byte of it.
+    try {
+        std::optional<LensResult> fast =
+            json::parseFast(bytes, [](simdjson::dom::element root) { return readResult(root); });
+        if (fast)
+            return fast;
+    } catch (const JsonDecodeError &e) {
+        if (error)
+            *error = e.description();
+        return std::nullopt;
+    }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {

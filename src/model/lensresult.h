@@ -42,7 +42,8 @@ struct EditItemRef
 };
 
 // What reading the closet through a lens gave. Each kind fills the fields it
-// uses; the others stay empty. Pieces are referred to by id only.
+// uses; the others stay empty. Pieces are referred to by id only. Reading
+// cuts its texts to the limits of a model's answer (model/answerlimits.h).
 struct LensResult
 {
     ResultKind kind = ResultKind::Outfit;

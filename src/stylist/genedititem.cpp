@@ -1,6 +1,6 @@
 #include "stylist/genedititem.h"
 
-#include "stylist/answerlimits.h"
+#include "model/answerlimits.h"
 
 #include <QJsonArray>
 

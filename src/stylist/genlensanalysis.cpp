@@ -1,6 +1,6 @@
 #include "stylist/genlensanalysis.h"
 
-#include "stylist/answerlimits.h"
+#include "model/answerlimits.h"
 
 #include <QJsonArray>
 

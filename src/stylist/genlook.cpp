@@ -1,6 +1,6 @@
 #include "stylist/genlook.h"
 
-#include "stylist/answerlimits.h"
+#include "model/answerlimits.h"
 
 #include <QJsonArray>
 

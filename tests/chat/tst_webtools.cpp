@@ -6,8 +6,10 @@
 #include "model/storecontext.h"
 #include "scriptedchatbackend.h"
 #include "stylist/stylistservice.h"
+#include "testsupport.h"
 #include "webfixtureserver.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void searchRefusals_data();
     void searchRefusals();
     void readLinkOpensOnlyHitsAndPastedLinks();
+    void pastedOddLinksResolve_data();
+    void pastedOddLinksResolve();
     void readLinkOfAFailedPage();
     void readLinkRefusesANonWebHitAtUse();
     void hitsStayOutOfThePrivateNetwork_data();
@@ -176,6 +180,10 @@ void TestWebTools::resolveLink_data()
                                      << "https://h.example/3";
     QTest::newRow("a pasted link") << "https://shop.example/pasted"
                                    << "https://shop.example/pasted";
+    QTest::newRow("a pasted link percent-encoded") << "https://shop.example/%70asted"
+                                                   << "https://shop.example/pasted";
+    QTest::newRow("a hit's address with login details") << "https://anna:pw@h.example/3"
+                                                        << "https://h.example/3";
     QTest::newRow("only the first link counts") << "https://elsewhere.example/ https://shop.example/pasted"
                                                 << "";
     QTest::newRow("a link nobody gave") << "https://elsewhere.example/x"
@@ -330,6 +338,57 @@ void TestWebTools::readLinkOpensOnlyHitsAndPastedLinks()
     QCOMPARE(second.at(2), "link2 (127.0.0.1, title only): Pasted coat; no photo could be fetched" +
                                QString(closing).replace("link1", "link2"));
     QCOMPARE(m_engine->turnLinkURLs(), (QStringList{m_pages.at(5), pasted}));
+}
+
+void TestWebTools::pastedOddLinksResolve_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("form"); // how the model writes the link back
+    for (const char *fixture : {"link-with-login-details.bin", "link-with-at-sign-does-not-resolve.bin"})
+        for (const char *form :
+             {"as pasted", "as stored", "brackets percent-encoded", "without login details"})
+            QTest::addRow("%s, %s", fixture, form) << fixture << form;
+}
+
+void TestWebTools::pastedOddLinksResolve()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, form);
+    QFile file(testsupport::dataPath(QStringLiteral("pasted-links/") + fixture));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+
+    // The first turn stores the message and its links, with the Internet
+    // off so nothing is read yet.
+    m_settings->setInternetAccess(false);
+    turnWithCalls({}, text);
+    m_settings->setInternetAccess(true);
+    const ChatMessagePtr user = m_engine->messages().at(m_engine->messages().size() - 2);
+    QVERIFY(!user->isAssistant());
+    const QStringList stored = user->links();
+    QCOMPARE(stored.size(), 1);
+    const QString link = stored.first();
+    const QUrl url(link);
+    QVERIFY(!url.userInfo().isEmpty());
+
+    QString argument = link;
+    if (form == QLatin1String("as pasted")) {
+        argument = QUrl::fromPercentEncoding(link.toUtf8());
+        QVERIFY2(user->text().contains(argument), qPrintable(argument));
+    } else if (form == QLatin1String("brackets percent-encoded")) {
+        argument.replace(u'[', QLatin1String("%5B")).replace(u']', QLatin1String("%5D"));
+    } else if (form == QLatin1String("without login details")) {
+        argument = url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+    }
+
+    // The hosts stand for sites outside; they answer on loopback, where
+    // nothing listens on their port, so the page is tried and not read.
+    HttpTransfer::setTestResolves({url.host() + QStringLiteral(":%1:127.0.0.1").arg(url.port(80))});
+    const auto unresolve = qScopeGuard([] { HttpTransfer::setTestResolves({}); });
+    const QStringList answers = turnWithCalls({{"read_link", args("link", argument)}});
+    QCOMPARE(answers.size(), 1);
+    QVERIFY2(answers.first() != WebTools::notOpenableText(), qPrintable(argument));
+    QCOMPARE(m_engine->turnLinkURLs(), stored);
 }
 
 void TestWebTools::readLinkOfAFailedPage()

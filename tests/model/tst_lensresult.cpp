@@ -1,4 +1,6 @@
 #include "base/clock.h"
+#include "base/textcount.h"
+#include "model/answerlimits.h"
 #include "model/lensresult.h"
 #include "model/lensrun.h"
 
@@ -32,6 +34,31 @@ LensResult fullResult()
     r.scope = QStringLiteral("Read 12 pieces");
     return r;
 }
+
+// One text of `r` by name; an absent optional is made empty first.
+QString &textOf(LensResult &r, const QString &field)
+{
+    const auto present = [](std::optional<QString> &text) -> QString & {
+        if (!text)
+            text.emplace();
+        return *text;
+    };
+    if (field == QLatin1String("note"))
+        return r.note;
+    if (field == QLatin1String("occasion"))
+        return present(r.occasion);
+    if (field == QLatin1String("scope"))
+        return present(r.scope);
+    if (field == QLatin1String("look title"))
+        return r.alternates[0].title;
+    if (field == QLatin1String("look note"))
+        return present(r.alternates[0].note);
+    if (field == QLatin1String("capsule look note"))
+        return present(r.looks[0].note);
+    if (field == QLatin1String("reason"))
+        return r.items[0].reason;
+    return r.title;
+}
 } // namespace
 
 class TestLensResult : public QObject
@@ -42,6 +69,8 @@ private Q_SLOTS:
     void absentOptionalsAreLeftOut();
     void storedResultReads_data();
     void storedResultReads();
+    void storedLongTextsAreCut_data();
+    void storedLongTextsAreCut();
     void runMadeNowKeepsItsResult();
     void runWithUnreadableBytesHasNoResult();
     void ranAtLabelInEnglish_data();
@@ -159,6 +188,66 @@ void TestLensResult::storedResultReads()
     } else {
         QVERIFY(!error.isEmpty());
     }
+}
+
+void TestLensResult::storedLongTextsAreCut_data()
+{
+    // Runs an older version stored with whole runaway texts.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("limit");
+    // A lone surrogate escape elsewhere in the run: simdjson refuses it and
+    // Qt's parser reads the run instead.
+    QTest::addColumn<bool>("loneSurrogate");
+
+    const QString megabyte(1 << 20, u'w');
+    const qsizetype shortText = answerlimits::shortText;
+    const qsizetype longText = answerlimits::longText;
+    for (const bool lone : {false, true}) {
+        const char *path = lone ? " (read by Qt)" : "";
+        QTest::addRow("title%s", path) << "title" << megabyte << shortText << lone;
+        QTest::addRow("note%s", path) << "note" << megabyte << longText << lone;
+        QTest::addRow("look title%s", path) << "look title" << megabyte << shortText << lone;
+        QTest::addRow("look note%s", path) << "look note" << megabyte << longText << lone;
+        QTest::addRow("edit reason%s", path) << "reason" << megabyte << shortText << lone;
+    }
+    QTest::newRow("occasion") << "occasion" << megabyte << shortText << false;
+    QTest::newRow("scope") << "scope" << megabyte << shortText << false;
+    QTest::newRow("capsule look note") << "capsule look note" << megabyte << longText << false;
+    // Each code unit three bytes of UTF-8; accented letters two; emoji with
+    // a skin tone four code units, never cut inside.
+    QTest::newRow("CJK") << "title" << QString(1 << 18, QChar(0x754C)) << shortText << false;
+    QTest::newRow("accented") << "note" << QString(1 << 19, QChar(0xE9)) << longText << false;
+    QTest::newRow("emoji") << "title" << QStringLiteral("\U0001F44D\U0001F3FD").repeated(1 << 16) << shortText
+                           << false;
+    QTest::newRow("words") << "note" << QStringLiteral("one two three ").repeated((1 << 20) / 14) << longText
+                           << false;
+    QTest::newRow("just over the limit") << "title" << QString(shortText + 1, u'w') << shortText << false;
+    QTest::newRow("at the limit") << "title" << QString(shortText, u'w') << shortText << false;
+}
+
+void TestLensResult::storedLongTextsAreCut()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, limit);
+    QFETCH(bool, loneSurrogate);
+
+    LensResult stored = fullResult();
+    textOf(stored, field) = text;
+    QByteArray bytes = stored.toJsonBytes();
+    if (loneSurrogate)
+        bytes.replace(0, 1, R"({"mood":"\ud800",)");
+    const LensRun run(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(), bytes);
+    const std::optional<LensResult> back = run.result();
+    QVERIFY(back);
+
+    // Cut where the whole text is cut; nothing else changes.
+    LensResult expected = fullResult();
+    textOf(expected, field) = clippedText(text, limit);
+    QVERIFY(textOf(expected, field).size() <= limit);
+    QCOMPARE(textOf(expected, field) == text, text.size() <= limit);
+    QCOMPARE(*back, expected);
 }
 
 void TestLensResult::runMadeNowKeepsItsResult()

@@ -66,7 +66,9 @@ void TestLinkFinder::findsLinks()
 }
 
 // Texts that once showed faults. Every link found is stored as its encoded
-// text, and read_link finds it again by the first link of that text.
+// text, and read_link finds it again by the first link of that text, as
+// stored, as pasted, with its brackets percent-encoded or without the login
+// details before its host.
 void TestLinkFinder::pastedTexts_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -87,8 +89,15 @@ void TestLinkFinder::pastedTexts()
     for (const QUrl &url : found)
         stored.append(url.toString(QUrl::FullyEncoded));
     for (const QString &link : stored) {
-        const std::optional<QUrl> again = WebTools::resolveLink(link, {}, stored);
-        QVERIFY2(again && again->toString(QUrl::FullyEncoded) == link, qPrintable(link));
+        const QString pasted = QUrl::fromPercentEncoding(link.toUtf8());
+        QVERIFY2(text.contains(pasted), qPrintable(pasted));
+        const QString encoded =
+            QString(link).replace(u'[', QLatin1String("%5B")).replace(u']', QLatin1String("%5D"));
+        const QString withoutLogin = QUrl(link).adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+        for (const QString &written : {link, pasted, encoded, withoutLogin}) {
+            const std::optional<QUrl> again = WebTools::resolveLink(written, {}, stored);
+            QVERIFY2(again && again->toString(QUrl::FullyEncoded) == link, qPrintable(written));
+        }
     }
 
     const QString cleaned = cleanText(text);

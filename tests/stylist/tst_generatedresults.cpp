@@ -1,4 +1,4 @@
-#include "stylist/answerlimits.h"
+#include "model/answerlimits.h"
 #include "stylist/genblockedask.h"
 #include "stylist/gencapsule.h"
 #include "stylist/genedit.h"

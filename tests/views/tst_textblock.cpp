@@ -1,3 +1,4 @@
+#include "views/shared/linewrapper.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void maximumLinesCutsWithAnEllipsis();
     void keptLinesFollowChangesAfterAPaint_data();
     void keptLinesFollowChangesAfterAPaint();
+    void lineCountIsTheWrappedLines_data();
+    void lineCountIsTheWrappedLines();
 };
 
 namespace {
@@ -90,6 +93,34 @@ void TestTextBlock::maximumLinesCutsWithAnEllipsis()
     QVERIFY(QFontMetricsF(block.font()).horizontalAdvance(lines.last()) <= width);
     const qreal lineHeight = QFontMetricsF(block.font()).height();
     QVERIFY(block.heightForWidth(width) <= qCeil(lines.size() * lineHeight));
+}
+
+void TestTextBlock::lineCountIsTheWrappedLines_data()
+{
+    // Sizing counts the lines that painting then cuts and draws.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maximumLines");
+    const QString words =
+        QStringLiteral("Denim and slate sit close on the wheel; the cream tee keeps the pair "
+                       "from reading heavy. ")
+            .repeated(4);
+    const QString noSpaces(3000, u'w');
+    for (const int limit : {0, 1, 2, 40}) {
+        QTest::addRow("words, %d", limit) << words << limit;
+        QTest::addRow("no spaces, %d", limit) << noSpaces << limit;
+        QTest::addRow("one short line, %d", limit) << QStringLiteral("Blues") << limit;
+    }
+    QTest::newRow("empty") << QString() << 2;
+}
+
+void TestTextBlock::lineCountIsTheWrappedLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maximumLines);
+    const QFont font = Theme::font(13.5);
+    for (const qreal width : {1.0, 90.0, 240.0, 780.0})
+        QCOMPARE(wrappedLineCount(text, font, width, maximumLines),
+                 wrappedLines(text, font, width, maximumLines).size());
 }
 
 void TestTextBlock::keptLinesFollowChangesAfterAPaint_data()

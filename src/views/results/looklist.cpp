@@ -81,15 +81,31 @@ int LookList::textLeft(const Row &row) const
     return insetAcross + pictures + (pictures > 0 ? textGap : 0);
 }
 
+namespace {
+QString flatLine(const QString &line)
+{
+    QString flat = line;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat;
+}
+} // namespace
+
 QStringList LookList::secondLines(const Row &row, qreal width) const
 {
     // Plain text, wrapped, at most two lines; the last one cut with an
     // ellipsis when text is left over. An empty line still takes its line.
-    QString flat = row.line;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString flat = flatLine(row.line);
     if (flat.isEmpty())
         return {QString()};
     return wrappedLines(flat, lineFont(), qMax<qreal>(1, width), maximumLines);
+}
+
+qsizetype LookList::secondLineCount(const Row &row, qreal width) const
+{
+    const QString flat = flatLine(row.line);
+    if (flat.isEmpty())
+        return 1;
+    return wrappedLineCount(flat, lineFont(), qMax<qreal>(1, width), maximumLines);
 }
 
 int LookList::rowHeight(const Row &row, qsizetype lines) const
@@ -110,7 +126,7 @@ const QList<int> &LookList::rowTops(int width) const
         int y = 0;
         for (const Row &row : m_rows) {
             m_cachedTops << y;
-            y += rowHeight(row, secondLines(row, width - textLeft(row) - insetAcross).size()) + rowGap;
+            y += rowHeight(row, secondLineCount(row, width - textLeft(row) - insetAcross)) + rowGap;
         }
         m_cachedTops << y - rowGap; // the bottom of the last row
     }

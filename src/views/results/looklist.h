@@ -48,6 +48,9 @@ private:
     };
     // The lines of a row's second line at a text width (at least one).
     QStringList secondLines(const Row &row, qreal width) const;
+    // How many: sizing needs no more, and cutting the last line costs more
+    // than wrapping it.
+    qsizetype secondLineCount(const Row &row, qreal width) const;
     int rowHeight(const Row &row, qsizetype lines) const;
     int textLeft(const Row &row) const;
     // Each row's top at the current width.

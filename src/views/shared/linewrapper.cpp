@@ -98,6 +98,15 @@ QStringList wrappedLines(QStringView paragraph, const QFont &font, qreal width, 
     return out;
 }
 
+qsizetype wrappedLineCount(QStringView paragraph, const QFont &font, qreal width, int maximumLines)
+{
+    qsizetype count = 0;
+    LineWrapper wrapper(paragraph, font, width);
+    for (; !wrapper.atEnd() && (maximumLines <= 0 || count < maximumLines); ++count)
+        wrapper.next();
+    return count;
+}
+
 QString elidedLine(QStringView text, const QFont &font, qreal width)
 {
     const QFontMetricsF metrics(font);

@@ -47,6 +47,8 @@ private:
 // `paragraph` wrapped at `width`: at most `maximumLines` lines (0 is no
 // limit), the last of them cut with an ellipsis when text is left over.
 QStringList wrappedLines(QStringView paragraph, const QFont &font, qreal width, int maximumLines = 0);
+// How many lines wrappedLines gives, without cutting the last of them.
+qsizetype wrappedLineCount(QStringView paragraph, const QFont &font, qreal width, int maximumLines = 0);
 
 // `text` on one line at `width`, line breaks read as spaces, cut with an
 // ellipsis when it is wider. Reads only as much of the text as the width

@@ -5,12 +5,12 @@
 // on a thread of its own) and what is kept is cut where the answer is read.
 #include "awaittask.h"
 #include "base/clock.h"
+#include "model/answerlimits.h"
 #include "model/customlens.h"
 #include "model/lensrun.h"
 #include "model/modelsettings.h"
 #include "modelserverthread.h"
 #include "ssescript.h"
-#include "stylist/answerlimits.h"
 #include "stylist/genlensanalysis.h"
 #include "stylist/genoutfit.h"
 #include "views/lens/createlenswizard.h"
