@@ -63,10 +63,7 @@ ClosetGridView::ClosetGridView(QWidget *parent, PhotoThumbnails *thumbnails)
 
 void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
 {
-    const QList<GarmentPtr> &before = m_model->pieces();
-    bool sameIds = before.size() == pieces.size();
-    for (qsizetype i = 0; sameIds && i < pieces.size(); ++i)
-        sameIds = before.at(i)->id() == pieces.at(i)->id();
+    const bool sameIds = m_model->hasSameIds(pieces);
     if (!sameIds && !Theme::reducedMotion() && isVisible())
         startMotion(pieces);
     else if (!sameIds)
