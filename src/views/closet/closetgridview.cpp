@@ -69,7 +69,10 @@ void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
     else if (!sameIds)
         stopMotion();
     m_model->setPieces(pieces);
-    relayout();
+    // The same pieces in the same order keep their cells: laying out every
+    // cell again would cost a pass over a large closet for nothing.
+    if (!sameIds)
+        relayout();
     if (m_motion.isPlaying())
         m_motionAnimation.start();
 }
