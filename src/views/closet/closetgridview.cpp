@@ -6,6 +6,7 @@
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -226,6 +227,28 @@ void ClosetGridView::focusInEvent(QFocusEvent *event)
     if (!currentIndex().isValid() && m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0));
     QListView::focusInEvent(event);
+}
+
+void ClosetGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                 const QList<int> &roles)
+{
+    // Every cell has the grid's size whatever its piece holds, and the grid
+    // has no editors: changed pieces are only repainted. The list view would
+    // lay every cell out again, and the item view would work out the place
+    // of every changed cell, a pass over a large closet after each edit.
+    if (topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ClosetGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
