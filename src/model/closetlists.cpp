@@ -52,6 +52,39 @@ QList<GarmentPtr> ClosetLists::newestFirst(QList<GarmentPtr> garments)
     return out;
 }
 
+namespace {
+
+// The families in the alphabetical order of their raw texts, the order of
+// the strip, and each family's place in it.
+struct FamilyOrder
+{
+    QList<ColourFamily> order;
+    std::array<int, 6> rank{};
+
+    FamilyOrder() : order(colourfamily::all())
+    {
+        std::stable_sort(order.begin(), order.end(), [](ColourFamily a, ColourFamily b) {
+            return colourfamily::rawValue(a) < colourfamily::rawValue(b);
+        });
+        for (qsizetype i = 0; i < order.size(); ++i)
+            rank[std::size_t(order.at(i))] = int(i);
+    }
+};
+
+const FamilyOrder &familyOrder()
+{
+    static const FamilyOrder order;
+    return order;
+}
+
+const QString &mainHex(const Garment &piece, QString &noColour)
+{
+    const QStringList &colours = piece.row().colors;
+    return colours.isEmpty() ? (noColour = piece.primaryHex()) : colours.first();
+}
+
+} // namespace
+
 ClosetPalette ClosetPalette::of(const QList<GarmentPtr> &garments)
 {
     // One pass, one family per piece: a closet of thousands is summed up on
@@ -71,36 +104,72 @@ ClosetPalette ClosetPalette::of(const QList<GarmentPtr> &garments)
     QList<Known> known;
     std::array<QList<qsizetype>, 6> buckets;
     QString noColour;
+    ClosetPalette out;
+    out.m_families.reserve(std::size_t(garments.size()));
     for (const GarmentPtr &g : garments) {
-        const QStringList &colours = g->row().colors;
-        const QString &hex = colours.isEmpty() ? (noColour = g->primaryHex()) : colours.first();
+        const QString &hex = mainHex(*g, noColour);
         auto it = index.constFind(hex);
         if (it == index.cend()) {
             known.append({hex, colourfamily::nearest(hex)});
             it = index.insert(hex, known.size() - 1);
         }
-        buckets[std::size_t(known.at(*it).family)].append(*it);
+        const ColourFamily family = known.at(*it).family;
+        buckets[std::size_t(family)].append(*it);
+        out.m_families.push_back(quint8(family));
     }
-    QList<ColourFamily> order = colourfamily::all();
-    std::stable_sort(order.begin(), order.end(), [](ColourFamily a, ColourFamily b) {
-        return colourfamily::rawValue(a) < colourfamily::rawValue(b);
-    });
-    ClosetPalette out;
     out.colours.reserve(garments.size());
-    for (ColourFamily f : order)
+    for (ColourFamily f : familyOrder().order) {
         for (qsizetype k : buckets[std::size_t(f)])
             out.colours.append(known.at(k).hex);
+        out.m_counts[std::size_t(f)] = buckets[std::size_t(f)].size();
+    }
+    out.nameMostFrequent();
+    return out;
+}
 
+qsizetype ClosetPalette::placeOf(quint8 family, qsizetype index) const
+{
+    const int rank = familyOrder().rank[family];
+    qsizetype place = 0;
+    for (ColourFamily f : familyOrder().order) {
+        if (familyOrder().rank[std::size_t(f)] < rank)
+            place += m_counts[std::size_t(f)];
+    }
+    // Closet order within the family: after the family's pieces before it.
+    return place + std::count(m_families.cbegin(), m_families.cbegin() + index, family);
+}
+
+void ClosetPalette::take(qsizetype index)
+{
+    const quint8 family = m_families[std::size_t(index)];
+    colours.remove(placeOf(family, index));
+    m_families.erase(m_families.cbegin() + index);
+    --m_counts[family];
+    nameMostFrequent();
+}
+
+void ClosetPalette::put(qsizetype index, const Garment &piece)
+{
+    QString noColour;
+    const QString &hex = mainHex(piece, noColour);
+    const auto family = quint8(colourfamily::nearest(hex));
+    colours.insert(placeOf(family, index), hex);
+    m_families.insert(m_families.cbegin() + index, family);
+    ++m_counts[family];
+    nameMostFrequent();
+}
+
+void ClosetPalette::nameMostFrequent()
+{
     ColourFamily best = ColourFamily::Sage;
     qsizetype bestCount = 0;
     for (ColourFamily f : colourfamily::all()) {
-        if (buckets[std::size_t(f)].size() > bestCount) {
+        if (m_counts[std::size_t(f)] > bestCount) {
             best = f;
-            bestCount = buckets[std::size_t(f)].size();
+            bestCount = m_counts[std::size_t(f)];
         }
     }
-    out.word = QStringLiteral("mostly ") + colourfamily::rawValue(best);
-    return out;
+    word = QStringLiteral("mostly ") + colourfamily::rawValue(best);
 }
 
 ClosetLists ClosetLists::of(const QList<GarmentPtr> &storeOrder)

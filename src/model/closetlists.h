@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <vector>
 
 // The summary of the closet shown under the page title: the main colour of
 // every piece, grouped by colour family in the alphabetical order of the
@@ -17,6 +19,22 @@ struct ClosetPalette
     QString word;
 
     static ClosetPalette of(const QList<GarmentPtr> &pieces);
+
+    // Follows one piece leaving the pieces of() was given at `index`, or
+    // coming into them there, as of() over the changed pieces would: one
+    // colour moves, and no other piece's colour is looked at again.
+    void take(qsizetype index);
+    void put(qsizetype index, const Garment &piece);
+
+private:
+    // Where in `colours` the colour of the piece at `index` goes, in the
+    // family `family`.
+    qsizetype placeOf(quint8 family, qsizetype index) const;
+    void nameMostFrequent();
+
+    // Each piece's family in the order of the pieces, and how many of each.
+    std::vector<quint8> m_families;
+    std::array<qsizetype, 6> m_counts{};
 };
 
 // The lists every page works on, worked out together from the store's

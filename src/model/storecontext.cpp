@@ -900,27 +900,32 @@ void StoreContext::moveInClosetLists() const
         const qint64 ka = a->addedOrder(), kb = b->addedOrder();
         return ka != kb ? ka < kb : seqOf(a) < seqOf(b);
     };
-    auto take = [](QList<GarmentPtr> &list, const Garment *piece) {
+    // Where the piece was (-1: not there) and where it went.
+    auto take = [](QList<GarmentPtr> &list, const Garment *piece) -> qsizetype {
         const auto at = std::find_if(list.cbegin(), list.cend(),
                                      [piece](const GarmentPtr &g) { return g.get() == piece; });
-        if (at != list.cend())
-            list.remove(at - list.cbegin());
+        if (at == list.cend())
+            return -1;
+        const qsizetype index = at - list.cbegin();
+        list.remove(index);
+        return index;
     };
     auto put = [](QList<GarmentPtr> &list, const GarmentPtr &piece, const auto &before) {
-        const auto at = std::upper_bound(list.cbegin(), list.cend(), piece, before);
-        list.insert(at - list.cbegin(), piece);
+        const qsizetype index = std::upper_bound(list.cbegin(), list.cend(), piece, before) - list.cbegin();
+        list.insert(index, piece);
+        return index;
     };
-    // All of them leave first, so every piece a search meets is live.
+    // All of them leave first, so every piece a search meets is live. The
+    // palette follows the closet pieces a piece at a time.
     std::vector<const Garment *> moved;
-    bool closetMoved = false;
     for (const Garment *piece : m_closetMoved) {
         if (std::find(moved.begin(), moved.end(), piece) != moved.end())
             continue;
         moved.push_back(piece);
         take(lists.allPieces, piece);
-        const qsizetype closetSize = lists.closetPieces.size();
-        take(lists.closetPieces, piece);
-        closetMoved = closetMoved || lists.closetPieces.size() != closetSize;
+        const qsizetype inCloset = take(lists.closetPieces, piece);
+        if (inCloset >= 0)
+            lists.palette.take(inCloset);
         take(lists.inboxDrafts, piece);
     }
     for (const Garment *piece : moved) {
@@ -930,16 +935,12 @@ void StoreContext::moveInClosetLists() const
             continue;
         const GarmentPtr live = std::static_pointer_cast<Garment>(entry->second.record);
         put(lists.allPieces, live, newer);
-        if (isDraftStatus(live->row().statusRaw)) {
+        if (isDraftStatus(live->row().statusRaw))
             put(lists.inboxDrafts, live, older);
-        } else {
-            put(lists.closetPieces, live, newer);
-            closetMoved = true;
-        }
+        else
+            lists.palette.put(put(lists.closetPieces, live, newer), *live);
     }
     m_closetMoved.clear();
-    if (closetMoved)
-        lists.palette = ClosetPalette::of(lists.closetPieces);
 }
 
 template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const

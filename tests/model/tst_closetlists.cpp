@@ -29,6 +29,8 @@ private Q_SLOTS:
     void closetKeepsQueryOrderAndDraftsGoOldestFirst();
     void newestFirstKeepsStoreOrderForEqualDates();
     void paletteSumsUpTheClosetWithoutTheDrafts();
+    void paletteFollowsOnePieceAsWorkedOutAfresh_data();
+    void paletteFollowsOnePieceAsWorkedOutAfresh();
     void knownBrands_data();
     void knownBrands();
 };
@@ -95,6 +97,73 @@ void TestClosetLists::paletteSumsUpTheClosetWithoutTheDrafts()
     QCOMPARE(names(lists.inboxDrafts), (QStringList{"d1", "d2", "d3"}));
     QCOMPARE(lists.palette.colours, (QStringList{"#3a342c", "#2a2620"}));
     QCOMPARE(lists.palette.word, QStringLiteral("mostly ink"));
+}
+
+// Pieces in closet order by main colour; an empty text is a piece without
+// colours.
+namespace {
+QList<GarmentPtr> colouredPieces(const QStringList &colours)
+{
+    QList<GarmentPtr> out;
+    for (const QString &hex : colours) {
+        GarmentPtr p = piece(hex, QStringLiteral("ready"), 0);
+        p->setColors(hex.isEmpty() ? QStringList() : QStringList{hex});
+        out << p;
+    }
+    return out;
+}
+} // namespace
+
+void TestClosetLists::paletteFollowsOnePieceAsWorkedOutAfresh_data()
+{
+    // Sage: 6f8a4e aec088 4f6340; ink: 2a2620 3a342c; cream e8dbbf; denim
+    // 6a8bab; honey efc46f. A move is a piece leaving and coming back.
+    QTest::addColumn<QStringList>("closet");
+    QTest::addColumn<int>("takeAt"); // -1: none leaves
+    QTest::addColumn<int>("putAt");  // -1: none comes
+    QTest::addColumn<QString>("putColour");
+    QTest::newRow("moves later past its own family")
+        << QStringList{"#6f8a4e", "#2a2620", "#aec088", "#4f6340"} << 0 << 3 << "#6f8a4e";
+    QTest::newRow("moves earlier past its own family")
+        << QStringList{"#6f8a4e", "#aec088", "#2a2620", "#4f6340"} << 3 << 0 << "#4f6340";
+    QTest::newRow("moves past other families only")
+        << QStringList{"#2a2620", "#6f8a4e", "#e8dbbf", "#aec088"} << 1 << 2 << "#6f8a4e";
+    QTest::newRow("recoloured into a family it creates")
+        << QStringList{"#6f8a4e", "#2a2620", "#aec088"} << 1 << 1 << "#e8dbbf";
+    QTest::newRow("leaving empties its family")
+        << QStringList{"#2a2620", "#6f8a4e", "#3a342c"} << 1 << -1 << "";
+    QTest::newRow("leaving hands a tied lead to the other family")
+        << QStringList{"#6f8a4e", "#2a2620", "#aec088", "#3a342c"} << 0 << -1 << "";
+    QTest::newRow("coming makes its family the most frequent")
+        << QStringList{"#6f8a4e", "#2a2620", "#6a8bab"} << -1 << 0 << "#3a342c";
+    QTest::newRow("the last piece leaves") << QStringList{"#efc46f"} << 0 << -1 << "";
+    QTest::newRow("the first piece comes") << QStringList{} << -1 << 0 << "#efc46f";
+    QTest::newRow("a piece without colours comes")
+        << QStringList{"#2a2620", "#aec088"} << -1 << 2 << "";
+    QTest::newRow("the newest leaves, the oldest place taken")
+        << QStringList{"#6f8a4e", "#6a8bab", "#aec088", "#6a8bab"} << 0 << 3 << "#6a8bab";
+}
+
+void TestClosetLists::paletteFollowsOnePieceAsWorkedOutAfresh()
+{
+    QFETCH(QStringList, closet);
+    QFETCH(int, takeAt);
+    QFETCH(int, putAt);
+    QFETCH(QString, putColour);
+    QList<GarmentPtr> pieces = colouredPieces(closet);
+    ClosetPalette palette = ClosetPalette::of(pieces);
+    if (takeAt >= 0) {
+        palette.take(takeAt);
+        pieces.remove(takeAt);
+    }
+    if (putAt >= 0) {
+        const GarmentPtr coming = colouredPieces({putColour}).first();
+        palette.put(putAt, *coming);
+        pieces.insert(putAt, coming);
+    }
+    const ClosetPalette fresh = ClosetPalette::of(pieces);
+    QCOMPARE(palette.colours, fresh.colours);
+    QCOMPARE(palette.word, fresh.word);
 }
 
 void TestClosetLists::knownBrands_data()

@@ -2,12 +2,22 @@
 
 ClosetGridModel::ClosetGridModel(QObject *parent) : QAbstractListModel(parent) {}
 
+bool ClosetGridModel::hasSameIds(const QList<GarmentPtr> &pieces) const
+{
+    if (pieces.size() != m_pieces.size())
+        return false;
+    // The same piece has the same id: after a change the lists share all
+    // but a few pieces, and reading each piece's id would visit every piece.
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces.at(i) != m_pieces.at(i) && pieces.at(i)->id() != m_pieces.at(i)->id())
+            return false;
+    }
+    return true;
+}
+
 void ClosetGridModel::setPieces(const QList<GarmentPtr> &pieces)
 {
-    bool sameIds = pieces.size() == m_pieces.size();
-    for (qsizetype i = 0; sameIds && i < pieces.size(); ++i)
-        sameIds = pieces.at(i)->id() == m_pieces.at(i)->id();
-    if (sameIds) {
+    if (hasSameIds(pieces)) {
         m_pieces = pieces;
         if (!m_pieces.isEmpty())
             Q_EMIT dataChanged(index(0), index(int(m_pieces.size()) - 1));

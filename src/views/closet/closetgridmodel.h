@@ -20,6 +20,8 @@ public:
     // only repainted, so the view keeps its current item and scroll place.
     void setPieces(const QList<GarmentPtr> &pieces);
     const QList<GarmentPtr> &pieces() const { return m_pieces; }
+    // Whether these pieces have the ids of the rows, in the same order.
+    bool hasSameIds(const QList<GarmentPtr> &pieces) const;
     GarmentPtr pieceAt(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

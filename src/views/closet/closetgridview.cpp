@@ -6,6 +6,7 @@
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -63,16 +64,16 @@ ClosetGridView::ClosetGridView(QWidget *parent, PhotoThumbnails *thumbnails)
 
 void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
 {
-    const QList<GarmentPtr> &before = m_model->pieces();
-    bool sameIds = before.size() == pieces.size();
-    for (qsizetype i = 0; sameIds && i < pieces.size(); ++i)
-        sameIds = before.at(i)->id() == pieces.at(i)->id();
+    const bool sameIds = m_model->hasSameIds(pieces);
     if (!sameIds && !Theme::reducedMotion() && isVisible())
         startMotion(pieces);
     else if (!sameIds)
         stopMotion();
     m_model->setPieces(pieces);
-    relayout();
+    // The same pieces in the same order keep their cells: laying out every
+    // cell again would cost a pass over a large closet for nothing.
+    if (!sameIds)
+        relayout();
     if (m_motion.isPlaying())
         m_motionAnimation.start();
 }
@@ -226,6 +227,28 @@ void ClosetGridView::focusInEvent(QFocusEvent *event)
     if (!currentIndex().isValid() && m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0));
     QListView::focusInEvent(event);
+}
+
+void ClosetGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                 const QList<int> &roles)
+{
+    // Every cell has the grid's size whatever its piece holds, and the grid
+    // has no editors: changed pieces are only repainted. The list view would
+    // lay every cell out again, and the item view would work out the place
+    // of every changed cell, a pass over a large closet after each edit.
+    if (topLeft == bottomRight) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setFirstColumn(topLeft.column());
+        event.setLastRow(bottomRight.row());
+        event.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ClosetGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A thin bar of colour blocks, one per colour text in list order, sharing the
-// width equally, 2 points apart, with the bar's outer corners rounded.
+// width equally, 2 points apart, with the bar's outer corners rounded. With
+// more colours than pixels each pixel column shows the block at its middle.
 class PaletteStrip : public QWidget
 {
     Q_OBJECT

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void countsAndPaletteFollowTheStore_data();
     void countsAndPaletteFollowTheStore();
     void gridKeepsItsScrollPlaceAcrossARead();
+    void pageFollowsAChangeAsAFreshPageShowsIt_data();
+    void pageFollowsAChangeAsAFreshPageShowsIt();
     void bannerFollowsTheDrafts();
     void tileShowsItsGlyphUntilThePhotoIsDecoded();
     void gridChangeMovesFadesAndSettles();
@@ -353,6 +355,69 @@ void TestClosetView::gridKeepsItsScrollPlaceAcrossARead()
     QVERIFY(store().save());
     QCOMPARE(gridNames().first(), QStringLiteral("Newest"));
     QCOMPARE(bar->value(), 600);
+}
+
+void TestClosetView::pageFollowsAChangeAsAFreshPageShowsIt_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("filter"); // a GarmentCategory, or -1 for all
+    QTest::newRow("renamed") << "rename" << -1;
+    QTest::newRow("moved to the top") << "newest" << -1;
+    QTest::newRow("moved to the end") << "oldest" << -1;
+    QTest::newRow("recoloured into a new family") << "recolour" << -1;
+    QTest::newRow("removed") << "remove" << -1;
+    QTest::newRow("added") << "add" << -1;
+    QTest::newRow("sent to the inbox") << "draft" << -1;
+    QTest::newRow("hidden by the filter") << "category" << int(GarmentCategory::Outer);
+    QTest::newRow("moved under the filter") << "newest" << int(GarmentCategory::Outer);
+    QTest::newRow("removed under the filter") << "remove" << int(GarmentCategory::Outer);
+}
+
+// After one piece changes, the grid, its height and the palette read as a
+// page made afresh on the same store would show them.
+void TestClosetView::pageFollowsAChangeAsAFreshPageShowsIt()
+{
+    QFETCH(QString, change);
+    QFETCH(int, filter);
+    addFive();
+    add(QStringLiteral("Field jacket"), GarmentCategory::Outer, QStringLiteral("#6f8a4e"), 35);
+    add(QStringLiteral("Knit vest"), GarmentCategory::Tops, QStringLiteral("#6f8a4e"), 45);
+    QVERIFY(store().save());
+    open();
+    if (filter >= 0)
+        page()->setFilter(GarmentCategory(filter));
+    // Rain coat: an outer piece with others of its family and category on both sides.
+    const GarmentPtr piece = store().closetLists().closetPieces.at(4);
+    QCOMPARE(piece->name(), QStringLiteral("Rain coat"));
+    if (change == QLatin1String("rename"))
+        piece->setName(QStringLiteral("Storm coat"));
+    else if (change == QLatin1String("newest"))
+        piece->setAddedAt(testsupport::WindowTestBed::minute(90));
+    else if (change == QLatin1String("oldest"))
+        piece->setAddedAt(testsupport::WindowTestBed::minute(1));
+    else if (change == QLatin1String("recolour"))
+        piece->setColors({QStringLiteral("#e8a88b")});
+    else if (change == QLatin1String("remove"))
+        store().remove(piece);
+    else if (change == QLatin1String("add"))
+        add(QStringLiteral("Silk scarf"), GarmentCategory::Outer, QStringLiteral("#efc46f"), 33);
+    else if (change == QLatin1String("draft"))
+        piece->setStatusRaw(QStringLiteral("review"));
+    else if (change == QLatin1String("category"))
+        piece->setCategory(GarmentCategory::Bottoms);
+    QVERIFY(store().save());
+
+    const ClosetLists fresh = ClosetLists::of(store().garments());
+    const std::optional<GarmentCategory> category =
+        filter >= 0 ? std::optional(GarmentCategory(filter)) : std::nullopt;
+    QStringList expected;
+    for (const GarmentPtr &p : closetgrid::shown(fresh.closetPieces, category, ClosetSort::Recent, QString()))
+        expected << p->name();
+    QCOMPARE(gridNames(), expected);
+    QCOMPARE(grid()->height(), grid()->heightFor(grid()->width()));
+    QCOMPARE(content()->findChild<PaletteStrip *>(QStringLiteral("closetPaletteStrip"))->hexes(),
+             fresh.palette.colours);
+    QCOMPARE(content()->findChild<QLabel *>(QStringLiteral("closetPaletteWord"))->text(), fresh.palette.word);
 }
 
 void TestClosetView::bannerFollowsTheDrafts()
