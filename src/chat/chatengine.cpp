@@ -1,31 +1,15 @@
 #include "chat/chatengine.h"
 
+#include "chat/attachmentnotes.h"
 #include "chat/chatinstructions.h"
 #include "chat/garmentquery.h"
-#include "chat/localchatbackend.h"
-#include "chat/resultrefs.h"
-#include "model/jsoncoding.h"
 #include "model/modelsettings.h"
-#include "model/storecontext.h"
-#include "readers/websearch.h"
 #include "stylist/ondevicesession.h"
 #include "stylist/stylistservice.h"
 
 #include <algorithm>
 
 const QString ChatEngine::defaultPersona = chatinstructions::defaultPersona();
-
-namespace {
-QList<ChatMessage::Row> rowsOf(const QList<ChatMessagePtr> &messages)
-{
-    QList<ChatMessage::Row> rows;
-    rows.reserve(messages.size());
-    for (const ChatMessagePtr &message : messages)
-        rows.append(message->row());
-    return rows;
-}
-
-} // namespace
 
 ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
     : ChatEngine(context, ModelSettings::shared(), StylistService::shared(), parent)
@@ -34,170 +18,100 @@ ChatEngine::ChatEngine(StoreContext &context, QObject *parent)
 ChatEngine::ChatEngine(StoreContext &context, ModelSettings &settings, StylistService &stylist,
                        QObject *parent)
     : QObject(parent), m_context(context), m_settings(settings), m_stylist(stylist),
-      m_searchEndpoint(WebSearch::searchEndpoint()), m_localBackend(std::make_shared<LocalChatBackend>())
+      m_conversation(context, settings), m_cards(context, m_conversation, m_images),
+      m_turn(*this, m_conversation, context, settings, stylist, m_images)
 {
+    connect(&m_conversation, &ChatConversation::messagesChanged, this, &ChatEngine::messagesChanged);
+    connect(&m_turn, &RunningTurn::pendingImagesChanged, this, &ChatEngine::pendingImagesChanged);
+    connect(&m_turn, &RunningTurn::isWorkingChanged, this, &ChatEngine::isWorkingChanged);
+    connect(&m_turn, &RunningTurn::errorChanged, this, &ChatEngine::errorChanged);
+    connect(&m_turn, &RunningTurn::liveThoughtChanged, this, &ChatEngine::liveThoughtChanged);
+    connect(&m_turn, &RunningTurn::liveIsReasoningChanged, this, &ChatEngine::liveIsReasoningChanged);
+    connect(&m_turn, &RunningTurn::answerStreamed, this, &ChatEngine::answerStreamed);
+    connect(&m_turn, &RunningTurn::turnTaskEnded, this, &ChatEngine::turnTaskEnded);
     reload();
 }
 
-ChatEngine::~ChatEngine()
-{
-    // A turn still waiting touches nothing once it resumes.
-    m_turnCancel.cancel();
-}
+ChatEngine::~ChatEngine() = default;
 
 void ChatEngine::setPendingImages(const QStringList &paths)
 {
-    if (m_pendingImages == paths)
-        return;
-    m_pendingImages = paths;
-    Q_EMIT pendingImagesChanged();
+    m_turn.setPendingImages(paths);
 }
 
 void ChatEngine::setIsWorking(bool working)
 {
-    if (m_isWorking == working)
-        return;
-    m_isWorking = working;
-    Q_EMIT isWorkingChanged();
+    m_turn.setIsWorking(working);
 }
 
 void ChatEngine::setError(const std::optional<QString> &error)
 {
-    if (m_error == error)
-        return;
-    m_error = error;
-    Q_EMIT errorChanged();
+    m_turn.setError(error);
 }
 
 void ChatEngine::setLiveThought(const QString &text)
 {
-    if (m_liveThought == text)
-        return;
-    m_liveThought = text;
-    Q_EMIT liveThoughtChanged();
+    m_turn.setLiveThought(text);
 }
 
 void ChatEngine::setLiveIsReasoning(bool reasoning)
 {
-    if (m_liveIsReasoning == reasoning)
-        return;
-    m_liveIsReasoning = reasoning;
-    Q_EMIT liveIsReasoningChanged();
+    m_turn.setLiveIsReasoning(reasoning);
 }
 
 void ChatEngine::setStreamedAnswer(const ChatMessagePtr &message, const QString &text)
 {
-    if (!message || message->text() == text)
-        return;
-    message->setText(text);
-    Q_EMIT answerStreamed(message->id());
+    m_turn.setStreamedAnswer(message, text);
 }
 
 void ChatEngine::setOnDeviceSession(std::shared_ptr<OnDeviceSession> session)
 {
-    m_onDeviceSession = std::move(session);
+    m_turn.setOnDeviceSession(std::move(session));
 }
 
 void ChatEngine::reload()
 {
-    QList<ChatMessagePtr> messages = m_context.chatMessages();
-    std::stable_sort(messages.begin(), messages.end(), [](const ChatMessagePtr &a, const ChatMessagePtr &b) {
-        return a->createdAt() < b->createdAt();
-    });
-    // The records are live objects, so the same list may hold changed
-    // messages: compare what they hold, not only which they are.
-    QList<ChatMessage::Row> rows = rowsOf(messages);
-    if (messages == m_messages && rows == m_publishedRows)
-        return;
-    m_messages = std::move(messages);
-    m_publishedRows = std::move(rows);
-    Q_EMIT messagesChanged();
+    m_conversation.reload();
 }
 
 QList<ProposalDraft> ChatEngine::proposals() const
 {
-    QList<ProposalDraft> drafts;
-    for (const ChatMessagePtr &message : m_messages)
-        for (const ChatCard &card : message->cards())
-            if (const auto *proposal = card.as<ChatCard::Proposal>())
-                drafts.append(proposal->draft);
-    return drafts;
+    return m_conversation.proposals();
 }
 
 QList<GarmentPtr> ChatEngine::allGarments() const
 {
-    // The store keeps its closet newest first, equal dates in row order;
-    // here the later row of equal dates comes first, so each run of equal
-    // dates is turned around. A closet rarely has such runs, and then the
-    // store's list is handed on as it is.
-    const QList<GarmentPtr> &closet = m_context.closetLists().closetPieces;
-    std::vector<std::pair<qsizetype, qsizetype>> runs; // [first, last) of equal dates
-    qint64 previous = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < closet.size(); ++i) {
-        const qint64 k = closet.at(i)->addedOrder();
-        if (i > 0 && k != previous) {
-            if (i - start > 1)
-                runs.emplace_back(start, i);
-            start = i;
-        }
-        previous = k;
-    }
-    if (closet.size() - start > 1)
-        runs.emplace_back(start, closet.size());
-    if (runs.empty())
-        return closet;
-    QList<GarmentPtr> pieces = closet;
-    for (const auto &[first, last] : runs)
-        std::reverse(pieces.begin() + first, pieces.begin() + last);
-    return pieces;
+    return m_conversation.allGarments();
 }
 
 const PieceHandles &ChatEngine::handles() const
 {
-    const quint64 generation = m_context.closetGeneration();
-    if (!m_handles || m_handlesGeneration != generation) {
-        // Most changes to a piece leave every handle as it was.
-        const QList<GarmentPtr> closet = allGarments();
-        if (!m_handles || !m_handles->madeFrom(closet))
-            m_handles.emplace(closet);
-        m_handlesGeneration = generation;
-    }
-    return *m_handles;
+    return m_conversation.handles();
 }
 
 QString ChatEngine::shortID(const Garment &piece) const
 {
-    return handles().handle(piece);
+    return m_conversation.shortID(piece);
 }
 
 GarmentPtr ChatEngine::garment(const QString &ref) const
 {
-    return handles().find(ref);
+    return m_conversation.garment(ref);
 }
 
 bool ChatEngine::cardIdTaken(const QString &id) const
 {
-    return std::any_of(m_messages.begin(), m_messages.end(),
-                       [&](const ChatMessagePtr &message) { return message->hasCard(id); });
+    return m_conversation.cardIdTaken(id);
 }
 
 QString ChatEngine::uniqueCardID(const QString &base, const ChatMessagePtr &replaceIn) const
 {
-    for (int n = 1;; ++n) {
-        const QString id = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        if ((replaceIn && replaceIn->hasCard(id)) || !cardIdTaken(id))
-            return id;
-    }
+    return m_conversation.uniqueCardID(base, replaceIn);
 }
 
 QString ChatEngine::newCardID(const QString &prefix) const
 {
-    for (;;) {
-        const QString id = prefix + json::fromUuid(QUuid::createUuid()).left(6);
-        if (!cardIdTaken(id))
-            return id;
-    }
+    return m_conversation.newCardID(prefix);
 }
 
 QList<GarmentPtr> ChatEngine::garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words)
@@ -234,41 +148,116 @@ QStringList ChatEngine::knownSeasons(const QStringList &texts)
 
 QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
-    const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
-    QList<LookRef> looks;
-    for (const QJsonObject &object : objects) {
-        if (limit >= 0 && looks.size() >= limit)
-            break;
-        if (std::optional<LookRef> look = lookRef(object, resolve))
-            looks.append(std::move(*look));
-    }
-    return looks;
+    return m_conversation.lookRefs(objects, limit);
 }
 
 QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
-    const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
-    const qsizetype read = limit >= 0 ? std::min(limit, objects.size()) : objects.size();
-    QList<EditItemRef> items;
-    for (const QJsonObject &object : objects.first(read)) {
-        if (std::optional<EditItemRef> item = editItem(object, resolve))
-            items.append(std::move(*item));
-    }
-    return items;
+    return m_conversation.editItemRefs(objects, limit);
 }
 
 QString ChatEngine::instructions() const
 {
-    return chatinstructions::instructions(m_settings.chatPrompt(), m_settings.internetAccess(),
-                                          closetSummary());
+    return m_conversation.instructions();
 }
 
 QString ChatEngine::closetSummary() const
 {
-    return chatinstructions::closetSummary(allGarments(), handles());
+    return m_conversation.closetSummary();
 }
 
 QString ChatEngine::pieceLine(const Garment &piece) const
 {
-    return chatinstructions::pieceLine(piece, shortID(piece));
+    return m_conversation.pieceLine(piece);
+}
+
+QString ChatEngine::saveFailedText()
+{
+    return CardActions::saveFailedText();
+}
+
+QString ChatEngine::undoLaterFirstText()
+{
+    return CardActions::undoLaterFirstText();
+}
+
+QString ChatEngine::alreadyAddedText()
+{
+    return CardActions::alreadyAddedText();
+}
+
+GarmentPtr ChatEngine::garment(const QUuid &id) const
+{
+    return m_cards.garment(id);
+}
+
+GarmentSnapshot ChatEngine::snapshot(const Garment &piece) const
+{
+    return GarmentSnapshot::of(piece);
+}
+
+ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, GarmentPtr fromForm,
+                                                 const QUuid &message)
+{
+    return m_cards.addProposal(draft, std::move(fromForm), message);
+}
+
+ChatEngine::ActionResult ChatEngine::updateProposal(const ProposalDraft &draft, const QUuid &message)
+{
+    return m_cards.updateProposal(draft, message);
+}
+
+ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &message)
+{
+    return m_cards.undo(card, message);
+}
+
+ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool remove, const QUuid &message)
+{
+    return m_cards.resolveRemoval(card, remove, message);
+}
+
+void ChatEngine::send(const QString &text)
+{
+    m_turn.send(text);
+}
+
+void ChatEngine::stop()
+{
+    m_turn.stop();
+}
+
+void ChatEngine::clear()
+{
+    m_turn.clear();
+}
+
+void ChatEngine::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
+{
+    m_turn.setBackend(which, std::move(backend));
+}
+
+QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into, std::optional<QString> trustedHost)
+{
+    return m_turn.readLink(std::move(url), std::move(into), std::move(trustedHost));
+}
+
+void ChatEngine::forgetLastLink()
+{
+    m_turn.forgetLastLink();
+}
+
+QString ChatEngine::attachmentText(const QString &text, const QStringList &notes)
+{
+    return AttachmentNotes::attachmentText(text, notes);
+}
+
+std::optional<QUrl> ChatEngine::resolveLink(const QString &argument) const
+{
+    return m_turn.resolveLink(argument);
+}
+
+QStringList ChatEngine::pastedLinks() const
+{
+    return m_conversation.pastedLinks();
 }

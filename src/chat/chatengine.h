@@ -1,7 +1,10 @@
 #pragma once
 
 #include "base/cancel.h"
+#include "chat/cardactions.h"
+#include "chat/chatconversation.h"
 #include "chat/piecehandles.h"
+#include "chat/runningturn.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
 #include "model/garmentsnapshot.h"
@@ -26,12 +29,12 @@ class OnDeviceSession;
 class StoreContext;
 class StylistService;
 
-// The assistant chat: the conversation as stored, the photos waiting under
-// the message box, the state of the running turn and the few values that
-// live from one turn to the next. The chat screen binds to the notifying
-// properties; each notifies only when its value really changes. Everything
-// goes through the store context, so pending changes are seen at once and
-// the engine keeps no copy of the closet. Used on the GUI thread only.
+// The assistant chat: the conversation as stored (ChatConversation), the
+// running turn with the photos waiting under the message box and the few
+// values that live from one turn to the next (RunningTurn), and what the
+// cards' buttons do (CardActions), under one face for the screen and the
+// tools. The chat screen binds to the notifying properties; each notifies
+// only when its value really changes. Used on the GUI thread only.
 class ChatEngine : public QObject
 {
     Q_OBJECT
@@ -60,23 +63,23 @@ public:
     StylistService &stylist() const { return m_stylist; }
 
     // The whole conversation, oldest first; changes only through reload().
-    QList<ChatMessagePtr> messages() const { return m_messages; }
+    QList<ChatMessagePtr> messages() const { return m_conversation.messages(); }
     // Photo files waiting under the message box.
-    QStringList pendingImages() const { return m_pendingImages; }
+    QStringList pendingImages() const { return m_turn.pendingImages(); }
     void setPendingImages(const QStringList &paths);
     // The message being typed under the photos, kept here so that it
     // outlives the chat page (another section shown meanwhile) as they do.
-    QString draft() const { return m_draft; }
-    void setDraft(const QString &text) { m_draft = text; }
-    bool isWorking() const { return m_isWorking; }
+    QString draft() const { return m_turn.draft(); }
+    void setDraft(const QString &text) { m_turn.setDraft(text); }
+    bool isWorking() const { return m_turn.isWorking(); }
     void setIsWorking(bool working);
     // The failure text of the last turn.
-    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> error() const { return m_turn.error(); }
     void setError(const std::optional<QString> &error);
     // The running turn's streamed text, and whether it is reasoning.
-    QString liveThought() const { return m_liveThought; }
+    QString liveThought() const { return m_turn.liveThought(); }
     void setLiveThought(const QString &text);
-    bool liveIsReasoning() const { return m_liveIsReasoning; }
+    bool liveIsReasoning() const { return m_turn.liveIsReasoning(); }
     void setLiveIsReasoning(bool reasoning);
     // Writes a flush of the streamed answer into its message and names the
     // message, so the screen redraws that one row while the reply streams.
@@ -84,28 +87,28 @@ public:
 
     // The running turn's state, read by the tools.
     // Stored names of this turn's photos: "photo1" is the first.
-    QStringList turnPhotoNames() const { return m_turnPhotoNames; }
-    void setTurnPhotoNames(const QStringList &names) { m_turnPhotoNames = names; }
+    QStringList turnPhotoNames() const { return m_turn.turnPhotoNames(); }
+    void setTurnPhotoNames(const QStringList &names) { m_turn.setTurnPhotoNames(names); }
     // Per link read this turn, its product photo's stored name: "link1" is the first.
-    QList<std::optional<QString>> turnLinkImages() const { return m_turnLinkImages; }
-    void setTurnLinkImages(const QList<std::optional<QString>> &images) { m_turnLinkImages = images; }
+    QList<std::optional<QString>> turnLinkImages() const { return m_turn.turnLinkImages(); }
+    void setTurnLinkImages(const QList<std::optional<QString>> &images) { m_turn.setTurnLinkImages(images); }
     // The address of each link read this turn, taken when its reading starts.
-    QStringList turnLinkURLs() const { return m_turnLinkURLs; }
-    void setTurnLinkURLs(const QStringList &urls) { m_turnLinkURLs = urls; }
+    QStringList turnLinkURLs() const { return m_turn.turnLinkURLs(); }
+    void setTurnLinkURLs(const QStringList &urls) { m_turn.setTurnLinkURLs(urls); }
     // The latest web search's hits, "r1" first; kept across turns.
-    QList<SearchHit> lastHits() const { return m_lastHits; }
-    void setLastHits(const QList<SearchHit> &hits) { m_lastHits = hits; }
+    QList<SearchHit> lastHits() const { return m_turn.lastHits(); }
+    void setLastHits(const QList<SearchHit> &hits) { m_turn.setLastHits(hits); }
     // The running turn's assistant message, which the tools put cards on.
-    ChatMessagePtr currentAssistant() const { return m_currentAssistant; }
-    void setCurrentAssistant(const ChatMessagePtr &message) { m_currentAssistant = message; }
+    ChatMessagePtr currentAssistant() const { return m_turn.currentAssistant(); }
+    void setCurrentAssistant(const ChatMessagePtr &message) { m_turn.setCurrentAssistant(message); }
     // The on-device session kept between turns, and the key it was made with
     // (the chat instructions as stored and "|online" or "|offline").
     // Shared, so a turn still answering in a session keeps it alive when New
     // chat drops it.
-    std::shared_ptr<OnDeviceSession> onDeviceSession() const { return m_onDeviceSession; }
+    std::shared_ptr<OnDeviceSession> onDeviceSession() const { return m_turn.onDeviceSession(); }
     void setOnDeviceSession(std::shared_ptr<OnDeviceSession> session);
-    QString onDeviceSessionPrompt() const { return m_onDeviceSessionPrompt; }
-    void setOnDeviceSessionPrompt(const QString &key) { m_onDeviceSessionPrompt = key; }
+    QString onDeviceSessionPrompt() const { return m_turn.onDeviceSessionPrompt(); }
+    void setOnDeviceSessionPrompt(const QString &key) { m_turn.setOnDeviceSessionPrompt(key); }
 
     // Fetches every message, oldest first, into messages.
     void reload();
@@ -155,15 +158,7 @@ public:
     // card was drawn in; without it, the message holding this very card (or
     // else the first holding its id) is taken. An action whose save fails
     // takes its change back and tells why in one sentence.
-    struct ActionResult
-    {
-        // The sentence to show where the card is; none when it worked (or
-        // there was nothing to do).
-        std::optional<QString> failure;
-        // addProposal: the piece that now stands for the proposal.
-        GarmentPtr piece;
-        bool ok() const { return !failure; }
-    };
+    using ActionResult = CardActionResult;
     // "Couldn't save that. Try again."
     static QString saveFailedText();
     // "Undo the later change to this piece first."
@@ -220,10 +215,10 @@ public:
     void setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend);
     // The running turn's token: it fires on stop and New chat. Work a turn
     // waits for (a search, a page read) waits with it.
-    CancelToken turnCancelToken() const { return m_turnCancel.token(); }
+    CancelToken turnCancelToken() const { return m_turn.turnCancelToken(); }
     // Where the web search is sent (tests point it at a local server).
-    QUrl searchEndpoint() const { return m_searchEndpoint; }
-    void setSearchEndpoint(QUrl endpoint) { m_searchEndpoint = std::move(endpoint); }
+    QUrl searchEndpoint() const { return m_turn.searchEndpoint(); }
+    void setSearchEndpoint(QUrl endpoint) { m_turn.setSearchEndpoint(std::move(endpoint)); }
 
     // Reads one page for the running turn: takes the next link number, leaves
     // a link or problem card on `into` (not saved) and gives the note for the
@@ -257,54 +252,13 @@ Q_SIGNALS:
     void turnTaskEnded();
 
 private:
-    QCoro::Task<void> runTurn(QString text, QStringList images, quint64 generation, CancelToken token);
-    // The photos' and links' notes, in order; the cards go on `assistant`.
-    QCoro::Task<QStringList> readAttachments(ChatMessagePtr assistant, QStringList photoNames,
-                                             QStringList links, CancelToken token);
-    // Where a card action acts: the message and the card's position in it.
-    struct CardPlace
-    {
-        ChatMessagePtr message;
-        qsizetype index = -1;
-        qsizetype messageIndex = -1;
-    };
-    std::optional<CardPlace> placeOf(const ChatCard &card, const QUuid &message) const;
-    // Whether a done card after `place` still holds a change to the piece.
-    bool laterChangeInPlace(const ChatCard::Done &change, const std::optional<CardPlace> &place) const;
-
     StoreContext &m_context;
     ModelSettings &m_settings;
     StylistService &m_stylist;
-
-    QList<ChatMessagePtr> m_messages;
-    // What m_messages held when last published, so a reload that changes a
-    // message in place (a new card) still notifies.
-    QList<ChatMessage::Row> m_publishedRows;
-    QStringList m_pendingImages;
-    QString m_draft;
-    bool m_isWorking = false;
-    std::optional<QString> m_error;
-    QString m_liveThought;
-    bool m_liveIsReasoning = false;
-
-    // The latest turn: its task (kept until the next send or a stop), what
-    // cancels it and its generation, so a stale turn leaves shared state alone.
-    std::optional<QCoro::Task<void>> m_task;
-    CancelSource m_turnCancel;
-    quint64 m_turnGeneration = 0;
-
-    std::shared_ptr<OnDeviceSession> m_onDeviceSession;
-    QString m_onDeviceSessionPrompt;
-    QStringList m_turnPhotoNames;
-    QList<std::optional<QString>> m_turnLinkImages;
-    QStringList m_turnLinkURLs;
-    QList<SearchHit> m_lastHits;
-    ChatMessagePtr m_currentAssistant;
-
+    // The photo store the parts below share.
     ImageStore m_images;
-    mutable std::optional<PieceHandles> m_handles;
-    mutable quint64 m_handlesGeneration = 0;
-    QUrl m_searchEndpoint;
-    std::shared_ptr<ChatBackend> m_localBackend;
-    std::shared_ptr<ChatBackend> m_onDeviceBackend;
+    ChatConversation m_conversation;
+    CardActions m_cards;
+    // Last, so it goes first: a turn still running stops before the rest goes.
+    RunningTurn m_turn;
 };

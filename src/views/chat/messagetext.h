@@ -1,29 +1,12 @@
 #pragma once
 
-#include <QHash>
-#include <QStringView>
+#include "views/chat/messagelayout.h"
+
 #include <QWidget>
 
-#include <memory>
-#include <vector>
-
-class QTextLayout;
-
-// A message's plain text, wrapped to the widget's width and selectable with
-// the mouse and the keyboard (Shift with the arrows, Home and End, Ctrl+A,
-// Ctrl+C, a double click for a word, the context menu).
-//
-// A streamed answer grows a piece at a time and can run to hundreds of
-// kilobytes, so the text is kept cheap to grow and to show: each distinct
-// word is measured once (shaped alone), only the last paragraph is wrapped
-// again when text is added, and a line is shaped only when it is drawn.
-// Lines break after spaces, or where the Unicode line breaking rules allow
-// in scripts written without them; a word wider than the whole width breaks
-// between characters.
-//
-// A long text can also wrap only the paragraphs in or near sight (the owner
-// says which), counting the others with an estimated height, as the chat
-// list does for its rows.
+// A message's plain text, wrapped to the widget's width (by MessageLayout)
+// and selectable with the mouse and the keyboard (Shift with the arrows,
+// Home and End, Ctrl+A, Ctrl+C, a double click for a word, the context menu).
 class MessageText : public QWidget
 {
     Q_OBJECT
@@ -31,13 +14,13 @@ public:
     explicit MessageText(QWidget *parent = nullptr);
     ~MessageText() override;
 
-    QString text() const { return m_text; }
+    QString text() const { return m_layout.text(); }
     // Adding to the end keeps the wrapped lines before the last paragraph
     // and the selection; any other change starts over.
     void setText(const QString &text);
 
     // Texts longer than this wrap on demand when the owner allows it.
-    static constexpr qsizetype onDemandLength = 8000;
+    static constexpr qsizetype onDemandLength = MessageLayout::onDemandLength;
     // Lets a long text wrap only the paragraphs asked for (settle, and
     // what is painted or pointed at); off by default: all are wrapped.
     void setWrapsOnDemand(bool onDemand);
@@ -87,112 +70,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // A word and the spaces after it, from `start` in the text.
-    struct Segment
-    {
-        int start;
-        int length;
-        float advance;  // the word's width
-        float trailing; // the spaces' width
-    };
-    struct Line
-    {
-        int start;
-        int length;
-        float width; // without trailing spaces
-    };
-    struct Paragraph
-    {
-        int start = 0;
-        int length = 0;
-        bool rightToLeft = false;
-        bool byRules = false; // cut by the Unicode line breaking rules
-        float natural = 0;    // its width on one line
-        std::vector<Line> lines;
-        int wrapWidth = -1;  // the width `lines` were made for
-        int placedLines = 0; // the lines it counts for where it is placed
-    };
-
-    void cutParagraphs(int from);
-    // Hands `add` the paragraph's words in order; false, having handed some,
-    // when the paragraph needs the line breaking rules instead.
-    template <typename Add> bool cutAtSpaces(const Paragraph &paragraph, Add &&add) const;
-    template <typename Add> void cutByRules(const Paragraph &paragraph, Add &&add) const;
-    float measure(QStringView piece) const;
-    float measure(QStringView piece, quint32 hash) const;
-    void wrap(Paragraph &paragraph, int width) const;
-    void splitWide(Paragraph &paragraph, const Segment &segment, float limit, int &lineStart,
-                   float &lineWidth, float &visible) const;
-    // Places the paragraphs one under another at `width`, wrapping each
-    // unless the text wraps on demand.
-    void ensureWrapped(int width) const;
-    bool onDemand() const { return m_onDemand && m_text.size() > onDemandLength; }
-    // The lines a paragraph takes at `width`: its own once wrapped there, an estimate before.
-    int linesAt(const Paragraph &paragraph, int width) const;
-    // Wraps paragraph `index` at the placed width; gives how much it grew.
-    // With `tell`, a change of height reaches the owner (heightMoved).
-    int wrapPlaced(size_t index, bool tell = false) const;
-    void wrapAllPlaced() const;
-    // Wraps the placed paragraphs between heights `top` and `bottom`, as settle() does.
-    int wrapBand(int top, int bottom, int anchor, int &changed) const;
-    // Tells the owner, once control returns, of heights changed by wrapping on demand.
-    void heightMoved() const;
-    int lineHeight() const;
-    void resetMeasures();
-
-    // The paragraph holding position `pos` (a newline belongs to the one it ends).
-    int paragraphAt(int pos) const;
-    // The paragraph and line under height `y`, clamped to the text.
-    std::pair<int, int> lineAtY(int y) const;
-    int lineOf(const Paragraph &paragraph, int pos) const;
-    QTextLayout *lineLayout(const Paragraph &paragraph, const Line &line) const;
-    // The index of the paragraph holding position `pos`, wrapped.
-    size_t wrappedAt(int pos) const;
-    qreal lineX(const Paragraph &paragraph, const Line &line) const;
-    int positionAt(const QPoint &point) const;
-    QRect caretRect() const;
-    int nextPosition(int pos, bool word) const;
-    int previousPosition(int pos, bool word) const;
-    int verticalMove(int pos, int lines) const;
     void moveCursor(int pos, bool keepAnchor);
     void selectionChanged();
 
-    QString m_text;
-    mutable std::vector<Paragraph> m_paragraphs;
-    // Where each paragraph starts, from the top; valid while `m_placedWidth` holds.
-    mutable std::vector<int> m_tops;
-    mutable int m_placedWidth = -1;
-    mutable int m_height = 0;
-    mutable int m_lineHeight = -1;
-
-    // Every distinct word measured so far, found by its hash in an
-    // open-addressed table (the scan that cuts the words hashes them too).
-    // One table serves every message text in the same font: the same words
-    // come back in message after message.
-    struct WordSlot
-    {
-        quint32 hash = 0;
-        quint32 length = 0; // 0 for a free slot
-        quint32 offset = 0; // into `chars`
-        float advance = 0;
-    };
-    struct WordTable
-    {
-        std::vector<char16_t> chars;
-        size_t count = 0;
-        std::vector<WordSlot> slots;
-        float spaceAdvance = -1;
-        float averageAdvance = -1; // per character of running text
-    };
-    WordTable &words() const;
-    float spaceAdvance() const;
-    float averageAdvance() const;
-    mutable std::shared_ptr<WordTable> m_words;
-    // Shaped lines by where they start and how long they are.
-    mutable QHash<quint64, std::shared_ptr<QTextLayout>> m_lineLayouts;
-
-    bool m_onDemand = false;
-    mutable bool m_heightMoving = false;
+    // Wrapped lazily, also when asked for a size or a line.
+    mutable MessageLayout m_layout;
+    bool m_heightMoving = false;
 
     int m_anchor = 0;
     int m_cursor = 0;

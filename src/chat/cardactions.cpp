@@ -1,7 +1,7 @@
-// What the buttons on the chat's cards do to the closet, and the card each
-// action rewrites in place.
+#include "chat/cardactions.h"
+
 #include "base/clock.h"
-#include "chat/chatengine.h"
+#include "chat/chatconversation.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/closetchanges.h"
@@ -30,22 +30,26 @@ qsizetype indexOfCard(const QList<ChatCard> &cards, const QString &id)
 
 } // namespace
 
-QString ChatEngine::saveFailedText()
+CardActions::CardActions(StoreContext &context, ChatConversation &conversation, const ImageStore &images)
+    : m_context(context), m_conversation(conversation), m_images(images)
+{}
+
+QString CardActions::saveFailedText()
 {
     return QStringLiteral("Couldn't save that. Try again.");
 }
 
-QString ChatEngine::undoLaterFirstText()
+QString CardActions::undoLaterFirstText()
 {
     return QStringLiteral("Undo the later change to this piece first.");
 }
 
-QString ChatEngine::alreadyAddedText()
+QString CardActions::alreadyAddedText()
 {
     return QStringLiteral("It's already in your closet.");
 }
 
-GarmentPtr ChatEngine::garment(const QUuid &id) const
+GarmentPtr CardActions::garment(const QUuid &id) const
 {
     const GarmentPtr piece = m_context.garment(id);
     if (!piece || piece->isDeleted() || isDraftStatus(piece->statusRaw()))
@@ -53,30 +57,26 @@ GarmentPtr ChatEngine::garment(const QUuid &id) const
     return piece;
 }
 
-GarmentSnapshot ChatEngine::snapshot(const Garment &piece) const
+std::optional<CardActions::CardPlace> CardActions::placeOf(const ChatCard &card, const QUuid &message) const
 {
-    return GarmentSnapshot::of(piece);
-}
-
-std::optional<ChatEngine::CardPlace> ChatEngine::placeOf(const ChatCard &card, const QUuid &message) const
-{
+    const QList<ChatMessagePtr> &messages = m_conversation.messages();
     const QString id = card.id();
     if (!message.isNull()) {
-        for (qsizetype m = 0; m < m_messages.size(); ++m) {
-            if (m_messages.at(m)->id() != message)
+        for (qsizetype m = 0; m < messages.size(); ++m) {
+            if (messages.at(m)->id() != message)
                 continue;
-            const qsizetype i = indexOfCard(m_messages.at(m)->cards(), id);
+            const qsizetype i = indexOfCard(messages.at(m)->cards(), id);
             if (i < 0)
                 return std::nullopt;
-            return CardPlace{m_messages.at(m), i, m};
+            return CardPlace{messages.at(m), i, m};
         }
         return std::nullopt;
     }
     // No message given: the one holding this very card, else the first
     // holding its id.
     std::optional<CardPlace> first;
-    for (qsizetype m = 0; m < m_messages.size(); ++m) {
-        const ChatMessagePtr &candidate = m_messages.at(m);
+    for (qsizetype m = 0; m < messages.size(); ++m) {
+        const ChatMessagePtr &candidate = messages.at(m);
         if (!candidate->hasCard(id))
             continue;
         const QList<ChatCard> cards = candidate->cards();
@@ -89,10 +89,12 @@ std::optional<ChatEngine::CardPlace> ChatEngine::placeOf(const ChatCard &card, c
     return first;
 }
 
-bool ChatEngine::laterChangeInPlace(const ChatCard::Done &change, const std::optional<CardPlace> &place) const
+bool CardActions::laterChangeInPlace(const ChatCard::Done &change,
+                                     const std::optional<CardPlace> &place) const
 {
     // Another change to the same piece that is still in place; a copy of
     // this very change (the same card in another message) is not another.
+    const QList<ChatMessagePtr> &messages = m_conversation.messages();
     auto active = [&](const ChatCard &c) {
         const auto *done = c.as<ChatCard::Done>();
         return done && !done->undoneAt && done->garmentID == change.garmentID &&
@@ -101,14 +103,14 @@ bool ChatEngine::laterChangeInPlace(const ChatCard::Done &change, const std::opt
     if (!place) {
         // A card no message holds has no place in the conversation: any other
         // change to the piece counts.
-        for (const ChatMessagePtr &message : m_messages)
+        for (const ChatMessagePtr &message : messages)
             for (const ChatCard &c : message->cards())
                 if (active(c))
                     return true;
         return false;
     }
-    for (qsizetype m = place->messageIndex; m < m_messages.size(); ++m) {
-        const QList<ChatCard> cards = m_messages.at(m)->cards();
+    for (qsizetype m = place->messageIndex; m < messages.size(); ++m) {
+        const QList<ChatCard> cards = messages.at(m)->cards();
         for (qsizetype i = (m == place->messageIndex ? place->index + 1 : 0); i < cards.size(); ++i)
             if (active(cards.at(i)))
                 return true;
@@ -116,12 +118,12 @@ bool ChatEngine::laterChangeInPlace(const ChatCard::Done &change, const std::opt
     return false;
 }
 
-ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, GarmentPtr fromForm,
-                                                 const QUuid &message)
+CardActionResult CardActions::addProposal(const ProposalDraft &draft, GarmentPtr fromForm,
+                                          const QUuid &message)
 {
-    ActionResult result;
+    CardActionResult result;
     QList<ChatMessagePtr> holders;
-    for (const ChatMessagePtr &m : m_messages)
+    for (const ChatMessagePtr &m : m_conversation.messages())
         if ((message.isNull() || m->id() == message) && m->hasCard(draft.id))
             holders.append(m);
 
@@ -154,7 +156,7 @@ ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, Gar
 
     // One addition, one id: a proposal added, undone and added again gets a
     // done card of its own beside the first.
-    const ChatCard::Done done{uniqueCardID(QStringLiteral("add-") + draft.id),
+    const ChatCard::Done done{m_conversation.uniqueCardID(QStringLiteral("add-") + draft.id, nullptr),
                               additionText(*piece),
                               QStringLiteral("add_garment"),
                               piece->id(),
@@ -174,38 +176,38 @@ ChatEngine::ActionResult ChatEngine::addProposal(const ProposalDraft &draft, Gar
     if (!holders.isEmpty() && !written) {
         edit.takeBack();
         result.failure = saveFailedText();
-        reload();
+        m_conversation.reload();
         return result;
     }
     if (!edit.save()) {
         result.failure = saveFailedText();
-        reload();
+        m_conversation.reload();
         return result;
     }
-    reload();
+    m_conversation.reload();
     result.piece = piece;
     return result;
 }
 
-ChatEngine::ActionResult ChatEngine::updateProposal(const ProposalDraft &draft, const QUuid &message)
+CardActionResult CardActions::updateProposal(const ProposalDraft &draft, const QUuid &message)
 {
     StoreEdit edit(m_context);
-    for (const ChatMessagePtr &m : m_messages) {
+    for (const ChatMessagePtr &m : m_conversation.messages()) {
         if ((message.isNull() || m->id() == message) && m->hasCard(draft.id)) {
             edit.changing(m);
             m->upsertCard(ChatCard::Proposal{draft, std::nullopt});
         }
     }
-    ActionResult result;
+    CardActionResult result;
     if (!edit.save())
         result.failure = saveFailedText();
-    reload();
+    m_conversation.reload();
     return result;
 }
 
-ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &message)
+CardActionResult CardActions::undo(const ChatCard &card, const QUuid &message)
 {
-    ActionResult result;
+    CardActionResult result;
     const auto *given = card.as<ChatCard::Done>();
     if (!given || given->undoneAt || !given->garmentID)
         return result;
@@ -237,14 +239,14 @@ ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &mes
             // The photo of a piece added from the chat is the very file the
             // user's message or the link card names: it goes only once
             // nothing names it.
-            edit.photoMayGo(imageStore(), piece->imagePath());
+            edit.photoMayGo(m_images, piece->imagePath());
             edit.remove(piece);
         }
     }
 
     ChatCard::Done undone = done;
     undone.undoneAt = Clock::current().now();
-    for (const ChatMessagePtr &m : m_messages) {
+    for (const ChatMessagePtr &m : m_conversation.messages()) {
         QList<ChatCard> cards = m->cards();
         bool replaced = false;
         for (qsizetype i = 0; i < cards.size(); ++i) {
@@ -273,13 +275,13 @@ ChatEngine::ActionResult ChatEngine::undo(const ChatCard &card, const QUuid &mes
     }
     if (!edit.save())
         result.failure = saveFailedText();
-    reload();
+    m_conversation.reload();
     return result;
 }
 
-ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool remove, const QUuid &message)
+CardActionResult CardActions::resolveRemoval(const ChatCard &card, bool remove, const QUuid &message)
 {
-    ActionResult result;
+    CardActionResult result;
     const auto *given = card.as<ChatCard::Confirm>();
     if (!given || given->resolved)
         return result;
@@ -297,7 +299,7 @@ ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool r
     QString outcome = QStringLiteral("kept");
     if (remove) {
         if (const GarmentPtr piece = garment(confirm.garmentID)) {
-            edit.photoMayGo(imageStore(), piece->imagePath());
+            edit.photoMayGo(m_images, piece->imagePath());
             edit.remove(piece);
             outcome = QStringLiteral("removed");
         } else {
@@ -315,6 +317,6 @@ ChatEngine::ActionResult ChatEngine::resolveRemoval(const ChatCard &card, bool r
     }
     if (!edit.save())
         result.failure = saveFailedText();
-    reload();
+    m_conversation.reload();
     return result;
 }

@@ -1,8 +1,9 @@
-// The chat turn: send, stop, new chat, and the reading of a message's photos
-// and links before the model is asked.
+#include "chat/runningturn.h"
+
 #include "chat/attachmentnotes.h"
 #include "chat/chatbackend.h"
-#include "chat/chatengine.h"
+#include "chat/chatconversation.h"
+#include "chat/localchatbackend.h"
 #include "chat/webtools.h"
 #include "model/incomingphotos.h"
 #include "model/modelsettings.h"
@@ -14,7 +15,9 @@
 #include "readers/photoreader.h"
 #include "readers/readerfailure.h"
 #include "readers/transporterror.h"
+#include "readers/websearch.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/ondevicesession.h"
 #include "stylist/stylistservice.h"
 
 #include <QCoro/QCoroFuture>
@@ -61,31 +64,79 @@ QStringList storePhotos(const ImageStore &store, const QStringList &paths)
 
 } // namespace
 
-QString ChatEngine::attachmentText(const QString &text, const QStringList &notes)
+RunningTurn::RunningTurn(ChatEngine &engine, ChatConversation &conversation, StoreContext &context,
+                         ModelSettings &settings, StylistService &stylist, const ImageStore &images,
+                         QObject *parent)
+    : QObject(parent), m_engine(engine), m_conversation(conversation), m_context(context),
+      m_settings(settings), m_stylist(stylist), m_images(images),
+      m_searchEndpoint(WebSearch::searchEndpoint()), m_localBackend(std::make_shared<LocalChatBackend>())
+{}
+
+RunningTurn::~RunningTurn()
 {
-    return AttachmentNotes::attachmentText(text, notes);
+    // A turn still waiting touches nothing once it resumes.
+    m_turnCancel.cancel();
 }
 
-QStringList ChatEngine::pastedLinks() const
+void RunningTurn::setPendingImages(const QStringList &paths)
 {
-    QStringList pasted;
-    for (const ChatMessagePtr &message : m_messages)
-        if (!message->isAssistant())
-            pasted.append(message->links());
-    return pasted;
+    if (m_pendingImages == paths)
+        return;
+    m_pendingImages = paths;
+    Q_EMIT pendingImagesChanged();
 }
 
-std::optional<QUrl> ChatEngine::resolveLink(const QString &argument) const
+void RunningTurn::setIsWorking(bool working)
 {
-    return WebTools::resolveLink(argument, m_lastHits, pastedLinks());
+    if (m_isWorking == working)
+        return;
+    m_isWorking = working;
+    Q_EMIT isWorkingChanged();
 }
 
-void ChatEngine::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
+void RunningTurn::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+}
+
+void RunningTurn::setLiveThought(const QString &text)
+{
+    if (m_liveThought == text)
+        return;
+    m_liveThought = text;
+    Q_EMIT liveThoughtChanged();
+}
+
+void RunningTurn::setLiveIsReasoning(bool reasoning)
+{
+    if (m_liveIsReasoning == reasoning)
+        return;
+    m_liveIsReasoning = reasoning;
+    Q_EMIT liveIsReasoningChanged();
+}
+
+void RunningTurn::setStreamedAnswer(const ChatMessagePtr &message, const QString &text)
+{
+    if (!message || message->text() == text)
+        return;
+    message->setText(text);
+    Q_EMIT answerStreamed(message->id());
+}
+
+std::optional<QUrl> RunningTurn::resolveLink(const QString &argument) const
+{
+    return WebTools::resolveLink(argument, m_lastHits, m_conversation.pastedLinks());
+}
+
+void RunningTurn::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
 {
     (which == StylistBackend::Local ? m_localBackend : m_onDeviceBackend) = std::move(backend);
 }
 
-void ChatEngine::send(const QString &text)
+void RunningTurn::send(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() && m_pendingImages.isEmpty())
@@ -106,7 +157,7 @@ void ChatEngine::send(const QString &text)
     m_task.emplace(runTurn(trimmed, images, generation, m_turnCancel.token()));
 }
 
-void ChatEngine::stop()
+void RunningTurn::stop()
 {
     // Ending the token first: whatever the stopped turn still finishes
     // touches nothing of the engine from here on, so stop settles the
@@ -120,10 +171,10 @@ void ChatEngine::stop()
         m_currentAssistant->setText(QStringLiteral("Stopped."));
     m_currentAssistant.reset();
     m_context.save();
-    reload();
+    m_conversation.reload();
 }
 
-void ChatEngine::clear()
+void RunningTurn::clear()
 {
     stop();
     // Every stored message, also one a reload has not shown yet.
@@ -131,13 +182,15 @@ void ChatEngine::clear()
         m_context.remove(message);
     m_context.save();
     setOnDeviceSession(nullptr);
-    reload();
+    m_conversation.reload();
 }
 
-QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 generation, CancelToken token)
+QCoro::Task<void> RunningTurn::runTurn(QString text, QStringList images, quint64 generation,
+                                       CancelToken token)
 {
-    // The engine may go while the turn waits; nothing is touched then.
-    const QPointer<ChatEngine> alive(this);
+    // The engine, and the turn with it, may go while the turn waits;
+    // nothing is touched then.
+    const QPointer<RunningTurn> alive(this);
     setLiveThought(QString());
     setLiveIsReasoning(false);
 
@@ -169,7 +222,7 @@ QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 
     m_context.insert(assistant);
     m_currentAssistant = assistant;
     m_context.save();
-    reload();
+    m_conversation.reload();
 
     m_turnPhotoNames = photoNames;
     m_turnLinkImages.clear();
@@ -181,14 +234,14 @@ QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 
         const QStringList notes = co_await std::move(reading);
         token.throwIfCancelled();
         m_context.save();
-        reload();
+        m_conversation.reload();
         token.throwIfCancelled();
 
         const std::shared_ptr<ChatBackend> backend =
             m_settings.backend() == StylistBackend::Local ? m_localBackend : m_onDeviceBackend;
         if (!backend)
             throw StylistError(tryAgainText);
-        auto answering = backend->runTurn(*this, ChatTurn{user, assistant, notes, token});
+        auto answering = backend->runTurn(m_engine, ChatTurn{user, assistant, notes, token});
         co_await std::move(answering);
     } catch (const Cancelled &) {
         // Only the turn's own token stops a turn quietly. A cancellation
@@ -215,15 +268,15 @@ QCoro::Task<void> ChatEngine::runTurn(QString text, QStringList images, quint64 
         setError(turnFailureText(failure));
     }
     m_context.save();
-    reload();
+    m_conversation.reload();
     setIsWorking(false);
     setLiveThought(QString());
     m_currentAssistant.reset();
     Q_EMIT turnTaskEnded();
 }
 
-QCoro::Task<QStringList> ChatEngine::readAttachments(ChatMessagePtr assistant, QStringList photoNames,
-                                                     QStringList links, CancelToken token)
+QCoro::Task<QStringList> RunningTurn::readAttachments(ChatMessagePtr assistant, QStringList photoNames,
+                                                      QStringList links, CancelToken token)
 {
     QStringList notes;
     if (!photoNames.isEmpty()) {
@@ -258,13 +311,13 @@ QCoro::Task<QStringList> ChatEngine::readAttachments(ChatMessagePtr assistant, Q
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || url.isRelative())
             continue;
-        auto reading = readLink(url, assistant);
+        auto reading = readLink(url, assistant, std::nullopt);
         notes.append(co_await std::move(reading));
     }
     co_return notes;
 }
 
-void ChatEngine::forgetLastLink()
+void RunningTurn::forgetLastLink()
 {
     if (m_turnLinkURLs.isEmpty())
         return;
@@ -276,7 +329,7 @@ void ChatEngine::forgetLastLink()
     }
 }
 
-QCoro::Task<QString> ChatEngine::readLink(QUrl url, ChatMessagePtr into, std::optional<QString> trustedHost)
+QCoro::Task<QString> RunningTurn::readLink(QUrl url, ChatMessagePtr into, std::optional<QString> trustedHost)
 {
     const CancelToken token = m_turnCancel.token();
     const ImageStore store = m_images;
