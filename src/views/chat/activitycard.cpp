@@ -8,9 +8,9 @@
 #include <QPainter>
 
 namespace {
-constexpr int insetAcross = 12;
-constexpr int insetUpDown = 6;
-constexpr int gap = 8;
+constexpr int insetAcross = Theme::Space::m;
+constexpr int insetUpDown = Theme::Space::xsPlus;
+constexpr int gap = Theme::Space::s;
 } // namespace
 
 ActivityCard::ActivityCard(const ChatCard::Activity &activity, QWidget *parent) : QWidget(parent)
@@ -22,7 +22,8 @@ ActivityCard::ActivityCard(const ChatCard::Activity &activity, QWidget *parent) 
     row->setSpacing(gap);
     row->addWidget(new SymbolView(QStringLiteral("checkmark"), 11, Theme::sageStrong(), this), 0,
                    Qt::AlignVCenter);
-    auto *label = cardparts::text(activity.text, 12, QFont::DemiBold, Theme::textMuted(), this);
+    auto *label =
+        cardparts::text(activity.text, Theme::Text::label, QFont::DemiBold, Theme::textMuted(), this);
     label->setObjectName(QStringLiteral("activityText"));
     label->setSingleLine(true);
     row->addWidget(label, 0, Qt::AlignVCenter);

@@ -30,26 +30,26 @@ void paintFlat(QPainter &painter, const QRectF &rect, const QColor &fill, qreal 
     Theme::strokeInside(painter, rect, radius, border);
 }
 
-TextBlock *text(const QString &text, qreal points, QFont::Weight weight, const ThemeColor &color,
-                QWidget *parent)
+TextBlock *text(const QString &text, const Theme::TextStyle &style, QFont::Weight weight,
+                const ThemeColor &color, QWidget *parent)
 {
-    return new TextBlock(text, Theme::font(points, weight), color, parent);
+    return new TextBlock(text, Theme::font(style, weight), color, parent);
 }
 
-TextBlock *capsLine(const QString &text, qreal points, QFont::Weight weight, qreal letterSpacing,
-                    const ThemeColor &color, QWidget *parent)
+TextBlock *capsLine(const QString &text, const Theme::TextStyle &style, QFont::Weight weight,
+                    qreal letterSpacing, const ThemeColor &color, QWidget *parent)
 {
-    QFont font = Theme::font(points, weight, Theme::Design::Mono);
+    QFont font = Theme::font(style, weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     auto *block = new TextBlock(text.toUpper(), font, color, parent);
     block->setSingleLine(true);
     return block;
 }
 
-TextBlock *paragraph(const QString &text, qreal points, const ThemeColor &color, qreal lineSpacing,
-                     int maximumLines, QWidget *parent)
+TextBlock *paragraph(const QString &text, const Theme::TextStyle &style, const ThemeColor &color,
+                     qreal lineSpacing, int maximumLines, QWidget *parent)
 {
-    auto *block = new TextBlock(text, Theme::font(points), color, parent);
+    auto *block = new TextBlock(text, Theme::font(style), color, parent);
     block->setExtraLineSpacing(lineSpacing);
     block->setMaximumLines(maximumLines);
     return block;
@@ -63,14 +63,15 @@ bool isActivationKey(int key)
 // --- TextLinkButton ---
 
 namespace {
-constexpr int linkPadAcross = 4;
-constexpr int linkPadUpDown = 3;
+constexpr int linkPadAcross = Theme::Space::xs;
+constexpr int linkPadUpDown = Theme::Space::xs;
 } // namespace
 
-TextLinkButton::TextLinkButton(const QString &label, qreal points, const ThemeColor &color, QWidget *parent)
+TextLinkButton::TextLinkButton(const QString &label, const Theme::TextStyle &style, const ThemeColor &color,
+                               QWidget *parent)
     : QAbstractButton(parent), m_label(label), m_color(color)
 {
-    setFont(Theme::font(points, QFont::Bold));
+    setFont(Theme::font(style, QFont::Bold));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);

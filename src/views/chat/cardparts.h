@@ -22,16 +22,16 @@ void paintRaised(QPainter &painter, const QRectF &rect, const QColor &fill, qrea
 // A card that lies flat: fill and a 1-point border inside its edge.
 void paintFlat(QPainter &painter, const QRectF &rect, const QColor &fill, qreal radius, const QColor &border);
 
-// Text in the rounded design.
-TextBlock *text(const QString &text, qreal points, QFont::Weight weight, const ThemeColor &color,
-                QWidget *parent);
-// A small technical line in capitals: the monospaced design with letter
-// spacing, on one line.
-TextBlock *capsLine(const QString &text, qreal points, QFont::Weight weight, qreal letterSpacing,
-                    const ThemeColor &color, QWidget *parent);
+// Text at a step of the type scale, at a weight of its own.
+TextBlock *text(const QString &text, const Theme::TextStyle &style, QFont::Weight weight,
+                const ThemeColor &color, QWidget *parent);
+// A small technical line in capitals: a mono step with letter spacing, on
+// one line.
+TextBlock *capsLine(const QString &text, const Theme::TextStyle &style, QFont::Weight weight,
+                    qreal letterSpacing, const ThemeColor &color, QWidget *parent);
 // A text that wraps, with extra space between its lines; 0 lines is no limit.
-TextBlock *paragraph(const QString &text, qreal points, const ThemeColor &color, qreal lineSpacing,
-                     int maximumLines, QWidget *parent);
+TextBlock *paragraph(const QString &text, const Theme::TextStyle &style, const ThemeColor &color,
+                     qreal lineSpacing, int maximumLines, QWidget *parent);
 
 // Return, Enter and Space press a focused card button.
 bool isActivationKey(int key);
@@ -42,7 +42,8 @@ class TextLinkButton : public QAbstractButton
 {
     Q_OBJECT
 public:
-    TextLinkButton(const QString &label, qreal points, const ThemeColor &color, QWidget *parent = nullptr);
+    TextLinkButton(const QString &label, const Theme::TextStyle &style, const ThemeColor &color,
+                   QWidget *parent = nullptr);
     QString label() const { return m_label; }
     QSize sizeHint() const override;
 

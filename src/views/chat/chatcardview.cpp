@@ -60,7 +60,7 @@ std::optional<int> ChatCardView::maximumWidth(ChatCard::Kind kind)
 }
 
 namespace {
-constexpr int failureGap = 6;
+constexpr int failureGap = Theme::Space::xsPlus;
 } // namespace
 
 QUuid ChatCardView::messageID() const
@@ -89,7 +89,7 @@ QString ChatCardView::failure() const
 void ChatCardView::showFailure(const QString &text)
 {
     if (!m_failure) {
-        m_failure = new TextBlock(QString(), Theme::font(12, QFont::DemiBold), Theme::danger(), this);
+        m_failure = new TextBlock(QString(), Theme::font(Theme::Text::label), Theme::danger(), this);
         m_failure->setObjectName(QStringLiteral("cardFailure"));
     }
     m_failure->setText(text);

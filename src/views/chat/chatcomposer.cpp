@@ -26,20 +26,17 @@
 
 namespace {
 
-constexpr qreal fieldPoints = 14.5;
-constexpr int fieldPadAcross = 8;
-constexpr int fieldPadUpDown = 6;
-constexpr qreal tileRadius = 10;
+constexpr int fieldPadAcross = Theme::Space::s;
+constexpr int fieldPadUpDown = Theme::Space::xsPlus;
+constexpr qreal tileRadius = Theme::Radius::control;
 constexpr int removeSide = 18;
-constexpr int removeShift = 6;
-constexpr int panelInset = 10;
-constexpr qreal panelRadius = 22;
+constexpr int removeShift = Theme::Space::xsPlus;
+constexpr int panelInset = Theme::Space::sPlus;
+constexpr qreal panelRadius = Theme::Radius::large;
 constexpr qreal switchSymbolPoints = 12;
-constexpr qreal switchLabelPoints = 11.5;
-constexpr int switchPadAcross = 10;
-constexpr int switchPadUpDown = 6;
-constexpr int switchGap = 5;
-constexpr qreal hintPoints = 11;
+constexpr int switchPadAcross = Theme::Space::sPlus;
+constexpr int switchPadUpDown = Theme::Space::xsPlus;
+constexpr int switchGap = Theme::Space::xsPlus;
 constexpr qreal addDash = 4;
 constexpr qreal addGap = 3;
 constexpr qreal addLine = 1.5;
@@ -167,7 +164,7 @@ ComposerField::ComposerField(QWidget *parent) : QPlainTextEdit(parent)
     setObjectName(QStringLiteral("composerField"));
     setAccessibleName(QStringLiteral("Message"));
     setFrameShape(QFrame::NoFrame);
-    setFont(Theme::font(fieldPoints, QFont::Normal, Theme::Design::Rounded));
+    setFont(Theme::font(Theme::Text::callout));
     setViewportMargins(0, 0, 0, 0);
     document()->setDocumentMargin(0);
     setContentsMargins(fieldPadAcross, fieldPadUpDown, fieldPadAcross, fieldPadUpDown);
@@ -280,7 +277,7 @@ void InternetSwitch::sync()
 
 QSize InternetSwitch::sizeHint() const
 {
-    const QFontMetrics fm(Theme::font(switchLabelPoints, QFont::Bold));
+    const QFontMetrics fm(Theme::font(Theme::Text::label, QFont::Bold));
     const int symbol = qCeil(switchSymbolPoints * Theme::iconScale);
     // The wider of the two labels, so the capsule keeps its size when flipped.
     const int label = qMax(fm.horizontalAdvance(composerrules::internetLabel(true)),
@@ -315,7 +312,7 @@ void InternetSwitch::paintEvent(QPaintEvent *)
     const qreal symbol = switchSymbolPoints * Theme::iconScale;
     const QRectF symbolRect(switchPadAcross, (height() - symbol) / 2, symbol, symbol);
     Icons::paint(p, composerrules::internetSymbol(on), symbolRect, switchSymbolPoints, color);
-    p.setFont(Theme::font(switchLabelPoints, QFont::Bold));
+    p.setFont(Theme::font(Theme::Text::label, QFont::Bold));
     p.setPen(color);
     p.drawText(QRectF(symbolRect.right() + switchGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                composerrules::internetLabel(on));
@@ -329,8 +326,8 @@ PendingStrip::PendingStrip(ChatEngine &engine, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("pendingStrip"));
     m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(4, 0, 4, 0);
-    m_row->setSpacing(8);
+    m_row->setContentsMargins(Theme::Space::xs, 0, Theme::Space::xs, 0);
+    m_row->setSpacing(Theme::Space::s);
     m_row->addStretch(1);
     connect(&engine, &ChatEngine::pendingImagesChanged, this, &PendingStrip::rebuild);
     rebuild();
@@ -401,7 +398,7 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     setObjectName(QStringLiteral("chatComposer"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(panelInset, panelInset, panelInset, panelInset);
-    column->setSpacing(8);
+    column->setSpacing(Theme::Space::s);
 
     m_strip = new PendingStrip(engine, this);
     connect(m_strip, &PendingStrip::addRequested, this, &ChatComposer::importRequested);
@@ -422,7 +419,7 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
 
     auto *controls = new QHBoxLayout;
     controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(8);
+    controls->setSpacing(Theme::Space::s);
 
     m_attach = new GlassButton(QString(), this);
     m_attach->setObjectName(QStringLiteral("attachButton"));
@@ -449,13 +446,14 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     m_internet = new InternetSwitch(settings, this);
     controls->addWidget(m_internet);
 
-    m_hint = new TextBlock(QString(), Theme::font(hintPoints), Theme::textFaint(), this);
+    m_hint = new TextBlock(QString(), Theme::font(Theme::Text::caption), Theme::textFaint(), this);
     m_hint->setObjectName(QStringLiteral("composerHint"));
     m_hint->setSingleLine(true);
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     controls->addWidget(m_hint, 1);
 
-    m_status = new TextBlock(QString(), Theme::font(hintPoints, QFont::DemiBold), Theme::honeyDeep(), this);
+    m_status = new TextBlock(QString(), Theme::font(Theme::Text::caption, QFont::DemiBold),
+                             Theme::honeyDeep(), this);
     m_status->setObjectName(QStringLiteral("modelStatus"));
     m_status->setSingleLine(true);
     controls->addWidget(m_status);

@@ -16,14 +16,8 @@
 
 namespace {
 
-constexpr int panelInset = 16;
-constexpr int panelGap = 10;
-constexpr qreal titlePoints = 16;
-constexpr qreal bodyPoints = 12;
-constexpr qreal rowNamePoints = 12.5;
-constexpr qreal badgePoints = 10.5;
-constexpr qreal statusPoints = 11.5;
-constexpr qreal editorPoints = 12.5;
+constexpr int panelInset = Theme::Space::l;
+constexpr int panelGap = Theme::Space::sPlus;
 constexpr int nameColumn = 140;
 constexpr int editorHeight = 300;
 constexpr qreal dimmedOpacity = 0.5;
@@ -38,7 +32,7 @@ TextBlock *text(const QString &value, const QFont &font, const ThemeColor &color
 
 QFont serifTitle()
 {
-    return Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
+    return Theme::font(Theme::Text::headline);
 }
 
 // The editor's surface: the surface colour, a strong hairline, radius 6.
@@ -163,7 +157,8 @@ ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(paren
     auto *title = text(QStringLiteral("What the chat can do"), serifTitle(), Theme::text(), this);
     title->setObjectName(QStringLiteral("toolsTitle"));
     column->addWidget(title);
-    auto *count = text(chatpanels::toolCountSentence(), Theme::font(bodyPoints), Theme::textMuted(), this, 2);
+    auto *count = text(chatpanels::toolCountSentence(), Theme::font(Theme::Text::label, QFont::Normal),
+                       Theme::textMuted(), this, 2);
     count->setObjectName(QStringLiteral("toolsCount"));
     column->addWidget(count);
 
@@ -173,17 +168,18 @@ ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(paren
         row->setAccessibleName(tool.name);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        auto *name = text(tool.name, Theme::font(rowNamePoints, QFont::Bold), Theme::text(), row);
+        line->setSpacing(Theme::Space::sPlus);
+        auto *name = text(tool.name, Theme::font(Theme::Text::body, QFont::Bold), Theme::text(), row);
         name->setFixedWidth(nameColumn);
         line->addWidget(name, 0, Qt::AlignTop);
         auto *detail = new QVBoxLayout;
-        detail->setSpacing(2);
-        auto *badge =
-            text(tool.kind, Theme::font(badgePoints, QFont::Bold), chatpanels::badgeColor(tool.kind), row);
+        detail->setSpacing(Theme::Space::xxs);
+        auto *badge = text(tool.kind, Theme::font(Theme::Text::caption, QFont::Bold),
+                           chatpanels::badgeColor(tool.kind), row);
         badge->setObjectName(QStringLiteral("toolBadge"));
         detail->addWidget(badge);
-        detail->addWidget(text(tool.blurb, Theme::font(bodyPoints), Theme::textSecondary(), row, 2));
+        detail->addWidget(
+            text(tool.blurb, Theme::font(Theme::Text::label, QFont::Normal), Theme::textSecondary(), row, 2));
         line->addLayout(detail, 1);
         row->setGraphicsEffect(new QGraphicsOpacityEffect(row));
         column->addWidget(row);
@@ -191,7 +187,7 @@ ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(paren
         m_badges.append(badge);
     }
 
-    column->addSpacing(2);
+    column->addSpacing(Theme::Space::xxs);
     auto *rule = new QFrame(this);
     rule->setFixedHeight(1);
     rule->setObjectName(QStringLiteral("toolsRule"));
@@ -206,16 +202,16 @@ ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(paren
     column->addWidget(rule);
 
     auto *toggleRow = new QHBoxLayout;
-    toggleRow->setSpacing(10);
+    toggleRow->setSpacing(Theme::Space::sPlus);
     auto *labels = new QVBoxLayout;
-    labels->setSpacing(2);
-    labels->addWidget(text(QStringLiteral("Internet access"), Theme::font(rowNamePoints, QFont::Bold),
+    labels->setSpacing(Theme::Space::xxs);
+    labels->addWidget(text(QStringLiteral("Internet access"), Theme::font(Theme::Text::body, QFont::Bold),
                            Theme::text(), this));
     labels->addWidget(
         text(QStringLiteral("Reads the links you paste and searches DuckDuckGo when you ask it to "
                             "find a piece. It sends your search words and requests the pages it "
                             "opens. It does not send your closet."),
-             Theme::font(statusPoints), Theme::textMuted(), this, 2));
+             Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), this, 2));
     toggleRow->addLayout(labels, 1);
     m_toggle = new ToggleSwitch(this);
     m_toggle->setObjectName(QStringLiteral("toolsInternetToggle"));
@@ -265,18 +261,18 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
         text(QStringLiteral("Edit these instructions as you like. The app always adds a summary of "
                             "your closet after them. The tools stay the same, so this changes how "
                             "the model writes and decides, not what it can do."),
-             Theme::font(bodyPoints), Theme::textMuted(), this, 2));
+             Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), this, 2));
 
     auto *frame = new EditorFrame(this);
     frame->setFixedHeight(editorHeight);
     auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(8, 8, 8, 8);
+    frameLayout->setContentsMargins(Theme::Space::s, Theme::Space::s, Theme::Space::s, Theme::Space::s);
     m_editor = new QPlainTextEdit(frame);
     m_editor->setObjectName(QStringLiteral("promptEditor"));
     m_editor->setAccessibleName(QStringLiteral("Chat instructions"));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setTabChangesFocus(true);
-    m_editor->setFont(Theme::font(editorPoints));
+    m_editor->setFont(Theme::font(Theme::Text::body));
     const auto applyTheme = [this] {
         QPalette palette = m_editor->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
@@ -289,7 +285,7 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
     frameLayout->addWidget(m_editor);
     column->addWidget(frame);
 
-    m_status = text(QString(), Theme::font(statusPoints), Theme::textFaint(), this);
+    m_status = text(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textFaint(), this);
     m_status->setObjectName(QStringLiteral("promptStatus"));
     column->addWidget(m_status);
 

@@ -30,20 +30,16 @@
 
 namespace {
 
-constexpr int pageInset = 28;
-constexpr int footTop = 10;
-constexpr int footBottom = 18;
-constexpr int errorGap = 8;
-constexpr qreal errorPoints = 12;
+constexpr int pageInset = Theme::Space::xlPlus;
+constexpr int footTop = Theme::Space::sPlus;
+constexpr int footBottom = Theme::Space::lPlus;
+constexpr int errorGap = Theme::Space::s;
 constexpr int emptyAround = 60;
-constexpr int emptyGap = 12;
-constexpr qreal emptyTitlePoints = 22;
-constexpr qreal emptyMessagePoints = 13.5;
+constexpr int emptyGap = Theme::Space::m;
 constexpr int emptyMessageWidth = 420;
 constexpr int suggestionsWidth = 560;
-constexpr qreal chipPoints = 12.5;
-constexpr int chipPadAcross = 12;
-constexpr int chipPadUpDown = 7;
+constexpr int chipPadAcross = Theme::Space::m;
+constexpr int chipPadUpDown = Theme::Space::s;
 constexpr int toolsWidth = 460;
 constexpr int promptWidth = 520;
 
@@ -61,7 +57,7 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetrics fm(Theme::font(chipPoints, QFont::DemiBold));
+        const QFontMetrics fm(Theme::font(Theme::Text::body, QFont::DemiBold));
         return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
     }
 
@@ -91,7 +87,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         Theme::paintGlass(p, capsule, capsule.height() / 2, QColor(), m_hover || isDown() ? 1 : 0);
-        p.setFont(Theme::font(chipPoints, QFont::DemiBold));
+        p.setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
         p.setPen(Theme::textSecondary().color());
         p.drawText(rect(), Qt::AlignCenter, text());
         if (focusring::shows(this))
@@ -228,13 +224,12 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     auto *nest = new TwineNest(m_empty);
     nest->setFixedSize(120, 48);
     emptyColumn->addWidget(nest, 0, Qt::AlignHCenter);
-    auto *title = new TextBlock(QStringLiteral("Tell me what you're adding"),
-                                Theme::font(emptyTitlePoints, QFont::DemiBold, Theme::Design::Serif),
+    auto *title = new TextBlock(QStringLiteral("Tell me what you're adding"), Theme::font(Theme::Text::title),
                                 Theme::text(), m_empty);
     title->setObjectName(QStringLiteral("chatEmptyTitle"));
     title->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(title);
-    m_emptyMessage = new TextBlock(QString(), Theme::font(emptyMessagePoints), Theme::textMuted(), m_empty);
+    m_emptyMessage = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textMuted(), m_empty);
     m_emptyMessage->setObjectName(QStringLiteral("chatEmptyMessage"));
     m_emptyMessage->setAlignment(Qt::AlignHCenter);
     m_emptyMessage->setExtraLineSpacing(3);
@@ -269,12 +264,13 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     m_errorLine->setObjectName(QStringLiteral("chatErrorLine"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 0, 0, errorGap);
-    errorRow->setSpacing(6);
-    auto *errorMark = new SymbolView(QStringLiteral("exclamationmark.circle"), errorPoints,
+    errorRow->setSpacing(Theme::Space::xsPlus);
+    auto *errorMark = new SymbolView(QStringLiteral("exclamationmark.circle"), Theme::Text::label.points,
                                      Theme::peachDeep(), m_errorLine);
     errorRow->addWidget(errorMark, 0, Qt::AlignTop);
     // The error's words unchanged, on as many lines as they need.
-    m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::peachDeep(), m_errorLine);
+    m_errorText = new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::peachDeep(),
+                                m_errorLine);
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
     errorRow->addWidget(m_errorText, 1);
     footColumn->addWidget(m_errorLine);

@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 14;
-constexpr int gap = 10;
-constexpr int buttonGap = 8;
-constexpr qreal radius = 10;
-constexpr qreal detailLineSpacing = 2;
+constexpr int inset = Theme::Space::mPlus;
+constexpr int gap = Theme::Space::sPlus;
+constexpr int buttonGap = Theme::Space::s;
+constexpr qreal radius = Theme::Radius::control;
+constexpr qreal detailLineSpacing = Theme::Space::xxs;
 } // namespace
 
 ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message, ChatEngine &engine,
@@ -37,18 +37,19 @@ ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message,
     auto *symbol = new SymbolView(cardtexts::confirmSymbol(confirm.resolved), 13, Theme::peachStrong(), this);
     symbol->setObjectName(QStringLiteral("confirmSymbol"));
     head->addWidget(symbol, 0, Qt::AlignVCenter);
-    auto *title = cardparts::text(confirm.title, 13, QFont::Bold, Theme::text(), this);
+    auto *title = cardparts::text(confirm.title, Theme::Text::body, QFont::Bold, Theme::text(), this);
     title->setObjectName(QStringLiteral("confirmTitle"));
     head->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(head);
 
-    auto *detail = cardparts::paragraph(confirm.detail, 12.5, Theme::textMuted(), detailLineSpacing, 0, this);
+    auto *detail = cardparts::paragraph(confirm.detail, Theme::Text::body, Theme::textMuted(),
+                                        detailLineSpacing, 0, this);
     detail->setObjectName(QStringLiteral("confirmDetail"));
     column->addWidget(detail);
 
     if (confirm.resolved) {
-        auto *answer = cardparts::text(cardtexts::confirmAnswer(confirm.resolved), 12, QFont::Bold,
-                                       Theme::textSecondary(), this);
+        auto *answer = cardparts::text(cardtexts::confirmAnswer(confirm.resolved), Theme::Text::label,
+                                       QFont::Bold, Theme::textSecondary(), this);
         answer->setObjectName(QStringLiteral("confirmAnswer"));
         answer->setSingleLine(true);
         column->addWidget(answer);

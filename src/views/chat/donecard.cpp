@@ -13,10 +13,10 @@
 #include <QPointer>
 
 namespace {
-constexpr int insetAcross = 12;
-constexpr int insetUpDown = 9;
-constexpr int gap = 10;
-constexpr qreal radius = 10;
+constexpr int insetAcross = Theme::Space::m;
+constexpr int insetUpDown = Theme::Space::sPlus;
+constexpr int gap = Theme::Space::sPlus;
+constexpr qreal radius = Theme::Radius::control;
 constexpr qreal liveBorder = 0.18;
 constexpr qreal undoneBorder = 0.06;
 } // namespace
@@ -38,7 +38,7 @@ DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine 
     symbol->setObjectName(QStringLiteral("doneSymbol"));
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 
-    QFont font = Theme::font(13, QFont::Bold);
+    QFont font = Theme::font(Theme::Text::body, QFont::Bold);
     font.setStrikeOut(m_look.undone);
     auto *text = new TextBlock(done.text, font, m_look.undone ? Theme::textFaint() : Theme::text(), this);
     text->setObjectName(QStringLiteral("doneText"));
@@ -46,15 +46,16 @@ DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine 
     row->addWidget(text, 1, Qt::AlignVCenter);
 
     if (m_look.undone) {
-        auto *undone =
-            cardparts::text(QStringLiteral("Undone"), 11, QFont::DemiBold, Theme::textFaint(), this);
+        auto *undone = cardparts::text(QStringLiteral("Undone"), Theme::Text::caption, QFont::DemiBold,
+                                       Theme::textFaint(), this);
         undone->setObjectName(QStringLiteral("doneUndone"));
         undone->setSingleLine(true);
         row->addWidget(undone, 0, Qt::AlignVCenter);
         return;
     }
     if (m_look.showsOpen) {
-        auto *open = new cardparts::TextLinkButton(QStringLiteral("Open"), 12, Theme::sageDeep(), this);
+        auto *open = new cardparts::TextLinkButton(QStringLiteral("Open"), Theme::Text::label,
+                                                   Theme::sageDeep(), this);
         open->setObjectName(QStringLiteral("doneOpen"));
         open->setAccessibleDescription(done.text);
         const QUuid id = *done.garmentID;

@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 14;
-constexpr int gap = 10;
-constexpr int tileSpacing = 12;
+constexpr int inset = Theme::Space::mPlus;
+constexpr int gap = Theme::Space::sPlus;
+constexpr int tileSpacing = Theme::Space::m;
 constexpr qreal tileSide = 64;
-constexpr qreal radius = 14;
-constexpr qreal tileRadius = 6;
+constexpr qreal radius = Theme::Radius::card;
+constexpr qreal tileRadius = Theme::Radius::small;
 } // namespace
 
 QList<GarmentPtr> GarmentsCard::shownPieces(const QList<QUuid> &ids, const QList<GarmentPtr> &closet)
@@ -45,7 +45,8 @@ GarmentsCard::GarmentsCard(const ChatCard::Garments &garments, PageHost &host, Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
     column->setSpacing(gap);
-    auto *title = cardparts::capsLine(garments.title, 10, QFont::Bold, 0.5, Theme::textMuted(), this);
+    auto *title =
+        cardparts::capsLine(garments.title, Theme::Text::mono, QFont::Bold, 0.5, Theme::textMuted(), this);
     title->setObjectName(QStringLiteral("garmentsTitle"));
     column->addWidget(title);
 

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int insetAcross = 12;
-constexpr int insetUpDown = 10;
-constexpr int rowGap = 12;
-constexpr int columnGap = 3;
-constexpr qreal radius = 12;
+constexpr int insetAcross = Theme::Space::m;
+constexpr int insetUpDown = Theme::Space::sPlus;
+constexpr int rowGap = Theme::Space::m;
+constexpr int columnGap = Theme::Space::xs;
+constexpr qreal radius = Theme::Radius::medium;
 const QSize thumbSize(56, 68);
-constexpr qreal thumbRadius = 6;
+constexpr qreal thumbRadius = Theme::Radius::small;
 } // namespace
 
 LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
@@ -42,14 +42,15 @@ LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
     auto *column = new QVBoxLayout;
     column->setSpacing(columnGap);
     column->addStretch(1);
-    auto *host = cardparts::capsLine(link.host, 9.5, QFont::Normal, 0.4, Theme::textMuted(), this);
+    auto *host =
+        cardparts::capsLine(link.host, Theme::Text::mono, QFont::Normal, 0.4, Theme::textMuted(), this);
     host->setObjectName(QStringLiteral("linkHost"));
     column->addWidget(host);
-    auto *title = cardparts::text(link.title, 13.5, QFont::Bold, Theme::text(), this);
+    auto *title = cardparts::text(link.title, Theme::Text::callout, QFont::Bold, Theme::text(), this);
     title->setObjectName(QStringLiteral("linkTitle"));
     title->setSingleLine(true);
     column->addWidget(title);
-    auto *detail = cardparts::paragraph(link.detail, 12, Theme::textMuted(), 0, 2, this);
+    auto *detail = cardparts::paragraph(link.detail, Theme::Text::label, Theme::textMuted(), 0, 2, this);
     detail->setObjectName(QStringLiteral("linkDetail"));
     column->addWidget(detail);
     column->addStretch(1);

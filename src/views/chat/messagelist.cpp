@@ -21,7 +21,7 @@ constexpr int estimatedCardBytes = 400;
 constexpr qreal estimatedCharWidth = 7.2;
 constexpr int estimatedLineHeight = 20;
 constexpr int userPhotoHeight = 112 + 8;
-constexpr int bubblePadding = 22;
+constexpr int bubblePadding = Theme::Space::xl;
 
 int estimatedLines(const QString &text, int width)
 {

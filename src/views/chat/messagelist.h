@@ -2,6 +2,7 @@
 
 #include "model/chatmessage.h"
 #include "model/proposaldraft.h"
+#include "views/shared/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -33,10 +34,10 @@ class MessageList : public QAbstractScrollArea
     Q_OBJECT
 public:
     static constexpr int columnWidth = 760;
-    static constexpr int sideInset = 28;
-    static constexpr int topInset = 20;
-    static constexpr int bottomInset = 12;
-    static constexpr int spacing = 22;
+    static constexpr int sideInset = Theme::Space::xlPlus;
+    static constexpr int topInset = Theme::Space::lPlus;
+    static constexpr int bottomInset = Theme::Space::m;
+    static constexpr int spacing = Theme::Space::xl;
 
     MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &thumbnails, QWidget *parent = nullptr);
 

@@ -14,16 +14,14 @@
 
 namespace {
 
-constexpr int assistantGap = 10;
-constexpr int userGap = 8;
-constexpr int photoGap = 8;
-constexpr qreal photoRadius = 10;
-constexpr qreal assistantPoints = 14.5;
-constexpr qreal userPoints = 14;
-constexpr int bubblePadAcross = 16;
-constexpr int bubblePadUpDown = 11;
-constexpr qreal bubbleRadius = 18;
-constexpr qreal bubbleTailRadius = 4;
+constexpr int assistantGap = Theme::Space::sPlus;
+constexpr int userGap = Theme::Space::s;
+constexpr int photoGap = Theme::Space::s;
+constexpr qreal photoRadius = Theme::Radius::control;
+constexpr int bubblePadAcross = Theme::Space::l;
+constexpr int bubblePadUpDown = Theme::Space::m;
+constexpr qreal bubbleRadius = Theme::Radius::card;
+constexpr qreal bubbleTailRadius = Theme::Radius::tiny;
 
 // The height a part takes at a width.
 int heightAt(const QWidget *widget, int width)
@@ -172,8 +170,7 @@ void MessageRow::refreshTail()
                 textHeightMoved(width());
                 Q_EMIT heightChanged();
             });
-            m_text->setFont(Theme::font(m_assistant ? assistantPoints : userPoints, QFont::Normal,
-                                        Theme::Design::Rounded));
+            m_text->setFont(Theme::font(Theme::Text::callout));
             applyTheme();
             // Sized before it shows, so showing asks for no size of its own;
             // the row gives it its place below.

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 12;
-constexpr int gap = 8;
+constexpr int inset = Theme::Space::m;
+constexpr int gap = Theme::Space::s;
 constexpr int columns = 8;
 constexpr int cellSide = 26;
-constexpr int cellSpacing = 6;
+constexpr int cellSpacing = Theme::Space::xsPlus;
 constexpr int offsetBelow = 6;
 } // namespace
 
@@ -29,8 +29,8 @@ PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : QFrame(pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(gap);
-    auto *title = new TextBlock(QStringLiteral("Pick the colour you see"), Theme::font(12, QFont::Bold),
-                                Theme::text(), this);
+    auto *title = new TextBlock(QStringLiteral("Pick the colour you see"),
+                                Theme::font(Theme::Text::label, QFont::Bold), Theme::text(), this);
     title->setObjectName(QStringLiteral("paletteTitle"));
     title->setSingleLine(true);
     column->addWidget(title);

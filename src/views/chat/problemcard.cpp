@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 14;
-constexpr int gap = 10;
-constexpr int columnGap = 3;
-constexpr qreal radius = 10;
-constexpr qreal detailLineSpacing = 2;
+constexpr int inset = Theme::Space::mPlus;
+constexpr int gap = Theme::Space::sPlus;
+constexpr int columnGap = Theme::Space::xs;
+constexpr qreal radius = Theme::Radius::control;
+constexpr qreal detailLineSpacing = Theme::Space::xxs;
 } // namespace
 
 ProblemCard::ProblemCard(const ChatCard::Problem &problem, QWidget *parent) : QWidget(parent)
@@ -29,10 +29,11 @@ ProblemCard::ProblemCard(const ChatCard::Problem &problem, QWidget *parent) : QW
                    Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(columnGap);
-    auto *title = cardparts::text(problem.title, 13, QFont::Bold, Theme::text(), this);
+    auto *title = cardparts::text(problem.title, Theme::Text::body, QFont::Bold, Theme::text(), this);
     title->setObjectName(QStringLiteral("problemTitle"));
     column->addWidget(title);
-    auto *detail = cardparts::paragraph(problem.detail, 12.5, Theme::textMuted(), detailLineSpacing, 0, this);
+    auto *detail = cardparts::paragraph(problem.detail, Theme::Text::body, Theme::textMuted(),
+                                        detailLineSpacing, 0, this);
     detail->setObjectName(QStringLiteral("problemDetail"));
     column->addWidget(detail);
     row->addLayout(column, 1);

@@ -20,19 +20,19 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 14;
-constexpr int gap = 12;
-constexpr int headGap = 12;
-constexpr int headColumnGap = 3;
-constexpr int factGap = 4;
-constexpr int swatchGap = 6;
-constexpr int chipGap = 6;
-constexpr int buttonGap = 8;
-constexpr qreal radius = 14;
+constexpr int inset = Theme::Space::mPlus;
+constexpr int gap = Theme::Space::m;
+constexpr int headGap = Theme::Space::m;
+constexpr int headColumnGap = Theme::Space::xs;
+constexpr int factGap = Theme::Space::xs;
+constexpr int swatchGap = Theme::Space::xsPlus;
+constexpr int chipGap = Theme::Space::xsPlus;
+constexpr int buttonGap = Theme::Space::s;
+constexpr qreal radius = Theme::Radius::card;
 constexpr qreal addedOpacity = 0.78;
 constexpr int pictureSide = 64;
 constexpr int photoHeight = 76;
-constexpr qreal pictureRadius = 6;
+constexpr qreal pictureRadius = Theme::Radius::small;
 constexpr qreal swatchSide = 22;
 constexpr qreal mainSwatchBorder = 2;
 } // namespace
@@ -72,11 +72,11 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
 
     auto *about = new QVBoxLayout;
     about->setSpacing(headColumnGap);
-    auto *eyebrow = cardparts::capsLine(proposaltexts::eyebrow(m_isAdded, draft.category), 9.5, QFont::Normal,
-                                        0.4, Theme::textMuted(), this);
+    auto *eyebrow = cardparts::capsLine(proposaltexts::eyebrow(m_isAdded, draft.category), Theme::Text::mono,
+                                        QFont::Normal, 0.4, Theme::textMuted(), this);
     eyebrow->setObjectName(QStringLiteral("proposalEyebrow"));
     about->addWidget(eyebrow);
-    auto *name = cardparts::text(draft.name, 15, QFont::Bold, Theme::text(), this);
+    auto *name = cardparts::text(draft.name, Theme::Text::callout, QFont::Bold, Theme::text(), this);
     name->setObjectName(QStringLiteral("proposalName"));
     about->addWidget(name);
     auto *facts = new QHBoxLayout;
@@ -84,15 +84,15 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     const QList<proposaltexts::Fact> shownFacts = proposaltexts::facts(draft);
     for (int i = 0; i < shownFacts.size(); ++i) {
         if (i > 0) {
-            auto *dot =
-                cardparts::text(QStringLiteral("\u00b7"), 12, QFont::Normal, Theme::textFaint(), this);
+            auto *dot = cardparts::text(QStringLiteral("\u00b7"), Theme::Text::label, QFont::Normal,
+                                        Theme::textFaint(), this);
             dot->setSingleLine(true);
             // Its own width, not a text block's least width (two ellipses).
             dot->setFixedWidth(dot->sizeHint().width());
             facts->addWidget(dot);
         }
         const proposaltexts::Fact &fact = shownFacts.at(i);
-        auto *text = cardparts::text(fact.text, 12, QFont::Normal,
+        auto *text = cardparts::text(fact.text, Theme::Text::label, QFont::Normal,
                                      fact.missing ? Theme::peachStrong() : Theme::textMuted(), this);
         text->setObjectName(QStringLiteral("proposalFact%1").arg(i));
         text->setSingleLine(true);
@@ -114,8 +114,8 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     // Colours: each swatch opens the palette for its colour while proposed.
     auto *colours = new QHBoxLayout;
     colours->setSpacing(swatchGap);
-    auto *coloursLabel =
-        cardparts::text(QStringLiteral("Colours"), 11, QFont::DemiBold, Theme::textMuted(), this);
+    auto *coloursLabel = cardparts::text(QStringLiteral("Colours"), Theme::Text::caption, QFont::DemiBold,
+                                         Theme::textMuted(), this);
     coloursLabel->setSingleLine(true);
     colours->addWidget(coloursLabel, 0, Qt::AlignVCenter);
     for (int i = 0; i < draft.colors.size(); ++i) {
@@ -131,8 +131,8 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
         colours->addWidget(swatch, 0, Qt::AlignVCenter);
     }
     if (!m_isAdded) {
-        auto *hint =
-            cardparts::text(QStringLiteral("tap to fix"), 11, QFont::Normal, Theme::textFaint(), this);
+        auto *hint = cardparts::text(QStringLiteral("tap to fix"), Theme::Text::caption, QFont::Normal,
+                                     Theme::textFaint(), this);
         hint->setObjectName(QStringLiteral("proposalTapToFix"));
         hint->setSingleLine(true);
         colours->addWidget(hint, 0, Qt::AlignVCenter);
@@ -154,7 +154,7 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     }
 
     if (draft.notes && !draft.notes->isEmpty()) {
-        auto *notes = cardparts::paragraph(*draft.notes, 12, Theme::textMuted(), 0, 0, this);
+        auto *notes = cardparts::paragraph(*draft.notes, Theme::Text::label, Theme::textMuted(), 0, 0, this);
         notes->setObjectName(QStringLiteral("proposalNotes"));
         column->addWidget(notes);
     }

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 18;
-constexpr qreal radius = 28;
+constexpr int inset = Theme::Space::lPlus;
+constexpr qreal radius = Theme::Radius::large;
 } // namespace
 
 ResultCard::ResultCard(const ChatCard::Result &result, PageHost &host, QWidget *parent) : QWidget(parent)

@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int inset = 14;
-constexpr int gap = 10;
-constexpr int headerGap = 7;
-constexpr int hitGap = 10;
-constexpr int hitColumnGap = 2;
+constexpr int inset = Theme::Space::mPlus;
+constexpr int gap = Theme::Space::sPlus;
+constexpr int headerGap = Theme::Space::s;
+constexpr int hitGap = Theme::Space::sPlus;
+constexpr int hitColumnGap = Theme::Space::xxs;
 constexpr int numberWidth = 14;
-constexpr qreal radius = 12;
-constexpr qreal hitRadius = 6;
+constexpr qreal radius = Theme::Radius::medium;
+constexpr qreal hitRadius = Theme::Radius::small;
 
 } // namespace
 
@@ -35,7 +35,7 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(hitGap);
-    QFont numberFont = Theme::font(11, QFont::Bold, Theme::Design::Mono);
+    QFont numberFont = Theme::font(Theme::Text::mono, QFont::Bold);
     auto *numberText = new TextBlock(QString::number(number), numberFont, Theme::textFaint(), this);
     numberText->setObjectName(QStringLiteral("searchHitNumber"));
     numberText->setSingleLine(true);
@@ -45,15 +45,16 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
 
     auto *column = new QVBoxLayout;
     column->setSpacing(hitColumnGap);
-    auto *title = cardparts::text(hit.title, 13, QFont::Bold, Theme::text(), this);
+    auto *title = cardparts::text(hit.title, Theme::Text::body, QFont::Bold, Theme::text(), this);
     title->setObjectName(QStringLiteral("searchHitTitle"));
     title->setSingleLine(true);
     column->addWidget(title);
-    auto *host = cardparts::capsLine(hit.host, 9.5, QFont::Normal, 0.4, Theme::textMuted(), this);
+    auto *host =
+        cardparts::capsLine(hit.host, Theme::Text::mono, QFont::Normal, 0.4, Theme::textMuted(), this);
     host->setObjectName(QStringLiteral("searchHitHost"));
     column->addWidget(host);
     if (!hit.snippet.isEmpty()) {
-        auto *snippet = cardparts::paragraph(hit.snippet, 12, Theme::textMuted(), 0, 2, this);
+        auto *snippet = cardparts::paragraph(hit.snippet, Theme::Text::label, Theme::textMuted(), 0, 2, this);
         snippet->setObjectName(QStringLiteral("searchHitSnippet"));
         column->addWidget(snippet);
     }
@@ -82,14 +83,15 @@ SearchCard::SearchCard(const ChatCard::Search &search, QWidget *parent) : QWidge
     head->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 11, Theme::denimDeep(), this), 0,
                     Qt::AlignVCenter);
     // Already in capitals; capsLine keeps it so.
-    auto *headerText = cardparts::capsLine(header, 10, QFont::Bold, 0.5, Theme::textMuted(), this);
+    auto *headerText =
+        cardparts::capsLine(header, Theme::Text::mono, QFont::Bold, 0.5, Theme::textMuted(), this);
     headerText->setObjectName(QStringLiteral("searchHeader"));
     head->addWidget(headerText, 1, Qt::AlignVCenter);
     column->addLayout(head);
 
     if (search.hits.isEmpty()) {
-        auto *none =
-            cardparts::text(QStringLiteral("No results."), 12.5, QFont::Normal, Theme::textMuted(), this);
+        auto *none = cardparts::text(QStringLiteral("No results."), Theme::Text::body, QFont::Normal,
+                                     Theme::textMuted(), this);
         none->setObjectName(QStringLiteral("searchNoResults"));
         column->addWidget(none);
         return;

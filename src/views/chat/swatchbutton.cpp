@@ -8,7 +8,7 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal swatchRadius = 6;
+constexpr qreal swatchRadius = Theme::Radius::small;
 } // namespace
 
 SwatchButton::SwatchButton(const QString &hex, qreal side, qreal borderWidth, const ThemeColor &border,

@@ -10,18 +10,17 @@
 
 namespace {
 
-constexpr qreal labelPoints = 12.5;
 constexpr qreal markSide = 14;
 constexpr qreal markLine = 2;
-constexpr qreal pillPadAcross = 12;
-constexpr qreal pillPadUpDown = 7;
-constexpr qreal pillGap = 10;
-constexpr int gap = 8;
-constexpr int panelPadAcross = 18;
-constexpr int panelPadUpDown = 14;
+constexpr qreal pillPadAcross = Theme::Space::m;
+constexpr qreal pillPadUpDown = Theme::Space::s;
+constexpr qreal pillGap = Theme::Space::sPlus;
+constexpr int gap = Theme::Space::s;
+constexpr int panelPadAcross = Theme::Space::lPlus;
+constexpr int panelPadUpDown = Theme::Space::mPlus;
 constexpr int turnMs = 900;
 constexpr int thoughtRows = 3;
-constexpr qreal thoughtPoints = 13;
+constexpr qreal thoughtPoints = Theme::Text::body.points;
 constexpr int thoughtChars = 140;
 
 // The surface behind the live thought.
@@ -60,7 +59,7 @@ WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent
 QStaticText WorkingPill::preparedLabel(const QString &label)
 {
     static auto *prepared = new QHash<QString, QStaticText>;
-    const QFont font = Theme::font(labelPoints, QFont::DemiBold);
+    const QFont font = Theme::font(Theme::Text::body, QFont::DemiBold);
     const QString key = label + QLatin1Char('\n') + font.key();
     auto found = prepared->constFind(key);
     if (found == prepared->cend())
@@ -133,7 +132,7 @@ QRectF WorkingPill::pillRect() const
 
 QRectF WorkingPill::measurePill() const
 {
-    const QFontMetricsF fm(Theme::font(labelPoints, QFont::DemiBold));
+    const QFontMetricsF fm(Theme::font(Theme::Text::body, QFont::DemiBold));
     const qreal height = qMax(fm.height(), markSide) + 2 * pillPadUpDown;
     // The prepared label knows its width: shaping it again would cost more than the rest of the pill.
     const qreal width = 2 * pillPadAcross + markSide + pillGap + m_labelText.size().width();
@@ -207,7 +206,7 @@ void WorkingPill::paintEvent(QPaintEvent *)
     p.drawArc(arc, 90 * 16, -270 * 16);
     p.restore();
 
-    p.setFont(Theme::font(labelPoints, QFont::DemiBold));
+    p.setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     p.setPen(Theme::textSecondary().color());
     p.drawStaticText(
         QPointF(mark.right() + pillGap, pill.top() + (pill.height() - m_labelText.size().height()) / 2),

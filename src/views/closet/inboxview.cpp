@@ -29,18 +29,18 @@
 
 namespace {
 
-constexpr int headerGap = 6;
-constexpr int listGap = 10;
-constexpr int tipsGap = 8;
-constexpr int tipsTop = 4;
-constexpr int sourcesPadding = 16;
-constexpr int sourcesGap = 10;
+constexpr int headerGap = Theme::Space::xsPlus;
+constexpr int listGap = Theme::Space::sPlus;
+constexpr int tipsGap = Theme::Space::s;
+constexpr int tipsTop = Theme::Space::xs;
+constexpr int sourcesPadding = Theme::Space::l;
+constexpr int sourcesGap = Theme::Space::sPlus;
 constexpr qreal sourcesDash = 5;
 constexpr qreal sourcesGapDash = 4;
 constexpr qreal tipDot = 5;
 constexpr qreal tipLift = 2;
-constexpr int copyingPad = 6;
-constexpr int noticeIconGap = 6;
+constexpr int copyingPad = Theme::Space::xsPlus;
+constexpr int noticeIconGap = Theme::Space::xsPlus;
 
 // A rounded rectangle with a dashed line inside its edge.
 void strokeDashedInside(QPainter &p, const QRectF &rect, qreal radius, const QColor &colour, qreal width,
@@ -229,7 +229,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
 
     auto *header = new QVBoxLayout;
     header->setSpacing(headerGap);
-    QFont titleFont = Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif);
+    QFont titleFont = Theme::font(Theme::Text::display);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, titleKerning);
     auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
     title->setObjectName(QStringLiteral("inboxTitle"));
@@ -237,7 +237,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *intro =
         new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
                                      "makes a draft from each one for you to check."),
-                      Theme::font(introPoints), Theme::textMuted(), page);
+                      Theme::font(Theme::Text::callout), Theme::textMuted(), page);
     intro->setExtraLineSpacing(introLineSpacing);
     header->addWidget(intro);
     column->addLayout(header);
@@ -249,10 +249,11 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *noticeRow = new QHBoxLayout(m_notice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->setSpacing(noticeIconGap);
-    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), noticePoints,
+    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), Theme::Text::label.points,
                                         Theme::peachDeep(), m_notice),
                          0, Qt::AlignVCenter);
-    m_noticeText = new ThemedLabel(QString(), Theme::font(noticePoints), Theme::peachDeep(), m_notice);
+    m_noticeText = new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal),
+                                   Theme::peachDeep(), m_notice);
     m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
     noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
     column->addWidget(m_notice);
@@ -275,7 +276,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     copyingRow->setContentsMargins(0, copyingPad, 0, copyingPad);
     copyingRow->setSpacing(listGap);
     copyingRow->addWidget(new Spinner(m_copying), 0, Qt::AlignVCenter);
-    m_copyingText = new ThemedLabel(QString(), Theme::font(copyingPoints), Theme::textMuted(), m_copying);
+    m_copyingText = new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), m_copying);
     m_copyingText->setObjectName(QStringLiteral("inboxCopyingText"));
     copyingRow->addWidget(m_copyingText, 1, Qt::AlignVCenter);
     list->addWidget(m_copying);
@@ -295,7 +296,8 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
     barRow->setSpacing(Theme::Space::m);
-    m_failure = new TextBlock(QString(), Theme::font(noticePoints), Theme::danger(), bar);
+    m_failure =
+        new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
     m_failure->setObjectName(QStringLiteral("inboxError"));
     m_failure->hide();
     barRow->addWidget(m_failure, 1);
@@ -382,7 +384,7 @@ QWidget *InboxView::buildTips(QWidget *parent)
     column->setContentsMargins(0, tipsTop, 0, 0);
     column->setSpacing(tipsGap);
     column->addWidget(new Eyebrow(QStringLiteral("For accurate results"), Theme::textMuted(), tips));
-    const QFont font = Theme::font(tipPoints);
+    const QFont font = Theme::font(Theme::Text::body);
     for (const QString &tip :
          {QStringLiteral("One piece per photo, laid flat or on a hanger."),
           QStringLiteral("Use a plain wall, door or bedspread behind it so the colours are read accurately."),

@@ -2,6 +2,7 @@
 
 #include "model/garment.h"
 #include "views/closet/addedititemview.h"
+#include "views/shared/theme.h"
 
 #include <QDialog>
 #include <QHash>
@@ -38,15 +39,10 @@ public:
     using OnToast = std::function<void(const QString &text)>;
     static constexpr int sheetWidth = 720;
     static constexpr int sheetHeight = 700;
-    static constexpr int pagePadding = 28;
-    static constexpr int regionSpacing = 20;
-    static constexpr qreal titlePoints = 28;
+    static constexpr int pagePadding = Theme::Space::xlPlus;
+    static constexpr int regionSpacing = Theme::Space::lPlus;
     static constexpr qreal titleKerning = -0.4;
-    static constexpr qreal introPoints = 13.5;
-    static constexpr qreal introLineSpacing = 3;
-    static constexpr qreal noticePoints = 12;
-    static constexpr qreal copyingPoints = 12.5;
-    static constexpr qreal tipPoints = 13;
+    static constexpr qreal introLineSpacing = Theme::Space::xs;
 
     InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onToast, QWidget *parent = nullptr,
               PhotoThumbnails *thumbnails = nullptr);

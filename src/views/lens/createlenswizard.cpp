@@ -23,9 +23,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal barTitlePoints = 13;
-constexpr int barAcross = 16;
-constexpr int barUpDown = 10;
+constexpr int barAcross = Theme::Space::l;
+constexpr int barUpDown = Theme::Space::sPlus;
 // How far a step rises as it fades in.
 constexpr qreal stepRise = 8;
 
@@ -58,7 +57,7 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
     m_toolbarButton = new GlassButton(QStringLiteral("Cancel"), bar);
     m_toolbarButton->setObjectName(QStringLiteral("lensWizardBack"));
     connect(m_toolbarButton, &QAbstractButton::clicked, this, &CreateLensWizard::toolbarAction);
-    auto *title = new TextBlock(QStringLiteral("New lens"), Theme::font(barTitlePoints, QFont::DemiBold),
+    auto *title = new TextBlock(QStringLiteral("New lens"), Theme::font(Theme::Text::body, QFont::DemiBold),
                                 Theme::text(), bar);
     title->setObjectName(QStringLiteral("lensWizardTitle"));
     title->setSingleLine(true);

@@ -18,9 +18,6 @@ namespace {
 constexpr int iconSide = 44;
 constexpr qreal iconPoints = 20;
 constexpr qreal arrowPoints = 16;
-constexpr qreal namePoints = 20;
-constexpr qreal bodyPoints = 13;
-constexpr qreal runPoints = 9;
 constexpr int createIconSide = 48;
 constexpr qreal createIconPoints = 22;
 // Room around a tile's surface: above for its lift, below for its shadow.
@@ -29,7 +26,7 @@ constexpr int roomBelow = 6;
 
 QFont nameFont()
 {
-    QFont f = Theme::font(namePoints, QFont::DemiBold, Theme::Design::Serif);
+    QFont f = Theme::font(Theme::Text::title);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     return f;
 }
@@ -145,17 +142,17 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(padding + 1, padding + roomAbove, padding + 1, padding + roomBelow);
-    m_column->setSpacing(12);
+    m_column->setSpacing(Theme::Space::m);
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(12);
+    top->setSpacing(Theme::Space::m);
     m_icon = new IconTile(lens.tone, lens.icon, this);
     top->addWidget(m_icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
-    names->setSpacing(3);
+    names->setSpacing(Theme::Space::xs);
     m_name = new TextBlock(lens.name, nameFont(), Theme::text(), this);
     m_name->setObjectName(QStringLiteral("lensCardName"));
-    m_tagline = new TextBlock(lens.tagline, Theme::font(bodyPoints), Theme::textMuted(), this);
+    m_tagline = new TextBlock(lens.tagline, Theme::font(Theme::Text::body), Theme::textMuted(), this);
     m_tagline->setObjectName(QStringLiteral("lensCardTagline"));
     m_tagline->setMaximumLines(2);
     names->addWidget(m_name);
@@ -165,21 +162,20 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     top->addWidget(m_arrow, 0, Qt::AlignTop);
     m_column->addLayout(top);
 
-    m_blurb = new TextBlock(lens.blurb, Theme::font(bodyPoints), Theme::textSecondary(), this);
+    m_blurb = new TextBlock(lens.blurb, Theme::font(Theme::Text::body), Theme::textSecondary(), this);
     m_blurb->setObjectName(QStringLiteral("lensCardBlurb"));
     m_blurb->setExtraLineSpacing(3);
     m_blurb->setMaximumLines(3);
     m_column->addWidget(m_blurb);
 
     auto *footer = new QHBoxLayout;
-    footer->setSpacing(8);
+    footer->setSpacing(Theme::Space::s);
     m_knows =
         new Chip(lens.knows, lens.isCustom ? std::optional<Tone>(Tone::Sage) : std::nullopt, false, this);
     m_knows->setObjectName(QStringLiteral("lensCardKnows"));
     footer->addWidget(m_knows, 0, Qt::AlignVCenter);
     footer->addStretch(1);
-    m_lastRunLabel = new TextBlock(QString(), Theme::font(runPoints, QFont::Normal, Theme::Design::Mono),
-                                   Theme::textFaint(), this);
+    m_lastRunLabel = new TextBlock(QString(), Theme::font(Theme::Text::monoSmall), Theme::textFaint(), this);
     m_lastRunLabel->setObjectName(QStringLiteral("lensCardLastRun"));
     m_lastRunLabel->setSingleLine(true);
     footer->addWidget(m_lastRunLabel, 0, Qt::AlignVCenter);
@@ -336,16 +332,15 @@ CreateLensCard::CreateLensCard(QWidget *parent) : QAbstractButton(parent)
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(LensCard::padding, LensCard::padding, LensCard::padding, LensCard::padding);
-    row->setSpacing(14);
+    row->setSpacing(Theme::Space::mPlus);
     row->addWidget(new PlusTile(this), 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
-    text->setSpacing(3);
+    text->setSpacing(Theme::Space::xs);
     auto *title =
-        new TextBlock(QStringLiteral("Create a lens"),
-                      Theme::font(namePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
+        new TextBlock(QStringLiteral("Create a lens"), Theme::font(Theme::Text::title), Theme::text(), this);
     auto *line =
         new TextBlock(QStringLiteral("Describe what you want in your own words, and save it as a lens."),
-                      Theme::font(bodyPoints), Theme::textMuted(), this);
+                      Theme::font(Theme::Text::body), Theme::textMuted(), this);
     line->setExtraLineSpacing(2);
     makeDecoration(title);
     makeDecoration(line);

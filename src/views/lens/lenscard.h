@@ -2,6 +2,7 @@
 
 #include "model/lens.h"
 #include "model/lensrun.h"
+#include "views/shared/theme.h"
 
 #include <QAbstractButton>
 
@@ -20,7 +21,7 @@ class LensCard : public QAbstractButton
 {
     Q_OBJECT
 public:
-    static constexpr int padding = 20;
+    static constexpr int padding = Theme::Space::lPlus;
     static constexpr qreal lift = 2;
 
     LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent = nullptr);

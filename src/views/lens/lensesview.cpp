@@ -27,13 +27,12 @@
 namespace {
 
 constexpr int columnMaxWidth = 900;
-constexpr int pagePadX = 36;
-constexpr int pagePadY = 24;
-constexpr int blockSpacing = 18;
-constexpr int gridSpacing = 16;
-constexpr int headingExtraTop = 8;
-constexpr int headingGap = 10;
-constexpr qreal bannerTextPoints = 13;
+constexpr int pagePadX = Theme::Space::xxxl;
+constexpr int pagePadY = Theme::Space::xl;
+constexpr int blockSpacing = Theme::Space::lPlus;
+constexpr int gridSpacing = Theme::Space::l;
+constexpr int headingExtraTop = Theme::Space::s;
+constexpr int headingGap = Theme::Space::sPlus;
 constexpr qreal bannerIconPoints = 14;
 
 // The strip above the page while the model is not ready.
@@ -90,12 +89,12 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     m_banner = new StatusBanner(this);
     m_banner->setObjectName(QStringLiteral("modelBanner"));
     auto *bannerRow = new QHBoxLayout(m_banner);
-    bannerRow->setContentsMargins(16, 10, 16, 10);
-    bannerRow->setSpacing(10);
+    bannerRow->setContentsMargins(Theme::Space::l, Theme::Space::sPlus, Theme::Space::l, Theme::Space::sPlus);
+    bannerRow->setSpacing(Theme::Space::sPlus);
     bannerRow->addWidget(
         new SymbolView(QStringLiteral("sparkles"), bannerIconPoints, Theme::honeyDeep(), m_banner), 0,
         Qt::AlignVCenter);
-    m_bannerText = new TextBlock(QString(), Theme::font(bannerTextPoints), Theme::textSecondary(), m_banner);
+    m_bannerText = new TextBlock(QString(), Theme::font(Theme::Text::body), Theme::textSecondary(), m_banner);
     m_bannerText->setObjectName(QStringLiteral("modelBannerText"));
     bannerRow->addWidget(m_bannerText, 1, Qt::AlignVCenter);
     auto *check = new GlassButton(QStringLiteral("Check again"), m_banner);

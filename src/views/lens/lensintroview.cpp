@@ -38,30 +38,23 @@
 
 namespace {
 
-constexpr int headerMarginX = 24;
-constexpr int headerMarginTop = 12;
-constexpr int headerInsetX = 36;
-constexpr int headerInsetY = 30;
+constexpr int headerMarginX = Theme::Space::xl;
+constexpr int headerMarginTop = Theme::Space::m;
+constexpr int headerInsetX = Theme::Space::xxxl;
+constexpr int headerInsetY = Theme::Space::xxl;
 constexpr int headerMinHeight = 200;
 constexpr qreal headerIconPoints = 26;
-constexpr qreal headerNamePoints = 36;
-constexpr qreal headerTaglinePoints = 15;
 constexpr int sectionMaxWidth = 680;
-constexpr int sectionMarginX = 36;
-constexpr int sectionMarginTop = 26;
-constexpr int sectionMarginBottom = 40;
-constexpr int sectionSpacing = 22;
-constexpr int runBarTop = 12;
-constexpr int runBarBottom = 18;
-constexpr int runBarSpacing = 10;
+constexpr int sectionMarginX = Theme::Space::xxxl;
+constexpr int sectionMarginTop = Theme::Space::xlPlus;
+constexpr int sectionMarginBottom = Theme::Space::xxxl;
+constexpr int sectionSpacing = Theme::Space::xl;
+constexpr int runBarTop = Theme::Space::m;
+constexpr int runBarBottom = Theme::Space::lPlus;
+constexpr int runBarSpacing = Theme::Space::sPlus;
 // A longer "Run …" label ends in an ellipsis (the whole label is its tooltip).
 constexpr int runLabelMaxWidth = 420;
-constexpr qreal blurbPoints = 14.5;
-constexpr qreal summaryPoints = 20;
-constexpr qreal lastRunTitlePoints = 14;
-constexpr qreal lastRunLinePoints = 11;
-constexpr qreal neverRanPoints = 13;
-constexpr qreal errorPoints = 13;
+constexpr qreal errorPoints = Theme::Text::body.points;
 
 // The lens's header: its tone's tint in a large rounded card.
 class HeaderCard : public QWidget
@@ -94,16 +87,15 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 14, 16, 15);
-        row->setSpacing(8);
+        row->setContentsMargins(Theme::Space::l, Theme::Space::mPlus, Theme::Space::l, Theme::Space::l);
+        row->setSpacing(Theme::Space::s);
         auto *lines = new QVBoxLayout;
-        lines->setSpacing(2);
+        lines->setSpacing(Theme::Space::xxs);
         auto *title = new TextBlock(QStringLiteral("Open last result"),
-                                    Theme::font(lastRunTitlePoints, QFont::Bold), Theme::text(), this);
+                                    Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
         title->setSingleLine(true);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        when = new TextBlock(QString(), Theme::font(lastRunLinePoints, QFont::Normal, Theme::Design::Mono),
-                             Theme::textMuted(), this);
+        when = new TextBlock(QString(), Theme::font(Theme::Text::mono), Theme::textMuted(), this);
         when->setObjectName(QStringLiteral("lastRunWhen"));
         when->setSingleLine(true);
         when->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -235,7 +227,8 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     // What it does.
     QVBoxLayout *body = nullptr;
     rows->addWidget(section(QStringLiteral("What it does"), 10, sections, &body));
-    auto *blurb = new TextBlock(lens.blurb, Theme::font(blurbPoints), Theme::textSecondary(), sections);
+    auto *blurb =
+        new TextBlock(lens.blurb, Theme::font(Theme::Text::callout), Theme::textSecondary(), sections);
     blurb->setObjectName(QStringLiteral("lensBlurb"));
     blurb->setExtraLineSpacing(4);
     body->addWidget(blurb);
@@ -243,7 +236,7 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     // Reads.
     rows->addWidget(section(QStringLiteral("Reads"), 10, sections, &body));
     auto *reads = new QHBoxLayout;
-    reads->setSpacing(8);
+    reads->setSpacing(Theme::Space::s);
     auto *knows = new Chip(lens.knows, std::nullopt, false, sections);
     knows->setObjectName(QStringLiteral("readsKnows"));
     reads->addWidget(knows);
@@ -264,7 +257,7 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
         auto *box = new QWidget(sections);
         auto *occasion = new QVBoxLayout(box);
         occasion->setContentsMargins(0, 0, 0, 0);
-        occasion->setSpacing(8);
+        occasion->setSpacing(Theme::Space::s);
         occasion->addWidget(new FieldLabel(QStringLiteral("The occasion"), std::nullopt, box));
         m_occasion = new TWLineEdit(
             QStringLiteral("e.g. Dinner out, cool evening \u00b7 a day of meetings \u00b7 a long walk"), box);
@@ -305,13 +298,14 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     m_errorLine = new ErrorPanel(m_runStatus);
     m_errorLine->setObjectName(QStringLiteral("runError"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
-    errorRow->setContentsMargins(12, 12, 12, 12);
-    errorRow->setSpacing(10);
+    errorRow->setContentsMargins(Theme::Space::m, Theme::Space::m, Theme::Space::m, Theme::Space::m);
+    errorRow->setSpacing(Theme::Space::sPlus);
     errorRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), errorPoints,
                                        Theme::peachStrong(), m_errorLine),
                         0, Qt::AlignVCenter);
     // The server's words in full: the line wraps, it is never cut.
-    m_errorText = new TextBlock(QString(), Theme::font(errorPoints), Theme::textSecondary(), m_errorLine);
+    m_errorText =
+        new TextBlock(QString(), Theme::font(Theme::Text::body), Theme::textSecondary(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("runErrorText"));
     errorRow->addWidget(m_errorText, 1, Qt::AlignVCenter);
     status->addWidget(m_errorLine);
@@ -372,10 +366,10 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     margins->addWidget(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(headerInsetX, headerInsetY, headerInsetX, headerInsetY);
-    column->setSpacing(8);
+    column->setSpacing(Theme::Space::s);
     column->addStretch(1);
     auto *top = new QHBoxLayout;
-    top->setSpacing(12);
+    top->setSpacing(Theme::Space::m);
     top->addWidget(new SymbolView(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0,
                    Qt::AlignVCenter);
     auto *eyebrow = new Eyebrow(m_lens.isCustom ? QStringLiteral("Your lens") : QStringLiteral("Lens"),
@@ -384,13 +378,13 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     top->addWidget(eyebrow, 0, Qt::AlignVCenter);
     top->addStretch(1);
     column->addLayout(top);
-    QFont nameFont = Theme::font(headerNamePoints, QFont::DemiBold, Theme::Design::Serif);
+    QFont nameFont = Theme::font(Theme::Text::display);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
     auto *name = new TextBlock(m_lens.name, nameFont, Theme::text(), card);
     name->setObjectName(QStringLiteral("lensName"));
     column->addWidget(name);
     auto *tagline =
-        new TextBlock(m_lens.tagline, Theme::font(headerTaglinePoints), Theme::textSecondary(), card);
+        new TextBlock(m_lens.tagline, Theme::font(Theme::Text::callout), Theme::textSecondary(), card);
     tagline->setObjectName(QStringLiteral("lensTagline"));
     column->addWidget(tagline);
     return holder;
@@ -402,7 +396,7 @@ QWidget *LensIntroView::buildRunsOn(QWidget *parent)
     panel->setObjectName(QStringLiteral("runsOnPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Theme::Space::m);
 
     auto *head = new QHBoxLayout;
     head->addWidget(new Eyebrow(QStringLiteral("Runs on"), Theme::textMuted(), panel), 0, Qt::AlignBottom);
@@ -419,8 +413,7 @@ QWidget *LensIntroView::buildRunsOn(QWidget *parent)
     head->addWidget(m_reset);
     column->addLayout(head);
 
-    m_summary = new TextBlock(QString(), Theme::font(summaryPoints, QFont::DemiBold, Theme::Design::Serif),
-                              Theme::text(), panel);
+    m_summary = new TextBlock(QString(), Theme::font(Theme::Text::title), Theme::text(), panel);
     m_summary->setObjectName(QStringLiteral("scopeSummary"));
     column->addWidget(m_summary);
 
@@ -428,7 +421,7 @@ QWidget *LensIntroView::buildRunsOn(QWidget *parent)
     m_tagGroup->setObjectName(QStringLiteral("tagGroup"));
     auto *tags = new QVBoxLayout(m_tagGroup);
     tags->setContentsMargins(0, 0, 0, 0);
-    tags->setSpacing(8);
+    tags->setSpacing(Theme::Space::s);
     m_tagLabel = new FieldLabel(QStringLiteral("Tags"), std::nullopt, m_tagGroup);
     tags->addWidget(m_tagLabel);
     m_tagBox = new QWidget(m_tagGroup);
@@ -442,19 +435,19 @@ QWidget *LensIntroView::buildRunsOn(QWidget *parent)
     m_categoryGroup->setObjectName(QStringLiteral("categoryGroup"));
     auto *categories = new QVBoxLayout(m_categoryGroup);
     categories->setContentsMargins(0, 0, 0, 0);
-    categories->setSpacing(8);
+    categories->setSpacing(Theme::Space::s);
     categories->addWidget(new FieldLabel(QStringLiteral("Categories"), std::nullopt, m_categoryGroup));
     m_categoryBox = new QWidget(m_categoryGroup);
     m_categoryBox->setObjectName(QStringLiteral("categoryChips"));
     auto *categoryRow = new QHBoxLayout(m_categoryBox);
     categoryRow->setContentsMargins(0, 0, 0, 0);
-    categoryRow->setSpacing(8);
+    categoryRow->setSpacing(Theme::Space::s);
     categoryRow->addStretch(1);
     categories->addWidget(m_categoryBox);
     column->addWidget(m_categoryGroup);
 
     auto *footer = new QHBoxLayout;
-    footer->setSpacing(12);
+    footer->setSpacing(Theme::Space::m);
     m_choose = new GlassButton(QStringLiteral("Choose pieces\u2026"), panel);
     m_choose->setObjectName(QStringLiteral("choosePiecesButton"));
     m_choose->setSymbol(QStringLiteral("hand.point.up.left"));
@@ -474,7 +467,7 @@ QWidget *LensIntroView::buildLastRun(QWidget *parent)
     panel->setObjectName(QStringLiteral("lastRunPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(Theme::Space::sPlus);
     column->addWidget(new Eyebrow(QStringLiteral("Last run"), Theme::textMuted(), panel));
     auto *card = new LastRunCard(m_lens.tone, panel);
     m_lastRunCard = card;
@@ -487,7 +480,7 @@ QWidget *LensIntroView::buildLastRun(QWidget *parent)
     });
     column->addWidget(card);
     m_neverRan = new TextBlock(QStringLiteral("You haven't run this lens on your closet yet."),
-                               Theme::font(neverRanPoints), Theme::textMuted(), panel);
+                               Theme::font(Theme::Text::body), Theme::textMuted(), panel);
     m_neverRan->setObjectName(QStringLiteral("neverRanText"));
     column->addWidget(m_neverRan);
     return panel;

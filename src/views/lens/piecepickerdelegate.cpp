@@ -13,7 +13,7 @@
 namespace {
 QFont nameFont()
 {
-    return Theme::font(PiecePickerDelegate::namePoints, QFont::DemiBold);
+    return Theme::font(Theme::Text::caption, QFont::DemiBold);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QStyledItemDelegate>
 
 class PiecePickerModel;
@@ -14,11 +16,10 @@ class PiecePickerDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     static constexpr qreal artSide = 84;
-    static constexpr qreal artRadius = 6;
+    static constexpr qreal artRadius = Theme::Radius::small;
     static constexpr qreal nameWidth = 92;
-    static constexpr qreal namePoints = 11;
     static constexpr qreal checkPoints = 18;
-    static constexpr qreal gap = 6;
+    static constexpr qreal gap = Theme::Space::xsPlus;
     static constexpr qreal leftOutOpacity = 0.35;
 
     PiecePickerDelegate(const PiecePickerModel *model, Tone tone, PhotoThumbnails *thumbnails,

@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr qreal titlePoints = 22;
-constexpr qreal countPoints = 13;
-constexpr qreal notePoints = 11;
-
 } // namespace
 
 PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> excluded, Tone tone, QWidget *parent,
@@ -42,16 +38,15 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(24, 22, 24, 14);
-    header->setSpacing(12);
+    header->setContentsMargins(Theme::Space::xl, Theme::Space::xl, Theme::Space::xl, Theme::Space::mPlus);
+    header->setSpacing(Theme::Space::m);
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
+    titles->setSpacing(Theme::Space::xs);
     auto *title =
-        new TextBlock(QStringLiteral("Choose pieces"),
-                      Theme::font(titlePoints, QFont::DemiBold, Theme::Design::Serif), Theme::text(), this);
+        new TextBlock(QStringLiteral("Choose pieces"), Theme::font(Theme::Text::title), Theme::text(), this);
     title->setSingleLine(true);
     titles->addWidget(title);
-    m_count = new TextBlock(QString(), Theme::font(countPoints), Theme::textMuted(), this);
+    m_count = new TextBlock(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), this);
     m_count->setObjectName(QStringLiteral("pickerCount"));
     m_count->setSingleLine(true);
     titles->addWidget(m_count);
@@ -67,7 +62,7 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     column->addLayout(header);
 
     auto *fieldRow = new QHBoxLayout;
-    fieldRow->setContentsMargins(24, 0, 24, 0);
+    fieldRow->setContentsMargins(Theme::Space::xl, 0, Theme::Space::xl, 0);
     m_field = new TWLineEdit(QStringLiteral("Search by name, brand, fabric, category or tag"), this);
     m_field->setObjectName(QStringLiteral("pickerSearch"));
     m_field->setAccessibleName(QStringLiteral("Search pieces"));
@@ -91,7 +86,7 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     m_stack->addWidget(m_view);
     m_emptyHolder = new QWidget(m_stack);
     auto *emptyColumn = new QVBoxLayout(m_emptyHolder);
-    emptyColumn->setContentsMargins(24, 24, 24, 24);
+    emptyColumn->setContentsMargins(Theme::Space::xl, Theme::Space::xl, Theme::Space::xl, Theme::Space::xl);
     m_empty = new EmptyState(QStringLiteral("No match"), QString(), std::nullopt, {}, m_emptyHolder);
     m_empty->setObjectName(QStringLiteral("pickerNoMatch"));
     emptyColumn->addWidget(m_empty);
@@ -100,8 +95,9 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
 
     column->addWidget(new Hairline(this));
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 14, 20, 14);
-    m_note = new TextBlock(QString(), Theme::font(notePoints), Theme::textFaint(), this);
+    footer->setContentsMargins(Theme::Space::lPlus, Theme::Space::mPlus, Theme::Space::lPlus,
+                               Theme::Space::mPlus);
+    m_note = new TextBlock(QString(), Theme::font(Theme::Text::caption), Theme::textFaint(), this);
     m_note->setObjectName(QStringLiteral("pickerNote"));
     m_note->setSingleLine(true);
     footer->addWidget(m_note, 1, Qt::AlignVCenter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QListView>
 
 class PiecePickerDelegate;
@@ -14,9 +16,9 @@ class PiecePickerView : public QListView
     Q_OBJECT
 public:
     static constexpr int minColumn = 96;
-    static constexpr int columnSpacing = 14;
-    static constexpr int rowSpacing = 16;
-    static constexpr int margin = 24;
+    static constexpr int columnSpacing = Theme::Space::mPlus;
+    static constexpr int rowSpacing = Theme::Space::l;
+    static constexpr int margin = Theme::Space::xl;
 
     PiecePickerView(PiecePickerModel *model, PiecePickerDelegate *delegate, QWidget *parent = nullptr);
 

@@ -18,15 +18,15 @@
 namespace {
 
 constexpr int columnMaxWidth = 780;
-constexpr int pagePadX = 36;
-constexpr int pagePadY = 28;
-constexpr int columnSpacing = 18;
-constexpr int headerSpacing = 10;
+constexpr int pagePadX = Theme::Space::xxxl;
+constexpr int pagePadY = Theme::Space::xlPlus;
+constexpr int columnSpacing = Theme::Space::lPlus;
+constexpr int headerSpacing = Theme::Space::sPlus;
 constexpr qreal iconPoints = 14;
 
 QFont subtitleFont()
 {
-    QFont f = Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    QFont f = Theme::font(Theme::Text::mono);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }
@@ -61,7 +61,8 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
     lensIcon->setObjectName(QStringLiteral("resultLensIcon"));
     lensIcon->setFixedSize(lensIcon->sizeHint() + QSize(2, 2));
     headerRow->addWidget(lensIcon, 0, Qt::AlignVCenter);
-    auto *name = new ThemedLabel(m_lens.name, Theme::font(13, QFont::Bold), Theme::text(), header);
+    auto *name =
+        new ThemedLabel(m_lens.name, Theme::font(Theme::Text::body, QFont::Bold), Theme::text(), header);
     name->setObjectName(QStringLiteral("resultLensName"));
     headerRow->addWidget(name, 0, Qt::AlignVCenter);
     auto *knows = new Chip(m_lens.knows, m_lens.tone, false, header);

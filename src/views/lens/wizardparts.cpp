@@ -10,21 +10,19 @@
 #include <QtMath>
 
 namespace {
-constexpr qreal editorPoints = 14;
-constexpr qreal chipPoints = 12.5;
-constexpr qreal chipPadAcross = 14;
-constexpr qreal chipPadUpDown = 7;
-constexpr qreal headerPoints = 13.5;
+constexpr qreal chipPadAcross = Theme::Space::mPlus;
+constexpr qreal chipPadUpDown = Theme::Space::s;
+constexpr qreal headerPoints = Theme::Text::callout.points;
 constexpr qreal chevronPoints = 12;
-constexpr int headerGap = 10;
-constexpr int headerPad = 16;
+constexpr int headerGap = Theme::Space::sPlus;
+constexpr int headerPad = Theme::Space::l;
 constexpr int swatchSide = 38;
 constexpr qreal ringWidth = 2;
 constexpr int cellSide = 44;
 constexpr qreal cellGlyphPoints = 19;
 constexpr qreal barWidth = 3;
 constexpr qreal barRadius = 2;
-constexpr qreal barInset = 8;
+constexpr qreal barInset = Theme::Space::s;
 // Return and Enter press a focused button, as Space does.
 bool pressedByReturn(QAbstractButton *button, QKeyEvent *event)
 {
@@ -111,7 +109,7 @@ PromptEditor::PromptEditor(const QString &placeholder, QWidget *parent)
     : QPlainTextEdit(parent), m_placeholder(placeholder)
 {
     setFrameShape(QFrame::NoFrame);
-    setFont(Theme::font(editorPoints));
+    setFont(Theme::font(Theme::Text::callout));
     setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -163,7 +161,7 @@ ExampleChip::ExampleChip(const QString &text, QWidget *parent) : QAbstractButton
 {
     setText(text);
     setAccessibleName(text);
-    setFont(Theme::font(chipPoints, QFont::DemiBold));
+    setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -211,7 +209,7 @@ PanelHeaderButton::PanelHeaderButton(const QString &symbol, const QString &title
 {
     setText(title);
     setAccessibleName(title);
-    setFont(Theme::font(headerPoints, QFont::Bold));
+    setFont(Theme::font(Theme::Text::callout, QFont::Bold));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

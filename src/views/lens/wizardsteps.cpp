@@ -21,67 +21,53 @@
 
 namespace {
 // Sizes of the wizard's pages, in points.
-constexpr int pageInset = 24;
-constexpr int footerAcross = 20;
-constexpr int footerUpDown = 16;
-constexpr int footerGap = 8;
-constexpr int describeGap = 16;
-constexpr int pageGap = 18;
-constexpr int groupGap = 8;
-constexpr qreal describeTitlePoints = 26;
+constexpr int pageInset = Theme::Space::xl;
+constexpr int footerAcross = Theme::Space::lPlus;
+constexpr int footerUpDown = Theme::Space::l;
+constexpr int footerGap = Theme::Space::s;
+constexpr int describeGap = Theme::Space::l;
+constexpr int pageGap = Theme::Space::lPlus;
+constexpr int groupGap = Theme::Space::s;
 constexpr qreal describeTitleKerning = -0.4;
-constexpr qreal stepTitlePoints = 24;
 constexpr qreal stepTitleKerning = -0.3;
-constexpr qreal bodyPoints = 13.5;
-constexpr qreal bodyLineSpacing = 3;
-constexpr qreal editorPoints = 14;
+constexpr qreal bodyLineSpacing = Theme::Space::xs;
 constexpr int editorMinHeight = 130;
-constexpr int editorPadAcross = 14;
-constexpr int editorPadUpDown = 12;
-constexpr int chipGap = 10;
-constexpr int panelPad = 16;
-constexpr int cellGap = 8;
-constexpr int cellPad = 10;
-constexpr int cellInnerGap = 9;
+constexpr int editorPadAcross = Theme::Space::mPlus;
+constexpr int editorPadUpDown = Theme::Space::m;
+constexpr int chipGap = Theme::Space::sPlus;
+constexpr int panelPad = Theme::Space::l;
+constexpr int cellGap = Theme::Space::s;
+constexpr int cellPad = Theme::Space::sPlus;
+constexpr int cellInnerGap = Theme::Space::sPlus;
 constexpr int cellSymbolWidth = 18;
 constexpr qreal cellSymbolPoints = 14;
-constexpr qreal cellLabelPoints = 12.5;
-constexpr qreal cellDetailPoints = 9.5;
-constexpr qreal noteTitlePoints = 11.5;
-constexpr qreal notePoints = 11;
-constexpr int notePad = 12;
-constexpr int noteGap = 6;
-constexpr int promptPad = 14;
-constexpr int promptGap = 5;
-constexpr qreal promptLabelPoints = 9.5;
+constexpr qreal notePoints = Theme::Text::caption.points;
+constexpr int notePad = Theme::Space::m;
+constexpr int noteGap = Theme::Space::xsPlus;
+constexpr int promptPad = Theme::Space::mPlus;
+constexpr int promptGap = Theme::Space::xsPlus;
 constexpr qreal promptLabelKerning = 0.5;
-constexpr int rowAcross = 14;
-constexpr int rowUpDown = 12;
-constexpr int rowGap = 11;
+constexpr int rowAcross = Theme::Space::mPlus;
+constexpr int rowUpDown = Theme::Space::m;
+constexpr int rowGap = Theme::Space::m;
 constexpr qreal rowSymbolPoints = 17;
-constexpr qreal rowSmallPoints = 12.5;
-constexpr int rowLineGap = 4;
-constexpr qreal shapeLabelPoints = 12;
-constexpr int previewPad = 16;
-constexpr int previewGap = 13;
-constexpr int previewLineGap = 3;
-constexpr qreal previewNamePoints = 18;
-constexpr qreal previewTaglinePoints = 12.5;
-constexpr int swatchGap = 9;
-constexpr int doneGap = 16;
-constexpr qreal doneTitlePoints = 23;
+constexpr qreal rowSmallPoints = Theme::Text::body.points;
+constexpr int rowLineGap = Theme::Space::xs;
+constexpr int previewPad = Theme::Space::l;
+constexpr int previewGap = Theme::Space::mPlus;
+constexpr int previewLineGap = Theme::Space::xs;
+constexpr int swatchGap = Theme::Space::sPlus;
+constexpr int doneGap = Theme::Space::l;
 constexpr qreal doneTextWidth = 300;
-constexpr int markerGap = 6;
+constexpr int markerGap = Theme::Space::xsPlus;
 constexpr int markerCircle = 20;
-constexpr qreal markerNumberPoints = 10;
-constexpr qreal markerLabelPoints = 11;
 constexpr int connectorWidth = 14;
-constexpr int connectorMargin = 2;
-constexpr int headerPadUpDown = 10;
+constexpr int connectorMargin = Theme::Space::xxs;
+constexpr int headerPadUpDown = Theme::Space::sPlus;
 
-QFont titleFont(qreal points, qreal kerning)
+QFont titleFont(const Theme::TextStyle &style, qreal kerning)
 {
-    QFont f = Theme::font(points, QFont::DemiBold, Theme::Design::Serif);
+    QFont f = Theme::font(style);
     f.setLetterSpacing(QFont::AbsoluteSpacing, kerning);
     return f;
 }
@@ -178,7 +164,7 @@ const QStringList &markerLabels()
 
 QFont markerLabelFont()
 {
-    return Theme::font(markerLabelPoints, QFont::DemiBold);
+    return Theme::font(Theme::Text::caption, QFont::DemiBold);
 }
 } // namespace
 
@@ -210,7 +196,7 @@ void WizardStepHeader::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QFont labelFont = markerLabelFont();
     const QFontMetricsF fm(labelFont);
-    const QFont numberFont = Theme::font(markerNumberPoints, QFont::Bold, Theme::Design::Mono);
+    const QFont numberFont = Theme::font(Theme::Text::mono, QFont::Bold);
     // The row's width, to centre it.
     qreal total = 0;
     for (int i = 0; i < markerCount; ++i) {
@@ -255,11 +241,10 @@ DescribeStep::DescribeStep(LensWizardState &state, QWidget *parent) : QWidget(pa
     QWidget *content = page.content;
 
     page.column->addWidget(text(QStringLiteral("Describe your lens"),
-                                titleFont(describeTitlePoints, describeTitleKerning), Theme::text(),
-                                content));
+                                titleFont(Theme::Text::title, describeTitleKerning), Theme::text(), content));
     auto *intro = text(QStringLiteral("Describe what the lens should pick: a mood, a rule or an occasion. "
                                       "Write as much or as little as you like."),
-                       Theme::font(bodyPoints), Theme::textMuted(), content);
+                       Theme::font(Theme::Text::callout), Theme::textMuted(), content);
     intro->setExtraLineSpacing(bodyLineSpacing);
     page.column->addWidget(intro);
 
@@ -272,7 +257,7 @@ DescribeStep::DescribeStep(LensWizardState &state, QWidget *parent) : QWidget(pa
                                 editorBox);
     m_editor->setObjectName(QStringLiteral("lensWizardPrompt"));
     m_editor->setAccessibleName(QStringLiteral("Describe your lens"));
-    m_editor->setFont(Theme::font(editorPoints));
+    m_editor->setFont(Theme::font(Theme::Text::callout));
     // Longer descriptions scroll inside the editor; the page below stays put.
     m_editor->setFixedHeight(editorMinHeight - 2 * editorPadUpDown);
     editorLayout->addWidget(m_editor);
@@ -358,13 +343,12 @@ QWidget *DescribeStep::buildFieldsPanel(QWidget *parent)
             0, Qt::AlignCenter);
         line->addWidget(symbolHolder);
         auto *words = new QVBoxLayout;
-        words->setSpacing(3);
-        auto *label = text(QString::fromUtf8(row.label), Theme::font(cellLabelPoints, QFont::Bold),
+        words->setSpacing(Theme::Space::xs);
+        auto *label = text(QString::fromUtf8(row.label), Theme::font(Theme::Text::body, QFont::Bold),
                            Theme::text(), cell);
         label->setSingleLine(true);
         auto *detail =
-            text(QString::fromUtf8(row.detail),
-                 Theme::font(cellDetailPoints, QFont::Normal, Theme::Design::Mono), Theme::textMuted(), cell);
+            text(QString::fromUtf8(row.detail), Theme::font(Theme::Text::mono), Theme::textMuted(), cell);
         words->addWidget(label);
         words->addWidget(detail);
         line->addLayout(words, 1);
@@ -383,7 +367,7 @@ QWidget *DescribeStep::buildFieldsPanel(QWidget *parent)
     noteColumn->addWidget(
         text(QStringLiteral("Not available yet. If your brief asks for one of these, the next "
                             "screen lists it:"),
-             Theme::font(noteTitlePoints, QFont::Bold), Theme::textSecondary(), note));
+             Theme::font(Theme::Text::label, QFont::Bold), Theme::textSecondary(), note));
     auto *missing = new QWidget(note);
     auto *missingFlow = new FlowLayout(missing, chipGap);
     for (const QString &item : lenswizard::cannotRead()) {
@@ -393,7 +377,8 @@ QWidget *DescribeStep::buildFieldsPanel(QWidget *parent)
         entryRow->setSpacing(Theme::Space::xs);
         entryRow->addWidget(
             new SymbolView(QStringLiteral("minus.circle"), notePoints, Theme::textMuted(), entry));
-        auto *words = text(item, Theme::font(notePoints, QFont::DemiBold), Theme::textMuted(), entry);
+        auto *words =
+            text(item, Theme::font(Theme::Text::caption, QFont::DemiBold), Theme::textMuted(), entry);
         words->setSingleLine(true);
         entryRow->addWidget(words);
         missingFlow->addWidget(entry);
@@ -421,7 +406,7 @@ ReviewStep::ReviewStep(LensWizardState &state, QWidget *parent) : QWidget(parent
     const PageParts page = makePage(this, pageGap);
     QWidget *content = page.content;
     page.column->addWidget(text(QStringLiteral("Here's how I read that"),
-                                titleFont(stepTitlePoints, stepTitleKerning), Theme::text(), content));
+                                titleFont(Theme::Text::title, stepTitleKerning), Theme::text(), content));
 
     auto *box = new WizardBox(Theme::background(), Theme::hairline(), Theme::Radius::card, content);
     box->setObjectName(QStringLiteral("lensWizardPromptQuote"));
@@ -429,10 +414,10 @@ ReviewStep::ReviewStep(LensWizardState &state, QWidget *parent) : QWidget(parent
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(promptPad, promptPad, promptPad, promptPad);
     boxColumn->setSpacing(promptGap);
-    QFont labelFont = Theme::font(promptLabelPoints, QFont::Normal, Theme::Design::Mono);
+    QFont labelFont = Theme::font(Theme::Text::mono);
     labelFont.setLetterSpacing(QFont::AbsoluteSpacing, promptLabelKerning);
     boxColumn->addWidget(text(QStringLiteral("YOUR PROMPT"), labelFont, Theme::textFaint(), box));
-    QFont quoteFont = Theme::font(bodyPoints);
+    QFont quoteFont = Theme::font(Theme::Text::callout);
     quoteFont.setItalic(true);
     m_prompt = text(QString(), quoteFont, Theme::textSecondary(), box);
     m_prompt->setObjectName(QStringLiteral("lensWizardReviewPrompt"));
@@ -508,7 +493,7 @@ void ReviewStep::sync()
         QWidget *row = readingRow(QStringLiteral("checkmark.circle"), Theme::sageStrong(),
                                   Theme::background(), Theme::hairline(), rowUpDown, can, &lines);
         row->setObjectName(QStringLiteral("lensWizardCriterion"));
-        auto *line = text(criterion, Theme::font(bodyPoints, QFont::DemiBold), Theme::text(), row);
+        auto *line = text(criterion, Theme::font(Theme::Text::callout, QFont::DemiBold), Theme::text(), row);
         row->setAccessibleName(criterion);
         lines->addWidget(line);
         canColumn->addWidget(row);
@@ -523,7 +508,7 @@ void ReviewStep::sync()
         h->setSpacing(Theme::Space::s);
         h->addWidget(new SymbolView(QStringLiteral("sparkles"), rowSmallPoints, Theme::textMuted(), clear));
         h->addWidget(text(QStringLiteral("The app holds the data for everything you asked for."),
-                          Theme::font(rowSmallPoints), Theme::textMuted(), clear),
+                          Theme::font(Theme::Text::body), Theme::textMuted(), clear),
                      1);
         m_readingColumn->addWidget(clear);
     } else {
@@ -540,14 +525,15 @@ void ReviewStep::sync()
                                       Theme::peachWash(), Theme::peachLine(), rowAcross, cannot, &lines);
             row->setObjectName(QStringLiteral("lensWizardBlocked"));
             row->setAccessibleName(ask.ask);
-            lines->addWidget(text(ask.ask, Theme::font(bodyPoints, QFont::Bold), Theme::text(), row));
-            lines->addWidget(text(ask.why, Theme::font(rowSmallPoints), Theme::textMuted(), row));
+            lines->addWidget(
+                text(ask.ask, Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), row));
+            lines->addWidget(text(ask.why, Theme::font(Theme::Text::body), Theme::textMuted(), row));
             auto *fix = new QHBoxLayout;
             fix->setSpacing(Theme::Space::xs);
             fix->addWidget(new SymbolView(QStringLiteral("arrow.turn.down.right"), rowSmallPoints,
                                           Theme::accentDeep(), row),
                            0, Qt::AlignTop);
-            fix->addWidget(text(ask.fix, Theme::font(rowSmallPoints), Theme::accentDeep(), row), 1);
+            fix->addWidget(text(ask.fix, Theme::font(Theme::Text::body), Theme::accentDeep(), row), 1);
             lines->addLayout(fix);
             cannotColumn->addWidget(row);
         }
@@ -558,9 +544,9 @@ void ReviewStep::sync()
     auto *shapeRow = new QHBoxLayout(shape);
     shapeRow->setContentsMargins(0, 0, 0, 0);
     shapeRow->setSpacing(groupGap);
-    shapeRow->addWidget(
-        text(QStringLiteral("Result shape"), Theme::font(shapeLabelPoints), Theme::textMuted(), shape), 0,
-        Qt::AlignVCenter);
+    shapeRow->addWidget(text(QStringLiteral("Result shape"), Theme::font(Theme::Text::label, QFont::Normal),
+                             Theme::textMuted(), shape),
+                        0, Qt::AlignVCenter);
     auto *chip = new Chip(lenswizard::shapeLabel(a.kind), Tone::Denim, false, shape);
     chip->setObjectName(QStringLiteral("lensWizardShape"));
     shapeRow->addWidget(chip, 0, Qt::AlignVCenter);
@@ -576,7 +562,7 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     const PageParts page = makePage(this, pageGap, Qt::Vertical);
     QWidget *content = page.content;
     page.column->addWidget(text(QStringLiteral("Name your lens"),
-                                titleFont(stepTitlePoints, stepTitleKerning), Theme::text(), content));
+                                titleFont(Theme::Text::title, stepTitleKerning), Theme::text(), content));
 
     auto *preview = new WizardBox(Theme::background(), Theme::hairline(), Theme::Radius::card, content);
     preview->setObjectName(QStringLiteral("lensWizardPreview"));
@@ -589,10 +575,10 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     previewRow->addWidget(m_tile, 0, Qt::AlignVCenter);
     auto *previewLines = new QVBoxLayout;
     previewLines->setSpacing(previewLineGap);
-    m_previewName = text(QString(), titleFont(previewNamePoints, 0), Theme::text(), preview);
+    m_previewName = text(QString(), titleFont(Theme::Text::headline, 0), Theme::text(), preview);
     m_previewName->setObjectName(QStringLiteral("lensWizardPreviewName"));
     m_previewName->setSingleLine(true);
-    m_previewTagline = text(QString(), Theme::font(previewTaglinePoints), Theme::textMuted(), preview);
+    m_previewTagline = text(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), preview);
     m_previewTagline->setObjectName(QStringLiteral("lensWizardPreviewTagline"));
     m_previewTagline->setSingleLine(true);
     previewLines->addWidget(m_previewName);
@@ -661,11 +647,11 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     page.column->addStretch(1);
 
     // The failure line has its room kept, so Save never moves.
-    m_failure = text(QString(), Theme::font(rowSmallPoints), Theme::danger(), this);
+    m_failure = text(QString(), Theme::font(Theme::Text::body), Theme::danger(), this);
     m_failure->setObjectName(QStringLiteral("lensWizardSaveError"));
     m_failure->setSingleLine(true);
     m_failure->setAlignment(Qt::AlignHCenter);
-    m_failure->setMinimumHeight(QFontMetrics(Theme::font(rowSmallPoints)).height());
+    m_failure->setMinimumHeight(QFontMetrics(Theme::font(Theme::Text::body)).height());
     page.footer->addWidget(m_failure);
     m_save =
         wideButton(QStringLiteral("Save lens"), QStringLiteral("checkmark"), tone::mark(Tone::Sage), this);
@@ -719,7 +705,7 @@ DoneStep::DoneStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     m_tile = new LensGlyphTile(78, Theme::Radius::large, 34, this);
     m_tile->setObjectName(QStringLiteral("lensWizardDoneTile"));
     middle->addWidget(m_tile, 0, Qt::AlignHCenter);
-    m_title = text(QString(), titleFont(doneTitlePoints, 0), Theme::text(), this);
+    m_title = text(QString(), titleFont(Theme::Text::title, 0), Theme::text(), this);
     m_title->setObjectName(QStringLiteral("lensWizardDoneTitle"));
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setMaximumLines(3);
@@ -727,7 +713,7 @@ DoneStep::DoneStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     auto *note =
         text(QStringLiteral("It is saved under Your lenses. You can run it any time, or delete it from its "
                             "page."),
-             Theme::font(bodyPoints), Theme::textMuted(), this);
+             Theme::font(Theme::Text::callout), Theme::textMuted(), this);
     note->setAlignment(Qt::AlignHCenter);
     note->setMaximumTextWidth(doneTextWidth);
     middle->addWidget(note);

@@ -11,33 +11,33 @@
 #include <QtMath>
 
 namespace {
-constexpr int columnGap = 10;
-constexpr int rowGap = 10;
-constexpr int inset = 12;
+constexpr int columnGap = Theme::Space::sPlus;
+constexpr int rowGap = Theme::Space::sPlus;
+constexpr int inset = Theme::Space::m;
 constexpr int artSide = 60;
-constexpr qreal artRadius = 6;
-constexpr int artGap = 14;
-constexpr int lineGap = 4;
+constexpr qreal artRadius = Theme::Radius::small;
+constexpr int artGap = Theme::Space::mPlus;
+constexpr int lineGap = Theme::Space::xs;
 constexpr int reasonLines = 2;
-constexpr qreal cellRadius = 6;
+constexpr qreal cellRadius = Theme::Radius::small;
 constexpr qreal pressedOpacity = 0.8;
 constexpr int minimumTextWidth = 80;
 
 const QFont &nameFont()
 {
-    static const QFont f = Theme::font(14.5, QFont::DemiBold);
+    static const QFont f = Theme::font(Theme::Text::callout, QFont::DemiBold);
     return f;
 }
 
 const QFont &materialFont()
 {
-    static const QFont f = Theme::font(10, QFont::Normal, Theme::Design::Mono);
+    static const QFont f = Theme::font(Theme::Text::mono);
     return f;
 }
 
 const QFont &reasonFont()
 {
-    static const QFont f = Theme::font(12.5);
+    static const QFont f = Theme::font(Theme::Text::body);
     return f;
 }
 

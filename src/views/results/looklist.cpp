@@ -10,28 +10,28 @@
 #include <QtMath>
 
 namespace {
-constexpr int rowGap = 10;
-constexpr int insetAcross = 16;
-constexpr int insetUpDown = 14;
+constexpr int rowGap = Theme::Space::sPlus;
+constexpr int insetAcross = Theme::Space::l;
+constexpr int insetUpDown = Theme::Space::mPlus;
 constexpr int pictureSide = 48;
-constexpr int pictureGap = 6;
-constexpr qreal pictureRadius = 6;
-constexpr int textGap = 14;
-constexpr int titleGap = 3;
-constexpr qreal lineSpacing = 2;
+constexpr int pictureGap = Theme::Space::xsPlus;
+constexpr qreal pictureRadius = Theme::Radius::small;
+constexpr int textGap = Theme::Space::mPlus;
+constexpr int titleGap = Theme::Space::xs;
+constexpr qreal lineSpacing = Theme::Space::xxs;
 constexpr int maximumLines = 2;
-constexpr qreal rowRadius = 14;
+constexpr qreal rowRadius = Theme::Radius::card;
 constexpr qreal pressedOpacity = 0.8;
 
 const QFont &titleFont()
 {
-    static const QFont f = Theme::font(16, QFont::DemiBold, Theme::Design::Serif);
+    static const QFont f = Theme::font(Theme::Text::headline);
     return f;
 }
 
 const QFont &lineFont()
 {
-    static const QFont f = Theme::font(12);
+    static const QFont f = Theme::font(Theme::Text::label, QFont::Normal);
     return f;
 }
 

@@ -18,26 +18,24 @@
 
 namespace {
 
-constexpr int stackSpacing = 22;
-constexpr int headingSpacing = 10;
-constexpr int listSpacing = 12;
-constexpr int sectionSpacing = 10;
-constexpr qreal titlePoints = 26;
-constexpr qreal notePoints = 15;
-constexpr qreal noteLineSpacing = 4;
+constexpr int stackSpacing = Theme::Space::xl;
+constexpr int headingSpacing = Theme::Space::sPlus;
+constexpr int listSpacing = Theme::Space::m;
+constexpr int sectionSpacing = Theme::Space::sPlus;
+constexpr qreal noteLineSpacing = Theme::Space::xs;
 constexpr qreal noteMaxWidth = 640;
 constexpr int barHeight = 16;
-constexpr qreal barRadius = 4;
-constexpr qreal barGap = 2;
+constexpr qreal barRadius = Theme::Radius::tiny;
+constexpr qreal barGap = Theme::Space::xxs;
 constexpr qreal segmentMinimum = 2;
 constexpr int swatchSide = 24;
-constexpr qreal swatchRadius = 6;
-constexpr int rowSpacing = 12;
+constexpr qreal swatchRadius = Theme::Radius::small;
+constexpr int rowSpacing = Theme::Space::m;
 constexpr int labelColumn = 140;
 constexpr int meterHeight = 8;
 constexpr int numberColumn = 70;
 constexpr qreal piecePoints = 64;
-constexpr int pieceSpacing = 12;
+constexpr int pieceSpacing = Theme::Space::m;
 
 // "3 · 25%", "Sage & olive · 3": whole decimal numbers in any locale.
 QString countText(int count, int percent)
@@ -228,12 +226,12 @@ protected:
 private:
     static const QFont &labelFont()
     {
-        static const QFont f = Theme::font(14, QFont::DemiBold);
+        static const QFont f = Theme::font(Theme::Text::callout, QFont::DemiBold);
         return f;
     }
     static const QFont &numberFont()
     {
-        static const QFont f = Theme::font(12, QFont::Normal, Theme::Design::Mono);
+        static const QFont f = Theme::font(Theme::Text::mono);
         return f;
     }
 
@@ -257,12 +255,13 @@ PaletteResultView::PaletteResultView(LensResult result, QList<GarmentPtr> garmen
     auto *heading = new QVBoxLayout;
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(headingSpacing);
-    auto *title = new TextBlock(m_result.title, resultfonts::title(titlePoints), Theme::text(), this);
+    auto *title = new TextBlock(m_result.title, resultfonts::title(Theme::Text::title), Theme::text(), this);
     title->setObjectName(QStringLiteral("resultTitle"));
     keepOneLineWhenEmpty(title);
     heading->addWidget(title);
     // The note keeps its line even when empty.
-    auto *note = new TextBlock(m_result.note, Theme::font(notePoints), Theme::textSecondary(), this);
+    auto *note =
+        new TextBlock(m_result.note, Theme::font(Theme::Text::callout), Theme::textSecondary(), this);
     note->setObjectName(QStringLiteral("resultNote"));
     note->setExtraLineSpacing(noteLineSpacing);
     note->setMaximumTextWidth(noteMaxWidth);

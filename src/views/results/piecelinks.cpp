@@ -1,6 +1,7 @@
 #include "views/results/piecelinks.h"
 
 #include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -11,7 +12,7 @@
 
 namespace {
 // Room kept around a link scrolled into view by the keyboard.
-constexpr int followMargin = 24;
+constexpr int followMargin = Theme::Space::xl;
 } // namespace
 
 PieceLinks::PieceLinks(QWidget *parent, PhotoThumbnails *thumbnails)

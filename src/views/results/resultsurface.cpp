@@ -24,8 +24,8 @@ struct Metrics
 {
     int partSpacing;
     int headingSpacing;
-    qreal titlePoints;
-    qreal notePoints;
+    Theme::TextStyle title;
+    Theme::TextStyle note;
     int outfitInset;
     qreal outfitPiece;
     qreal capsulePiece;
@@ -35,21 +35,37 @@ struct Metrics
     static Metrics of(bool compact)
     {
         if (compact)
-            return {16, 6, 20, 13.5, 18, 72, 68, 12, 1};
-        return {22, 10, 26, 15, 28, 88, 84, 16, 2};
+            return {Theme::Space::l,
+                    Theme::Space::xsPlus,
+                    Theme::Text::title,
+                    Theme::Text::callout,
+                    Theme::Space::lPlus,
+                    72,
+                    68,
+                    Theme::Space::m,
+                    1};
+        return {Theme::Space::xl,
+                Theme::Space::sPlus,
+                Theme::Text::title,
+                Theme::Text::callout,
+                Theme::Space::xlPlus,
+                88,
+                84,
+                Theme::Space::l,
+                2};
     }
 };
 
-constexpr qreal noteLineSpacing = 4;
+constexpr qreal noteLineSpacing = Theme::Space::xs;
 // Well beyond a title or note a run now keeps, so only a runaway one kept by
 // an older run is cut, and only the lines shown are laid out.
 constexpr int titleMaxLines = 5;
 constexpr int noteMaxLines = 40;
 constexpr qreal noteMaxWidth = 640;
-constexpr int sectionSpacing = 12;
-constexpr int stripTop = 16;
+constexpr int sectionSpacing = Theme::Space::m;
+constexpr int stripTop = Theme::Space::l;
 constexpr qreal stripHeight = 8;
-constexpr qreal outfitRadius = 28;
+constexpr qreal outfitRadius = Theme::Radius::large;
 
 // A raised card filled with the page's background around its layout.
 class RaisedCard : public QWidget
@@ -155,13 +171,13 @@ void ResultSurface::rebuild()
         occasion->setObjectName(QStringLiteral("resultOccasion"));
         heading->addWidget(occasion);
     }
-    auto *title = new TextBlock(m_result.title, resultfonts::title(m.titlePoints), Theme::text(), m_body);
+    auto *title = new TextBlock(m_result.title, resultfonts::title(m.title), Theme::text(), m_body);
     title->setObjectName(QStringLiteral("resultTitle"));
     title->setMaximumLines(titleMaxLines);
     keepOneLineWhenEmpty(title);
     heading->addWidget(title);
     if (!m_result.note.isEmpty()) {
-        auto *note = new TextBlock(m_result.note, Theme::font(m.notePoints), Theme::textSecondary(), m_body);
+        auto *note = new TextBlock(m_result.note, Theme::font(m.note), Theme::textSecondary(), m_body);
         note->setObjectName(QStringLiteral("resultNote"));
         note->setExtraLineSpacing(noteLineSpacing);
         note->setMaximumTextWidth(noteMaxWidth);
@@ -266,16 +282,16 @@ void ResultSurface::restoreFocus(bool hadFocus)
 
 namespace resultfonts {
 
-QFont title(qreal points)
+QFont title(const Theme::TextStyle &style)
 {
-    QFont f = Theme::font(points, QFont::DemiBold, Theme::Design::Serif);
+    QFont f = Theme::font(style);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     return f;
 }
 
 QFont sectionLabel()
 {
-    QFont f = Theme::font(10, QFont::Bold, Theme::Design::Mono);
+    QFont f = Theme::font(Theme::Text::mono, QFont::Bold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return f;
 }

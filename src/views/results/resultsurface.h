@@ -3,6 +3,7 @@
 #include "model/garment.h"
 #include "model/lensresult.h"
 #include "model/tone.h"
+#include "views/shared/theme.h"
 
 #include <QFont>
 #include <QList>
@@ -69,7 +70,7 @@ void keepOneLineWhenEmpty(TextBlock *block);
 // The type of a result's parts, the same on every result page.
 namespace resultfonts {
 // The result's title: serif, tightened.
-QFont title(qreal points);
+QFont title(const Theme::TextStyle &style);
 // A section's label: small monospaced capitals, spaced out.
 QFont sectionLabel();
 } // namespace resultfonts

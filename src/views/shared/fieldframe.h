@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,8 +18,8 @@ class FieldFrame : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int padAcross = 10;
-    static constexpr int padUpDown = 6;
+    static constexpr int padAcross = Theme::Space::sPlus;
+    static constexpr int padUpDown = Theme::Space::xsPlus;
 
     // Takes `field` as its child, strips its own frame and fill.
     explicit FieldFrame(QWidget *field, QWidget *parent = nullptr);

@@ -9,15 +9,14 @@
 #include <QPainter>
 
 namespace {
-constexpr qreal inset = 16;
+constexpr qreal inset = Theme::Space::l;
 constexpr qreal line = 1.5;
 constexpr qreal dash = 6;
 constexpr qreal gap = 5;
 constexpr qreal washOpacity = 0.6;
-constexpr qreal points = 13;
-constexpr qreal iconGap = 6;
-constexpr qreal groundPadAcross = 14;
-constexpr qreal groundPadUpDown = 8;
+constexpr qreal iconGap = Theme::Space::xsPlus;
+constexpr qreal groundPadAcross = Theme::Space::mPlus;
+constexpr qreal groundPadUpDown = Theme::Space::s;
 } // namespace
 
 PhotoDropOverlay::PhotoDropOverlay(QWidget *page, const QString &label, Label look, Hooks hooks,
@@ -96,8 +95,8 @@ void PhotoDropOverlay::paintEvent(QPaintEvent *)
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(Theme::roundedRect(r.adjusted(half, half, -half, -half), Theme::Radius::card - half));
-    const QFont font = Theme::font(points, QFont::Bold);
-    const qreal iconSide = points * Theme::iconScale;
+    const QFont font = Theme::font(Theme::Text::body, QFont::Bold);
+    const qreal iconSide = Theme::Text::body.points * Theme::iconScale;
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     const qreal labelWidth = iconSide + iconGap + textWidth;
     const qreal left = r.center().x() - labelWidth / 2;
@@ -110,7 +109,8 @@ void PhotoDropOverlay::paintEvent(QPaintEvent *)
     }
     const QColor colour = Theme::peachDeep().color();
     Icons::paint(p, QStringLiteral("arrow.down.doc"),
-                 QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), points, colour);
+                 QRectF(left, r.center().y() - iconSide / 2, iconSide, iconSide), Theme::Text::body.points,
+                 colour);
     p.setFont(font);
     p.setPen(colour);
     p.drawText(QRectF(left + iconSide + iconGap, r.top(), textWidth + 1, r.height()),

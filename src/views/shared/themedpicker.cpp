@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr qreal rowPadUpDown = 7;
-constexpr qreal rowInset = 4;
+constexpr qreal rowPadUpDown = Theme::Space::s;
+constexpr qreal rowInset = Theme::Space::xs;
 constexpr qreal checkPoints = 11;
 
 // A row of the open list: the text in the picker's font, the chosen row

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QComboBox>
 
 // The one menu of choices: a field-like box (the theme's surface, a hairline
@@ -24,9 +26,9 @@ class ThemedPicker : public QComboBox
 public:
     struct Metrics
     {
-        qreal points = 13.5;
-        qreal padAcross = 11;
-        qreal padUpDown = 8;
+        qreal points = Theme::Text::callout.points;
+        qreal padAcross = Theme::Space::m;
+        qreal padUpDown = Theme::Space::s;
     };
     static constexpr qreal chevronPoints = 10;
 

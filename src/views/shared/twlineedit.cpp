@@ -7,7 +7,7 @@
 
 namespace {
 // QLineEdit keeps this many pixels of its own inside the text margins.
-constexpr int lineEditInnerMargin = 2;
+constexpr int lineEditInnerMargin = Theme::Space::xxs;
 } // namespace
 
 TWLineEdit::TWLineEdit(QWidget *parent) : TWLineEdit(QString(), parent) {}

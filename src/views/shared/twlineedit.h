@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/theme.h"
+
 #include <QLineEdit>
 
 // The application's one-line text field: 14-point rounded text on the
@@ -16,9 +18,9 @@ public:
     // Text size and padding of a field of another size (TWField).
     struct Metrics
     {
-        qreal points = 14;
-        qreal padAcross = 14;
-        qreal padUpDown = 10;
+        qreal points = Theme::Text::callout.points;
+        qreal padAcross = Theme::Space::mPlus;
+        qreal padUpDown = Theme::Space::sPlus;
     };
     TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *parent = nullptr);
     Metrics metrics() const { return m_metrics; }

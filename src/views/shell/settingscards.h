@@ -2,6 +2,7 @@
 
 #include "model/modelsettings.h"
 #include "stylist/modelstate.h"
+#include "views/shared/theme.h"
 #include "views/shell/settingstexts.h"
 
 #include <QAbstractButton>
@@ -22,7 +23,7 @@ class SettingsCard : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qreal radius = 14;
+    static constexpr qreal radius = Theme::Radius::card;
     explicit SettingsCard(QWidget *parent = nullptr);
 
 protected:
@@ -51,7 +52,7 @@ class AppearanceCard : public SelectableCard
     Q_OBJECT
 public:
     static constexpr qreal previewHeight = 84;
-    static constexpr qreal padding = 10;
+    static constexpr qreal padding = Theme::Space::sPlus;
 
     explicit AppearanceCard(AppAppearance mode, QWidget *parent = nullptr);
     AppAppearance mode() const { return m_mode; }
