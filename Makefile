@@ -16,11 +16,11 @@ PACKAGES := \
 	fonts-materialdesignicons-webfont fonts-inter fonts-quicksand fonts-noto-core fonts-jetbrains-mono \
 	libbenchmark-dev \
 	xvfb xauth imagemagick xdotool \
-	clang libclang-rt-14-dev libgl-dev
+	clang libclang-rt-14-dev libgl-dev clang-format
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: setup configure build run test bench fuzz clean
+.PHONY: setup configure build run test bench fuzz format format-check clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -57,6 +57,16 @@ fuzz: setup
 		mkdir -p $(FUZZ_BUILD)/corpus/$$(basename $$f); \
 		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 $(FUZZ_BUILD)/corpus/$$(basename $$f); \
 	done
+
+# Every C++ file the project keeps follows .clang-format.
+FORMAT_FILES = $$(git ls-files '*.cpp' '*.h')
+
+format: setup
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: setup
+	@clang-format --dry-run --Werror $(FORMAT_FILES) || \
+		{ echo "Some files drift from .clang-format: run 'make format'."; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

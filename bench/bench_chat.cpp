@@ -289,11 +289,12 @@ int main(int argc, char **argv)
     reporter.printRatio("  the same on the first turn after a piece changed / loading them",
                         "BM_InstructionsAfterAChange", "BM_LoadClosetFromStore", "at most 0.2");
     reporter.printRatio("instructions + summary / loading the pieces, 100,000 pieces",
-                        "BM_InstructionsWithLargeClosetSummary", "BM_LoadLargeClosetFromStore", "at most 0.2");
+                        "BM_InstructionsWithLargeClosetSummary", "BM_LoadLargeClosetFromStore",
+                        "at most 0.2");
     reporter.printRatio("  the same on the first turn after a piece changed / loading them",
                         "BM_InstructionsAfterAChangeLarge", "BM_LoadLargeClosetFromStore", "at most 0.2");
-    reporter.printRatio("instructions + summary: 100,000 pieces / 10,000", "BM_InstructionsWithLargeClosetSummary",
-                        "BM_InstructionsWithClosetSummary");
+    reporter.printRatio("instructions + summary: 100,000 pieces / 10,000",
+                        "BM_InstructionsWithLargeClosetSummary", "BM_InstructionsWithClosetSummary");
     reporter.printRatio("  the same after a piece changed: 100,000 pieces / 10,000",
                         "BM_InstructionsAfterAChangeLarge", "BM_InstructionsAfterAChange");
     reporter.printRatio("loading the pieces: 100,000 / 10,000", "BM_LoadLargeClosetFromStore",

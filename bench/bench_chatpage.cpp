@@ -33,9 +33,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <ctime>
 #include <map>
 #include <vector>
@@ -323,7 +322,8 @@ void streamAnswers(benchmark::State &state, int pieces, const std::string &size)
             differences.push_back(withPage[i].*time - engineAlone[i].*time);
         return median(differences);
     };
-    const auto medianOf = [](const std::vector<AnsweringSide::Took> &took, double AnsweringSide::Took::*time) {
+    const auto medianOf = [](const std::vector<AnsweringSide::Took> &took,
+                             double AnsweringSide::Took::*time) {
         std::vector<double> times;
         for (const AnsweringSide::Took &t : took)
             times.push_back(t.*time);

@@ -259,12 +259,12 @@ int main(int argc, char **argv)
                         "BM_ClosetScrollStepPhotos", "BM_ClosetScrollStepPlain", "at most 2");
     reporter.printRatio("closet grid after a typed query / loading 10,000 pieces", "BM_ClosetTypedQuery",
                         "BM_ClosetLoadFromStore", "at most 0.1");
-    reporter.printRatio("closet grid after a typed query / loading, 100,000 pieces", "BM_ClosetTypedQueryLarge",
-                        "BM_ClosetLoadFromLargeStore", "at most 0.1");
+    reporter.printRatio("closet grid after a typed query / loading, 100,000 pieces",
+                        "BM_ClosetTypedQueryLarge", "BM_ClosetLoadFromLargeStore", "at most 0.1");
     reporter.printRatio("closet grid after a typed query: 100,000 pieces / 10,000 pieces",
                         "BM_ClosetTypedQueryLarge", "BM_ClosetTypedQuery");
-    reporter.printRatio("sorting by name / by most recent, 100,000 pieces", "BM_SortByName", "BM_SortByRecent",
-                        "at most 1.5");
+    reporter.printRatio("sorting by name / by most recent, 100,000 pieces", "BM_SortByName",
+                        "BM_SortByRecent", "at most 1.5");
     reporter.printRatio("sorting by name after one piece renamed / by most recent, 100,000 pieces",
                         "BM_SortByNameAfterRename", "BM_SortByRecent");
     return 0;

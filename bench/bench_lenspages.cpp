@@ -221,8 +221,8 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("lens page scope chip toggle, 10,000 pieces / loading 10,000 pieces",
                         "BM_LensScopeChipToggle", "BM_LensLoadFromStore", "at most 0.1");
-    reporter.printRatio("lens page scope chip toggle / loading, 100,000 pieces", "BM_LensScopeChipToggleLarge",
-                        "BM_LensLoadFromLargeStore", "at most 0.1");
+    reporter.printRatio("lens page scope chip toggle / loading, 100,000 pieces",
+                        "BM_LensScopeChipToggleLarge", "BM_LensLoadFromLargeStore", "at most 0.1");
     reporter.printRatio("lens page scope chip toggle: 100,000 pieces / 10,000 pieces",
                         "BM_LensScopeChipToggleLarge", "BM_LensScopeChipToggle");
     reporter.printRatio("lens list open, 10,000 pieces and 500 runs / empty store",
@@ -231,8 +231,8 @@ int main(int argc, char **argv)
                         "BM_LensPickerKeystroke", "BM_LensLoadFromStore", "at most 0.1");
     reporter.printRatio("piece picker keystroke / loading, 100,000 pieces", "BM_LensPickerKeystrokeLarge",
                         "BM_LensLoadFromLargeStore", "at most 0.1");
-    reporter.printRatio("piece picker keystroke: 100,000 pieces / 10,000 pieces", "BM_LensPickerKeystrokeLarge",
-                        "BM_LensPickerKeystroke");
+    reporter.printRatio("piece picker keystroke: 100,000 pieces / 10,000 pieces",
+                        "BM_LensPickerKeystrokeLarge", "BM_LensPickerKeystroke");
     reporter.printRatio("loading the pieces: 100,000 / 10,000", "BM_LensLoadFromLargeStore",
                         "BM_LensLoadFromStore");
     return 0;

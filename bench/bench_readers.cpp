@@ -144,7 +144,8 @@ void BM_HostileFailedLinkStarts(benchmark::State &state)
 void BM_HostileUnclosedMetaTags(benchmark::State &state)
 {
     const QUrl url(QStringLiteral("https://shop.example/p/1"));
-    const QString hostile = repeatedTo(QStringLiteral("<meta content=\"x\" "), state.range(0)).left(state.range(0));
+    const QString hostile =
+        repeatedTo(QStringLiteral("<meta content=\"x\" "), state.range(0)).left(state.range(0));
     const QString ordinary = ordinaryPage(hostile.size());
     compareWithOrdinary(
         state, [&] { benchmark::DoNotOptimize(LinkReader::parse(hostile, url)); },

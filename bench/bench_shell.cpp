@@ -11,6 +11,7 @@
 //   store, which is half of a real start: the start lines are the ones that
 //   count.
 #include "app/mainwindow.h"
+#include "benchsupport.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -18,8 +19,6 @@
 #include "stylist/stylistservice.h"
 #include "views/shell/appsection.h"
 #include "views/shell/contentview.h"
-
-#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,8 +28,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -237,7 +236,8 @@ int main(int argc, char **argv)
     // Medians of the starts: one slow start on a busy machine moves a mean.
     for (const auto &[pieces, median] : startMedians)
         reporter.setTime("BM_StartToReady" + std::to_string(pieces), median);
-    reporter.printRatio("start to ready: 1,000 pieces / empty store", "BM_StartToReady1000", "BM_StartToReady0");
+    reporter.printRatio("start to ready: 1,000 pieces / empty store", "BM_StartToReady1000",
+                        "BM_StartToReady0");
     reporter.printRatio("start to ready: 10,000 pieces / empty store", "BM_StartToReady10000",
                         "BM_StartToReady0", "at most 1.5");
     reporter.printRatio("start to ready: 100,000 pieces / empty store", "BM_StartToReady100000",

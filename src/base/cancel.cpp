@@ -1,16 +1,16 @@
 #include "base/cancel.h"
 
-#include <QNetworkReply>
-#include <QTimer>
-
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
+#include <QNetworkReply>
+#include <QTimer>
 
 QMetaObject::Connection CancelToken::onCancel(QObject *context, std::function<void()> fn) const
 {
     if (!m_state)
         return {};
-    auto conn = QObject::connect(m_state.get(), &detail::CancelState::fired, context, fn, Qt::QueuedConnection);
+    auto conn =
+        QObject::connect(m_state.get(), &detail::CancelState::fired, context, fn, Qt::QueuedConnection);
     if (isCancelled()) {
         QObject::disconnect(conn);
         QMetaObject::invokeMethod(context, fn, Qt::QueuedConnection);

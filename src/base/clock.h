@@ -33,8 +33,8 @@ private:
 class ManualClock : public Clock
 {
 public:
-    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC))
-        : m_now(start) {}
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC)) : m_now(start)
+    {}
     qint64 monotonicMs() const override { return m_ms; }
     QDateTime now() const override { return m_now.addMSecs(m_ms); }
     void advance(qint64 ms) { m_ms += ms; }

@@ -105,12 +105,9 @@ QString linkNote(int n, const LinkRead &read, const LinkPhoto &photo, const QLoc
 ChatCard::Link linkCard(int n, const QUuid &messageId, const LinkRead &read,
                         const std::optional<QString> &imageName)
 {
-    return ChatCard::Link{linkCardId(n, messageId),
-                          read.url,
-                          read.host,
-                          read.title.isEmpty() ? read.url : read.title,
-                          linkDetail(read),
-                          imageName};
+    return ChatCard::Link{
+        linkCardId(n, messageId), read.url, read.host, read.title.isEmpty() ? read.url : read.title,
+        linkDetail(read),         imageName};
 }
 
 QString attachmentText(const QString &text, const QStringList &notes)

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QUuid>
-
 #include <memory>
 
 // One message of the chat history; its cards live as a JSON array in cardsData.

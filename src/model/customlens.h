@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
-
 #include <memory>
 
 // A lens the user wrote with the wizard.

@@ -7,10 +7,14 @@ namespace garmentstatus {
 QString rawValue(GarmentStatus s)
 {
     switch (s) {
-    case GarmentStatus::Ready: return QStringLiteral("ready");
-    case GarmentStatus::Processing: return QStringLiteral("processing");
-    case GarmentStatus::Review: return QStringLiteral("review");
-    case GarmentStatus::Error: return QStringLiteral("error");
+    case GarmentStatus::Ready:
+        return QStringLiteral("ready");
+    case GarmentStatus::Processing:
+        return QStringLiteral("processing");
+    case GarmentStatus::Review:
+        return QStringLiteral("review");
+    case GarmentStatus::Error:
+        return QStringLiteral("error");
     }
     return QStringLiteral("ready");
 }
@@ -20,11 +24,21 @@ Garment::Garment(QString name, QString material, QString brand, GarmentCategory 
                  QStringList seasons, QStringList tags, std::optional<double> cost, QDateTime addedAt,
                  QString statusRaw, QString notes, std::optional<QString> imagePath,
                  std::optional<QString> sourceURL)
-    : m{QUuid::createUuid(), std::move(name), std::move(material), std::move(brand),
-        garmentcategory::rawValue(category), std::move(colors), std::move(seasons), std::move(tags), cost,
-        std::move(addedAt), std::move(statusRaw), std::move(notes), std::move(imagePath), std::move(sourceURL)}
-{
-}
+    : m{QUuid::createUuid(),
+        std::move(name),
+        std::move(material),
+        std::move(brand),
+        garmentcategory::rawValue(category),
+        std::move(colors),
+        std::move(seasons),
+        std::move(tags),
+        cost,
+        std::move(addedAt),
+        std::move(statusRaw),
+        std::move(notes),
+        std::move(imagePath),
+        std::move(sourceURL)}
+{}
 
 GarmentCategory Garment::category() const
 {
@@ -38,8 +52,8 @@ void Garment::setCategory(GarmentCategory c)
 
 GarmentStatus Garment::status() const
 {
-    for (GarmentStatus s : {GarmentStatus::Ready, GarmentStatus::Processing, GarmentStatus::Review,
-                            GarmentStatus::Error})
+    for (GarmentStatus s :
+         {GarmentStatus::Ready, GarmentStatus::Processing, GarmentStatus::Review, GarmentStatus::Error})
         if (garmentstatus::rawValue(s) == m.statusRaw)
             return s;
     return GarmentStatus::Ready;

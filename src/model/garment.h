@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QUuid>
-
 #include <memory>
 #include <optional>
 
@@ -82,9 +81,9 @@ public:
     // Readings.
     GarmentCategory category() const; // unknown raw text reads as tops
     void setCategory(GarmentCategory c);
-    GarmentStatus status() const;     // unknown raw text reads as ready
-    QString primaryHex() const;       // first colour, or "#6f8a4e"
-    QString addedMonth() const;       // "MMM yyyy" in the current locale
+    GarmentStatus status() const; // unknown raw text reads as ready
+    QString primaryHex() const;   // first colour, or "#6f8a4e"
+    QString addedMonth() const;   // "MMM yyyy" in the current locale
     QString addedMonth(const QLocale &locale) const;
     bool isInCloset() const { return status() == GarmentStatus::Ready; }
 

@@ -12,10 +12,14 @@ const QList<GarmentCategory> &all()
 QString rawValue(GarmentCategory c)
 {
     switch (c) {
-    case GarmentCategory::Tops: return QStringLiteral("tops");
-    case GarmentCategory::Bottoms: return QStringLiteral("bottoms");
-    case GarmentCategory::Outer: return QStringLiteral("outer");
-    case GarmentCategory::Dresses: return QStringLiteral("dresses");
+    case GarmentCategory::Tops:
+        return QStringLiteral("tops");
+    case GarmentCategory::Bottoms:
+        return QStringLiteral("bottoms");
+    case GarmentCategory::Outer:
+        return QStringLiteral("outer");
+    case GarmentCategory::Dresses:
+        return QStringLiteral("dresses");
     }
     return QStringLiteral("tops");
 }
@@ -31,10 +35,14 @@ std::optional<GarmentCategory> fromRaw(const QString &raw)
 QString label(GarmentCategory c)
 {
     switch (c) {
-    case GarmentCategory::Tops: return QStringLiteral("Tops");
-    case GarmentCategory::Bottoms: return QStringLiteral("Bottoms");
-    case GarmentCategory::Outer: return QStringLiteral("Outer");
-    case GarmentCategory::Dresses: return QStringLiteral("Dresses");
+    case GarmentCategory::Tops:
+        return QStringLiteral("Tops");
+    case GarmentCategory::Bottoms:
+        return QStringLiteral("Bottoms");
+    case GarmentCategory::Outer:
+        return QStringLiteral("Outer");
+    case GarmentCategory::Dresses:
+        return QStringLiteral("Dresses");
     }
     return QString();
 }

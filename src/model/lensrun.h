@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QString>
 #include <QTimeZone>
-
 #include <memory>
 #include <optional>
 
@@ -17,7 +16,8 @@ class LensRun : public StoredRecord
 {
 public:
     LensRun(QString lensId, QDateTime ranAt, QByteArray resultJSON)
-        : m{std::move(lensId), std::move(ranAt), std::move(resultJSON)} {}
+        : m{std::move(lensId), std::move(ranAt), std::move(resultJSON)}
+    {}
     // A run that finished now.
     LensRun(QString lensId, const LensResult &result);
     struct Row

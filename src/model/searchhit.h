@@ -3,7 +3,6 @@
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // One result of a web search; also stored inside the chat's search cards.

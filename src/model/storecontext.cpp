@@ -668,9 +668,8 @@ template <typename T> bool StoreContext::load(QString *error)
             // has no braces and no lower-case digit.
             const QByteArrayView idText = q.utf8(1);
             const bool isCanonical =
-                idText.size() == 36 && std::none_of(idText.begin(), idText.end(), [](char c) {
-                    return c >= 'a' && c <= 'f';
-                });
+                idText.size() == 36 &&
+                std::none_of(idText.begin(), idText.end(), [](char c) { return c >= 'a' && c <= 'f'; });
             if (const std::shared_ptr<T> held = l.byId.value(id)) {
                 if (!isCanonical || !heldNotCanonical.contains(id)) {
                     qCWarning(lcModel).noquote() << "store open: row" << pk << "of" << Table<T>::name

@@ -28,8 +28,7 @@ public:
     bool isInserted() const { return m_observer != nullptr; }
 
 protected:
-    template <typename T, typename U>
-    void assign(T &field, U &&value)
+    template <typename T, typename U> void assign(T &field, U &&value)
     {
         if (m_deleted)
             return;

@@ -22,14 +22,15 @@ void StoreEdit::changing(const ChatMessagePtr &message)
     const bool known =
         std::any_of(m_steps.begin(), m_steps.end(), [&](const Step &s) { return s.message == message; });
     if (!known)
-        m_steps.push_back(Step{Step::Kind::CardsChanged, nullptr, message, nullptr, {}, message->cardsData()});
+        m_steps.push_back(
+            Step{Step::Kind::CardsChanged, nullptr, message, nullptr, {}, message->cardsData()});
 }
 
 void StoreEdit::inserted(const std::shared_ptr<StoredRecord> &record)
 {
     if (record)
-        m_steps.push_back(Step{Step::Kind::Inserted, std::dynamic_pointer_cast<Garment>(record), nullptr,
-                               record, {}, {}});
+        m_steps.push_back(
+            Step{Step::Kind::Inserted, std::dynamic_pointer_cast<Garment>(record), nullptr, record, {}, {}});
 }
 
 void StoreEdit::removed(const std::shared_ptr<StoredRecord> &record)

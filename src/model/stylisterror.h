@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 
 // The application's user-facing error: one sentence shown unchanged, and

@@ -232,8 +232,8 @@ bool PhotoInbox::addAllToCloset(const QList<GarmentPtr> &pieces)
     for (const GarmentPtr &piece : pieces)
         if (piece && piece->statusRaw() == garmentstatus::rawValue(GarmentStatus::Review))
             drafts.append(piece);
-    return drafts.isEmpty() || (m_context && closetchanges::moveDraftsToCloset(*m_context, drafts,
-                                                                               Clock::current().now()));
+    return drafts.isEmpty() ||
+           (m_context && closetchanges::moveDraftsToCloset(*m_context, drafts, Clock::current().now()));
 }
 
 void PhotoInbox::retry(const GarmentPtr &piece)

@@ -1,15 +1,14 @@
 #include "base/cancel.h"
 #include "base/clock.h"
 
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTask>
 
 class TestAsync : public QObject
 {
@@ -24,8 +23,7 @@ private Q_SLOTS:
 
 namespace {
 // Drives a task to its end on the event loop and reports how it ended.
-template <typename T>
-bool runToEnd(QCoro::Task<T> &&task, bool *cancelled, int timeoutMs = 5000)
+template <typename T> bool runToEnd(QCoro::Task<T> &&task, bool *cancelled, int timeoutMs = 5000)
 {
     bool done = false;
     auto wrapper = [&]() -> QCoro::Task<void> {

@@ -138,8 +138,7 @@ void TestClosetLists::paletteFollowsOnePieceAsWorkedOutAfresh_data()
         << QStringList{"#6f8a4e", "#2a2620", "#6a8bab"} << -1 << 0 << "#3a342c";
     QTest::newRow("the last piece leaves") << QStringList{"#efc46f"} << 0 << -1 << "";
     QTest::newRow("the first piece comes") << QStringList{} << -1 << 0 << "#efc46f";
-    QTest::newRow("a piece without colours comes")
-        << QStringList{"#2a2620", "#aec088"} << -1 << 2 << "";
+    QTest::newRow("a piece without colours comes") << QStringList{"#2a2620", "#aec088"} << -1 << 2 << "";
     QTest::newRow("the newest leaves, the oldest place taken")
         << QStringList{"#6f8a4e", "#6a8bab", "#aec088", "#6a8bab"} << 0 << 3 << "#6a8bab";
 }

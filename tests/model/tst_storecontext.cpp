@@ -700,7 +700,8 @@ void TestStoreContext::closetListsAfterManyChangesEqualListsMadeAfresh()
     const QStringList colours{"#6f8a4e", "#2a2620", "#e8dbbf", "#6a8bab"};
     // Few distinct days, so equal dates (kept in row order) are common.
     auto day = [&] {
-        return rng.bounded(8) == 0 ? QDateTime() : QDateTime(QDate(2026, 1, 1 + rng.bounded(4)), QTime(9, 0), Qt::UTC);
+        return rng.bounded(8) == 0 ? QDateTime()
+                                   : QDateTime(QDate(2026, 1, 1 + rng.bounded(4)), QTime(9, 0), Qt::UTC);
     };
     auto newPiece = [&](const QString &name) {
         Garment::Row r = sampleGarmentRow();

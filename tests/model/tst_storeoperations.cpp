@@ -1,6 +1,6 @@
 #include "base/clock.h"
-#include "storefaults.h"
 #include "model/lenschanges.h"
+#include "storefaults.h"
 #include "storeoperations.h"
 
 #include <QTemporaryDir>

@@ -33,7 +33,8 @@ namespace {
 
 enum class Backend { Local, OnDevice };
 
-// The lens failure lines the model logger wrote, all at the warning level, like every error line of the model logger.
+// The lens failure lines the model logger wrote, all at the warning level, like every error line of the model
+// logger.
 QStringList lensLines(const LogCapture &log)
 {
     QStringList out;

@@ -212,10 +212,14 @@ void TestThoughtBuffer::answerShowsItsTextValuesOnly_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("thought");
-    QTest::newRow("nothing yet") << "" << "";
-    QTest::newRow("a brace and a key") << R"({"tit)" << "";
-    QTest::newRow("a key done") << R"({"title": )" << "";
-    QTest::newRow("a value growing") << R"({"title": "Soft off)" << "Soft off";
+    QTest::newRow("nothing yet") << ""
+                                 << "";
+    QTest::newRow("a brace and a key") << R"({"tit)"
+                                       << "";
+    QTest::newRow("a key done") << R"({"title": )"
+                                << "";
+    QTest::newRow("a value growing") << R"({"title": "Soft off)"
+                                     << "Soft off";
     QTest::newRow("a value done, numbers left out")
         << R"({"title": "Soft office", "pieces": [3, 7], "note": "Pair the)"
         << "Soft office\nPair the";
@@ -224,11 +228,15 @@ void TestThoughtBuffer::answerShowsItsTextValuesOnly_data()
         << "Neutral tones\nStructured cuts\nWeather\nNo";
     QTest::newRow("escapes") << R"({"note": "a \"quoted\" word\nand \u00e9t\u00e9"})"
                              << "a \"quoted\" word\nand \u00e9t\u00e9\n";
-    QTest::newRow("an escape cut off waits") << R"({"note": "line\)" << "line";
-    QTest::newRow("a code cut off waits") << R"({"note": "caf\u00)" << "caf";
+    QTest::newRow("an escape cut off waits") << R"({"note": "line\)"
+                                             << "line";
+    QTest::newRow("a code cut off waits") << R"({"note": "caf\u00)"
+                                          << "caf";
     QTest::newRow("a fence and a sentence show nothing")
-        << "Here is \"the\" answer:\n```json\n{\"title\": \"Linen\"}\n```" << "Linen\n";
-    QTest::newRow("an empty object") << "{}" << "";
+        << "Here is \"the\" answer:\n```json\n{\"title\": \"Linen\"}\n```"
+        << "Linen\n";
+    QTest::newRow("an empty object") << "{}"
+                                     << "";
 }
 
 void TestThoughtBuffer::answerShowsItsTextValuesOnly()

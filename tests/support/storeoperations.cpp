@@ -109,24 +109,24 @@ bool StoreOperations::writeFixture()
         if (!writePhoto(photos, name))
             return false;
     StoreContext &s = store();
-    s.insert(std::make_shared<Garment>(pieceRow(ShirtID, QStringLiteral("Linen shirt"), QStringLiteral("ready"), 1,
-                                                ShirtPhoto)));
-    s.insert(std::make_shared<Garment>(pieceRow(CoatID, QStringLiteral("Wool coat"), QStringLiteral("ready"), 2)));
+    s.insert(std::make_shared<Garment>(
+        pieceRow(ShirtID, QStringLiteral("Linen shirt"), QStringLiteral("ready"), 1, ShirtPhoto)));
+    s.insert(
+        std::make_shared<Garment>(pieceRow(CoatID, QStringLiteral("Wool coat"), QStringLiteral("ready"), 2)));
     s.insert(std::make_shared<Garment>(
         pieceRow(TeeDraftID, QStringLiteral("Striped tee"), QStringLiteral("review"), 3, TeePhoto)));
     s.insert(std::make_shared<Garment>(
         pieceRow(JacketDraftID, QStringLiteral("Denim jacket"), QStringLiteral("review"), 4)));
-    s.insert(std::make_shared<CustomLens>(CustomLens::Row{LensID, QStringLiteral("Sage"), QStringLiteral("Calm"),
-                                                          QStringLiteral("Pick calm outfits."),
-                                                          QStringLiteral("sage"), QStringLiteral("leaf"),
-                                                          QStringLiteral("outfit"), day(5)}));
+    s.insert(std::make_shared<CustomLens>(CustomLens::Row{
+        LensID, QStringLiteral("Sage"), QStringLiteral("Calm"), QStringLiteral("Pick calm outfits."),
+        QStringLiteral("sage"), QStringLiteral("leaf"), QStringLiteral("outfit"), day(5)}));
     LensResult earlier;
     earlier.title = QStringLiteral("Earlier");
     earlier.pieces = {ShirtID};
-    s.insert(std::make_shared<LensRun>(LensRun::Row{LensID.toString(QUuid::WithoutBraces).toUpper(), day(6),
-                                                    earlier.toJsonBytes()}));
-    s.insert(std::make_shared<ChatMessage>(ChatMessage::Row{AskID, QStringLiteral("user"), day(7),
-                                                            QStringLiteral("Add this?"), {ChatPhoto}, {}, {}}));
+    s.insert(std::make_shared<LensRun>(
+        LensRun::Row{LensID.toString(QUuid::WithoutBraces).toUpper(), day(6), earlier.toJsonBytes()}));
+    s.insert(std::make_shared<ChatMessage>(ChatMessage::Row{
+        AskID, QStringLiteral("user"), day(7), QStringLiteral("Add this?"), {ChatPhoto}, {}, {}}));
     auto answer = std::make_shared<ChatMessage>(
         ChatMessage::Row{AnswerID, QStringLiteral("assistant"), day(7), QString(), {}, {}, {}});
     if (!answer->setCards({ChatCard::Proposal{proposal(), {}}}))
@@ -165,25 +165,28 @@ bool StoreOperations::run(const QString &name)
         {QStringLiteral("remove a piece"),
          [&] { return closetchanges::removePiece(s, photos, s.garment(ShirtID)); }},
         {QStringLiteral("set its tags"),
-         [&] { return closetchanges::setTags(s, s.garment(CoatID), {QStringLiteral("warm"), QStringLiteral("wool")}); }},
+         [&] {
+             return closetchanges::setTags(s, s.garment(CoatID),
+                                           {QStringLiteral("warm"), QStringLiteral("wool")});
+         }},
         {QStringLiteral("edit its fields"),
          [&] { return closetchanges::editPiece(s, s.garment(CoatID), checkedFields(*s.garment(CoatID))); }},
         {QStringLiteral("add a piece from the form"),
          [&] {
              return closetchanges::addPiece(
-                 s, std::make_shared<Garment>(QStringLiteral("Olive crewneck"), QStringLiteral("Wool"), QString(),
-                                              GarmentCategory::Tops, QStringList{QStringLiteral("#6f8a4e")},
-                                              QStringList(), QStringList(), std::nullopt, now,
-                                              QStringLiteral("ready"), QString(), FormPhoto));
+                 s, std::make_shared<Garment>(
+                        QStringLiteral("Olive crewneck"), QStringLiteral("Wool"), QString(),
+                        GarmentCategory::Tops, QStringList{QStringLiteral("#6f8a4e")}, QStringList(),
+                        QStringList(), std::nullopt, now, QStringLiteral("ready"), QString(), FormPhoto));
          }},
         {QStringLiteral("add on a proposal"), [&] { return pressAddOnProposal(); }},
         {QStringLiteral("edit then save on a proposal"),
          [&] {
              const ProposalDraft draft = proposal();
              auto piece = std::make_shared<Garment>(
-                 QStringLiteral("Rust wool cardigan"), QStringLiteral("Wool"), QStringLiteral("Cos"), draft.category,
-                 draft.colors, draft.seasons, draft.tags, draft.cost, now, QStringLiteral("ready"), QString(),
-                 draft.imageName, draft.sourceURL);
+                 QStringLiteral("Rust wool cardigan"), QStringLiteral("Wool"), QStringLiteral("Cos"),
+                 draft.category, draft.colors, draft.seasons, draft.tags, draft.cost, now,
+                 QStringLiteral("ready"), QString(), draft.imageName, draft.sourceURL);
              return engine().addProposal(draft, piece).ok();
          }},
         {QStringLiteral("store a lens run"),
@@ -203,14 +206,16 @@ bool StoreOperations::run(const QString &name)
         {QStringLiteral("delete a lens with its runs"), [&] { return lenschanges::deleteLens(s, lens.id); }},
         {QStringLiteral("move drafts to the closet"),
          [&] {
-             return closetchanges::moveDraftsToCloset(s, {s.garment(TeeDraftID), s.garment(JacketDraftID)}, now);
+             return closetchanges::moveDraftsToCloset(s, {s.garment(TeeDraftID), s.garment(JacketDraftID)},
+                                                      now);
          }},
         {QStringLiteral("fill in a draft and add it"),
          [&] {
              const GarmentPtr draft = s.garment(TeeDraftID);
              return closetchanges::moveDraftToCloset(s, draft, checkedFields(*draft), now);
          }},
-        {QStringLiteral("discard a draft"), [&] { return closetchanges::discardDraft(s, photos, s.garment(TeeDraftID)); }},
+        {QStringLiteral("discard a draft"),
+         [&] { return closetchanges::discardDraft(s, photos, s.garment(TeeDraftID)); }},
         {QStringLiteral("clear everything"), [&] { return clearEverything(s, photos); }},
     };
     const auto found = operations.find(name);
@@ -232,16 +237,17 @@ QStringList StoreOperations::records() const
     QStringList lines;
     for (const GarmentPtr &g : store().garments()) {
         const Garment::Row &r = g->row();
-        lines.append(QStringList{QStringLiteral("piece"), r.id.toString(QUuid::WithoutBraces), r.name, r.material,
-                                 r.brand, r.categoryRaw, r.colors.join(u','), r.seasons.join(u','),
-                                 r.tags.join(u','), r.cost ? QString::number(*r.cost) : QStringLiteral("-"),
-                                 ms(r.addedAt), r.statusRaw, r.notes, text(r.imagePath), text(r.sourceURL)}
+        lines.append(QStringList{QStringLiteral("piece"), r.id.toString(QUuid::WithoutBraces), r.name,
+                                 r.material, r.brand, r.categoryRaw, r.colors.join(u','),
+                                 r.seasons.join(u','), r.tags.join(u','),
+                                 r.cost ? QString::number(*r.cost) : QStringLiteral("-"), ms(r.addedAt),
+                                 r.statusRaw, r.notes, text(r.imagePath), text(r.sourceURL)}
                          .join(u'|'));
     }
     for (const CustomLensPtr &l : store().customLenses()) {
         const CustomLens::Row &r = l->row();
-        lines.append(QStringList{QStringLiteral("lens"), r.id.toString(QUuid::WithoutBraces), r.name, r.tagline,
-                                 r.prompt, r.toneRaw, r.icon, r.kindRaw, ms(r.createdAt)}
+        lines.append(QStringList{QStringLiteral("lens"), r.id.toString(QUuid::WithoutBraces), r.name,
+                                 r.tagline, r.prompt, r.toneRaw, r.icon, r.kindRaw, ms(r.createdAt)}
                          .join(u'|'));
     }
     for (const LensRunPtr &run : store().lensRuns())

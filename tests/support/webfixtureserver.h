@@ -1,7 +1,6 @@
 #pragma once
 
 #include "awaittask.h"
-
 #include "httptestserver.h"
 
 #include <QCoro/QCoroTask>
@@ -61,4 +60,3 @@ public:
 private:
     HttpTestServer m_http;
 };
-

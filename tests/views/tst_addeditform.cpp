@@ -157,7 +157,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("material");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("fixed") << "Wool" << addedit::materialOptions();
-        QTest::newRow("other fabric last") << "Cashmere" << (QStringList(addedit::materialOptions()) << "Cashmere");
+        QTest::newRow("other fabric last")
+            << "Cashmere" << (QStringList(addedit::materialOptions()) << "Cashmere");
         QTest::newRow("case matters") << "wool" << (QStringList(addedit::materialOptions()) << "wool");
     }
     void materialChoices()

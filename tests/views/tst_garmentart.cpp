@@ -2,7 +2,7 @@
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
 #include "views/shared/garmentoutline.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/theme.h"
 
 #include <QBuffer>

@@ -76,8 +76,8 @@ void TestNotices::untonedAndInkChipsShareAFill()
     Chip untoned(QStringLiteral("linen"));
     Chip ink(QStringLiteral("linen"), Tone::Ink);
     Chip sage(QStringLiteral("linen"), Tone::Sage);
-    QCOMPARE(Chip::fillColor(std::nullopt), Chip::fillColor(Tone::Ink));
-    QVERIFY(Chip::textColor(std::nullopt) != Chip::textColor(Tone::Ink));
+    QCOMPARE(Chip::fillColour(std::nullopt), Chip::fillColour(Tone::Ink));
+    QVERIFY(Chip::textColour(std::nullopt) != Chip::textColour(Tone::Ink));
 
     const QImage a = shot(untoned), b = shot(ink), c = shot(sage);
     // Beside the text, inside the capsule: the fill alone.

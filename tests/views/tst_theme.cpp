@@ -1,11 +1,11 @@
 #include "model/tone.h"
 #include "views/shared/contrast.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 #include "views/shared/threadwellstyle.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twbutton.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ void TestTheme::readsHexTexts()
 {
     QFETCH(QString, text);
     QFETCH(QColor, expected);
-    const QColor c = colorFromHex(text);
+    const QColor c = colourFromHex(text);
     QCOMPARE(c.alphaF(), 1.0f);
     QVERIFY2(qAbs(c.redF() - expected.redF()) < 1e-4 && qAbs(c.greenF() - expected.greenF()) < 1e-4 &&
                  qAbs(c.blueF() - expected.blueF()) < 1e-4,
@@ -122,8 +122,8 @@ void TestTheme::writesHexTexts_data()
 {
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("read upper case") << colorFromHex(QStringLiteral("6F8A4E")) << "#6f8a4e";
-    QTest::newRow("grey fallback rounds half up") << colorFromHex(QStringLiteral("nope")) << "#808080";
+    QTest::newRow("read upper case") << colourFromHex(QStringLiteral("6F8A4E")) << "#6f8a4e";
+    QTest::newRow("grey fallback rounds half up") << colourFromHex(QStringLiteral("nope")) << "#808080";
     QTest::newRow("black") << QColor(Qt::black) << "#000000";
     QTest::newRow("hsv colour") << QColor::fromHsv(0, 255, 255) << "#ff0000";
 }
@@ -142,7 +142,7 @@ void TestTheme::hexRoundTripKeepsEverySixDigitText()
     for (int v = 0; v < 256; ++v) {
         for (int shift : {0, 8, 16}) {
             const QString text = QString::asprintf("#%06X", (v << shift) | 0x0a0b0c);
-            QCOMPARE(hexString(colorFromHex(text)), std::optional<QString>(text.toLower()));
+            QCOMPARE(hexString(colourFromHex(text)), std::optional<QString>(text.toLower()));
         }
     }
 }
@@ -289,9 +289,9 @@ void TestTheme::swatchesCloseToTheirSurfaceGetAnEdge()
     QFETCH(bool, dark);
     QFETCH(bool, edge);
     const QColor surface = Theme::background().resolved(dark);
-    QCOMPARE(contrast::needsEdge(colorFromHex(swatch), surface), edge);
-    QCOMPARE(contrast::ratio(colorFromHex(swatch), surface),
-             guidelineContrast(colorFromHex(swatch), surface));
+    QCOMPARE(contrast::needsEdge(colourFromHex(swatch), surface), edge);
+    QCOMPARE(contrast::ratio(colourFromHex(swatch), surface),
+             guidelineContrast(colourFromHex(swatch), surface));
 }
 
 void TestTheme::appearanceResolvesFromSettingOrDesktop_data()

@@ -183,7 +183,8 @@ int main(int argc, char *argv[])
             };
             QString longAnswer;
             for (int i = 0; longAnswer.size() < 40'000; ++i)
-                longAnswer += QStringLiteral("%1. ").arg(i + 1) + paragraphs.at(i % 3) + QStringLiteral("\n\n");
+                longAnswer +=
+                    QStringLiteral("%1. ").arg(i + 1) + paragraphs.at(i % 3) + QStringLiteral("\n\n");
             engine.setStreamedAnswer(reply, longAnswer.trimmed());
             shots::settle(200);
             QScrollBar *bar = page->list()->verticalScrollBar();

@@ -17,11 +17,11 @@
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
 #include "views/shared/garmentoutline.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/icons.h"
 #include "views/shared/logomark.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twinenest.h"
 #include "waitingpage.h"
 

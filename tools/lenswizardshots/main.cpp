@@ -11,9 +11,9 @@
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/thoughtlinesfeed.h"
-#include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "views/shell/pagehost.h"
 #include "windowtestbed.h"
@@ -23,8 +23,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
@@ -140,8 +140,8 @@ void addPhotographedPieces(testsupport::WindowTestBed &bed)
     for (const Shot &shot : pieces) {
         Garment::Row row = testsupport::WindowTestBed::pieceRow(QString::fromUtf8(shot.name), shot.category,
                                                                 {QString::fromUtf8(shot.colour)}, ++minute);
-        row.imagePath = bed.images().saveData(shots::pngData(
-            shots::flatLay(QColor(QString::fromUtf8(shot.colour)), shot.category == GarmentCategory::Bottoms)));
+        row.imagePath = bed.images().saveData(shots::pngData(shots::flatLay(
+            QColor(QString::fromUtf8(shot.colour)), shot.category == GarmentCategory::Bottoms)));
         bed.addPiece(row);
     }
 }

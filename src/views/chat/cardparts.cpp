@@ -69,7 +69,7 @@ constexpr int linkPadUpDown = Theme::Space::xs;
 
 TextLinkButton::TextLinkButton(const QString &label, const Theme::TextStyle &style, const ThemeColor &color,
                                QWidget *parent)
-    : QAbstractButton(parent), m_label(label), m_color(color)
+    : QAbstractButton(parent), m_label(label), m_colour(color)
 {
     setFont(Theme::font(style, QFont::Bold));
     setFocusPolicy(Qt::TabFocus);
@@ -100,7 +100,7 @@ void TextLinkButton::paintEvent(QPaintEvent *)
     if (isDown())
         p.setOpacity(0.7);
     p.setFont(font());
-    p.setPen(m_color.color());
+    p.setPen(m_colour.color());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
     if (focusring::shows(this)) {
         p.setOpacity(1);

@@ -53,7 +53,7 @@ protected:
 
 private:
     QString m_label;
-    ThemeColor m_color;
+    ThemeColor m_colour;
 };
 
 // A button that is a whole card or row: it paints nothing but its focus

@@ -25,7 +25,7 @@ CardPhoto::CardPhoto(const std::optional<QString> &name, QSize size, qreal radiu
 void CardPhoto::setGlyph(GarmentCategory category, const QStringList &colors)
 {
     m_category = category;
-    m_colors = colors;
+    m_colours = colors;
     update();
 }
 
@@ -59,7 +59,7 @@ void CardPhoto::paintFallback(QPainter &p, const QRectF &r)
     if (m_fallback == Fallback::Glyph) {
         // The glyph is square, at the top of a taller frame.
         const qreal side = qMin(r.width(), r.height());
-        GarmentGlyph::paint(p, QRectF(r.left(), r.top(), side, side), m_category, m_colors, m_radius);
+        GarmentGlyph::paint(p, QRectF(r.left(), r.top(), side, side), m_category, m_colours, m_radius);
         return;
     }
     p.setPen(Qt::NoPen);

@@ -46,7 +46,7 @@ private:
     qreal m_radius;
     Fallback m_fallback;
     GarmentCategory m_category = GarmentCategory::Tops;
-    QStringList m_colors;
+    QStringList m_colours;
     bool m_bordered = false;
     PhotoThumbnails *m_thumbnails = nullptr;
     QMetaObject::Connection m_readyConnection;

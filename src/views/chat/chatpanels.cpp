@@ -41,7 +41,7 @@ QString badgeText(const ToolRow &row, bool internetOn)
     return isDimmed(row, internetOn) ? QStringLiteral("internet · off") : row.kind;
 }
 
-const ThemeColor &badgeColor(const QString &kind)
+const ThemeColor &badgeColour(const QString &kind)
 {
     if (kind.contains(QLatin1String("asks")))
         return Theme::danger();

@@ -24,7 +24,7 @@ bool isDimmed(const ToolRow &row, bool internetOn);
 QString badgeText(const ToolRow &row, bool internetOn);
 // The badge's colour by the kind of work: asking first, writing, reading
 // the web, anything else.
-const ThemeColor &badgeColor(const QString &kind);
+const ThemeColor &badgeColour(const QString &kind);
 // A count spelled out in English, each word capitalised ("Nine",
 // "Twenty-One"); the digits past what it spells.
 QString toolCountWords(int count);

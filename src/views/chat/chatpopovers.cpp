@@ -175,7 +175,7 @@ ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(paren
         auto *detail = new QVBoxLayout;
         detail->setSpacing(Theme::Space::xxs);
         auto *badge = text(tool.kind, Theme::font(Theme::Text::caption, QFont::Bold),
-                           chatpanels::badgeColor(tool.kind), row);
+                           chatpanels::badgeColour(tool.kind), row);
         badge->setObjectName(QStringLiteral("toolBadge"));
         detail->addWidget(badge);
         detail->addWidget(

@@ -2,7 +2,7 @@
 
 #include "views/chat/cardparts.h"
 #include "views/shared/focusring.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -48,7 +48,7 @@ void SwatchButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, m_side, m_side);
     p.setPen(Qt::NoPen);
-    p.setBrush(colorFromHex(m_hex));
+    p.setBrush(colourFromHex(m_hex));
     p.drawPath(Theme::roundedRect(r, swatchRadius));
     Theme::strokeInside(p, r, swatchRadius, m_border.color(), m_borderWidth);
     if (isDown()) {

@@ -101,10 +101,10 @@ CategoryTile::CategoryTile(GarmentCategory category, QWidget *parent)
 
 void CategoryTile::setChosen(bool chosen, const QStringList &colors)
 {
-    if (m_chosen == chosen && m_colors == colors)
+    if (m_chosen == chosen && m_colours == colors)
         return;
     m_chosen = chosen;
-    m_colors = colors;
+    m_colours = colors;
     update();
 }
 
@@ -138,7 +138,7 @@ void CategoryTile::paintEvent(QPaintEvent *)
     const qreal total = glyphSize + glyphGap + fm.height();
     const qreal top = full.center().y() - total / 2;
     const QRectF glyph(full.center().x() - glyphSize / 2, top, glyphSize, glyphSize);
-    const QStringList colours = m_chosen ? m_colors : QStringList{QString::fromLatin1(idleGlyphColour)};
+    const QStringList colours = m_chosen ? m_colours : QStringList{QString::fromLatin1(idleGlyphColour)};
     GarmentGlyph::paint(p, glyph, m_category, colours, Theme::Radius::small);
     p.setFont(font);
     p.setPen(QColor(m_chosen ? Theme::accentDeep() : Theme::textSecondary()));

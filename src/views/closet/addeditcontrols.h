@@ -58,7 +58,7 @@ protected:
 private:
     GarmentCategory m_category;
     bool m_chosen = false;
-    QStringList m_colors;
+    QStringList m_colours;
 };
 
 // The photo card's surface: paper with a peach border, dashed while no

@@ -270,7 +270,8 @@ private:
     bool sameList(const QList<GarmentPtr> &garments) const
     {
         // The list is held, so the same data is the same list.
-        if (garments.isEmpty() || m_list.constData() != garments.constData() || m_list.size() != garments.size())
+        if (garments.isEmpty() || m_list.constData() != garments.constData() ||
+            m_list.size() != garments.size())
             return false;
         for (qsizetype i = 0; i < garments.size(); ++i) {
             const QString &name = garments.at(i)->row().name;

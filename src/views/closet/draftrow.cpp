@@ -5,7 +5,7 @@
 #include "model/storecontext.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/spinner.h"
@@ -156,7 +156,7 @@ protected:
         qreal x = 0;
         for (const QString &hex : m_colours) {
             const QRectF square(x, 0, DraftRow::swatchSide, DraftRow::swatchSide);
-            p.fillPath(Theme::roundedRect(square, DraftRow::swatchRadius), colorFromHex(hex));
+            p.fillPath(Theme::roundedRect(square, DraftRow::swatchRadius), colourFromHex(hex));
             Theme::strokeInside(p, square, DraftRow::swatchRadius, Theme::hairline().color());
             x += DraftRow::swatchSide + DraftRow::swatchGap;
         }
@@ -299,8 +299,8 @@ QWidget *DraftRow::buildReview()
         m_category->addItem(garmentcategory::label(c), garmentcategory::rawValue(c));
     connect(m_category, &QComboBox::activated, this, [this](int index) {
         GarmentSnapshot fields = GarmentSnapshot::of(*m_garment);
-        fields.category = garmentcategory::fromRaw(m_category->itemData(index).toString())
-                              .value_or(GarmentCategory::Tops);
+        fields.category =
+            garmentcategory::fromRaw(m_category->itemData(index).toString()).value_or(GarmentCategory::Tops);
         if (!saveFields(fields))
             refresh(); // back to the stored category
     });

@@ -3,7 +3,6 @@
 #include "model/garment.h"
 
 #include <QHash>
-
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -635,11 +635,12 @@ void InboxView::editDraft(const GarmentPtr &draft)
         },
         this);
     // The checked fields and the move to the closet are saved together.
-    form->setCommit([inbox](const GarmentPtr &piece, const GarmentSnapshot &fields) -> std::optional<QString> {
-        if (inbox && inbox->addToCloset(piece, fields))
-            return std::nullopt;
-        return AddEditItemView::saveFailedText();
-    });
+    form->setCommit(
+        [inbox](const GarmentPtr &piece, const GarmentSnapshot &fields) -> std::optional<QString> {
+            if (inbox && inbox->addToCloset(piece, fields))
+                return std::nullopt;
+            return AddEditItemView::saveFailedText();
+        });
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setWindowModality(Qt::WindowModal);
     m_editor = form;

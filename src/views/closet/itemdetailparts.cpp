@@ -3,7 +3,7 @@
 #include "model/colourname.h"
 #include "views/shared/focusring.h"
 #include "views/shared/garmentmini.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/plaintext.h"
@@ -130,7 +130,7 @@ void ColourChips::paintEvent(QPaintEvent *)
         p.setBrush(Theme::inkTint().color());
         p.drawPath(Theme::roundedRect(chip, height / 2));
         const QRectF swatch(x + colourPadX, (height - swatchSide) / 2, swatchSide, swatchSide);
-        p.setBrush(colorFromHex(hex));
+        p.setBrush(colourFromHex(hex));
         p.drawPath(Theme::roundedRect(swatch, swatchRadius));
         Theme::strokeInside(p, swatch, swatchRadius, Theme::hairline().color());
         p.setPen(Theme::textSecondary().color());

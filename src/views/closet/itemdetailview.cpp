@@ -1,7 +1,7 @@
 #include "views/closet/itemdetailview.h"
 
-#include "model/closetlists.h"
 #include "model/closetchanges.h"
+#include "model/closetlists.h"
 #include "model/storecontext.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/itemdetail.h"

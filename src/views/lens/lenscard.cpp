@@ -6,7 +6,7 @@
 #include "views/shared/motionvalue.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -20,7 +20,7 @@
 #include "views/shared/theme.h"
 #include "views/shared/themedalert.h"
 #include "views/shared/thoughtlines.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/navigator.h"

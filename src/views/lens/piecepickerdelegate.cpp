@@ -6,7 +6,7 @@
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 
 #include <QPainter>
 

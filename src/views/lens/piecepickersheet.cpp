@@ -11,7 +11,7 @@
 #include "views/shared/searchfield.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twlineedit.h"
 
 #include <QHBoxLayout>
@@ -20,9 +20,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> excluded, Tone tone, QWidget *parent,
                                    PhotoThumbnails *thumbnails)

@@ -7,7 +7,7 @@
 #include "views/shared/symbolview.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 

@@ -2,7 +2,7 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twlineedit.h"
 
 #include <QGridLayout>

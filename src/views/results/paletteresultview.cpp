@@ -4,7 +4,7 @@
 #include "views/results/resultsurface.h"
 #include "views/shared/contrast.h"
 #include "views/shared/eyebrow.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -120,7 +120,7 @@ protected:
         const QList<QRectF> rects = segments();
         for (int i = 0; i < rects.size(); ++i) {
             const QColor swatch =
-                colorFromHex(PaletteBreakdown::swatchHex(m_breakdown.families.at(i).family));
+                colourFromHex(PaletteBreakdown::swatchHex(m_breakdown.families.at(i).family));
             p.setBrush(swatch);
             p.drawRect(rects.at(i));
             if (contrast::needsEdge(swatch, surface)) {
@@ -180,7 +180,7 @@ protected:
         qreal y = 0;
         for (int i = 0; i < m_breakdown.families.size(); ++i) {
             const PaletteBreakdown::Family &f = m_breakdown.families.at(i);
-            const QColor swatch = colorFromHex(PaletteBreakdown::swatchHex(f.family));
+            const QColor swatch = colourFromHex(PaletteBreakdown::swatchHex(f.family));
             p.setPen(Qt::NoPen);
             p.setBrush(swatch);
             const QPainterPath square =

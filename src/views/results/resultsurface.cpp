@@ -10,7 +10,7 @@
 #include "views/shared/palettestrip.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "views/shared/chip.h"
 
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 
 #include <QPainter>
 
@@ -29,12 +29,12 @@ void Chip::setText(const QString &text)
     update();
 }
 
-QColor Chip::fillColor(std::optional<Tone> tone)
+QColor Chip::fillColour(std::optional<Tone> tone)
 {
     return tone ? tone::tint(*tone).color() : Theme::inkTint().color();
 }
 
-QColor Chip::textColor(std::optional<Tone> tone)
+QColor Chip::textColour(std::optional<Tone> tone)
 {
     return tone ? tone::deep(*tone).color() : Theme::textSecondary().color();
 }
@@ -68,7 +68,7 @@ void Chip::paint(QPainter &p, const QRectF &r, const QString &text, std::optiona
     p.setRenderHint(QPainter::Antialiasing);
     const qreal radius = r.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(fillColor(tone));
+    p.setBrush(fillColour(tone));
     p.drawPath(Theme::roundedRect(r, radius));
 
     if (dashed) {
@@ -85,7 +85,7 @@ void Chip::paint(QPainter &p, const QRectF &r, const QString &text, std::optiona
 
     const QFont font = chipFont();
     p.setFont(font);
-    p.setPen(textColor(tone));
+    p.setPen(textColour(tone));
     const QFontMetricsF fm(font);
     p.drawText(r.adjusted(padAcross, 0, -padAcross, 0), Qt::AlignCenter | Qt::TextSingleLine,
                fm.elidedText(text, Qt::ElideRight, r.width() - 2 * padAcross));

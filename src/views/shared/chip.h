@@ -22,8 +22,8 @@ public:
     bool isDashed() const { return m_dashed; }
 
     // Fill and text colour for a tone, or for none.
-    static QColor fillColor(std::optional<Tone> tone);
-    static QColor textColor(std::optional<Tone> tone);
+    static QColor fillColour(std::optional<Tone> tone);
+    static QColor textColour(std::optional<Tone> tone);
     // What the widget paints, for views that paint chips themselves.
     static QFont chipFont();
     static QSizeF sizeFor(const QString &text);

@@ -1,7 +1,7 @@
 #include "views/shared/colourslots.h"
 
 #include "views/shared/focusring.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
@@ -114,7 +114,7 @@ protected:
 
         const QRectF swatch(slotPadLeading, (r.height() - slotSwatch) / 2, slotSwatch, slotSwatch);
         p.setPen(Qt::NoPen);
-        p.setBrush(colorFromHex(m_hex));
+        p.setBrush(colourFromHex(m_hex));
         p.drawPath(Theme::roundedRect(swatch, slotSwatchRadius));
         Theme::strokeInside(p, swatch, slotSwatchRadius, Theme::hairline());
 
@@ -256,7 +256,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
         p.setPen(Qt::NoPen);
-        p.setBrush(colorFromHex(m_hex));
+        p.setBrush(colourFromHex(m_hex));
         p.drawPath(Theme::roundedRect(r, swatchRadius));
         if (m_chosen)
             Theme::strokeInside(p, r, swatchRadius, Theme::ink(), chosenRing);
@@ -284,7 +284,7 @@ public:
     }
     void setColor(const QColor &color)
     {
-        m_color = color;
+        m_colour = color;
         update();
     }
 
@@ -303,7 +303,7 @@ protected:
         p.setBrush(hues);
         p.drawEllipse(r);
         const qreal inset = wellSide / 5;
-        p.setBrush(m_color.isValid() ? m_color : Theme::placeholder().color());
+        p.setBrush(m_colour.isValid() ? m_colour : Theme::placeholder().color());
         p.drawEllipse(r.adjusted(inset, inset, -inset, -inset));
         p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
         p.setBrush(Qt::NoBrush);
@@ -313,7 +313,7 @@ protected:
     }
 
 private:
-    QColor m_color;
+    QColor m_colour;
 };
 
 } // namespace

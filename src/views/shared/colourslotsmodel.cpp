@@ -1,26 +1,26 @@
 #include "views/shared/colourslotsmodel.h"
 
 #include "model/colourname.h"
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 
 ColourSlotsModel::ColourSlotsModel(QStringList colors)
-    : m_colors(std::move(colors)), m_wheel(colorFromHex(newMainHex()))
+    : m_colours(std::move(colors)), m_wheel(colourFromHex(newMainHex()))
 {}
 
 ColourSlotsModel::SlotKind ColourSlotsModel::slotKind(int i) const
 {
     if (i < 0 || i >= slotCount)
         return SlotKind::Nothing;
-    if (i < m_colors.size())
+    if (i < m_colours.size())
         return SlotKind::Filled;
-    if (i == m_colors.size())
+    if (i == m_colours.size())
         return SlotKind::Add;
     return SlotKind::Nothing;
 }
 
 bool ColourSlotsModel::isChosen(const PaletteOption &option, int i) const
 {
-    return isFilled(i) && m_colors.at(i).toLower() == option.hex.toLower();
+    return isFilled(i) && m_colours.at(i).toLower() == option.hex.toLower();
 }
 
 QString ColourSlotsModel::roleText(int i)
@@ -40,7 +40,7 @@ QString ColourSlotsModel::pickerTitle(int i)
 
 QString ColourSlotsModel::colourNameAt(int i) const
 {
-    return isFilled(i) ? colourName(m_colors.at(i)) : QString();
+    return isFilled(i) ? colourName(m_colours.at(i)) : QString();
 }
 
 void ColourSlotsModel::showPicker(int i)
@@ -48,16 +48,16 @@ void ColourSlotsModel::showPicker(int i)
     if (!isFilled(i) || i >= slotCount)
         return;
     m_open = i;
-    m_wheel = colorFromHex(m_colors.at(i));
+    m_wheel = colourFromHex(m_colours.at(i));
 }
 
 void ColourSlotsModel::add(int i)
 {
     // Only the add capsule calls this, and it stands at the end of a short
     // list; anything else would put a fourth colour in or leave a gap.
-    if (i != m_colors.size() || i >= slotCount)
+    if (i != m_colours.size() || i >= slotCount)
         return;
-    m_colors.append(i == 0 ? newMainHex() : newAccentHex());
+    m_colours.append(i == 0 ? newMainHex() : newAccentHex());
     showPicker(i);
 }
 
@@ -65,13 +65,13 @@ void ColourSlotsModel::remove(int i)
 {
     if (!isFilled(i))
         return;
-    m_colors.removeAt(i);
+    m_colours.removeAt(i);
 }
 
 void ColourSlotsModel::pick(const PaletteOption &option, int i)
 {
     if (isFilled(i))
-        m_colors[i] = option.hex;
+        m_colours[i] = option.hex;
     m_open.reset();
 }
 
@@ -79,7 +79,7 @@ void ColourSlotsModel::useWheel(int i)
 {
     if (isFilled(i)) {
         if (const auto hex = hexString(m_wheel))
-            m_colors[i] = *hex;
+            m_colours[i] = *hex;
     }
     m_open.reset();
 }
@@ -87,6 +87,6 @@ void ColourSlotsModel::useWheel(int i)
 void ColourSlotsModel::makeMain(int i)
 {
     if (isFilled(i) && i > 0)
-        m_colors.swapItemsAt(0, i);
+        m_colours.swapItemsAt(0, i);
     m_open.reset();
 }

@@ -22,9 +22,9 @@ public:
 
     explicit ColourSlotsModel(QStringList colors = {});
 
-    QStringList colors() const { return m_colors; }
+    QStringList colors() const { return m_colours; }
     // The caller's list changed under the control; the open picker stays.
-    void setColors(QStringList colors) { m_colors = std::move(colors); }
+    void setColors(QStringList colors) { m_colours = std::move(colors); }
     std::optional<int> open() const { return m_open; }
     QColor wheel() const { return m_wheel; }
     void setWheel(const QColor &color) { m_wheel = color; }
@@ -33,9 +33,9 @@ public:
     // nothing. A list longer than three shows its first three and no add.
     SlotKind slotKind(int i) const;
     // A filled slot has a remove button only when there are two or more colours.
-    bool showsRemove() const { return m_colors.size() >= 2; }
+    bool showsRemove() const { return m_colours.size() >= 2; }
     // Only an accent's picker offers to make it the main colour.
-    bool showsMakeMain(int i) const { return i > 0 && i < m_colors.size(); }
+    bool showsMakeMain(int i) const { return i > 0 && i < m_colours.size(); }
     // The palette swatch is ringed when slot i holds it, in any case.
     bool isChosen(const PaletteOption &option, int i) const;
 
@@ -58,9 +58,9 @@ public:
     void makeMain(int i);
 
 private:
-    bool isFilled(int i) const { return i >= 0 && i < m_colors.size(); }
+    bool isFilled(int i) const { return i >= 0 && i < m_colours.size(); }
 
-    QStringList m_colors;
+    QStringList m_colours;
     std::optional<int> m_open;
     QColor m_wheel;
 };

@@ -6,7 +6,7 @@
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twbutton.h"
 
 #include <QHBoxLayout>
@@ -233,8 +233,8 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     });
     connect(&m_boxAnimation, &QVariantAnimation::finished, this, [this] { m_boxFade->setEnabled(false); });
 
-    applyColors();
-    connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColors);
+    applyColours();
+    connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColours);
 
     setThought(thought, thinking);
     if (m_thought.isEmpty())
@@ -250,7 +250,7 @@ bool ConsultingView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ConsultingView::applyColors()
+void ConsultingView::applyColours()
 {
     setTextColor(m_titleLabel, Theme::text());
     setTextColor(m_stepLabel, Theme::textMuted());

@@ -87,7 +87,7 @@ protected:
 private:
     class IconTile;
 
-    void applyColors();
+    void applyColours();
     void showStepText(bool animate);
     void enterThoughtBox();
     void leaveThoughtBox();

@@ -1,6 +1,6 @@
 #include "views/shared/garmentglyph.h"
 
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/theme.h"
 
 #include <QCache>
@@ -17,7 +17,7 @@ const char *MainFallback = "#6f8a4e";
 
 GarmentGlyph::GarmentGlyph(GarmentCategory category, const QStringList &colors, qreal size, qreal radius,
                            QWidget *parent)
-    : QWidget(parent), m_category(category), m_colors(colors), m_size(size), m_radius(radius)
+    : QWidget(parent), m_category(category), m_colours(colors), m_size(size), m_radius(radius)
 {
     setObjectName(QStringLiteral("garmentGlyph"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -26,10 +26,10 @@ GarmentGlyph::GarmentGlyph(GarmentCategory category, const QStringList &colors, 
 
 void GarmentGlyph::setGarment(GarmentCategory category, const QStringList &colors)
 {
-    if (category == m_category && colors == m_colors)
+    if (category == m_category && colors == m_colours)
         return;
     m_category = category;
-    m_colors = colors;
+    m_colours = colors;
     update();
 }
 
@@ -42,7 +42,7 @@ QSize GarmentGlyph::sizeHint() const
 void GarmentGlyph::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(0, 0, m_size, m_size), m_category, m_colors, m_radius);
+    paint(painter, QRectF(0, 0, m_size, m_size), m_category, m_colours, m_radius);
 }
 
 QPainterPath GarmentGlyph::path(const QString &text, const QRectF &rect)
@@ -209,7 +209,7 @@ void GarmentGlyph::paint(QPainter &painter, const QRectF &rect, GarmentCategory 
 void GarmentGlyph::paintUncached(QPainter &painter, const QRectF &rect, GarmentCategory category,
                                  const QStringList &colors, qreal radius)
 {
-    const QColor main = colorFromHex(colors.isEmpty() ? QString::fromLatin1(MainFallback) : colors.first());
+    const QColor main = colourFromHex(colors.isEmpty() ? QString::fromLatin1(MainFallback) : colors.first());
     const QPainterPath tile = Theme::roundedRect(rect, radius);
 
     painter.save();
@@ -225,7 +225,7 @@ void GarmentGlyph::paintUncached(QPainter &painter, const QRectF &rect, GarmentC
     QColor swatchBorder = Theme::shadowInk().at(0.15);
     for (qsizetype i = 0; i < swatches.size(); ++i) {
         const QRectF &r = swatches.at(i);
-        painter.fillPath(Theme::roundedRect(r, 2), colorFromHex(colors.at(i + 1)));
+        painter.fillPath(Theme::roundedRect(r, 2), colourFromHex(colors.at(i + 1)));
         Theme::strokeInside(painter, r, 2, swatchBorder, 0.5);
     }
     painter.restore();

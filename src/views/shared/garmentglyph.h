@@ -22,7 +22,7 @@ public:
 
     void setGarment(GarmentCategory category, const QStringList &colors);
     GarmentCategory category() const { return m_category; }
-    QStringList colors() const { return m_colors; }
+    QStringList colors() const { return m_colours; }
 
     QSize sizeHint() const override;
 
@@ -56,7 +56,7 @@ protected:
 
 private:
     GarmentCategory m_category;
-    QStringList m_colors;
+    QStringList m_colours;
     qreal m_size;
     qreal m_radius;
 };

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 GarmentOutline::GarmentOutline(GarmentCategory category, const QColor &color, QWidget *parent)
-    : QWidget(parent), m_category(category), m_color(color)
+    : QWidget(parent), m_category(category), m_colour(color)
 {
     setObjectName(QStringLiteral("garmentOutline"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -19,7 +19,7 @@ void GarmentOutline::setCategory(GarmentCategory category)
 
 void GarmentOutline::setColor(const QColor &color)
 {
-    m_color = color;
+    m_colour = color;
     update();
 }
 
@@ -38,5 +38,5 @@ void GarmentOutline::paint(QPainter &painter, const QRectF &rect, GarmentCategor
 void GarmentOutline::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(rect()), m_category, m_color);
+    paint(painter, QRectF(rect()), m_category, m_colour);
 }

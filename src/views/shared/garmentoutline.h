@@ -26,5 +26,5 @@ protected:
 
 private:
     GarmentCategory m_category;
-    QColor m_color;
+    QColor m_colour;
 };

@@ -130,7 +130,8 @@ const Metrics &metrics(bool compact)
     using S = Theme::Space;
     static const Metrics regular{S::mPlus,        72,  S::xs, T::callout.points, T::mono.points,
                                  T::label.points, S::m};
-    static const Metrics small{S::m, 54, S::xxs, T::body.points, T::monoSmall.points, T::caption.points, S::sPlus};
+    static const Metrics small{S::m,    54, S::xxs, T::body.points, T::monoSmall.points, T::caption.points,
+                               S::sPlus};
     return compact ? small : regular;
 }
 

@@ -1,6 +1,6 @@
 #include "views/shared/palettestrip.h"
 
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -28,8 +28,7 @@ struct Blocks
     Blocks(int count, qreal width, qreal height)
         : spacing(width - gap * (count - 1) >= count ? gap : 0),
           share(qMax<qreal>(0, (width - spacing * (count - 1)) / qMax(1, count))), height(height)
-    {
-    }
+    {}
 
     QRectF at(int i) const { return QRectF(i * (share + spacing), 0, share, height); }
 };
@@ -92,7 +91,7 @@ void PaletteStrip::paintEvent(QPaintEvent *)
             int end = x + 1;
             while (end < width() && sameText(m_hexes.at(blockAt(end)), hex))
                 ++end;
-            p.setBrush(colorFromHex(hex));
+            p.setBrush(colourFromHex(hex));
             p.drawRect(QRectF(x, 0, end - x, m_height));
             x = end;
         }
@@ -112,7 +111,7 @@ void PaletteStrip::paintEvent(QPaintEvent *)
                qFuzzyCompare(blocks.at(last + 1).left(), blocks.at(last).right()))
             ++last;
         block.setRight(blocks.at(last).right());
-        p.setBrush(colorFromHex(m_hexes.at(i)));
+        p.setBrush(colourFromHex(m_hexes.at(i)));
         p.drawRect(block);
         i = last;
     }

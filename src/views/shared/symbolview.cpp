@@ -6,7 +6,7 @@
 #include <QtMath>
 
 SymbolView::SymbolView(const QString &name, qreal points, const ThemeColor &color, QWidget *parent)
-    : QWidget(parent), m_name(name), m_points(points), m_color(color)
+    : QWidget(parent), m_name(name), m_points(points), m_colour(color)
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -22,5 +22,5 @@ void SymbolView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Icons::paint(p, m_name, QRectF(rect()), m_points, m_color.color());
+    Icons::paint(p, m_name, QRectF(rect()), m_points, m_colour.color());
 }

@@ -21,5 +21,5 @@ protected:
 private:
     QString m_name;
     qreal m_points;
-    ThemeColor m_color;
+    ThemeColor m_colour;
 };

@@ -14,7 +14,7 @@ constexpr qreal widestMeasured = 4096;
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
-    : QWidget(parent), m_color(color)
+    : QWidget(parent), m_colour(color)
 {
     setFont(font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -34,7 +34,7 @@ void TextBlock::setText(const QString &text)
 
 void TextBlock::setColor(const ThemeColor &color)
 {
-    m_color = color;
+    m_colour = color;
     update();
 }
 
@@ -92,6 +92,7 @@ void TextBlock::relayOut()
 {
     m_linesWidth = -1;
     m_lines.clear();
+    m_lineCounts.clear();
     m_naturalWidth = -1;
     m_paintedWidth = -1;
     m_linesShown.clear();
@@ -154,9 +155,25 @@ QStringList TextBlock::layOut(qreal w) const
     }
 }
 
+int TextBlock::lineCount(qreal width) const
+{
+    const qreal w = textWidth(width);
+    if (w == m_linesWidth)
+        return int(m_lines.size());
+    for (const auto &[counted, count] : std::as_const(m_lineCounts)) {
+        if (counted == w)
+            return count;
+    }
+    const int count = int(layOut(w).size());
+    if (m_lineCounts.size() == 4)
+        m_lineCounts.remove(0);
+    m_lineCounts.append({w, count});
+    return count;
+}
+
 int TextBlock::heightForWidth(int width) const
 {
-    const int n = m_singleLine ? 1 : int(lines(width).size());
+    const int n = m_singleLine ? 1 : lineCount(width);
     const qreal h = n * QFontMetricsF(font()).height() + qMax(0, n - 1) * m_extraLineSpacing;
     return qCeil(h);
 }
@@ -202,7 +219,7 @@ void TextBlock::paintEvent(QPaintEvent *event)
     const bool strikeOut = glyphs.strikeOut();
     glyphs.setStrikeOut(false);
     p.setFont(glyphs);
-    p.setPen(m_color.color());
+    p.setPen(m_colour.color());
 
     const qreal w = textWidth(width());
     qreal left = 0;
@@ -247,7 +264,7 @@ void TextBlock::paintEvent(QPaintEvent *event)
         if (strikeOut) {
             const qreal thickness = qMax<qreal>(1, fm.lineWidth());
             p.fillRect(QRectF(x, y + fm.ascent() - fm.strikeOutPos() - thickness / 2, advance, thickness),
-                       m_color.color());
+                       m_colour.color());
         }
     }
 }

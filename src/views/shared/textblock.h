@@ -3,6 +3,7 @@
 #include "views/shared/theme.h"
 
 #include <QStaticText>
+#include <QVarLengthArray>
 #include <QWidget>
 
 // Plain text laid out in one font and one theme colour, wrapping within the
@@ -18,7 +19,7 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
     void setColor(const ThemeColor &color);
-    ThemeColor color() const { return m_color; }
+    ThemeColor color() const { return m_colour; }
     // Horizontal placement of the lines and of the block in its width.
     void setAlignment(Qt::Alignment alignment);
     void setExtraLineSpacing(qreal points);
@@ -42,6 +43,7 @@ protected:
 
 private:
     qreal textWidth(qreal width) const;
+    int lineCount(qreal width) const;
     qreal lineHeight() const;
     qreal naturalWidth() const;
     QStringList layOut(qreal width) const;
@@ -50,7 +52,7 @@ private:
     void relayOut();
 
     QString m_text;
-    ThemeColor m_color;
+    ThemeColor m_colour;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     qreal m_extraLineSpacing = 0;
     qreal m_maximumTextWidth = QWIDGETSIZE_MAX;
@@ -63,6 +65,10 @@ private:
     // last painted.
     mutable qreal m_linesWidth = -1;
     mutable QStringList m_lines;
+    // How many lines at the few other widths a layout asks about while it
+    // settles (its size hint's width and the width it gives), so asking in
+    // turn does not lay the text out again each time.
+    mutable QVarLengthArray<std::pair<qreal, int>, 4> m_lineCounts;
     qreal m_paintedWidth = -1;
     QStringList m_linesShown;
     // Made ready as each line is first painted (an advance below 0: not yet).

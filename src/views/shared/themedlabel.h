@@ -17,6 +17,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void applyColor();
-    ThemeColor m_color;
+    void applyColour();
+    ThemeColor m_colour;
 };

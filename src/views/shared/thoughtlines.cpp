@@ -18,7 +18,7 @@ qreal lineOpacity(int distance)
     return std::max(1.0 - 0.22 * distance, 0.35);
 }
 
-QColor lineColor(int distance)
+QColor lineColour(int distance)
 {
     const QColor base = distance <= 0 ? Theme::text().color() : Theme::textMuted().color();
     QColor c = base;
@@ -198,7 +198,7 @@ void ThoughtLines::paintEvent(QPaintEvent *)
         const int rows = m_feed.rows();
         for (qsizetype i = 0; i < m_leaving.size(); ++i) {
             const int distance = rows - 1 + static_cast<int>(m_leaving.size() - 1 - i);
-            QColor color = lineColor(distance);
+            QColor color = lineColour(distance);
             color.setAlphaF(color.alphaF() * (1.0 - left));
             drawLine(m_leaving.at(i).text, bottom - distance * pitch, color);
         }
@@ -211,10 +211,10 @@ void ThoughtLines::paintEvent(QPaintEvent *)
         const qreal y = bottom - distance * pitch + rise;
         QColor color;
         if (distance == 0) {
-            color = lineColor(0);
+            color = lineColour(0);
             color.setAlphaF(color.alphaF() * entered);
         } else {
-            color = mix(lineColor(distance - 1), lineColor(distance), entered);
+            color = mix(lineColour(distance - 1), lineColour(distance), entered);
         }
         drawLine(shown.at(i).text, y, color);
     }

@@ -11,7 +11,7 @@ namespace {
 
 // The label's padding follows its size.
 constexpr qreal padAcross = Theme::Space::xs; // added to the size, left and right
-constexpr qreal padUpDown = 0.72; // times the size, top and bottom
+constexpr qreal padUpDown = 0.72;             // times the size, top and bottom
 constexpr qreal pressedScale = 0.98;
 
 qreal mix(qreal a, qreal b, qreal t)

@@ -1,6 +1,6 @@
 #include "views/shell/appearancepreview.h"
 
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -17,16 +17,16 @@ struct PreviewPalette
 const PreviewPalette &lightPalette()
 {
     static const PreviewPalette palette{
-        colorFromHex(QStringLiteral("#faf4e8")), colorFromHex(QStringLiteral("#f2e8d3")),
-        colorFromHex(QStringLiteral("#fdfaf2")), colorFromHex(QStringLiteral("#2a2620"))};
+        colourFromHex(QStringLiteral("#faf4e8")), colourFromHex(QStringLiteral("#f2e8d3")),
+        colourFromHex(QStringLiteral("#fdfaf2")), colourFromHex(QStringLiteral("#2a2620"))};
     return palette;
 }
 
 const PreviewPalette &darkPalette()
 {
     static const PreviewPalette palette{
-        colorFromHex(QStringLiteral("#1e1b16")), colorFromHex(QStringLiteral("#27231d")),
-        colorFromHex(QStringLiteral("#332e26")), colorFromHex(QStringLiteral("#f3ead8"))};
+        colourFromHex(QStringLiteral("#1e1b16")), colourFromHex(QStringLiteral("#27231d")),
+        colourFromHex(QStringLiteral("#332e26")), colourFromHex(QStringLiteral("#f3ead8"))};
     return palette;
 }
 
@@ -44,10 +44,10 @@ void paintCapsule(QPainter &p, const QRectF &r, const QColor &fill)
 
 void paintPane(QPainter &p, const QRectF &rect, const PreviewPalette &palette)
 {
-    static const QColor appSquare = colorFromHex(QStringLiteral("#e8a88b"));
-    static const QColor swatches[] = {colorFromHex(QStringLiteral("#6f8a4e")),
-                                      colorFromHex(QStringLiteral("#6a8bab")),
-                                      colorFromHex(QStringLiteral("#d98a67"))};
+    static const QColor appSquare = colourFromHex(QStringLiteral("#e8a88b"));
+    static const QColor swatches[] = {colourFromHex(QStringLiteral("#6f8a4e")),
+                                      colourFromHex(QStringLiteral("#6a8bab")),
+                                      colourFromHex(QStringLiteral("#d98a67"))};
     constexpr qreal sidebarPad = 8;
     constexpr qreal square = 12;
     constexpr qreal sidebarLine = 22;

@@ -10,7 +10,7 @@
 #include "views/shared/logomark.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 #include "views/shell/welcomelayout.h"

@@ -209,7 +209,7 @@ void TestChatRules::toolBadges()
     QVERIFY(row != rows.cend());
     QCOMPARE(chatpanels::badgeText(*row, internet), badge);
     QCOMPARE(chatpanels::isDimmed(*row, internet), dimmed);
-    QCOMPARE(chatpanels::badgeColor(row->kind).color(), colour);
+    QCOMPARE(chatpanels::badgeColour(row->kind).color(), colour);
 }
 
 void TestChatRules::countWords_data()

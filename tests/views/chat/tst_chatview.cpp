@@ -936,7 +936,8 @@ void TestChatView::editSheetSaveNeverAddsASecondPiece()
     QFETCH(bool, addedMeanwhile);
     QFETCH(QString, sentence);
     const ProposalDraft draft = rustCardigan();
-    addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1, {ChatCard::Proposal{draft, {}}});
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
+               {ChatCard::Proposal{draft, {}}});
     open();
 
     page()->editProposal(draft);

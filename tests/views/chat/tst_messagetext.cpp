@@ -71,10 +71,12 @@ void TestMessageText::linesFillTheWidthWithoutPassingIt_data()
     QTest::newRow("paragraphs and a blank line")
         << sentence.repeated(3) + QStringLiteral("\n\n") + sentence.repeated(4) << 300 << 3;
     QTest::newRow("a word wider than the column")
-        << QStringLiteral("See https://example.com/") + QStringLiteral("a").repeated(200) + QStringLiteral(" there")
+        << QStringLiteral("See https://example.com/") + QStringLiteral("a").repeated(200) +
+               QStringLiteral(" there")
         << 240 << 1;
     QTest::newRow("text without spaces")
-        << QStringLiteral("橄榄绿圆领毛衣和奶油色亚麻裤子很相配，再加一件炭灰色大衣。").repeated(6) << 200 << 1;
+        << QStringLiteral("橄榄绿圆领毛衣和奶油色亚麻裤子很相配，再加一件炭灰色大衣。").repeated(6) << 200
+        << 1;
     QTest::newRow("runs of spaces") << QStringLiteral("Linen     and    wool ").repeated(20) << 250 << 1;
     QTest::newRow("a trailing line break") << sentence + QStringLiteral("\n") << 500 << 2;
 }
@@ -103,7 +105,8 @@ void TestMessageText::linesFillTheWidthWithoutPassingIt()
         // A line never passes the width, unless it is one character wider than the column.
         const qreal shaped = shapedWidth(view->font(), line);
         if (line.trimmed().size() > 1)
-            QVERIFY2(shaped <= width + 1, qPrintable(QStringLiteral("line %1 is %2 wide").arg(i).arg(shaped)));
+            QVERIFY2(shaped <= width + 1,
+                     qPrintable(QStringLiteral("line %1 is %2 wide").arg(i).arg(shaped)));
         // And it is full: the next line's first piece would not have fitted
         // (a word wider than the column starts a line of its own).
         if (!paragraphEnds && i + 1 < lines.size()) {
@@ -170,7 +173,8 @@ void TestMessageText::aLargerFontWrapsAgain()
 void TestMessageText::naturalWidthIsTheLongestLine()
 {
     const auto view = make(QStringLiteral("Cream\nand a charcoal coat\nok"), 400);
-    const qreal longest = QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("and a charcoal coat"));
+    const qreal longest =
+        QFontMetricsF(view->font()).horizontalAdvance(QStringLiteral("and a charcoal coat"));
     QVERIFY(qAbs(view->naturalWidth(400) - longest) <= 2);
     QCOMPARE(view->naturalWidth(50), 50);
 }
@@ -288,16 +292,18 @@ void TestMessageText::keyboardSelects_data()
 
     const auto shift = Qt::ShiftModifier;
     const auto ctrl = Qt::ControlModifier;
-    QTest::newRow("shift right, twice") << QList<QKeyCombination>{shift | Qt::Key_Right, shift | Qt::Key_Right}
-                                        << QStringLiteral("Cr");
+    QTest::newRow("shift right, twice")
+        << QList<QKeyCombination>{shift | Qt::Key_Right, shift | Qt::Key_Right} << QStringLiteral("Cr");
     QTest::newRow("a word at a time")
         << QList<QKeyCombination>{(shift | ctrl) | Qt::Key_Right, (shift | ctrl) | Qt::Key_Right}
         << QStringLiteral("Cream linen");
-    QTest::newRow("to the line's end") << QList<QKeyCombination>{shift | Qt::Key_End} << QStringLiteral("Cream linen");
+    QTest::newRow("to the line's end")
+        << QList<QKeyCombination>{shift | Qt::Key_End} << QStringLiteral("Cream linen");
     QTest::newRow("down a paragraph, then back a character")
         << QList<QKeyCombination>{Qt::Key_Right, shift | Qt::Key_Down, shift | Qt::Key_Left}
         << QStringLiteral("ream linen\n");
-    QTest::newRow("everything") << QList<QKeyCombination>{ctrl | Qt::Key_A} << QStringLiteral("Cream linen\nand wool");
+    QTest::newRow("everything") << QList<QKeyCombination>{ctrl | Qt::Key_A}
+                                << QStringLiteral("Cream linen\nand wool");
     QTest::newRow("an arrow lets the selection go")
         << QList<QKeyCombination>{ctrl | Qt::Key_A, QKeyCombination(Qt::Key_Left), shift | Qt::Key_Right}
         << QStringLiteral("C");

@@ -250,8 +250,8 @@ void TestClosetGrid::nameOrderFollowsRenamesAndNarrowing()
 {
     const QList<GarmentPtr> pieces = closet();
     QCOMPARE(names(closetgrid::shown(pieces, std::nullopt, ClosetSort::Name, QString())),
-             (QStringList{"apple shirt", "Banana skirt", "Herb coat", "Mystery status", "Odd piece", "Plain tee",
-                          "Tagged dress"}));
+             (QStringList{"apple shirt", "Banana skirt", "Herb coat", "Mystery status", "Odd piece",
+                          "Plain tee", "Tagged dress"}));
     QCOMPARE(names(closetgrid::shown(pieces, GarmentCategory::Bottoms, ClosetSort::Name, QString())),
              (QStringList{"Banana skirt", "Mystery status"}));
     for (const GarmentPtr &p : pieces)

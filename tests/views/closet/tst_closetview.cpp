@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/closettiledelegate.h"
@@ -14,7 +15,6 @@
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
-#include "testsupport.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -17,7 +17,7 @@
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/thoughtlines.h"
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
@@ -26,9 +26,9 @@
 #include "windowtestbed.h"
 
 #include <QApplication>
-#include <QScrollArea>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -645,8 +645,7 @@ void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep_data()
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QSize>("sheet");
     QTest::newRow("room for the whole sheet") << QSize(1280, 800) << QSize(620, 700);
-    QTest::newRow("a short window cuts it")
-        << QSize(1000, 640) << QSize(620, 640 - 2 * SheetLayer::margin);
+    QTest::newRow("a short window cuts it") << QSize(1000, 640) << QSize(620, 640 - 2 * SheetLayer::margin);
 }
 
 void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep()

@@ -1,20 +1,20 @@
 #include "model/garment.h"
 #include "model/imagestore.h"
-#include "views/lens/piecepickerdelegate.h"
+#include "testsupport.h"
 #include "views/lens/piecepicker.h"
+#include "views/lens/piecepickerdelegate.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/lens/piecepickerview.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
-#include "testsupport.h"
 
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The piece picker: what a search shows, the bulk buttons under a search,
@@ -235,7 +235,10 @@ void TestPiecePicker::tilesInViewShowTheirPhotosWithoutScrolling()
         const int top = cell.top() + (cell.height() - PiecePickerDelegate::tileHeight()) / 2;
         const QPoint middle = view->viewport()->mapTo(
             &sheet, QPoint(cell.center().x(), top + int(PiecePickerDelegate::artSide / 2)));
-        return sheet.screen()->grabWindow(sheet.winId(), middle.x(), middle.y(), 1, 1).toImage().pixelColor(0, 0);
+        return sheet.screen()
+            ->grabWindow(sheet.winId(), middle.x(), middle.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
     };
     QVERIFY(view->tileRect(pieces.size() - 1).bottom() < view->viewport()->height());
     const auto isRed = [](const QColor &c) { return c.red() > 230 && c.green() < 30 && c.blue() < 30; };
@@ -261,7 +264,8 @@ void TestPiecePicker::sizeAndColumnsHoldAsTheCountChanges()
     PiecePickerView *view = sheet->view();
     // As many columns as the width takes, from the start, and every row full.
     const int columns = view->columnCount();
-    QCOMPARE(columns, view->viewport()->width() / (PiecePickerView::minColumn + PiecePickerView::columnSpacing));
+    QCOMPARE(columns,
+             view->viewport()->width() / (PiecePickerView::minColumn + PiecePickerView::columnSpacing));
     const auto rowsHold = [view](int columns) {
         for (int row = 0; row < view->model()->rowCount(); ++row) {
             if (view->tileRect(row).top() != view->tileRect(row - row % columns).top())

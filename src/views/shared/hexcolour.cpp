@@ -1,4 +1,4 @@
-#include "views/shared/hexcolor.h"
+#include "views/shared/hexcolour.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -62,7 +62,7 @@ std::array<double, 4> hexComponents(const QString &text)
             double(value & 0xff) / 255.0, 1};
 }
 
-QColor colorFromHex(const QString &text)
+QColor colourFromHex(const QString &text)
 {
     const std::array<double, 4> c = hexComponents(text);
     return QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]), float(c[3]));

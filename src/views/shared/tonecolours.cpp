@@ -1,4 +1,4 @@
-#include "views/shared/tonecolors.h"
+#include "views/shared/tonecolours.h"
 
 namespace tone {
 

@@ -12,7 +12,7 @@
 // (an optional "0x" first; none at all gives black); any other length gives
 // mid grey.
 std::array<double, 4> hexComponents(const QString &text);
-QColor colorFromHex(const QString &text);
+QColor colourFromHex(const QString &text);
 
 // "#" and six lower-case hexadecimal digits, or nothing for an invalid colour.
 std::optional<QString> hexString(const QColor &color);
