@@ -1,6 +1,7 @@
 #include "chat/localchatbackend.h"
 
 #include "base/log.h"
+#include "base/textcount.h"
 #include "chat/attachmentnotes.h"
 #include "chat/chatengine.h"
 #include "chat/tooldefinitions.h"
@@ -15,7 +16,6 @@
 #include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QtConcurrent>
 #include <algorithm>
 #include <memory>
@@ -107,8 +107,7 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
             return;
         const ChatMessagePtr message = assistant.lock();
         if (message && owner->currentAssistant() == message)
-            owner->setStreamedAnswer(message,
-                                     LocalChatBackend::boundedText(text, LocalChatBackend::maxReplyLength));
+            owner->setStreamedAnswer(message, clippedText(text, LocalChatBackend::maxReplyLength));
     });
     return live;
 }
@@ -133,8 +132,7 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
     if (turn.cancel.isCancelled() || engine.currentAssistant() != turn.assistant)
         return;
     if (!live.answer->text().isEmpty())
-        turn.assistant->setText(
-            LocalChatBackend::boundedText(live.answer->text(), LocalChatBackend::maxReplyLength));
+        turn.assistant->setText(clippedText(live.answer->text(), LocalChatBackend::maxReplyLength));
 }
 
 } // namespace
@@ -194,7 +192,7 @@ QString LocalChatBackend::historyText(const ChatMessage &message)
                         .arg(photos)
                         .arg(photos == 1 ? QString() : QStringLiteral("s"));
         }
-        return boundedText(text, maxHistoryLength);
+        return clippedText(text, maxHistoryLength);
     }
     const QList<ChatCard> cards = message.cards();
     if (!cards.isEmpty()) {
@@ -204,21 +202,7 @@ QString LocalChatBackend::historyText(const ChatMessage &message)
             lines.append(card.transcriptLine());
         text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     }
-    return boundedText(text, maxHistoryLength);
-}
-
-QString LocalChatBackend::boundedText(const QString &text, qsizetype length)
-{
-    if (text.size() <= length)
-        return text;
-    // The last character boundary within the room left for the ellipsis;
-    // the finder sees only the head (and a little past it, so the boundary
-    // there is found as in the whole text).
-    const QString head = text.left(length + 32);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
-    finder.setPosition(length - 1);
-    const qsizetype end = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
-    return head.left(std::max<qsizetype>(end, 0)) + QChar(0x2026);
+    return clippedText(text, maxHistoryLength);
 }
 
 QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &messages, const QUuid &userId,
@@ -340,13 +324,13 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(boundedText(reply.answer.trimmed(), maxReplyLength));
+            turn.assistant->setText(clippedText(reply.answer.trimmed(), maxReplyLength));
             co_return;
         }
 
         // Text streamed alongside the calls stays while they run.
         live->answer->end();
-        turn.assistant->setText(boundedText(reply.answer, maxReplyLength));
+        turn.assistant->setText(clippedText(reply.answer, maxReplyLength));
         wire.append(toolCallsEntry(reply));
         auto running = runToolCalls(engine, reply.toolCalls, turn.cancel);
         const QStringList results = co_await std::move(running);
@@ -358,7 +342,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
 
         if (round == maxRequests - 1) {
             live.reset();
-            const QString streamed = boundedText(reply.answer.trimmed(), maxReplyLength);
+            const QString streamed = clippedText(reply.answer.trimmed(), maxReplyLength);
             turn.assistant->setText(streamed.isEmpty() ? doneText() : streamed);
             co_return;
         }

@@ -67,9 +67,6 @@ public:
     // photos a user attached, the transcript lines of an assistant's cards;
     // at most maxHistoryLength.
     static QString historyText(const ChatMessage &message);
-    // `text` when it holds at most `length` code units, else its head cut at
-    // a character boundary to fit with a closing "…". Looks at the head only.
-    static QString boundedText(const QString &text, qsizetype length);
     // A tool call's arguments: the JSON object the text holds, else empty.
     static QJsonObject toolArguments(const QString &text);
 };

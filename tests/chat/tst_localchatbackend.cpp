@@ -1,5 +1,6 @@
 #include "awaittask.h"
 #include "base/clock.h"
+#include "base/textcount.h"
 #include "chat/attachmentnotes.h"
 #include "chat/chatengine.h"
 #include "chat/localchatbackend.h"
@@ -347,7 +348,7 @@ void TestLocalChatBackend::boundedText()
 {
     QFETCH(QString, text);
     QFETCH(QString, bounded);
-    QCOMPARE(LocalChatBackend::boundedText(text, 6), bounded);
+    QCOMPARE(clippedText(text, 6), bounded);
 }
 
 void TestLocalChatBackend::userPhotos_data()
