@@ -139,24 +139,28 @@ qsizetype ClosetPalette::placeOf(quint8 family, qsizetype index) const
     return place + std::count(m_families.cbegin(), m_families.cbegin() + index, family);
 }
 
-void ClosetPalette::take(qsizetype index)
+qsizetype ClosetPalette::take(qsizetype index)
 {
     const quint8 family = m_families[std::size_t(index)];
-    colours.remove(placeOf(family, index));
+    const qsizetype place = placeOf(family, index);
+    colours.remove(place);
     m_families.erase(m_families.cbegin() + index);
     --m_counts[family];
     nameMostFrequent();
+    return place;
 }
 
-void ClosetPalette::put(qsizetype index, const Garment &piece)
+qsizetype ClosetPalette::put(qsizetype index, const Garment &piece)
 {
     QString noColour;
     const QString &hex = mainHex(piece, noColour);
     const auto family = quint8(colourfamily::nearest(hex));
-    colours.insert(placeOf(family, index), hex);
+    const qsizetype place = placeOf(family, index);
+    colours.insert(place, hex);
     m_families.insert(m_families.cbegin() + index, family);
     ++m_counts[family];
     nameMostFrequent();
+    return place;
 }
 
 void ClosetPalette::nameMostFrequent()

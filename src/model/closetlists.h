@@ -6,7 +6,36 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
+
+// One step of a change to a list: the item at `index` leaves it, or `put`
+// comes into it there. A change's steps applied in order to a copy of the
+// list as it was give the list as it is, so a copy follows a change at the
+// cost of the change, not of the list.
+template <typename T> struct ListStep
+{
+    qsizetype index = 0;
+    std::optional<T> put; // none: the item at `index` leaves
+};
+template <typename T> using ListSteps = std::vector<ListStep<T>>;
+
+template <typename T> void applySteps(QList<T> &list, const ListSteps<T> &steps)
+{
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const ListStep<T> &step = steps[i];
+        // An item leaving and one coming in at the same place: replaced
+        // there, without moving the rest of the list twice.
+        if (!step.put && i + 1 < steps.size() && steps[i + 1].put && steps[i + 1].index == step.index) {
+            list[step.index] = *steps[++i].put;
+            continue;
+        }
+        if (step.put)
+            list.insert(step.index, *step.put);
+        else
+            list.remove(step.index);
+    }
+}
 
 // The summary of the closet shown under the page title: the main colour of
 // every piece, grouped by colour family in the alphabetical order of the
@@ -22,9 +51,10 @@ struct ClosetPalette
 
     // Follows one piece leaving the pieces of() was given at `index`, or
     // coming into them there, as of() over the changed pieces would: one
-    // colour moves, and no other piece's colour is looked at again.
-    void take(qsizetype index);
-    void put(qsizetype index, const Garment &piece);
+    // colour moves, and no other piece's colour is looked at again. Each
+    // gives the place in `colours` its colour left or went to.
+    qsizetype take(qsizetype index);
+    qsizetype put(qsizetype index, const Garment &piece);
 
 private:
     // Where in `colours` the colour of the piece at `index` goes, in the
@@ -54,6 +84,19 @@ struct ClosetLists
     QList<GarmentPtr> inboxDrafts;
     // The palette of the closet pieces.
     ClosetPalette palette;
+
+    // Counts the times the lists changed.
+    quint64 revision = 0;
+    // How the lists changed from the revision before, when single pieces
+    // moved in them; none when they were worked out afresh.
+    struct Steps
+    {
+        ListSteps<GarmentPtr> all, closet, drafts;
+        ListSteps<QString> colours;
+    };
+    std::optional<Steps> steps;
+    // Whether `steps` lead from the lists at revision `from` to these.
+    bool followFrom(std::optional<quint64> from) const { return steps && from && *from + 1 == revision; }
 
     // All of the above from the pieces in the store's row order.
     static ClosetLists of(const QList<GarmentPtr> &storeOrder);

@@ -872,13 +872,13 @@ template <typename T> void StoreContext::rowsChanged(Live<T> &l, StoredRecord *r
 void StoreContext::closetChanged(StoredRecord *piece)
 {
     ++m_closetGeneration;
-    if (!m_closetLists)
+    if (!m_closetLists || m_closetStale)
         return;
     // A few pieces are moved in the lists as they stand at the next read;
     // beyond that, or without a piece, the lists are worked out afresh.
     constexpr std::size_t MostMoved = 64;
     if (!piece || m_closetMoved.size() >= MostMoved) {
-        m_closetLists.reset();
+        m_closetStale = true;
         m_closetMoved.clear();
         return;
     }
@@ -899,19 +899,25 @@ void StoreContext::moveInClosetLists() const
         const qint64 ka = a->addedOrder(), kb = b->addedOrder();
         return ka != kb ? ka < kb : seqOf(a) < seqOf(b);
     };
+    // Each move is noted as a step, so a copy of the lists (the page's
+    // rows, the palette strip) follows it without a pass of its own.
+    ClosetLists::Steps steps;
     // Where the piece was (-1: not there) and where it went.
-    auto take = [](QList<GarmentPtr> &list, const Garment *piece) -> qsizetype {
+    auto take = [](QList<GarmentPtr> &list, ListSteps<GarmentPtr> &noted, const Garment *piece) -> qsizetype {
         const auto at = std::find_if(list.cbegin(), list.cend(),
                                      [piece](const GarmentPtr &g) { return g.get() == piece; });
         if (at == list.cend())
             return -1;
         const qsizetype index = at - list.cbegin();
         list.remove(index);
+        noted.push_back({index, std::nullopt});
         return index;
     };
-    auto put = [](QList<GarmentPtr> &list, const GarmentPtr &piece, const auto &before) {
+    auto put = [](QList<GarmentPtr> &list, ListSteps<GarmentPtr> &noted, const GarmentPtr &piece,
+                  const auto &before) {
         const qsizetype index = std::upper_bound(list.cbegin(), list.cend(), piece, before) - list.cbegin();
         list.insert(index, piece);
+        noted.push_back({index, piece});
         return index;
     };
     // All of them leave first, so every piece a search meets is live. The
@@ -921,11 +927,11 @@ void StoreContext::moveInClosetLists() const
         if (std::find(moved.begin(), moved.end(), piece) != moved.end())
             continue;
         moved.push_back(piece);
-        take(lists.allPieces, piece);
-        const qsizetype inCloset = take(lists.closetPieces, piece);
+        take(lists.allPieces, steps.all, piece);
+        const qsizetype inCloset = take(lists.closetPieces, steps.closet, piece);
         if (inCloset >= 0)
-            lists.palette.take(inCloset);
-        take(lists.inboxDrafts, piece);
+            steps.colours.push_back({lists.palette.take(inCloset), std::nullopt});
+        take(lists.inboxDrafts, steps.drafts, piece);
     }
     for (const Garment *piece : moved) {
         // A removed piece only leaves.
@@ -933,13 +939,18 @@ void StoreContext::moveInClosetLists() const
         if (entry == m_entries.end() || entry->second.kind != Kind::Garment)
             continue;
         const GarmentPtr live = std::static_pointer_cast<Garment>(entry->second.record);
-        put(lists.allPieces, live, newer);
-        if (isDraftStatus(live->row().statusRaw))
-            put(lists.inboxDrafts, live, older);
-        else
-            lists.palette.put(put(lists.closetPieces, live, newer), *live);
+        put(lists.allPieces, steps.all, live, newer);
+        if (isDraftStatus(live->row().statusRaw)) {
+            put(lists.inboxDrafts, steps.drafts, live, older);
+        } else {
+            const qsizetype place =
+                lists.palette.put(put(lists.closetPieces, steps.closet, live, newer), *live);
+            steps.colours.push_back({place, lists.palette.colours.at(place)});
+        }
     }
     m_closetMoved.clear();
+    ++lists.revision;
+    lists.steps = std::move(steps);
 }
 
 template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
@@ -959,10 +970,17 @@ template <typename T> QList<std::shared_ptr<T>> StoreContext::all() const
 
 const ClosetLists &StoreContext::closetLists() const
 {
-    if (m_closetLists && !m_closetMoved.empty())
-        moveInClosetLists();
-    if (!m_closetLists)
+    if (!m_closetLists) {
         m_closetLists = ClosetLists::of(garments());
+    } else if (m_closetStale) {
+        // Worked out afresh in place: a page may hold a reference to them.
+        const quint64 revision = m_closetLists->revision;
+        *m_closetLists = ClosetLists::of(garments());
+        m_closetLists->revision = revision + 1;
+        m_closetStale = false;
+    } else if (!m_closetMoved.empty()) {
+        moveInClosetLists();
+    }
     return *m_closetLists;
 }
 

@@ -81,7 +81,9 @@ public:
     // at the first call after pieces were inserted, removed, restored or
     // changed, those pieces are moved to their new places (a pass over every
     // piece only when many changed at once), and the result is kept until
-    // the next such change, so every reader shares it.
+    // the next such change, so every reader shares it. The lists stay
+    // where they are for the store's life: readers hold them by reference,
+    // and follow a change through their revision and steps.
     const ClosetLists &closetLists() const;
     // Counts the changes to the pieces: a cache built from the closet is
     // current while this is unchanged.
@@ -171,6 +173,7 @@ private:
     std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
+    mutable bool m_closetStale = false; // to be worked out afresh at the next read
     // Pieces to move in m_closetLists at the next read; compared, never read.
     mutable std::vector<const Garment *> m_closetMoved;
     mutable quint64 m_closetGeneration = 0;

@@ -28,6 +28,26 @@ void ClosetGridModel::setPieces(const QList<GarmentPtr> &pieces)
     endResetModel();
 }
 
+bool ClosetGridModel::replaceInPlace(const ListSteps<GarmentPtr> &steps)
+{
+    if (steps.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 0; i < steps.size(); i += 2) {
+        const ListStep<GarmentPtr> &take = steps[i], &put = steps[i + 1];
+        if (take.put || !put.put || take.index != put.index || take.index >= m_pieces.size())
+            return false;
+        const GarmentPtr &was = m_pieces.at(take.index);
+        if (*put.put != was && (*put.put)->id() != was->id())
+            return false;
+    }
+    for (std::size_t i = 0; i < steps.size(); i += 2) {
+        const qsizetype row = steps[i].index;
+        m_pieces[row] = *steps[i + 1].put;
+        Q_EMIT dataChanged(index(int(row)), index(int(row)));
+    }
+    return true;
+}
+
 GarmentPtr ClosetGridModel::pieceAt(int row) const
 {
     return row >= 0 && row < m_pieces.size() ? m_pieces.at(row) : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/closetlists.h"
 #include "model/garment.h"
 
 #include <QAbstractListModel>
@@ -20,6 +21,10 @@ public:
     // only repainted, so the view keeps its current item and scroll place.
     void setPieces(const QList<GarmentPtr> &pieces);
     const QList<GarmentPtr> &pieces() const { return m_pieces; }
+    // When the steps (see ListStep) only put each piece they take back in
+    // its place, or a piece with its id there: follows them, repainting
+    // those rows alone. False, changing nothing, when any row would move.
+    bool replaceInPlace(const ListSteps<GarmentPtr> &steps);
     // Whether these pieces have the ids of the rows, in the same order.
     bool hasSameIds(const QList<GarmentPtr> &pieces) const;
     GarmentPtr pieceAt(int row) const;

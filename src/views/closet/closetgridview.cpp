@@ -78,6 +78,15 @@ void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
         m_motionAnimation.start();
 }
 
+void ClosetGridView::applySteps(const ListSteps<GarmentPtr> &steps)
+{
+    if (m_model->replaceInPlace(steps))
+        return;
+    QList<GarmentPtr> next = m_model->pieces();
+    ::applySteps(next, steps);
+    setPieces(next);
+}
+
 QList<GarmentPtr> ClosetGridView::leavingPieces() const
 {
     QList<GarmentPtr> out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/closetlists.h"
 #include "model/garment.h"
 #include "views/closet/closetgrid.h"
 #include "views/closet/closettiledelegate.h"
@@ -29,6 +30,10 @@ public:
     explicit ClosetGridView(QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
 
     void setPieces(const QList<GarmentPtr> &pieces);
+    // Follows a change of the pieces given by its steps (see ListStep): a
+    // piece that keeps its place is only repainted; one that moves, comes
+    // or goes changes the pieces as setPieces would.
+    void applySteps(const ListSteps<GarmentPtr> &steps);
     ClosetGridModel *gridModel() const { return m_model; }
     ClosetTileDelegate *tileDelegate() const { return m_delegate; }
 

@@ -240,27 +240,44 @@ void ClosetView::placeBanner(QBoxLayout *slot)
 
 void ClosetView::syncPieces()
 {
-    m_garments = m_host.closetPieces();
-    m_drafts = m_host.inboxDrafts();
-
-    const qsizetype count = m_garments.size();
+    // The lists are the store's own, read in place: a copy kept here would
+    // make the store copy each list a change moves a piece in.
+    const ClosetLists &lists = m_host.closetLists();
+    const qsizetype count = lists.closetPieces.size();
     setSubtitle(countPhrase(count, QStringLiteral("piece"), QStringLiteral("pieces")));
     m_allChip->setLabel(QStringLiteral("All · ") + QString::number(count));
 
-    const bool empty = m_garments.isEmpty();
+    const bool empty = lists.closetPieces.isEmpty();
     placeBanner(empty ? m_emptyBannerSlot : m_mainBannerSlot);
-    m_banner->setDrafts(m_drafts);
-    m_banner->setVisible(!m_drafts.isEmpty());
+    m_banner->setDrafts(lists.inboxDrafts);
+    m_banner->setVisible(!lists.inboxDrafts.isEmpty());
     m_emptyPanel->setVisible(empty);
     m_mainPanel->setVisible(!empty);
 
     // The palette sums up the whole closet, whatever the filter and search.
+    // The strip and the grid take the change's steps when they show the
+    // lists as they were just before it.
     m_palette->setVisible(count >= paletteMinimum);
-    const ClosetPalette &palette = m_host.closetPalette();
-    m_paletteStrip->setHexes(palette.colours);
-    m_paletteWord->setText(palette.word);
+    if (lists.followFrom(m_stripRevision))
+        m_paletteStrip->applySteps(lists.steps->colours);
+    else
+        m_paletteStrip->setHexes(lists.palette.colours);
+    m_stripRevision = lists.revision;
+    m_paletteWord->setText(lists.palette.word);
 
+    if (showsAsGiven() && lists.followFrom(m_gridRevision)) {
+        m_grid->applySteps(lists.steps->closet);
+        m_gridRevision = lists.revision;
+        m_grid->setVisible(!empty);
+        m_noMatch->setVisible(empty);
+        return;
+    }
     syncShown();
+}
+
+bool ClosetView::showsAsGiven() const
+{
+    return !m_filter && m_sort == ClosetSort::Recent && closetgrid::searchQuery(m_search).isEmpty();
 }
 
 void ClosetView::syncShown()
@@ -268,11 +285,12 @@ void ClosetView::syncShown()
     // The closet comes newest first and never holds a failed piece (those
     // wait in the inbox), so with nothing narrowed and the recent order the
     // grid shows it as it is, without a pass over every piece.
-    const bool asGiven =
-        !m_filter && m_sort == ClosetSort::Recent && closetgrid::searchQuery(m_search).isEmpty();
-    const QList<GarmentPtr> shown =
-        asGiven ? m_garments : closetgrid::shown(m_garments, m_filter, m_sort, m_search);
+    const ClosetLists &lists = m_host.closetLists();
+    const QList<GarmentPtr> shown = showsAsGiven()
+                                        ? lists.closetPieces
+                                        : closetgrid::shown(lists.closetPieces, m_filter, m_sort, m_search);
     m_grid->setPieces(shown);
+    m_gridRevision = lists.revision;
     m_grid->setVisible(!shown.isEmpty());
     m_noMatch->setVisible(shown.isEmpty());
 }

@@ -28,7 +28,7 @@ class TWLineEdit;
 // the palette that sums up the closet's colours. A tile opens the piece's
 // page on the window's navigation path; the header's buttons open the add
 // form and the photo inbox. The page only reads pieces, and follows the
-// window's lists as they are read again after each save.
+// store's lists after each save.
 //
 // Filter, sort, density and search are the page's own: kept while a piece's
 // page is pushed over it, fresh when the page is made anew.
@@ -54,13 +54,18 @@ public:
 private:
     void syncPieces();
     void syncShown();
+    // Whether the grid shows the closet as it comes: nothing narrowed, the
+    // recent order.
+    bool showsAsGiven() const;
     void placeBanner(QBoxLayout *slot);
     // Scrolls the column back to the title.
     void showTop();
 
     PageHost &m_host;
-    QList<GarmentPtr> m_garments;
-    QList<GarmentPtr> m_drafts;
+    // The revisions of the store's lists the grid and the palette strip
+    // show (none before the first).
+    std::optional<quint64> m_gridRevision;
+    std::optional<quint64> m_stripRevision;
     std::optional<GarmentCategory> m_filter;
     ClosetSort m_sort = ClosetSort::Recent;
     Density m_density = Density::Comfortable;

@@ -49,6 +49,12 @@ void PaletteStrip::setHexes(const QStringList &hexes)
     update();
 }
 
+void PaletteStrip::applySteps(const ListSteps<QString> &steps)
+{
+    ::applySteps(m_hexes, steps);
+    update();
+}
+
 QList<QRectF> PaletteStrip::blockRects(int count, qreal width, qreal height)
 {
     QList<QRectF> out;

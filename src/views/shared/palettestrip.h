@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/closetlists.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -14,6 +16,8 @@ public:
 
     QStringList hexes() const { return m_hexes; }
     void setHexes(const QStringList &hexes);
+    // Follows a change of the colours given by its steps (see ListStep).
+    void applySteps(const ListSteps<QString> &steps);
     // Where each block is drawn in a bar of this width.
     static QList<QRectF> blockRects(int count, qreal width, qreal height);
 

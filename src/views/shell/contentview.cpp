@@ -47,6 +47,7 @@ public:
     const QList<GarmentPtr> &closetPieces() const override { return m_view.closetPieces(); }
     const QList<GarmentPtr> &inboxDrafts() const override { return m_view.inboxDrafts(); }
     const ClosetPalette &closetPalette() const override { return m_view.closetPalette(); }
+    const ClosetLists &closetLists() const override { return m_view.closetLists(); }
     std::optional<AppSection> section() const override { return m_view.section(); }
     void setSection(std::optional<AppSection> section) override { m_view.setSection(section); }
     void showWelcome() override { m_view.showWelcome(); }
@@ -78,7 +79,6 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     m_toasts = new ToastController(this);
     m_host = new ContentHost(*this, m_pages);
 
-    reloadPieces();
     if (m_store)
         connect(m_store, &StoreContext::changed, this, &ContentView::reloadPieces);
 
@@ -165,10 +165,16 @@ ChatEngine *ContentView::chatEngine()
     return m_chat;
 }
 
+const ClosetLists &ContentView::closetLists() const
+{
+    static const ClosetLists none = ClosetLists::of({});
+    return m_store ? m_store->closetLists() : none;
+}
+
 void ContentView::reloadPieces()
 {
-    // The store works the lists out once per change and shares them.
-    m_lists = m_store ? m_store->closetLists() : ClosetLists::of({});
+    // The store is the lists' one owner: a copy held here would make the
+    // store copy every list a change moves a piece in.
     Q_EMIT piecesChanged();
 }
 
@@ -258,7 +264,7 @@ QString ContentView::addedToastText(qsizetype closetBefore)
 
 void ContentView::pieceAdded()
 {
-    showToast(addedToastText(m_lists.closetPieces.size()));
+    showToast(addedToastText(closetPieces().size()));
 }
 
 bool ContentView::openSheet(QDialog *sheet)

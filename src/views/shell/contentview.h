@@ -73,13 +73,16 @@ public:
     ChatEngine *chatEngine();
     bool hasChatEngine() const { return m_chat != nullptr; }
 
+    // The store's lists, read where the store keeps them (empty without a
+    // store).
+    const ClosetLists &closetLists() const;
     // Every piece, drafts included, newest first.
-    const QList<GarmentPtr> &allPieces() const { return m_lists.allPieces; }
-    const QList<GarmentPtr> &closetPieces() const { return m_lists.closetPieces; }
-    const QList<GarmentPtr> &inboxDrafts() const { return m_lists.inboxDrafts; }
+    const QList<GarmentPtr> &allPieces() const { return closetLists().allPieces; }
+    const QList<GarmentPtr> &closetPieces() const { return closetLists().closetPieces; }
+    const QList<GarmentPtr> &inboxDrafts() const { return closetLists().inboxDrafts; }
     // The palette of the closet pieces.
-    const ClosetPalette &closetPalette() const { return m_lists.palette; }
-    QStringList knownBrands() const { return ::knownBrands(m_lists.closetPieces); }
+    const ClosetPalette &closetPalette() const { return closetLists().palette; }
+    QStringList knownBrands() const { return ::knownBrands(closetPieces()); }
 
     // None is the welcome page. Choosing another section empties the path;
     // choosing the shown one changes nothing.
@@ -117,7 +120,7 @@ Q_SIGNALS:
     void addFromPhotosRequested();
     void openSettingsRequested();
     void sectionChanged();
-    // All pieces were read again after a save.
+    // The pieces changed, after a save.
     void piecesChanged();
 
 protected:
@@ -141,7 +144,6 @@ private:
     PageHost *m_host = nullptr;
 
     QList<Route> m_shownRoutes; // the routes of the pushed frames, in order
-    ClosetLists m_lists;        // as of the last save
 
     std::optional<AppSection> m_section = AppSection::Closet;
     bool m_started = false;

@@ -51,6 +51,9 @@ public:
     virtual const QList<GarmentPtr> &inboxDrafts() const = 0;
     // The palette of the closet pieces.
     virtual const ClosetPalette &closetPalette() const = 0;
+    // All of the above as the store keeps them, with how they last changed,
+    // for a page that follows a change instead of reading them again.
+    virtual const ClosetLists &closetLists() const = 0;
     QStringList knownBrands() const { return ::knownBrands(closetPieces()); }
 
     // None is the welcome page. Choosing another section empties the path.
