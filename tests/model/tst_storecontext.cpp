@@ -721,6 +721,12 @@ void TestStoreContext::closetListsAfterManyChangesEqualListsMadeAfresh()
             out << p->name();
         return out;
     };
+    // A copy of the lists as last read, which follows each change by its
+    // steps as the page's grid and palette strip do.
+    QList<GarmentPtr> all, closet, drafts;
+    QStringList strip;
+    std::optional<quint64> revision;
+    int followed = 0;
     for (int step = 0; step < 400; ++step) {
         const QList<GarmentPtr> pieces = store->garments();
         const GarmentPtr piece = pieces.at(rng.bounded(pieces.size()));
@@ -760,7 +766,27 @@ void TestStoreContext::closetListsAfterManyChangesEqualListsMadeAfresh()
         QCOMPARE(names(kept.inboxDrafts), names(fresh.inboxDrafts));
         QCOMPARE(kept.palette.colours, fresh.palette.colours);
         QCOMPARE(kept.palette.word, fresh.palette.word);
+        if (kept.followFrom(revision)) {
+            applySteps(all, kept.steps->all);
+            applySteps(closet, kept.steps->closet);
+            applySteps(drafts, kept.steps->drafts);
+            applySteps(strip, kept.steps->colours);
+            QVERIFY(all == kept.allPieces);
+            QVERIFY(closet == kept.closetPieces);
+            QVERIFY(drafts == kept.inboxDrafts);
+            QCOMPARE(strip, kept.palette.colours);
+            ++followed;
+        } else if (revision) {
+            QVERIFY(kept.revision > *revision || (all == kept.allPieces && strip == kept.palette.colours));
+        }
+        all = kept.allPieces;
+        closet = kept.closetPieces;
+        drafts = kept.inboxDrafts;
+        strip = kept.palette.colours;
+        revision = kept.revision;
     }
+    // Most reads follow single moves; the rest were worked out afresh.
+    QVERIFY(followed > 100);
 }
 
 // List columns are JSON arrays of strings; rows written by other programs

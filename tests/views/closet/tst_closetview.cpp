@@ -371,6 +371,11 @@ void TestClosetView::pageFollowsAChangeAsAFreshPageShowsIt_data()
     QTest::newRow("hidden by the filter") << "category" << int(GarmentCategory::Outer);
     QTest::newRow("moved under the filter") << "newest" << int(GarmentCategory::Outer);
     QTest::newRow("removed under the filter") << "remove" << int(GarmentCategory::Outer);
+    QTest::newRow("taken from the inbox") << "accept" << -1;
+    QTest::newRow("taken from the inbox under the filter") << "accept" << int(GarmentCategory::Outer);
+    QTest::newRow("two pieces at once") << "two" << -1;
+    QTest::newRow("read before the save") << "read" << -1;
+    QTest::newRow("read between two changes") << "read twice" << -1;
 }
 
 // After one piece changes, the grid, its height and the palette read as a
@@ -382,6 +387,8 @@ void TestClosetView::pageFollowsAChangeAsAFreshPageShowsIt()
     addFive();
     add(QStringLiteral("Field jacket"), GarmentCategory::Outer, QStringLiteral("#6f8a4e"), 35);
     add(QStringLiteral("Knit vest"), GarmentCategory::Tops, QStringLiteral("#6f8a4e"), 45);
+    const GarmentPtr draft = add(QStringLiteral("Beret"), GarmentCategory::Outer, QStringLiteral("#e8a88b"),
+                                 42, {}, {}, QStringLiteral("review"));
     QVERIFY(store().save());
     open();
     if (filter >= 0)
@@ -389,6 +396,7 @@ void TestClosetView::pageFollowsAChangeAsAFreshPageShowsIt()
     // Rain coat: an outer piece with others of its family and category on both sides.
     const GarmentPtr piece = store().closetLists().closetPieces.at(4);
     QCOMPARE(piece->name(), QStringLiteral("Rain coat"));
+    const GarmentPtr other = store().closetLists().closetPieces.at(1);
     if (change == QLatin1String("rename"))
         piece->setName(QStringLiteral("Storm coat"));
     else if (change == QLatin1String("newest"))
@@ -405,6 +413,23 @@ void TestClosetView::pageFollowsAChangeAsAFreshPageShowsIt()
         piece->setStatusRaw(QStringLiteral("review"));
     else if (change == QLatin1String("category"))
         piece->setCategory(GarmentCategory::Bottoms);
+    else if (change == QLatin1String("accept"))
+        draft->setStatusRaw(QStringLiteral("ready"));
+    if (change == QLatin1String("two")) {
+        piece->setName(QStringLiteral("Storm coat"));
+        other->setAddedAt(testsupport::WindowTestBed::minute(2));
+    } else if (change == QLatin1String("read")) {
+        // Something else reading the lists before the save moves them
+        // then; the page must take that move once, and a second one only
+        // after the first.
+        piece->setAddedAt(testsupport::WindowTestBed::minute(90));
+        store().closetLists();
+    } else if (change == QLatin1String("read twice")) {
+        piece->setAddedAt(testsupport::WindowTestBed::minute(90));
+        store().closetLists();
+        other->setStatusRaw(QStringLiteral("review"));
+        store().closetLists();
+    }
     QVERIFY(store().save());
 
     const ClosetLists fresh = ClosetLists::of(store().garments());
