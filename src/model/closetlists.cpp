@@ -163,6 +163,21 @@ qsizetype ClosetPalette::put(qsizetype index, const Garment &piece)
     return place;
 }
 
+std::pair<qsizetype, qsizetype> ClosetPalette::change(qsizetype index, const Garment &piece)
+{
+    QString noColour;
+    const QString &hex = mainHex(piece, noColour);
+    const auto family = quint8(colourfamily::nearest(hex));
+    if (family != m_families[std::size_t(index)]) {
+        const qsizetype from = take(index);
+        return {from, put(index, piece)};
+    }
+    const qsizetype place = placeOf(family, index);
+    if (colours.at(place) != hex)
+        colours[place] = hex;
+    return {place, place};
+}
+
 void ClosetPalette::nameMostFrequent()
 {
     ColourFamily best = ColourFamily::Sage;

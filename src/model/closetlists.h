@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One step of a change to a list: the item at `index` leaves it, or `put`
@@ -55,6 +56,9 @@ struct ClosetPalette
     // gives the place in `colours` its colour left or went to.
     qsizetype take(qsizetype index);
     qsizetype put(qsizetype index, const Garment &piece);
+    // Follows the piece at `index` changing in place: where its colour was
+    // and where it went (the same place while its family is the same).
+    std::pair<qsizetype, qsizetype> change(qsizetype index, const Garment &piece);
 
 private:
     // Where in `colours` the colour of the piece at `index` goes, in the

@@ -920,13 +920,50 @@ void StoreContext::moveInClosetLists() const
         noted.push_back({index, piece});
         return index;
     };
-    // All of them leave first, so every piece a search meets is live. The
-    // palette follows the closet pieces a piece at a time.
     std::vector<const Garment *> moved;
     for (const Garment *piece : m_closetMoved) {
-        if (std::find(moved.begin(), moved.end(), piece) != moved.end())
-            continue;
-        moved.push_back(piece);
+        if (std::find(moved.begin(), moved.end(), piece) == moved.end())
+            moved.push_back(piece);
+    }
+    m_closetMoved.clear();
+    // One piece that changed without leaving its place among the others (a
+    // new name, a colour) stays where it is: the lists do not move every
+    // piece after it twice.
+    if (moved.size() == 1) {
+        const auto entry = m_entries.find(moved.front());
+        if (entry != m_entries.end() && entry->second.kind == Kind::Garment) {
+            const GarmentPtr live = std::static_pointer_cast<Garment>(entry->second.record);
+            const bool draft = isDraftStatus(live->row().statusRaw);
+            const auto stays = [&](const QList<GarmentPtr> &list, const auto &before) -> qsizetype {
+                const auto at = std::find(list.cbegin(), list.cend(), live);
+                if (at == list.cend())
+                    return -1;
+                if ((at != list.cbegin() && !before(*(at - 1), live)) ||
+                    (at + 1 != list.cend() && !before(live, *(at + 1))))
+                    return -1;
+                return at - list.cbegin();
+            };
+            const qsizetype inAll = stays(lists.allPieces, newer);
+            const qsizetype inList =
+                draft ? stays(lists.inboxDrafts, older) : stays(lists.closetPieces, newer);
+            if (inAll >= 0 && inList >= 0) {
+                steps.all = {{inAll, std::nullopt}, {inAll, live}};
+                if (draft) {
+                    steps.drafts = {{inList, std::nullopt}, {inList, live}};
+                } else {
+                    steps.closet = {{inList, std::nullopt}, {inList, live}};
+                    const auto [from, to] = lists.palette.change(inList, *live);
+                    steps.colours = {{from, std::nullopt}, {to, lists.palette.colours.at(to)}};
+                }
+                ++lists.revision;
+                lists.steps = std::move(steps);
+                return;
+            }
+        }
+    }
+    // All of them leave first, so every piece a search meets is live. The
+    // palette follows the closet pieces a piece at a time.
+    for (const Garment *piece : moved) {
         take(lists.allPieces, steps.all, piece);
         const qsizetype inCloset = take(lists.closetPieces, steps.closet, piece);
         if (inCloset >= 0)
@@ -948,7 +985,6 @@ void StoreContext::moveInClosetLists() const
             steps.colours.push_back({place, lists.palette.colours.at(place)});
         }
     }
-    m_closetMoved.clear();
     ++lists.revision;
     lists.steps = std::move(steps);
 }

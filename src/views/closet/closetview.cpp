@@ -247,22 +247,25 @@ void ClosetView::syncPieces()
     setSubtitle(countPhrase(count, QStringLiteral("piece"), QStringLiteral("pieces")));
     m_allChip->setLabel(QStringLiteral("All · ") + QString::number(count));
 
+    // The strip and the grid take the change's steps when they show the
+    // lists as they were just before it; the banner is left as it is when
+    // no draft changed.
+    const bool follows = lists.followFrom(m_syncedRevision);
     const bool empty = lists.closetPieces.isEmpty();
     placeBanner(empty ? m_emptyBannerSlot : m_mainBannerSlot);
-    m_banner->setDrafts(lists.inboxDrafts);
+    if (!follows || !lists.steps->drafts.empty())
+        m_banner->setDrafts(lists.inboxDrafts);
     m_banner->setVisible(!lists.inboxDrafts.isEmpty());
     m_emptyPanel->setVisible(empty);
     m_mainPanel->setVisible(!empty);
 
     // The palette sums up the whole closet, whatever the filter and search.
-    // The strip and the grid take the change's steps when they show the
-    // lists as they were just before it.
     m_palette->setVisible(count >= paletteMinimum);
-    if (lists.followFrom(m_stripRevision))
+    if (follows)
         m_paletteStrip->applySteps(lists.steps->colours);
     else
         m_paletteStrip->setHexes(lists.palette.colours);
-    m_stripRevision = lists.revision;
+    m_syncedRevision = lists.revision;
     m_paletteWord->setText(lists.palette.word);
 
     if (showsAsGiven() && lists.followFrom(m_gridRevision)) {

@@ -62,10 +62,10 @@ private:
     void showTop();
 
     PageHost &m_host;
-    // The revisions of the store's lists the grid and the palette strip
-    // show (none before the first).
+    // The revisions of the store's lists the grid, and the banner and the
+    // palette strip, show (none before the first).
     std::optional<quint64> m_gridRevision;
-    std::optional<quint64> m_stripRevision;
+    std::optional<quint64> m_syncedRevision;
     std::optional<GarmentCategory> m_filter;
     ClosetSort m_sort = ClosetSort::Recent;
     Density m_density = Density::Comfortable;
