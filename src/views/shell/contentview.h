@@ -33,9 +33,9 @@ class ToastOverlay;
 // pushed over it, the window-modal sheets, and the toast at the bottom edge.
 //
 // It owns the window's navigator, photo inbox and, from the first visit to
-// the chat section on, its chat engine. It reads every piece through the
-// store and hands the pages the closet pieces and the inbox's drafts; it
-// re-reads them after each save.
+// the chat section on, its chat engine. It hands the pages the store's
+// closet pieces and inbox drafts, read where the store keeps them, and
+// tells them after each save.
 //
 // How a page works with the window (everything here runs on the GUI thread):
 //   - pages are made by the window's page factory, with the page host;

@@ -77,7 +77,7 @@ public:
     virtual QDialog *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) = 0;
 
 Q_SIGNALS:
-    // All pieces were read again after a save.
+    // The pieces changed, after a save.
     void piecesChanged();
     void sectionChanged();
 };
