@@ -33,6 +33,26 @@ QString leadingCharacters(const QString &text, qsizetype count)
     return text.left(end);
 }
 
+namespace {
+
+// The last position at or before `at` that is a character boundary whatever
+// comes before it: two code units below U+0300 in a row (no combining marks,
+// joiners, regional indicators or prefixes among them) other than CR LF.
+// Characters after it break exactly as they do in the whole text. Zero when
+// there is none.
+qsizetype lastSureBoundary(const QString &text, qsizetype at)
+{
+    for (qsizetype i = at; i > 0; --i) {
+        const char16_t before = text.at(i - 1).unicode();
+        const char16_t after = text.at(i).unicode();
+        if (before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n'))
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
 QString clippedText(const QString &text, qsizetype maxLength)
 {
     if (text.size() <= maxLength)
@@ -46,10 +66,17 @@ QString clippedText(const QString &text, qsizetype maxLength)
     // Only the start up to the cut is read: whether the cut falls between
     // two characters depends on what comes before it and on the one code
     // point after it (two code units at most), never on anything further.
-    const QStringView start = QStringView(text).left(room + 2);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, start.data(), start.size());
-    finder.setPosition(room);
-    qsizetype end = finder.isAtBoundary() ? room : finder.toPreviousBoundary();
+    // Of what comes before, only the part after the last sure boundary
+    // counts, so the finder reads from there.
+    const qsizetype from = lastSureBoundary(text, room);
+    qsizetype end = room;
+    if (from < room) {
+        const QStringView window = QStringView(text).sliced(from, room + 2 - from);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window.data(), window.size());
+        finder.setPosition(room - from);
+        if (!finder.isAtBoundary())
+            end = from + finder.toPreviousBoundary();
+    }
     if (end <= 0) {
         // One character longer than the room: keep whole code points.
         end = room;

@@ -74,6 +74,15 @@ QByteArray encode(const QJsonArray &array)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
+// The tool definitions never change while the app runs: each set is built
+// and encoded once, not on every turn.
+const QByteArray &encodedTools(bool internetAccess)
+{
+    static const QByteArray offline = encode(chatToolDefinitions(false));
+    static const QByteArray online = encode(chatToolDefinitions(true));
+    return internetAccess ? online : offline;
+}
+
 // The two buffers of one request: reasoning for the live thought, answer text
 // for the assistant message. Each publishes only while its turn has not been
 // stopped, so a stopped turn never writes over a newer one; ending them (also
@@ -121,7 +130,12 @@ LocalModelClient::OnThought sinkFor(const std::shared_ptr<LiveText> &live)
         }
         // The first answer piece after reasoning clears the live thought.
         live->thought->append(QString(), false);
-        live->answer->append(piece, false);
+        // What is shown is cut at maxReplyLength, which clippedText decides
+        // from the first maxReplyLength + 1 code units: the buffer keeps no
+        // more, so a long answer costs nothing more per piece once cut.
+        const qsizetype room = LocalChatBackend::maxReplyLength + 1 - live->answer->text().size();
+        if (room > 0)
+            live->answer->append(piece.size() <= room ? piece : piece.first(room), false);
     };
 }
 
@@ -271,7 +285,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         wire.append(entry(QStringLiteral("user"), userText));
     }
 
-    const QByteArray tools = encode(chatToolDefinitions(settings.internetAccess()));
+    const QByteArray tools = encodedTools(settings.internetAccess());
 
     std::shared_ptr<LiveText> live;
     for (int round = 0;; ++round) {
@@ -324,7 +338,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(clippedText(reply.answer.trimmed(), maxReplyLength));
+            turn.assistant->setText(clippedText(std::move(reply.answer).trimmed(), maxReplyLength));
             co_return;
         }
 

@@ -141,6 +141,9 @@ private:
     static QStringList readList(QByteArrayView json, const RowCells *sharing)
     {
         QStringList out;
+        // A plain list has two quotes per item: room for all of them at
+        // once, rather than growing the list item by item.
+        out.reserve(std::count(json.begin(), json.end(), '"') / 2);
         const char *p = json.data();
         const char *const end = p + json.size();
         auto skipSpace = [&] {

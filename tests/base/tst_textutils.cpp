@@ -114,6 +114,19 @@ void TestTextUtils::clippingCutsWholeCharacters_data()
         << QStringLiteral("e") + QStringLiteral("\U0001F3FD").repeated(100) << 5
         << QStringLiteral("e\U0001F3FD…");
     QTest::newRow("nothing allowed") << QStringLiteral("abc") << 0 << QString();
+    QTest::newRow("line break not split") << QStringLiteral("ab\r\ncd") << 4 << QStringLiteral("ab…");
+    // Flag letters pair up from the start of their run, however long it is.
+    const QString flagLetter = QStringLiteral("\U0001F1EB");
+    QTest::newRow("after an even run of flag letters")
+        << QStringLiteral("x") + flagLetter.repeated(300) << 402
+        << QStringLiteral("x") + flagLetter.repeated(200) + "…";
+    QTest::newRow("inside a pair of flag letters") << QStringLiteral("x") + flagLetter.repeated(300) << 404
+                                                   << QStringLiteral("x") + flagLetter.repeated(200) + "…";
+    QTest::newRow("no latin letters")
+        << QString(2000, QChar(0x4E2D)) << 1000 << QString(999, QChar(0x4E2D)) + "…";
+    QTest::newRow("accent at the end of a long text")
+        << QStringLiteral("a").repeated(500) + accented + QStringLiteral("b") << 502
+        << QStringLiteral("a").repeated(500) + "…";
 }
 
 void TestTextUtils::clippingCutsWholeCharacters()

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void toolArguments();
     void webToolsOfferedOnlyWithInternetAccess();
     void answerStreamsIntoTheMessageAndClearsTheThought();
+    void aLongAnswerStreamsCutAsItIsKept_data();
+    void aLongAnswerStreamsCutAsItIsKept();
     void stopWhileReasoningAbortsTheRequestAtOnce();
     void earlierRequestPublishesNothingLate();
     void failedStreamKeepsTheAnswerSoFar();
@@ -701,6 +703,46 @@ void TestLocalChatBackend::answerStreamsIntoTheMessageAndClearsTheThought()
     QVERIFY(!streamed.isEmpty());
     QCOMPARE(streamed.last(), QStringLiteral("Linen breathes."));
     QCOMPARE(streamed.removeDuplicates(), 0);
+    f.cancel.cancel();
+    QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
+}
+
+void TestLocalChatBackend::aLongAnswerStreamsCutAsItIsKept_data()
+{
+    QTest::addColumn<int>("length");
+    const int most = int(LocalChatBackend::maxReplyLength);
+    QTest::newRow("exactly the longest") << most;
+    QTest::newRow("one over") << most + 1;
+    QTest::newRow("far over") << 3 * most;
+}
+
+void TestLocalChatBackend::aLongAnswerStreamsCutAsItIsKept()
+{
+    QFETCH(int, length);
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // Pieces that end anywhere, some across the cut; the reply stays open
+    // while the test looks, so what it sees came through the live buffer.
+    const QString words = QStringLiteral("Sage linen, stone chinos. ").repeated(40);
+    QString whole;
+    SseScript script;
+    for (qsizetype size = 700; whole.size() < length; size = size % 997 + 300) {
+        const QString piece = words.left(std::min<qsizetype>(size, length - whole.size()));
+        script.content(piece);
+        whole += piece;
+    }
+    f.server.queueStream(script.pause(60'000).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Tell me everything."));
+    const QString shown = clippedText(whole, LocalChatBackend::maxReplyLength);
+
+    auto task = f.backend.runTurn(engine, turn);
+    QVERIFY(QTest::qWaitFor([&] {
+        clock.advance(ThoughtBuffer::intervalMs);
+        return turn.assistant->text() == shown;
+    }));
+    QCOMPARE(shown.endsWith(QChar(0x2026)), length > LocalChatBackend::maxReplyLength);
     f.cancel.cancel();
     QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
 }

@@ -204,7 +204,10 @@ void ClosetGridView::relayout()
     const int h = heightFor(w);
     if (height() != h)
         setFixedHeight(h);
-    doItemsLayout();
+    // The cells are placed once before they are shown, painted or looked
+    // up, however many sizes and pieces come before: a start sets the
+    // pieces, the density and two sizes, and each pass is over every piece.
+    scheduleDelayedItemsLayout();
 }
 
 void ClosetGridView::resizeEvent(QResizeEvent *event)
