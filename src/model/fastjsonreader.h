@@ -1,10 +1,11 @@
 #pragma once
 
-// Reads stored JSON through simdjson with the conventions of jsoncoding.h,
-// for records that may hold texts far longer than anything shows: a text is
-// converted only as far as its cut, so a megabyte costs what its first few
-// thousand characters cost. The same reads as json::ObjectReader, for
-// values simdjson parsed.
+// Reads stored JSON through simdjson's on-demand parser with the conventions
+// of jsoncoding.h, for records that may hold texts far longer than anything
+// shows: the document's structure is read whole, but a string is left as it
+// is stored and unescaped only as far as its cut, so a megabyte costs what
+// its first few thousand characters cost. The same reads as
+// json::ObjectReader, for values read this way.
 
 #include "model/jsoncoding.h"
 
@@ -13,16 +14,33 @@
 #include <QString>
 #include <QUuid>
 #include <optional>
-#include <simdjson.h>
-#include <string_view>
+#include <string>
+#include <utility>
 
 namespace json {
+
+// A value of a parsed document: its structure, with each string left where
+// it is stored (escaped, in the parsed bytes, which must outlive it).
+struct FastValue
+{
+    enum class Type { Null, Bool, Number, String, Array, Object };
+    Type type = Type::Null;
+    const char *string = nullptr; // the first byte after a string's opening quote
+    QList<FastValue> items;
+    QList<std::pair<std::string, FastValue>> fields; // keys unescaped
+};
+
+// Thrown by the readers below on a text with an escape JSON does not have:
+// parseFast then gives none, and Qt's parser says what is wrong.
+struct FastRefused
+{
+};
 
 class FastObjectReader
 {
 public:
     // Throws JsonDecodeError when the value is not an object.
-    FastObjectReader(simdjson::dom::element value, const char *typeName);
+    FastObjectReader(const FastValue &value, const char *typeName);
 
     QString string(const char *key) const;
     // As string(key), cut with clippedText at `maxLength`.
@@ -31,49 +49,52 @@ public:
     QUuid uuid(const char *key) const;
     QList<QUuid> uuids(const char *key) const;
 
-    // Reads an array member element by element with read(simdjson::dom::element).
+    // Reads an array member element by element with read(const FastValue &).
     template <typename Read> auto list(const char *key, Read read) const
     {
-        QList<decltype(read(simdjson::dom::element()))> out;
-        for (const simdjson::dom::element element : array(key))
+        QList<decltype(read(std::declval<const FastValue &>()))> out;
+        for (const FastValue &element : array(key).items)
             out.append(read(element));
         return out;
     }
 
 private:
     // The member's value, null included; none when the key is missing.
-    std::optional<simdjson::dom::element> find(const char *key) const;
-    simdjson::dom::element required(const char *key) const;
-    // Whether the key is there with a value other than null.
-    bool present(const char *key) const;
-    std::string_view stringView(const char *key) const;
-    simdjson::dom::array array(const char *key) const;
+    const FastValue *find(const char *key) const;
+    const FastValue &required(const char *key) const;
+    const char *stringStart(const char *key) const;
+    const FastValue &array(const char *key) const;
     [[noreturn]] void fail(const char *key, const char *expected) const;
 
-    simdjson::dom::object m_object;
+    const FastValue &m_object;
     const char *m_typeName;
 };
 
-// A parser per thread, reused: its buffers grow to the largest document the
-// thread read and stay, so reading the same document again touches no new
-// memory (fresh pages for a few megabytes cost more than parsing them).
-simdjson::dom::parser &threadParser();
+// The structure of `bytes`; none when simdjson refuses them.
+std::optional<FastValue> parseStructure(const QByteArray &bytes);
 
 // Parses `bytes` as a document whose root `read` reads into a value; none
-// when simdjson refuses the text (the caller then asks Qt's parser, which
+// when simdjson refuses the bytes (the caller then asks Qt's parser, which
 // decides as for every other stored text: it takes a few things simdjson
-// does not, such as a lone surrogate escape). Throws what `read` throws.
+// does not, such as a byte-order mark). Throws what else `read` throws.
 template <typename Read>
-auto parseFast(const QByteArray &bytes, Read read) -> std::optional<decltype(read(simdjson::dom::element()))>
+auto parseFast(const QByteArray &bytes, Read read)
+    -> std::optional<decltype(read(std::declval<const FastValue &>()))>
 {
-    simdjson::dom::element root;
-    if (threadParser().parse(bytes.constData(), size_t(bytes.size())).get(root))
+    const std::optional<FastValue> root = parseStructure(bytes);
+    if (!root)
         return std::nullopt;
-    return read(root);
+    try {
+        return read(*root);
+    } catch (const FastRefused &) {
+        return std::nullopt;
+    }
 }
 
-// The first characters of valid UTF-8 `utf8`, cut as clippedText cuts the
-// whole text at `maxLength`; only a little past the cut is converted.
-QString clippedUtf8(std::string_view utf8, qsizetype maxLength);
+// The string stored from `escaped` (just past its opening quote) on, cut as
+// clippedText cuts the whole string at `maxLength` (< 0: not cut); only a
+// little past the cut is read. Throws FastRefused on an escape JSON does
+// not have.
+QString unescapedText(const char *escaped, qsizetype maxLength);
 
 } // namespace json

@@ -14,7 +14,7 @@ json::ObjectReader readerOf(const QJsonValue &value, const char *typeName)
     return json::ObjectReader(value, typeName);
 }
 
-json::FastObjectReader readerOf(simdjson::dom::element value, const char *typeName)
+json::FastObjectReader readerOf(const json::FastValue &value, const char *typeName)
 {
     return json::FastObjectReader(value, typeName);
 }
@@ -133,7 +133,7 @@ std::optional<LensResult> LensResult::fromJsonBytes(const QByteArray &bytes, QSt
     // it all, where Qt's parser would make a string of every byte of it.
     try {
         std::optional<LensResult> fast =
-            json::parseFast(bytes, [](simdjson::dom::element root) { return readResult(root); });
+            json::parseFast(bytes, [](const json::FastValue &root) { return readResult(root); });
         if (fast)
             return fast;
     } catch (const JsonDecodeError &e) {

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void storedResultReads();
     void storedLongTextsAreCut_data();
     void storedLongTextsAreCut();
+    void storedEscapedTextsAreCut_data();
+    void storedEscapedTextsAreCut();
     void runMadeNowKeepsItsResult();
     void runWithUnreadableBytesHasNoResult();
     void ranAtLabelInEnglish_data();
@@ -161,6 +163,8 @@ void TestLensResult::storedResultReads_data()
                                                 << R"("kind":"edit","occasion":3)" << false;
     QTest::newRow("pieces not a list") << R"("pieces":[])"
                                        << R"("pieces":"none")" << false;
+    QTest::newRow("more after the run") << R"("pieces":[]}]})"
+                                        << R"("pieces":[]}]} {})" << false;
     QTest::newRow("look note null") << R"("title":"Spare")"
                                     << R"("title":"Spare","note":null)" << true;
 }
@@ -196,20 +200,20 @@ void TestLensResult::storedLongTextsAreCut_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("limit");
-    // A lone surrogate escape elsewhere in the run: simdjson refuses it and
-    // Qt's parser reads the run instead.
-    QTest::addColumn<bool>("loneSurrogate");
+    // A byte-order mark before the run: simdjson refuses it and Qt's parser
+    // reads the run instead.
+    QTest::addColumn<bool>("byteOrderMark");
 
     const QString megabyte(1 << 20, u'w');
     const qsizetype shortText = answerlimits::shortText;
     const qsizetype longText = answerlimits::longText;
-    for (const bool lone : {false, true}) {
-        const char *path = lone ? " (read by Qt)" : "";
-        QTest::addRow("title%s", path) << "title" << megabyte << shortText << lone;
-        QTest::addRow("note%s", path) << "note" << megabyte << longText << lone;
-        QTest::addRow("look title%s", path) << "look title" << megabyte << shortText << lone;
-        QTest::addRow("look note%s", path) << "look note" << megabyte << longText << lone;
-        QTest::addRow("edit reason%s", path) << "reason" << megabyte << shortText << lone;
+    for (const bool byQt : {false, true}) {
+        const char *path = byQt ? " (read by Qt)" : "";
+        QTest::addRow("title%s", path) << "title" << megabyte << shortText << byQt;
+        QTest::addRow("note%s", path) << "note" << megabyte << longText << byQt;
+        QTest::addRow("look title%s", path) << "look title" << megabyte << shortText << byQt;
+        QTest::addRow("look note%s", path) << "look note" << megabyte << longText << byQt;
+        QTest::addRow("edit reason%s", path) << "reason" << megabyte << shortText << byQt;
     }
     QTest::newRow("occasion") << "occasion" << megabyte << shortText << false;
     QTest::newRow("scope") << "scope" << megabyte << shortText << false;
@@ -231,13 +235,13 @@ void TestLensResult::storedLongTextsAreCut()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(qsizetype, limit);
-    QFETCH(bool, loneSurrogate);
+    QFETCH(bool, byteOrderMark);
 
     LensResult stored = fullResult();
     textOf(stored, field) = text;
     QByteArray bytes = stored.toJsonBytes();
-    if (loneSurrogate)
-        bytes.replace(0, 1, R"({"mood":"\ud800",)");
+    if (byteOrderMark)
+        bytes.prepend("\xEF\xBB\xBF");
     const LensRun run(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(), bytes);
     const std::optional<LensResult> back = run.result();
     QVERIFY(back);
@@ -247,6 +251,52 @@ void TestLensResult::storedLongTextsAreCut()
     textOf(expected, field) = clippedText(text, limit);
     QVERIFY(textOf(expected, field).size() <= limit);
     QCOMPARE(textOf(expected, field) == text, text.size() <= limit);
+    QCOMPARE(*back, expected);
+}
+
+void TestLensResult::storedEscapedTextsAreCut_data()
+{
+    // A stored title as its bytes hold it, escapes and all; what Qt's parser
+    // reads from the same bytes, cut, is what the run's title must be.
+    QTest::addColumn<QByteArray>("stored");
+
+    const qsizetype cut = answerlimits::shortText - 1; // where the ellipsis goes
+    const QByteArray pair = R"(\ud83d\udc4d)";
+    QTest::newRow("quotes and backslashes") << QByteArray(R"(\"\\)").repeated(1 << 18);
+    QTest::newRow("every short escape") << QByteArray(R"(\"\\\/\b\f\n\r\t)").repeated(1 << 16);
+    QTest::newRow("unicode escapes") << QByteArray(R"(\u00e9\u754C)").repeated(1 << 16);
+    QTest::newRow("escaped surrogate pairs") << pair.repeated(1 << 16);
+    for (const qsizetype before : {cut - 2, cut - 1, cut, cut + 1})
+        QTest::addRow("pair after %lld letters", qlonglong(before))
+            << QByteArray(before, 'w') + pair + QByteArray(1 << 16, 'w');
+    QTest::newRow("escapes among UTF-8")
+        << QByteArray("\xc3\xa9\\n\xe7\x95\x8c\\t\xf0\x9f\x91\x8d").repeated(1 << 16);
+    QTest::newRow("short, escaped") << QByteArray(R"(Wet \"day\"\n)");
+    // Qt's parser keeps a lone surrogate as it is.
+    QTest::newRow("lone surrogate past the cut") << QByteArray(1 << 16, 'w') + R"(\ud800)";
+    QTest::newRow("lone high surrogate") << R"(\ud800)" + QByteArray(1 << 16, 'w');
+    QTest::newRow("lone low surrogate") << R"(\udc4d)" + QByteArray(1 << 16, 'w');
+    QTest::newRow("high surrogate, then a letter") << R"(\ud83d\u0041)" + QByteArray(1 << 16, 'w');
+    // Qt's parser reads an escape JSON does not have as the letter escaped.
+    QTest::newRow("unknown escape") << R"(\x)" + QByteArray(1 << 16, 'w');
+}
+
+void TestLensResult::storedEscapedTextsAreCut()
+{
+    QFETCH(QByteArray, stored);
+
+    QByteArray bytes = fullResult().toJsonBytes();
+    const QByteArray title = R"("title":"Ten pieces")";
+    QVERIFY(bytes.contains(title));
+    bytes.replace(title, R"("title":")" + stored + '"');
+    QJsonParseError error;
+    const QJsonDocument qt = QJsonDocument::fromJson(bytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const std::optional<LensResult> back = LensResult::fromJsonBytes(bytes);
+    QVERIFY(back);
+    LensResult expected = fullResult();
+    expected.title = clippedText(qt.object().value("title").toString(), answerlimits::shortText);
     QCOMPARE(*back, expected);
 }
 

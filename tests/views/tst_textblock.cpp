@@ -133,6 +133,8 @@ void TestTextBlock::keptLinesFollowChangesAfterAPaint_data()
     QTest::newRow("single line") << "single";
     QTest::newRow("narrower text width") << "text width";
     QTest::newRow("dark appearance") << "dark";
+    QTest::newRow("centred") << "centre";
+    QTest::newRow("on the right") << "right";
 }
 
 void TestTextBlock::keptLinesFollowChangesAfterAPaint()
@@ -157,6 +159,10 @@ void TestTextBlock::keptLinesFollowChangesAfterAPaint()
             block.setMaximumTextWidth(120);
         else if (change == QLatin1String("dark"))
             Theme::setAppearance(AppAppearance::Dark);
+        else if (change == QLatin1String("centre"))
+            block.setAlignment(Qt::AlignHCenter);
+        else if (change == QLatin1String("right"))
+            block.setAlignment(Qt::AlignRight);
     };
     const QSize size = change == QLatin1String("width") ? narrow : wide;
 
@@ -175,7 +181,10 @@ void TestTextBlock::keptLinesFollowChangesAfterAPaint()
     QCOMPARE(kept.heightForWidth(size.width()), fresh.heightForWidth(size.width()));
     // The change shows: the kept block did not paint what it had laid out.
     QVERIFY(after != before);
-    if (change != QLatin1String("dark"))
+    // Colour and alignment paint the same lines.
+    const bool sameLines = change == QLatin1String("dark") || change == QLatin1String("centre") ||
+                           change == QLatin1String("right");
+    if (!sameLines)
         QVERIFY(kept.lines(size.width()) != linesBefore || kept.heightForWidth(size.width()) != heightBefore);
 }
 

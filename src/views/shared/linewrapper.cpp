@@ -116,8 +116,11 @@ QString elidedLine(QStringView text, const QFont &font, qreal width)
         const qsizetype end = wholeCodePoints(text, qMin(text.size(), size));
         QString shown = text.left(end).toString();
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (end >= text.size() || metrics.horizontalAdvance(shown) > width)
-            return metrics.elidedText(shown, Qt::ElideRight, width);
+        // Qt gives back a text that fits as it is: one that does not was
+        // wider than the line, and is cut.
+        QString elided = metrics.elidedText(shown, Qt::ElideRight, width);
+        if (end >= text.size() || elided != shown)
+            return elided;
     }
 }
 

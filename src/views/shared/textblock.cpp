@@ -41,6 +41,7 @@ void TextBlock::setColor(const ThemeColor &color)
 void TextBlock::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
+    m_paintedWidth = -1; // the lines' widths may now be wanted
     update();
 }
 
@@ -90,9 +91,7 @@ qreal TextBlock::lineHeight() const
 
 void TextBlock::relayOut()
 {
-    m_linesWidth = -1;
-    m_lines.clear();
-    m_lineCounts.clear();
+    m_laidOut.clear();
     m_naturalWidth = -1;
     m_paintedWidth = -1;
     m_linesShown.clear();
@@ -110,11 +109,14 @@ void TextBlock::changeEvent(QEvent *event)
 QStringList TextBlock::lines(qreal width) const
 {
     const qreal w = textWidth(width);
-    if (w != m_linesWidth) {
-        m_lines = layOut(w);
-        m_linesWidth = w;
+    for (const auto &[laidOutAt, laidOut] : std::as_const(m_laidOut)) {
+        if (laidOutAt == w)
+            return laidOut;
     }
-    return m_lines;
+    if (m_laidOut.size() == 4)
+        m_laidOut.remove(0);
+    m_laidOut.append({w, layOut(w)});
+    return m_laidOut.last().second;
 }
 
 QStringList TextBlock::layOut(qreal w) const
@@ -155,26 +157,10 @@ QStringList TextBlock::layOut(qreal w) const
     }
 }
 
-int TextBlock::lineCount(qreal width) const
-{
-    const qreal w = textWidth(width);
-    if (w == m_linesWidth)
-        return int(m_lines.size());
-    for (const auto &[counted, count] : std::as_const(m_lineCounts)) {
-        if (counted == w)
-            return count;
-    }
-    const int count = int(layOut(w).size());
-    if (m_lineCounts.size() == 4)
-        m_lineCounts.remove(0);
-    m_lineCounts.append({w, count});
-    return count;
-}
-
 int TextBlock::heightForWidth(int width) const
 {
-    const int n = m_singleLine ? 1 : lineCount(width);
-    const qreal h = n * QFontMetricsF(font()).height() + qMax(0, n - 1) * m_extraLineSpacing;
+    const qsizetype n = m_singleLine ? 1 : lines(width).size();
+    const qreal h = n * QFontMetricsF(font()).height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
     return qCeil(h);
 }
 
@@ -247,9 +233,12 @@ void TextBlock::paintEvent(QPaintEvent *event)
     const QRect exposed = event->rect();
     const qsizetype first = qBound<qsizetype>(0, qsizetype((exposed.top() - top) / lineHeight()), n);
     qreal y = top + first * lineHeight();
+    // A line's width places it only when it is not on the left, and sizes
+    // a strike-out line: measuring it costs as much as laying it out again.
+    const bool measured = strikeOut || (m_alignment & (Qt::AlignHCenter | Qt::AlignRight));
     for (qsizetype i = first; i < n && y < exposed.bottom() + 1; ++i, y += lineHeight()) {
         if (m_advances.at(i) < 0) {
-            m_advances[i] = fm.horizontalAdvance(m_linesShown.at(i));
+            m_advances[i] = measured ? fm.horizontalAdvance(m_linesShown.at(i)) : 0;
             m_painted[i] = preparedPlainText(m_linesShown.at(i), glyphs);
         }
         // Each line's place in the width, as a single line of text aligned

@@ -43,7 +43,6 @@ protected:
 
 private:
     qreal textWidth(qreal width) const;
-    int lineCount(qreal width) const;
     qreal lineHeight() const;
     qreal naturalWidth() const;
     QStringList layOut(qreal width) const;
@@ -59,16 +58,12 @@ private:
     bool m_singleLine = false;
     int m_maximumLines = 0;
 
-    // Laying text out is the dear part of painting it, and a block is laid
-    // out at one width again and again (sizing, then every paint): the lines
-    // at the last width asked, and those lines ready to draw at the width
-    // last painted.
-    mutable qreal m_linesWidth = -1;
-    mutable QStringList m_lines;
-    // How many lines at the few other widths a layout asks about while it
-    // settles (its size hint's width and the width it gives), so asking in
-    // turn does not lay the text out again each time.
-    mutable QVarLengthArray<std::pair<qreal, int>, 4> m_lineCounts;
+    // Laying text out is the dear part of painting it, and a layout asks
+    // about the same few widths in turn while it settles (its size hint's
+    // width, the width it gives), then paints at one of them: the lines at
+    // the last few widths asked, so sizing and painting lay each out once,
+    // and those lines ready to draw at the width last painted.
+    mutable QVarLengthArray<std::pair<qreal, QStringList>, 4> m_laidOut;
     qreal m_paintedWidth = -1;
     QStringList m_linesShown;
     // Made ready as each line is first painted (an advance below 0: not yet).
