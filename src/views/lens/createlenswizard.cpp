@@ -5,7 +5,7 @@
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/lens/lensanalysisjob.h"
-#include "views/lens/wizardparts.h"
+#include "views/lens/prompteditor.h"
 #include "views/lens/wizardsteps.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/glassbutton.h"
