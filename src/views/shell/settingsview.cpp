@@ -14,10 +14,14 @@
 #include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
+#include "views/shell/appearancecard.h"
+#include "views/shell/backendcard.h"
 #include "views/shell/connectiontest.h"
 #include "views/shell/pagehost.h"
-#include "views/shell/settingscards.h"
+#include "views/shell/presetrow.h"
+#include "views/shell/settingscard.h"
 #include "views/shell/settingstexts.h"
+#include "views/shell/statusrow.h"
 
 #include <QComboBox>
 #include <QFrame>
