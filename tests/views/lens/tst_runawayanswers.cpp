@@ -18,7 +18,6 @@
 #include "views/lens/lensintroview.h"
 #include "views/lens/prompteditor.h"
 #include "views/lens/resultview.h"
-#include "views/lens/wizardsteps.h"
 #include "views/shared/theme.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/contentview.h"
