@@ -24,6 +24,7 @@
 #include "views/shell/statusdot.h"
 #include "views/shell/toastcontroller.h"
 #include "views/shell/toastoverlay.h"
+#include "views/shell/welcomebanner.h"
 #include "views/shell/welcomeview.h"
 #include "windowtestbed.h"
 
