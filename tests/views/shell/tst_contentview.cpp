@@ -14,6 +14,7 @@
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shell/backbutton.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pageframe.h"
