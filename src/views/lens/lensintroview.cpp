@@ -4,6 +4,7 @@
 #include "model/lenschanges.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/lens/lastruncard.h"
 #include "views/lens/lensruncontroller.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/chip.h"
@@ -12,7 +13,6 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
-#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/symbolview.h"
@@ -74,57 +74,6 @@ protected:
 
 private:
     Tone m_tone;
-};
-
-// "Open last result": a raised card that is one button.
-class LastRunCard : public QAbstractButton
-{
-public:
-    LastRunCard(Tone tone, QWidget *parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("openLastResult"));
-        setAccessibleName(QStringLiteral("Open last result"));
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(Theme::Space::l, Theme::Space::mPlus, Theme::Space::l, Theme::Space::l);
-        row->setSpacing(Theme::Space::s);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(Theme::Space::xxs);
-        auto *title = new TextBlock(QStringLiteral("Open last result"),
-                                    Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
-        title->setSingleLine(true);
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        when = new TextBlock(QString(), Theme::font(Theme::Text::mono), Theme::textMuted(), this);
-        when->setObjectName(QStringLiteral("lastRunWhen"));
-        when->setSingleLine(true);
-        when->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lines->addWidget(title);
-        lines->addWidget(when);
-        row->addLayout(lines, 1);
-        row->addWidget(new SymbolView(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0,
-                       Qt::AlignVCenter);
-    }
-    TextBlock *when;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
-        Theme::paintRaisedSurface(p, r, Theme::background().color(), Theme::Radius::card);
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, r, Theme::Radius::card);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
 };
 
 // The failure line: a peach panel with the text as given.
