@@ -14,6 +14,7 @@
 #include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
+#include "views/shell/addresshelppopup.h"
 #include "views/shell/appearancecard.h"
 #include "views/shell/backendcard.h"
 #include "views/shell/connectiontest.h"
@@ -27,8 +28,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -45,7 +44,6 @@ constexpr int blockGap = Theme::Space::xxl;
 constexpr int sectionGap = Theme::Space::sPlus;
 constexpr int rowLabelWidth = 130;
 constexpr int rowGap = Theme::Space::l;
-constexpr int helpWidth = 400;
 constexpr int helpPadding = Theme::Space::l;
 
 QFont sectionTitleFont()
@@ -98,48 +96,6 @@ QWidget *labelledRow(const QString &label, QLayout *content, int firstLineHeight
 }
 
 } // namespace
-
-// The address help: a popup under the question-mark button. A click outside
-// closes it; a click on the button itself only closes it (it is not handed
-// on to the button, which would open it again).
-class AddressHelpPopup : public QFrame
-{
-public:
-    AddressHelpPopup(QWidget *anchor, QWidget *parent) : QFrame(parent, Qt::Popup), m_anchor(anchor)
-    {
-        setObjectName(QStringLiteral("addressHelp"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAccessibleName(QStringLiteral("Finding the server address"));
-        setFixedWidth(helpWidth);
-    }
-
-    QList<PresetRow *> rows;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (m_anchor && !rect().contains(event->position().toPoint())) {
-            const QPoint local = m_anchor->mapFromGlobal(event->globalPosition().toPoint());
-            if (m_anchor->rect().contains(local))
-                setAttribute(Qt::WA_NoMouseReplay);
-        }
-        QFrame::mousePressEvent(event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.fillRect(r, Theme::surface().color());
-        p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-
-private:
-    QPointer<QWidget> m_anchor;
-};
 
 SettingsView::SettingsView(PageHost &host, QWidget *parent, ImageStore images)
     : ShellPage(QStringLiteral("Settings"), parent), m_host(host), m_stylist(*host.stylist()),
