@@ -127,6 +127,15 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
+    scroll->setWidget(buildCanvas());
+    connect(&host, &PageHost::piecesChanged, this, &WelcomeView::syncCounts);
+    syncCounts();
+}
+
+// What scrolls: one centred column of the banner, the name, the greeting and
+// the steps.
+QWidget *WelcomeView::buildCanvas()
+{
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
     auto *centre = new QHBoxLayout(canvas);
@@ -140,7 +149,16 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
 
     m_banner = new WelcomeBanner(body);
     column->addWidget(m_banner);
+    column->addLayout(buildHeader(body));
+    column->addLayout(buildIntro(body));
+    column->addLayout(buildSteps(body));
+    column->addStretch(1);
+    return canvas;
+}
 
+// The mark beside the product's name.
+QHBoxLayout *WelcomeView::buildHeader(QWidget *body)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(Theme::Space::l);
     header->addWidget(new LogoMark(56, body), 0, Qt::AlignVCenter);
@@ -151,8 +169,11 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     name->setObjectName(QStringLiteral("welcomeName"));
     header->addWidget(name, 0, Qt::AlignVCenter);
     header->addStretch(1);
-    column->addLayout(header);
+    return header;
+}
 
+QVBoxLayout *WelcomeView::buildIntro(QWidget *body)
+{
     auto *intro = new QVBoxLayout;
     intro->setContentsMargins(0, Theme::Space::xs, 0, 0);
     intro->setSpacing(Theme::Space::xs);
@@ -160,9 +181,13 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     m_greeting = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textSecondary(), body);
     m_greeting->setObjectName(QStringLiteral("welcomeGreeting"));
     intro->addWidget(m_greeting);
-    column->addLayout(intro);
+    return intro;
+}
 
-    // Step 1's actions: add, open the closet (with pieces only), and the shortcut.
+// Step 1's actions: add, open the closet (with pieces only), and the shortcut.
+QList<QWidget *> WelcomeView::buildAddActions()
+{
+    PageHost &host = m_host;
     m_add = new GlassButton(QString(), Theme::accent());
     m_add->setObjectName(QStringLiteral("welcomeAdd"));
     connect(m_add, &QAbstractButton::clicked, &host, [&host] { host.showAdd(); });
@@ -173,6 +198,14 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
                                    Theme::font(Theme::Text::mono), Theme::textFaint());
     shortcut->setSingleLine(true);
     shortcut->setObjectName(QStringLiteral("welcomeShortcut"));
+    return {m_add, m_openCloset, shortcut};
+}
+
+// The four numbered steps, each leading to its section.
+QVBoxLayout *WelcomeView::buildSteps(QWidget *body)
+{
+    PageHost &host = m_host;
+    const QList<QWidget *> addActions = buildAddActions();
 
     auto opener = [&host](const QString &label, const QString &objectName, AppSection section) {
         auto *button = new GlassButton(label);
@@ -196,7 +229,7 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
         1, AppSection::Closet, Tone::Peach, false, QStringLiteral("Add your pieces"),
         QStringLiteral("Add what you own, one piece at a time. Start from a photo and Threadwell reads the "
                        "colour, category and fabric for you to confirm \u2014 or type it in yourself."),
-        {}, false, {m_add, m_openCloset, shortcut}, body));
+        {}, false, addActions, body));
     steps->addWidget(makeStep(
         2, AppSection::Tags, Tone::Sage, false, QStringLiteral("Tag pieces in your own words"),
         QStringLiteral(
@@ -226,12 +259,7 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
          {QStringLiteral("Tag everything linen \u201csummer\u201d"), std::nullopt}},
         true, {opener(QStringLiteral("Start a chat"), QStringLiteral("welcomeStartChat"), AppSection::Chat)},
         body));
-    column->addLayout(steps);
-    column->addStretch(1);
-
-    scroll->setWidget(canvas);
-    connect(&host, &PageHost::piecesChanged, this, &WelcomeView::syncCounts);
-    syncCounts();
+    return steps;
 }
 
 void WelcomeView::syncCounts()

@@ -7,6 +7,8 @@
 
 class PageHost;
 class GlassButton;
+class QHBoxLayout;
+class QVBoxLayout;
 class TextBlock;
 class WelcomeBanner;
 
@@ -21,6 +23,11 @@ public:
     WelcomeBanner *banner() const { return m_banner; }
 
 private:
+    QWidget *buildCanvas();
+    QHBoxLayout *buildHeader(QWidget *body);
+    QVBoxLayout *buildIntro(QWidget *body);
+    QList<QWidget *> buildAddActions();
+    QVBoxLayout *buildSteps(QWidget *body);
     void syncCounts();
 
     PageHost &m_host;
