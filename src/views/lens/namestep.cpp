@@ -32,7 +32,31 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     QWidget *content = page.content;
     page.column->addWidget(text(QStringLiteral("Name your lens"),
                                 titleFont(Theme::Text::title, stepTitleKerning), Theme::text(), content));
+    page.column->addWidget(buildPreview(content));
 
+    QVBoxLayout *nameGroup = group(page.column);
+    nameGroup->addWidget(new FieldLabel(QStringLiteral("Name"), std::nullopt, content));
+    nameGroup->addWidget(buildNameField(content));
+
+    QVBoxLayout *taglineGroup = group(page.column);
+    taglineGroup->addWidget(new FieldLabel(QStringLiteral("Tagline"), std::nullopt, content));
+    taglineGroup->addWidget(buildTaglineField(content));
+
+    QVBoxLayout *colourGroup = group(page.column);
+    colourGroup->addWidget(new FieldLabel(QStringLiteral("Colour"), std::nullopt, content));
+    colourGroup->addWidget(buildTones(content));
+
+    QVBoxLayout *iconGroup = group(page.column);
+    iconGroup->addWidget(new FieldLabel(QStringLiteral("Icon"), std::nullopt, content));
+    iconGroup->addWidget(buildIcons(content));
+    page.column->addStretch(1);
+
+    buildFooter(page.footer);
+}
+
+// The lens as the list will show it: its tile beside its name and tagline.
+QWidget *NameStep::buildPreview(QWidget *content)
+{
     auto *preview = new WizardBox(Theme::background(), Theme::hairline(), Theme::Radius::card, content);
     preview->setObjectName(QStringLiteral("lensWizardPreview"));
     preview->setRaised(true);
@@ -53,32 +77,36 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     previewLines->addWidget(m_previewName);
     previewLines->addWidget(m_previewTagline);
     previewRow->addLayout(previewLines, 1);
-    page.column->addWidget(preview);
+    return preview;
+}
 
-    QVBoxLayout *nameGroup = group(page.column);
-    nameGroup->addWidget(new FieldLabel(QStringLiteral("Name"), std::nullopt, content));
+TWLineEdit *NameStep::buildNameField(QWidget *content)
+{
     m_name = new TWLineEdit(QStringLiteral("Name this lens"), content);
     m_name->setObjectName(QStringLiteral("lensWizardNameField"));
     m_name->setAccessibleName(QStringLiteral("Name"));
-    nameGroup->addWidget(m_name);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &value) {
         m_state.name = value;
         refreshLook();
     });
+    return m_name;
+}
 
-    QVBoxLayout *taglineGroup = group(page.column);
-    taglineGroup->addWidget(new FieldLabel(QStringLiteral("Tagline"), std::nullopt, content));
+TWLineEdit *NameStep::buildTaglineField(QWidget *content)
+{
     m_tagline = new TWLineEdit(QStringLiteral("One line on what it does"), content);
     m_tagline->setObjectName(QStringLiteral("lensWizardTaglineField"));
     m_tagline->setAccessibleName(QStringLiteral("Tagline"));
-    taglineGroup->addWidget(m_tagline);
     connect(m_tagline, &QLineEdit::textChanged, this, [this](const QString &value) {
         m_state.tagline = value;
         refreshLook();
     });
+    return m_tagline;
+}
 
-    QVBoxLayout *colourGroup = group(page.column);
-    colourGroup->addWidget(new FieldLabel(QStringLiteral("Colour"), std::nullopt, content));
+// A swatch for each tone, in a row.
+QWidget *NameStep::buildTones(QWidget *content)
+{
     auto *swatches = new QWidget(content);
     swatches->setObjectName(QStringLiteral("lensWizardTones"));
     auto *swatchRow = new QHBoxLayout(swatches);
@@ -95,10 +123,12 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
         m_swatches << swatch;
     }
     swatchRow->addStretch(1);
-    colourGroup->addWidget(swatches);
+    return swatches;
+}
 
-    QVBoxLayout *iconGroup = group(page.column);
-    iconGroup->addWidget(new FieldLabel(QStringLiteral("Icon"), std::nullopt, content));
+// A cell for each icon to choose from, flowing over as many rows as it takes.
+QWidget *NameStep::buildIcons(QWidget *content)
+{
     auto *icons = new QWidget(content);
     icons->setObjectName(QStringLiteral("lensWizardIcons"));
     auto *iconFlow = new FlowLayout(icons, groupGap);
@@ -112,21 +142,23 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
         iconFlow->addWidget(cell);
         m_icons << cell;
     }
-    iconGroup->addWidget(icons);
-    page.column->addStretch(1);
+    return icons;
+}
 
+void NameStep::buildFooter(QBoxLayout *footer)
+{
     // The failure line has its room kept, so Save never moves.
     m_failure = text(QString(), Theme::font(Theme::Text::body), Theme::danger(), this);
     m_failure->setObjectName(QStringLiteral("lensWizardSaveError"));
     m_failure->setSingleLine(true);
     m_failure->setAlignment(Qt::AlignHCenter);
     m_failure->setMinimumHeight(QFontMetrics(Theme::font(Theme::Text::body)).height());
-    page.footer->addWidget(m_failure);
+    footer->addWidget(m_failure);
     m_save =
         wideButton(QStringLiteral("Save lens"), QStringLiteral("checkmark"), tone::mark(Tone::Sage), this);
     m_save->setObjectName(QStringLiteral("lensWizardSave"));
     connect(m_save, &QAbstractButton::clicked, this, &NameStep::saveRequested);
-    page.footer->addWidget(m_save);
+    footer->addWidget(m_save);
 }
 
 void NameStep::sync()

@@ -8,6 +8,7 @@
 class GlassButton;
 class IconCell;
 class LensGlyphTile;
+class QBoxLayout;
 class TWLineEdit;
 class TextBlock;
 class ToneSwatch;
@@ -26,6 +27,12 @@ Q_SIGNALS:
     void saveRequested();
 
 private:
+    QWidget *buildPreview(QWidget *content);
+    TWLineEdit *buildNameField(QWidget *content);
+    TWLineEdit *buildTaglineField(QWidget *content);
+    QWidget *buildTones(QWidget *content);
+    QWidget *buildIcons(QWidget *content);
+    void buildFooter(QBoxLayout *footer);
     void refreshLook();
 
     LensWizardState &m_state;
