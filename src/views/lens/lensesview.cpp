@@ -4,6 +4,7 @@
 #include "model/customlens.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/lens/createlenscard.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lenscard.h"
 #include "views/lens/lensscope.h"

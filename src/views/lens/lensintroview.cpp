@@ -4,6 +4,7 @@
 #include "model/lenschanges.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/lens/lastruncard.h"
 #include "views/lens/lensruncontroller.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/chip.h"
@@ -12,7 +13,6 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
-#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/symbolview.h"
@@ -76,57 +76,6 @@ private:
     Tone m_tone;
 };
 
-// "Open last result": a raised card that is one button.
-class LastRunCard : public QAbstractButton
-{
-public:
-    LastRunCard(Tone tone, QWidget *parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("openLastResult"));
-        setAccessibleName(QStringLiteral("Open last result"));
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(Theme::Space::l, Theme::Space::mPlus, Theme::Space::l, Theme::Space::l);
-        row->setSpacing(Theme::Space::s);
-        auto *lines = new QVBoxLayout;
-        lines->setSpacing(Theme::Space::xxs);
-        auto *title = new TextBlock(QStringLiteral("Open last result"),
-                                    Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
-        title->setSingleLine(true);
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        when = new TextBlock(QString(), Theme::font(Theme::Text::mono), Theme::textMuted(), this);
-        when->setObjectName(QStringLiteral("lastRunWhen"));
-        when->setSingleLine(true);
-        when->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lines->addWidget(title);
-        lines->addWidget(when);
-        row->addLayout(lines, 1);
-        row->addWidget(new SymbolView(QStringLiteral("arrow.right"), 14, tone::deep(tone), this), 0,
-                       Qt::AlignVCenter);
-    }
-    TextBlock *when;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
-        Theme::paintRaisedSurface(p, r, Theme::background().color(), Theme::Radius::card);
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, r, Theme::Radius::card);
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-};
-
 // The failure line: a peach panel with the text as given.
 class ErrorPanel : public QWidget
 {
@@ -176,21 +125,44 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     m_runs->setPage(this);
     connect(m_runs, &LensRunController::stateChanged, this, &LensIntroView::syncRunState);
 
-    if (lens.isCustom) {
-        m_delete = new GlassButton(QStringLiteral("Delete lens"), this);
-        m_delete->setObjectName(QStringLiteral("deleteLensButton"));
-        m_delete->setSymbol(QStringLiteral("trash"));
-        m_delete->setDestructive(true);
-        m_delete->setToolTip(QStringLiteral("Delete this lens and its last run"));
-        connect(m_delete, &QAbstractButton::clicked, this, &LensIntroView::confirmDelete);
-        addHeaderControl(m_delete);
-    }
+    if (lens.isCustom)
+        addHeaderControl(buildDeleteButton());
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     page->addWidget(m_stack);
+    buildBody();
 
+    if (StylistService *stylist = m_host.stylist())
+        connect(stylist, &StylistService::stateChanged, this, &LensIntroView::sync);
+    if (StoreContext *store = m_host.store())
+        connect(store, &StoreContext::changed, this, &LensIntroView::syncLastRun);
+    connect(&m_host, &PageHost::piecesChanged, this, [this] {
+        m_scope.setPieces(m_host.closetPieces());
+        rebuildChips();
+        sync();
+    });
+
+    rebuildChips();
+    syncLastRun();
+    syncRunState();
+}
+
+GlassButton *LensIntroView::buildDeleteButton()
+{
+    m_delete = new GlassButton(QStringLiteral("Delete lens"), this);
+    m_delete->setObjectName(QStringLiteral("deleteLensButton"));
+    m_delete->setSymbol(QStringLiteral("trash"));
+    m_delete->setDestructive(true);
+    m_delete->setToolTip(QStringLiteral("Delete this lens and its last run"));
+    connect(m_delete, &QAbstractButton::clicked, this, &LensIntroView::confirmDelete);
+    return m_delete;
+}
+
+// The stack's first page: the scrolling sections above the Run bar.
+void LensIntroView::buildBody()
+{
     m_body = new QWidget(m_stack);
     m_body->setObjectName(QStringLiteral("lensPageBody"));
     auto *bodyLayout = new QVBoxLayout(m_body);
@@ -204,6 +176,13 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     bodyLayout->addWidget(m_scroll);
     m_stack->addWidget(m_body);
 
+    m_scroll->setWidget(buildCanvas());
+    bodyLayout->addWidget(buildRunBar(m_body));
+}
+
+// What scrolls: the header card over the column of sections.
+QWidget *LensIntroView::buildCanvas()
+{
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(canvas);
@@ -213,82 +192,125 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
 
     auto *sectionsRow = new QHBoxLayout;
     sectionsRow->setContentsMargins(sectionMarginX, sectionMarginTop, sectionMarginX, sectionMarginBottom);
-    auto *sections = new QWidget(canvas);
+    sectionsRow->addWidget(buildSections(canvas), 1);
+    sectionsRow->addStretch(0);
+    column->addLayout(sectionsRow);
+    column->addStretch(1);
+    return canvas;
+}
+
+QWidget *LensIntroView::buildSections(QWidget *parent)
+{
+    auto *sections = new QWidget(parent);
     sections->setObjectName(QStringLiteral("lensSections"));
     sections->setMaximumWidth(sectionMaxWidth);
     auto *rows = new QVBoxLayout(sections);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(sectionSpacing);
-    sectionsRow->addWidget(sections, 1);
-    sectionsRow->addStretch(0);
-    column->addLayout(sectionsRow);
-    column->addStretch(1);
+    rows->addWidget(buildWhatItDoes(sections));
+    rows->addWidget(buildReads(sections));
+    rows->addWidget(buildRunsOn(sections));
+    if (m_lens.asksForOccasion)
+        rows->addWidget(buildOccasion(sections));
+    rows->addWidget(buildLastRun(sections));
+    return sections;
+}
 
-    // What it does.
+QWidget *LensIntroView::buildWhatItDoes(QWidget *parent)
+{
     QVBoxLayout *body = nullptr;
-    rows->addWidget(section(QStringLiteral("What it does"), 10, sections, &body));
+    QWidget *box = section(QStringLiteral("What it does"), 10, parent, &body);
     auto *blurb =
-        new TextBlock(lens.blurb, Theme::font(Theme::Text::callout), Theme::textSecondary(), sections);
+        new TextBlock(m_lens.blurb, Theme::font(Theme::Text::callout), Theme::textSecondary(), parent);
     blurb->setObjectName(QStringLiteral("lensBlurb"));
     blurb->setExtraLineSpacing(4);
     body->addWidget(blurb);
+    return box;
+}
 
-    // Reads.
-    rows->addWidget(section(QStringLiteral("Reads"), 10, sections, &body));
+QWidget *LensIntroView::buildReads(QWidget *parent)
+{
+    QVBoxLayout *body = nullptr;
+    QWidget *box = section(QStringLiteral("Reads"), 10, parent, &body);
     auto *reads = new QHBoxLayout;
     reads->setSpacing(Theme::Space::s);
-    auto *knows = new Chip(lens.knows, std::nullopt, false, sections);
+    auto *knows = new Chip(m_lens.knows, std::nullopt, false, parent);
     knows->setObjectName(QStringLiteral("readsKnows"));
     reads->addWidget(knows);
-    if (lens.kind != ResultKind::Palette) {
+    if (m_lens.kind != ResultKind::Palette) {
         const bool local =
             m_host.stylist() && m_host.stylist()->settings().backend() == StylistBackend::Local;
         auto *model = new Chip(local ? QStringLiteral("Your local model") : QStringLiteral("On-device model"),
-                               Tone::Sage, false, sections);
+                               Tone::Sage, false, parent);
         model->setObjectName(QStringLiteral("readsModel"));
         reads->addWidget(model);
     }
     reads->addStretch(1);
     body->addLayout(reads);
+    return box;
+}
 
-    rows->addWidget(buildRunsOn(sections));
+QWidget *LensIntroView::buildOccasion(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *occasion = new QVBoxLayout(box);
+    occasion->setContentsMargins(0, 0, 0, 0);
+    occasion->setSpacing(Theme::Space::s);
+    occasion->addWidget(new FieldLabel(QStringLiteral("The occasion"), std::nullopt, box));
+    m_occasion = new TWLineEdit(
+        QStringLiteral("e.g. Dinner out, cool evening \u00b7 a day of meetings \u00b7 a long walk"), box);
+    m_occasion->setObjectName(QStringLiteral("occasionField"));
+    m_occasion->setAccessibleName(QStringLiteral("The occasion"));
+    connect(m_occasion, &QLineEdit::textChanged, this, &LensIntroView::sync);
+    connect(m_occasion, &QLineEdit::returnPressed, this, [this] {
+        if (canRun())
+            startRun();
+    });
+    occasion->addWidget(m_occasion);
+    occasion->addWidget(
+        new Hint(QStringLiteral("The app can't see your calendar or the weather. Describe the "
+                                "occasion in a few words. The app adds the current season."),
+                 box));
+    return box;
+}
 
-    if (lens.asksForOccasion) {
-        auto *box = new QWidget(sections);
-        auto *occasion = new QVBoxLayout(box);
-        occasion->setContentsMargins(0, 0, 0, 0);
-        occasion->setSpacing(Theme::Space::s);
-        occasion->addWidget(new FieldLabel(QStringLiteral("The occasion"), std::nullopt, box));
-        m_occasion = new TWLineEdit(
-            QStringLiteral("e.g. Dinner out, cool evening \u00b7 a day of meetings \u00b7 a long walk"), box);
-        m_occasion->setObjectName(QStringLiteral("occasionField"));
-        m_occasion->setAccessibleName(QStringLiteral("The occasion"));
-        connect(m_occasion, &QLineEdit::textChanged, this, &LensIntroView::sync);
-        connect(m_occasion, &QLineEdit::returnPressed, this, [this] {
-            if (canRun())
-                startRun();
-        });
-        occasion->addWidget(m_occasion);
-        occasion->addWidget(
-            new Hint(QStringLiteral("The app can't see your calendar or the weather. Describe the "
-                                    "occasion in a few words. The app adds the current season."),
-                     box));
-        rows->addWidget(box);
-    }
-
-    rows->addWidget(buildLastRun(sections));
-    m_scroll->setWidget(canvas);
-
-    // The Run bar along the bottom edge; the page scrolls above it. A failed
-    // run's error and the reason Run is disabled stand right above the
-    // button, in sight whatever the page's scroll.
-    auto *bar = new QWidget(m_body);
+// The Run bar along the bottom edge; the page scrolls above it. A failed
+// run's error and the reason Run is disabled stand right above the
+// button, in sight whatever the page's scroll.
+QWidget *LensIntroView::buildRunBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("runBar"));
     auto *barColumn = new QVBoxLayout(bar);
     barColumn->setContentsMargins(sectionMarginX, runBarTop, sectionMarginX, runBarBottom);
     barColumn->setSpacing(runBarSpacing);
 
-    m_runStatus = new QWidget(bar);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addStretch(0);
+    statusRow->addWidget(buildRunStatus(bar), 1);
+    statusRow->addStretch(0);
+    barColumn->addLayout(statusRow);
+
+    m_run = new GlassButton(QString(), tone::mark(m_lens.tone), bar);
+    m_run->setObjectName(QStringLiteral("runButton"));
+    m_run->setSymbol(QStringLiteral("sparkles"));
+    m_run->setMaximumLabelWidth(runLabelMaxWidth);
+    connect(m_run, &QAbstractButton::clicked, this, [this] {
+        if (canRun())
+            startRun();
+    });
+    auto *runRow = new QHBoxLayout;
+    runRow->addStretch(1);
+    runRow->addWidget(m_run);
+    runRow->addStretch(1);
+    barColumn->addLayout(runRow);
+    return bar;
+}
+
+// The error panel over the reason Run is disabled.
+QWidget *LensIntroView::buildRunStatus(QWidget *parent)
+{
+    m_runStatus = new QWidget(parent);
     m_runStatus->setObjectName(QStringLiteral("runStatus"));
     m_runStatus->setMaximumWidth(sectionMaxWidth);
     m_runStatus->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -313,40 +335,7 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     m_gate->setObjectName(QStringLiteral("gateMessage"));
     m_gate->setAlignment(Qt::AlignHCenter);
     status->addWidget(m_gate);
-    auto *statusRow = new QHBoxLayout;
-    statusRow->addStretch(0);
-    statusRow->addWidget(m_runStatus, 1);
-    statusRow->addStretch(0);
-    barColumn->addLayout(statusRow);
-
-    m_run = new GlassButton(QString(), tone::mark(lens.tone), bar);
-    m_run->setObjectName(QStringLiteral("runButton"));
-    m_run->setSymbol(QStringLiteral("sparkles"));
-    m_run->setMaximumLabelWidth(runLabelMaxWidth);
-    connect(m_run, &QAbstractButton::clicked, this, [this] {
-        if (canRun())
-            startRun();
-    });
-    auto *runRow = new QHBoxLayout;
-    runRow->addStretch(1);
-    runRow->addWidget(m_run);
-    runRow->addStretch(1);
-    barColumn->addLayout(runRow);
-    bodyLayout->addWidget(bar);
-
-    if (StylistService *stylist = m_host.stylist())
-        connect(stylist, &StylistService::stateChanged, this, &LensIntroView::sync);
-    if (StoreContext *store = m_host.store())
-        connect(store, &StoreContext::changed, this, &LensIntroView::syncLastRun);
-    connect(&m_host, &PageHost::piecesChanged, this, [this] {
-        m_scope.setPieces(m_host.closetPieces());
-        rebuildChips();
-        sync();
-    });
-
-    rebuildChips();
-    syncLastRun();
-    syncRunState();
+    return m_runStatus;
 }
 
 LensIntroView::~LensIntroView()

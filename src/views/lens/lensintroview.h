@@ -73,9 +73,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    GlassButton *buildDeleteButton();
+    void buildBody();
+    QWidget *buildCanvas();
     QWidget *buildHeader(QWidget *parent);
+    QWidget *buildSections(QWidget *parent);
+    QWidget *buildWhatItDoes(QWidget *parent);
+    QWidget *buildReads(QWidget *parent);
     QWidget *buildRunsOn(QWidget *parent);
+    QWidget *buildOccasion(QWidget *parent);
     QWidget *buildLastRun(QWidget *parent);
+    QWidget *buildRunBar(QWidget *parent);
+    QWidget *buildRunStatus(QWidget *parent);
     void rebuildChips();
     void sync();
     void syncRunState();

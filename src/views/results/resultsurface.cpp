@@ -147,24 +147,49 @@ void ResultSurface::rebuild()
     stack->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(m_body);
 
-    auto links = [this](PieceLinks *w) {
-        connect(w, &PieceLinks::pieceActivated, this, &ResultSurface::pieceActivated);
-    };
-
     if (m_result.kind == ResultKind::Palette) {
         stack->setSpacing(0);
-        auto *palette = new PaletteResultView(m_result, m_garments, m_body, m_thumbnails);
-        connect(palette, &PaletteResultView::pieceActivated, this, &ResultSurface::pieceActivated);
-        stack->addWidget(palette);
+        stack->addWidget(buildPalette());
         restoreFocus(hadFocus);
         return;
     }
 
-    const Metrics m = Metrics::of(m_compact);
     const PieceIndex index(m_garments);
-    stack->setSpacing(m.partSpacing);
+    stack->setSpacing(Metrics::of(m_compact).partSpacing);
+    stack->addLayout(buildHeading());
+    switch (m_result.kind) {
+    case ResultKind::Outfit:
+        stack->addWidget(buildOutfit(index));
+        if (!m_result.alternates.isEmpty())
+            stack->addWidget(buildLooks(resulttexts::alternatesLabel(m_result.alternates.size()),
+                                        m_result.alternates, QStringLiteral("alternates"), index));
+        break;
+    case ResultKind::Edit:
+        stack->addWidget(buildEdit(index));
+        break;
+    case ResultKind::Capsule:
+        stack->addWidget(buildCapsule(index));
+        if (!m_result.looks.isEmpty())
+            stack->addWidget(
+                buildLooks(resulttexts::looksLabel(), m_result.looks, QStringLiteral("looks"), index));
+        break;
+    case ResultKind::Palette:
+        break;
+    }
+    restoreFocus(hadFocus);
+}
 
-    // The heading: occasion, title, note. No scope and no lens name here.
+QWidget *ResultSurface::buildPalette()
+{
+    auto *palette = new PaletteResultView(m_result, m_garments, m_body, m_thumbnails);
+    connect(palette, &PaletteResultView::pieceActivated, this, &ResultSurface::pieceActivated);
+    return palette;
+}
+
+// The heading: occasion, title, note. No scope and no lens name here.
+QVBoxLayout *ResultSurface::buildHeading()
+{
+    const Metrics m = Metrics::of(m_compact);
     auto *heading = column(m.headingSpacing);
     if (m_result.occasion && !m_result.occasion->isEmpty()) {
         auto *occasion = new Eyebrow(*m_result.occasion, tone::deep(m_tone), m_body);
@@ -184,87 +209,91 @@ void ResultSurface::rebuild()
         note->setMaximumLines(noteMaxLines);
         heading->addWidget(note);
     }
-    stack->addLayout(heading);
+    return heading;
+}
 
-    auto lookSection = [&](const QString &label, const QList<LookRef> &looks, const QString &name) {
-        auto *section = new QWidget(m_body);
-        section->setObjectName(name);
-        auto *v = column(sectionSpacing);
-        section->setLayout(v);
-        v->addWidget(sectionLabel(label, section));
-        QList<LookList::Row> rows;
-        for (const LookRef &look : looks) {
-            const QList<GarmentPtr> shown = index.resolve(look.pieces);
-            rows.append({look.title, resulttexts::lookSecondLine(look, shown), shown});
-        }
-        auto *list = new LookList(section, m_thumbnails);
-        list->setRows(rows);
-        links(list);
-        v->addWidget(list);
-        stack->addWidget(section);
-    };
+// The main look in a raised card: its pieces over their colours.
+QWidget *ResultSurface::buildOutfit(const PieceIndex &index)
+{
+    const Metrics m = Metrics::of(m_compact);
+    auto *card = new RaisedCard(outfitRadius, m_body);
+    card->setObjectName(QStringLiteral("outfitCard"));
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(m.outfitInset, m.outfitInset, m.outfitInset, m.outfitInset);
+    v->setSpacing(stripTop);
+    const QList<GarmentPtr> shown = index.resolve(m_result.pieces);
+    auto *flow =
+        new PieceFlow(PieceFlow::Look::Named, m.outfitPiece, m.flowSpacing, true, card, m_thumbnails);
+    flow->setObjectName(QStringLiteral("outfitPieces"));
+    flow->setAccessibleName(QStringLiteral("The outfit"));
+    flow->setPieces(shown);
+    linkPieces(flow);
+    v->addWidget(flow);
+    QStringList hexes;
+    for (const GarmentPtr &piece : shown)
+        hexes << piece->primaryHex();
+    auto *strip = new PaletteStrip(hexes, stripHeight, card);
+    strip->setObjectName(QStringLiteral("outfitPalette"));
+    v->addWidget(strip);
+    return card;
+}
 
-    switch (m_result.kind) {
-    case ResultKind::Outfit: {
-        auto *card = new RaisedCard(outfitRadius, m_body);
-        card->setObjectName(QStringLiteral("outfitCard"));
-        auto *v = new QVBoxLayout(card);
-        v->setContentsMargins(m.outfitInset, m.outfitInset, m.outfitInset, m.outfitInset);
-        v->setSpacing(stripTop);
-        const QList<GarmentPtr> shown = index.resolve(m_result.pieces);
-        auto *flow =
-            new PieceFlow(PieceFlow::Look::Named, m.outfitPiece, m.flowSpacing, true, card, m_thumbnails);
-        flow->setObjectName(QStringLiteral("outfitPieces"));
-        flow->setAccessibleName(QStringLiteral("The outfit"));
-        flow->setPieces(shown);
-        links(flow);
-        v->addWidget(flow);
-        QStringList hexes;
-        for (const GarmentPtr &piece : shown)
-            hexes << piece->primaryHex();
-        auto *strip = new PaletteStrip(hexes, stripHeight, card);
-        strip->setObjectName(QStringLiteral("outfitPalette"));
-        v->addWidget(strip);
-        stack->addWidget(card);
-        if (!m_result.alternates.isEmpty())
-            lookSection(resulttexts::alternatesLabel(m_result.alternates.size()), m_result.alternates,
-                        QStringLiteral("alternates"));
-        break;
+QWidget *ResultSurface::buildEdit(const PieceIndex &index)
+{
+    QList<EditGrid::Cell> cells;
+    for (const EditItemRef &item : m_result.items) {
+        if (GarmentPtr piece = index.find(item.piece))
+            cells.append({piece, item});
     }
-    case ResultKind::Edit: {
-        QList<EditGrid::Cell> cells;
-        for (const EditItemRef &item : m_result.items) {
-            if (GarmentPtr piece = index.find(item.piece))
-                cells.append({piece, item});
-        }
-        auto *grid = new EditGrid(m.editColumns, m_body, m_thumbnails);
-        grid->setCells(cells);
-        links(grid);
-        stack->addWidget(grid);
-        break;
+    auto *grid = new EditGrid(Metrics::of(m_compact).editColumns, m_body, m_thumbnails);
+    grid->setCells(cells);
+    linkPieces(grid);
+    return grid;
+}
+
+// The set under its label.
+QWidget *ResultSurface::buildCapsule(const PieceIndex &index)
+{
+    const Metrics m = Metrics::of(m_compact);
+    auto *set = new QWidget(m_body);
+    set->setObjectName(QStringLiteral("capsuleSet"));
+    auto *v = column(sectionSpacing);
+    set->setLayout(v);
+    v->addWidget(sectionLabel(resulttexts::setLabel(m_result.pieces.size()), set));
+    auto *flow =
+        new PieceFlow(PieceFlow::Look::Named, m.capsulePiece, m.flowSpacing, true, set, m_thumbnails);
+    flow->setObjectName(QStringLiteral("capsulePieces"));
+    flow->setAccessibleName(QStringLiteral("The set"));
+    flow->setPieces(index.resolve(m_result.pieces));
+    linkPieces(flow);
+    v->addWidget(flow);
+    return set;
+}
+
+// A labelled list of looks: an outfit's alternates or a capsule's looks.
+QWidget *ResultSurface::buildLooks(const QString &label, const QList<LookRef> &looks, const QString &name,
+                                   const PieceIndex &index)
+{
+    auto *section = new QWidget(m_body);
+    section->setObjectName(name);
+    auto *v = column(sectionSpacing);
+    section->setLayout(v);
+    v->addWidget(sectionLabel(label, section));
+    QList<LookList::Row> rows;
+    for (const LookRef &look : looks) {
+        const QList<GarmentPtr> shown = index.resolve(look.pieces);
+        rows.append({look.title, resulttexts::lookSecondLine(look, shown), shown});
     }
-    case ResultKind::Capsule: {
-        auto *set = new QWidget(m_body);
-        set->setObjectName(QStringLiteral("capsuleSet"));
-        auto *v = column(sectionSpacing);
-        set->setLayout(v);
-        v->addWidget(sectionLabel(resulttexts::setLabel(m_result.pieces.size()), set));
-        auto *flow =
-            new PieceFlow(PieceFlow::Look::Named, m.capsulePiece, m.flowSpacing, true, set, m_thumbnails);
-        flow->setObjectName(QStringLiteral("capsulePieces"));
-        flow->setAccessibleName(QStringLiteral("The set"));
-        flow->setPieces(index.resolve(m_result.pieces));
-        links(flow);
-        v->addWidget(flow);
-        stack->addWidget(set);
-        if (!m_result.looks.isEmpty())
-            lookSection(resulttexts::looksLabel(), m_result.looks, QStringLiteral("looks"));
-        break;
-    }
-    case ResultKind::Palette:
-        break;
-    }
-    restoreFocus(hadFocus);
+    auto *list = new LookList(section, m_thumbnails);
+    list->setRows(rows);
+    linkPieces(list);
+    v->addWidget(list);
+    return section;
+}
+
+void ResultSurface::linkPieces(PieceLinks *links)
+{
+    connect(links, &PieceLinks::pieceActivated, this, &ResultSurface::pieceActivated);
 }
 
 void ResultSurface::restoreFocus(bool hadFocus)

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 class PhotoThumbnails;
+class PieceIndex;
+class PieceLinks;
 class QVBoxLayout;
 class TextBlock;
 
@@ -52,6 +54,15 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    QWidget *buildPalette();
+    QVBoxLayout *buildHeading();
+    QWidget *buildOutfit(const PieceIndex &index);
+    QWidget *buildEdit(const PieceIndex &index);
+    QWidget *buildCapsule(const PieceIndex &index);
+    QWidget *buildLooks(const QString &label, const QList<LookRef> &looks, const QString &name,
+                        const PieceIndex &index);
+    // Hands a list's piece activations on as the surface's own.
+    void linkPieces(PieceLinks *links);
     void restoreFocus(bool hadFocus);
 
     LensResult m_result;

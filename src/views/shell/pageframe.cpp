@@ -1,10 +1,8 @@
 #include "views/shell/pageframe.h"
 
-#include "views/shared/icons.h"
-#include "views/shared/linewrapper.h"
-#include "views/shared/plaintext.h"
-#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shell/backbutton.h"
+#include "views/shell/pageheaderline.h"
 #include "views/shell/shellpage.h"
 
 #include <QHBoxLayout>
@@ -12,89 +10,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qreal backSide = 30;
 constexpr int headerMarginX = Theme::Space::xlPlus;
 constexpr int headerMarginTop = Theme::Space::lPlus;
 } // namespace
-
-// A header line on one line: a text too long for the bar ends in an
-// ellipsis and shows whole as the tooltip, so no title widens the window.
-class PageHeaderLine : public TextBlock
-{
-public:
-    PageHeaderLine(const QFont &font, const ThemeColor &color, QWidget *parent)
-        : TextBlock(QString(), font, color, parent)
-    {
-        setSingleLine(true);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-    void setLine(const QString &text)
-    {
-        setText(text);
-        syncToolTip();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        TextBlock::resizeEvent(event);
-        syncToolTip();
-    }
-
-private:
-    void syncToolTip()
-    {
-        // Measured only as far as the width: a title from a record may be long.
-        const bool cut = lineAdvance(text(), font(), width()) > width();
-        setToolTip(cut ? plainToolTip(text()) : QString());
-    }
-};
-
-BackButton::BackButton(QWidget *parent) : QAbstractButton(parent)
-{
-    setObjectName(QStringLiteral("backButton"));
-    setAccessibleName(tr("Back"));
-    setToolTip(tr("Back"));
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-}
-
-QSize BackButton::sizeHint() const
-{
-    return QSize(int(backSide), int(backSide));
-}
-
-void BackButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void BackButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void BackButton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor fill = isDown()  ? Theme::inkTint().color()
-                        : m_hover ? Theme::surface().color()
-                                  : Theme::background().color();
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawEllipse(r);
-    p.setPen(
-        QPen(hasFocus() ? Theme::accent().color() : Theme::hairlineStrong().color(), Theme::hairlineWidth));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    Icons::paint(p, QStringLiteral("chevron.left"), r, 13, Theme::text().color());
-}
 
 PageFrame::PageFrame(ShellPage *page, bool pushed, QWidget *parent) : QWidget(parent), m_page(page)
 {

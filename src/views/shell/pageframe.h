@@ -1,29 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
+class BackButton;
+class PageHeaderLine;
 class QHBoxLayout;
 class ShellPage;
-class PageHeaderLine;
-
-// The round back button of a pushed page's header.
-class BackButton : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit BackButton(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    bool m_hover = false;
-};
 
 // One page of the detail column under its header bar: the back button (on
 // pushed pages), the page's title and subtitle, and its header controls.

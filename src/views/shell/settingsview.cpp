@@ -14,17 +14,20 @@
 #include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
+#include "views/shell/addresshelppopup.h"
+#include "views/shell/appearancecard.h"
+#include "views/shell/backendcard.h"
 #include "views/shell/connectiontest.h"
 #include "views/shell/pagehost.h"
-#include "views/shell/settingscards.h"
+#include "views/shell/presetrow.h"
+#include "views/shell/settingscard.h"
 #include "views/shell/settingstexts.h"
+#include "views/shell/statusrow.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -41,7 +44,6 @@ constexpr int blockGap = Theme::Space::xxl;
 constexpr int sectionGap = Theme::Space::sPlus;
 constexpr int rowLabelWidth = 130;
 constexpr int rowGap = Theme::Space::l;
-constexpr int helpWidth = 400;
 constexpr int helpPadding = Theme::Space::l;
 
 QFont sectionTitleFont()
@@ -95,48 +97,6 @@ QWidget *labelledRow(const QString &label, QLayout *content, int firstLineHeight
 
 } // namespace
 
-// The address help: a popup under the question-mark button. A click outside
-// closes it; a click on the button itself only closes it (it is not handed
-// on to the button, which would open it again).
-class AddressHelpPopup : public QFrame
-{
-public:
-    AddressHelpPopup(QWidget *anchor, QWidget *parent) : QFrame(parent, Qt::Popup), m_anchor(anchor)
-    {
-        setObjectName(QStringLiteral("addressHelp"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAccessibleName(QStringLiteral("Finding the server address"));
-        setFixedWidth(helpWidth);
-    }
-
-    QList<PresetRow *> rows;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (m_anchor && !rect().contains(event->position().toPoint())) {
-            const QPoint local = m_anchor->mapFromGlobal(event->globalPosition().toPoint());
-            if (m_anchor->rect().contains(local))
-                setAttribute(Qt::WA_NoMouseReplay);
-        }
-        QFrame::mousePressEvent(event);
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.fillRect(r, Theme::surface().color());
-        p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-
-private:
-    QPointer<QWidget> m_anchor;
-};
-
 SettingsView::SettingsView(PageHost &host, QWidget *parent, ImageStore images)
     : ShellPage(QStringLiteral("Settings"), parent), m_host(host), m_stylist(*host.stylist()),
       m_settings(host.stylist()->settings()), m_images(std::move(images))
@@ -155,30 +115,7 @@ SettingsView::SettingsView(PageHost &host, QWidget *parent, ImageStore images)
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
-    auto *canvas = new QWidget;
-    canvas->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto *body = new QWidget(canvas);
-    body->setObjectName(QStringLiteral("settingsColumn"));
-    body->setMaximumWidth(columnMaxWidth);
-    // Centred by stretches, not by alignment: an aligned item is measured at
-    // the whole width for its height, and the wrapped notes would come short.
-    centre->addStretch(1);
-    centre->addWidget(body, 1000);
-    centre->addStretch(1);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(pagePadX, pagePadTop, pagePadX, pagePadBottom);
-    column->setSpacing(blockGap);
-
-    column->addWidget(makeHeader(body));
-    column->addWidget(makeAppearanceSection(body));
-    column->addWidget(makeStylistSection(body));
-    m_localSection = makeLocalSection(body);
-    column->addWidget(m_localSection);
-    column->addWidget(makeDataSection(body));
-    column->addStretch(1);
-    scroll->setWidget(canvas);
+    scroll->setWidget(buildCanvas());
 
     // The local section comes and goes with the backend.
     m_localReveal.setStartValue(0.0);
@@ -222,6 +159,35 @@ SettingsView::SettingsView(PageHost &host, QWidget *parent, ImageStore images)
 }
 
 SettingsView::~SettingsView() = default;
+
+// What scrolls: the centred column of the page's sections.
+QWidget *SettingsView::buildCanvas()
+{
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *body = new QWidget(canvas);
+    body->setObjectName(QStringLiteral("settingsColumn"));
+    body->setMaximumWidth(columnMaxWidth);
+    // Centred by stretches, not by alignment: an aligned item is measured at
+    // the whole width for its height, and the wrapped notes would come short.
+    centre->addStretch(1);
+    centre->addWidget(body, 1000);
+    centre->addStretch(1);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(pagePadX, pagePadTop, pagePadX, pagePadBottom);
+    column->setSpacing(blockGap);
+
+    column->addWidget(makeHeader(body));
+    column->addWidget(makeAppearanceSection(body));
+    column->addWidget(makeStylistSection(body));
+    m_localSection = makeLocalSection(body);
+    column->addWidget(m_localSection);
+    column->addWidget(makeDataSection(body));
+    column->addStretch(1);
+    return canvas;
+}
 
 QWidget *SettingsView::makeHeader(QWidget *parent)
 {
@@ -319,7 +285,27 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
                                Theme::Space::lPlus);
     column->setSpacing(Theme::Space::l);
 
-    // Server address: the field and the help button.
+    column->addWidget(makeAddressRow(card));
+    column->addWidget(makeKeyRow(card));
+    column->addWidget(makeModelRow(card));
+
+    // What the chosen model does with photos.
+    m_visionHairline = new Hairline(card);
+    column->addWidget(m_visionHairline);
+    column->addWidget(makeVisionNote(card));
+
+    column->addWidget(new Hairline(card));
+    m_localStatus = new StatusRow(card);
+    m_localStatus->setObjectName(QStringLiteral("localStatus"));
+    connect(m_localStatus, &StatusRow::buttonClicked, this, &SettingsView::testConnection);
+    column->addWidget(m_localStatus);
+
+    return makeSection(QStringLiteral("Your local model"), card, QStringLiteral("localSection"), parent);
+}
+
+// Server address: the field and the help button.
+QWidget *SettingsView::makeAddressRow(QWidget *card)
+{
     m_address = new TWField(settingspage::addressPlaceholder(), card);
     m_address->setObjectName(QStringLiteral("serverAddress"));
     m_address->setAccessibleName(QStringLiteral("Server address"));
@@ -334,10 +320,12 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     addressRow->setSpacing(Theme::Space::s);
     addressRow->addWidget(m_address, 1, Qt::AlignVCenter);
     addressRow->addWidget(m_helpButton, 0, Qt::AlignVCenter);
-    const int buttonLine = qMax(m_address->sizeHint().height(), int(IconButton::side));
-    column->addWidget(labelledRow(QStringLiteral("Server address"), addressRow, buttonLine, card));
+    return labelledRow(QStringLiteral("Server address"), addressRow, addressLineHeight(), card);
+}
 
-    // Key: hidden as typed; kept in the keyring, or for this session only.
+// Key: hidden as typed; kept in the keyring, or for this session only.
+QWidget *SettingsView::makeKeyRow(QWidget *card)
+{
     m_key = new TWField(QStringLiteral("Optional"), card);
     m_key->setObjectName(QStringLiteral("serverKey"));
     m_key->setAccessibleName(QStringLiteral("Key"));
@@ -350,9 +338,12 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     keyColumn->setSpacing(Theme::Space::xsPlus);
     keyColumn->addWidget(m_key);
     keyColumn->addWidget(m_keyNote);
-    column->addWidget(labelledRow(QStringLiteral("Key"), keyColumn, m_key->sizeHint().height(), card));
+    return labelledRow(QStringLiteral("Key"), keyColumn, m_key->sizeHint().height(), card);
+}
 
-    // Model: a typed name, or a choice of what the server lists.
+// Model: a typed name, or a choice of what the server lists.
+QWidget *SettingsView::makeModelRow(QWidget *card)
+{
     m_modelField = new TWField(QStringLiteral("e.g. qwen2.5-vl-7b"), card);
     m_modelField->setObjectName(QStringLiteral("modelName"));
     m_modelField->setAccessibleName(QStringLiteral("Model"));
@@ -373,11 +364,18 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     modelRow->addWidget(m_modelField, 1, Qt::AlignVCenter);
     modelRow->addWidget(m_modelPicker, 1, Qt::AlignVCenter);
     modelRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
-    column->addWidget(labelledRow(QStringLiteral("Model"), modelRow, buttonLine, card));
+    return labelledRow(QStringLiteral("Model"), modelRow, addressLineHeight(), card);
+}
 
-    // What the chosen model does with photos.
-    m_visionHairline = new Hairline(card);
-    column->addWidget(m_visionHairline);
+// The first line of the address and model rows: a field or an icon button,
+// whichever is taller.
+int SettingsView::addressLineHeight() const
+{
+    return qMax(m_address->sizeHint().height(), int(IconButton::side));
+}
+
+QWidget *SettingsView::makeVisionNote(QWidget *card)
+{
     m_visionNote = new QWidget(card);
     m_visionNote->setObjectName(QStringLiteral("visionNote"));
     auto *vision = new QVBoxLayout(m_visionNote);
@@ -390,15 +388,7 @@ QWidget *SettingsView::makeLocalSection(QWidget *parent)
     m_visionText = makeNote(QString(), m_visionNote);
     m_visionText->setObjectName(QStringLiteral("visionText"));
     vision->addWidget(m_visionText);
-    column->addWidget(m_visionNote);
-
-    column->addWidget(new Hairline(card));
-    m_localStatus = new StatusRow(card);
-    m_localStatus->setObjectName(QStringLiteral("localStatus"));
-    connect(m_localStatus, &StatusRow::buttonClicked, this, &SettingsView::testConnection);
-    column->addWidget(m_localStatus);
-
-    return makeSection(QStringLiteral("Your local model"), card, QStringLiteral("localSection"), parent);
+    return m_visionNote;
 }
 
 QWidget *SettingsView::makeDataSection(QWidget *parent)

@@ -54,10 +54,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *buildCanvas();
     QWidget *makeHeader(QWidget *parent);
     QWidget *makeAppearanceSection(QWidget *parent);
     QWidget *makeStylistSection(QWidget *parent);
     QWidget *makeLocalSection(QWidget *parent);
+    QWidget *makeAddressRow(QWidget *card);
+    QWidget *makeKeyRow(QWidget *card);
+    QWidget *makeModelRow(QWidget *card);
+    int addressLineHeight() const;
+    QWidget *makeVisionNote(QWidget *card);
     QWidget *makeDataSection(QWidget *parent);
 
     void toggleAddressHelp();

@@ -6,8 +6,10 @@
 #include "views/shared/twfield.h"
 #include "views/shell/connectiontest.h"
 #include "views/shell/contentview.h"
-#include "views/shell/settingscards.h"
+#include "views/shell/presetrow.h"
 #include "views/shell/settingsview.h"
+#include "views/shell/statusindicator.h"
+#include "views/shell/statusrow.h"
 #include "windowtestbed.h"
 
 #include <QComboBox>

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/tone.h"
+
+#include <QAbstractButton>
+
+// One icon to choose, in a rounded cell drawn in the chosen tone once chosen.
+class IconCell : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit IconCell(const QString &symbol, QWidget *parent = nullptr);
+    QString symbol() const { return m_symbol; }
+    void setTone(Tone tone);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString m_symbol;
+    Tone m_tone = Tone::Sage;
+};

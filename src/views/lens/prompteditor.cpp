@@ -1,0 +1,56 @@
+#include "views/lens/prompteditor.h"
+
+#include "views/shared/theme.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+PromptEditor::PromptEditor(const QString &placeholder, QWidget *parent)
+    : QPlainTextEdit(parent), m_placeholder(placeholder)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFont(Theme::font(Theme::Text::callout));
+    setTabChangesFocus(true);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    applyTheme();
+    connect(&Theme::instance(), &Theme::changed, this, &PromptEditor::applyTheme);
+}
+
+void PromptEditor::applyTheme()
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, Theme::text().color());
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::PlaceholderText, Theme::textFaint().color());
+    setPalette(pal);
+}
+
+void PromptEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        Q_EMIT submitRequested();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool PromptEditor::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return QPlainTextEdit::viewportEvent(event);
+    // The editor's own box is drawn behind the viewport by paintEvent; the
+    // placeholder goes on the viewport, where the text starts.
+    const bool handled = QPlainTextEdit::viewportEvent(event);
+    if (showsPlaceholder()) {
+        QPainter p(viewport());
+        p.setFont(font());
+        p.setPen(Theme::textFaint().color());
+        const qreal margin = document()->documentMargin();
+        const QRectF area = QRectF(viewport()->rect()).adjusted(margin, margin, -margin, -margin);
+        p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholder);
+    }
+    return handled;
+}

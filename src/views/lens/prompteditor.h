@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The describe step's editor, drawn on the box around it, with its
+// placeholder over the top-leading corner while it holds no character.
+// Return makes a line break; Ctrl+Return asks for the analysis.
+class PromptEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    PromptEditor(const QString &placeholder, QWidget *parent = nullptr);
+    QString placeholder() const { return m_placeholder; }
+    bool showsPlaceholder() const { return document()->isEmpty(); }
+
+Q_SIGNALS:
+    void submitRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void applyTheme();
+    QString m_placeholder;
+};

@@ -1,0 +1,57 @@
+#include "views/lens/toneswatch.h"
+
+#include "views/lens/pressedbyreturn.h"
+#include "views/shared/focusring.h"
+#include "views/shared/theme.h"
+#include "views/shared/tonecolours.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+constexpr int swatchSide = 38;
+constexpr qreal ringWidth = 2;
+} // namespace
+
+ToneSwatch::ToneSwatch(Tone tone, QWidget *parent) : QAbstractButton(parent), m_tone(tone)
+{
+    setCheckable(true);
+    setAutoExclusive(true);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tone::rawValue(tone).toHtmlEscaped());
+    setAccessibleName(tone::rawValue(tone));
+    setFixedSize(swatchSide, swatchSide);
+    connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
+}
+
+QSize ToneSwatch::sizeHint() const
+{
+    return QSize(swatchSide, swatchSide);
+}
+
+void ToneSwatch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(tone::mark(m_tone).color());
+    p.drawEllipse(r);
+    if (isChecked()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Theme::ink().color(), ringWidth));
+        p.drawEllipse(r.adjusted(ringWidth / 2, ringWidth / 2, -ringWidth / 2, -ringWidth / 2));
+        p.setPen(QPen(Theme::surface().color(), ringWidth));
+        const qreal in = ringWidth + ringWidth / 2;
+        p.drawEllipse(r.adjusted(in, in, -in, -in));
+    }
+    if (focusring::shows(this))
+        Theme::paintFocusRing(p, r, r.height() / 2);
+}
+
+void ToneSwatch::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
+}

@@ -1,0 +1,56 @@
+#include "views/shell/backbutton.h"
+
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr qreal backSide = 30;
+} // namespace
+
+BackButton::BackButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("backButton"));
+    setAccessibleName(tr("Back"));
+    setToolTip(tr("Back"));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize BackButton::sizeHint() const
+{
+    return QSize(int(backSide), int(backSide));
+}
+
+void BackButton::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void BackButton::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void BackButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor fill = isDown()  ? Theme::inkTint().color()
+                        : m_hover ? Theme::surface().color()
+                                  : Theme::background().color();
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(r);
+    p.setPen(
+        QPen(hasFocus() ? Theme::accent().color() : Theme::hairlineStrong().color(), Theme::hairlineWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    Icons::paint(p, QStringLiteral("chevron.left"), r, 13, Theme::text().color());
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The round back button of a pushed page's header.
+class BackButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit BackButton(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_hover = false;
+};

@@ -1,0 +1,42 @@
+#include "views/shell/sidebarmark.h"
+
+#include "views/shared/focusring.h"
+#include "views/shared/logomark.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr qreal markLogo = 28;
+constexpr int markGap = Theme::Space::sPlus;
+} // namespace
+
+SidebarMark::SidebarMark(QWidget *parent) : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("sidebarMark"));
+    setToolTip(tr("Welcome"));
+    setAccessibleName(tr("Threadwell, welcome page"));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize SidebarMark::sizeHint() const
+{
+    const QFontMetrics fm(Theme::font(Theme::Text::headline));
+    return QSize(int(markLogo) + markGap + fm.horizontalAdvance(QStringLiteral("Threadwell")) + 4,
+                 std::max(int(markLogo), fm.height()) + Theme::Space::xs);
+}
+
+void SidebarMark::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    LogoMark::paint(p, QRectF(r.left(), r.center().y() - markLogo / 2, markLogo, markLogo));
+    p.setFont(Theme::font(Theme::Text::headline));
+    p.setPen(Theme::text().color());
+    p.drawText(r.adjusted(markLogo + markGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("Threadwell"));
+    if (focusring::shows(this))
+        Theme::strokeInside(p, QRectF(rect()), Theme::Radius::small, Theme::accent().color(), 1.5);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The product's mark and name at the top of the sidebar; leads to the
+// welcome page.
+class SidebarMark : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit SidebarMark(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
