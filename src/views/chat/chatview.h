@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/proposaldraft.h"
-#include "views/chat/chatpopovers.h"
+#include "views/chat/chatpopover.h"
 #include "views/chat/photointake.h"
 #include "views/shell/shellpage.h"
 
