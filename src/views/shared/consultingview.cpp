@@ -2,16 +2,16 @@
 
 #include "base/clock.h"
 #include "views/shared/eyebrow.h"
-#include "views/shared/icons.h"
+#include "views/shared/icontile.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtbox.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolours.h"
 #include "views/shared/twbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -37,96 +37,7 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-// The raised card the thought lines stand on.
-class ThoughtBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Leave the bottom point for the soft shadow.
-        Theme::paintRaisedSurface(painter, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface(),
-                                  Theme::Radius::card);
-    }
-};
-
 } // namespace
-
-// The icon on its tinted tile, ringed by three quarters of a rounded square
-// that turns once every 0.9 s.
-class ConsultingView::IconTile : public QWidget
-{
-public:
-    IconTile(Tone tone, const QString &icon, QWidget *parent) : QWidget(parent), m_tone(tone), m_icon(icon)
-    {
-        setObjectName(QStringLiteral("consultingIcon"));
-        // Room for the ring at any angle: its corners reach furthest from the
-        // centre when they point along an axis.
-        const qreal reach = std::sqrt(2.0) * (ringSize / 2.0 - ringRadius) + ringRadius;
-        // Even, like the slot, so the two share their centre exactly.
-        const int side = 2 * static_cast<int>(std::ceil(reach + ringWidth / 2));
-        setFixedSize(side, side);
-        m_turn.setStartValue(0.0);
-        m_turn.setEndValue(360.0);
-        m_turn.setDuration(ringTurnMs);
-        m_turn.setLoopCount(-1);
-        m_turn.setEasingCurve(QEasingCurve::Linear);
-        connect(&m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-
-    void setSpinning(bool spinning)
-    {
-        if (spinning && !Theme::reducedMotion())
-            m_turn.start();
-        else
-            m_turn.stop();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre = QRectF(rect()).center();
-
-        QRectF tile(0, 0, tileSize, tileSize);
-        tile.moveCenter(centre);
-        painter.fillPath(Theme::roundedRect(tile, tileRadius), tone::tint(m_tone).color());
-        Icons::paint(painter, m_icon, tile, iconPoints, tone::deep(m_tone));
-
-        QRectF frame(0, 0, ringSize, ringSize);
-        frame.moveCenter(centre);
-        const QPainterPath outline = Theme::roundedRect(frame, ringRadius);
-        QPainterPath ring;
-        constexpr int samples = 120;
-        for (int i = 0; i <= samples; ++i) {
-            const QPointF point = outline.pointAtPercent(ringShare * i / samples);
-            if (i == 0)
-                ring.moveTo(point);
-            else
-                ring.lineTo(point);
-        }
-        const qreal angle =
-            m_turn.state() == QAbstractAnimation::Running ? m_turn.currentValue().toReal() : 0.0;
-        painter.translate(centre);
-        painter.rotate(angle);
-        painter.translate(-centre);
-        QPen pen(tone::mark(m_tone).color(), ringWidth);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(ring, pen);
-    }
-
-private:
-    Tone m_tone;
-    QString m_icon;
-    QVariantAnimation m_turn;
-};
 
 ConsultingView::ConsultingView(const QString &title, const QStringList &steps, Tone tone, const QString &icon,
                                const QString &thought, bool thinking, std::function<void()> onCancel,

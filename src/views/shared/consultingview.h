@@ -3,6 +3,7 @@
 #include "model/tone.h"
 #include "views/shared/consultingsteps.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtlines.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,7 +17,6 @@ class QLabel;
 class QAbstractButton;
 class QHBoxLayout;
 class QVBoxLayout;
-class ThoughtLines;
 
 // The waiting panel that fills a page while the language model works: a
 // tile with the task's icon and a turning ring in the tone's colours, the
