@@ -4,11 +4,12 @@
 #include "stylist/stylistservice.h"
 #include "views/chat/chatcomposer.h"
 #include "views/chat/composerfield.h"
+#include "views/chat/emptychat.h"
 #include "views/chat/messagelist.h"
 #include "views/chat/promptpanel.h"
+#include "views/chat/suggestionchip.h"
 #include "views/chat/toolspanel.h"
 #include "views/shared/flowlayout.h"
-#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
@@ -24,119 +25,20 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int pageInset = Theme::Space::xlPlus;
 constexpr int footTop = Theme::Space::sPlus;
 constexpr int footBottom = Theme::Space::lPlus;
 constexpr int errorGap = Theme::Space::s;
 constexpr int emptyAround = 60;
 constexpr int emptyGap = Theme::Space::m;
 constexpr int emptyMessageWidth = 420;
-constexpr int suggestionsWidth = 560;
-constexpr int chipPadAcross = Theme::Space::m;
-constexpr int chipPadUpDown = Theme::Space::s;
 constexpr int toolsWidth = 460;
 constexpr int promptWidth = 520;
-
-// One suggestion of the empty chat: a glass capsule that fills the draft.
-class SuggestionChip : public QAbstractButton
-{
-public:
-    SuggestionChip(const QString &text, QWidget *parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("chatSuggestion"));
-        setText(text);
-        setAccessibleName(text);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(Theme::font(Theme::Text::body, QFont::DemiBold));
-        return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
-    }
-
-protected:
-    // Return does what Space does, as on the page's other buttons.
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        m_hover = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        m_hover = false;
-        update();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        Theme::paintGlass(p, capsule, capsule.height() / 2, QColor(), m_hover || isDown() ? 1 : 0);
-        p.setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
-        p.setPen(Theme::textSecondary().color());
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, capsule, capsule.height() / 2);
-    }
-
-private:
-    bool m_hover = false;
-};
-
-// The empty chat: centred, with room above and below. The suggestions wrap
-// within the width they get, at most 560 points.
-class EmptyChat : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    void setSuggestions(QWidget *box, FlowLayout *flow)
-    {
-        m_box = box;
-        m_flow = flow;
-        fit(width());
-    }
-    void fit(int width)
-    {
-        if (!m_box)
-            return;
-        const int boxWidth = qMax(1, qMin(suggestionsWidth, width - 2 * pageInset));
-        m_box->setFixedSize(boxWidth, m_flow->heightForWidth(boxWidth));
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const_cast<EmptyChat *>(this)->fit(width);
-        return layout()->totalHeightForWidth(width);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        fit(width());
-        QWidget::resizeEvent(event);
-    }
-
-private:
-    QWidget *m_box = nullptr;
-    FlowLayout *m_flow = nullptr;
-};
 
 GlassButton *headerButton(const QString &label, const QString &symbol, const QString &objectName,
                           QWidget *parent)

@@ -3,6 +3,7 @@
 #include "model/proposaldraft.h"
 #include "views/chat/chatpopover.h"
 #include "views/chat/photointake.h"
+#include "views/shared/theme.h"
 #include "views/shell/shellpage.h"
 
 #include <QFileDialog>
@@ -37,6 +38,9 @@ class ChatView : public ShellPage
 {
     Q_OBJECT
 public:
+    // The room at the page's sides, around the messages' column and the foot.
+    static constexpr int pageInset = Theme::Space::xlPlus;
+
     static QString subtitleText();
     static QStringList suggestions(bool internetOn);
     static QString emptyMessage(bool canSeePhotos);
