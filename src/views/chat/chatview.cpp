@@ -94,7 +94,33 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
         }
     }
 
-    // Header: what the chat can do, its instructions, a new chat.
+    buildHeader();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildList(), 1);
+    m_list->setEmptyState(buildEmptyState());
+    column->addWidget(buildFoot());
+
+    buildDropOverlay();
+    addShortcuts();
+
+    connect(&engine, &ChatEngine::messagesChanged, this, &ChatView::syncHeader);
+    connect(&engine, &ChatEngine::errorChanged, this, &ChatView::syncError);
+    connect(&engine.settings(), &ModelSettings::internetAccessChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::stateChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::reportedVisionChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::refusedPhotosChanged, this, &ChatView::syncEmptyState);
+    syncEmptyState();
+    syncError();
+    syncHeader();
+    orderForTab();
+}
+
+// Header: what the chat can do, its instructions, a new chat.
+void ChatView::buildHeader()
+{
     m_toolsButton = headerButton(QStringLiteral("What it can do"), QStringLiteral("wrench.and.screwdriver"),
                                  QStringLiteral("chatToolsButton"), this);
     m_promptButton = headerButton(QStringLiteral("Instructions"), QStringLiteral("text.quote"),
@@ -108,18 +134,20 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     addHeaderControl(m_toolsButton);
     addHeaderControl(m_promptButton);
     addHeaderControl(m_newChatButton);
+}
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    m_list = new MessageList(engine, host, *m_thumbnails, this);
+QWidget *ChatView::buildList()
+{
+    m_list = new MessageList(m_engine, m_host, *m_thumbnails, this);
     connect(m_list, &MessageList::editProposalRequested, this, &ChatView::editProposal);
     connect(m_list, &MessageList::cardFocusEnded, this,
             [this] { m_composer->field()->setFocus(Qt::OtherFocusReason); });
-    column->addWidget(m_list, 1);
+    return m_list;
+}
 
-    // The empty chat: the mark, a title, what to do, and suggestions.
+// The empty chat: the mark, a title, what to do, and suggestions.
+QWidget *ChatView::buildEmptyState()
+{
     m_empty = new EmptyChat;
     m_empty->setObjectName(QStringLiteral("chatEmptyState"));
     auto *emptyColumn = new QVBoxLayout(m_empty);
@@ -145,9 +173,12 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     m_suggestionFlow->setContentsMargins(0, 0, 0, 0);
     emptyColumn->addWidget(m_suggestionBox, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
-    m_list->setEmptyState(m_empty);
+    return m_empty;
+}
 
-    // The foot: the error line (its room kept) and the message box.
+// The foot: the error line (its room kept) and the message box.
+QWidget *ChatView::buildFoot()
+{
     auto *foot = new QWidget(this);
     foot->setObjectName(QStringLiteral("chatFoot"));
     // The error line and the box share the message column's width, centred.
@@ -163,8 +194,14 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     auto *footColumn = new QVBoxLayout(footInner);
     footColumn->setContentsMargins(0, 0, 0, 0);
     footColumn->setSpacing(0);
+    footColumn->addWidget(buildErrorLine(footInner));
+    footColumn->addWidget(buildComposer(footInner));
+    return foot;
+}
 
-    m_errorLine = new QWidget(footInner);
+QWidget *ChatView::buildErrorLine(QWidget *parent)
+{
+    m_errorLine = new QWidget(parent);
     m_errorLine->setObjectName(QStringLiteral("chatErrorLine"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 0, 0, errorGap);
@@ -177,26 +214,34 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
                                 m_errorLine);
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
     errorRow->addWidget(m_errorText, 1);
-    footColumn->addWidget(m_errorLine);
+    return m_errorLine;
+}
 
-    m_composer = new ChatComposer(engine, engine.stylist(), engine.settings(), footInner);
+QWidget *ChatView::buildComposer(QWidget *parent)
+{
+    m_composer = new ChatComposer(m_engine, m_engine.stylist(), m_engine.settings(), parent);
     connect(m_composer, &ChatComposer::importRequested, this, &ChatView::openChooser);
     connect(m_composer, &ChatComposer::photosPasted, this, [this](const QMimeData *data) {
         if (data)
             paste(*data);
     });
-    footColumn->addWidget(m_composer);
-    column->addWidget(foot);
+    return m_composer;
+}
 
-    // Over the messages while photos are dragged in; its label has a ground
-    // of its own, or the messages under the wash would show through it.
+// Over the messages while photos are dragged in; its label has a ground
+// of its own, or the messages under the wash would show through it.
+void ChatView::buildDropOverlay()
+{
     m_dropOverlay = new PhotoDropOverlay(
         this, QStringLiteral("Drop photos anywhere in the chat"), PhotoDropOverlay::Label::OnGround,
         {[this] { return canSeePhotos(); }, [this] { return m_list->geometry(); },
          [this](const QList<QUrl> &urls) { return dropFiles(urls).accepted; }},
         this);
     m_dropOverlay->setObjectName(QStringLiteral("chatDropOverlay"));
+}
 
+void ChatView::addShortcuts()
+{
     // Ctrl+V anywhere on the page but the message box (which has its own).
     auto *pasteShortcut = new QShortcut(QKeySequence::Paste, this);
     pasteShortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -222,17 +267,6 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
             });
         }
     }
-
-    connect(&engine, &ChatEngine::messagesChanged, this, &ChatView::syncHeader);
-    connect(&engine, &ChatEngine::errorChanged, this, &ChatView::syncError);
-    connect(&engine.settings(), &ModelSettings::internetAccessChanged, this, &ChatView::syncEmptyState);
-    connect(&engine.stylist(), &StylistService::stateChanged, this, &ChatView::syncEmptyState);
-    connect(&engine.stylist(), &StylistService::reportedVisionChanged, this, &ChatView::syncEmptyState);
-    connect(&engine.stylist(), &StylistService::refusedPhotosChanged, this, &ChatView::syncEmptyState);
-    syncEmptyState();
-    syncError();
-    syncHeader();
-    orderForTab();
 }
 
 ChatView::~ChatView()

@@ -77,6 +77,16 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The page's blocks, each made in the order it is drawn (the order Tab
+    // follows): the header's buttons, the list, its empty state, the foot.
+    void buildHeader();
+    QWidget *buildList();
+    QWidget *buildEmptyState();
+    QWidget *buildFoot();
+    QWidget *buildErrorLine(QWidget *parent);
+    QWidget *buildComposer(QWidget *parent);
+    void buildDropOverlay();
+    void addShortcuts();
     // Puts the page's focus chain in the order things are drawn.
     void orderForTab();
     bool canSeePhotos() const;
