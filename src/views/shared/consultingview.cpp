@@ -55,26 +55,56 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     auto *column = new QVBoxLayout(this);
     column->setSpacing(stackSpacing);
     column->addStretch(1);
-
-    // The layout holds the ring's 80-point frame; the tile is drawn over it
-    // a little larger, so the turning ring's corners are never cut off.
-    m_iconSlot = new QWidget(this);
-    m_iconSlot->setObjectName(QStringLiteral("consultingIconSlot"));
-    m_iconSlot->setFixedSize(ringSize, ringSize);
-    m_iconSlot->installEventFilter(this);
-    column->addWidget(m_iconSlot, 0, Qt::AlignHCenter);
+    column->addWidget(buildIconSlot(), 0, Qt::AlignHCenter);
     m_tile = new IconTile(tone, icon, this);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(textSpacing);
+    texts->addWidget(buildTitle(title));
+    texts->addWidget(buildStepLabel());
+    texts->addWidget(buildThoughtBox(tone));
+    column->addLayout(texts);
+
+    if (m_onCancel) {
+        column->addSpacing(cancelGap);
+        column->addWidget(buildCancel(), 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+
+    setUpMotion();
+
+    applyColours();
+    connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColours);
+
+    setThought(thought, thinking);
+    if (m_thought.isEmpty())
+        showStepText(false);
+}
+
+// The layout holds the ring's 80-point frame; the tile is drawn over it
+// a little larger, so the turning ring's corners are never cut off.
+QWidget *ConsultingView::buildIconSlot()
+{
+    m_iconSlot = new QWidget(this);
+    m_iconSlot->setObjectName(QStringLiteral("consultingIconSlot"));
+    m_iconSlot->setFixedSize(ringSize, ringSize);
+    m_iconSlot->installEventFilter(this);
+    return m_iconSlot;
+}
+
+QWidget *ConsultingView::buildTitle(const QString &title)
+{
     m_titleLabel = new QLabel(title, this);
     m_titleLabel->setObjectName(QStringLiteral("consultingTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignHCenter);
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setFont(Theme::font(titleStyle));
-    texts->addWidget(m_titleLabel);
+    return m_titleLabel;
+}
 
+QWidget *ConsultingView::buildStepLabel()
+{
     m_stepLabel = new QLabel(this);
     m_stepLabel->setObjectName(QStringLiteral("consultingStep"));
     m_stepLabel->setTextFormat(Qt::PlainText);
@@ -84,10 +114,13 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_stepFade = new SlideFadeEffect(m_stepLabel);
     m_stepFade->setEnabled(false);
     m_stepLabel->setGraphicsEffect(m_stepFade);
-    texts->addWidget(m_stepLabel);
+    return m_stepLabel;
+}
 
-    // The thought box: at most 760 points wide, centred, 24 points in from
-    // the panel's sides.
+// The thought box: at most 760 points wide, centred, 24 points in from
+// the panel's sides.
+QWidget *ConsultingView::buildThoughtBox(Tone tone)
+{
     m_boxHolder = new QWidget(this);
     m_boxHolder->setObjectName(QStringLiteral("consultingThoughtHolder"));
     m_boxHolderLayout = new QHBoxLayout(m_boxHolder);
@@ -109,24 +142,27 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_boxFade->setEnabled(false);
     m_box->setGraphicsEffect(m_boxFade);
     m_boxHolder->hide();
-    texts->addWidget(m_boxHolder);
-    column->addLayout(texts);
+    return m_boxHolder;
+}
 
-    if (m_onCancel) {
-        auto *cancel = new TWButton(tr("Cancel"), TWButtonVariant::Secondary, cancelPoints, false, this);
-        cancel->setObjectName(QStringLiteral("consultingCancel"));
-        cancel->setAccessibleName(tr("Cancel"));
-        m_cancel = cancel;
-        connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
-        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        escape->setObjectName(QStringLiteral("consultingEscape"));
-        escape->setContext(Qt::WindowShortcut);
-        connect(escape, &QShortcut::activated, this, [this] { m_onCancel(); });
-        column->addSpacing(cancelGap);
-        column->addWidget(cancel, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
+// Cancel, also bound to Escape.
+QWidget *ConsultingView::buildCancel()
+{
+    auto *cancel = new TWButton(tr("Cancel"), TWButtonVariant::Secondary, cancelPoints, false, this);
+    cancel->setObjectName(QStringLiteral("consultingCancel"));
+    cancel->setAccessibleName(tr("Cancel"));
+    m_cancel = cancel;
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("consultingEscape"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_onCancel(); });
+    return cancel;
+}
 
+// The step text's fade, and the thought box's fade and rise.
+void ConsultingView::setUpMotion()
+{
     m_stepAnimation.setStartValue(0.0);
     m_stepAnimation.setEndValue(1.0);
     connect(&m_stepAnimation, &QVariantAnimation::valueChanged, this,
@@ -143,13 +179,6 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
         effect->setOffset(QPointF(0, (1.0 - value.toReal()) * boxRise));
     });
     connect(&m_boxAnimation, &QVariantAnimation::finished, this, [this] { m_boxFade->setEnabled(false); });
-
-    applyColours();
-    connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColours);
-
-    setThought(thought, thinking);
-    if (m_thought.isEmpty())
-        showStepText(false);
 }
 
 bool ConsultingView::eventFilter(QObject *watched, QEvent *event)

@@ -87,6 +87,13 @@ protected:
 private:
     class IconTile;
 
+    // The panel's blocks, top to bottom.
+    QWidget *buildIconSlot();
+    QWidget *buildTitle(const QString &title);
+    QWidget *buildStepLabel();
+    QWidget *buildThoughtBox(Tone tone);
+    QWidget *buildCancel();
+    void setUpMotion();
     void applyColours();
     void showStepText(bool animate);
     void enterThoughtBox();
