@@ -14,7 +14,7 @@
 #include "model/imagestore.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
-#include "views/shared/garmenttileview.h"
+#include "views/shared/garmenttile.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"

@@ -2,6 +2,7 @@
 #include "model/imagestore.h"
 #include "model/storecontext.h"
 #include "views/shared/garmentmini.h"
+#include "views/shared/garmenttile.h"
 #include "views/shared/garmenttileview.h"
 #include "views/shared/theme.h"
 

@@ -12,6 +12,7 @@
 #include "stylist/stylistservice.h"
 #include "views/chat/chatcomposer.h"
 #include "views/chat/chatview.h"
+#include "views/chat/composerfield.h"
 #include "views/chat/messagelist.h"
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"

@@ -1,10 +1,7 @@
 #include "views/chat/cardparts.h"
 
-#include "views/chat/linkopener.h"
-#include "views/shared/focusring.h"
 #include "views/shared/textblock.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace cardparts {
@@ -58,121 +55,6 @@ TextBlock *paragraph(const QString &text, const Theme::TextStyle &style, const T
 bool isActivationKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
-
-// --- TextLinkButton ---
-
-namespace {
-constexpr int linkPadAcross = Theme::Space::xs;
-constexpr int linkPadUpDown = Theme::Space::xs;
-} // namespace
-
-TextLinkButton::TextLinkButton(const QString &label, const Theme::TextStyle &style, const ThemeColor &color,
-                               QWidget *parent)
-    : QAbstractButton(parent), m_label(label), m_colour(color)
-{
-    setFont(Theme::font(style, QFont::Bold));
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize TextLinkButton::sizeHint() const
-{
-    const QFontMetrics fm(font());
-    return QSize(fm.horizontalAdvance(m_label) + 2 * linkPadAcross, fm.height() + 2 * linkPadUpDown);
-}
-
-void TextLinkButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void TextLinkButton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        p.setOpacity(0.7);
-    p.setFont(font());
-    p.setPen(m_colour.color());
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
-    if (focusring::shows(this)) {
-        p.setOpacity(1);
-        Theme::paintFocusRing(p, QRectF(rect()), Theme::Radius::small);
-    }
-}
-
-// --- RowButton ---
-
-RowButton::RowButton(QWidget *parent) : QAbstractButton(parent)
-{
-    setFocusPolicy(Qt::TabFocus);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void RowButton::adopt(QWidget *child)
-{
-    child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (QWidget *grandchild : child->findChildren<QWidget *>())
-        grandchild->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void RowButton::openLink(const QUrl &url)
-{
-    if (!linkopener::open(url))
-        Q_EMIT linkNotOpened();
-}
-
-QRectF RowButton::faceRect() const
-{
-    return m_raised ? surfaceRect(*this) : QRectF(rect());
-}
-
-void RowButton::paintFace(QPainter &) {}
-
-void RowButton::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintFace(p);
-    const QRectF face = faceRect();
-    // A faint wash under the pointer and while pressed.
-    if (isDown() || m_hover) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::text().at(isDown() ? 0.07 : 0.035));
-        p.drawPath(Theme::roundedRect(face, m_radius));
-    }
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, face, m_radius);
-}
-
-void RowButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void RowButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void RowButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace cardparts

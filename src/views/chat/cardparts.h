@@ -2,8 +2,6 @@
 
 #include "views/shared/theme.h"
 
-#include <QAbstractButton>
-#include <QUrl>
 #include <QWidget>
 
 class TextBlock;
@@ -35,61 +33,5 @@ TextBlock *paragraph(const QString &text, const Theme::TextStyle &style, const T
 
 // Return, Enter and Space press a focused card button.
 bool isActivationKey(int key);
-
-// A button drawn as its label alone (the plain style): rounded bold text in
-// a theme colour, a pointing hand, a focus ring only on keyboard focus.
-class TextLinkButton : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    TextLinkButton(const QString &label, const Theme::TextStyle &style, const ThemeColor &color,
-                   QWidget *parent = nullptr);
-    QString label() const { return m_label; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QString m_label;
-    ThemeColor m_colour;
-};
-
-// A button that is a whole card or row: it paints nothing but its focus
-// ring and hover wash; its children lay out the content and let the clicks
-// through.
-class RowButton : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit RowButton(QWidget *parent = nullptr);
-    // The rounded outline the focus ring and wash follow.
-    void setOutlineRadius(qreal radius) { m_radius = radius; }
-    // Leaves the shadow's room below the face (a raised card).
-    void setRaised(bool raised) { m_raised = raised; }
-    // Makes a child part of the button's face: clicks pass through it.
-    void adopt(QWidget *child);
-
-Q_SIGNALS:
-    // openLink could not hand the address to a browser.
-    void linkNotOpened();
-
-protected:
-    // Hands a web address to the desktop's browser.
-    void openLink(const QUrl &url);
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    // The face; the focus ring and the wash are drawn over it.
-    virtual void paintFace(QPainter &painter);
-    QRectF faceRect() const;
-
-private:
-    qreal m_radius = 0;
-    bool m_raised = false;
-    bool m_hover = false;
-};
 
 } // namespace cardparts

@@ -12,6 +12,7 @@
 #include "views/chat/proposalcard.h"
 #include "views/chat/proposaltexts.h"
 #include "views/chat/resultcard.h"
+#include "views/chat/rowbutton.h"
 #include "views/chat/searchcard.h"
 #include "views/shared/textblock.h"
 #include "views/shell/pagehost.h"

@@ -1,90 +1,17 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QWidget>
 
 class CameraButton;
 class ChatEngine;
+class ComposerField;
 class GlassButton;
+class InternetSwitch;
 class ModelSettings;
-class QHBoxLayout;
-class QLabel;
+class PendingStrip;
 class QMimeData;
 class StylistService;
 class TextBlock;
-
-// The message box's text: one to six lines, growing downwards. Return and
-// Ctrl+Return send, Shift+Return breaks the line. A paste that brings
-// photos goes to the page; any other paste is text.
-class ComposerField : public QPlainTextEdit
-{
-    Q_OBJECT
-public:
-    static constexpr int maxLines = 6;
-    explicit ComposerField(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void submitted();
-    void photosPasted(const QMimeData *data);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool canInsertFromMimeData(const QMimeData *source) const override;
-    void insertFromMimeData(const QMimeData *source) override;
-
-private:
-    int linesHeight(int lines) const;
-    void fitHeight();
-};
-
-// The capsule that turns Internet access on and off.
-class InternetSwitch : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit InternetSwitch(ModelSettings &settings, QWidget *parent = nullptr);
-    bool isOn() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    void sync();
-    ModelSettings &m_settings;
-    bool m_hover = false;
-};
-
-// The photos waiting for the next message, each with its remove button,
-// and the add tile while fewer than six wait.
-class PendingStrip : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int side = 56;
-    explicit PendingStrip(ChatEngine &engine, QWidget *parent = nullptr);
-
-    QAbstractButton *addTile() const { return m_add; }
-    QList<QAbstractButton *> removeButtons() const;
-
-Q_SIGNALS:
-    void addRequested();
-
-private:
-    void rebuild();
-    ChatEngine &m_engine;
-    QHBoxLayout *m_row;
-    QList<QWidget *> m_tiles;
-    QAbstractButton *m_add = nullptr;
-};
 
 // The message box at the foot of the chat: the waiting photos, the text
 // field and one row of controls (attach, camera, Internet, hint, the

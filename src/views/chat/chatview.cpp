@@ -3,10 +3,13 @@
 #include "chat/chatengine.h"
 #include "stylist/stylistservice.h"
 #include "views/chat/chatcomposer.h"
-#include "views/chat/chatpopovers.h"
+#include "views/chat/composerfield.h"
+#include "views/chat/emptychat.h"
 #include "views/chat/messagelist.h"
+#include "views/chat/promptpanel.h"
+#include "views/chat/suggestionchip.h"
+#include "views/chat/toolspanel.h"
 #include "views/shared/flowlayout.h"
-#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
@@ -22,119 +25,20 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int pageInset = Theme::Space::xlPlus;
 constexpr int footTop = Theme::Space::sPlus;
 constexpr int footBottom = Theme::Space::lPlus;
 constexpr int errorGap = Theme::Space::s;
 constexpr int emptyAround = 60;
 constexpr int emptyGap = Theme::Space::m;
 constexpr int emptyMessageWidth = 420;
-constexpr int suggestionsWidth = 560;
-constexpr int chipPadAcross = Theme::Space::m;
-constexpr int chipPadUpDown = Theme::Space::s;
 constexpr int toolsWidth = 460;
 constexpr int promptWidth = 520;
-
-// One suggestion of the empty chat: a glass capsule that fills the draft.
-class SuggestionChip : public QAbstractButton
-{
-public:
-    SuggestionChip(const QString &text, QWidget *parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("chatSuggestion"));
-        setText(text);
-        setAccessibleName(text);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(Theme::font(Theme::Text::body, QFont::DemiBold));
-        return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
-    }
-
-protected:
-    // Return does what Space does, as on the page's other buttons.
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        m_hover = true;
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        m_hover = false;
-        update();
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        Theme::paintGlass(p, capsule, capsule.height() / 2, QColor(), m_hover || isDown() ? 1 : 0);
-        p.setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
-        p.setPen(Theme::textSecondary().color());
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, capsule, capsule.height() / 2);
-    }
-
-private:
-    bool m_hover = false;
-};
-
-// The empty chat: centred, with room above and below. The suggestions wrap
-// within the width they get, at most 560 points.
-class EmptyChat : public QWidget
-{
-public:
-    using QWidget::QWidget;
-    void setSuggestions(QWidget *box, FlowLayout *flow)
-    {
-        m_box = box;
-        m_flow = flow;
-        fit(width());
-    }
-    void fit(int width)
-    {
-        if (!m_box)
-            return;
-        const int boxWidth = qMax(1, qMin(suggestionsWidth, width - 2 * pageInset));
-        m_box->setFixedSize(boxWidth, m_flow->heightForWidth(boxWidth));
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const_cast<EmptyChat *>(this)->fit(width);
-        return layout()->totalHeightForWidth(width);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        fit(width());
-        QWidget::resizeEvent(event);
-    }
-
-private:
-    QWidget *m_box = nullptr;
-    FlowLayout *m_flow = nullptr;
-};
 
 GlassButton *headerButton(const QString &label, const QString &symbol, const QString &objectName,
                           QWidget *parent)
@@ -190,7 +94,33 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
         }
     }
 
-    // Header: what the chat can do, its instructions, a new chat.
+    buildHeader();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildList(), 1);
+    m_list->setEmptyState(buildEmptyState());
+    column->addWidget(buildFoot());
+
+    buildDropOverlay();
+    addShortcuts();
+
+    connect(&engine, &ChatEngine::messagesChanged, this, &ChatView::syncHeader);
+    connect(&engine, &ChatEngine::errorChanged, this, &ChatView::syncError);
+    connect(&engine.settings(), &ModelSettings::internetAccessChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::stateChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::reportedVisionChanged, this, &ChatView::syncEmptyState);
+    connect(&engine.stylist(), &StylistService::refusedPhotosChanged, this, &ChatView::syncEmptyState);
+    syncEmptyState();
+    syncError();
+    syncHeader();
+    orderForTab();
+}
+
+// Header: what the chat can do, its instructions, a new chat.
+void ChatView::buildHeader()
+{
     m_toolsButton = headerButton(QStringLiteral("What it can do"), QStringLiteral("wrench.and.screwdriver"),
                                  QStringLiteral("chatToolsButton"), this);
     m_promptButton = headerButton(QStringLiteral("Instructions"), QStringLiteral("text.quote"),
@@ -204,18 +134,20 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     addHeaderControl(m_toolsButton);
     addHeaderControl(m_promptButton);
     addHeaderControl(m_newChatButton);
+}
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    m_list = new MessageList(engine, host, *m_thumbnails, this);
+QWidget *ChatView::buildList()
+{
+    m_list = new MessageList(m_engine, m_host, *m_thumbnails, this);
     connect(m_list, &MessageList::editProposalRequested, this, &ChatView::editProposal);
     connect(m_list, &MessageList::cardFocusEnded, this,
             [this] { m_composer->field()->setFocus(Qt::OtherFocusReason); });
-    column->addWidget(m_list, 1);
+    return m_list;
+}
 
-    // The empty chat: the mark, a title, what to do, and suggestions.
+// The empty chat: the mark, a title, what to do, and suggestions.
+QWidget *ChatView::buildEmptyState()
+{
     m_empty = new EmptyChat;
     m_empty->setObjectName(QStringLiteral("chatEmptyState"));
     auto *emptyColumn = new QVBoxLayout(m_empty);
@@ -241,9 +173,12 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     m_suggestionFlow->setContentsMargins(0, 0, 0, 0);
     emptyColumn->addWidget(m_suggestionBox, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
-    m_list->setEmptyState(m_empty);
+    return m_empty;
+}
 
-    // The foot: the error line (its room kept) and the message box.
+// The foot: the error line (its room kept) and the message box.
+QWidget *ChatView::buildFoot()
+{
     auto *foot = new QWidget(this);
     foot->setObjectName(QStringLiteral("chatFoot"));
     // The error line and the box share the message column's width, centred.
@@ -259,8 +194,14 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
     auto *footColumn = new QVBoxLayout(footInner);
     footColumn->setContentsMargins(0, 0, 0, 0);
     footColumn->setSpacing(0);
+    footColumn->addWidget(buildErrorLine(footInner));
+    footColumn->addWidget(buildComposer(footInner));
+    return foot;
+}
 
-    m_errorLine = new QWidget(footInner);
+QWidget *ChatView::buildErrorLine(QWidget *parent)
+{
+    m_errorLine = new QWidget(parent);
     m_errorLine->setObjectName(QStringLiteral("chatErrorLine"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 0, 0, errorGap);
@@ -273,26 +214,34 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
                                 m_errorLine);
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
     errorRow->addWidget(m_errorText, 1);
-    footColumn->addWidget(m_errorLine);
+    return m_errorLine;
+}
 
-    m_composer = new ChatComposer(engine, engine.stylist(), engine.settings(), footInner);
+QWidget *ChatView::buildComposer(QWidget *parent)
+{
+    m_composer = new ChatComposer(m_engine, m_engine.stylist(), m_engine.settings(), parent);
     connect(m_composer, &ChatComposer::importRequested, this, &ChatView::openChooser);
     connect(m_composer, &ChatComposer::photosPasted, this, [this](const QMimeData *data) {
         if (data)
             paste(*data);
     });
-    footColumn->addWidget(m_composer);
-    column->addWidget(foot);
+    return m_composer;
+}
 
-    // Over the messages while photos are dragged in; its label has a ground
-    // of its own, or the messages under the wash would show through it.
+// Over the messages while photos are dragged in; its label has a ground
+// of its own, or the messages under the wash would show through it.
+void ChatView::buildDropOverlay()
+{
     m_dropOverlay = new PhotoDropOverlay(
         this, QStringLiteral("Drop photos anywhere in the chat"), PhotoDropOverlay::Label::OnGround,
         {[this] { return canSeePhotos(); }, [this] { return m_list->geometry(); },
          [this](const QList<QUrl> &urls) { return dropFiles(urls).accepted; }},
         this);
     m_dropOverlay->setObjectName(QStringLiteral("chatDropOverlay"));
+}
 
+void ChatView::addShortcuts()
+{
     // Ctrl+V anywhere on the page but the message box (which has its own).
     auto *pasteShortcut = new QShortcut(QKeySequence::Paste, this);
     pasteShortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -318,17 +267,6 @@ ChatView::ChatView(PageHost &host, ChatEngine &engine, QWidget *parent, PhotoThu
             });
         }
     }
-
-    connect(&engine, &ChatEngine::messagesChanged, this, &ChatView::syncHeader);
-    connect(&engine, &ChatEngine::errorChanged, this, &ChatView::syncError);
-    connect(&engine.settings(), &ModelSettings::internetAccessChanged, this, &ChatView::syncEmptyState);
-    connect(&engine.stylist(), &StylistService::stateChanged, this, &ChatView::syncEmptyState);
-    connect(&engine.stylist(), &StylistService::reportedVisionChanged, this, &ChatView::syncEmptyState);
-    connect(&engine.stylist(), &StylistService::refusedPhotosChanged, this, &ChatView::syncEmptyState);
-    syncEmptyState();
-    syncError();
-    syncHeader();
-    orderForTab();
 }
 
 ChatView::~ChatView()

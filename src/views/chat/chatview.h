@@ -1,8 +1,9 @@
 #pragma once
 
 #include "model/proposaldraft.h"
-#include "views/chat/chatpopovers.h"
+#include "views/chat/chatpopover.h"
 #include "views/chat/photointake.h"
+#include "views/shared/theme.h"
 #include "views/shell/shellpage.h"
 
 #include <QFileDialog>
@@ -37,6 +38,9 @@ class ChatView : public ShellPage
 {
     Q_OBJECT
 public:
+    // The room at the page's sides, around the messages' column and the foot.
+    static constexpr int pageInset = Theme::Space::xlPlus;
+
     static QString subtitleText();
     static QStringList suggestions(bool internetOn);
     static QString emptyMessage(bool canSeePhotos);
@@ -73,6 +77,16 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The page's blocks, each made in the order it is drawn (the order Tab
+    // follows): the header's buttons, the list, its empty state, the foot.
+    void buildHeader();
+    QWidget *buildList();
+    QWidget *buildEmptyState();
+    QWidget *buildFoot();
+    QWidget *buildErrorLine(QWidget *parent);
+    QWidget *buildComposer(QWidget *parent);
+    void buildDropOverlay();
+    void addShortcuts();
     // Puts the page's focus chain in the order things are drawn.
     void orderForTab();
     bool canSeePhotos() const;

@@ -2,6 +2,7 @@
 
 #include "chat/chatengine.h"
 #include "views/chat/cardparts.h"
+#include "views/chat/textlinkbutton.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"

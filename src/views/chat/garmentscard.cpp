@@ -1,6 +1,7 @@
 #include "views/chat/garmentscard.h"
 
 #include "views/chat/cardparts.h"
+#include "views/chat/rowbutton.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/garmentmini.h"
 #include "views/shared/textblock.h"

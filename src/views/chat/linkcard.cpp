@@ -1,5 +1,6 @@
 #include "views/chat/linkcard.h"
 
+#include "views/chat/cardparts.h"
 #include "views/chat/cardphoto.h"
 #include "views/chat/cardtexts.h"
 #include "views/shared/symbolview.h"

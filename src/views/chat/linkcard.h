@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/chatcard.h"
-#include "views/chat/cardparts.h"
+#include "views/chat/rowbutton.h"
 
 #include <QUrl>
 

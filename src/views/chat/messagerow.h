@@ -12,28 +12,8 @@ class ChatCardView;
 class ChatEngine;
 class PageHost;
 class PhotoThumbnails;
+class MessagePhotos;
 class MessageText;
-
-// The user's photos above a message: 112-point squares from the photo
-// cache, in stored order; a photo whose file is gone takes no place.
-class MessagePhotos : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int side = 112;
-    MessagePhotos(const QStringList &names, PhotoThumbnails &thumbnails, QWidget *parent = nullptr);
-
-    // The names shown (those whose file exists and reads as a photo so far).
-    QStringList shownNames() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QStringList m_names;
-    PhotoThumbnails &m_thumbnails;
-};
 
 // One message of the chat. The assistant's, at the left: its cards, then its
 // text or, under the newest message while a reply is worked out, the

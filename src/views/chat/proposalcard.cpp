@@ -57,8 +57,24 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
     column->setSpacing(gap);
+    column->addLayout(buildHead(draft));
+    column->addLayout(buildColours(draft));
+    if (!draft.tags.isEmpty() || !draft.seasons.isEmpty())
+        column->addWidget(buildChips(draft));
+    if (draft.notes && !draft.notes->isEmpty())
+        column->addWidget(buildNotes(*draft.notes));
+    if (!m_isAdded) {
+        column->addLayout(buildButtons(draft));
+    } else {
+        m_dim = new QGraphicsOpacityEffect(this);
+        m_dim->setOpacity(addedOpacity);
+        setGraphicsEffect(m_dim);
+    }
+}
 
-    // Head: picture, eyebrow, name and facts, origin badge.
+// Head: picture, eyebrow, name and facts, origin badge.
+QLayout *ProposalCard::buildHead(const ProposalDraft &draft)
+{
     auto *head = new QHBoxLayout;
     head->setSpacing(headGap);
     const bool photo = CardPhoto::photoExists(draft.imageName, PhotoThumbnails::shared());
@@ -69,7 +85,17 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     picture->setGlyph(draft.category, draft.colors);
     picture->setBordered(true);
     head->addWidget(picture, 0, Qt::AlignTop);
+    head->addLayout(buildAbout(draft), 1);
 
+    const proposaltexts::OriginBadge badge = proposaltexts::originBadge(draft.origin);
+    auto *origin = new Chip(badge.text, badge.tone, false, this);
+    origin->setObjectName(QStringLiteral("proposalOrigin"));
+    head->addWidget(origin, 0, Qt::AlignTop);
+    return head;
+}
+
+QLayout *ProposalCard::buildAbout(const ProposalDraft &draft)
+{
     auto *about = new QVBoxLayout;
     about->setSpacing(headColumnGap);
     auto *eyebrow = cardparts::capsLine(proposaltexts::eyebrow(m_isAdded, draft.category), Theme::Text::mono,
@@ -79,6 +105,14 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     auto *name = cardparts::text(draft.name, Theme::Text::callout, QFont::Bold, Theme::text(), this);
     name->setObjectName(QStringLiteral("proposalName"));
     about->addWidget(name);
+    about->addLayout(buildFacts(draft));
+    // Top-aligned by a stretch below, so a name that wraps keeps its height.
+    about->addStretch(1);
+    return about;
+}
+
+QLayout *ProposalCard::buildFacts(const ProposalDraft &draft)
+{
     auto *facts = new QHBoxLayout;
     facts->setSpacing(factGap);
     const QList<proposaltexts::Fact> shownFacts = proposaltexts::facts(draft);
@@ -100,18 +134,12 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
         facts->addWidget(text);
     }
     facts->addStretch(1);
-    about->addLayout(facts);
-    // Top-aligned by a stretch below, so a name that wraps keeps its height.
-    about->addStretch(1);
-    head->addLayout(about, 1);
+    return facts;
+}
 
-    const proposaltexts::OriginBadge badge = proposaltexts::originBadge(draft.origin);
-    auto *origin = new Chip(badge.text, badge.tone, false, this);
-    origin->setObjectName(QStringLiteral("proposalOrigin"));
-    head->addWidget(origin, 0, Qt::AlignTop);
-    column->addLayout(head);
-
-    // Colours: each swatch opens the palette for its colour while proposed.
+// Colours: each swatch opens the palette for its colour while proposed.
+QLayout *ProposalCard::buildColours(const ProposalDraft &draft)
+{
     auto *colours = new QHBoxLayout;
     colours->setSpacing(swatchGap);
     auto *coloursLabel = cardparts::text(QStringLiteral("Colours"), Theme::Text::caption, QFont::DemiBold,
@@ -138,47 +166,45 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
         colours->addWidget(hint, 0, Qt::AlignVCenter);
     }
     colours->addStretch(1);
-    column->addLayout(colours);
+    return colours;
+}
 
-    if (!draft.tags.isEmpty() || !draft.seasons.isEmpty()) {
-        auto *chips = new QWidget(this);
-        chips->setObjectName(QStringLiteral("proposalChips"));
-        auto *flow = new FlowLayout(chips, chipGap);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const QString &tag : draft.tags)
-            flow->addWidget(new Chip(tag, Tone::Sage, false, chips));
-        if (!draft.seasons.isEmpty())
-            flow->addWidget(
-                new Chip(draft.seasons.join(QStringLiteral(" \u00b7 ")), Tone::Honey, false, chips));
-        column->addWidget(chips);
-    }
+QWidget *ProposalCard::buildChips(const ProposalDraft &draft)
+{
+    auto *chips = new QWidget(this);
+    chips->setObjectName(QStringLiteral("proposalChips"));
+    auto *flow = new FlowLayout(chips, chipGap);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString &tag : draft.tags)
+        flow->addWidget(new Chip(tag, Tone::Sage, false, chips));
+    if (!draft.seasons.isEmpty())
+        flow->addWidget(new Chip(draft.seasons.join(QStringLiteral(" \u00b7 ")), Tone::Honey, false, chips));
+    return chips;
+}
 
-    if (draft.notes && !draft.notes->isEmpty()) {
-        auto *notes = cardparts::paragraph(*draft.notes, Theme::Text::label, Theme::textMuted(), 0, 0, this);
-        notes->setObjectName(QStringLiteral("proposalNotes"));
-        column->addWidget(notes);
-    }
+QWidget *ProposalCard::buildNotes(const QString &text)
+{
+    auto *notes = cardparts::paragraph(text, Theme::Text::label, Theme::textMuted(), 0, 0, this);
+    notes->setObjectName(QStringLiteral("proposalNotes"));
+    return notes;
+}
 
-    if (!m_isAdded) {
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(buttonGap);
-        auto *addButton = new GlassButton(QStringLiteral("Add to closet"), Theme::accent(), this);
-        addButton->setObjectName(QStringLiteral("proposalAdd"));
-        addButton->setAccessibleDescription(draft.name);
-        addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(addButton, &QAbstractButton::clicked, this, &ProposalCard::add);
-        buttons->addWidget(addButton, 1);
-        auto *edit = new GlassButton(QStringLiteral("Edit"), this);
-        edit->setObjectName(QStringLiteral("proposalEdit"));
-        edit->setAccessibleDescription(draft.name);
-        connect(edit, &QAbstractButton::clicked, this, [this] { Q_EMIT editRequested(m_draft); });
-        buttons->addWidget(edit);
-        column->addLayout(buttons);
-    } else {
-        m_dim = new QGraphicsOpacityEffect(this);
-        m_dim->setOpacity(addedOpacity);
-        setGraphicsEffect(m_dim);
-    }
+QLayout *ProposalCard::buildButtons(const ProposalDraft &draft)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(buttonGap);
+    auto *addButton = new GlassButton(QStringLiteral("Add to closet"), Theme::accent(), this);
+    addButton->setObjectName(QStringLiteral("proposalAdd"));
+    addButton->setAccessibleDescription(draft.name);
+    addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(addButton, &QAbstractButton::clicked, this, &ProposalCard::add);
+    buttons->addWidget(addButton, 1);
+    auto *edit = new GlassButton(QStringLiteral("Edit"), this);
+    edit->setObjectName(QStringLiteral("proposalEdit"));
+    edit->setAccessibleDescription(draft.name);
+    connect(edit, &QAbstractButton::clicked, this, [this] { Q_EMIT editRequested(m_draft); });
+    buttons->addWidget(edit);
+    return buttons;
 }
 
 void ProposalCard::openPalette(int index, QWidget *anchor)

@@ -10,6 +10,7 @@
 
 class ChatEngine;
 class QGraphicsOpacityEffect;
+class QLayout;
 
 // A piece the chat proposes: picture, category, name, fabric, brand, cost,
 // colours, tags, seasons, notes and where it came from. While proposed, a
@@ -50,6 +51,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The card's blocks, top to bottom, each for the draft as shown.
+    QLayout *buildHead(const ProposalDraft &draft);
+    QLayout *buildAbout(const ProposalDraft &draft);
+    QLayout *buildFacts(const ProposalDraft &draft);
+    QLayout *buildColours(const ProposalDraft &draft);
+    QWidget *buildChips(const ProposalDraft &draft);
+    QWidget *buildNotes(const QString &text);
+    QLayout *buildButtons(const ProposalDraft &draft);
+
     void openPalette(int index, QWidget *anchor);
     void closePalette();
     void pick(int index, const QString &hex);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "model/chatcard.h"
-#include "views/chat/cardparts.h"
 
-#include <QUrl>
+#include <QWidget>
 
 // A web search: the engine's name and the query, then the hits, numbered
 // and ruled apart; each hit opens its page in the browser (an address that
@@ -16,16 +15,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-};
-
-// One hit of a search card: its number, title, host and snippet.
-class SearchHitRow : public cardparts::RowButton
-{
-    Q_OBJECT
-public:
-    SearchHitRow(const SearchHit &hit, int number, QWidget *parent = nullptr);
-    QUrl destination() const { return m_destination; }
-
-private:
-    QUrl m_destination;
 };

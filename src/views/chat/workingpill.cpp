@@ -3,6 +3,7 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtbox.h"
 #include "views/shared/thoughtlines.h"
 
 #include <QHash>
@@ -22,22 +23,6 @@ constexpr int turnMs = 900;
 constexpr int thoughtRows = 3;
 constexpr qreal thoughtPoints = Theme::Text::body.points;
 constexpr int thoughtChars = 140;
-
-// The surface behind the live thought.
-class ThoughtPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface(),
-                                  Theme::Radius::card);
-    }
-};
 
 } // namespace
 
@@ -86,7 +71,7 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
     if (hasPanel() && !m_panel) {
         // Made when the first thought comes: most turns show the pill alone
         // until the answer itself arrives.
-        m_panel = new ThoughtPanel(this);
+        m_panel = new ThoughtBox(this);
         m_panel->setObjectName(QStringLiteral("workingThought"));
         m_heading = new Eyebrow(QString(), Theme::peachDeep(), m_panel);
         m_lines = new ThoughtLines(QString(), thoughtRows, thoughtPoints, thoughtChars, m_panel);

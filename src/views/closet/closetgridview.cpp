@@ -2,7 +2,7 @@
 
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closettiledelegate.h"
-#include "views/shared/garmenttileview.h"
+#include "views/shared/garmenttile.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 

@@ -1,7 +1,7 @@
 #include "views/closet/closettiledelegate.h"
 
 #include "views/closet/closetgridmodel.h"
-#include "views/shared/garmenttileview.h"
+#include "views/shared/garmenttile.h"
 
 #include <QPainter>
 

@@ -1,58 +1,12 @@
 #include "views/shared/cameracapturedialog.h"
 
 #include "views/shared/theme.h"
+#include "views/shared/viewfinder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-
-namespace {
-constexpr int viewfinderWidth = 480;
-constexpr int viewfinderHeight = 360;
-} // namespace
-
-// Paints the newest frame of the camera, scaled to fit, on the theme's
-// placeholder colour.
-class CameraCaptureDialog::Viewfinder : public QWidget
-{
-public:
-    explicit Viewfinder(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("cameraViewfinder"));
-        setMinimumSize(viewfinderWidth, viewfinderHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-
-    void setFrame(const QVideoFrame &frame)
-    {
-        m_frame = frame.toImage();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPainterPath shape = Theme::roundedRect(rect(), Theme::Radius::medium);
-        painter.fillPath(shape, Theme::placeholder().color());
-        if (m_frame.isNull())
-            return;
-        QSizeF size = m_frame.size();
-        size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-        QRectF target(QPointF(), size);
-        target.moveCenter(QRectF(rect()).center());
-        painter.setClipPath(shape);
-        painter.drawImage(target, m_frame);
-    }
-
-private:
-    QImage m_frame;
-};
 
 CameraCaptureDialog::CameraCaptureDialog(const QCameraDevice &device, QWidget *parent)
     : QDialog(parent), m_camera(device)

@@ -1,12 +1,12 @@
 #include "views/shared/colourslots.h"
 
-#include "views/shared/focusring.h"
-#include "views/shared/hexcolour.h"
-#include "views/shared/icons.h"
-#include "views/shared/plaintext.h"
+#include "views/shared/addbutton.h"
+#include "views/shared/slotbutton.h"
+#include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
+#include "views/shared/wellbutton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,307 +14,26 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
+using colourslots::AddButton;
+using colourslots::SlotButton;
+using colourslots::SwatchButton;
+using colourslots::WellButton;
+
 // Slot row.
 constexpr int rowSpacing = Theme::Space::s;
-// A filled slot.
-constexpr qreal slotSwatch = 22;
-constexpr qreal slotSwatchRadius = Theme::Radius::small;
-constexpr qreal slotPadLeading = Theme::Space::s;
-constexpr qreal slotPadTrailing = Theme::Space::xsPlus;
-constexpr qreal slotPadUpDown = Theme::Space::xsPlus;
-constexpr qreal slotSpacing = Theme::Space::s;
-constexpr qreal removeSide = 18;
-// The add capsule.
-constexpr qreal addPadAcross = Theme::Space::m;
-constexpr qreal addPadUpDown = Theme::Space::sPlus;
-constexpr qreal addDashOn = 4;
-constexpr qreal addDashOff = 3;
-constexpr qreal addSymbolGap = Theme::Space::xs;
 // The picker.
 constexpr int pickerPadding = Theme::Space::mPlus;
 constexpr int pickerSpacing = Theme::Space::sPlus;
 constexpr int swatchColumns = 8;
-constexpr qreal swatchSide = 30;
-constexpr qreal swatchRadius = Theme::Radius::small;
 constexpr int swatchSpacing = Theme::Space::xsPlus;
-constexpr qreal chosenRing = 2;
 constexpr int wheelRowSpacing = Theme::Space::sPlus;
 constexpr int spaceAboveWheel = Theme::Space::xxs;
-constexpr qreal wellSide = 24;
 constexpr qreal smallButtonPoints = Theme::Text::label.points;
 constexpr int pickerOffset = Theme::Space::xs;
-
-QFont roleFont()
-{
-    QFont f = Theme::font(Theme::Text::caption, QFont::Bold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-    return f;
-}
-
-QString digits(const QString &hex)
-{
-    return hex.mid(1);
-}
-
-// A filled slot: swatch, role and name on glass; clicking opens its picker.
-class SlotButton : public QAbstractButton
-{
-public:
-    SlotButton(int index, const QString &hex, const QString &name, bool removable, QWidget *parent)
-        : QAbstractButton(parent), m_index(index), m_hex(hex), m_name(name)
-    {
-        setObjectName(QStringLiteral("colourSlot%1").arg(index));
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setAttribute(Qt::WA_Hover);
-        setAccessibleName(QStringLiteral("%1: %2").arg(ColourSlotsModel::roleText(index), name));
-        setToolTip(plainToolTip(name));
-        if (removable) {
-            m_remove = new RemoveButton(this);
-            m_remove->setObjectName(QStringLiteral("colourSlotRemove%1").arg(index));
-        }
-    }
-
-    QAbstractButton *removeButton() const { return m_remove; }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF role(roleFont());
-        const QFontMetricsF name(Theme::font(Theme::Text::body, QFont::DemiBold));
-        const qreal textWidth = qMax(role.horizontalAdvance(ColourSlotsModel::roleText(m_index).toUpper()),
-                                     name.horizontalAdvance(m_name));
-        qreal w = slotPadLeading + slotSwatch + slotSpacing + textWidth + slotPadTrailing;
-        if (m_remove)
-            w += slotSpacing + removeSide;
-        const qreal h = qMax(slotSwatch, role.height() + name.height()) + 2 * slotPadUpDown;
-        return QSize(qCeil(w), qCeil(h));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        if (m_remove)
-            m_remove->setGeometry(QRectF(width() - slotPadTrailing - removeSide, (height() - removeSide) / 2,
-                                         removeSide, removeSide)
-                                      .toRect());
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        const qreal radius = r.height() / 2;
-        Theme::paintGlass(p, r, radius, QColor(), underMouse() || isDown() ? 1 : 0);
-
-        const QRectF swatch(slotPadLeading, (r.height() - slotSwatch) / 2, slotSwatch, slotSwatch);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colourFromHex(m_hex));
-        p.drawPath(Theme::roundedRect(swatch, slotSwatchRadius));
-        Theme::strokeInside(p, swatch, slotSwatchRadius, Theme::hairline());
-
-        const QFontMetricsF role(roleFont());
-        const QFont nameFont = Theme::font(Theme::Text::body, QFont::DemiBold);
-        const QFontMetricsF name(nameFont);
-        const qreal x = swatch.right() + slotSpacing;
-        const qreal top = (r.height() - role.height() - name.height()) / 2;
-        p.setFont(roleFont());
-        p.setPen(Theme::textFaint().color());
-        p.drawText(QPointF(x, top + role.ascent()), ColourSlotsModel::roleText(m_index).toUpper());
-        p.setFont(nameFont);
-        p.setPen(Theme::text().color());
-        p.drawText(QPointF(x, top + role.height() + name.ascent()), m_name);
-
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, r, radius);
-    }
-
-private:
-    // The small cross that takes a colour out.
-    class RemoveButton : public QAbstractButton
-    {
-    public:
-        explicit RemoveButton(QWidget *parent) : QAbstractButton(parent)
-        {
-            setFocusPolicy(Qt::TabFocus);
-            setToolTip(QStringLiteral("Remove"));
-            setAccessibleName(QStringLiteral("Remove"));
-            setFixedSize(qCeil(removeSide), qCeil(removeSide));
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (isDown() || underMouse()) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(Theme::inkTint().color());
-                p.drawEllipse(QRectF(rect()));
-            }
-            Icons::paint(p, QStringLiteral("xmark"), QRectF(rect()), 9, Theme::textFaint());
-            if (focusring::shows(this))
-                Theme::paintFocusRing(p, QRectF(rect()), removeSide / 2);
-        }
-    };
-
-    int m_index;
-    QString m_hex;
-    QString m_name;
-    QAbstractButton *m_remove = nullptr;
-};
-
-// The dashed capsule that adds the main colour or an accent.
-class AddButton : public QAbstractButton
-{
-public:
-    AddButton(int index, QWidget *parent)
-        : QAbstractButton(parent), m_label(ColourSlotsModel::addLabel(index))
-    {
-        setObjectName(QStringLiteral("colourSlotAdd"));
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
-        setAccessibleName(m_label);
-    }
-
-    QString label() const { return m_label; }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(font());
-        const qreal symbol = fm.height();
-        return QSize(qCeil(2 * addPadAcross + symbol + addSymbolGap + fm.horizontalAdvance(m_label)),
-                     qCeil(2 * addPadUpDown + fm.height()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        const qreal radius = r.height() / 2;
-        if (isDown()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Theme::inkTint().color());
-            p.drawPath(Theme::roundedRect(r, radius));
-        }
-        QPen pen(Theme::hairlineStrong().color(), Theme::hairlineWidth);
-        pen.setDashPattern({addDashOn / Theme::hairlineWidth, addDashOff / Theme::hairlineWidth});
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const qreal half = Theme::hairlineWidth / 2;
-        p.drawPath(Theme::roundedRect(r.adjusted(half, half, -half, -half), radius - half));
-
-        const QFontMetricsF fm(font());
-        const qreal symbol = fm.height();
-        const QRectF symbolRect(addPadAcross, (r.height() - symbol) / 2, symbol, symbol);
-        Icons::paint(p, QStringLiteral("plus"), symbolRect, 12.5, Theme::textMuted());
-        p.setFont(font());
-        p.setPen(Theme::textMuted().color());
-        p.drawText(QRectF(symbolRect.right() + addSymbolGap, 0, r.width(), r.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, r, radius);
-    }
-
-private:
-    QString m_label;
-};
-
-// One palette swatch in the picker; ringed in ink when the slot holds it.
-class SwatchButton : public QAbstractButton
-{
-public:
-    SwatchButton(const PaletteOption &option, bool chosen, QWidget *parent)
-        : QAbstractButton(parent), m_hex(option.hex), m_chosen(chosen)
-    {
-        setObjectName(QStringLiteral("colourSwatch_%1").arg(digits(option.hex)));
-        setFocusPolicy(Qt::TabFocus);
-        setToolTip(plainToolTip(option.name));
-        setAccessibleName(option.name);
-        setCheckable(true);
-        setChecked(chosen);
-        setFixedSize(qCeil(swatchSide), qCeil(swatchSide));
-    }
-
-    bool isChosen() const { return m_chosen; }
-
-protected:
-    void nextCheckState() override {}
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        p.setPen(Qt::NoPen);
-        p.setBrush(colourFromHex(m_hex));
-        p.drawPath(Theme::roundedRect(r, swatchRadius));
-        if (m_chosen)
-            Theme::strokeInside(p, r, swatchRadius, Theme::ink(), chosenRing);
-        else
-            Theme::strokeInside(p, r, swatchRadius, Theme::hairline());
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, r, swatchRadius);
-    }
-
-private:
-    QString m_hex;
-    bool m_chosen;
-};
-
-// The colour well: shows the wheel's colour and opens the colour dialog.
-class WellButton : public QAbstractButton
-{
-public:
-    explicit WellButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("colourWheelWell"));
-        setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(QStringLiteral("Colour wheel"));
-        setFixedSize(qCeil(wellSide), qCeil(wellSide));
-    }
-    void setColor(const QColor &color)
-    {
-        m_colour = color;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = rect();
-        // A hue ring around the chosen colour, so it reads as a wheel.
-        QConicalGradient hues(r.center(), 90);
-        const int steps = 6;
-        for (int i = 0; i <= steps; ++i)
-            hues.setColorAt(qreal(i) / steps, QColor::fromHsvF(float(i % steps) / steps, 0.55f, 0.9f));
-        p.setPen(Qt::NoPen);
-        p.setBrush(hues);
-        p.drawEllipse(r);
-        const qreal inset = wellSide / 5;
-        p.setBrush(m_colour.isValid() ? m_colour : Theme::placeholder().color());
-        p.drawEllipse(r.adjusted(inset, inset, -inset, -inset));
-        p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, r, wellSide / 2);
-    }
-
-private:
-    QColor m_colour;
-};
 
 } // namespace
 

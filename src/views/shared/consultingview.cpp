@@ -2,16 +2,16 @@
 
 #include "base/clock.h"
 #include "views/shared/eyebrow.h"
-#include "views/shared/icons.h"
+#include "views/shared/icontile.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtbox.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolours.h"
 #include "views/shared/twbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -37,96 +37,7 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-// The raised card the thought lines stand on.
-class ThoughtBox : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // Leave the bottom point for the soft shadow.
-        Theme::paintRaisedSurface(painter, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface(),
-                                  Theme::Radius::card);
-    }
-};
-
 } // namespace
-
-// The icon on its tinted tile, ringed by three quarters of a rounded square
-// that turns once every 0.9 s.
-class ConsultingView::IconTile : public QWidget
-{
-public:
-    IconTile(Tone tone, const QString &icon, QWidget *parent) : QWidget(parent), m_tone(tone), m_icon(icon)
-    {
-        setObjectName(QStringLiteral("consultingIcon"));
-        // Room for the ring at any angle: its corners reach furthest from the
-        // centre when they point along an axis.
-        const qreal reach = std::sqrt(2.0) * (ringSize / 2.0 - ringRadius) + ringRadius;
-        // Even, like the slot, so the two share their centre exactly.
-        const int side = 2 * static_cast<int>(std::ceil(reach + ringWidth / 2));
-        setFixedSize(side, side);
-        m_turn.setStartValue(0.0);
-        m_turn.setEndValue(360.0);
-        m_turn.setDuration(ringTurnMs);
-        m_turn.setLoopCount(-1);
-        m_turn.setEasingCurve(QEasingCurve::Linear);
-        connect(&m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-
-    void setSpinning(bool spinning)
-    {
-        if (spinning && !Theme::reducedMotion())
-            m_turn.start();
-        else
-            m_turn.stop();
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre = QRectF(rect()).center();
-
-        QRectF tile(0, 0, tileSize, tileSize);
-        tile.moveCenter(centre);
-        painter.fillPath(Theme::roundedRect(tile, tileRadius), tone::tint(m_tone).color());
-        Icons::paint(painter, m_icon, tile, iconPoints, tone::deep(m_tone));
-
-        QRectF frame(0, 0, ringSize, ringSize);
-        frame.moveCenter(centre);
-        const QPainterPath outline = Theme::roundedRect(frame, ringRadius);
-        QPainterPath ring;
-        constexpr int samples = 120;
-        for (int i = 0; i <= samples; ++i) {
-            const QPointF point = outline.pointAtPercent(ringShare * i / samples);
-            if (i == 0)
-                ring.moveTo(point);
-            else
-                ring.lineTo(point);
-        }
-        const qreal angle =
-            m_turn.state() == QAbstractAnimation::Running ? m_turn.currentValue().toReal() : 0.0;
-        painter.translate(centre);
-        painter.rotate(angle);
-        painter.translate(-centre);
-        QPen pen(tone::mark(m_tone).color(), ringWidth);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(ring, pen);
-    }
-
-private:
-    Tone m_tone;
-    QString m_icon;
-    QVariantAnimation m_turn;
-};
 
 ConsultingView::ConsultingView(const QString &title, const QStringList &steps, Tone tone, const QString &icon,
                                const QString &thought, bool thinking, std::function<void()> onCancel,
@@ -144,26 +55,56 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     auto *column = new QVBoxLayout(this);
     column->setSpacing(stackSpacing);
     column->addStretch(1);
-
-    // The layout holds the ring's 80-point frame; the tile is drawn over it
-    // a little larger, so the turning ring's corners are never cut off.
-    m_iconSlot = new QWidget(this);
-    m_iconSlot->setObjectName(QStringLiteral("consultingIconSlot"));
-    m_iconSlot->setFixedSize(ringSize, ringSize);
-    m_iconSlot->installEventFilter(this);
-    column->addWidget(m_iconSlot, 0, Qt::AlignHCenter);
+    column->addWidget(buildIconSlot(), 0, Qt::AlignHCenter);
     m_tile = new IconTile(tone, icon, this);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(textSpacing);
+    texts->addWidget(buildTitle(title));
+    texts->addWidget(buildStepLabel());
+    texts->addWidget(buildThoughtBox(tone));
+    column->addLayout(texts);
+
+    if (m_onCancel) {
+        column->addSpacing(cancelGap);
+        column->addWidget(buildCancel(), 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+
+    setUpMotion();
+
+    applyColours();
+    connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColours);
+
+    setThought(thought, thinking);
+    if (m_thought.isEmpty())
+        showStepText(false);
+}
+
+// The layout holds the ring's 80-point frame; the tile is drawn over it
+// a little larger, so the turning ring's corners are never cut off.
+QWidget *ConsultingView::buildIconSlot()
+{
+    m_iconSlot = new QWidget(this);
+    m_iconSlot->setObjectName(QStringLiteral("consultingIconSlot"));
+    m_iconSlot->setFixedSize(ringSize, ringSize);
+    m_iconSlot->installEventFilter(this);
+    return m_iconSlot;
+}
+
+QWidget *ConsultingView::buildTitle(const QString &title)
+{
     m_titleLabel = new QLabel(title, this);
     m_titleLabel->setObjectName(QStringLiteral("consultingTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignHCenter);
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setFont(Theme::font(titleStyle));
-    texts->addWidget(m_titleLabel);
+    return m_titleLabel;
+}
 
+QWidget *ConsultingView::buildStepLabel()
+{
     m_stepLabel = new QLabel(this);
     m_stepLabel->setObjectName(QStringLiteral("consultingStep"));
     m_stepLabel->setTextFormat(Qt::PlainText);
@@ -173,10 +114,13 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_stepFade = new SlideFadeEffect(m_stepLabel);
     m_stepFade->setEnabled(false);
     m_stepLabel->setGraphicsEffect(m_stepFade);
-    texts->addWidget(m_stepLabel);
+    return m_stepLabel;
+}
 
-    // The thought box: at most 760 points wide, centred, 24 points in from
-    // the panel's sides.
+// The thought box: at most 760 points wide, centred, 24 points in from
+// the panel's sides.
+QWidget *ConsultingView::buildThoughtBox(Tone tone)
+{
     m_boxHolder = new QWidget(this);
     m_boxHolder->setObjectName(QStringLiteral("consultingThoughtHolder"));
     m_boxHolderLayout = new QHBoxLayout(m_boxHolder);
@@ -198,24 +142,27 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     m_boxFade->setEnabled(false);
     m_box->setGraphicsEffect(m_boxFade);
     m_boxHolder->hide();
-    texts->addWidget(m_boxHolder);
-    column->addLayout(texts);
+    return m_boxHolder;
+}
 
-    if (m_onCancel) {
-        auto *cancel = new TWButton(tr("Cancel"), TWButtonVariant::Secondary, cancelPoints, false, this);
-        cancel->setObjectName(QStringLiteral("consultingCancel"));
-        cancel->setAccessibleName(tr("Cancel"));
-        m_cancel = cancel;
-        connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
-        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        escape->setObjectName(QStringLiteral("consultingEscape"));
-        escape->setContext(Qt::WindowShortcut);
-        connect(escape, &QShortcut::activated, this, [this] { m_onCancel(); });
-        column->addSpacing(cancelGap);
-        column->addWidget(cancel, 0, Qt::AlignHCenter);
-    }
-    column->addStretch(1);
+// Cancel, also bound to Escape.
+QWidget *ConsultingView::buildCancel()
+{
+    auto *cancel = new TWButton(tr("Cancel"), TWButtonVariant::Secondary, cancelPoints, false, this);
+    cancel->setObjectName(QStringLiteral("consultingCancel"));
+    cancel->setAccessibleName(tr("Cancel"));
+    m_cancel = cancel;
+    connect(cancel, &QAbstractButton::clicked, this, [this] { m_onCancel(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("consultingEscape"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_onCancel(); });
+    return cancel;
+}
 
+// The step text's fade, and the thought box's fade and rise.
+void ConsultingView::setUpMotion()
+{
     m_stepAnimation.setStartValue(0.0);
     m_stepAnimation.setEndValue(1.0);
     connect(&m_stepAnimation, &QVariantAnimation::valueChanged, this,
@@ -232,13 +179,6 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
         effect->setOffset(QPointF(0, (1.0 - value.toReal()) * boxRise));
     });
     connect(&m_boxAnimation, &QVariantAnimation::finished, this, [this] { m_boxFade->setEnabled(false); });
-
-    applyColours();
-    connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColours);
-
-    setThought(thought, thinking);
-    if (m_thought.isEmpty())
-        showStepText(false);
 }
 
 bool ConsultingView::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include "model/tone.h"
 #include "views/shared/consultingsteps.h"
 #include "views/shared/theme.h"
+#include "views/shared/thoughtlines.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,7 +17,6 @@ class QLabel;
 class QAbstractButton;
 class QHBoxLayout;
 class QVBoxLayout;
-class ThoughtLines;
 
 // The waiting panel that fills a page while the language model works: a
 // tile with the task's icon and a turning ring in the tone's colours, the
@@ -87,6 +87,13 @@ protected:
 private:
     class IconTile;
 
+    // The panel's blocks, top to bottom.
+    QWidget *buildIconSlot();
+    QWidget *buildTitle(const QString &title);
+    QWidget *buildStepLabel();
+    QWidget *buildThoughtBox(Tone tone);
+    QWidget *buildCancel();
+    void setUpMotion();
     void applyColours();
     void showStepText(bool animate);
     void enterThoughtBox();

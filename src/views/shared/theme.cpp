@@ -33,19 +33,6 @@ QColor rgba(int r, int g, int b, qreal opacity)
 
 } // namespace
 
-QColor ThemeColor::color() const
-{
-    return Theme::isDark() ? m_dark : m_light;
-}
-
-QColor ThemeColor::at(qreal opacity) const
-{
-    QColor c = color();
-    // Motion curves overshoot their ends a little; an alpha never does.
-    c.setAlphaF(float(c.alphaF() * qBound<qreal>(0, opacity, 1)));
-    return c;
-}
-
 // Two-valued and fixed colours, each made once on first use.
 #define TW_COLOUR2(name, light, dark)                                                                        \
     const ThemeColor &Theme::name()                                                                          \

@@ -6,7 +6,7 @@
 #include "views/closet/inboxbanner.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/filterchip.h"
-#include "views/shared/garmenttileview.h"
+#include "views/shared/garmenttile.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/palettestrip.h"
 #include "views/shared/photothumbnails.h"

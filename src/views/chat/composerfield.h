@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QMimeData;
+
+// The message box's text: one to six lines, growing downwards. Return and
+// Ctrl+Return send, Shift+Return breaks the line. A paste that brings
+// photos goes to the page; any other paste is text.
+class ComposerField : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    static constexpr int maxLines = 6;
+    explicit ComposerField(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void submitted();
+    void photosPasted(const QMimeData *data);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    int linesHeight(int lines) const;
+    void fitHeight();
+};

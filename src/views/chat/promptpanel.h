@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QWidget>
+
+class ModelSettings;
+class TextBlock;
+
+// The chat's instructions: the user's own text, or the built-in persona
+// while none is stored. Every keystroke is stored at once; Reset forgets
+// the user's text.
+class PromptPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    PromptPanel(ModelSettings &settings, const QString &persona, QWidget *parent = nullptr);
+    QPlainTextEdit *editor() const { return m_editor; }
+    QAbstractButton *resetButton() const { return m_reset; }
+    TextBlock *statusLine() const { return m_status; }
+
+private:
+    void showStored();
+    ModelSettings &m_settings;
+    QString m_persona;
+    QPlainTextEdit *m_editor;
+    QAbstractButton *m_reset;
+    TextBlock *m_status;
+    bool m_writing = false;
+};

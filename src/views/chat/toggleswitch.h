@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A small on/off switch in the accent colour.
+class ToggleSwitch : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit ToggleSwitch(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,128 @@
+#include "views/shared/slotbutton.h"
+
+#include "views/shared/colourslotsmodel.h"
+#include "views/shared/focusring.h"
+#include "views/shared/hexcolour.h"
+#include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+constexpr qreal slotSwatch = 22;
+constexpr qreal slotSwatchRadius = Theme::Radius::small;
+constexpr qreal slotPadLeading = Theme::Space::s;
+constexpr qreal slotPadTrailing = Theme::Space::xsPlus;
+constexpr qreal slotPadUpDown = Theme::Space::xsPlus;
+constexpr qreal slotSpacing = Theme::Space::s;
+constexpr qreal removeSide = 18;
+
+QFont roleFont()
+{
+    QFont f = Theme::font(Theme::Text::caption, QFont::Bold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    return f;
+}
+
+} // namespace
+
+namespace colourslots {
+
+// The small cross that takes a colour out.
+class SlotButton::RemoveButton : public QAbstractButton
+{
+public:
+    explicit RemoveButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setToolTip(QStringLiteral("Remove"));
+        setAccessibleName(QStringLiteral("Remove"));
+        setFixedSize(qCeil(removeSide), qCeil(removeSide));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::inkTint().color());
+            p.drawEllipse(QRectF(rect()));
+        }
+        Icons::paint(p, QStringLiteral("xmark"), QRectF(rect()), 9, Theme::textFaint());
+        if (focusring::shows(this))
+            Theme::paintFocusRing(p, QRectF(rect()), removeSide / 2);
+    }
+};
+
+SlotButton::SlotButton(int index, const QString &hex, const QString &name, bool removable, QWidget *parent)
+    : QAbstractButton(parent), m_index(index), m_hex(hex), m_name(name)
+{
+    setObjectName(QStringLiteral("colourSlot%1").arg(index));
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(QStringLiteral("%1: %2").arg(ColourSlotsModel::roleText(index), name));
+    setToolTip(plainToolTip(name));
+    if (removable) {
+        m_remove = new RemoveButton(this);
+        m_remove->setObjectName(QStringLiteral("colourSlotRemove%1").arg(index));
+    }
+}
+
+QSize SlotButton::sizeHint() const
+{
+    const QFontMetricsF role(roleFont());
+    const QFontMetricsF name(Theme::font(Theme::Text::body, QFont::DemiBold));
+    const qreal textWidth = qMax(role.horizontalAdvance(ColourSlotsModel::roleText(m_index).toUpper()),
+                                 name.horizontalAdvance(m_name));
+    qreal w = slotPadLeading + slotSwatch + slotSpacing + textWidth + slotPadTrailing;
+    if (m_remove)
+        w += slotSpacing + removeSide;
+    const qreal h = qMax(slotSwatch, role.height() + name.height()) + 2 * slotPadUpDown;
+    return QSize(qCeil(w), qCeil(h));
+}
+
+void SlotButton::resizeEvent(QResizeEvent *)
+{
+    if (m_remove)
+        m_remove->setGeometry(QRectF(width() - slotPadTrailing - removeSide, (height() - removeSide) / 2,
+                                     removeSide, removeSide)
+                                  .toRect());
+}
+
+void SlotButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const qreal radius = r.height() / 2;
+    Theme::paintGlass(p, r, radius, QColor(), underMouse() || isDown() ? 1 : 0);
+
+    const QRectF swatch(slotPadLeading, (r.height() - slotSwatch) / 2, slotSwatch, slotSwatch);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colourFromHex(m_hex));
+    p.drawPath(Theme::roundedRect(swatch, slotSwatchRadius));
+    Theme::strokeInside(p, swatch, slotSwatchRadius, Theme::hairline());
+
+    const QFontMetricsF role(roleFont());
+    const QFont nameFont = Theme::font(Theme::Text::body, QFont::DemiBold);
+    const QFontMetricsF name(nameFont);
+    const qreal x = swatch.right() + slotSpacing;
+    const qreal top = (r.height() - role.height() - name.height()) / 2;
+    p.setFont(roleFont());
+    p.setPen(Theme::textFaint().color());
+    p.drawText(QPointF(x, top + role.ascent()), ColourSlotsModel::roleText(m_index).toUpper());
+    p.setFont(nameFont);
+    p.setPen(Theme::text().color());
+    p.drawText(QPointF(x, top + role.height() + name.ascent()), m_name);
+
+    if (focusring::shows(this))
+        Theme::paintFocusRing(p, r, radius);
+}
+
+} // namespace colourslots

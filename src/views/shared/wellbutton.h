@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace colourslots {
+
+// The colour well: shows the wheel's colour and opens the colour dialog.
+class WellButton : public QAbstractButton
+{
+public:
+    explicit WellButton(QWidget *parent);
+    void setColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_colour;
+};
+
+} // namespace colourslots
