@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/imagestore.h"
-#include "views/closet/addeditcontrols.h"
+#include "views/closet/photocardframe.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/theme.h"
 
