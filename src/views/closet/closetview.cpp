@@ -4,10 +4,10 @@
 #include "views/closet/closetgridview.h"
 #include "views/closet/densitypicker.h"
 #include "views/closet/inboxbanner.h"
+#include "views/closet/palettesummary.h"
 #include "views/closet/sortmenubutton.h"
 #include "views/shared/chipbar.h"
 #include "views/shared/emptystate.h"
-#include "views/shared/eyebrow.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/iconbutton.h"
@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,35 +34,6 @@ constexpr int columnBottom = Theme::Space::xxxl;
 constexpr int rowSpacing = Theme::Space::xl;
 constexpr int searchWidth = 220;
 constexpr int paletteMinimum = 3;
-
-// The closet's colours in one raised row: the heading, the strip and the
-// word that names the leading family.
-class PaletteSummary : public QWidget
-{
-public:
-    PaletteSummary(PaletteStrip *strip, QLabel *word, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("closetPalette"));
-        setAccessibleName(QStringLiteral("Your palette"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(Theme::Space::mPlus, Theme::Space::sPlus, Theme::Space::mPlus,
-                                Theme::Space::sPlus);
-        row->setSpacing(Theme::Space::mPlus);
-        row->addWidget(new Eyebrow(QStringLiteral("Your palette"), Theme::textMuted(), this), 0,
-                       Qt::AlignVCenter);
-        row->addWidget(strip, 1, Qt::AlignVCenter);
-        row->addWidget(word, 0, Qt::AlignVCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::background().color(),
-                                  Theme::Radius::card);
-    }
-};
 
 // A row of the page column, padded at both sides.
 QHBoxLayout *padded(QWidget *widget, int side)
