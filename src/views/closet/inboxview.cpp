@@ -53,104 +53,8 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("inboxScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto *page = new QWidget(m_scroll);
-    page->setObjectName(QStringLiteral("inboxPage"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
-    column->setSpacing(regionSpacing);
-
-    auto *header = new QVBoxLayout;
-    header->setSpacing(headerGap);
-    QFont titleFont = Theme::font(Theme::Text::display);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, titleKerning);
-    auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
-    title->setObjectName(QStringLiteral("inboxTitle"));
-    header->addWidget(title);
-    auto *intro =
-        new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
-                                     "makes a draft from each one for you to check."),
-                      Theme::font(Theme::Text::callout), Theme::textMuted(), page);
-    intro->setExtraLineSpacing(introLineSpacing);
-    header->addWidget(intro);
-    column->addLayout(header);
-
-    column->addWidget(buildSources(page));
-
-    m_notice = new QWidget(page);
-    m_notice->setObjectName(QStringLiteral("inboxSkipped"));
-    auto *noticeRow = new QHBoxLayout(m_notice);
-    noticeRow->setContentsMargins(0, 0, 0, 0);
-    noticeRow->setSpacing(noticeIconGap);
-    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), Theme::Text::label.points,
-                                        Theme::peachDeep(), m_notice),
-                         0, Qt::AlignVCenter);
-    m_noticeText = new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal),
-                                   Theme::peachDeep(), m_notice);
-    m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
-    noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
-    column->addWidget(m_notice);
-
-    // The draft list: the counts, one row per draft, the photos copying in.
-    m_list = new QWidget(page);
-    m_list->setObjectName(QStringLiteral("inboxList"));
-    auto *list = new QVBoxLayout(m_list);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(listGap);
-    m_counts = new Eyebrow(QString(), Theme::textMuted(), m_list);
-    m_counts->setObjectName(QStringLiteral("inboxCounts"));
-    list->addWidget(m_counts);
-    m_rowColumn = new QVBoxLayout;
-    m_rowColumn->setSpacing(listGap);
-    list->addLayout(m_rowColumn);
-    m_copying = new QWidget(m_list);
-    m_copying->setObjectName(QStringLiteral("inboxCopying"));
-    auto *copyingRow = new QHBoxLayout(m_copying);
-    copyingRow->setContentsMargins(0, copyingPad, 0, copyingPad);
-    copyingRow->setSpacing(listGap);
-    copyingRow->addWidget(new Spinner(m_copying), 0, Qt::AlignVCenter);
-    m_copyingText = new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), m_copying);
-    m_copyingText->setObjectName(QStringLiteral("inboxCopyingText"));
-    copyingRow->addWidget(m_copyingText, 1, Qt::AlignVCenter);
-    list->addWidget(m_copying);
-    column->addWidget(m_list);
-
-    m_tips = buildTips(page);
-    column->addWidget(m_tips);
-    column->addStretch(1);
-    m_scroll->setWidget(page);
-    // The sheet's surface shows through, the window's or the sheet layer's.
-    page->setAutoFillBackground(false);
-    outer->addWidget(m_scroll, 1);
-
-    // The way out and the confirming button.
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("inboxBar"));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
-    barRow->setSpacing(Theme::Space::m);
-    m_failure =
-        new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
-    m_failure->setObjectName(QStringLiteral("inboxError"));
-    m_failure->hide();
-    barRow->addWidget(m_failure, 1);
-    barRow->addStretch(0);
-    m_done = new GlassButton(QStringLiteral("Done"), bar);
-    m_done->setObjectName(QStringLiteral("inboxDone"));
-    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
-    m_addAll = new GlassButton(inboxsheet::addAllLabel(0), Theme::accent(), bar);
-    m_addAll->setObjectName(QStringLiteral("inboxAddAll"));
-    connect(m_addAll, &QAbstractButton::clicked, this, &InboxView::addAll);
-    barRow->addWidget(m_done);
-    barRow->addWidget(m_addAll);
-    outer->addWidget(bar);
+    outer->addWidget(buildScroll(), 1);
+    outer->addWidget(buildBar());
 
     // Over the list while files are dragged over the sheet.
     m_overlay =
@@ -180,6 +84,123 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
 }
 
 InboxView::~InboxView() = default;
+
+// The scrolling page: the header, the ways in, the skipped notice, the
+// draft list and the tips.
+QScrollArea *InboxView::buildScroll()
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("inboxScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget(m_scroll);
+    page->setObjectName(QStringLiteral("inboxPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    column->setSpacing(regionSpacing);
+
+    column->addLayout(buildHeader(page));
+    column->addWidget(buildSources(page));
+    column->addWidget(buildNotice(page));
+    column->addWidget(buildList(page));
+    m_tips = buildTips(page);
+    column->addWidget(m_tips);
+    column->addStretch(1);
+    m_scroll->setWidget(page);
+    // The sheet's surface shows through, the window's or the sheet layer's.
+    page->setAutoFillBackground(false);
+    return m_scroll;
+}
+
+QVBoxLayout *InboxView::buildHeader(QWidget *page)
+{
+    auto *header = new QVBoxLayout;
+    header->setSpacing(headerGap);
+    QFont titleFont = Theme::font(Theme::Text::display);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, titleKerning);
+    auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
+    title->setObjectName(QStringLiteral("inboxTitle"));
+    header->addWidget(title);
+    auto *intro =
+        new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
+                                     "makes a draft from each one for you to check."),
+                      Theme::font(Theme::Text::callout), Theme::textMuted(), page);
+    intro->setExtraLineSpacing(introLineSpacing);
+    header->addWidget(intro);
+    return header;
+}
+
+QWidget *InboxView::buildNotice(QWidget *page)
+{
+    m_notice = new QWidget(page);
+    m_notice->setObjectName(QStringLiteral("inboxSkipped"));
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeRow->setSpacing(noticeIconGap);
+    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), Theme::Text::label.points,
+                                        Theme::peachDeep(), m_notice),
+                         0, Qt::AlignVCenter);
+    m_noticeText = new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal),
+                                   Theme::peachDeep(), m_notice);
+    m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
+    noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
+    return m_notice;
+}
+
+// The draft list: the counts, one row per draft, the photos copying in.
+QWidget *InboxView::buildList(QWidget *page)
+{
+    m_list = new QWidget(page);
+    m_list->setObjectName(QStringLiteral("inboxList"));
+    auto *list = new QVBoxLayout(m_list);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(listGap);
+    m_counts = new Eyebrow(QString(), Theme::textMuted(), m_list);
+    m_counts->setObjectName(QStringLiteral("inboxCounts"));
+    list->addWidget(m_counts);
+    m_rowColumn = new QVBoxLayout;
+    m_rowColumn->setSpacing(listGap);
+    list->addLayout(m_rowColumn);
+    m_copying = new QWidget(m_list);
+    m_copying->setObjectName(QStringLiteral("inboxCopying"));
+    auto *copyingRow = new QHBoxLayout(m_copying);
+    copyingRow->setContentsMargins(0, copyingPad, 0, copyingPad);
+    copyingRow->setSpacing(listGap);
+    copyingRow->addWidget(new Spinner(m_copying), 0, Qt::AlignVCenter);
+    m_copyingText = new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), m_copying);
+    m_copyingText->setObjectName(QStringLiteral("inboxCopyingText"));
+    copyingRow->addWidget(m_copyingText, 1, Qt::AlignVCenter);
+    list->addWidget(m_copying);
+    return m_list;
+}
+
+// The way out and the confirming button.
+QWidget *InboxView::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("inboxBar"));
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
+    barRow->setSpacing(Theme::Space::m);
+    m_failure =
+        new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
+    m_failure->setObjectName(QStringLiteral("inboxError"));
+    m_failure->hide();
+    barRow->addWidget(m_failure, 1);
+    barRow->addStretch(0);
+    m_done = new GlassButton(QStringLiteral("Done"), bar);
+    m_done->setObjectName(QStringLiteral("inboxDone"));
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_addAll = new GlassButton(inboxsheet::addAllLabel(0), Theme::accent(), bar);
+    m_addAll->setObjectName(QStringLiteral("inboxAddAll"));
+    connect(m_addAll, &QAbstractButton::clicked, this, &InboxView::addAll);
+    barRow->addWidget(m_done);
+    barRow->addWidget(m_addAll);
+    return bar;
+}
 
 QWidget *InboxView::buildSources(QWidget *parent)
 {
