@@ -7,7 +7,8 @@
 #include "model/stylisterror.h"
 #include "readers/photodescription.h"
 #include "stylist/stylistservice.h"
-#include "views/closet/addeditcontrols.h"
+#include "views/closet/categorytile.h"
+#include "views/closet/formcapsulebutton.h"
 #include "views/closet/photocard.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/colourslots.h"
@@ -137,7 +138,21 @@ void AddEditItemView::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildScroll(), 1);
+    outer->addWidget(buildBar());
 
+    if (m_mode.kind == AddEditMode::Kind::Add) {
+        auto *paste = new QShortcut(QKeySequence::Paste, this);
+        paste->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(paste, &QShortcut::activated, this, &AddEditItemView::pasteImage);
+    }
+    m_name->setFocus();
+}
+
+// The scrolling form: the header, the photo card (when adding), then the
+// fields.
+QScrollArea *AddEditItemView::buildScroll()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("addEditScroll"));
     // The scroll area is no Tab stop, and a click on a part of the form that
@@ -154,30 +169,9 @@ void AddEditItemView::build()
     m_column->setSpacing(regionSpacing);
 
     m_column->addWidget(buildHeader());
-    if (m_mode.kind == AddEditMode::Kind::Add) {
-        // The camera's shot arrives through the card's one camera button,
-        // whatever the card shows by then.
-        auto onPhoto = [self = QPointer<AddEditItemView>(this)](const QString &path) {
-            if (self)
-                self->scanPhoto(path);
-        };
-        m_card = new PhotoCard(m_stylist, m_images, onPhoto, page);
-        connect(m_card, &PhotoCard::chooseRequested, this, &AddEditItemView::chooseFile);
-        m_column->addWidget(m_card);
-        rebuildPhotoCard();
-    }
-
-    m_name = new TWLineEdit(QStringLiteral("e.g. Olive crewneck with ribbed hem"), page);
-    m_name->setObjectName(QStringLiteral("nameField"));
-    m_name->setAccessibleName(QStringLiteral("Description"));
-    m_name->setText(m_form.name);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
-        m_form.name = text;
-        refreshDerived();
-    });
-    m_column->addWidget(group(new FieldLabel(QStringLiteral("Description")),
-                              {m_name, new Hint(QStringLiteral("How you'll recognise it at a glance."))},
-                              page));
+    if (m_mode.kind == AddEditMode::Kind::Add)
+        addPhotoCard(page);
+    m_column->addWidget(buildDescription(page));
     m_column->addWidget(buildCategory());
     m_column->addWidget(buildColours());
     m_column->addWidget(buildMaterialAndBrand());
@@ -188,9 +182,40 @@ void AddEditItemView::build()
     scroll->setWidget(page);
     // The sheet's surface shows through, the window's or the sheet layer's.
     page->setAutoFillBackground(false);
-    outer->addWidget(scroll, 1);
+    return scroll;
+}
 
-    // The bar with the way out and the confirming button.
+void AddEditItemView::addPhotoCard(QWidget *page)
+{
+    // The camera's shot arrives through the card's one camera button,
+    // whatever the card shows by then.
+    auto onPhoto = [self = QPointer<AddEditItemView>(this)](const QString &path) {
+        if (self)
+            self->scanPhoto(path);
+    };
+    m_card = new PhotoCard(m_stylist, m_images, onPhoto, page);
+    connect(m_card, &PhotoCard::chooseRequested, this, &AddEditItemView::chooseFile);
+    m_column->addWidget(m_card);
+    rebuildPhotoCard();
+}
+
+QWidget *AddEditItemView::buildDescription(QWidget *page)
+{
+    m_name = new TWLineEdit(QStringLiteral("e.g. Olive crewneck with ribbed hem"), page);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_name->setAccessibleName(QStringLiteral("Description"));
+    m_name->setText(m_form.name);
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form.name = text;
+        refreshDerived();
+    });
+    return group(new FieldLabel(QStringLiteral("Description")),
+                 {m_name, new Hint(QStringLiteral("How you'll recognise it at a glance."))}, page);
+}
+
+// The bar with the way out and the confirming button.
+QWidget *AddEditItemView::buildBar()
+{
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("addEditBar"));
     auto *barRow = new QHBoxLayout(bar);
@@ -213,14 +238,7 @@ void AddEditItemView::build()
     connect(m_saveButton, &QAbstractButton::clicked, this, &AddEditItemView::savePiece);
     barRow->addWidget(m_cancel);
     barRow->addWidget(m_saveButton);
-    outer->addWidget(bar);
-
-    if (m_mode.kind == AddEditMode::Kind::Add) {
-        auto *paste = new QShortcut(QKeySequence::Paste, this);
-        paste->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(paste, &QShortcut::activated, this, &AddEditItemView::pasteImage);
-    }
-    m_name->setFocus();
+    return bar;
 }
 
 QWidget *AddEditItemView::buildHeader()

@@ -20,6 +20,7 @@ class ThemedPicker;
 class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QVBoxLayout;
 class StoreContext;
 class StylistService;
@@ -88,13 +89,17 @@ protected:
 
 private:
     void build();
+    QScrollArea *buildScroll();
     QWidget *buildHeader();
+    void addPhotoCard(QWidget *page);
+    QWidget *buildDescription(QWidget *page);
     QWidget *buildCategory();
     QWidget *buildColours();
     QWidget *buildMaterialAndBrand();
     QWidget *buildSeasonsAndCost();
     QWidget *buildTags();
     QWidget *buildNotes();
+    QWidget *buildBar();
     void rebuildPhotoCard();
     void refreshDerived();
     // Whether a reading now would come from a model that looked at the photo:

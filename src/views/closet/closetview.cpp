@@ -4,10 +4,10 @@
 #include "views/closet/closetgridview.h"
 #include "views/closet/densitypicker.h"
 #include "views/closet/inboxbanner.h"
+#include "views/closet/palettesummary.h"
 #include "views/closet/sortmenubutton.h"
 #include "views/shared/chipbar.h"
 #include "views/shared/emptystate.h"
-#include "views/shared/eyebrow.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/iconbutton.h"
@@ -22,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -35,35 +34,6 @@ constexpr int columnBottom = Theme::Space::xxxl;
 constexpr int rowSpacing = Theme::Space::xl;
 constexpr int searchWidth = 220;
 constexpr int paletteMinimum = 3;
-
-// The closet's colours in one raised row: the heading, the strip and the
-// word that names the leading family.
-class PaletteSummary : public QWidget
-{
-public:
-    PaletteSummary(PaletteStrip *strip, QLabel *word, QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("closetPalette"));
-        setAccessibleName(QStringLiteral("Your palette"));
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(Theme::Space::mPlus, Theme::Space::sPlus, Theme::Space::mPlus,
-                                Theme::Space::sPlus);
-        row->setSpacing(Theme::Space::mPlus);
-        row->addWidget(new Eyebrow(QStringLiteral("Your palette"), Theme::textMuted(), this), 0,
-                       Qt::AlignVCenter);
-        row->addWidget(strip, 1, Qt::AlignVCenter);
-        row->addWidget(word, 0, Qt::AlignVCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::background().color(),
-                                  Theme::Radius::card);
-    }
-};
 
 // A row of the page column, padded at both sides.
 QHBoxLayout *padded(QWidget *widget, int side)
@@ -85,8 +55,28 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     : ShellPage(QStringLiteral("Closet"), parent), m_host(host)
 {
     setObjectName(QStringLiteral("closetPage"));
+    buildHeader();
 
-    // Header: sort, density, then the search field and the two ways of adding.
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_banner = new InboxBanner(this, thumbnails);
+    connect(m_banner, &InboxBanner::openRequested, this, [this] { m_host.showInbox(); });
+
+    page->addWidget(buildEmptyPanel(), 1);
+    page->addWidget(buildMainPanel(thumbnails), 1);
+
+    setDensity(m_density);
+    setFilter(m_filter);
+    connect(&m_host, &PageHost::piecesChanged, this, &ClosetView::syncPieces);
+    syncPieces();
+    orderTabs();
+}
+
+// Header: sort, density, then the search field and the two ways of adding.
+void ClosetView::buildHeader()
+{
     m_sortPicker = new SortMenuButton(this);
     connect(m_sortPicker, &SortMenuButton::sortChosen, this, &ClosetView::setSort);
     m_densityPicker = new DensityPicker(this);
@@ -119,15 +109,11 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     addHeaderControl(m_searchField);
     addHeaderControl(m_addPhotos);
     addHeaderControl(m_addPiece);
+}
 
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    m_banner = new InboxBanner(this, thumbnails);
-    connect(m_banner, &InboxBanner::openRequested, this, [this] { m_host.showInbox(); });
-
-    // An empty closet: the banner (while drafts wait) above the empty state.
+// An empty closet: the banner (while drafts wait) above the empty state.
+QWidget *ClosetView::buildEmptyPanel()
+{
     m_emptyPanel = new QWidget(this);
     m_emptyPanel->setObjectName(QStringLiteral("closetEmptyPanel"));
     auto *emptyColumn = new QVBoxLayout(m_emptyPanel);
@@ -143,14 +129,35 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
         QStringLiteral("Add your first piece"), [this] { m_host.showAdd(); }, m_emptyPanel);
     empty->setObjectName(QStringLiteral("closetEmptyState"));
     emptyColumn->addWidget(empty, 1);
-    page->addWidget(m_emptyPanel, 1);
+    return m_emptyPanel;
+}
 
-    // The closet: the chip bar fixed above the scrolling column.
+// The closet: the chip bar fixed above the scrolling column.
+QWidget *ClosetView::buildMainPanel(PhotoThumbnails *thumbnails)
+{
     m_mainPanel = new QWidget(this);
     m_mainPanel->setObjectName(QStringLiteral("closetMainPanel"));
     auto *mainColumn = new QVBoxLayout(m_mainPanel);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(0);
+    mainColumn->addLayout(buildChipRow());
+
+    m_scroll = new QScrollArea(m_mainPanel);
+    m_scroll->setObjectName(QStringLiteral("closetScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    // Not a Tab stop of its own: Tab goes from the chips to the banner and the grid.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidget(buildColumn(thumbnails));
+    mainColumn->addWidget(m_scroll, 1);
+    return m_mainPanel;
+}
+
+// "All" and one chip per category.
+QHBoxLayout *ClosetView::buildChipRow()
+{
     auto *chips = new ChipBar(m_mainPanel);
     m_allChip = new FilterChip(QString(), true, chips);
     m_allChip->setObjectName(QStringLiteral("chipAll"));
@@ -167,16 +174,13 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     chipRow->setContentsMargins(pageMarginX, Theme::Space::mPlus, pageMarginX, Theme::Space::l);
     chipRow->addWidget(chips);
     chipRow->addStretch(1);
-    mainColumn->addLayout(chipRow);
+    return chipRow;
+}
 
-    m_scroll = new QScrollArea(m_mainPanel);
-    m_scroll->setObjectName(QStringLiteral("closetScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    // Not a Tab stop of its own: Tab goes from the chips to the banner and the grid.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
+// The scrolling column: the title, the banner's slot, the palette, the
+// no-match state and the grid.
+QWidget *ClosetView::buildColumn(PhotoThumbnails *thumbnails)
+{
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("closetColumn"));
     column->setAutoFillBackground(false);
@@ -204,17 +208,13 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     m_gridRow = padded(m_grid, pageMarginX);
     rows->addLayout(m_gridRow);
     rows->addStretch(1);
-    m_scroll->setWidget(column);
-    mainColumn->addWidget(m_scroll, 1);
-    page->addWidget(m_mainPanel, 1);
+    return column;
+}
 
-    setDensity(m_density);
-    setFilter(m_filter);
-    connect(&m_host, &PageHost::piecesChanged, this, &ClosetView::syncPieces);
-    syncPieces();
-
-    // The keyboard path follows the eye: the header, the chips, the banner's
-    // Review, then the grid.
+// The keyboard path follows the eye: the header, the chips, the banner's
+// Review, then the grid.
+void ClosetView::orderTabs()
+{
     QList<QWidget *> path{m_sortPicker, m_densityPicker, m_searchField, m_addPhotos, m_addPiece, m_allChip};
     for (FilterChip *chip : std::as_const(m_categoryChips))
         path.append(chip);

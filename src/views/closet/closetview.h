@@ -17,6 +17,7 @@ class InboxBanner;
 class PaletteStrip;
 class PhotoThumbnails;
 class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class SortMenuButton;
@@ -52,6 +53,12 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
 
 private:
+    void buildHeader();
+    QWidget *buildEmptyPanel();
+    QWidget *buildMainPanel(PhotoThumbnails *thumbnails);
+    QHBoxLayout *buildChipRow();
+    QWidget *buildColumn(PhotoThumbnails *thumbnails);
+    void orderTabs();
     void syncPieces();
     void syncShown();
     // Whether the grid shows the closet as it comes: nothing narrowed, the

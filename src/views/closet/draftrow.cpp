@@ -1,13 +1,13 @@
 #include "views/closet/draftrow.h"
 
 #include "model/closetchanges.h"
-#include "model/colourname.h"
 #include "model/storecontext.h"
+#include "views/closet/draftthumb.h"
+#include "views/closet/swatches.h"
+#include "views/closet/tailline.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/hexcolour.h"
 #include "views/shared/photothumbnails.h"
-#include "views/shared/plaintext.h"
 #include "views/shared/spinner.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
@@ -16,10 +16,8 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,141 +28,6 @@ constexpr int errorGap = Theme::Space::xs;
 constexpr int reviewGap = Theme::Space::s;
 constexpr int lineGap = Theme::Space::s;
 constexpr int failureLines = 2;
-
-// The draft's picture, fainter while it is not ready to check.
-class DraftThumb : public QWidget
-{
-public:
-    DraftThumb(PhotoThumbnails *thumbnails, QWidget *parent) : QWidget(parent), m_thumbnails(thumbnails)
-    {
-        setObjectName(QStringLiteral("draftThumbnail"));
-        setFixedSize(DraftRow::thumbSide, DraftRow::thumbSide);
-        connect(m_thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
-            if (m_content.imagePath == name)
-                update();
-        });
-    }
-    void set(GarmentArt::Content content, qreal opacity)
-    {
-        m_content = std::move(content);
-        m_opacity = opacity;
-        update();
-    }
-    qreal opacity() const { return m_opacity; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(m_opacity);
-        GarmentArt::paint(p, QRectF(rect()), m_content, Theme::Radius::small, devicePixelRatioF(),
-                          *m_thumbnails);
-    }
-
-private:
-    PhotoThumbnails *m_thumbnails;
-    GarmentArt::Content m_content;
-    qreal m_opacity = 1;
-};
-
-// One line of text cut at its start when too wide, so its end stays in view.
-class TailLine : public QWidget
-{
-public:
-    TailLine(const QFont &font, const ThemeColor &colour, QWidget *parent)
-        : QWidget(parent), m_font(font), m_colour(colour)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(QFontMetrics(m_font).height());
-    }
-    void setText(const QString &text)
-    {
-        if (text == m_text)
-            return;
-        m_text = text;
-        setAccessibleName(text);
-        update();
-    }
-    QString text() const { return m_text; }
-    QSize sizeHint() const override { return QSize(0, height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(m_font);
-        p.setPen(m_colour.color());
-        const QString shown = QFontMetrics(m_font).elidedText(m_text, Qt::ElideLeft, width());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
-    }
-
-private:
-    QFont m_font;
-    ThemeColor m_colour;
-    QString m_text;
-};
-
-// The draft's colours as small squares; hovering one names it.
-class Swatches : public QWidget
-{
-public:
-    explicit Swatches(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("draftSwatches"));
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    void setColours(const QStringList &colours)
-    {
-        if (colours == m_colours)
-            return;
-        m_colours = colours;
-        QStringList names;
-        for (const QString &hex : colours)
-            names.append(colourName(hex));
-        setAccessibleName(names.join(QStringLiteral(", ")));
-        updateGeometry();
-        update();
-    }
-    QStringList colours() const { return m_colours; }
-    QSize sizeHint() const override
-    {
-        const qsizetype n = m_colours.size();
-        return QSize(n == 0 ? 0 : int(n * DraftRow::swatchSide + (n - 1) * DraftRow::swatchGap),
-                     DraftRow::swatchSide);
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTip) {
-            auto *help = static_cast<QHelpEvent *>(event);
-            const int i = help->pos().x() / (DraftRow::swatchSide + DraftRow::swatchGap);
-            if (i >= 0 && i < m_colours.size())
-                QToolTip::showText(help->globalPos(), plainToolTip(colourName(m_colours.at(i))), this);
-            else
-                QToolTip::hideText();
-            return true;
-        }
-        return QWidget::event(event);
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        qreal x = 0;
-        for (const QString &hex : m_colours) {
-            const QRectF square(x, 0, DraftRow::swatchSide, DraftRow::swatchSide);
-            p.fillPath(Theme::roundedRect(square, DraftRow::swatchRadius), colourFromHex(hex));
-            Theme::strokeInside(p, square, DraftRow::swatchRadius, Theme::hairline().color());
-            x += DraftRow::swatchSide + DraftRow::swatchGap;
-        }
-    }
-
-private:
-    QStringList m_colours;
-};
 
 QWidget *column(QWidget *parent, int gap, QVBoxLayout *&layout)
 {

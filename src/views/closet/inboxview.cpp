@@ -5,14 +5,15 @@
 #include "views/closet/addedititemview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxsheettext.h"
+#include "views/closet/rowmotion.h"
+#include "views/closet/sourcespanel.h"
+#include "views/closet/tipdot.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/motionvalue.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
-#include "views/shared/slidefadeeffect.h"
 #include "views/shared/spinner.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
@@ -22,7 +23,6 @@
 #include <QCoro/QCoroTask>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -35,168 +35,8 @@ constexpr int tipsGap = Theme::Space::s;
 constexpr int tipsTop = Theme::Space::xs;
 constexpr int sourcesPadding = Theme::Space::l;
 constexpr int sourcesGap = Theme::Space::sPlus;
-constexpr qreal sourcesDash = 5;
-constexpr qreal sourcesGapDash = 4;
-constexpr qreal tipDot = 5;
-constexpr qreal tipLift = 2;
 constexpr int copyingPad = Theme::Space::xsPlus;
 constexpr int noticeIconGap = Theme::Space::xsPlus;
-
-// A rounded rectangle with a dashed line inside its edge.
-void strokeDashedInside(QPainter &p, const QRectF &rect, qreal radius, const QColor &colour, qreal width,
-                        qreal dash, qreal gap)
-{
-    const qreal half = width / 2;
-    QPen pen(colour, width);
-    pen.setDashPattern({dash / width, gap / width});
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(Theme::roundedRect(rect.adjusted(half, half, -half, -half), radius - half));
-}
-
-// The panel of the ways photos come in: paper with a dashed peach edge.
-class SourcesPanel : public QWidget
-{
-public:
-    explicit SourcesPanel(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("inboxSources"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::paper().color());
-        strokeDashedInside(p, r, Theme::Radius::card, Theme::peachStrong().color(), Theme::hairlineWidth,
-                           sourcesDash, sourcesGapDash);
-    }
-};
-
-// The small clay dot before a tip.
-class TipDot : public QWidget
-{
-public:
-    TipDot(const QFont &font, QWidget *parent) : QWidget(parent), m_ascent(QFontMetricsF(font).ascent())
-    {
-        setFixedSize(qCeil(tipDot), QFontMetrics(font).height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::clay().color());
-        // Sits on the text's baseline, a little raised.
-        p.drawEllipse(QRectF(0, m_ascent - tipLift - tipDot, tipDot, tipDot));
-    }
-
-private:
-    qreal m_ascent;
-};
-
-// How a row comes, goes or changes place. The row is drawn through one
-// effect, faded and shifted, while the layout already holds its new place;
-// a leaving row also gives up its height, so the rows below close up.
-class RowMotion : public QObject
-{
-public:
-    explicit RowMotion(QWidget *row)
-        : QObject(row), m_row(row), m_effect(new SlideFadeEffect(row)),
-          m_presence(Theme::motion(), [this] { apply(); }), m_shift(Theme::motion(), [this] { apply(); })
-    {
-        row->setGraphicsEffect(m_effect);
-        m_presence.reset(1);
-        connect(&m_presence, &MotionValue::settled, this, &RowMotion::settle);
-        connect(&m_shift, &MotionValue::settled, this, &RowMotion::settle);
-    }
-
-    // The row's motion under way, if any.
-    static RowMotion *find(QWidget *row)
-    {
-        for (QObject *child : row->children())
-            if (auto *motion = dynamic_cast<RowMotion *>(child))
-                return motion;
-        return nullptr;
-    }
-    // The row's motion under way, or a new one.
-    static RowMotion *of(QWidget *row)
-    {
-        RowMotion *motion = find(row);
-        return motion ? motion : new RowMotion(row);
-    }
-
-    void enter()
-    {
-        m_presence.reset(0);
-        m_presence.setTarget(1);
-    }
-    // `gone` runs once the row has faded out and closed up.
-    void leave(std::function<void()> gone)
-    {
-        m_gone = std::move(gone);
-        m_fullHeight = m_row->height();
-        m_leaving = true;
-        m_presence.setTarget(0);
-    }
-    // The row stood `offset` away from where the layout now puts it.
-    void moveFrom(const QPointF &offset)
-    {
-        m_from = offset + drawnOffset();
-        m_shift.reset(1);
-        m_shift.setTarget(0);
-    }
-
-    QList<QVariantAnimation *> animations()
-    {
-        QList<QVariantAnimation *> running;
-        for (MotionValue *value : {&m_presence, &m_shift})
-            if (value->isMoving())
-                running.append(value->animation());
-        return running;
-    }
-
-private:
-    QPointF drawnOffset() const { return m_from * m_shift.value(); }
-
-    void apply()
-    {
-        // The theme's curve overshoots; a row is never more than opaque.
-        const qreal presence = qBound<qreal>(0, m_presence.value(), 1);
-        m_effect->setOpacity(presence);
-        m_effect->setOffset(drawnOffset());
-        if (m_leaving)
-            m_row->setMaximumHeight(qRound(m_fullHeight * presence));
-    }
-
-    void settle()
-    {
-        if (m_presence.isMoving() || m_shift.isMoving())
-            return;
-        if (m_leaving) {
-            if (m_gone)
-                std::exchange(m_gone, nullptr)();
-            return;
-        }
-        // Drawn directly again once in place; a later change starts afresh.
-        m_row->setGraphicsEffect(nullptr);
-        setParent(nullptr);
-        deleteLater();
-    }
-
-    QWidget *m_row;
-    SlideFadeEffect *m_effect;
-    MotionValue m_presence;
-    MotionValue m_shift;
-    QPointF m_from;
-    bool m_leaving = false;
-    int m_fullHeight = 0;
-    std::function<void()> m_gone;
-};
 
 } // namespace
 
@@ -213,104 +53,8 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("inboxScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    auto *page = new QWidget(m_scroll);
-    page->setObjectName(QStringLiteral("inboxPage"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
-    column->setSpacing(regionSpacing);
-
-    auto *header = new QVBoxLayout;
-    header->setSpacing(headerGap);
-    QFont titleFont = Theme::font(Theme::Text::display);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, titleKerning);
-    auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
-    title->setObjectName(QStringLiteral("inboxTitle"));
-    header->addWidget(title);
-    auto *intro =
-        new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
-                                     "makes a draft from each one for you to check."),
-                      Theme::font(Theme::Text::callout), Theme::textMuted(), page);
-    intro->setExtraLineSpacing(introLineSpacing);
-    header->addWidget(intro);
-    column->addLayout(header);
-
-    column->addWidget(buildSources(page));
-
-    m_notice = new QWidget(page);
-    m_notice->setObjectName(QStringLiteral("inboxSkipped"));
-    auto *noticeRow = new QHBoxLayout(m_notice);
-    noticeRow->setContentsMargins(0, 0, 0, 0);
-    noticeRow->setSpacing(noticeIconGap);
-    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), Theme::Text::label.points,
-                                        Theme::peachDeep(), m_notice),
-                         0, Qt::AlignVCenter);
-    m_noticeText = new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal),
-                                   Theme::peachDeep(), m_notice);
-    m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
-    noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
-    column->addWidget(m_notice);
-
-    // The draft list: the counts, one row per draft, the photos copying in.
-    m_list = new QWidget(page);
-    m_list->setObjectName(QStringLiteral("inboxList"));
-    auto *list = new QVBoxLayout(m_list);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(listGap);
-    m_counts = new Eyebrow(QString(), Theme::textMuted(), m_list);
-    m_counts->setObjectName(QStringLiteral("inboxCounts"));
-    list->addWidget(m_counts);
-    m_rowColumn = new QVBoxLayout;
-    m_rowColumn->setSpacing(listGap);
-    list->addLayout(m_rowColumn);
-    m_copying = new QWidget(m_list);
-    m_copying->setObjectName(QStringLiteral("inboxCopying"));
-    auto *copyingRow = new QHBoxLayout(m_copying);
-    copyingRow->setContentsMargins(0, copyingPad, 0, copyingPad);
-    copyingRow->setSpacing(listGap);
-    copyingRow->addWidget(new Spinner(m_copying), 0, Qt::AlignVCenter);
-    m_copyingText = new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), m_copying);
-    m_copyingText->setObjectName(QStringLiteral("inboxCopyingText"));
-    copyingRow->addWidget(m_copyingText, 1, Qt::AlignVCenter);
-    list->addWidget(m_copying);
-    column->addWidget(m_list);
-
-    m_tips = buildTips(page);
-    column->addWidget(m_tips);
-    column->addStretch(1);
-    m_scroll->setWidget(page);
-    // The sheet's surface shows through, the window's or the sheet layer's.
-    page->setAutoFillBackground(false);
-    outer->addWidget(m_scroll, 1);
-
-    // The way out and the confirming button.
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("inboxBar"));
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
-    barRow->setSpacing(Theme::Space::m);
-    m_failure =
-        new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
-    m_failure->setObjectName(QStringLiteral("inboxError"));
-    m_failure->hide();
-    barRow->addWidget(m_failure, 1);
-    barRow->addStretch(0);
-    m_done = new GlassButton(QStringLiteral("Done"), bar);
-    m_done->setObjectName(QStringLiteral("inboxDone"));
-    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
-    m_addAll = new GlassButton(inboxsheet::addAllLabel(0), Theme::accent(), bar);
-    m_addAll->setObjectName(QStringLiteral("inboxAddAll"));
-    connect(m_addAll, &QAbstractButton::clicked, this, &InboxView::addAll);
-    barRow->addWidget(m_done);
-    barRow->addWidget(m_addAll);
-    outer->addWidget(bar);
+    outer->addWidget(buildScroll(), 1);
+    outer->addWidget(buildBar());
 
     // Over the list while files are dragged over the sheet.
     m_overlay =
@@ -340,6 +84,123 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
 }
 
 InboxView::~InboxView() = default;
+
+// The scrolling page: the header, the ways in, the skipped notice, the
+// draft list and the tips.
+QScrollArea *InboxView::buildScroll()
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("inboxScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget(m_scroll);
+    page->setObjectName(QStringLiteral("inboxPage"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(pagePadding, pagePadding, pagePadding, pagePadding);
+    column->setSpacing(regionSpacing);
+
+    column->addLayout(buildHeader(page));
+    column->addWidget(buildSources(page));
+    column->addWidget(buildNotice(page));
+    column->addWidget(buildList(page));
+    m_tips = buildTips(page);
+    column->addWidget(m_tips);
+    column->addStretch(1);
+    m_scroll->setWidget(page);
+    // The sheet's surface shows through, the window's or the sheet layer's.
+    page->setAutoFillBackground(false);
+    return m_scroll;
+}
+
+QVBoxLayout *InboxView::buildHeader(QWidget *page)
+{
+    auto *header = new QVBoxLayout;
+    header->setSpacing(headerGap);
+    QFont titleFont = Theme::font(Theme::Text::display);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, titleKerning);
+    auto *title = new ThemedLabel(QStringLiteral("Add from photos"), titleFont, Theme::text(), page);
+    title->setObjectName(QStringLiteral("inboxTitle"));
+    header->addWidget(title);
+    auto *intro =
+        new TextBlock(QStringLiteral("Photograph each piece on its own. Add the photos here, and the app "
+                                     "makes a draft from each one for you to check."),
+                      Theme::font(Theme::Text::callout), Theme::textMuted(), page);
+    intro->setExtraLineSpacing(introLineSpacing);
+    header->addWidget(intro);
+    return header;
+}
+
+QWidget *InboxView::buildNotice(QWidget *page)
+{
+    m_notice = new QWidget(page);
+    m_notice->setObjectName(QStringLiteral("inboxSkipped"));
+    auto *noticeRow = new QHBoxLayout(m_notice);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    noticeRow->setSpacing(noticeIconGap);
+    noticeRow->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), Theme::Text::label.points,
+                                        Theme::peachDeep(), m_notice),
+                         0, Qt::AlignVCenter);
+    m_noticeText = new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal),
+                                   Theme::peachDeep(), m_notice);
+    m_noticeText->setObjectName(QStringLiteral("inboxSkippedText"));
+    noticeRow->addWidget(m_noticeText, 1, Qt::AlignVCenter);
+    return m_notice;
+}
+
+// The draft list: the counts, one row per draft, the photos copying in.
+QWidget *InboxView::buildList(QWidget *page)
+{
+    m_list = new QWidget(page);
+    m_list->setObjectName(QStringLiteral("inboxList"));
+    auto *list = new QVBoxLayout(m_list);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(listGap);
+    m_counts = new Eyebrow(QString(), Theme::textMuted(), m_list);
+    m_counts->setObjectName(QStringLiteral("inboxCounts"));
+    list->addWidget(m_counts);
+    m_rowColumn = new QVBoxLayout;
+    m_rowColumn->setSpacing(listGap);
+    list->addLayout(m_rowColumn);
+    m_copying = new QWidget(m_list);
+    m_copying->setObjectName(QStringLiteral("inboxCopying"));
+    auto *copyingRow = new QHBoxLayout(m_copying);
+    copyingRow->setContentsMargins(0, copyingPad, 0, copyingPad);
+    copyingRow->setSpacing(listGap);
+    copyingRow->addWidget(new Spinner(m_copying), 0, Qt::AlignVCenter);
+    m_copyingText = new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), m_copying);
+    m_copyingText->setObjectName(QStringLiteral("inboxCopyingText"));
+    copyingRow->addWidget(m_copyingText, 1, Qt::AlignVCenter);
+    list->addWidget(m_copying);
+    return m_list;
+}
+
+// The way out and the confirming button.
+QWidget *InboxView::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("inboxBar"));
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(pagePadding, Theme::Space::m, pagePadding, Theme::Space::m);
+    barRow->setSpacing(Theme::Space::m);
+    m_failure =
+        new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
+    m_failure->setObjectName(QStringLiteral("inboxError"));
+    m_failure->hide();
+    barRow->addWidget(m_failure, 1);
+    barRow->addStretch(0);
+    m_done = new GlassButton(QStringLiteral("Done"), bar);
+    m_done->setObjectName(QStringLiteral("inboxDone"));
+    connect(m_done, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_addAll = new GlassButton(inboxsheet::addAllLabel(0), Theme::accent(), bar);
+    m_addAll->setObjectName(QStringLiteral("inboxAddAll"));
+    connect(m_addAll, &QAbstractButton::clicked, this, &InboxView::addAll);
+    barRow->addWidget(m_done);
+    barRow->addWidget(m_addAll);
+    return bar;
+}
 
 QWidget *InboxView::buildSources(QWidget *parent)
 {

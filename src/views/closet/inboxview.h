@@ -77,8 +77,13 @@ public:
     bool isDropTargeted() const;
 
 private:
+    QScrollArea *buildScroll();
+    QVBoxLayout *buildHeader(QWidget *page);
     QWidget *buildSources(QWidget *parent);
+    QWidget *buildNotice(QWidget *page);
+    QWidget *buildList(QWidget *page);
     QWidget *buildTips(QWidget *parent);
+    QWidget *buildBar();
     void syncRows();
     // While the sheet is shown the list moves with the theme's motion when
     // the drafts change: new rows fade in, rows that stay slide to their new

@@ -4,9 +4,15 @@
 #include "model/closetlists.h"
 #include "model/storecontext.h"
 #include "views/closet/addedititemview.h"
+#include "views/closet/addtagbutton.h"
+#include "views/closet/colourchips.h"
+#include "views/closet/detailscard.h"
 #include "views/closet/itemdetail.h"
-#include "views/closet/itemdetailparts.h"
+#include "views/closet/pairbutton.h"
 #include "views/closet/pairing.h"
+#include "views/closet/removetagbutton.h"
+#include "views/closet/tagchip.h"
+#include "views/closet/tagfield.h"
 #include "views/shared/centredcolumn.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
@@ -68,24 +74,7 @@ ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *pare
       m_thumbnails(thumbnails), m_images(std::move(images))
 {
     setObjectName(QStringLiteral("pieceDetailPage"));
-
-    m_remove = new GlassButton(QStringLiteral("Remove"), this);
-    m_remove->setObjectName(QStringLiteral("removeButton"));
-    m_remove->setSymbol(QStringLiteral("trash"));
-    m_remove->setDestructive(true);
-    m_remove->setToolTip(QStringLiteral("Remove from your closet"));
-    connect(m_remove, &QAbstractButton::clicked, this, &ItemDetailView::confirmRemove);
-    m_toolbarSpacer = new QWidget(this);
-    m_toolbarSpacer->setObjectName(QStringLiteral("toolbarSpacer"));
-    m_toolbarSpacer->setFixedWidth(toolbarSpacer);
-    m_edit = new GlassButton(QStringLiteral("Edit"), Theme::accent(), this);
-    m_edit->setObjectName(QStringLiteral("editButton"));
-    m_edit->setSymbol(QStringLiteral("pencil"));
-    m_edit->setToolTip(QStringLiteral("Edit this piece"));
-    connect(m_edit, &QAbstractButton::clicked, this, &ItemDetailView::showEdit);
-    addHeaderControl(m_remove);
-    addHeaderControl(m_toolbarSpacer);
-    addHeaderControl(m_edit);
+    buildToolbar();
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -106,6 +95,46 @@ ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *pare
 
     rows->addWidget(buildTags(column));
 
+    rows->addWidget(buildPairs(column));
+
+    rows->addWidget(buildNotes(column));
+    rows->addStretch(1);
+
+    page->addWidget(m_scroll);
+    m_gone = new EmptyState(goneTitle(), goneMessage(), std::nullopt, {}, this);
+    m_gone->setObjectName(QStringLiteral("pieceGone"));
+    m_gone->hide();
+    page->addWidget(m_gone);
+
+    connect(&m_host, &PageHost::piecesChanged, this, &ItemDetailView::refresh);
+    refresh();
+}
+
+// The header's "Remove" and "Edit".
+void ItemDetailView::buildToolbar()
+{
+    m_remove = new GlassButton(QStringLiteral("Remove"), this);
+    m_remove->setObjectName(QStringLiteral("removeButton"));
+    m_remove->setSymbol(QStringLiteral("trash"));
+    m_remove->setDestructive(true);
+    m_remove->setToolTip(QStringLiteral("Remove from your closet"));
+    connect(m_remove, &QAbstractButton::clicked, this, &ItemDetailView::confirmRemove);
+    m_toolbarSpacer = new QWidget(this);
+    m_toolbarSpacer->setObjectName(QStringLiteral("toolbarSpacer"));
+    m_toolbarSpacer->setFixedWidth(toolbarSpacer);
+    m_edit = new GlassButton(QStringLiteral("Edit"), Theme::accent(), this);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    m_edit->setSymbol(QStringLiteral("pencil"));
+    m_edit->setToolTip(QStringLiteral("Edit this piece"));
+    connect(m_edit, &QAbstractButton::clicked, this, &ItemDetailView::showEdit);
+    addHeaderControl(m_remove);
+    addHeaderControl(m_toolbarSpacer);
+    addHeaderControl(m_edit);
+}
+
+// Up to four pieces that go with this one, and how they were picked.
+QWidget *ItemDetailView::buildPairs(QWidget *column)
+{
     auto *pairsBody = new QWidget(column);
     auto *pairsColumn = new QVBoxLayout(pairsBody);
     pairsColumn->setContentsMargins(0, 0, 0, 0);
@@ -118,24 +147,17 @@ ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *pare
         QStringLiteral("Picked by shared colour family, complementary tones, tags and season."), pairsBody));
     m_pairsSection = section(QStringLiteral("Pairs well with"), pairsBody, column);
     m_pairsSection->setObjectName(QStringLiteral("pairsSection"));
-    rows->addWidget(m_pairsSection);
+    return m_pairsSection;
+}
 
+QWidget *ItemDetailView::buildNotes(QWidget *column)
+{
     m_notes = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textSecondary(), column);
     m_notes->setObjectName(QStringLiteral("notesText"));
     m_notes->setExtraLineSpacing(notesLineSpacing);
     m_notesSection = section(QStringLiteral("Notes"), m_notes, column);
     m_notesSection->setObjectName(QStringLiteral("notesSection"));
-    rows->addWidget(m_notesSection);
-    rows->addStretch(1);
-
-    page->addWidget(m_scroll);
-    m_gone = new EmptyState(goneTitle(), goneMessage(), std::nullopt, {}, this);
-    m_gone->setObjectName(QStringLiteral("pieceGone"));
-    m_gone->hide();
-    page->addWidget(m_gone);
-
-    connect(&m_host, &PageHost::piecesChanged, this, &ItemDetailView::refresh);
-    refresh();
+    return m_notesSection;
 }
 
 QWidget *ItemDetailView::section(const QString &eyebrow, QWidget *body, QWidget *parent, QWidget *trailing)

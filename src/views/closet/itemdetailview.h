@@ -79,8 +79,11 @@ private:
     void refresh();
     void refreshTags();
     void refreshPairs();
+    void buildToolbar();
     QWidget *buildHeader(QWidget *parent);
     QWidget *buildTags(QWidget *parent);
+    QWidget *buildPairs(QWidget *column);
+    QWidget *buildNotes(QWidget *column);
     QWidget *section(const QString &eyebrow, QWidget *body, QWidget *parent, QWidget *trailing = nullptr);
 
     PageHost &m_host;

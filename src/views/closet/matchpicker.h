@@ -1,20 +1,8 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QList>
+#include "views/closet/matchsegment.h"
+
 #include <QWidget>
-
-// One segment of the match picker.
-class MatchSegment : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    MatchSegment(const QString &label, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The tags page's segmented choice, "Match all" or "Match any". The choice
 // is the page's: a click emits matchChosen() and the page sets it back.

@@ -88,135 +88,169 @@ void PhotoCard::showState(const AddEditForm &form, const QString &hint)
     m_shownHint.clear();
 
     switch (kind) {
-    case ScanState::Kind::Idle: {
-        auto *mark = new QLabel(this);
-        mark->setObjectName(QStringLiteral("photoCardMark"));
-        const qreal ratio = devicePixelRatioF();
-        QPixmap pix(QSize(markSide, markSide) * ratio);
-        pix.setDevicePixelRatio(ratio);
-        pix.fill(Qt::transparent);
-        {
-            QPainter p(&pix);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(Theme::peachTint()));
-            p.drawEllipse(QRectF(0, 0, markSide, markSide));
-            Icons::paint(p, QStringLiteral("camera"), QRectF(0, 0, markSide, markSide),
-                         markIconPixels / Theme::iconScale, Theme::peachDeep());
-        }
-        mark->setPixmap(pix);
-        m_column->addWidget(mark, 0, Qt::AlignHCenter);
-        auto *title = new ThemedLabel(QStringLiteral("Start from a photo"),
-                                      Theme::font(Theme::Text::headline), Theme::text(), this);
-        m_column->addWidget(title, 0, Qt::AlignHCenter);
-        auto *text =
-            new TextBlock(QStringLiteral("Choose a photo of your piece, laid flat in good light — we'll "
-                                         "read the colour, category and fabric for you to confirm. One "
-                                         "item per photo works best."),
-                          Theme::font(Theme::Text::body), Theme::textMuted(), this);
-        text->setAlignment(Qt::AlignHCenter);
-        text->setExtraLineSpacing(lineSpacing);
-        text->setMaximumTextWidth(textWidth);
-        m_column->addWidget(text);
-        auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(spacing);
-        buttons->addStretch(1);
-        auto *choose = new GlassButton(QStringLiteral("Add from a photo"), Theme::terracotta(), this);
-        choose->setSymbol(QStringLiteral("photo"));
-        choose->setObjectName(QStringLiteral("choosePhotoButton"));
-        choose->setAccessibleName(choose->label());
-        connect(choose, &QAbstractButton::clicked, this, &PhotoCard::chooseRequested);
-        buttons->addWidget(choose);
-        m_camera->setLabel(QStringLiteral("Take a photo"));
-        buttons->addWidget(m_camera);
-        buttons->addStretch(1);
-        m_column->addLayout(buttons);
-        m_shownHint = hint;
-        if (!hint.isEmpty()) {
-            auto *h = new Hint(hint, this);
-            h->setObjectName(QStringLiteral("photoCardHint"));
-            h->setAlignment(Qt::AlignHCenter);
-            m_column->addWidget(h);
-        }
-        m_camera->setAllowed(true);
+    case ScanState::Kind::Idle:
+        showIdle(hint);
         break;
-    }
-    case ScanState::Kind::Scanning: {
-        auto *waiting =
-            new ConsultingView(QStringLiteral("Reading your photo"),
-                               {QStringLiteral("Looking at the piece…"),
-                                QStringLiteral("Reading its colours…"), QStringLiteral("Naming it…")},
-                               Tone::Peach, QStringLiteral("camera.viewfinder"),
-                               m_stylist ? m_stylist->liveThought() : QString(),
-                               m_stylist ? m_stylist->liveIsReasoning() : false, {}, this);
-        waiting->setObjectName(QStringLiteral("scanWaiting"));
-        waiting->setMinimumHeight(waitingHeight);
-        if (m_stylist) {
-            auto follow = [waiting, stylist = m_stylist] {
-                if (stylist)
-                    waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
-            };
-            connect(m_stylist, &StylistService::liveThoughtChanged, waiting, follow);
-            connect(m_stylist, &StylistService::liveIsReasoningChanged, waiting, follow);
-        }
-        m_column->addWidget(waiting);
-        // Out of sight while reading; a shot that still arrives waits its turn.
-        m_camera->setAllowed(false);
+    case ScanState::Kind::Scanning:
+        showScanning();
         break;
-    }
     case ScanState::Kind::Done:
-    case ScanState::Kind::Failed: {
-        const bool done = kind == ScanState::Kind::Done;
-        auto *row = new QHBoxLayout;
-        row->setSpacing(Theme::Space::m);
-        auto *picture = new QLabel(this);
-        picture->setObjectName(done ? QStringLiteral("scanThumb") : QStringLiteral("scanFailedMark"));
-        if (done) {
-            picture->setPixmap(thumbnail(form.photoName.value_or(QString())));
-        } else {
-            const qreal ratio = devicePixelRatioF();
-            const int side = qCeil(failureIconPoints * Theme::iconScale);
-            QPixmap pix(QSize(side, side) * ratio);
-            pix.setDevicePixelRatio(ratio);
-            pix.fill(Qt::transparent);
-            QPainter p(&pix);
-            p.setRenderHint(QPainter::Antialiasing);
-            Icons::paint(p, QStringLiteral("exclamationmark.triangle"), QRectF(0, 0, side, side),
-                         failureIconPoints, Theme::peachStrong());
-            p.end();
-            picture->setPixmap(pix);
-        }
-        row->addWidget(picture, 0, Qt::AlignVCenter);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(int(lineSpacing));
-        auto *heading = new ThemedLabel(done ? QStringLiteral("Here's what we read — check it over")
-                                             : QStringLiteral("Couldn't read that one"),
-                                        Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
-        heading->setObjectName(QStringLiteral("scanHeading"));
-        texts->addWidget(heading);
-        if (done && form.scanNote) {
-            auto *note =
-                new TextBlock(*form.scanNote, Theme::font(Theme::Text::mono), Theme::textMuted(), this);
-            note->setObjectName(QStringLiteral("scanNote"));
-            texts->addWidget(note);
-        } else if (!done) {
-            auto *why = new TextBlock(form.scanState.error, Theme::font(Theme::Text::label, QFont::Normal),
-                                      Theme::textMuted(), this);
-            why->setObjectName(QStringLiteral("scanError"));
-            texts->addWidget(why);
-        }
-        row->addLayout(texts, 1);
-        auto *again = new TWButton(done ? QStringLiteral("Try another photo") : QStringLiteral("Try again"),
-                                   TWButtonVariant::Secondary, failurePoints, false, this);
-        again->setObjectName(QStringLiteral("choosePhotoButton"));
-        again->setAccessibleName(again->label());
-        connect(again, &QAbstractButton::clicked, this, &PhotoCard::chooseRequested);
-        row->addWidget(again, 0, Qt::AlignVCenter);
-        m_camera->setLabel(QString());
-        row->addWidget(m_camera, 0, Qt::AlignVCenter);
-        m_column->addLayout(row);
-        m_camera->setAllowed(true);
+    case ScanState::Kind::Failed:
+        showRead(form);
         break;
     }
+}
+
+// The invitation: the camera mark, the title and text, the two ways in and
+// the hint.
+void PhotoCard::showIdle(const QString &hint)
+{
+    auto *mark = new QLabel(this);
+    mark->setObjectName(QStringLiteral("photoCardMark"));
+    mark->setPixmap(cameraMark());
+    m_column->addWidget(mark, 0, Qt::AlignHCenter);
+    auto *title = new ThemedLabel(QStringLiteral("Start from a photo"), Theme::font(Theme::Text::headline),
+                                  Theme::text(), this);
+    m_column->addWidget(title, 0, Qt::AlignHCenter);
+    auto *text = new TextBlock(QStringLiteral("Choose a photo of your piece, laid flat in good light — we'll "
+                                              "read the colour, category and fabric for you to confirm. One "
+                                              "item per photo works best."),
+                               Theme::font(Theme::Text::body), Theme::textMuted(), this);
+    text->setAlignment(Qt::AlignHCenter);
+    text->setExtraLineSpacing(lineSpacing);
+    text->setMaximumTextWidth(textWidth);
+    m_column->addWidget(text);
+    m_column->addLayout(buildIdleButtons());
+    m_shownHint = hint;
+    if (!hint.isEmpty()) {
+        auto *h = new Hint(hint, this);
+        h->setObjectName(QStringLiteral("photoCardHint"));
+        h->setAlignment(Qt::AlignHCenter);
+        m_column->addWidget(h);
     }
+    m_camera->setAllowed(true);
+}
+
+QPixmap PhotoCard::cameraMark() const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pix(QSize(markSide, markSide) * ratio);
+    pix.setDevicePixelRatio(ratio);
+    pix.fill(Qt::transparent);
+    {
+        QPainter p(&pix);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(Theme::peachTint()));
+        p.drawEllipse(QRectF(0, 0, markSide, markSide));
+        Icons::paint(p, QStringLiteral("camera"), QRectF(0, 0, markSide, markSide),
+                     markIconPixels / Theme::iconScale, Theme::peachDeep());
+    }
+    return pix;
+}
+
+QHBoxLayout *PhotoCard::buildIdleButtons()
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(spacing);
+    buttons->addStretch(1);
+    auto *choose = new GlassButton(QStringLiteral("Add from a photo"), Theme::terracotta(), this);
+    choose->setSymbol(QStringLiteral("photo"));
+    choose->setObjectName(QStringLiteral("choosePhotoButton"));
+    choose->setAccessibleName(choose->label());
+    connect(choose, &QAbstractButton::clicked, this, &PhotoCard::chooseRequested);
+    buttons->addWidget(choose);
+    m_camera->setLabel(QStringLiteral("Take a photo"));
+    buttons->addWidget(m_camera);
+    buttons->addStretch(1);
+    return buttons;
+}
+
+// The waiting panel with the model's live thought.
+void PhotoCard::showScanning()
+{
+    auto *waiting = new ConsultingView(QStringLiteral("Reading your photo"),
+                                       {QStringLiteral("Looking at the piece…"),
+                                        QStringLiteral("Reading its colours…"), QStringLiteral("Naming it…")},
+                                       Tone::Peach, QStringLiteral("camera.viewfinder"),
+                                       m_stylist ? m_stylist->liveThought() : QString(),
+                                       m_stylist ? m_stylist->liveIsReasoning() : false, {}, this);
+    waiting->setObjectName(QStringLiteral("scanWaiting"));
+    waiting->setMinimumHeight(waitingHeight);
+    if (m_stylist) {
+        auto follow = [waiting, stylist = m_stylist] {
+            if (stylist)
+                waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
+        };
+        connect(m_stylist, &StylistService::liveThoughtChanged, waiting, follow);
+        connect(m_stylist, &StylistService::liveIsReasoningChanged, waiting, follow);
+    }
+    m_column->addWidget(waiting);
+    // Out of sight while reading; a shot that still arrives waits its turn.
+    m_camera->setAllowed(false);
+}
+
+// What was read, or why not: the picture, the heading and note, another try
+// and the camera.
+void PhotoCard::showRead(const AddEditForm &form)
+{
+    const bool done = form.scanState.kind == ScanState::Kind::Done;
+    auto *row = new QHBoxLayout;
+    row->setSpacing(Theme::Space::m);
+    auto *picture = new QLabel(this);
+    picture->setObjectName(done ? QStringLiteral("scanThumb") : QStringLiteral("scanFailedMark"));
+    if (done) {
+        picture->setPixmap(thumbnail(form.photoName.value_or(QString())));
+    } else {
+        picture->setPixmap(failureMark());
+    }
+    row->addWidget(picture, 0, Qt::AlignVCenter);
+    row->addLayout(buildReadTexts(form, done), 1);
+    auto *again = new TWButton(done ? QStringLiteral("Try another photo") : QStringLiteral("Try again"),
+                               TWButtonVariant::Secondary, failurePoints, false, this);
+    again->setObjectName(QStringLiteral("choosePhotoButton"));
+    again->setAccessibleName(again->label());
+    connect(again, &QAbstractButton::clicked, this, &PhotoCard::chooseRequested);
+    row->addWidget(again, 0, Qt::AlignVCenter);
+    m_camera->setLabel(QString());
+    row->addWidget(m_camera, 0, Qt::AlignVCenter);
+    m_column->addLayout(row);
+    m_camera->setAllowed(true);
+}
+
+QPixmap PhotoCard::failureMark() const
+{
+    const qreal ratio = devicePixelRatioF();
+    const int side = qCeil(failureIconPoints * Theme::iconScale);
+    QPixmap pix(QSize(side, side) * ratio);
+    pix.setDevicePixelRatio(ratio);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    Icons::paint(p, QStringLiteral("exclamationmark.triangle"), QRectF(0, 0, side, side), failureIconPoints,
+                 Theme::peachStrong());
+    p.end();
+    return pix;
+}
+
+QVBoxLayout *PhotoCard::buildReadTexts(const AddEditForm &form, bool done)
+{
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(int(lineSpacing));
+    auto *heading = new ThemedLabel(done ? QStringLiteral("Here's what we read — check it over")
+                                         : QStringLiteral("Couldn't read that one"),
+                                    Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
+    heading->setObjectName(QStringLiteral("scanHeading"));
+    texts->addWidget(heading);
+    if (done && form.scanNote) {
+        auto *note = new TextBlock(*form.scanNote, Theme::font(Theme::Text::mono), Theme::textMuted(), this);
+        note->setObjectName(QStringLiteral("scanNote"));
+        texts->addWidget(note);
+    } else if (!done) {
+        auto *why = new TextBlock(form.scanState.error, Theme::font(Theme::Text::label, QFont::Normal),
+                                  Theme::textMuted(), this);
+        why->setObjectName(QStringLiteral("scanError"));
+        texts->addWidget(why);
+    }
+    return texts;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "model/imagestore.h"
-#include "views/closet/addeditcontrols.h"
+#include "views/closet/photocardframe.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/theme.h"
 
 #include <QPointer>
 
 class AddEditForm;
+class QHBoxLayout;
 class QVBoxLayout;
 class StylistService;
 
@@ -52,6 +53,13 @@ Q_SIGNALS:
     void chooseRequested();
 
 private:
+    void showIdle(const QString &hint);
+    QPixmap cameraMark() const;
+    QHBoxLayout *buildIdleButtons();
+    void showScanning();
+    void showRead(const AddEditForm &form);
+    QPixmap failureMark() const;
+    QVBoxLayout *buildReadTexts(const AddEditForm &form, bool done);
     void clear();
     QPixmap thumbnail(const QString &photoName) const;
 

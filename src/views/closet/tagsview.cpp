@@ -67,7 +67,21 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     setObjectName(QStringLiteral("tagsPage"));
     // "1 selected" comes with the first tag picked: its line is kept.
     setReservesSubtitle(true);
+    buildHeader();
 
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    addEmptyStates(page);
+    page->addWidget(buildMain(thumbnails), 1);
+
+    connect(&m_host, &PageHost::piecesChanged, this, &TagsView::syncPieces);
+    syncPieces();
+}
+
+// Header: the match picker and "Clear".
+void TagsView::buildHeader()
+{
     m_match = new MatchPicker(this);
     connect(m_match, &MatchPicker::matchChosen, this, &TagsView::setMatchAll);
     m_clearSpacer = new QWidget(this);
@@ -79,10 +93,11 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     addHeaderControl(m_match);
     addHeaderControl(m_clearSpacer);
     addHeaderControl(m_clear);
+}
 
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+// A closet with no pieces, and one whose pieces carry no tag.
+void TagsView::addEmptyStates(QVBoxLayout *page)
+{
     m_noPieces = new EmptyState(QStringLiteral("No tags to browse yet"),
                                 QStringLiteral("Tags come from your pieces. Add a few pieces and tag them."),
                                 std::nullopt, {}, this);
@@ -95,15 +110,24 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
                        std::nullopt, {}, this);
     m_noTags->setObjectName(QStringLiteral("tagsNoTags"));
     page->addWidget(m_noTags, 1);
+}
 
+// The tag column beside the pieces column.
+QWidget *TagsView::buildMain(PhotoThumbnails *thumbnails)
+{
     m_main = new QWidget(this);
     m_main->setObjectName(QStringLiteral("tagsMain"));
     auto *columns = new QHBoxLayout(m_main);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    page->addWidget(m_main, 1);
+    columns->addWidget(buildTagColumn());
+    columns->addWidget(buildPiecesColumn(thumbnails), 1);
+    return m_main;
+}
 
-    // The tag column.
+// The tag column: its heading and total over the tags' chips.
+QScrollArea *TagsView::buildTagColumn()
+{
     auto *tagScroll = scrollArea(QStringLiteral("tagColumnScroll"), m_main);
     tagScroll->setFixedWidth(tagColumnWidth);
     auto *tagColumn = new TagColumn;
@@ -126,9 +150,13 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     tagRows->addWidget(m_chipBox);
     tagRows->addStretch(1);
     tagScroll->setWidget(tagColumn);
-    columns->addWidget(tagScroll);
+    return tagScroll;
+}
 
-    // The pieces column.
+// The pieces column: the title, the summary of the choice, the grid and the
+// no-match state.
+QScrollArea *TagsView::buildPiecesColumn(PhotoThumbnails *thumbnails)
+{
     auto *pieceScroll = scrollArea(QStringLiteral("tagPiecesScroll"), m_main);
     auto *pieceColumn = new QWidget;
     pieceColumn->setObjectName(QStringLiteral("tagPiecesColumn"));
@@ -145,24 +173,7 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     titleRow->addWidget(new PageTitle(
         QStringLiteral("Browse by tag"),
         QStringLiteral("Select one or more tags to show only the pieces that have them."), pieceColumn));
-    auto *summaryRow = new QHBoxLayout;
-    summaryRow->setContentsMargins(cellSide, 0, cellSide, 0);
-    summaryRow->setSpacing(summarySpacing);
-    m_summary = new ThemedLabel(QString(), Theme::font(Theme::Text::title), Theme::text(), pieceColumn);
-    m_summary->setObjectName(QStringLiteral("tagSummary"));
-    // The picked tags' chips come into this row: it is as tall as one from the start.
-    m_summary->setFixedHeight(std::max(m_summary->sizeHint().height(),
-                                       Chip(QStringLiteral("tag"), Tone::Sage, false).sizeHint().height()));
-    summaryRow->addWidget(m_summary, 0, Qt::AlignBottom);
-    m_matchWords =
-        new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), pieceColumn);
-    m_matchWords->setObjectName(QStringLiteral("tagMatchWords"));
-    summaryRow->addWidget(m_matchWords, 0, Qt::AlignBottom);
-    m_selectionChips = new QHBoxLayout;
-    m_selectionChips->setSpacing(summarySpacing);
-    summaryRow->addLayout(m_selectionChips);
-    summaryRow->addStretch(1);
-    rows->addLayout(summaryRow);
+    rows->addLayout(buildSummaryRow(pieceColumn, cellSide));
     m_grid = new ClosetGridView(pieceColumn, thumbnails);
     m_grid->setObjectName(QStringLiteral("tagGrid"));
     m_grid->setAccessibleName(QStringLiteral("Pieces with the chosen tags"));
@@ -181,10 +192,30 @@ TagsView::TagsView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbnails)
     rows->addLayout(noMatchRow);
     rows->addStretch(1);
     pieceScroll->setWidget(pieceColumn);
-    columns->addWidget(pieceScroll, 1);
+    return pieceScroll;
+}
 
-    connect(&m_host, &PageHost::piecesChanged, this, &TagsView::syncPieces);
-    syncPieces();
+// "3 pieces", how they match and the picked tags' chips.
+QHBoxLayout *TagsView::buildSummaryRow(QWidget *pieceColumn, int cellSide)
+{
+    auto *summaryRow = new QHBoxLayout;
+    summaryRow->setContentsMargins(cellSide, 0, cellSide, 0);
+    summaryRow->setSpacing(summarySpacing);
+    m_summary = new ThemedLabel(QString(), Theme::font(Theme::Text::title), Theme::text(), pieceColumn);
+    m_summary->setObjectName(QStringLiteral("tagSummary"));
+    // The picked tags' chips come into this row: it is as tall as one from the start.
+    m_summary->setFixedHeight(std::max(m_summary->sizeHint().height(),
+                                       Chip(QStringLiteral("tag"), Tone::Sage, false).sizeHint().height()));
+    summaryRow->addWidget(m_summary, 0, Qt::AlignBottom);
+    m_matchWords =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), pieceColumn);
+    m_matchWords->setObjectName(QStringLiteral("tagMatchWords"));
+    summaryRow->addWidget(m_matchWords, 0, Qt::AlignBottom);
+    m_selectionChips = new QHBoxLayout;
+    m_selectionChips->setSpacing(summarySpacing);
+    summaryRow->addLayout(m_selectionChips);
+    summaryRow->addStretch(1);
+    return summaryRow;
 }
 
 void TagsView::toggle(const QString &tag)

@@ -19,6 +19,7 @@ class PhotoThumbnails;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 // The tags section's page: every tag of the closet with how many pieces
 // carry it, and beside it the pieces that carry all (or any) of the chosen
@@ -45,6 +46,12 @@ public:
     ClosetGridView *grid() const { return m_grid; }
 
 private:
+    void buildHeader();
+    void addEmptyStates(QVBoxLayout *page);
+    QWidget *buildMain(PhotoThumbnails *thumbnails);
+    QScrollArea *buildTagColumn();
+    QScrollArea *buildPiecesColumn(PhotoThumbnails *thumbnails);
+    QHBoxLayout *buildSummaryRow(QWidget *pieceColumn, int cellSide);
     void syncPieces();
     void syncSelection();
     void rebuildTagChips();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "views/closet/closetgrid.h"
+
+#include <QAbstractButton>
+
+// One segment of the density picker: the density's symbol and label.
+class DensitySegment : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    DensitySegment(Density density, QWidget *parent = nullptr);
+    Density density() const { return m_density; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Density m_density;
+};

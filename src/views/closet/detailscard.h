@@ -1,0 +1,28 @@
+#pragma once
+
+#include "views/closet/itemdetail.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace itemdetailparts {
+
+// The raised card of detail rows, a hairline above every row but the first.
+class DetailsCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DetailsCard(QWidget *parent = nullptr);
+    void setRows(const QList<itemdetail::Row> &rows);
+    QList<itemdetail::Row> rows() const { return m_rows; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<itemdetail::Row> m_rows;
+};
+
+} // namespace itemdetailparts

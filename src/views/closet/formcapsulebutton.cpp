@@ -1,0 +1,88 @@
+#include "views/closet/formcapsulebutton.h"
+
+#include "views/shared/focusring.h"
+#include "views/shared/icons.h"
+#include "views/shared/theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QtMath>
+
+FormCapsuleButton::FormCapsuleButton(const QString &text, Look look, QWidget *parent)
+    : QAbstractButton(parent), m_look(look)
+{
+    setText(text);
+    setAccessibleName(look == Look::TagChip ? QStringLiteral("Remove tag %1").arg(text) : text);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QFont FormCapsuleButton::labelFont() const
+{
+    switch (m_look) {
+    case Look::TagChip:
+        return Theme::font(Theme::Text::label);
+    case Look::Idea:
+        return Theme::font(Theme::Text::caption);
+    case Look::Link:
+        return Theme::font(Theme::Text::label);
+    }
+    return Theme::font(Theme::Text::label, QFont::Normal);
+}
+
+QMargins FormCapsuleButton::padding() const
+{
+    switch (m_look) {
+    case Look::TagChip:
+        return {chipPadX, chipPadY, chipPadX, chipPadY};
+    case Look::Idea:
+        return {Theme::Space::s, ideaPadY, Theme::Space::s, ideaPadY};
+    case Look::Link:
+        return {ideaPadY, ideaPadY, ideaPadY, ideaPadY};
+    }
+    return {};
+}
+
+QSize FormCapsuleButton::sizeHint() const
+{
+    const QFontMetricsF fm(labelFont());
+    qreal w = fm.horizontalAdvance(text());
+    if (m_look == Look::TagChip)
+        w += crossGap + crossPoints * Theme::iconScale;
+    const QMargins pad = padding();
+    return QSize(qCeil(w) + pad.left() + pad.right(), qCeil(fm.height()) + pad.top() + pad.bottom());
+}
+
+void FormCapsuleButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = r.height() / 2;
+    QColor textColour = Theme::accentDeep();
+    if (m_look == Look::TagChip) {
+        p.fillPath(Theme::roundedRect(r, radius), QColor(Theme::accentTint()));
+        Theme::strokeInside(p, r, radius, Theme::accent());
+    } else if (m_look == Look::Idea) {
+        textColour = Theme::textSecondary();
+        QPen pen(QColor(Theme::hairlineStrong()), Theme::hairlineWidth);
+        pen.setDashPattern({dash, dash});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(Theme::roundedRect(r, radius));
+    }
+    if (isDown())
+        textColour.setAlphaF(0.7);
+    const QMargins pad = padding();
+    const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(pad));
+    p.setFont(labelFont());
+    p.setPen(textColour);
+    p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (m_look == Look::TagChip) {
+        const qreal side = crossPoints * Theme::iconScale;
+        const QRectF cross(content.right() - side, content.center().y() - side / 2, side, side);
+        Icons::paint(p, QStringLiteral("xmark"), cross, crossPoints, textColour);
+    }
+    if (focusring::shows(this))
+        Theme::paintFocusRing(p, r, radius);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "views/shared/theme.h"
+
+#include <QAbstractButton>
+
+// A small capsule button of the add form: a tag chip (filled, with a cross),
+// a tag idea (dashed outline) or a brand suggestion (text only).
+class FormCapsuleButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Look { TagChip, Idea, Link };
+    static constexpr qreal crossPoints = 9;
+    static constexpr qreal dash = 3;
+    static constexpr int chipPadX = Theme::Space::m;
+    static constexpr int chipPadY = Theme::Space::xsPlus;
+    static constexpr int crossGap = Theme::Space::xsPlus;
+    static constexpr int ideaPadY = Theme::Space::xxs;
+
+    FormCapsuleButton(const QString &text, Look look, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont labelFont() const;
+    QMargins padding() const;
+    Look m_look;
+};

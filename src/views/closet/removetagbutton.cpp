@@ -1,0 +1,47 @@
+#include "views/closet/removetagbutton.h"
+
+#include "views/shared/focusring.h"
+#include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+namespace itemdetailparts {
+
+namespace {
+constexpr qreal removePoints = 10;
+} // namespace
+
+RemoveTagButton::RemoveTagButton(const QString &tag, QWidget *parent) : QAbstractButton(parent), m_tag(tag)
+{
+    setObjectName(QStringLiteral("removeTag"));
+    setAccessibleName(QStringLiteral("Remove ") + tag);
+    setToolTip(plainToolTip(QStringLiteral("Remove ") + tag));
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(removeSide, removeSide);
+}
+
+QSize RemoveTagButton::sizeHint() const
+{
+    return QSize(removeSide, removeSide);
+}
+
+void RemoveTagButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    if (underMouse() || isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Theme::hairline().color());
+        p.drawEllipse(r);
+    }
+    Icons::paint(p, QStringLiteral("xmark"), r, removePoints,
+                 (underMouse() ? Theme::textSecondary() : Theme::textFaint()).color());
+    if (focusring::shows(this))
+        Theme::paintFocusRing(p, r, r.height() / 2);
+}
+
+} // namespace itemdetailparts

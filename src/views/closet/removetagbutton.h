@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace itemdetailparts {
+
+// The small cross that takes a tag off.
+class RemoveTagButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int removeSide = 18;
+
+    RemoveTagButton(const QString &tag, QWidget *parent = nullptr);
+    QString tag() const { return m_tag; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_tag;
+};
+
+} // namespace itemdetailparts
