@@ -9,6 +9,7 @@
 #include "views/shared/searchfield.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
+#include "views/shell/contenthost.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagefactory.h"
 #include "views/shell/pageframe.h"
@@ -25,48 +26,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
-
-namespace {
-
-// The pages' view of the content view: forwards every ask and signal.
-class ContentHost final : public PageHost
-{
-public:
-    ContentHost(ContentView &view, const PageFactory &pages) : PageHost(&view), m_view(view), m_pages(pages)
-    {
-        connect(&view, &ContentView::piecesChanged, this, &PageHost::piecesChanged);
-        connect(&view, &ContentView::sectionChanged, this, &PageHost::sectionChanged);
-    }
-
-    StoreContext *store() const override { return m_view.store(); }
-    StylistService *stylist() const override { return m_view.stylist(); }
-    Navigator *navigator() const override { return m_view.navigator(); }
-    PhotoInbox *inbox() const override { return m_view.inbox(); }
-    ChatEngine *chatEngine() override { return m_view.chatEngine(); }
-    const QList<GarmentPtr> &allPieces() const override { return m_view.allPieces(); }
-    const QList<GarmentPtr> &closetPieces() const override { return m_view.closetPieces(); }
-    const QList<GarmentPtr> &inboxDrafts() const override { return m_view.inboxDrafts(); }
-    const ClosetPalette &closetPalette() const override { return m_view.closetPalette(); }
-    const ClosetLists &closetLists() const override { return m_view.closetLists(); }
-    std::optional<AppSection> section() const override { return m_view.section(); }
-    void setSection(std::optional<AppSection> section) override { m_view.setSection(section); }
-    void showWelcome() override { m_view.showWelcome(); }
-    void showToast(const QString &text) override { m_view.showToast(text); }
-    bool openSheet(QDialog *sheet) override { return m_view.openSheet(sheet); }
-    QDialog *sheet() const override { return m_view.sheet(); }
-    void showAdd() override { m_view.showAdd(); }
-    void showInbox() override { m_view.showInbox(); }
-    QDialog *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) override
-    {
-        return m_pages.makeProposalSheet(draft, std::move(commit), *this);
-    }
-
-private:
-    ContentView &m_view;
-    const PageFactory &m_pages;
-};
-
-} // namespace
 
 ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget *parent,
                          StylistService *stylist)
