@@ -54,26 +54,17 @@ QList<GarmentPtr> ClosetLists::newestFirst(QList<GarmentPtr> garments)
 
 namespace {
 
-// The families in the alphabetical order of their raw texts, the order of
-// the strip, and each family's place in it.
-struct FamilyOrder
+// The families in the alphabetical order of their raw texts: the order of
+// the strip.
+const QList<ColourFamily> &familyOrder()
 {
-    QList<ColourFamily> order;
-    std::array<int, 6> rank{};
-
-    FamilyOrder() : order(colourfamily::all())
-    {
-        std::stable_sort(order.begin(), order.end(), [](ColourFamily a, ColourFamily b) {
+    static const QList<ColourFamily> order = [] {
+        QList<ColourFamily> families = colourfamily::all();
+        std::stable_sort(families.begin(), families.end(), [](ColourFamily a, ColourFamily b) {
             return colourfamily::rawValue(a) < colourfamily::rawValue(b);
         });
-        for (qsizetype i = 0; i < order.size(); ++i)
-            rank[std::size_t(order.at(i))] = int(i);
-    }
-};
-
-const FamilyOrder &familyOrder()
-{
-    static const FamilyOrder order;
+        return families;
+    }();
     return order;
 }
 
@@ -118,7 +109,7 @@ ClosetPalette ClosetPalette::of(const QList<GarmentPtr> &garments)
         out.m_families.push_back(quint8(family));
     }
     out.colours.reserve(garments.size());
-    for (ColourFamily f : familyOrder().order) {
+    for (ColourFamily f : familyOrder()) {
         for (qsizetype k : buckets[std::size_t(f)])
             out.colours.append(known.at(k).hex);
         out.m_counts[std::size_t(f)] = buckets[std::size_t(f)].size();
@@ -129,11 +120,12 @@ ClosetPalette ClosetPalette::of(const QList<GarmentPtr> &garments)
 
 qsizetype ClosetPalette::placeOf(quint8 family, qsizetype index) const
 {
-    const int rank = familyOrder().rank[family];
+    // After the families before it in the strip.
     qsizetype place = 0;
-    for (ColourFamily f : familyOrder().order) {
-        if (familyOrder().rank[std::size_t(f)] < rank)
-            place += m_counts[std::size_t(f)];
+    for (ColourFamily f : familyOrder()) {
+        if (quint8(f) == family)
+            break;
+        place += m_counts[std::size_t(f)];
     }
     // Closet order within the family: after the family's pieces before it.
     return place + std::count(m_families.cbegin(), m_families.cbegin() + index, family);
