@@ -21,6 +21,7 @@
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedlabel.h"
 #include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
@@ -52,18 +53,6 @@ constexpr int regionSpacing = Theme::Space::xl;
 constexpr int pagePadding = Theme::Space::xlPlus;
 constexpr int groupSpacing = Theme::Space::s;
 constexpr int rowSpacing = Theme::Space::mPlus;
-
-QLabel *plainLabel(const QString &text, const QFont &font, const ThemeColor &colour, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
-}
 
 QWidget *group(FieldLabel *label, const QList<QWidget *> &parts, QWidget *parent)
 {
@@ -250,8 +239,8 @@ QWidget *AddEditItemView::buildHeader()
     const bool editing = m_mode.kind == AddEditMode::Kind::Edit;
     QFont titleFont = Theme::font(Theme::Text::display);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    m_title = plainLabel(editing ? m_form.name : QStringLiteral("What are we adding?"), titleFont,
-                         Theme::text(), box);
+    m_title = new ThemedLabel(editing ? m_form.name : QStringLiteral("What are we adding?"), titleFont,
+                              Theme::text(), box);
     m_title->setObjectName(QStringLiteral("formTitle"));
     auto *subtitle =
         new TextBlock(editing ? QStringLiteral("Change any detail, then click Save.")
@@ -494,8 +483,8 @@ void AddEditItemView::refreshBrandSuggestions()
             }
             delete item;
         }
-        auto *lead = plainLabel(QStringLiteral("FROM YOUR CLOSET"), Theme::font(Theme::Text::mono),
-                                Theme::textMuted(), m_brandRow);
+        auto *lead = new ThemedLabel(QStringLiteral("FROM YOUR CLOSET"), Theme::font(Theme::Text::mono),
+                                     Theme::textMuted(), m_brandRow);
         m_brandRow->layout()->addWidget(lead);
         for (const QString &known : suggestions) {
             auto *pick = new FormCapsuleButton(known, FormCapsuleButton::Look::Link, m_brandRow);
@@ -528,8 +517,8 @@ void AddEditItemView::refreshTags()
     m_tagChips->setVisible(!m_form.tags.isEmpty());
 
     clearLayout(m_ideas->layout());
-    m_ideas->layout()->addWidget(
-        plainLabel(QStringLiteral("Try:"), Theme::font(Theme::Text::caption), Theme::textMuted(), m_ideas));
+    m_ideas->layout()->addWidget(new ThemedLabel(QStringLiteral("Try:"), Theme::font(Theme::Text::caption),
+                                                 Theme::textMuted(), m_ideas));
     for (const QString &idea : m_form.visibleTagIdeas()) {
         auto *button =
             new FormCapsuleButton(QStringLiteral("+ ") + idea, FormCapsuleButton::Look::Idea, m_ideas);

@@ -41,20 +41,43 @@ const QFont &reasonFont()
     return f;
 }
 
+QString flatReason(const QString &text)
+{
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat;
+}
+
 // The reason wrapped at a width, at most two lines, the last cut with an
 // ellipsis when text is left over. Plain text.
 QStringList reasonLinesAt(const QString &text, qreal width)
 {
     if (text.isEmpty())
         return {};
-    QString flat = text;
-    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return wrappedLines(flat, reasonFont(), width, reasonLines);
+    return wrappedLines(flatReason(text), reasonFont(), width, reasonLines);
+}
+
+// How many lines reasonLinesAt gives, without cutting the last one.
+qsizetype reasonLineCount(const QString &text, qreal width)
+{
+    if (text.isEmpty())
+        return 0;
+    return wrappedLineCount(flatReason(text), reasonFont(), width, reasonLines);
 }
 
 qreal lineHeight(const QFont &font)
 {
     return QFontMetricsF(font).height();
+}
+
+// The text column: name, material, the reason's lines when there are any, and
+// the flag chip, a line gap between each.
+qreal textHeight(qsizetype reasons, qreal chipHeight)
+{
+    qreal height = lineHeight(nameFont()) + lineGap + lineHeight(materialFont()) + lineGap + chipHeight;
+    if (reasons > 0)
+        height += lineGap + reasons * lineHeight(reasonFont());
+    return height;
 }
 
 } // namespace
@@ -89,11 +112,8 @@ int EditGrid::cellWidth(int width) const
 int EditGrid::cellHeight(const Cell &cell, int cellWidth) const
 {
     const qreal textWidth = qMax(minimumTextWidth, cellWidth - 2 * inset - artSide - artGap);
-    const qsizetype reasons = reasonLinesAt(cell.item.reason, textWidth).size();
-    qreal text = lineHeight(nameFont()) + lineGap + lineHeight(materialFont());
-    if (reasons > 0)
-        text += lineGap + reasons * lineHeight(reasonFont());
-    text += lineGap + Chip::sizeFor(resulttexts::flagChip(cell.item.flag).text).height();
+    const qreal text = textHeight(reasonLineCount(cell.item.reason, textWidth),
+                                  Chip::sizeFor(resulttexts::flagChip(cell.item.flag).text).height());
     return qCeil(qMax<qreal>(artSide, text)) + 2 * inset;
 }
 
@@ -167,11 +187,7 @@ void EditGrid::paintEvent(QPaintEvent *event)
         const QStringList reasons = reasonLinesAt(cell.item.reason, textWidth);
         const resulttexts::FlagChip flag = resulttexts::flagChip(cell.item.flag);
         const QSizeF chip = Chip::sizeFor(flag.text);
-        qreal height =
-            lineHeight(nameFont()) + lineGap + lineHeight(materialFont()) + lineGap + chip.height();
-        if (!reasons.isEmpty())
-            height += lineGap + reasons.size() * lineHeight(reasonFont());
-        qreal y = inner.top() + (inner.height() - height) / 2;
+        qreal y = inner.top() + (inner.height() - textHeight(reasons.size(), chip.height())) / 2;
 
         p.setFont(nameFont());
         p.setPen(Theme::text().color());

@@ -11,6 +11,7 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
+#include "views/shared/theme.h"
 #include "views/shared/themedpicker.h"
 #include "views/shell/contentview.h"
 #include "views/shell/toastcontroller.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void fileChooserListsImagesFirstAndOpensInPictures();
     void sheetOnASmallWindowKeepsSaveOnScreen();
     void materialAndNotesWearTheSharedLook();
+    void titleFollowsTheAppearance();
 
 private:
     void openWindow();
@@ -557,6 +559,20 @@ void TestAddEditItemView::materialAndNotesWearTheSharedLook()
     auto *notes = child<QPlainTextEdit>(form.get(), "notesField");
     QVERIFY(qobject_cast<FieldFrame *>(notes->parentWidget()));
     QCOMPARE(notes->frameShape(), QFrame::NoFrame);
+}
+
+void TestAddEditItemView::titleFollowsTheAppearance()
+{
+    Theme::setAppearance(AppAppearance::Light);
+    auto form = makeForm();
+    auto *title = child<QLabel>(form.get(), "formTitle");
+    const QColor light = title->palette().color(QPalette::WindowText);
+    QCOMPARE(light, Theme::text().color());
+    Theme::setAppearance(AppAppearance::Dark);
+    const QColor dark = title->palette().color(QPalette::WindowText);
+    Theme::setAppearance(AppAppearance::Light);
+    QVERIFY(dark != light);
+    QCOMPARE(title->palette().color(QPalette::WindowText), light);
 }
 
 QTEST_MAIN(TestAddEditItemView)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void alternatesSectionOnlyWithAlternates();
     void capsuleCountsIdsNotFoundPieces();
     void editLeavesOutGonePieces();
+    void editReasonTakesAtMostTwoLines();
     void paletteCountsTheRunsPieces();
     void paletteLooksTheSameCompact();
     void paletteBarTooltipIsPlainText();
@@ -251,6 +252,26 @@ void TestResultSurface::editLeavesOutGonePieces()
     QVERIFY(surface(r, false));
     QCOMPARE(m_surface->findChild<EditGrid *>()->linkCount(), 0);
     QVERIFY(m_surface->findChild<TextBlock *>(QStringLiteral("resultTitle")));
+}
+
+void TestResultSurface::editReasonTakesAtMostTwoLines()
+{
+    EditGrid grid(1);
+    const auto heightWith = [&](const QString &reason) {
+        grid.setCells({{m_closet.at(0), {m_closet.at(0)->id(), reason, EditFlag::Dormant}}});
+        return grid.heightForWidth(360);
+    };
+    const QString word = QStringLiteral("worn ");
+    const int none = heightWith(QString());
+    const int one = heightWith(QStringLiteral("Rarely worn"));
+    const int two = heightWith(word.repeated(14));
+    const int many = heightWith(word.repeated(200));
+    const int breaks = heightWith(QStringLiteral("Rarely\nworn\nthis\nyear"));
+    QVERIFY(none <= one);
+    QVERIFY(one < two);
+    // A long reason is cut at the second line, and line breaks read as spaces.
+    QCOMPARE(many, two);
+    QCOMPARE(breaks, one);
 }
 
 void TestResultSurface::paletteCountsTheRunsPieces()
