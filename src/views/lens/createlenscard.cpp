@@ -1,6 +1,7 @@
 #include "views/lens/createlenscard.h"
 
 #include "views/lens/lenscard.h"
+#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
@@ -8,7 +9,6 @@
 #include "views/shared/theme.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -99,11 +99,8 @@ void CreateLensCard::leaveEvent(QEvent *event)
 
 void CreateLensCard::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void CreateLensCard::paintEvent(QPaintEvent *)

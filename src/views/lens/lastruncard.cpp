@@ -1,5 +1,6 @@
 #include "views/lens/lastruncard.h"
 
+#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
@@ -7,7 +8,6 @@
 #include "views/shared/tonecolours.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -49,9 +49,6 @@ void LastRunCard::paintEvent(QPaintEvent *)
 
 void LastRunCard::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }

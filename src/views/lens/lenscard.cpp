@@ -1,5 +1,6 @@
 #include "views/lens/lenscard.h"
 
+#include "views/lens/pressedbyreturn.h"
 #include "views/shared/chip.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
@@ -9,7 +10,6 @@
 #include "views/shared/tonecolours.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -255,11 +255,8 @@ void LensCard::leaveEvent(QEvent *event)
 
 void LensCard::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void LensCard::focusInEvent(QFocusEvent *event)

@@ -251,15 +251,24 @@ void TestLensesView::waysIn()
 void TestLensesView::createOpensTheWizard_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("the create tile") << "createLensCard";
-    QTest::newRow("the header button") << "createLensButton";
+    QTest::addColumn<bool>("byReturn");
+    QTest::newRow("the create tile") << "createLensCard" << false;
+    QTest::newRow("Return on the create tile") << "createLensCard" << true;
+    QTest::newRow("the header button") << "createLensButton" << false;
 }
 
 void TestLensesView::createOpensTheWizard()
 {
     QFETCH(QString, control);
+    QFETCH(bool, byReturn);
     QVERIFY(openList());
-    QVERIFY(m_bed->click(control));
+    if (byReturn) {
+        auto *button = m_bed->find<QAbstractButton>(control);
+        QVERIFY(button);
+        QTest::keyClick(button, Qt::Key_Return);
+    } else {
+        QVERIFY(m_bed->click(control));
+    }
     QVERIFY(qobject_cast<CreateLensWizard *>(content()->sheet()));
 }
 
