@@ -1,6 +1,7 @@
 #include "views/chat/suggestionchip.h"
 
 #include "views/shared/focusring.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -28,11 +29,8 @@ QSize SuggestionChip::sizeHint() const
 
 void SuggestionChip::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void SuggestionChip::enterEvent(QEnterEvent *)

@@ -1,10 +1,10 @@
 #include "views/lens/createlenscard.h"
 
 #include "views/lens/lenscard.h"
-#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 

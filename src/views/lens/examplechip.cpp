@@ -1,7 +1,7 @@
 #include "views/lens/examplechip.h"
 
-#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>

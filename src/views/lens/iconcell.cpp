@@ -1,8 +1,8 @@
 #include "views/lens/iconcell.h"
 
-#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 

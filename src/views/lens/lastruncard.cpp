@@ -1,7 +1,7 @@
 #include "views/lens/lastruncard.h"
 
-#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"

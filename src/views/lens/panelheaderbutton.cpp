@@ -1,8 +1,8 @@
 #include "views/lens/panelheaderbutton.h"
 
-#include "views/lens/pressedbyreturn.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>

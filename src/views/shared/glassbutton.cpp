@@ -4,6 +4,7 @@
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
+#include "views/shared/pressedbyreturn.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -146,11 +147,8 @@ QSize GlassButton::sizeHint() const
 
 void GlassButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 void GlassButton::enterEvent(QEnterEvent *event)

@@ -1,6 +1,7 @@
 #include "views/shell/chiplink.h"
 
 #include "views/shared/chip.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -31,9 +32,6 @@ void ChipLink::paintEvent(QPaintEvent *)
 
 void ChipLink::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "views/lens/pressedbyreturn.h"
+#include "views/shared/pressedbyreturn.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
