@@ -58,7 +58,8 @@ HeapRoom::HeapRoom(std::size_t bytes)
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
     // The first block starts in the free top the heap had already, when it
     // had one: that is room too.
-    const auto start = std::min(before, reinterpret_cast<std::uintptr_t>(blocks.front()));
+    const auto front = reinterpret_cast<std::uintptr_t>(blocks.front());
+    const std::uintptr_t start = front != 0 && front < before && front + block >= before ? front : before;
     const std::uintptr_t first = (start + HugePage - 1) & ~(HugePage - 1);
     const std::uintptr_t last = after & ~(HugePage - 1);
     // Only a heap that grew is the room; otherwise the blocks were mapped
