@@ -5,7 +5,7 @@
 
 // Fresh heap for about `bytes` of objects about to be made, in huge pages
 // where the system gives them on request (transparent huge pages in their
-// common "madvise" mode), while this lives. Loading a large closet fills
+// common "madvise" mode). Loading a large closet fills
 // tens of megabytes of new heap: page by page that is a fault per 4 KiB,
 // which on a virtual machine was close to half of a large start; in huge
 // pages it is one per 2 MiB.
@@ -17,9 +17,9 @@
 // size, handed back at once: the last two join the free top, and each one
 // before them stays a free block of its own behind a plug (address space
 // only, never written), so the top never passes the size at which glibc
-// would give it back to the system.
-// Below a few huge pages, without glibc, or when the heap did not grow,
-// nothing is advised and the objects go on ordinary pages.
+// would give it back to the system. The plugs go with this object; the
+// advice stays with that part of the heap. Below a few huge pages, without glibc, or when the heap did not
+// grow, nothing is advised and the objects go on ordinary pages.
 class HeapRoom
 {
 public:
