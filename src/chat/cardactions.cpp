@@ -89,6 +89,24 @@ std::optional<CardActions::CardPlace> CardActions::placeOf(const ChatCard &card,
     return first;
 }
 
+template <typename Payload, typename IsOpen>
+std::optional<Payload> CardActions::openCard(const ChatCard &card, const std::optional<CardPlace> &place,
+                                             IsOpen isOpen) const
+{
+    const auto *given = card.as<Payload>();
+    if (!given || !isOpen(*given))
+        return std::nullopt;
+    if (!place)
+        return *given;
+    // The stored card is the truth: the one drawn may predate a click
+    // already stored.
+    const ChatCard stored = place->message->cards().at(place->index);
+    const auto *current = stored.as<Payload>();
+    if (!current || !isOpen(*current))
+        return std::nullopt;
+    return *current;
+}
+
 bool CardActions::laterChangeInPlace(const ChatCard::Done &change,
                                      const std::optional<CardPlace> &place) const
 {
@@ -208,21 +226,14 @@ CardActionResult CardActions::updateProposal(const ProposalDraft &draft, const Q
 CardActionResult CardActions::undo(const ChatCard &card, const QUuid &message)
 {
     CardActionResult result;
-    const auto *given = card.as<ChatCard::Done>();
-    if (!given || given->undoneAt || !given->garmentID)
-        return result;
-    // The stored card is the truth: a card drawn before its undo was stored
-    // (a second click) is not undone twice, since a second revert would
-    // overwrite later changes.
+    // A card drawn before its undo was stored (a second click) is not undone
+    // twice, since a second revert would overwrite later changes.
     const std::optional<CardPlace> place = placeOf(card, message);
-    ChatCard::Done done = *given;
-    if (place) {
-        const ChatCard stored = place->message->cards().at(place->index);
-        const auto *current = stored.as<ChatCard::Done>();
-        if (!current || current->undoneAt || !current->garmentID)
-            return result;
-        done = *current;
-    }
+    const std::optional<ChatCard::Done> current = openCard<ChatCard::Done>(
+        card, place, [](const ChatCard::Done &d) { return !d.undoneAt && d.garmentID; });
+    if (!current)
+        return result;
+    const ChatCard::Done &done = *current;
     // Snapshots restore a piece whole, so they can only be taken back newest
     // first: an older one would bring back values a later change replaced.
     if (laterChangeInPlace(done, place)) {
@@ -282,18 +293,12 @@ CardActionResult CardActions::undo(const ChatCard &card, const QUuid &message)
 CardActionResult CardActions::resolveRemoval(const ChatCard &card, bool remove, const QUuid &message)
 {
     CardActionResult result;
-    const auto *given = card.as<ChatCard::Confirm>();
-    if (!given || given->resolved)
-        return result;
     const std::optional<CardPlace> place = placeOf(card, message);
-    ChatCard::Confirm confirm = *given;
-    if (place) {
-        const ChatCard stored = place->message->cards().at(place->index);
-        const auto *current = stored.as<ChatCard::Confirm>();
-        if (!current || current->resolved)
-            return result;
-        confirm = *current;
-    }
+    const std::optional<ChatCard::Confirm> current =
+        openCard<ChatCard::Confirm>(card, place, [](const ChatCard::Confirm &c) { return !c.resolved; });
+    if (!current)
+        return result;
+    const ChatCard::Confirm &confirm = *current;
 
     StoreEdit edit(m_context);
     QString outcome = QStringLiteral("kept");

@@ -56,6 +56,11 @@ private:
         qsizetype messageIndex = -1;
     };
     std::optional<CardPlace> placeOf(const ChatCard &card, const QUuid &message) const;
+    // The card as stored at `place` (or as given, when no message holds it)
+    // while `isOpen` says it still waits for its action; none otherwise.
+    template <typename Payload, typename IsOpen>
+    std::optional<Payload> openCard(const ChatCard &card, const std::optional<CardPlace> &place,
+                                    IsOpen isOpen) const;
     // Whether a done card after `place` still holds a change to the piece.
     bool laterChangeInPlace(const ChatCard::Done &change, const std::optional<CardPlace> &place) const;
 

@@ -1,5 +1,6 @@
 #include "httptestserver.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -125,14 +126,23 @@ void TestHttpTestServer::streamedChunksArriveAsTheyAreWritten()
 
 void TestHttpTestServer::slowFirstByteDelaysTheHeaders()
 {
+    constexpr qint64 delayMs = 200;
     HttpTestServer server;
-    server.route("*", "/slow", HttpTestServer::Response::full(200, "late").withFirstByteDelay(200));
+    server.route("*", "/slow", HttpTestServer::Response::full(200, "late").withFirstByteDelay(delayMs));
+    // Timed from the request's arrival to the headers': a busy machine can
+    // only make that longer.
+    QElapsedTimer sinceRequest;
+    qint64 headersAfterMs = -1;
+    connect(&server, &HttpTestServer::requestReceived, this, [&] { sinceRequest.start(); });
     auto reply = get(server.url(QStringLiteral("/slow")));
-    QVERIFY(server.waitForRequests(1));
-    QTest::qWait(50);
-    QVERIFY(!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    connect(reply.get(), &QNetworkReply::metaDataChanged, this, [&] {
+        if (headersAfterMs < 0)
+            headersAfterMs = sinceRequest.elapsed();
+    });
     QVERIFY(waitFinished(reply.get()));
     QCOMPARE(reply->readAll(), QByteArray("late"));
+    QVERIFY2(headersAfterMs >= delayMs,
+             qPrintable(QStringLiteral("headers after %1 ms").arg(headersAfterMs)));
 }
 
 void TestHttpTestServer::silentAnswerNeverFinishes()

@@ -95,16 +95,20 @@ void TestStoreKills::killedChangeIsWholeOrNone()
         QVERIFY(makeFixture(dir.path()));
         QProcess child;
         QVERIFY(startChild(child, dir.path(), operation));
-        // Anywhere from just before the change starts to a little after the
-        // answer came back: the first trial before it, the last after it.
+        // Anywhere from before the change starts to a little after the
+        // answer came back: the first trial before it (killed while it waits
+        // to be told: a kill right after telling it can come after a quick
+        // change on a busy machine), the last after it.
         const qint64 delayNs =
             trial == 0 ? 0 : qint64(QRandomGenerator::global()->bounded(double(spanNs) * 1.5));
-        child.write("go\n");
-        child.waitForBytesWritten(1'000);
-        if (trial == trials - 1)
-            child.waitForReadyRead(30'000);
-        else
-            QThread::usleep(quint64(delayNs / 1000));
+        if (trial > 0) {
+            child.write("go\n");
+            child.waitForBytesWritten(1'000);
+            if (trial == trials - 1)
+                child.waitForReadyRead(30'000);
+            else
+                QThread::usleep(quint64(delayNs / 1000));
+        }
         child.kill();
         QVERIFY(child.waitForFinished(30'000));
 

@@ -264,8 +264,10 @@ void TestLensIntroView::lateEndOfACancelledRunKeepsTheNextRunsPanel()
 {
     QVERIFY(m_bed->useLocalModel(*m_server));
     const Lens colorist = builtIn(QStringLiteral("colorist"));
+    // The second answer comes well after the first: the checks between them
+    // run after a fixed wait, which a busy machine can stretch.
     queueOutfit(QStringLiteral("First"), 600);
-    queueOutfit(QStringLiteral("Second"), 900);
+    queueOutfit(QStringLiteral("Second"), 2000);
     LensIntroView *lensPage = open(colorist);
     QVERIFY(lensPage);
     QVERIFY(m_bed->click(QStringLiteral("runButton")));

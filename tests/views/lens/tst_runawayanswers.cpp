@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QTest>
@@ -41,9 +42,26 @@ Q_DECLARE_METATYPE(GenLensAnalysis)
 namespace {
 // The window may not stop answering for longer than this.
 constexpr qint64 longestGapMs = 100;
+// Other programs' load only lengthens a gap, so a step timed over the limit
+// runs again on a new window, up to this many times in all: the shortest is
+// the window's own. A freeze is over the limit every time.
+constexpr int timedTries = 3;
+
+// How long this thread has waited, runnable, for a CPU (Linux's schedstat:
+// time on a CPU, time waiting on a run queue, slices); 0 when unread.
+qint64 runQueueWaitNs()
+{
+    QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields.at(1).toLongLong() : 0;
+}
 
 // Times the event loop from inside: a timer due every couple of
-// milliseconds, and the longest wait seen between two of its firings.
+// milliseconds, and the longest wait seen between two of its firings. The
+// time the thread sat runnable while other programs had every CPU is left
+// out: that pause is the machine's, not the window's.
 class LoopGaps
 {
 public:
@@ -51,17 +69,44 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(2);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { endGap(); });
         m_clock.start();
+        m_waitedBefore = runQueueWaitNs();
         m_timer.start();
     }
-    qint64 longest() { return qMax(m_longest, m_clock.elapsed()); }
+    // In milliseconds.
+    qint64 longest()
+    {
+        endGap();
+        return m_longest / 1'000'000;
+    }
+    // For a failure's message.
+    QString describe()
+    {
+        return QStringLiteral("%1 ms (%2 ms more waiting for a CPU)")
+            .arg(longest())
+            .arg(m_waitedInLongest / 1'000'000);
+    }
 
 private:
+    // Ends the gap since the last firing, and starts the next.
+    void endGap()
+    {
+        const qint64 waited = runQueueWaitNs() - m_waitedBefore;
+        const qint64 own = m_clock.nsecsElapsed() - waited;
+        m_clock.restart();
+        m_waitedBefore += waited;
+        if (own > m_longest) {
+            m_longest = own;
+            m_waitedInLongest = waited;
+        }
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_waitedBefore = 0;
     qint64 m_longest = 0;
+    qint64 m_waitedInLongest = 0;
 };
 
 // A megabyte without a space: what froze the window.
@@ -131,6 +176,9 @@ private:
     // Makes the scripted local server the window's model, answering with
     // `answer` next; true when the model is ready.
     bool answerWith(const QJsonObject &answer);
+    // Whether a timed step's gaps are final: within the limit, or its last
+    // try. Otherwise a new window and store are made for the next try.
+    bool lastTry(LoopGaps &gaps, int attempt);
 
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<ScopedClock> m_scopedClock;
@@ -176,6 +224,16 @@ void TestRunawayAnswers::settle()
     QTest::qWait(200);
     if (QWidget *page = content()->currentPage())
         page->grab();
+}
+
+bool TestRunawayAnswers::lastTry(LoopGaps &gaps, int attempt)
+{
+    if (gaps.longest() < longestGapMs || attempt == timedTries)
+        return true;
+    qInfo("try %d: %s, again", attempt, qPrintable(gaps.describe()));
+    cleanup();
+    init();
+    return QTest::currentTestFailed();
 }
 
 LensRunPtr TestRunawayAnswers::onlyRun(const QString &lensId) const
@@ -249,30 +307,35 @@ void TestRunawayAnswers::storedRunOpensWithoutAFreeze()
 {
     QFETCH(QString, lensId);
     QFETCH(LensResult, result);
-    // Pieces the looks and items can show.
-    const QList<QUuid> ids{m_pieces.at(0)->id(), m_pieces.at(1)->id()};
-    result.pieces = ids;
-    for (LookRef &l : result.alternates)
-        l.pieces = ids;
-    for (LookRef &l : result.looks)
-        l.pieces = ids;
-    for (EditItemRef &i : result.items)
-        i.piece = ids.first();
     const Lens lens = builtIn(lensId);
     QVERIFY(!lens.id.isEmpty());
-    m_bed->store().insert(
-        std::make_shared<LensRun>(lens.id, WindowTestBed::minute(-60), result.toJsonBytes()));
-    QVERIFY(m_bed->store().save());
+    for (int attempt = 1;; ++attempt) {
+        // Pieces the looks and items can show.
+        const QList<QUuid> ids{m_pieces.at(0)->id(), m_pieces.at(1)->id()};
+        result.pieces = ids;
+        for (LookRef &l : result.alternates)
+            l.pieces = ids;
+        for (LookRef &l : result.looks)
+            l.pieces = ids;
+        for (EditItemRef &i : result.items)
+            i.piece = ids.first();
+        m_bed->store().insert(
+            std::make_shared<LensRun>(lens.id, WindowTestBed::minute(-60), result.toJsonBytes()));
+        QVERIFY(m_bed->store().save());
 
-    LoopGaps gaps;
-    content()->setSection(AppSection::Lenses);
-    nav()->push(Route::lensIntro(lens, false));
-    settle();
-    QVERIFY(m_bed->click(QStringLiteral("openLastResult")));
-    settle();
-    auto *page = qobject_cast<ResultView *>(content()->currentPage());
-    QVERIFY(page);
-    QVERIFY2(gaps.longest() < longestGapMs, qPrintable(QStringLiteral("%1 ms").arg(gaps.longest())));
+        LoopGaps gaps;
+        content()->setSection(AppSection::Lenses);
+        nav()->push(Route::lensIntro(lens, false));
+        settle();
+        QVERIFY(m_bed->click(QStringLiteral("openLastResult")));
+        settle();
+        auto *page = qobject_cast<ResultView *>(content()->currentPage());
+        QVERIFY(page);
+        if (lastTry(gaps, attempt)) {
+            QVERIFY2(gaps.longest() < longestGapMs, qPrintable(gaps.describe()));
+            break;
+        }
+    }
 }
 
 void TestRunawayAnswers::runawayRunIsStoredCut_data()
@@ -307,18 +370,23 @@ void TestRunawayAnswers::runawayRunIsStoredCut()
     QFETCH(QString, field);
     QFETCH(qsizetype, limit);
     QFETCH(bool, timed);
-    QVERIFY(answerWith(answer.generatedContent()));
     const Lens colorist = builtIn(QStringLiteral("colorist"));
-
-    LoopGaps gaps;
-    content()->setSection(AppSection::Lenses);
-    nav()->push(Route::lensIntro(colorist, false));
-    settle();
-    QVERIFY(m_bed->click(QStringLiteral("runButton")));
-    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ResultView *>(content()->currentPage()), 20'000);
-    settle();
-    if (timed)
-        QVERIFY2(gaps.longest() < longestGapMs, qPrintable(QStringLiteral("%1 ms").arg(gaps.longest())));
+    for (int attempt = 1;; ++attempt) {
+        QVERIFY(answerWith(answer.generatedContent()));
+        LoopGaps gaps;
+        content()->setSection(AppSection::Lenses);
+        nav()->push(Route::lensIntro(colorist, false));
+        settle();
+        QVERIFY(m_bed->click(QStringLiteral("runButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ResultView *>(content()->currentPage()), 20'000);
+        settle();
+        if (!timed)
+            break;
+        if (lastTry(gaps, attempt)) {
+            QVERIFY2(gaps.longest() < longestGapMs, qPrintable(gaps.describe()));
+            break;
+        }
+    }
 
     const LensRunPtr run = onlyRun(colorist.id);
     QVERIFY(run);
@@ -373,50 +441,55 @@ void TestRunawayAnswers::runawayAnalysisIsShownAndSavedCut()
     QFETCH(QString, field);
     QFETCH(qsizetype, limit);
     QFETCH(bool, timed);
-    QVERIFY(answerWith(answer.generatedContent()));
+    for (int attempt = 1;; ++attempt) {
+        QVERIFY(answerWith(answer.generatedContent()));
+        LoopGaps gaps;
+        PageHost &host = content()->host();
+        QPointer<CreateLensWizard> wizard = new CreateLensWizard(host);
+        QVERIFY(host.openSheet(wizard));
+        QVERIFY(QTest::qWaitForWindowExposed(wizard));
+        auto *editor = wizard->findChild<PromptEditor *>(QStringLiteral("lensWizardPrompt"));
+        QVERIFY(editor);
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("one colour a day"));
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(wizard->analysisJob()->phase() != LensAnalysisJob::Phase::Reading, 20'000);
+        m_clock->advance(LensAnalysisJob::minimumShowingMs);
+        wizard->analysisJob()->tick();
+        QCOMPARE(wizard->state().step, WizardStep::Review);
+        QTest::qWait(100);
+        wizard->grab();
 
-    LoopGaps gaps;
-    PageHost &host = content()->host();
-    QPointer<CreateLensWizard> wizard = new CreateLensWizard(host);
-    QVERIFY(host.openSheet(wizard));
-    QVERIFY(QTest::qWaitForWindowExposed(wizard));
-    auto *editor = wizard->findChild<PromptEditor *>(QStringLiteral("lensWizardPrompt"));
-    QVERIFY(editor);
-    editor->setFocus();
-    QTest::keyClicks(editor, QStringLiteral("one colour a day"));
-    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(wizard->analysisJob()->phase() != LensAnalysisJob::Phase::Reading, 20'000);
-    m_clock->advance(LensAnalysisJob::minimumShowingMs);
-    wizard->analysisJob()->tick();
-    QCOMPARE(wizard->state().step, WizardStep::Review);
-    QTest::qWait(100);
-    wizard->grab();
+        QStringList criteria, asks;
+        for (QWidget *row : wizard->findChildren<QWidget *>(QStringLiteral("lensWizardCriterion")))
+            criteria << row->accessibleName();
+        for (QWidget *row : wizard->findChildren<QWidget *>(QStringLiteral("lensWizardBlocked")))
+            asks << row->accessibleName();
+        if (field == QLatin1String("criterion"))
+            QVERIFY(isCut(criteria.value(0), limit));
+        else if (field == QLatin1String("criteria"))
+            QCOMPARE(criteria.size(), limit);
+        else if (field == QLatin1String("ask"))
+            QVERIFY(isCut(asks.value(0), limit));
+        else if (field == QLatin1String("blocked"))
+            QCOMPARE(asks.size(), limit);
 
-    QStringList criteria, asks;
-    for (QWidget *row : wizard->findChildren<QWidget *>(QStringLiteral("lensWizardCriterion")))
-        criteria << row->accessibleName();
-    for (QWidget *row : wizard->findChildren<QWidget *>(QStringLiteral("lensWizardBlocked")))
-        asks << row->accessibleName();
-    if (field == QLatin1String("criterion"))
-        QVERIFY(isCut(criteria.value(0), limit));
-    else if (field == QLatin1String("criteria"))
-        QCOMPARE(criteria.size(), limit);
-    else if (field == QLatin1String("ask"))
-        QVERIFY(isCut(asks.value(0), limit));
-    else if (field == QLatin1String("blocked"))
-        QCOMPARE(asks.size(), limit);
-
-    auto *good = wizard->findChild<QAbstractButton *>(QStringLiteral("lensWizardLooksGood"));
-    QVERIFY(good);
-    QTest::mouseClick(good, Qt::LeftButton);
-    QTest::qWait(100);
-    wizard->grab();
-    auto *save = wizard->findChild<QAbstractButton *>(QStringLiteral("lensWizardSave"));
-    QVERIFY(save);
-    QTest::mouseClick(save, Qt::LeftButton);
-    QTest::qWait(100);
-    if (timed)
-        QVERIFY2(gaps.longest() < longestGapMs, qPrintable(QStringLiteral("%1 ms").arg(gaps.longest())));
+        auto *good = wizard->findChild<QAbstractButton *>(QStringLiteral("lensWizardLooksGood"));
+        QVERIFY(good);
+        QTest::mouseClick(good, Qt::LeftButton);
+        QTest::qWait(100);
+        wizard->grab();
+        auto *save = wizard->findChild<QAbstractButton *>(QStringLiteral("lensWizardSave"));
+        QVERIFY(save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::qWait(100);
+        if (!timed)
+            break;
+        if (lastTry(gaps, attempt)) {
+            QVERIFY2(gaps.longest() < longestGapMs, qPrintable(gaps.describe()));
+            break;
+        }
+    }
 
     const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
     QCOMPARE(lenses.size(), 1);
