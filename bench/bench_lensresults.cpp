@@ -15,7 +15,7 @@
 //   are each a megabyte without a space (as an older version stored them)
 //   against opening an ordinary run: reading the stored bytes, making the
 //   result page, laying it out in a window's size and painting what shows
-//   (goal: at most 2).
+//   (goal: at most 2, in CPU time; the same in real time beside it).
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/imagestore.h"
