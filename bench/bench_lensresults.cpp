@@ -15,7 +15,7 @@
 //   are each a megabyte without a space (as an older version stored them)
 //   against opening an ordinary run: reading the stored bytes, making the
 //   result page, laying it out in a window's size and painting what shows
-//   (goal: at most 2).
+//   (goal: at most 2, in CPU time; the same in real time beside it).
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/imagestore.h"
@@ -34,14 +34,19 @@
 #include "views/shell/contentview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QStaticText>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
+#include <vector>
 
 using benchsupport::scratch;
 
@@ -347,35 +352,94 @@ LensRun storedRun(const QList<GarmentPtr> &closet, const QString &title, const Q
     return LensRun(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(), r.toJsonBytes());
 }
 
-void openStoredRun(benchmark::State &state, const LensRun &run)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double threadCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// Times worked out by a benchmark itself, for the ratios printed at the end.
+std::map<std::string, double> &measured()
+{
+    static std::map<std::string, double> times;
+    return times;
+}
+
+// Reads the stored bytes, makes the result page, lays it out in a window's
+// size and paints what shows.
+void openRun(const LensRun &run, PageHost &host, PhotoThumbnails &thumbnails, QImage &screen)
+{
+    const std::optional<LensResult> result = run.result();
+    ResultView page(host, Lens::builtIns().first(), *result, nullptr, &thumbnails);
+    page.resize(screen.size());
+    screen.fill(Qt::transparent);
+    page.render(&screen);
+    benchmark::DoNotOptimize(screen.constBits());
+}
+
+// Opens the run with megabyte fields and the ordinary one in turn (which
+// goes first changes every time), so a change in the machine's load or in
+// the heap's state falls on both. Between two opens the window's event loop
+// would have run: what the pages left for it (their parts set aside for
+// deleting) is handed over untimed, else the queue grows with every open
+// and makes each later one dearer. The photos are decoded ahead, as they
+// are once a page has shown. The goal reads the medians of this thread's
+// CPU time, which other processes on a busy machine leave alone; the same
+// in real time is printed beside it.
+void BM_OpenStoredRuns(benchmark::State &state)
 {
     Bench &b = bench();
+    const QString megabyte(1 << 20, QLatin1Char('w'));
+    const LensRun runs[2] = {
+        storedRun(b.closet, megabyte, megabyte),
+        storedRun(b.closet, QStringLiteral("Blues for a grey day"),
+                  QStringLiteral("Denim and slate sit close on the wheel; the cream "
+                                 "tee keeps the pair from reading heavy.")),
+    };
     ContentView window(AppPages::instance(), b.store.get());
     QImage screen(QSize(1100, 800), QImage::Format_ARGB32_Premultiplied);
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const LensRun &run : runs)
+        openRun(run, window.host(), b.thumbnails, screen);
+    b.thumbnails.waitForIdle();
+    settle();
+
+    std::vector<double> cpu[2];
+    std::vector<double> real[2];
     for (auto _ : state) {
-        const std::optional<LensResult> result = run.result();
-        ResultView page(window.host(), Lens::builtIns().first(), *result, nullptr, &b.thumbnails);
-        page.resize(screen.size());
-        screen.fill(Qt::transparent);
-        page.render(&screen);
-        benchmark::DoNotOptimize(screen.constBits());
+        const int first = int(cpu[0].size() % 2);
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (first + turn) % 2;
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuAtStart = threadCpuTime();
+            openRun(runs[side], window.host(), b.thumbnails, screen);
+            cpu[side].push_back(threadCpuTime() - cpuAtStart);
+            real[side].push_back(double(timer.nsecsElapsed()));
+            state.PauseTiming();
+            settle();
+            state.ResumeTiming();
+        }
     }
+    measured()["OpenRunMegabyteFields"] = median(cpu[0]);
+    measured()["OpenRunOrdinary"] = median(cpu[1]);
+    measured()["OpenRunMegabyteFieldsReal"] = median(real[0]);
+    measured()["OpenRunOrdinaryReal"] = median(real[1]);
+    state.counters["megabyte_ms"] = median(cpu[0]) / 1e6;
+    state.counters["ordinary_ms"] = median(cpu[1]) / 1e6;
 }
-
-void BM_OpenRunMegabyteFields(benchmark::State &state)
-{
-    const QString megabyte(1 << 20, QLatin1Char('w'));
-    openStoredRun(state, storedRun(bench().closet, megabyte, megabyte));
-}
-BENCHMARK(BM_OpenRunMegabyteFields)->Unit(benchmark::kMillisecond);
-
-void BM_OpenRunOrdinary(benchmark::State &state)
-{
-    openStoredRun(state, storedRun(bench().closet, QStringLiteral("Blues for a grey day"),
-                                   QStringLiteral("Denim and slate sit close on the wheel; the cream "
-                                                  "tee keeps the pair from reading heavy.")));
-}
-BENCHMARK(BM_OpenRunOrdinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStoredRuns)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 
@@ -409,7 +473,11 @@ int main(int argc, char **argv)
     reporter.printRatio("resolving a palette result's ids: 100,000 pieces / 10,000 pieces",
                         "BM_ResolvePaletteIdsLarge", "BM_ResolvePaletteIds");
     reporter.printRatio("loading the pieces: 100,000 / 10,000", "BM_LoadFromLargeStore", "BM_LoadFromStore");
-    reporter.printRatio("opening a stored run with 1 MiB fields / an ordinary run",
-                        "BM_OpenRunMegabyteFields", "BM_OpenRunOrdinary", "at most 2");
+    for (const auto &[name, time] : measured())
+        reporter.setTime(name, time);
+    reporter.printRatio("opening a stored run with 1 MiB fields / an ordinary run (CPU)",
+                        "OpenRunMegabyteFields", "OpenRunOrdinary", "at most 2");
+    reporter.printRatio("opening a stored run: the same in real time", "OpenRunMegabyteFieldsReal",
+                        "OpenRunOrdinaryReal");
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "views/shared/linewrapper.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void keptLinesFollowChangesAfterAPaint();
     void lineCountIsTheWrappedLines_data();
     void lineCountIsTheWrappedLines();
+    void paintsEachLineAsItsOwnText_data();
+    void paintsEachLineAsItsOwnText();
 };
 
 namespace {
@@ -186,6 +190,73 @@ void TestTextBlock::keptLinesFollowChangesAfterAPaint()
                            change == QLatin1String("right");
     if (!sameLines)
         QVERIFY(kept.lines(size.width()) != linesBefore || kept.heightForWidth(size.width()) != heightBefore);
+}
+
+void TestTextBlock::paintsEachLineAsItsOwnText_data()
+{
+    // However a line is drawn, it shows as its own text drawn on its own at
+    // its place: no word moved, lost or shown twice.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("alignment");
+    const QFont plain = Theme::font(13.5);
+    QFont spaced = Theme::font(22);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    QFont underlined = plain;
+    underlined.setUnderline(true);
+    const QString words = QStringLiteral("Denim and slate sit close on the wheel; the cream tee keeps the "
+                                         "pair from reading heavy.");
+    QTest::newRow("words") << words << plain << int(Qt::AlignLeft);
+    QTest::newRow("no spaces") << QString(400, u'w') << plain << int(Qt::AlignLeft);
+    QTest::newRow("letter spacing") << words << spaced << int(Qt::AlignLeft);
+    QTest::newRow("spaces first") << QStringLiteral("    ") + words << plain << int(Qt::AlignLeft);
+    QTest::newRow("paragraphs") << words + QStringLiteral("\n\n  ") + words << plain << int(Qt::AlignLeft);
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם "
+                                                     "and some words after it, ")
+                                          .repeated(3)
+                                   << plain << int(Qt::AlignLeft);
+    QTest::newRow("scripts and emoji")
+        << QStringLiteral("Linen — “quoted” 😀 漢字 naïve café ").repeated(4) << plain << int(Qt::AlignLeft);
+    QTest::newRow("another font's glyph after a line")
+        << QStringLiteral(
+               "Your model server shows its address when it starts, usually http://\u2060localhost "
+               "and a port number.")
+        << plain << int(Qt::AlignLeft);
+    QTest::newRow("underlined") << words << underlined << int(Qt::AlignLeft);
+    QTest::newRow("centred") << words << plain << int(Qt::AlignHCenter);
+    QTest::newRow("on the right") << words << plain << int(Qt::AlignRight);
+}
+
+void TestTextBlock::paintsEachLineAsItsOwnText()
+{
+    QFETCH(QString, text);
+    QFETCH(QFont, font);
+    QFETCH(int, alignment);
+    const QSize size(230, 420);
+    const qreal spacing = 4;
+    TextBlock block(text, font, Theme::text());
+    block.setExtraLineSpacing(spacing);
+    block.setAlignment(Qt::Alignment(alignment));
+    const QImage shown = painted(block, size);
+
+    const QStringList lines = block.lines(size.width());
+    QVERIFY(lines.size() > 1);
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    QPainter p(&expected);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font);
+    p.setPen(Theme::text().color());
+    const QFontMetricsF metrics(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qreal advance = metrics.horizontalAdvance(lines.at(i));
+        const qreal x = alignment == Qt::AlignHCenter ? (size.width() - advance) / 2
+                        : alignment == Qt::AlignRight ? size.width() - advance
+                                                      : 0;
+        p.drawStaticText(QPointF(x, i * (metrics.height() + spacing)), preparedPlainText(lines.at(i), font));
+    }
+    p.end();
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(TestTextBlock)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int columnMaxWidth = 780;
+constexpr int columnMaxWidth = ResultSurface::widestWidth;
 constexpr int pagePadX = Theme::Space::xxxl;
 constexpr int pagePadY = Theme::Space::xlPlus;
 constexpr int columnSpacing = Theme::Space::lPlus;

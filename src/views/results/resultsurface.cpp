@@ -194,11 +194,16 @@ QVBoxLayout *ResultSurface::buildHeading()
     if (m_result.occasion && !m_result.occasion->isEmpty()) {
         auto *occasion = new Eyebrow(*m_result.occasion, tone::deep(m_tone), m_body);
         occasion->setObjectName(QStringLiteral("resultOccasion"));
+        occasion->setMaximumTextWidth(widestWidth);
         heading->addWidget(occasion);
     }
     auto *title = new TextBlock(m_result.title, resultfonts::title(m.title), Theme::text(), m_body);
     title->setObjectName(QStringLiteral("resultTitle"));
     title->setMaximumLines(titleMaxLines);
+    // No wider than it is ever shown: a long title's one-line width would
+    // be the heading's size hint, and the layout would wrap every text of
+    // the result at that width besides the one shown.
+    title->setMaximumTextWidth(widestWidth);
     keepOneLineWhenEmpty(title);
     heading->addWidget(title);
     if (!m_result.note.isEmpty()) {

@@ -40,6 +40,9 @@ public:
     ResultSurface(LensResult result, QList<GarmentPtr> garments, Tone tone, bool compact,
                   QWidget *parent = nullptr, PhotoThumbnails *thumbnails = nullptr);
 
+    // The widest the surface is shown: the result page's column.
+    static constexpr int widestWidth = 780;
+
     const LensResult &result() const { return m_result; }
     const QList<GarmentPtr> &garments() const { return m_garments; }
     Tone tone() const { return m_tone; }

@@ -45,6 +45,13 @@ QString LineWrapper::next()
     return m_text.mid(line.start, line.length).trimmed().toString();
 }
 
+LineWrapper::LaidOut LineWrapper::lastLaidOut() const
+{
+    if (m_readyIndex == 0 || m_ready.at(m_readyIndex - 1).line < 0)
+        return {};
+    return {m_layout, m_ready.at(m_readyIndex - 1).line};
+}
+
 void LineWrapper::layOutWindow()
 {
     m_ready.clear();
@@ -54,17 +61,22 @@ void LineWrapper::layOutWindow()
     for (qsizetype size = m_window;; size *= 2) {
         const qsizetype end = wholeCodePoints(m_text, qMin(m_text.size(), m_next + size));
         const bool whole = end >= m_text.size();
-        QTextLayout layout(m_text.mid(m_next, end - m_next).toString(), m_font);
-        layout.setTextOption(option);
-        layout.beginLayout();
+        auto layout = std::make_shared<QTextLayout>(m_text.mid(m_next, end - m_next).toString(), m_font);
+        layout->setTextOption(option);
+        // Its glyphs are kept for drawing the lines it gives.
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
         for (;;) {
-            QTextLine line = layout.createLine();
+            QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(m_width);
-            m_ready.append({m_next + line.textStart(), line.textLength()});
+            // Its baseline where a static text of the line alone puts it.
+            line.setLeadingIncluded(true);
+            m_ready.append({m_next + line.textStart(), line.textLength(), line.lineNumber()});
         }
-        layout.endLayout();
+        layout->endLayout();
+        m_layout = std::move(layout);
         // The last line ran into the window's end; the text after it may
         // have wrapped it elsewhere, so it is laid out again with the next
         // window. A window of one line (many code units, little width) is
@@ -75,7 +87,7 @@ void LineWrapper::layOutWindow()
             return;
         if (whole) {
             // Nothing Qt would call a line is left; take the rest as one.
-            m_ready = {{m_next, m_text.size() - m_next}};
+            m_ready = {{m_next, m_text.size() - m_next, -1}};
             return;
         }
         m_ready.clear();

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
+
+class QTextLayout;
 
 // Wraps one paragraph of plain text at a width, a line at a time, as Qt's
 // line layout would (at word boundaries, anywhere inside a word wider than
@@ -27,11 +30,22 @@ public:
     // The next line, without the spaces at its ends; empty at the end.
     QString next();
 
+    // Where the line next() last gave was laid out: the layout of its window
+    // and its index there, so it can be drawn as laid out instead of being
+    // shaped again. No layout when the line was not one of Qt's.
+    struct LaidOut
+    {
+        std::shared_ptr<const QTextLayout> layout;
+        int line = -1;
+    };
+    LaidOut lastLaidOut() const;
+
 private:
     struct Span
     {
         qsizetype start;
         qsizetype length;
+        int line = -1; // in m_layout
     };
     void layOutWindow();
 
@@ -42,6 +56,7 @@ private:
     qsizetype m_next = 0;
     QList<Span> m_ready;
     qsizetype m_readyIndex = 0;
+    std::shared_ptr<const QTextLayout> m_layout; // of the window m_ready came from
 };
 
 // `paragraph` wrapped at `width`: at most `maximumLines` lines (0 is no

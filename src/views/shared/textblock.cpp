@@ -6,11 +6,40 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 // A text wider than this on one line is wrapped in any window; its natural
 // width is not worth reading a megabyte for.
 constexpr qreal widestMeasured = 4096;
+// The lines kept ready to draw as they were laid out: more than a screen
+// shows of a block; lines past them are shaped again when painted.
+constexpr qsizetype drawnAsLaidOut = 64;
+
+// Whether any of the text runs right to left (or may be turned so), where a
+// wrapped line places its words otherwise than the line's text alone.
+bool mayRunRightToLeft(QStringView text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirNSM:
+        case QChar::DirBN:
+        case QChar::DirB:
+        case QChar::DirS:
+        case QChar::DirWS:
+        case QChar::DirON:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
@@ -94,7 +123,7 @@ void TextBlock::relayOut()
     m_laidOut.clear();
     m_naturalWidth = -1;
     m_paintedWidth = -1;
-    m_linesShown.clear();
+    m_linesShown = {};
     m_painted.clear();
     m_advances.clear();
 }
@@ -108,6 +137,11 @@ void TextBlock::changeEvent(QEvent *event)
 
 QStringList TextBlock::lines(qreal width) const
 {
+    return linesAt(width).text;
+}
+
+const TextBlock::Lines &TextBlock::linesAt(qreal width) const
+{
     const qreal w = textWidth(width);
     for (const auto &[laidOutAt, laidOut] : std::as_const(m_laidOut)) {
         if (laidOutAt == w)
@@ -119,37 +153,67 @@ QStringList TextBlock::lines(qreal width) const
     return m_laidOut.last().second;
 }
 
-QStringList TextBlock::layOut(qreal w) const
+TextBlock::Lines TextBlock::layOut(qreal w) const
 {
     if (m_singleLine)
-        return {elidedLine(m_text, font(), w)};
+        return {{elidedLine(m_text, font(), w)}, {}};
     // Each paragraph wraps on its own, as plain text; past the last line
     // allowed the rest is cut onto that line, so only the lines shown are
     // ever laid out.
-    QStringList out;
+    Lines out;
+    // A line is drawn as laid out when that draws what its text alone
+    // would: not when spaces before it would move it, nor when the font
+    // draws lines along it (spaces after it would lengthen them), nor when
+    // it may run right to left (the wrap aligns it otherwise), nor when its
+    // height is not the font's (a glyph from another font, in it or just
+    // after it, sets its baseline otherwise).
+    const QFont f = font();
+    const bool decorated = f.underline() || f.overline() || f.strikeOut();
+    const QFontMetricsF metrics(f);
+    const auto drawable = [&](const QString &line, const LineWrapper::LaidOut &laidOut) {
+        if (decorated || !laidOut.layout || out.text.size() >= drawnAsLaidOut || line.isEmpty())
+            return false;
+        const QTextLine laid = laidOut.layout->lineAt(laidOut.line);
+        return !laidOut.layout->text().at(laid.textStart()).isSpace() && laid.ascent() == metrics.ascent() &&
+               laid.leading() == metrics.leading() && !mayRunRightToLeft(line);
+    };
+    const auto add = [&](const QString &line, const LineWrapper::LaidOut &laidOut) {
+        if (drawable(line, laidOut)) {
+            out.laidOut.resize(out.text.size());
+            out.laidOut.append(laidOut);
+        }
+        out.text << line;
+    };
     const QStringView text(m_text);
     const int limit = m_maximumLines;
     for (qsizetype start = 0;;) {
         const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
         const qsizetype stop = newline < 0 ? text.size() : newline;
         const bool more = newline >= 0;
-        LineWrapper wrapper(text.mid(start, stop - start), font(), w);
+        LineWrapper wrapper(text.mid(start, stop - start), f, w);
         if (wrapper.atEnd()) {
             // An empty paragraph takes two lines, as Qt's layout of it plus
             // the blank line always made here.
             for (int blank = 0; blank < 2; ++blank) {
-                if (limit > 0 && out.size() == limit - 1 && (more || blank == 0))
-                    return out << elidedLine(text.mid(start), font(), w);
-                out << QString();
+                if (limit > 0 && out.text.size() == limit - 1 && (more || blank == 0)) {
+                    out.text << elidedLine(text.mid(start), f, w);
+                    return out;
+                }
+                out.text << QString();
             }
         }
         while (!wrapper.atEnd()) {
-            if (limit > 0 && out.size() == limit - 1) {
+            if (limit > 0 && out.text.size() == limit - 1) {
                 const qsizetype at = start + wrapper.position();
                 const QString line = wrapper.next();
-                return out << (wrapper.atEnd() && !more ? line : elidedLine(text.mid(at), font(), w));
+                if (wrapper.atEnd() && !more)
+                    add(line, wrapper.lastLaidOut());
+                else
+                    out.text << elidedLine(text.mid(at), f, w);
+                return out;
             }
-            out << wrapper.next();
+            const QString line = wrapper.next();
+            add(line, wrapper.lastLaidOut());
         }
         if (!more)
             return out;
@@ -218,14 +282,15 @@ void TextBlock::paintEvent(QPaintEvent *event)
     if (w != m_paintedWidth) {
         m_painted.clear();
         m_advances.clear();
-        m_linesShown = lines(width());
-        m_painted.resize(m_linesShown.size());
-        m_advances.fill(-1, m_linesShown.size());
+        m_linesShown = linesAt(width());
+        m_painted.resize(m_linesShown.text.size());
+        m_advances.fill(-1, m_linesShown.text.size());
         m_paintedWidth = w;
     }
+    const QStringList &shown = m_linesShown.text;
     // The block sits at the top of any height beyond its own, or centred
     // when asked.
-    const auto n = m_linesShown.size();
+    const auto n = shown.size();
     const qreal blockHeight = n * fm.height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
     const qreal top = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
     // Only the lines in the exposed part are made ready and drawn: a long
@@ -237,9 +302,13 @@ void TextBlock::paintEvent(QPaintEvent *event)
     // a strike-out line: measuring it costs as much as laying it out again.
     const bool measured = strikeOut || (m_alignment & (Qt::AlignHCenter | Qt::AlignRight));
     for (qsizetype i = first; i < n && y < exposed.bottom() + 1; ++i, y += lineHeight()) {
+        const LineWrapper::LaidOut *laidOut =
+            i < m_linesShown.laidOut.size() && m_linesShown.laidOut.at(i).layout ? &m_linesShown.laidOut.at(i)
+                                                                                 : nullptr;
         if (m_advances.at(i) < 0) {
-            m_advances[i] = measured ? fm.horizontalAdvance(m_linesShown.at(i)) : 0;
-            m_painted[i] = preparedPlainText(m_linesShown.at(i), glyphs);
+            m_advances[i] = measured ? fm.horizontalAdvance(shown.at(i)) : 0;
+            if (!laidOut)
+                m_painted[i] = preparedPlainText(shown.at(i), glyphs);
         }
         // Each line's place in the width, as a single line of text aligned
         // in its rectangle would take it.
@@ -249,7 +318,12 @@ void TextBlock::paintEvent(QPaintEvent *event)
             x += (w - advance) / 2;
         else if (m_alignment & Qt::AlignRight)
             x += w - advance;
-        p.drawStaticText(QPointF(x, y), m_painted.at(i));
+        if (laidOut) {
+            const QTextLine line = laidOut->layout->lineAt(laidOut->line);
+            line.draw(&p, QPointF(x - line.x(), y - line.y()));
+        } else {
+            p.drawStaticText(QPointF(x, y), m_painted.at(i));
+        }
         if (strikeOut) {
             const qreal thickness = qMax<qreal>(1, fm.lineWidth());
             p.fillRect(QRectF(x, y + fm.ascent() - fm.strikeOutPos() - thickness / 2, advance, thickness),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 
 #include <QStaticText>
@@ -45,7 +46,15 @@ private:
     qreal textWidth(qreal width) const;
     qreal lineHeight() const;
     qreal naturalWidth() const;
-    QStringList layOut(qreal width) const;
+    // The lines at a width, and where each of the first of them was laid
+    // out (drawn from there, they are not shaped a second time).
+    struct Lines
+    {
+        QStringList text;
+        QList<LineWrapper::LaidOut> laidOut;
+    };
+    const Lines &linesAt(qreal width) const;
+    Lines layOut(qreal width) const;
     // Forgets the lines laid out so far (the text, font or way of cutting
     // lines changed).
     void relayOut();
@@ -63,9 +72,9 @@ private:
     // width, the width it gives), then paints at one of them: the lines at
     // the last few widths asked, so sizing and painting lay each out once,
     // and those lines ready to draw at the width last painted.
-    mutable QVarLengthArray<std::pair<qreal, QStringList>, 4> m_laidOut;
+    mutable QVarLengthArray<std::pair<qreal, Lines>, 4> m_laidOut;
     qreal m_paintedWidth = -1;
-    QStringList m_linesShown;
+    Lines m_linesShown;
     // Made ready as each line is first painted (an advance below 0: not yet).
     QList<QStaticText> m_painted;
     QList<qreal> m_advances; // each painted line's width
