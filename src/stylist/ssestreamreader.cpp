@@ -105,6 +105,26 @@ template <class View> QString reasoningOf(const View &reasoningContent, const Vi
         return reasoningContent.toString();
     return reasoning.isString() ? reasoning.toString() : QString();
 }
+// The choice an event is read by: the first, when "choices" is a list of
+// objects only.
+template <class View> std::optional<View> choiceRead(const View &choices)
+{
+    if (!choices.isArray())
+        return std::nullopt;
+    bool objects = true;
+    bool empty = true;
+    View first;
+    choices.forEach([&](const View &c) {
+        if (empty)
+            first = c;
+        empty = false;
+        return objects = c.isObject();
+    });
+    if (empty || !objects)
+        return std::nullopt;
+    return first;
+}
+
 // The member of the event whose text is the event's only effect, if there
 // is one: "content", "reasoning_content" or "reasoning" of the first
 // choice's delta, with no error, no tool calls and no finish beside it. An
@@ -120,21 +140,13 @@ std::optional<TextSlot> textSlotOf(const SimdJsonView &event)
 {
     const auto [errorValue, choices] =
         event.fields<2>({QLatin1StringView("error"), QLatin1StringView("choices")});
-    if (errorValue.isObject() || !choices.isArray())
+    if (errorValue.isObject())
         return std::nullopt;
-    bool objects = true;
-    bool empty = true;
-    SimdJsonView first;
-    choices.forEach([&](const SimdJsonView &c) {
-        if (empty)
-            first = c;
-        empty = false;
-        return objects = c.isObject();
-    });
-    if (empty || !objects)
+    const std::optional<SimdJsonView> first = choiceRead(choices);
+    if (!first)
         return std::nullopt;
     const auto [finish, delta] =
-        first.fields<2>({QLatin1StringView("finish_reason"), QLatin1StringView("delta")});
+        first->fields<2>({QLatin1StringView("finish_reason"), QLatin1StringView("delta")});
     if ((finish.isString() && !finish.isEmptyString()) || !delta.isObject())
         return std::nullopt;
     const auto [reasoningContent, reasoning, content, toolCalls] =
@@ -315,20 +327,8 @@ template <class View> void SseStreamReader::readEvent(const View &event)
     }
     m_sawEvent = true;
 
-    if (!choices.isArray())
-        return;
-    bool objects = true;
-    bool empty = true;
-    View first;
-    choices.forEach([&](const View &c) {
-        if (empty)
-            first = c;
-        empty = false;
-        return objects = c.isObject();
-    });
-    if (empty || !objects)
-        return;
-    readChoice(first);
+    if (const std::optional<View> first = choiceRead(choices))
+        readChoice(*first);
 }
 
 template <class View> void SseStreamReader::readChoice(const View &choice)
