@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <simdjson.h>
 #include <utility>
@@ -123,6 +124,37 @@ template <class View> std::optional<View> choiceRead(const View &choices)
     if (empty || !objects)
         return std::nullopt;
     return first;
+}
+
+enum class PlainText { Ascii, Unicode, Refused };
+
+// Whether `text` holds a quote, a backslash or a control character
+// (Refused), else whether it is ASCII alone. Eight bytes at a time: a
+// piece of an answer is read this way for every event.
+PlainText plainText(QByteArrayView text)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    // Non-zero when some byte is below n (n at most 128).
+    const auto anyBelow = [](quint64 v, quint64 n) { return (v - ones * n) & ~v & highs; };
+    const auto any = [&](quint64 v, unsigned char c) { return anyBelow(v ^ (ones * c), 1); };
+    quint64 refused = 0;
+    quint64 high = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        quint64 v;
+        std::memcpy(&v, text.data() + at, 8);
+        high |= v & highs;
+        refused |= anyBelow(v, 0x20) | any(v, '"') | any(v, '\\');
+    }
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        high |= c & 0x80;
+        refused |= c < 0x20 || c == '"' || c == '\\';
+    }
+    if (refused)
+        return PlainText::Refused;
+    return high ? PlainText::Unicode : PlainText::Ascii;
 }
 
 // The member of the event whose text is the event's only effect, if there
@@ -277,19 +309,11 @@ bool SseStreamReader::readFramed(QByteArrayView payload)
     const QByteArrayView text = payload.sliced(head.size(), payload.size() - head.size() - tail.size());
     // Only text the event's parse would take as written: no quote, escape or
     // control character, and whole UTF-8.
-    static constexpr auto special = [] {
-        std::array<bool, 256> table{};
-        for (int c = 0; c < 0x20; ++c)
-            table[c] = true;
-        table['"'] = table['\\'] = true;
-        return table;
-    }();
-    bool refused = false;
-    for (const char c : text)
-        refused |= special[static_cast<unsigned char>(c)];
-    if (refused || !simdjson::validate_utf8(text.data(), size_t(text.size())))
+    const PlainText plain = plainText(text);
+    if (plain == PlainText::Refused ||
+        (plain == PlainText::Unicode && !simdjson::validate_utf8(text.data(), size_t(text.size()))))
         return false;
-    const QString piece = QString::fromUtf8(text);
+    const QString piece = plain == PlainText::Ascii ? QString::fromLatin1(text) : QString::fromUtf8(text);
     if (m_frame->reasoning)
         addReasoning(piece, true);
     else if (!piece.isEmpty())

@@ -98,6 +98,24 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
         << QStringList{"a:a", "a:y", "a:x"};
     QTest::newRow("text after the object")
         << chat << QList<QByteArray>{content("a"), content("a") + R"("}]})"} << QStringList{"a:a"};
+    // Long pieces are checked eight bytes at a time, short ones byte by byte.
+    QTest::newRow("long pieces")
+        << chat
+        << QList<QByteArray>{content("a"),
+                             content("stone chinos and white trainers, twice"),
+                             content(R"(stone chinos and white trainers, \"twice\")"),
+                             content(R"(stone chinos and\nwhite trainers)"),
+                             content("stone chinos and\twhite"),
+                             content("stone chinos and white \xc3\xa9t\xc3\xa9 trainers"),
+                             content("stone chinos and white \xc3 trainers"),
+                             content("b")}
+        << QStringList{"a:a",
+                       "a:stone chinos and white trainers, twice",
+                       "a:stone chinos and white trainers, \"twice\"",
+                       "a:stone chinos and\nwhite trainers",
+                       "a:stone chinos and\twhite",
+                       "a:stone chinos and white été trainers",
+                       "a:b"};
     QTest::newRow("empty piece") << chat << QList<QByteArray>{content("a"), content(""), content("b")}
                                  << QStringList{"a:a", "a:b"};
     QTest::newRow("the last piece ends the answer")
