@@ -7,10 +7,11 @@
 //   band as it scrolls past, against painting 10,000 named tiles at the
 //   palette's size in the same bands (goal: at most 2);
 // - both again against the bare pictures with no text, for comparison;
-// - looking up a result's ids in a closet of 10,000 pieces (a palette
-//   result names all of them) against loading the pieces from the store
-//   file (goal: at most 0.05), and the same at 100,000 pieces, so a cost
-//   that grows with the closet as fast as the load does still shows;
+// - finding the pieces a palette result counts (it names all of them) in a
+//   closet of 10,000 pieces, as its page does, against loading the pieces
+//   from the store file (goal: at most 0.05), and the same at 100,000
+//   pieces, so a cost that grows with the closet as fast as the load does
+//   still shows;
 // - opening a stored outfit run whose title, note and looks' names and notes
 //   are each a megabyte without a space (as an older version stored them)
 //   against opening an ordinary run: reading the stored bytes, making the
@@ -26,7 +27,6 @@
 #include "views/lens/resultview.h"
 #include "views/results/palettebreakdown.h"
 #include "views/results/paletteresultview.h"
-#include "views/results/pieceindex.h"
 #include "views/results/resultsurface.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/photothumbnails.h"
@@ -292,12 +292,14 @@ void BM_PaletteNamedTiles(benchmark::State &state)
 }
 BENCHMARK(BM_PaletteNamedTiles)->Unit(benchmark::kMillisecond);
 
+// What the palette page does with its ids: it finds the counted pieces in
+// one pass over the closet (the piece index is built only for the other
+// results, which name a few dozen pieces).
 void resolvePaletteIds(benchmark::State &state, const LensResult &result, const QList<GarmentPtr> &closet)
 {
     for (auto _ : state) {
-        const QList<GarmentPtr> found = PieceIndex(closet).resolve(result.pieces);
         const QList<GarmentPtr> counted = PaletteBreakdown::countedPieces(result, closet);
-        benchmark::DoNotOptimize(found.size() + counted.size());
+        benchmark::DoNotOptimize(counted.size());
     }
 }
 
@@ -331,7 +333,9 @@ void BM_LoadFromLargeStore(benchmark::State &state)
 {
     loadFromStore(state, largeCloset().storeFile);
 }
-BENCHMARK(BM_LoadFromLargeStore)->Unit(benchmark::kMillisecond);
+// A load takes about a second, so left to itself it runs once: one sample,
+// which a busy moment on the machine can move by half, would set the ratios.
+BENCHMARK(BM_LoadFromLargeStore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A stored outfit run over the closet's first pieces, with two alternates;
 // `title` and `note` are its own and its looks'.

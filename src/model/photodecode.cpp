@@ -74,8 +74,10 @@ bool jpegReachesItsEnd(const QByteArray &data)
             ++i;
             continue;
         }
+        // Looked for from the end, where a whole file has it: the scans are
+        // most of the file.
         if (marker == 0xDA)
-            return data.indexOf(QByteArrayView("\xFF\xD9", 2), i) >= 0;
+            return data.lastIndexOf(QByteArrayView("\xFF\xD9", 2)) >= i;
         if (marker == 0xD9)
             return false;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
@@ -165,13 +167,29 @@ QSize bounded(QSize size, int maxSide)
     return QSize(std::max(1, qRound(size.width() * f)), std::max(1, qRound(size.height() * f)));
 }
 
+namespace {
+// At most maxSourceBytes + 1 bytes of `source`. Room is set aside for the
+// `expected` bytes only (read() sets aside all it is asked for, which for
+// the limit is a fresh mapping of 128 MiB every time); the rest of a source
+// that holds more is read after them.
+QByteArray readWithinLimit(QIODevice &source, qint64 expected)
+{
+    expected = std::clamp<qint64>(expected, 0, maxSourceBytes);
+    QByteArray data = source.read(expected + 1);
+    if (data.size() > expected)
+        data += source.read(maxSourceBytes + 1 - data.size());
+    return data;
+}
+} // namespace
+
 QImage decode(QIODevice *source, int maxSide)
 {
     if (!source || maxSide <= 0)
         return {};
-    if (!source->isSequential() && source->size() - source->pos() > maxSourceBytes)
+    const qint64 remaining = source->isSequential() ? maxSourceBytes : source->size() - source->pos();
+    if (remaining > maxSourceBytes)
         return {};
-    QByteArray data = source->read(maxSourceBytes + 1);
+    const QByteArray data = readWithinLimit(*source, remaining);
     if (data.size() > maxSourceBytes)
         return {};
     return decodeData(data, maxSide);
@@ -241,9 +259,10 @@ QByteArray readLimited(const QString &path)
 {
     QFile file(path);
     // The size is checked first, so a huge file is refused before any read.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSourceBytes)
+    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
+    if (size < 0 || size > maxSourceBytes)
         return {};
-    QByteArray data = file.read(maxSourceBytes + 1);
+    QByteArray data = readWithinLimit(file, size);
     return data.size() > maxSourceBytes ? QByteArray() : data;
 }
 } // namespace

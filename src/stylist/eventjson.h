@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <array>
+#include <cstddef>
 
 // A read-only view of a JSON value, so that reading an event is written once
 // for both parsers behind it: Qt's (QtJsonView) and simdjson's
@@ -25,6 +27,18 @@ public:
     QtJsonView operator[](QLatin1StringView key) const
     {
         return m_value.isObject() ? QtJsonView(m_value.toObject().value(key)) : QtJsonView();
+    }
+    // The members named `keys`, each an absent view when missing.
+    template <std::size_t N>
+    std::array<QtJsonView, N> fields(const std::array<QLatin1StringView, N> &keys) const
+    {
+        std::array<QtJsonView, N> found;
+        if (!m_value.isObject())
+            return found;
+        const QJsonObject object = m_value.toObject();
+        for (std::size_t k = 0; k < N; ++k)
+            found[k] = QtJsonView(object.value(keys[k]));
+        return found;
     }
     QString toString() const { return m_value.toString(); }
     bool isEmptyString() const { return m_value.toString().isEmpty(); }

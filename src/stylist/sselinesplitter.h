@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <algorithm>
+#include <cstring>
 
 // Cuts a byte stream into lines as it arrives, whatever the chunk borders:
 // lines end at a line feed, a carriage return and line feed, or a lone
@@ -52,10 +54,25 @@ template <class OnLine> bool SseLineSplitter::feed(QByteArrayView bytes, OnLine 
         m_afterCR = false;
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
-    for (qsizetype i = start; i < size; ++i) {
+    // The next line feed and carriage return are each looked for with memchr
+    // and kept until a line passes them, so a chunk is scanned once for each.
+    const auto next = [&](char c, qsizetype from) {
+        if (from >= size)
+            return size;
+        const void *found = std::memchr(data + from, c, size_t(size - from));
+        return found ? qsizetype(static_cast<const char *>(found) - data) : size;
+    };
+    qsizetype nextLF = -1;
+    qsizetype nextCR = -1;
+    for (;;) {
+        if (nextLF < start)
+            nextLF = next('\n', start);
+        if (nextCR < start)
+            nextCR = next('\r', start);
+        qsizetype i = std::min(nextLF, nextCR);
+        if (i >= size)
+            break;
         const char c = data[i];
-        if (c != '\n' && c != '\r')
-            continue;
         const QByteArrayView tail = bytes.sliced(start, i - start);
         bool more = true;
         if (m_pending.isEmpty()) {

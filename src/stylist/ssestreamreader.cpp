@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
 #include <simdjson.h>
 #include <utility>
 
@@ -17,6 +20,11 @@ QByteArrayView trimSpacesAndTabs(QByteArrayView s)
     while (!s.isEmpty() && (s.back() == ' ' || s.back() == '\t'))
         s.chop(1);
     return s;
+}
+
+bool sameKey(QByteArrayView key, QLatin1StringView wanted)
+{
+    return key == QByteArrayView(wanted.data(), wanted.size());
 }
 
 // An element of a document simdjson parsed, seen as eventjson.h's views are.
@@ -37,11 +45,29 @@ public:
         SimdJsonView found;
         if (!isObject())
             return found;
-        const std::string_view wanted(key.data(), size_t(key.size()));
         const simdjson::dom::object object = m_element.get_object().value_unsafe();
         for (const simdjson::dom::key_value_pair field : object) {
-            if (field.key == wanted)
+            if (sameKey(QByteArrayView(field.key.data(), qsizetype(field.key.size())), key))
                 found = SimdJsonView(field.value);
+        }
+        return found;
+    }
+    // The members named `keys` in one pass over the object, as
+    // operator[] would give each: an event is read a few members at a time.
+    template <std::size_t N>
+    std::array<SimdJsonView, N> fields(const std::array<QLatin1StringView, N> &keys) const
+    {
+        std::array<SimdJsonView, N> found;
+        if (!isObject())
+            return found;
+        const simdjson::dom::object object = m_element.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair field : object) {
+            for (std::size_t k = 0; k < N; ++k) {
+                if (sameKey(QByteArrayView(field.key.data(), qsizetype(field.key.size())), keys[k])) {
+                    found[k] = SimdJsonView(field.value);
+                    break;
+                }
+            }
         }
         return found;
     }
@@ -74,13 +100,146 @@ private:
 };
 
 // "reasoning_content" when it is a text (even an empty one), else "reasoning".
-template <class View> QString reasoningOf(const View &record)
+template <class View> QString reasoningOf(const View &reasoningContent, const View &reasoning)
 {
-    const View content = record[QLatin1StringView("reasoning_content")];
-    if (content.isString())
-        return content.toString();
-    const View reasoning = record[QLatin1StringView("reasoning")];
+    if (reasoningContent.isString())
+        return reasoningContent.toString();
     return reasoning.isString() ? reasoning.toString() : QString();
+}
+// The choice an event is read by: the first, when "choices" is a list of
+// objects only.
+template <class View> std::optional<View> choiceRead(const View &choices)
+{
+    if (!choices.isArray())
+        return std::nullopt;
+    bool objects = true;
+    bool empty = true;
+    View first;
+    choices.forEach([&](const View &c) {
+        if (empty)
+            first = c;
+        empty = false;
+        return objects = c.isObject();
+    });
+    if (empty || !objects)
+        return std::nullopt;
+    return first;
+}
+
+enum class PlainText { Ascii, Unicode, Refused };
+
+// Whether `text` holds a quote, a backslash or a control character
+// (Refused), else whether it is ASCII alone. Eight bytes at a time: a
+// piece of an answer is read this way for every event.
+PlainText plainText(QByteArrayView text)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    // Non-zero when some byte is below n (n at most 128).
+    const auto anyBelow = [](quint64 v, quint64 n) { return (v - ones * n) & ~v & highs; };
+    const auto any = [&](quint64 v, unsigned char c) { return anyBelow(v ^ (ones * c), 1); };
+    quint64 refused = 0;
+    quint64 high = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        quint64 v;
+        std::memcpy(&v, text.data() + at, 8);
+        high |= v & highs;
+        refused |= anyBelow(v, 0x20) | any(v, '"') | any(v, '\\');
+    }
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        high |= c & 0x80;
+        refused |= c < 0x20 || c == '"' || c == '\\';
+    }
+    if (refused)
+        return PlainText::Refused;
+    return high ? PlainText::Unicode : PlainText::Ascii;
+}
+
+// The member of the event whose text is the event's only effect, if there
+// is one: "content", "reasoning_content" or "reasoning" of the first
+// choice's delta, with no error, no tool calls and no finish beside it. An
+// event that differs from this one only in that text has that text as its
+// only effect too.
+struct TextSlot
+{
+    QLatin1StringView key;
+    bool reasoning = false;
+};
+
+std::optional<TextSlot> textSlotOf(const SimdJsonView &event)
+{
+    const auto [errorValue, choices] =
+        event.fields<2>({QLatin1StringView("error"), QLatin1StringView("choices")});
+    if (errorValue.isObject())
+        return std::nullopt;
+    const std::optional<SimdJsonView> first = choiceRead(choices);
+    if (!first)
+        return std::nullopt;
+    const auto [finish, delta] =
+        first->fields<2>({QLatin1StringView("finish_reason"), QLatin1StringView("delta")});
+    if ((finish.isString() && !finish.isEmptyString()) || !delta.isObject())
+        return std::nullopt;
+    const auto [reasoningContent, reasoning, content, toolCalls] =
+        delta.fields<4>({QLatin1StringView("reasoning_content"), QLatin1StringView("reasoning"),
+                         QLatin1StringView("content"), QLatin1StringView("tool_calls")});
+    if (toolCalls.isArray())
+        return std::nullopt;
+    const bool contentCounts = content.isString() && !content.isEmptyString();
+    if (reasoningContent.isString()) {
+        if (contentCounts)
+            return std::nullopt;
+        return TextSlot{QLatin1StringView("reasoning_content"), true};
+    }
+    if (reasoning.isString()) {
+        if (contentCounts)
+            return std::nullopt;
+        return TextSlot{QLatin1StringView("reasoning"), true};
+    }
+    if (contentCounts)
+        return TextSlot{QLatin1StringView("content"), false};
+    return std::nullopt;
+}
+
+// Where the text of the one member named `key` lies in `json`, between its
+// quotes; none when `json` has an escape anywhere (so every string in it is
+// read as written) or more than one member of that name.
+std::optional<std::pair<qsizetype, qsizetype>> soleMemberText(QByteArrayView json, QLatin1StringView key)
+{
+    if (json.contains('\\'))
+        return std::nullopt;
+    const auto skipSpace = [&](qsizetype at) {
+        while (at < json.size() &&
+               (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r'))
+            ++at;
+        return at;
+    };
+    std::optional<std::pair<qsizetype, qsizetype>> found;
+    // Without escapes every quote opens or closes a string.
+    for (qsizetype at = 0;;) {
+        const qsizetype open = json.indexOf('"', at);
+        if (open < 0)
+            return found;
+        const qsizetype close = json.indexOf('"', open + 1);
+        if (close < 0)
+            return std::nullopt;
+        at = close + 1;
+        const qsizetype colon = skipSpace(at);
+        if (colon >= json.size() || json[colon] != ':' ||
+            !sameKey(json.sliced(open + 1, close - open - 1), key))
+            continue;
+        if (found)
+            return std::nullopt;
+        const qsizetype valueOpen = skipSpace(colon + 1);
+        if (valueOpen >= json.size() || json[valueOpen] != '"')
+            return std::nullopt;
+        const qsizetype valueClose = json.indexOf('"', valueOpen + 1);
+        if (valueClose < 0)
+            return std::nullopt;
+        found = std::pair(valueOpen + 1, valueClose);
+        at = valueClose + 1;
+    }
 }
 } // namespace
 
@@ -114,13 +273,18 @@ bool SseStreamReader::readLine(QByteArrayView line)
         return true; // not an object, whatever else it may be
 
     if (payload.size() <= m_fastLimit) {
+        if (readFramed(payload))
+            return true;
         if (!m_fast)
             m_fast = std::make_unique<FastParser>();
         simdjson::dom::element root;
         if (!m_fast->parser.parse(payload.data(), size_t(payload.size())).get(root)) {
             const SimdJsonView event(root);
-            if (event.isObject())
+            if (event.isObject()) {
                 readEvent(event);
+                if (const std::optional<TextSlot> slot = textSlotOf(event))
+                    keepFrame(payload, slot->key, slot->reasoning);
+            }
             return true;
         }
         // Refused: Qt's parser decides, as for every other line. (It takes a
@@ -132,6 +296,38 @@ bool SseStreamReader::readLine(QByteArrayView line)
         return true;
     readEvent(QtJsonView(doc.object()));
     return true;
+}
+
+bool SseStreamReader::readFramed(QByteArrayView payload)
+{
+    if (!m_frame)
+        return false;
+    const QByteArrayView head(m_frame->head);
+    const QByteArrayView tail(m_frame->tail);
+    if (payload.size() < head.size() + tail.size() || !payload.startsWith(head) || !payload.endsWith(tail))
+        return false;
+    const QByteArrayView text = payload.sliced(head.size(), payload.size() - head.size() - tail.size());
+    // Only text the event's parse would take as written: no quote, escape or
+    // control character, and whole UTF-8.
+    const PlainText plain = plainText(text);
+    if (plain == PlainText::Refused ||
+        (plain == PlainText::Unicode && !simdjson::validate_utf8(text.data(), size_t(text.size()))))
+        return false;
+    const QString piece = plain == PlainText::Ascii ? QString::fromLatin1(text) : QString::fromUtf8(text);
+    if (m_frame->reasoning)
+        addReasoning(piece, true);
+    else if (!piece.isEmpty())
+        readContent(piece, true);
+    return true;
+}
+
+void SseStreamReader::keepFrame(QByteArrayView payload, QLatin1StringView key, bool reasoning)
+{
+    const std::optional<std::pair<qsizetype, qsizetype>> text = soleMemberText(payload, key);
+    if (!text)
+        return;
+    m_frame = Frame{payload.first(text->first).toByteArray(), payload.sliced(text->second).toByteArray(),
+                    reasoning};
 }
 
 void SseStreamReader::readErrorLine(QByteArrayView payload)
@@ -146,7 +342,8 @@ void SseStreamReader::readErrorLine(QByteArrayView payload)
 
 template <class View> void SseStreamReader::readEvent(const View &event)
 {
-    const View errorValue = event[QLatin1StringView("error")];
+    const auto [errorValue, choices] =
+        event.template fields<2>({QLatin1StringView("error"), QLatin1StringView("choices")});
     if (errorValue.isObject()) {
         const View message = errorValue[QLatin1StringView("message")];
         if (message.isString())
@@ -154,52 +351,41 @@ template <class View> void SseStreamReader::readEvent(const View &event)
     }
     m_sawEvent = true;
 
-    const View choices = event[QLatin1StringView("choices")];
-    if (!choices.isArray())
-        return;
-    bool objects = true;
-    bool empty = true;
-    View first;
-    choices.forEach([&](const View &c) {
-        if (empty)
-            first = c;
-        empty = false;
-        return objects = c.isObject();
-    });
-    if (empty || !objects)
-        return;
-    readChoice(first);
+    if (const std::optional<View> first = choiceRead(choices))
+        readChoice(*first);
 }
 
 template <class View> void SseStreamReader::readChoice(const View &choice)
 {
-    const View finish = choice[QLatin1StringView("finish_reason")];
+    const auto [finish, delta, message] = choice.template fields<3>(
+        {QLatin1StringView("finish_reason"), QLatin1StringView("delta"), QLatin1StringView("message")});
     if (finish.isString() && !finish.isEmptyString())
         m_sawFinish = true;
 
-    const View delta = choice[QLatin1StringView("delta")];
     if (m_kind == Kind::Completion && !delta.isObject()) {
         // A whole message: its content is the answer, and nothing streams.
-        const View content = choice[QLatin1StringView("message")][QLatin1StringView("content")];
+        const View content = message[QLatin1StringView("content")];
         if (content.isString())
             readContent(content.toString(), false);
         return;
     }
 
-    const View record = delta.isObject() ? delta : choice[QLatin1StringView("message")];
+    const View &record = delta.isObject() ? delta : message;
     if (!record.isObject())
         return;
 
-    const QString reasoning = reasoningOf(record);
+    const auto [reasoningContent, reasoningText, content, toolCalls] =
+        record.template fields<4>({QLatin1StringView("reasoning_content"), QLatin1StringView("reasoning"),
+                                   QLatin1StringView("content"), QLatin1StringView("tool_calls")});
+    const QString reasoning = reasoningOf(reasoningContent, reasoningText);
     if (!reasoning.isEmpty())
         addReasoning(reasoning, true);
 
-    const View content = record[QLatin1StringView("content")];
     if (content.isString() && !content.isEmptyString())
         readContent(content.toString(), true);
 
     if (m_kind == Kind::Chat)
-        m_toolCalls.mergeView(record[QLatin1StringView("tool_calls")]);
+        m_toolCalls.mergeView(toolCalls);
 }
 
 void SseStreamReader::count(const QString &text)

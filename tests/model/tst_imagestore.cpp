@@ -35,6 +35,9 @@ private Q_SLOTS:
     void filesOverTheSizeLimitAreRefusedUnread_data();
     void filesOverTheSizeLimitAreRefusedUnread();
     void halfDecodedPhotoIsRefused();
+    void jpegIsReadOnlyWhole_data();
+    void jpegIsReadOnlyWhole();
+    void sourceHoldingMoreThanItSaysIsReadWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
@@ -371,6 +374,74 @@ void TestImageStore::halfDecodedPhotoIsRefused()
     const ImageStore store(m_dir);
     QCOMPARE(failureOf([&] { store.saveData(png); }), QStringLiteral("Couldn't read that image."));
     QVERIFY(filesIn(m_dir).isEmpty());
+}
+
+namespace {
+// A photo with detail enough that its image data is most of the file.
+QByteArray detailedJpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, x * y % 256));
+    return encode(image);
+}
+
+// `jpeg` with a whole small JPEG (as an EXIF thumbnail) in an application
+// segment after its start: an end marker before the image data.
+QByteArray withThumbnail(QByteArray jpeg)
+{
+    const QByteArray thumbnail = detailedJpeg(QSize(16, 12));
+    const int length = int(thumbnail.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    segment += thumbnail;
+    jpeg.insert(2, segment);
+    return jpeg;
+}
+} // namespace
+
+void TestImageStore::jpegIsReadOnlyWhole_data()
+{
+    QTest::addColumn<QByteArray>("jpeg");
+    QTest::addColumn<bool>("stored");
+    const QByteArray whole = detailedJpeg(QSize(200, 150));
+    QTest::newRow("whole") << whole << true;
+    QTest::newRow("whole, with a thumbnail") << withThumbnail(whole) << true;
+    QTest::newRow("whole, with bytes after its end") << whole + QByteArray(300, '\x5a') << true;
+    QTest::newRow("cut in half") << whole.left(whole.size() / 2) << false;
+    QTest::newRow("cut in half, with a thumbnail") << withThumbnail(whole.left(whole.size() / 2)) << false;
+    QTest::newRow("end marker missing") << whole.chopped(2) << false;
+}
+
+void TestImageStore::jpegIsReadOnlyWhole()
+{
+    QFETCH(QByteArray, jpeg);
+    QFETCH(bool, stored);
+    const ImageStore store(m_dir);
+    if (stored) {
+        QCOMPARE(store.load(store.saveData(jpeg)).size(), QSize(200, 150));
+    } else {
+        QCOMPARE(failureOf([&] { store.saveData(jpeg); }), QStringLiteral("Couldn't read that image."));
+        QVERIFY(filesIn(m_dir).isEmpty());
+    }
+}
+
+void TestImageStore::sourceHoldingMoreThanItSaysIsReadWhole()
+{
+    // A file that grows while it is read: its size said less than it holds.
+    class Understated : public QBuffer
+    {
+    public:
+        using QBuffer::QBuffer;
+        qint64 size() const override { return 10; }
+    };
+    QByteArray jpeg = detailedJpeg(QSize(200, 150));
+    Understated source(&jpeg);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const ImageStore store(m_dir);
+    QCOMPARE(store.load(store.save(&source)).size(), QSize(200, 150));
 }
 
 QTEST_GUILESS_MAIN(TestImageStore)

@@ -1,0 +1,197 @@
+#include "stylist/localmodelerror.h"
+#include "stylist/ssestreamreader.h"
+
+#include <QTest>
+
+// Event lines read the usual way (simdjson, and events that repeat the last
+// one around a new piece of text read from that text alone) give what Qt's
+// parser alone makes of them, whatever the pieces hold.
+class TestSseStreamReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readsAsQtsParserDoes_data();
+    void readsAsQtsParserDoes();
+};
+
+namespace {
+struct Reading
+{
+    QStringList pieces; // "a:" answer, "r:" reasoning
+    QString answer;
+    QStringList calls; // "id|name|arguments"
+    QString error;
+    bool sawEnd = false;
+};
+
+Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, qsizetype fastLimit)
+{
+    Reading reading;
+    SseStreamReader reader(kind, [&](const QString &piece, bool reasoning) {
+        reading.pieces.append((reasoning ? QStringLiteral("r:") : QStringLiteral("a:")) + piece);
+    });
+    reader.setFastParseLimit(fastLimit);
+    try {
+        for (const QByteArray &line : lines) {
+            if (!reader.readLine(line))
+                break;
+        }
+        reader.finish();
+    } catch (const LocalModelError &e) {
+        reading.error = e.errorDescription();
+    }
+    reading.answer = reader.answer();
+    for (const auto &call : reader.toolCalls())
+        reading.calls.append(call.id + QLatin1Char('|') + call.name + QLatin1Char('|') + call.arguments);
+    reading.sawEnd = reader.sawEnd();
+    return reading;
+}
+
+// An event as a server streams it, with `text` as the delta's content.
+QByteArray content(const QByteArray &text, const QByteArray &finish = "null")
+{
+    return R"(data: {"id":"c1","object":"chat.completion.chunk","choices":[{"index":0,"delta":{"content":")" +
+           text + R"("},"finish_reason":)" + finish + "}]}";
+}
+
+QByteArray reasoning(const QByteArray &text)
+{
+    return R"(data: {"id":"c1","choices":[{"index":0,"delta":{"reasoning_content":")" + text +
+           R"("},"finish_reason":null}]})";
+}
+} // namespace
+
+void TestSseStreamReader::readsAsQtsParserDoes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QStringList>("pieces");
+    const int chat = int(SseStreamReader::Kind::Chat);
+
+    QTest::newRow("plain pieces") << chat
+                                  << QList<QByteArray>{content("Linen "), "", content("is "),
+                                                       content("cool.")}
+                                  << QStringList{"a:Linen ", "a:is ", "a:cool."};
+    QTest::newRow("escapes in later pieces")
+        << chat
+        << QList<QByteArray>{content("a"),
+                             content(R"(say \"hi\")"),
+                             content(R"(one\ntwo)"),
+                             content(R"(\u00e9\ud83c\udf3f)"),
+                             content(R"(back\\slash)"),
+                             content("b")}
+        << QStringList{"a:a", "a:say \"hi\"", "a:one\ntwo", "a:é🌿", "a:back\\slash", "a:b"};
+    QTest::newRow("multi-byte text") << chat << QList<QByteArray>{content("a"), content("é 🌿 ü")}
+                                     << QStringList{"a:a", "a:é 🌿 ü"};
+    QTest::newRow("invalid UTF-8 in a later piece")
+        << chat << QList<QByteArray>{content("a"), content("\xff\xfe"), content("\xc3"), content("b")}
+        << QStringList{"a:a", "a:b"};
+    // simdjson refuses it; Qt's parser takes it.
+    QTest::newRow("raw control character in a later piece")
+        << chat << QList<QByteArray>{content("a"), content("tab\there"), content("b")}
+        << QStringList{"a:a", "a:tab\there", "a:b"};
+    QTest::newRow("lone surrogate escape in a later piece")
+        << chat << QList<QByteArray>{content("a"), content(R"(\ud83c)"), content("b")}
+        << QStringList{"a:a", QString("a:") + QChar(0xd83c), "a:b"};
+    QTest::newRow("a later piece that closes its string early")
+        << chat << QList<QByteArray>{content("a"), content(R"(x","content":"y)"), content(R"(x","role":"y)")}
+        << QStringList{"a:a", "a:y", "a:x"};
+    QTest::newRow("text after the object")
+        << chat << QList<QByteArray>{content("a"), content("a") + R"("}]})"} << QStringList{"a:a"};
+    // Long pieces are checked eight bytes at a time, short ones byte by byte.
+    QTest::newRow("long pieces")
+        << chat
+        << QList<QByteArray>{content("a"),
+                             content("stone chinos and white trainers, twice"),
+                             content(R"(stone chinos and white trainers, \"twice\")"),
+                             content(R"(stone chinos and\nwhite trainers)"),
+                             content("stone chinos and\twhite"),
+                             content("stone chinos and white \xc3\xa9t\xc3\xa9 trainers"),
+                             content("stone chinos and white \xc3 trainers"),
+                             content("b")}
+        << QStringList{"a:a",
+                       "a:stone chinos and white trainers, twice",
+                       "a:stone chinos and white trainers, \"twice\"",
+                       "a:stone chinos and\nwhite trainers",
+                       "a:stone chinos and\twhite",
+                       "a:stone chinos and white été trainers",
+                       "a:b"};
+    QTest::newRow("empty piece") << chat << QList<QByteArray>{content("a"), content(""), content("b")}
+                                 << QStringList{"a:a", "a:b"};
+    QTest::newRow("the last piece ends the answer")
+        << chat << QList<QByteArray>{content("a"), content("b", R"("stop")")} << QStringList{"a:a", "a:b"};
+    QTest::newRow("spacing differs")
+        << chat
+        << QList<QByteArray>{R"(data: {"choices":[{"delta":{"content":"a"}}]})",
+                             R"(data: {"choices": [{"delta": {"content": "b"}}]})"}
+        << QStringList{"a:a", "a:b"};
+    QTest::newRow("reasoning, then the answer")
+        << chat << QList<QByteArray>{reasoning("Think"), reasoning("ing"), reasoning(""), content("Yes")}
+        << QStringList{"r:Think", "r:ing", "a:Yes"};
+    QTest::newRow("reasoning beside an empty content")
+        << chat
+        << QList<
+               QByteArray>{R"(data: {"choices":[{"delta":{"role":"assistant","content":"","reasoning":"x"}}]})",
+                           R"(data: {"choices":[{"delta":{"role":"assistant","content":"","reasoning":"y"}}]})",
+                           R"(data: {"choices":[{"delta":{"role":"assistant","content":"z"}}]})"}
+        << QStringList{"r:x", "r:y", "a:z"};
+    QTest::newRow("thinking tags across pieces")
+        << chat << QList<QByteArray>{content("<thi"), content("nk>plan</th"), content("ink> answer")}
+        << QStringList{"r:plan", "a:answer"};
+    // The member that changes is not the delta's content.
+    QTest::newRow("content named elsewhere too")
+        << chat
+        << QList<QByteArray>{R"(data: {"choices":[{"delta":{"content":"a"}}],"x":{"content":"a"}})",
+                             R"(data: {"choices":[{"delta":{"content":"a"}}],"x":{"content":"b"}})"}
+        << QStringList{"a:a", "a:a"};
+    QTest::newRow("content named twice")
+        << chat
+        << QList<QByteArray>{R"(data: {"choices":[{"delta":{"content":"a","content":"b"}}]})",
+                             R"(data: {"choices":[{"delta":{"content":"a","content":"c"}}]})"}
+        << QStringList{"a:b", "a:c"};
+    QTest::newRow("content spelled with an escape")
+        << chat
+        << QList<QByteArray>{R"(data: {"choices":[{"delta":{"cont\u0065nt":"a"}}],"x":{"content":"a"}})",
+                             R"(data: {"choices":[{"delta":{"cont\u0065nt":"a"}}],"x":{"content":"b"}})"}
+        << QStringList{"a:a", "a:a"};
+    QTest::newRow("a second choice")
+        << chat
+        << QList<QByteArray>{R"(data: {"choices":[{"delta":{"content":"a"}},{"delta":{"content":"b"}}]})",
+                             R"(data: {"choices":[{"delta":{"content":"a"}},{"delta":{"content":"c"}}]})"}
+        << QStringList{"a:a", "a:a"};
+    QTest::newRow("tool calls after pieces")
+        << chat
+        << QList<
+               QByteArray>{content("a"),
+                           R"(data: {"id":"c1","object":"chat.completion.chunk","choices":[{"index":0,"delta":{"content":"b","tool_calls":[{"index":0,"id":"call_a","function":{"name":"search_closet","arguments":"{}"}}]},"finish_reason":null}]})",
+                           content("c")}
+        << QStringList{"a:a", "a:b", "a:c"};
+    QTest::newRow("an error beside the piece")
+        << chat
+        << QList<
+               QByteArray>{content("a"),
+                           R"(data: {"id":"c1","object":"chat.completion.chunk","choices":[{"index":0,"delta":{"content":"b"},"finish_reason":null}],"error":{"message":"overloaded"}})"}
+        << QStringList{"a:a"};
+    QTest::newRow("completion pieces")
+        << int(SseStreamReader::Kind::Completion)
+        << QList<QByteArray>{content("{\\\"a\\\":"), content("1"), content("}"), "data: [DONE]", content("x")}
+        << QStringList{"a:{\"a\":", "a:1", "a:}"};
+}
+
+void TestSseStreamReader::readsAsQtsParserDoes()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QStringList, pieces);
+    const Reading usual = readAll(SseStreamReader::Kind(kind), lines, SseStreamReader::fastParseLimit);
+    const Reading qtOnly = readAll(SseStreamReader::Kind(kind), lines, 0);
+    QCOMPARE(usual.pieces, qtOnly.pieces);
+    QCOMPARE(usual.pieces, pieces);
+    QCOMPARE(usual.answer, qtOnly.answer);
+    QCOMPARE(usual.calls, qtOnly.calls);
+    QCOMPARE(usual.error, qtOnly.error);
+    QCOMPARE(usual.sawEnd, qtOnly.sawEnd);
+}
+
+QTEST_GUILESS_MAIN(TestSseStreamReader)
+#include "tst_ssestreamreader.moc"
