@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -108,6 +109,16 @@ bool plainValue(const FastValue &value, int depth)
 const FastValue *fast(const void *value)
 {
     return static_cast<const FastValue *>(value);
+}
+
+// The value when it is an array whose every element is of `type`.
+const FastValue *arrayOf(const FastValue *value, FastValue::Type type)
+{
+    if (!value || value->type != FastValue::Type::Array)
+        return nullptr;
+    const bool uniform = std::all_of(value->items.begin(), value->items.end(),
+                                     [&](const FastValue &element) { return element.type == type; });
+    return uniform ? value : nullptr;
 }
 
 QString fastString(const FastValue &value)
@@ -255,15 +266,9 @@ QStringList ToolArguments::onlyStrings(const QString &key, qsizetype limit) cons
 {
     QStringList texts;
     if (m_fast) {
-        const FastValue *value = fast(fastMember(key));
-        if (!value || value->type != FastValue::Type::Array)
-            return texts;
-        const auto notText = [](const FastValue &e) { return e.type != FastValue::Type::String; };
-        if (std::any_of(value->items.begin(), value->items.end(), notText))
-            return texts;
-        const qsizetype kept = std::min(limit, value->items.size());
-        for (qsizetype i = 0; i < kept; ++i)
-            texts.append(fastString(value->items.at(i)));
+        if (const FastValue *array = arrayOf(fast(fastMember(key)), FastValue::Type::String))
+            for (qsizetype i = 0; i < std::min(limit, array->items.size()); ++i)
+                texts.append(fastString(array->items.at(i)));
         return texts;
     }
     const QJsonValue value = m_object.value(key);
@@ -282,16 +287,9 @@ QList<ToolArguments> ToolArguments::objects(const QString &key, qsizetype limit)
 {
     QList<ToolArguments> objects;
     if (m_fast) {
-        const FastValue *value = fast(fastMember(key));
-        if (!value || value->type != FastValue::Type::Array)
-            return objects;
-        const auto notObject = [](const FastValue &e) { return e.type != FastValue::Type::Object; };
-        if (std::any_of(value->items.begin(), value->items.end(), notObject))
-            return objects;
-        const qsizetype kept = std::min(limit, value->items.size());
-        objects.reserve(kept);
-        for (qsizetype i = 0; i < kept; ++i)
-            objects.append(ToolArguments(m_document, &value->items.at(i)));
+        if (const FastValue *array = arrayOf(fast(fastMember(key)), FastValue::Type::Object))
+            for (qsizetype i = 0; i < std::min(limit, array->items.size()); ++i)
+                objects.append(ToolArguments(m_document, &array->items.at(i)));
         return objects;
     }
     const QJsonValue value = m_object.value(key);
