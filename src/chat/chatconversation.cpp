@@ -112,11 +112,11 @@ GarmentPtr ChatConversation::garment(const QString &ref) const
     return handles().find(ref);
 }
 
-QList<LookRef> ChatConversation::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
+QList<LookRef> ChatConversation::lookRefs(const QList<ToolArguments> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<LookRef> looks;
-    for (const QJsonObject &object : objects) {
+    for (const ToolArguments &object : objects) {
         if (limit >= 0 && looks.size() >= limit)
             break;
         if (std::optional<LookRef> look = lookRef(object, resolve))
@@ -125,12 +125,12 @@ QList<LookRef> ChatConversation::lookRefs(const QList<QJsonObject> &objects, qsi
     return looks;
 }
 
-QList<EditItemRef> ChatConversation::editItemRefs(const QList<QJsonObject> &objects, qsizetype limit) const
+QList<EditItemRef> ChatConversation::editItemRefs(const QList<ToolArguments> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     const qsizetype read = limit >= 0 ? std::min(limit, objects.size()) : objects.size();
     QList<EditItemRef> items;
-    for (const QJsonObject &object : objects.first(read)) {
+    for (const ToolArguments &object : objects.first(read)) {
         if (std::optional<EditItemRef> item = editItem(object, resolve))
             items.append(std::move(*item));
     }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "chat/piecehandles.h"
+#include "chat/toolarguments.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
 #include "model/lensresult.h"
 #include "model/proposaldraft.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -43,8 +43,8 @@ public:
     const PieceHandles &handles() const;
     QString shortID(const Garment &piece) const;
     GarmentPtr garment(const QString &ref) const;
-    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const;
-    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects, qsizetype limit) const;
+    QList<LookRef> lookRefs(const QList<ToolArguments> &objects, qsizetype limit) const;
+    QList<EditItemRef> editItemRefs(const QList<ToolArguments> &objects, qsizetype limit) const;
 
     bool cardIdTaken(const QString &id) const;
     QString uniqueCardID(const QString &base, const ChatMessagePtr &replaceIn) const;

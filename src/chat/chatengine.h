@@ -5,6 +5,7 @@
 #include "chat/chatconversation.h"
 #include "chat/piecehandles.h"
 #include "chat/runningturn.h"
+#include "chat/toolarguments.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
 #include "model/garmentsnapshot.h"
@@ -15,7 +16,6 @@
 #include "model/searchhit.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -141,12 +141,12 @@ public:
     // found, and only that many first objects are read as edit items (a
     // piece that doesn't exist counts too, so a list of unknown names costs
     // no more than a list of real ones).
-    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
-    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
+    QList<LookRef> lookRefs(const QList<ToolArguments> &objects, qsizetype limit = -1) const;
+    QList<EditItemRef> editItemRefs(const QList<ToolArguments> &objects, qsizetype limit = -1) const;
 
     // Runs one tool call of a turn and gives the text the model reads (see
     // ChatTools).
-    QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
+    QCoro::Task<QString> runTool(QString name, ToolArguments arguments);
 
     // The photo store: where the chat's photos are kept and a removed
     // piece's photo is deleted from.

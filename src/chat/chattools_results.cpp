@@ -16,7 +16,7 @@ constexpr int CapsuleLooks = 4;
 
 } // namespace
 
-QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
+QString ChatTools::showLooks(const QString &name, const ToolArguments &arguments)
 {
     const bool outfit = name == QLatin1String("show_outfit");
     QList<QUuid> pieces;
@@ -47,10 +47,10 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
            QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence.");
 }
 
-QString ChatTools::showEdit(const QJsonObject &arguments)
+QString ChatTools::showEdit(const ToolArguments &arguments)
 {
     const QList<EditItemRef> items =
-        m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments), maxLayoutPieces);
+        m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments, maxLayoutPieces));
     if (items.isEmpty())
         return QStringLiteral("No real pieces in that list — use ids from the closet list or find_garments.");
 

@@ -241,13 +241,9 @@ QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &message
     return entries;
 }
 
-QJsonObject LocalChatBackend::toolArguments(const QString &text)
+ToolArguments LocalChatBackend::toolArguments(const QString &text)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return {};
-    return doc.object();
+    return ToolArguments::fromText(text);
 }
 
 QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)

@@ -1,54 +1,34 @@
 #include "chat/resultrefs.h"
 
-#include <QJsonArray>
 #include <QUuid>
 
-namespace {
-// Every element must be a text; anything else gives no handles at all. Only
-// the first maxLayoutPieces are kept.
-QStringList textArray(const QJsonValue &value)
+std::optional<LookRef> lookRef(const ToolArguments &object, const PieceResolver &resolve)
 {
-    if (!value.isArray())
-        return {};
-    QStringList texts;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return {};
-        if (texts.size() < maxLayoutPieces)
-            texts.append(element.toString());
-    }
-    return texts;
-}
-} // namespace
-
-std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve)
-{
+    // Every element must be a text; anything else gives no handles at all.
     QList<QUuid> pieces;
-    for (const QString &handle : textArray(object.value(QLatin1String("pieces"))))
+    for (const QString &handle : object.onlyStrings(QStringLiteral("pieces"), maxLayoutPieces))
         if (const GarmentPtr piece = resolve(handle))
             pieces.append(piece->id());
-    const QJsonValue title = object.value(QLatin1String("title"));
-    if (pieces.isEmpty() || !title.isString())
+    const std::optional<QString> title = object.string(QStringLiteral("title"));
+    if (pieces.isEmpty() || !title)
         return std::nullopt;
     LookRef look;
     look.id = QUuid::createUuid();
-    look.title = title.toString();
-    const QJsonValue note = object.value(QLatin1String("note"));
-    if (note.isString() && !note.toString().isEmpty())
-        look.note = note.toString();
+    look.title = *title;
+    look.note = argText(QStringLiteral("note"), object);
     look.pieces = pieces;
     return look;
 }
 
-std::optional<EditItemRef> editItem(const QJsonObject &object, const PieceResolver &resolve)
+std::optional<EditItemRef> editItem(const ToolArguments &object, const PieceResolver &resolve)
 {
-    const GarmentPtr piece = resolve(object.value(QLatin1String("piece")).toString());
+    const GarmentPtr piece = resolve(object.string(QStringLiteral("piece")).value_or(QString()));
     if (!piece)
         return std::nullopt;
     EditItemRef item;
     item.piece = piece->id();
-    item.reason = object.value(QLatin1String("reason")).toString();
-    item.flag =
-        editflag::fromRaw(object.value(QLatin1String("flag")).toString()).value_or(EditFlag::Duplicate);
+    item.reason = object.string(QStringLiteral("reason")).value_or(QString());
+    item.flag = editflag::fromRaw(object.string(QStringLiteral("flag")).value_or(QString()))
+                    .value_or(EditFlag::Duplicate);
     return item;
 }

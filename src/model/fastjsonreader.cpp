@@ -11,6 +11,8 @@ namespace {
 
 namespace ondemand = simdjson::ondemand;
 
+static_assert(fastReadPadding == simdjson::SIMDJSON_PADDING);
+
 // simdjson found the bytes malformed while the structure was read.
 struct Malformed
 {
@@ -27,6 +29,9 @@ template <typename Result, typename Into> void take(Result &&result, Into &into)
 void readObject(ondemand::object object, FastValue &out)
 {
     out.type = FastValue::Type::Object;
+    // Room for a small object's members at once: growing a list of them
+    // copies every key already read.
+    out.fields.reserve(4);
     for (auto field : object) {
         std::string_view key;
         take(field.unescaped_key(), key);
@@ -70,12 +75,14 @@ void readValue(ondemand::value value, FastValue &out)
     }
     case ondemand::json_type::number: {
         out.type = FastValue::Type::Number;
+        out.string = value.raw_json_token().data();
         double number;
         take(value.get_double(), number);
         return;
     }
     case ondemand::json_type::boolean: {
         out.type = FastValue::Type::Bool;
+        out.string = value.raw_json_token().data();
         bool flag;
         take(value.get_bool(), flag);
         return;

@@ -25,10 +25,20 @@ struct FastValue
 {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
-    const char *string = nullptr; // the first byte after a string's opening quote
+    // The first byte after a string's opening quote; a number's or a
+    // boolean's first byte.
+    const char *string = nullptr;
     QList<FastValue> items;
     QList<std::pair<std::string, FastValue>> fields; // keys unescaped
 };
+
+} // namespace json
+
+// Its lists move by their pointers: a long array grows without copying every
+// value already read.
+Q_DECLARE_TYPEINFO(json::FastValue, Q_RELOCATABLE_TYPE);
+
+namespace json {
 
 // Thrown by the readers below on a text with an escape JSON does not have:
 // parseFast then gives none, and Qt's parser says what is wrong.
@@ -69,6 +79,11 @@ private:
     const FastValue &m_object;
     const char *m_typeName;
 };
+
+// The room the parser needs after the bytes: bytes with at least this much
+// spare capacity are read in place, so the strings of the structure stay in
+// them; others are copied to a buffer the next parse on the thread reuses.
+inline constexpr qsizetype fastReadPadding = 64;
 
 // The structure of `bytes`; none when simdjson refuses them.
 std::optional<FastValue> parseStructure(const QByteArray &bytes);

@@ -683,6 +683,37 @@ void TestChatRobustness::hostileReplies_data()
                "No real pieces in that list — use ids from the closet list or find_garments.")}
         << 0 << 0;
 
+    // The same bound for an outfit's pieces; the elements past it are still
+    // checked, as the whole list is one the model sent.
+    QJsonArray missingThenShirts;
+    for (int i = 0; i < 64; ++i)
+        missingThenShirts.append(QStringLiteral("nothing %1").arg(i));
+    missingThenShirts.append(QStringLiteral("$shirt"));
+    missingThenShirts.append(QStringLiteral("$shirt"));
+    QTest::newRow("an outfit's real pieces after 64 missing ones")
+        << QList<Call>{{QStringLiteral("show_outfit"), json({{QStringLiteral("pieces"), missingThenShirts}})}}
+        << QStringList{QStringLiteral("Too few real pieces — use ids from the closet list or find_garments.")}
+        << 0 << 0;
+    QJsonArray shirtsThenText;
+    for (int i = 0; i < 64; ++i)
+        shirtsThenText.append(QJsonObject{{QStringLiteral("piece"), QStringLiteral("$shirt")}});
+    shirtsThenText.append(QStringLiteral("$shirt"));
+    QTest::newRow("an edit's 65th item not an object")
+        << QList<Call>{{QStringLiteral("show_edit"), json({{QStringLiteral("items"), shirtsThenText}})}}
+        << QStringList{QStringLiteral(
+               "No real pieces in that list — use ids from the closet list or find_garments.")}
+        << 0 << 0;
+    QTest::newRow("a repeated key and an escape in a handle")
+        << QList<Call>{{QStringLiteral("show_outfit"),
+                        R"({"pieces":["nothing"],"title":"Old","pieces":["\t$shirt","$shirt"]})"},
+                       {QStringLiteral("show_edit"), R"({"items":[{"piece":"\u0020$shirt\u0020"}]})"},
+                       {QStringLiteral("show_edit"),
+                        R"({"items":[{"piece":"nothing"},{"piece":"nothing","piece":"$shirt"}]})"}}
+        << QStringList{QStringLiteral("Shown to the user as a laid-out look card."),
+                       QStringLiteral("Shown to the user as a laid-out edit card."),
+                       QStringLiteral("Shown to the user as a laid-out edit card.")}
+        << 3 << 0;
+
     QJsonArray unknown;
     for (int i = 0; i < 5'000; ++i)
         unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
