@@ -12,22 +12,30 @@ QString query(const QString &search)
 
 bool matches(const Garment &piece, const QString &query)
 {
-    const auto has = [&query](const QString &field) { return field.contains(query, Qt::CaseInsensitive); };
-    if (has(piece.name()) || has(piece.brand()) || has(piece.material()))
+    return matches(piece, QStringMatcher(query, Qt::CaseInsensitive));
+}
+
+bool matches(const Garment &piece, const QStringMatcher &query)
+{
+    // The stored fields by reference: a keystroke reads every piece.
+    const Garment::Row &row = piece.row();
+    const auto has = [&query](const QString &field) { return query.indexIn(field) >= 0; };
+    if (has(row.name) || has(row.brand) || has(row.material))
         return true;
     if (has(garmentcategory::label(piece.category())))
         return true;
-    const QStringList tags = piece.tags();
-    return std::any_of(tags.cbegin(), tags.cend(), has);
+    return std::any_of(row.tags.cbegin(), row.tags.cend(), has);
 }
 
 QList<GarmentPtr> shown(const QList<GarmentPtr> &pieces, const QString &query)
 {
     if (query.isEmpty())
         return pieces;
+    // Made once for the whole closet, not once per field.
+    const QStringMatcher matcher(query, Qt::CaseInsensitive);
     QList<GarmentPtr> out;
     for (const GarmentPtr &piece : pieces) {
-        if (matches(*piece, query))
+        if (matches(*piece, matcher))
             out.append(piece);
     }
     return out;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringMatcher>
 #include <QUuid>
 
 // What the piece picker works out from the pieces in scope, the search as
@@ -18,6 +19,7 @@ QString query(const QString &search);
 // Whether a piece matches a non-empty query: its name, brand, material,
 // category label or any one tag contains it, ignoring case.
 bool matches(const Garment &piece, const QString &query);
+bool matches(const Garment &piece, const QStringMatcher &query);
 // The pieces to show, in order: all of them for an empty query.
 QList<GarmentPtr> shown(const QList<GarmentPtr> &pieces, const QString &query);
 

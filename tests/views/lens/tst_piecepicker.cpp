@@ -26,6 +26,8 @@ private Q_SLOTS:
     void initTestCase();
     void matching_data();
     void matching();
+    void matchingFoldsCaseAsContainsDoes_data();
+    void matchingFoldsCaseAsContainsDoes();
     void bulkActionsUnderASearch_data();
     void bulkActionsUnderASearch();
     void texts();
@@ -101,6 +103,40 @@ void TestPiecePicker::matching()
     QFETCH(QString, search);
     QFETCH(QStringList, shown);
     QCOMPARE(names(piecepicker::shown(closet(), piecepicker::query(search))), shown);
+}
+
+// The search ignores case exactly as QString::contains does, letters
+// outside ASCII and long fields included.
+void TestPiecePicker::matchingFoldsCaseAsContainsDoes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("search");
+
+    QTest::newRow("accented capital") << QStringLiteral("\u00c9cru blazer") << QStringLiteral("\u00e9CRU");
+    QTest::newRow("greek") << QStringLiteral("\u03a3\u039f\u03a6\u0399\u0391 wrap")
+                           << QStringLiteral("\u03c3\u03bf\u03c6");
+    QTest::newRow("sharp s is not two letters")
+        << QStringLiteral("Stra\u00dfe coat") << QStringLiteral("strasse");
+    QTest::newRow("a letter beyond the basic plane")
+        << QStringLiteral("\U00010400 shirt") << QStringLiteral("\U00010428 sh");
+    QTest::newRow("near the end of a long field")
+        << QString(QStringLiteral("wool ").repeated(200) + QStringLiteral("Tweed"))
+        << QStringLiteral("tweed");
+    QTest::newRow("longer than the field") << QStringLiteral("Silk") << QStringLiteral("silk scarf");
+}
+
+void TestPiecePicker::matchingFoldsCaseAsContainsDoes()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, search);
+    const QString query = piecepicker::query(search);
+    const bool expected = field.contains(query, Qt::CaseInsensitive);
+    const QList<GarmentPtr> pieces{piece(field, QStringLiteral("linen"), GarmentCategory::Tops),
+                                   piece(QStringLiteral("Plain"), field, GarmentCategory::Tops),
+                                   piece(QStringLiteral("Plain"), QStringLiteral("linen"),
+                                         GarmentCategory::Tops, {QStringLiteral("x"), field})};
+    QCOMPARE(piecepicker::shown(pieces, query).size(), expected ? 3 : 0);
+    QCOMPARE(piecepicker::matches(*pieces.first(), query), expected);
 }
 
 void TestPiecePicker::bulkActionsUnderASearch_data()
