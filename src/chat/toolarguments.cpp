@@ -178,6 +178,7 @@ ToolArguments ToolArguments::fromText(const QString &text)
     // Room after the bytes, so the parse reads them in place and the
     // strings it leaves stay with this document.
     document->bytes.reserve(document->bytes.size() + json::fastReadPadding);
+    Q_ASSERT(document->bytes.capacity() - document->bytes.size() >= json::fastReadPadding);
     if (std::optional<FastValue> root = json::parseStructure(document->bytes); root && plainValue(*root, 0)) {
         document->root = std::move(*root);
         const FastValue *object = &document->root;

@@ -168,17 +168,22 @@ QSize bounded(QSize size, int maxSide)
 }
 
 namespace {
-// At most maxSourceBytes + 1 bytes of `source`. Room is set aside for the
-// `expected` bytes only (read() sets aside all it is asked for, which for
-// the limit is a fresh mapping of 128 MiB every time); the rest of a source
-// that holds more is read after them.
-QByteArray readWithinLimit(QIODevice &source, qint64 expected)
+// The rest of `source`, or nothing when it holds more than maxSourceBytes.
+// The size a file reports is checked first, so a huge one is refused before
+// any read. Room is set aside for the bytes it reports only (read() sets
+// aside all it is asked for, which for the limit is a fresh mapping of
+// 128 MiB every time); the rest of a source that holds more is read after
+// them.
+QByteArray readWithinLimit(QIODevice &source)
 {
-    expected = std::clamp<qint64>(expected, 0, maxSourceBytes);
+    const qint64 expected =
+        source.isSequential() ? maxSourceBytes : std::max<qint64>(0, source.size() - source.pos());
+    if (expected > maxSourceBytes)
+        return {};
     QByteArray data = source.read(expected + 1);
     if (data.size() > expected)
         data += source.read(maxSourceBytes + 1 - data.size());
-    return data;
+    return data.size() > maxSourceBytes ? QByteArray() : data;
 }
 } // namespace
 
@@ -186,11 +191,8 @@ QImage decode(QIODevice *source, int maxSide)
 {
     if (!source || maxSide <= 0)
         return {};
-    const qint64 remaining = source->isSequential() ? maxSourceBytes : source->size() - source->pos();
-    if (remaining > maxSourceBytes)
-        return {};
-    const QByteArray data = readWithinLimit(*source, remaining);
-    if (data.size() > maxSourceBytes)
+    const QByteArray data = readWithinLimit(*source);
+    if (data.isEmpty())
         return {};
     return decodeData(data, maxSide);
 }
@@ -258,12 +260,7 @@ namespace {
 QByteArray readLimited(const QString &path)
 {
     QFile file(path);
-    // The size is checked first, so a huge file is refused before any read.
-    const qint64 size = file.open(QIODevice::ReadOnly) ? file.size() : -1;
-    if (size < 0 || size > maxSourceBytes)
-        return {};
-    QByteArray data = readWithinLimit(file, size);
-    return data.size() > maxSourceBytes ? QByteArray() : data;
+    return file.open(QIODevice::ReadOnly) ? readWithinLimit(file) : QByteArray();
 }
 } // namespace
 

@@ -40,18 +40,7 @@ public:
     bool isNumber() const { return m_present && m_element.is_number(); }
 
     // As Qt's parser keeps the last of repeated keys, so does this.
-    SimdJsonView operator[](QLatin1StringView key) const
-    {
-        SimdJsonView found;
-        if (!isObject())
-            return found;
-        const simdjson::dom::object object = m_element.get_object().value_unsafe();
-        for (const simdjson::dom::key_value_pair field : object) {
-            if (sameKey(QByteArrayView(field.key.data(), qsizetype(field.key.size())), key))
-                found = SimdJsonView(field.value);
-        }
-        return found;
-    }
+    SimdJsonView operator[](QLatin1StringView key) const { return fields<1>({key})[0]; }
     // The members named `keys` in one pass over the object, as
     // operator[] would give each: an event is read a few members at a time.
     template <std::size_t N>
@@ -187,15 +176,11 @@ std::optional<TextSlot> textSlotOf(const SimdJsonView &event)
     if (toolCalls.isArray())
         return std::nullopt;
     const bool contentCounts = content.isString() && !content.isEmptyString();
-    if (reasoningContent.isString()) {
+    if (reasoningContent.isString() || reasoning.isString()) {
         if (contentCounts)
             return std::nullopt;
-        return TextSlot{QLatin1StringView("reasoning_content"), true};
-    }
-    if (reasoning.isString()) {
-        if (contentCounts)
-            return std::nullopt;
-        return TextSlot{QLatin1StringView("reasoning"), true};
+        return TextSlot{QLatin1StringView(reasoningContent.isString() ? "reasoning_content" : "reasoning"),
+                        true};
     }
     if (contentCounts)
         return TextSlot{QLatin1StringView("content"), false};

@@ -215,6 +215,9 @@ void TestTextBlock::paintsEachLineAsItsOwnText_data()
                                                      "and some words after it, ")
                                           .repeated(3)
                                    << plain << int(Qt::AlignLeft);
+    QTest::newRow("right to left first, then lines without")
+        << QStringLiteral("שלום ") + words + QStringLiteral(" 12, 34.5% - 2024 (7) ") + words << plain
+        << int(Qt::AlignLeft);
     QTest::newRow("scripts and emoji")
         << QStringLiteral("Linen — “quoted” 😀 漢字 naïve café ").repeated(4) << plain << int(Qt::AlignLeft);
     QTest::newRow("another font's glyph after a line")

@@ -20,7 +20,12 @@ constexpr qsizetype drawnAsLaidOut = 64;
 // wrapped line places its words otherwise than the line's text alone.
 bool mayRunRightToLeft(QStringView text)
 {
-    for (const char32_t c : text.toUcs4()) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         switch (QChar::direction(c)) {
         case QChar::DirL:
         case QChar::DirEN:
@@ -164,9 +169,10 @@ TextBlock::Lines TextBlock::layOut(qreal w) const
     // A line is drawn as laid out when that draws what its text alone
     // would: not when spaces before it would move it, nor when the font
     // draws lines along it (spaces after it would lengthen them), nor when
-    // it may run right to left (the wrap aligns it otherwise), nor when its
-    // height is not the font's (a glyph from another font, in it or just
-    // after it, sets its baseline otherwise).
+    // it or the text laid out with it may run right to left (the wrap
+    // takes its direction from that text and aligns it otherwise), nor
+    // when its height is not the font's (a glyph from another font, in it
+    // or just after it, sets its baseline otherwise).
     const QFont f = font();
     const bool decorated = f.underline() || f.overline() || f.strikeOut();
     const QFontMetricsF metrics(f);
@@ -175,7 +181,7 @@ TextBlock::Lines TextBlock::layOut(qreal w) const
             return false;
         const QTextLine laid = laidOut.layout->lineAt(laidOut.line);
         return !laidOut.layout->text().at(laid.textStart()).isSpace() && laid.ascent() == metrics.ascent() &&
-               laid.leading() == metrics.leading() && !mayRunRightToLeft(line);
+               laid.leading() == metrics.leading() && !mayRunRightToLeft(laidOut.layout->text());
     };
     const auto add = [&](const QString &line, const LineWrapper::LaidOut &laidOut) {
         if (drawable(line, laidOut)) {
