@@ -125,12 +125,11 @@ QList<LookRef> ChatConversation::lookRefs(const QList<ToolArguments> &objects, q
     return looks;
 }
 
-QList<EditItemRef> ChatConversation::editItemRefs(const QList<ToolArguments> &objects, qsizetype limit) const
+QList<EditItemRef> ChatConversation::editItemRefs(const QList<ToolArguments> &objects) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
-    const qsizetype read = limit >= 0 ? std::min(limit, objects.size()) : objects.size();
     QList<EditItemRef> items;
-    for (const ToolArguments &object : objects.first(read)) {
+    for (const ToolArguments &object : objects) {
         if (std::optional<EditItemRef> item = editItem(object, resolve))
             items.append(std::move(*item));
     }

@@ -151,9 +151,9 @@ QList<LookRef> ChatEngine::lookRefs(const QList<ToolArguments> &objects, qsizety
     return m_conversation.lookRefs(objects, limit);
 }
 
-QList<EditItemRef> ChatEngine::editItemRefs(const QList<ToolArguments> &objects, qsizetype limit) const
+QList<EditItemRef> ChatEngine::editItemRefs(const QList<ToolArguments> &objects) const
 {
-    return m_conversation.editItemRefs(objects, limit);
+    return m_conversation.editItemRefs(objects);
 }
 
 QString ChatEngine::instructions() const

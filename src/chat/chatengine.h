@@ -138,11 +138,9 @@ public:
     static QStringList knownSeasons(const QStringList &texts);
     // The looks and edit items the objects describe, in order; unusable ones
     // are dropped. With a limit, reading stops once that many looks are
-    // found, and only that many first objects are read as edit items (a
-    // piece that doesn't exist counts too, so a list of unknown names costs
-    // no more than a list of real ones).
+    // found. Edit items are limited where their objects are read.
     QList<LookRef> lookRefs(const QList<ToolArguments> &objects, qsizetype limit = -1) const;
-    QList<EditItemRef> editItemRefs(const QList<ToolArguments> &objects, qsizetype limit = -1) const;
+    QList<EditItemRef> editItemRefs(const QList<ToolArguments> &objects) const;
 
     // Runs one tool call of a turn and gives the text the model reads (see
     // ChatTools).
