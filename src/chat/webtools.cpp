@@ -141,7 +141,7 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
     std::optional<QList<SearchHit>> hits;
     QString failure;
     try {
-        auto searching = WebSearch::search(*query, 6, token, engine.searchEndpoint());
+        auto searching = WebSearch::search(*query, 6, token, engine.searchEndpoint(), engine.webDeadlineMs());
         hits = co_await std::move(searching);
     } catch (const Cancelled &) {
         throw;

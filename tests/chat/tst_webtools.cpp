@@ -4,11 +4,13 @@
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "readers/webfetch.h"
 #include "scriptedchatbackend.h"
 #include "stylist/stylistservice.h"
 #include "testsupport.h"
 #include "webfixtureserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void hitsStayOutOfThePrivateNetwork_data();
     void hitsStayOutOfThePrivateNetwork();
     void failedSearchKeepsTheHitsAndEmptySearchDropsThem();
+    void aTricklingServerEndsAtTheWholeReadDeadline_data();
+    void aTricklingServerEndsAtTheWholeReadDeadline();
     void internetSwitchedOffDuringATurn();
 
 private:
@@ -491,6 +495,62 @@ void TestWebTools::failedSearchKeepsTheHitsAndEmptySearchDropsThem()
         turnWithCalls({{"search_web", args("query", "nothing")}, {"read_link", args("link", "r1")}});
     QVERIFY(m_engine->lastHits().isEmpty());
     QVERIFY(dropped.at(1).startsWith(QStringLiteral("That isn't a page you can open.")));
+}
+
+void TestWebTools::aTricklingServerEndsAtTheWholeReadDeadline_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("search") << "search_web"
+                            << "The search failed: The request timed out. Tell the user briefly."
+                            << "Couldn't search just now"
+                            << "The request timed out.";
+    QTest::newRow("page read")
+        << "read_link"
+        << "link1: couldn't be read — The request timed out.\nShown to the user as a "
+           "card. To propose it, call propose_garment with image_ref link1. Never "
+           "guess a brand or price the page didn't give."
+        << "Couldn't read that page"
+        << "The request timed out. Drop a screenshot of it, or tell me about the piece.";
+}
+
+void TestWebTools::aTricklingServerEndsAtTheWholeReadDeadline()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, detail);
+    // A byte every 100 ms for a minute: never idle, and never done either.
+    QList<HttpTestServer::Chunk> chunks;
+    for (int i = 0; i < 600; ++i)
+        chunks.append({"x", 100});
+    const HttpTestServer::Response trickle = HttpTestServer::Response::streamed(200, chunks, "text/html");
+    m_web->http().route("GET", "/html/", trickle);
+    m_web->http().route("GET", "/coat", trickle);
+    const QString page = m_web->url("/coat").toString();
+    // The search and the page read share one deadline, a page read's.
+    QCOMPARE(m_engine->webDeadlineMs(), WebFetch::pageDeadlineMs);
+    m_engine->setWebDeadlineMs(400);
+    if (tool == QLatin1String("read_link")) {
+        m_settings->setInternetAccess(false);
+        turnWithCalls({}, "this one " + page);
+        m_settings->setInternetAccess(true);
+    }
+
+    QElapsedTimer took;
+    took.start();
+    const QStringList answers = turnWithCalls(
+        {{tool, tool == QLatin1String("read_link") ? args("link", page) : args("query", "coat")}});
+    QCOMPARE(answers, QStringList{answer});
+    QVERIFY2(took.elapsed() < 10'000, qPrintable(QString::number(took.elapsed())));
+    const QList<ChatCard> cards = lastCards();
+    QCOMPARE(cards.size(), 1);
+    const auto *problem = cards.first().as<ChatCard::Problem>();
+    QVERIFY(problem);
+    QCOMPARE(problem->title, title);
+    QCOMPARE(problem->detail, detail);
 }
 
 void TestWebTools::internetSwitchedOffDuringATurn()
