@@ -130,7 +130,7 @@ void RunningTurn::setStreamedAnswer(const ChatMessagePtr &message, const QString
 
 std::optional<QUrl> RunningTurn::resolveLink(const QString &argument) const
 {
-    return WebTools::resolveLink(argument, m_lastHits, m_conversation.pastedLinks());
+    return WebTools::resolveLink(argument, m_lastHits, m_conversation.pastedLinks()).url;
 }
 
 void RunningTurn::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
