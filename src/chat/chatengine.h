@@ -217,6 +217,10 @@ public:
     // Where the web search is sent (tests point it at a local server).
     QUrl searchEndpoint() const { return m_turn.searchEndpoint(); }
     void setSearchEndpoint(QUrl endpoint) { m_turn.setSearchEndpoint(std::move(endpoint)); }
+    // The most a page read or a web search may take in all, so a server that
+    // trickles never holds the turn (tests shorten it).
+    int webDeadlineMs() const { return m_turn.webDeadlineMs(); }
+    void setWebDeadlineMs(int ms) { m_turn.setWebDeadlineMs(ms); }
 
     // Reads one page for the running turn: takes the next link number, leaves
     // a link or problem card on `into` (not saved) and gives the note for the
@@ -231,7 +235,8 @@ public:
     // The user's text for the model: the text and a block of the notes.
     static QString attachmentText(const QString &text, const QStringList &notes);
     // The page a "read_link" argument names: a hit of the last search or a
-    // link of one of the user's messages; none for anything else.
+    // link of one of the user's messages; none for anything else, and none
+    // for a link that fits two of the user's links equally.
     std::optional<QUrl> resolveLink(const QString &argument) const;
     // The links of the user's messages, as stored.
     QStringList pastedLinks() const;

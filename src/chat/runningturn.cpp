@@ -15,6 +15,7 @@
 #include "readers/photoreader.h"
 #include "readers/readerfailure.h"
 #include "readers/transporterror.h"
+#include "readers/webfetch.h"
 #include "readers/websearch.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/ondevicesession.h"
@@ -69,7 +70,8 @@ RunningTurn::RunningTurn(ChatEngine &engine, ChatConversation &conversation, Sto
                          QObject *parent)
     : QObject(parent), m_engine(engine), m_conversation(conversation), m_context(context),
       m_settings(settings), m_stylist(stylist), m_images(images),
-      m_searchEndpoint(WebSearch::searchEndpoint()), m_localBackend(std::make_shared<LocalChatBackend>())
+      m_searchEndpoint(WebSearch::searchEndpoint()), m_webDeadlineMs(WebFetch::pageDeadlineMs),
+      m_localBackend(std::make_shared<LocalChatBackend>())
 {}
 
 RunningTurn::~RunningTurn()
@@ -128,7 +130,7 @@ void RunningTurn::setStreamedAnswer(const ChatMessagePtr &message, const QString
 
 std::optional<QUrl> RunningTurn::resolveLink(const QString &argument) const
 {
-    return WebTools::resolveLink(argument, m_lastHits, m_conversation.pastedLinks());
+    return WebTools::resolveLink(argument, m_lastHits, m_conversation.pastedLinks()).url;
 }
 
 void RunningTurn::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)
@@ -339,7 +341,7 @@ QCoro::Task<QString> RunningTurn::readLink(QUrl url, ChatMessagePtr into, std::o
     std::optional<LinkRead> read;
     QString failure;
     try {
-        auto reading = LinkReader::read(url, token, trustedHost);
+        auto reading = LinkReader::read(url, token, trustedHost, m_webDeadlineMs);
         read = co_await std::move(reading);
     } catch (const Cancelled &) {
         throw;

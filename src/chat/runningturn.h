@@ -75,6 +75,8 @@ public:
     CancelToken turnCancelToken() const { return m_turnCancel.token(); }
     QUrl searchEndpoint() const { return m_searchEndpoint; }
     void setSearchEndpoint(QUrl endpoint) { m_searchEndpoint = std::move(endpoint); }
+    int webDeadlineMs() const { return m_webDeadlineMs; }
+    void setWebDeadlineMs(int ms) { m_webDeadlineMs = ms; }
 
     QCoro::Task<QString> readLink(QUrl url, ChatMessagePtr into, std::optional<QString> trustedHost);
     void forgetLastLink();
@@ -124,6 +126,7 @@ private:
     ChatMessagePtr m_currentAssistant;
 
     QUrl m_searchEndpoint;
+    int m_webDeadlineMs;
     std::shared_ptr<ChatBackend> m_localBackend;
     std::shared_ptr<ChatBackend> m_onDeviceBackend;
 };

@@ -78,6 +78,30 @@ QByteArray matchKey(const QUrl &url)
     return QByteArray::fromPercentEncoding(url.adjusted(QUrl::RemoveUserInfo).toEncoded());
 }
 
+// The same with the login details kept: two writings of one address that
+// also carry the same login details (or none).
+QByteArray matchKeyWithLogin(const QUrl &url)
+{
+    return QByteArray::fromPercentEncoding(url.toEncoded());
+}
+
+// The one pasted link that `fits` takes; unclear when it takes two
+// different ones, as no choice between them would be the user's.
+template <typename Fits> LinkChoice onePastedLink(const QStringList &pastedLinks, Fits fits)
+{
+    std::optional<QString> chosen;
+    for (const QString &link : pastedLinks) {
+        if (!fits(QUrl(link)))
+            continue;
+        if (chosen && *chosen != link)
+            return LinkChoice{std::nullopt, true};
+        chosen = link;
+    }
+    if (!chosen)
+        return {};
+    return LinkChoice{QUrl(*chosen), false};
+}
+
 } // namespace
 
 QString internetOffText()
@@ -101,28 +125,46 @@ QString hitLine(const SearchHit &hit, int position)
     return line;
 }
 
-std::optional<QUrl> resolveLink(const QString &argument, const QList<SearchHit> &hits,
-                                const QStringList &pastedLinks)
+QString unclearLinkText()
+{
+    return QStringLiteral("That matches more than one link the user pasted, so write it exactly as they "
+                          "pasted it, with any login details before its host.");
+}
+
+LinkChoice resolveLink(const QString &argument, const QList<SearchHit> &hits, const QStringList &pastedLinks)
 {
     const QString trimmed = argument.trimmed();
     const QString lower = trimmed.toLower();
     if (lower.startsWith(u'r'))
         if (const auto url = hitAddress(hits, wholeNumber(QStringView(lower).mid(1))))
-            return url;
+            return LinkChoice{url, false};
     if (const auto url = hitAddress(hits, wholeNumber(lower)))
-        return url;
+        return LinkChoice{url, false};
 
     const QList<QUrl> found = LinkReader::links(trimmed);
     if (found.isEmpty())
-        return std::nullopt;
-    const QByteArray wanted = matchKey(found.first());
+        return {};
+    const QUrl &wanted = found.first();
+    // A pasted link written as pasted, login details included, comes first.
+    const QString exact = wanted.toString(QUrl::FullyEncoded);
+    if (pastedLinks.contains(exact))
+        return LinkChoice{QUrl(exact), false};
+    const QByteArray written = matchKeyWithLogin(wanted);
+    if (LinkChoice same =
+            onePastedLink(pastedLinks, [&](const QUrl &url) { return matchKeyWithLogin(url) == written; });
+        same.url || same.unclear)
+        return same;
+    // A hit is opened as the search returned it, never with login details
+    // the model wrote.
+    const QByteArray key = matchKey(wanted);
     for (const SearchHit &hit : hits)
-        if (const QUrl url(hit.url); matchKey(url) == wanted)
-            return url;
-    for (const QString &link : pastedLinks)
-        if (const QUrl url(link); matchKey(url) == wanted)
-            return url;
-    return std::nullopt;
+        if (const QUrl url(hit.url); matchKey(url) == key)
+            return LinkChoice{url, false};
+    // Login details may be left out of a pasted link, never put in or
+    // changed: they go only with the link the user pasted them with.
+    if (!wanted.userInfo().isEmpty())
+        return {};
+    return onePastedLink(pastedLinks, [&](const QUrl &url) { return matchKey(url) == key; });
 }
 
 QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
@@ -141,7 +183,7 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
     std::optional<QList<SearchHit>> hits;
     QString failure;
     try {
-        auto searching = WebSearch::search(*query, 6, token, engine.searchEndpoint());
+        auto searching = WebSearch::search(*query, 6, token, engine.searchEndpoint(), engine.webDeadlineMs());
         hits = co_await std::move(searching);
     } catch (const Cancelled &) {
         throw;
@@ -183,7 +225,10 @@ QCoro::Task<QString> readLink(ChatEngine &engine, ToolArguments arguments)
                                  .value_or(argText(QStringLiteral("url"), arguments).value_or(QString()));
     // The pasted links are gathered from the whole conversation once.
     const QStringList pastedLinks = engine.pastedLinks();
-    const std::optional<QUrl> url = resolveLink(argument, engine.lastHits(), pastedLinks);
+    const LinkChoice choice = resolveLink(argument, engine.lastHits(), pastedLinks);
+    if (choice.unclear)
+        co_return unclearLinkText();
+    const std::optional<QUrl> &url = choice.url;
     // Checked again where the address is used: only web pages are ever opened.
     if (!url || !WebFetch::isWebScheme(*url))
         co_return notOpenableText();

@@ -28,22 +28,22 @@ QString decodeEntities(const QString &text)
 QString cleanText(const QString &text)
 {
     static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
-    // Unicode white space counts, as in the trim that precedes it.
+    // Unicode white space counts; it is wider than QChar::isSpace (U+180E).
     static const QRegularExpression runs(QStringLiteral("\\s+"),
                                          QRegularExpression::UseUnicodePropertiesOption);
     QString out = text;
     out.replace(tags, QStringLiteral(" "));
     out = decodeEntities(out);
-    // Control characters go from the ends with the white space: outside
-    // text may carry any (U+001D, U+0000 …), and trimmed() keeps them.
-    const auto blank = [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; };
+    // The runs are made single spaces before the ends are trimmed, so both
+    // steps share one idea of white space. Control characters go from the
+    // ends too: outside text may carry any (U+001D, U+0000 …).
+    out.replace(runs, QStringLiteral(" "));
+    const auto blank = [](QChar c) { return c == u' ' || c.category() == QChar::Other_Control; };
     qsizetype start = 0;
     qsizetype end = out.size();
     while (start < end && blank(out.at(start)))
         ++start;
     while (end > start && blank(out.at(end - 1)))
         --end;
-    out = out.sliced(start, end - start);
-    out.replace(runs, QStringLiteral(" "));
-    return out;
+    return out.sliced(start, end - start);
 }

@@ -54,7 +54,8 @@ std::optional<QUrl> searchUrl(const QUrl &endpoint, const QString &query)
     return url;
 }
 
-QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token, QUrl endpoint)
+QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token, QUrl endpoint,
+                                     int deadlineMs)
 {
     const std::optional<QUrl> url = searchUrl(endpoint, query);
     if (!url)
@@ -67,6 +68,7 @@ QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token
                        {"Accept-Language", "en-US,en;q=0.9"}};
     request.maxBytes = WebFetch::resultsCap;
     request.cookies = false;
+    request.deadlineMs = deadlineMs;
 
     const WebFetch::Response response = co_await WebFetch::get(request, token);
     if (response.status == 0)

@@ -2,6 +2,7 @@
 
 #include "base/cancel.h"
 #include "model/searchhit.h"
+#include "readers/webfetch.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -17,10 +18,12 @@ QUrl searchEndpoint();
 
 // Asks `endpoint` (the service unless a test points it elsewhere) for `query`
 // and gives at most `limit` hits in page order. Throws StylistError for HTTP
-// and decoding failures, TransportError when the service never answered,
-// Cancelled when the token fires.
+// and decoding failures, TransportError when the service never answered or
+// took longer than `deadlineMs` in all (a page read's deadline: a service
+// that trickles is never idle), Cancelled when the token fires.
 QCoro::Task<QList<SearchHit>> search(QString query, int limit, CancelToken token = {},
-                                     QUrl endpoint = searchEndpoint());
+                                     QUrl endpoint = searchEndpoint(),
+                                     int deadlineMs = WebFetch::pageDeadlineMs);
 
 // The address asked for `query`: the endpoint with the single item "q", every
 // character outside the unreserved set percent-encoded ("+" included).

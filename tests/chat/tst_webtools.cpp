@@ -4,11 +4,13 @@
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "readers/webfetch.h"
 #include "scriptedchatbackend.h"
 #include "stylist/stylistservice.h"
 #include "testsupport.h"
 #include "webfixtureserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -60,11 +62,15 @@ private Q_SLOTS:
     void readLinkOpensOnlyHitsAndPastedLinks();
     void pastedOddLinksResolve_data();
     void pastedOddLinksResolve();
+    void pastedLinksDifferingInLoginDetails_data();
+    void pastedLinksDifferingInLoginDetails();
     void readLinkOfAFailedPage();
     void readLinkRefusesANonWebHitAtUse();
     void hitsStayOutOfThePrivateNetwork_data();
     void hitsStayOutOfThePrivateNetwork();
     void failedSearchKeepsTheHitsAndEmptySearchDropsThem();
+    void aTricklingServerEndsAtTheWholeReadDeadline_data();
+    void aTricklingServerEndsAtTheWholeReadDeadline();
     void internetSwitchedOffDuringATurn();
 
 private:
@@ -169,7 +175,7 @@ void TestWebTools::hitLine()
 void TestWebTools::resolveLink_data()
 {
     QTest::addColumn<QString>("argument");
-    QTest::addColumn<QString>("url"); // empty: no page
+    QTest::addColumn<QString>("url"); // empty: no page; "(unclear)": two pasted links fit equally
 
     for (const char *handle : {"r6", "R6", " r6\n", "6", "\t6 ", "r+6", "+6"})
         QTest::addRow("handle '%s'", QByteArray(handle).replace('\n', "\\n").replace('\t', "\\t").constData())
@@ -190,6 +196,29 @@ void TestWebTools::resolveLink_data()
                                         << "";
     QTest::newRow("empty") << ""
                            << "";
+
+    // Pasted links that differ only in their login details, or only in how
+    // they are written.
+    QTest::newRow("login details as pasted") << "http://x@shop.example/a"
+                                             << "http://x@shop.example/a";
+    QTest::newRow("the other login details as pasted") << "http://user:pw@shop.example/a"
+                                                       << "http://user:pw@shop.example/a";
+    QTest::newRow("login details percent-encoded") << "http://%75ser:pw@shop.example/%61"
+                                                   << "http://user:pw@shop.example/a";
+    QTest::newRow("login details nobody pasted") << "http://y@shop.example/a"
+                                                 << "";
+    QTest::newRow("a password nobody pasted") << "https://anna:pw@shop.example/b"
+                                              << "";
+    QTest::newRow("without login details, two pasted links fit") << "http://shop.example/a"
+                                                                 << "(unclear)";
+    QTest::newRow("without login details, one pasted link fits") << "https://shop.example/b"
+                                                                 << "https://anna@shop.example/b";
+    QTest::newRow("an escaped slash as pasted") << "https://shop.example/c%2Fd/e"
+                                                << "https://shop.example/c%2Fd/e";
+    QTest::newRow("the other escaped slash as pasted") << "https://shop.example/c/d%2Fe"
+                                                       << "https://shop.example/c/d%2Fe";
+    QTest::newRow("a writing that fits both escapes") << "https://shop.example/c/d/e"
+                                                      << "(unclear)";
 }
 
 void TestWebTools::resolveLink()
@@ -199,9 +228,15 @@ void TestWebTools::resolveLink()
     QList<SearchHit> hits;
     for (int i = 1; i <= 6; ++i)
         hits << hit(QStringLiteral("https://h.example/%1").arg(i));
-    const std::optional<QUrl> resolved =
-        WebTools::resolveLink(argument, hits, {QStringLiteral("https://shop.example/pasted")});
-    QCOMPARE(resolved ? resolved->toString() : QString(), url);
+    const QStringList pasted{"https://shop.example/pasted",  "http://user:pw@shop.example/a",
+                             "http://x@shop.example/a",      "https://anna@shop.example/b",
+                             "https://shop.example/c%2Fd/e", "https://shop.example/c/d%2Fe",
+                             "http://x@shop.example/a"};
+    const WebTools::LinkChoice resolved = WebTools::resolveLink(argument, hits, pasted);
+    QCOMPARE(resolved.url       ? resolved.url->toString(QUrl::FullyEncoded)
+             : resolved.unclear ? QStringLiteral("(unclear)")
+                                : QString(),
+             url);
 }
 
 void TestWebTools::searchAnswersAndLeavesItsCard_data()
@@ -391,6 +426,61 @@ void TestWebTools::pastedOddLinksResolve()
     QCOMPARE(m_engine->turnLinkURLs(), stored);
 }
 
+void TestWebTools::pastedLinksDifferingInLoginDetails_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("authorization"); // sent with the one page read; empty: nothing read
+    QTest::addColumn<QString>("answer");           // how the answer begins
+    const QString read = "link1 (shop.example, title only): Coat A;";
+    QTest::newRow("the second as pasted") << "http://x@shop.example/a" << QByteArray("x:").toBase64() << read;
+    QTest::newRow("the first as pasted")
+        << "http://user:pw@shop.example/a" << QByteArray("user:pw").toBase64() << read;
+    QTest::newRow("the second percent-encoded")
+        << "http://%78@shop.example/%61" << QByteArray("x:").toBase64() << read;
+    QTest::newRow("without login details")
+        << "http://shop.example/a" << QByteArray() << WebTools::unclearLinkText();
+    QTest::newRow("login details pasted with neither")
+        << "http://x:pw@shop.example/a" << QByteArray() << WebTools::notOpenableText();
+}
+
+void TestWebTools::pastedLinksDifferingInLoginDetails()
+{
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, authorization);
+    QFETCH(QString, answer);
+    // shop.example stands for a site outside; it answers on loopback and
+    // keeps what was asked and with which login details.
+    HttpTestServer shop;
+    QVERIFY(shop.isListening());
+    shop.route("GET", "/a", HttpTestServer::Response::full(200, "<title>Coat A</title>", "text/html"));
+    const QString site = QStringLiteral("shop.example:%1").arg(shop.port());
+    HttpTransfer::setTestResolves({site + QStringLiteral(":127.0.0.1")});
+    const auto unresolve = qScopeGuard([] { HttpTransfer::setTestResolves({}); });
+
+    QFile file(
+        testsupport::dataPath(QStringLiteral("pasted-links/links-differing-only-in-login-details.bin")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text =
+        QString::fromUtf8(file.readAll()).replace(QLatin1String("shop.example/"), site + QLatin1Char('/'));
+    // Stored with the Internet off, so nothing is read with the message.
+    m_settings->setInternetAccess(false);
+    turnWithCalls({}, text);
+    m_settings->setInternetAccess(true);
+    QCOMPARE(m_engine->pastedLinks().size(), 2);
+
+    argument.replace(QLatin1String("shop.example/"), site + QLatin1Char('/'));
+    const QStringList answers = turnWithCalls({{"read_link", args("link", argument)}});
+    QCOMPARE(answers.size(), 1);
+    QVERIFY2(answers.first().startsWith(answer), qPrintable(answers.first()));
+    if (authorization.isEmpty()) {
+        QVERIFY(shop.requests().isEmpty());
+        QVERIFY(m_engine->turnLinkURLs().isEmpty());
+        return;
+    }
+    QCOMPARE(shop.requests().size(), 1);
+    QCOMPARE(shop.lastRequest().header("Authorization"), "Basic " + authorization);
+}
+
 void TestWebTools::readLinkOfAFailedPage()
 {
     const QString gone = m_web->status("/gone", 410).toString();
@@ -491,6 +581,62 @@ void TestWebTools::failedSearchKeepsTheHitsAndEmptySearchDropsThem()
         turnWithCalls({{"search_web", args("query", "nothing")}, {"read_link", args("link", "r1")}});
     QVERIFY(m_engine->lastHits().isEmpty());
     QVERIFY(dropped.at(1).startsWith(QStringLiteral("That isn't a page you can open.")));
+}
+
+void TestWebTools::aTricklingServerEndsAtTheWholeReadDeadline_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("search") << "search_web"
+                            << "The search failed: The request timed out. Tell the user briefly."
+                            << "Couldn't search just now"
+                            << "The request timed out.";
+    QTest::newRow("page read")
+        << "read_link"
+        << "link1: couldn't be read — The request timed out.\nShown to the user as a "
+           "card. To propose it, call propose_garment with image_ref link1. Never "
+           "guess a brand or price the page didn't give."
+        << "Couldn't read that page"
+        << "The request timed out. Drop a screenshot of it, or tell me about the piece.";
+}
+
+void TestWebTools::aTricklingServerEndsAtTheWholeReadDeadline()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, detail);
+    // A byte every 100 ms for a minute: never idle, and never done either.
+    QList<HttpTestServer::Chunk> chunks;
+    for (int i = 0; i < 600; ++i)
+        chunks.append({"x", 100});
+    const HttpTestServer::Response trickle = HttpTestServer::Response::streamed(200, chunks, "text/html");
+    m_web->http().route("GET", "/html/", trickle);
+    m_web->http().route("GET", "/coat", trickle);
+    const QString page = m_web->url("/coat").toString();
+    // The search and the page read share one deadline, a page read's.
+    QCOMPARE(m_engine->webDeadlineMs(), WebFetch::pageDeadlineMs);
+    m_engine->setWebDeadlineMs(400);
+    if (tool == QLatin1String("read_link")) {
+        m_settings->setInternetAccess(false);
+        turnWithCalls({}, "this one " + page);
+        m_settings->setInternetAccess(true);
+    }
+
+    QElapsedTimer took;
+    took.start();
+    const QStringList answers = turnWithCalls(
+        {{tool, tool == QLatin1String("read_link") ? args("link", page) : args("query", "coat")}});
+    QCOMPARE(answers, QStringList{answer});
+    QVERIFY2(took.elapsed() < 10'000, qPrintable(QString::number(took.elapsed())));
+    const QList<ChatCard> cards = lastCards();
+    QCOMPARE(cards.size(), 1);
+    const auto *problem = cards.first().as<ChatCard::Problem>();
+    QVERIFY(problem);
+    QCOMPARE(problem->title, title);
+    QCOMPARE(problem->detail, detail);
 }
 
 void TestWebTools::internetSwitchedOffDuringATurn()

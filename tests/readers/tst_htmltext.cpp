@@ -57,6 +57,15 @@ void TestHtmlText::cleansTagsEntitiesAndSpace_data()
                            << "";
     QTest::newRow("unicode white space") << "\u2003Merino\u00A0\u2028wool\u3000"
                                          << "Merino wool";
+    // U+180E is no space to QChar but is one to the regular expression's \s:
+    // the ends are trimmed by the same rule as the runs inside.
+    QTest::newRow("mongolian vowel separator at the ends") << "\u180EMerino\u180E"
+                                                           << "Merino";
+    QTest::newRow("mongolian vowel separator among controls at the ends")
+        << "\u001D\u180E\u001Dwool \u180E\u0000"
+        << "wool";
+    QTest::newRow("only a mongolian vowel separator") << "\u180E"
+                                                      << "";
     QTest::newRow("escaped tag stays text") << "size &lt;M&gt;"
                                             << "size <M>";
     QTest::newRow("unclosed tag is text") << "a < b"

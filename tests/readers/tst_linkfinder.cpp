@@ -95,7 +95,7 @@ void TestLinkFinder::pastedTexts()
             QString(link).replace(u'[', QLatin1String("%5B")).replace(u']', QLatin1String("%5D"));
         const QString withoutLogin = QUrl(link).adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
         for (const QString &written : {link, pasted, encoded, withoutLogin}) {
-            const std::optional<QUrl> again = WebTools::resolveLink(written, {}, stored);
+            const std::optional<QUrl> again = WebTools::resolveLink(written, {}, stored).url;
             QVERIFY2(again && again->toString(QUrl::FullyEncoded) == link, qPrintable(written));
         }
     }

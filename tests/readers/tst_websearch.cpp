@@ -1,4 +1,5 @@
 #include "model/stylisterror.h"
+#include "readers/readerfailure.h"
 #include "readers/transporterror.h"
 #include "readers/webfetch.h"
 #include "readers/websearch.h"
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void failures();
     void endpointWithoutAnAddress();
     void transportFailurePassesThrough();
+    void aTricklingSearchEndsAtItsDeadline();
     void noCookiesTravel();
 
 private:
@@ -185,6 +187,23 @@ void TestWebSearch::transportFailurePassesThrough()
     probe.close();
     QVERIFY_THROWS_EXCEPTION(TransportError,
                              awaitTask(WebSearch::search(QStringLiteral("coat"), 6, {}, endpoint)));
+}
+
+void TestWebSearch::aTricklingSearchEndsAtItsDeadline()
+{
+    // A byte every 100 ms for a minute: never idle, and never done either.
+    WebFixtureServer web;
+    QList<HttpTestServer::Chunk> chunks;
+    for (int i = 0; i < 600; ++i)
+        chunks.append({"x", 100});
+    web.http().route("GET", "/html/", HttpTestServer::Response::streamed(200, chunks, "text/html"));
+    try {
+        awaitTask(WebSearch::search(QStringLiteral("coat"), 6, {}, web.searchEndpoint(), 400), 10'000);
+        QFAIL("no error");
+    } catch (const TransportError &e) {
+        QCOMPARE(e.code(), QNetworkReply::TimeoutError);
+        QCOMPARE(readerFailureText(std::current_exception()), QStringLiteral("The request timed out."));
+    }
 }
 
 void TestWebSearch::noCookiesTravel()
