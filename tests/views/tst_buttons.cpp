@@ -1,5 +1,6 @@
 #include "testsupport.h"
 #include "views/shared/filterchip.h"
+#include "views/shared/focusring.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
@@ -58,6 +59,19 @@ bool near(const QColor &a, const QColor &b, int tolerance = 3)
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
+// Counts a widget's paints.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 QString accessibleName(QWidget *w)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
@@ -81,7 +95,9 @@ private Q_SLOTS:
     void labelIsPlainText();
     void iconButtonTooltipAndName();
     void everyControlIsReachedByTab();
-    void onlyKeyboardFocusShowsARing();
+    void ringFollowsTheLastInput_data();
+    void ringFollowsTheLastInput();
+    void pressHidesTheRingUntilTheNextKey();
 };
 
 void TestButtons::initTestCase()
@@ -290,28 +306,89 @@ void TestButtons::everyControlIsReachedByTab()
     QCOMPARE(accessibleName(field), QStringLiteral("Name"));
 }
 
-void TestButtons::onlyKeyboardFocusShowsARing()
+void TestButtons::ringFollowsTheLastInput_data()
 {
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("shows");
+    const QList<std::pair<const char *, Qt::FocusReason>> reasons{
+        {"Tab", Qt::TabFocusReason},
+        {"shortcut", Qt::ShortcutFocusReason},
+        {"popup closing", Qt::PopupFocusReason},
+        {"window coming back", Qt::ActiveWindowFocusReason},
+        {"the program", Qt::OtherFocusReason}};
+    // Whatever brought the focus, the last input decides.
+    for (const auto &[name, reason] : reasons) {
+        QTest::addRow("%s after a key", name) << true << int(reason) << true;
+        QTest::addRow("%s after a click", name) << false << int(reason) << false;
+    }
+    QTest::newRow("a click") << false << int(Qt::MouseFocusReason) << false;
+}
+
+void TestButtons::ringFollowsTheLastInput()
+{
+    QFETCH(bool, key);
+    QFETCH(int, reason);
+    QFETCH(bool, shows);
     Stage stage;
-    auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Primary, 13, false);
-    auto *b = new TWButton(QStringLiteral("Two"), TWButtonVariant::Primary, 13, false);
+    auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Secondary, 13, false);
+    auto *b = new TWButton(QStringLiteral("Two"), TWButtonVariant::Secondary, 13, false);
     stage.column->addWidget(a);
     stage.column->addWidget(b);
-    stage.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+    stage.show();
     QApplication::setActiveWindow(&stage.window);
-
-    // Focus from a click or the program draws no ring: it would read as a selection.
-    a->setFocus();
-    const QImage quiet = a->grab().toImage();
-    b->setFocus();
+    b->setFocus(Qt::OtherFocusReason);
     const QImage unfocused = a->grab().toImage();
-    QCOMPARE(quiet, unfocused);
-    // Shift+Tab brings the ring.
+
+    // A key no control takes, or a press on the window's bare ground.
+    if (key)
+        QTest::keyClick(&stage.window, Qt::Key_F13);
+    else
+        QTest::mouseClick(&stage.window, Qt::LeftButton, {}, QPoint(2, 2));
+    a->setFocus(Qt::FocusReason(reason));
+    QCOMPARE(QApplication::focusWidget(), a);
+    QCOMPARE(focusring::shows(a), shows);
+    QCOMPARE(a->grab().toImage() != unfocused, shows);
+}
+
+void TestButtons::pressHidesTheRingUntilTheNextKey()
+{
+    Stage stage;
+    auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Secondary, 13, false);
+    auto *b = new TWButton(QStringLiteral("Two"), TWButtonVariant::Secondary, 13, false);
+    stage.column->addWidget(a);
+    stage.column->addWidget(b);
+    stage.show();
+    QApplication::setActiveWindow(&stage.window);
+    const QImage unfocused = a->grab().toImage();
+    PaintCounter counter;
+    a->installEventFilter(&counter);
+    const int &paints = counter.paints;
+
+    b->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(b, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), a);
-    const QImage focused = a->grab().toImage();
-    QVERIFY(focused != unfocused);
+    QVERIFY(focusring::shows(a));
+    QVERIFY(a->grab().toImage() != unfocused);
+
+    // A press anywhere, the focus staying put: the ring goes at once.
+    int before = paints;
+    QTest::mouseClick(&stage.window, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(QApplication::focusWidget(), a);
+    QVERIFY(!focusring::shows(a));
+    QTRY_VERIFY(paints > before);
+    QCOMPARE(a->grab().toImage(), unfocused);
+
+    // A modifier held for the next click is not the keyboard in use.
+    QTest::keyClick(a, Qt::Key_Shift);
+    QVERIFY(!focusring::shows(a));
+
+    // Any other key brings it back, drawn without waiting for a repaint.
+    before = paints;
+    QTest::keyClick(&stage.window, Qt::Key_F13);
+    QVERIFY(focusring::shows(a));
+    QTRY_VERIFY(paints > before);
+    QVERIFY(a->grab().toImage() != unfocused);
 }
 
 QTEST_MAIN(TestButtons)

@@ -1,8 +1,8 @@
 // Renders an assistant message holding one card of every kind (activity,
 // link, proposal, done, garments, confirm, problem, result, search) to PNG
-// files in light and dark, plus the proposal with its palette open and once
-// added. Runs with test-mode paths and a store in a temporary folder, so it
-// never reads the user's settings, store or photos.
+// files in light and dark, plus the proposal with its palette open (by a
+// click, and from the keyboard with its focus ring) and once added. Runs with test-mode paths and a store in
+// a temporary folder, so it never reads the user's settings, store or photos.
 #include "app/apppages.h"
 #include "chat/chatengine.h"
 #include "model/chatmessage.h"
@@ -21,6 +21,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
@@ -60,6 +62,27 @@ protected:
         p.fillRect(rect(), Theme::background().color());
     }
 };
+
+// A key pressed and let go on `widget`, as the keyboard would.
+void pressKey(QWidget *widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// A press and release of the pointer on `widget`'s bare top-left corner.
+void pressPointer(QWidget *widget)
+{
+    const QPointF at(1, 1);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
 } // namespace
 
@@ -186,6 +209,28 @@ int main(int argc, char *argv[])
             if (auto *card = qobject_cast<ProposalCard *>(proposalView->body()))
                 if (card->palette())
                     card->palette()->close();
+            // The palette of the same colour opened from the keyboard, the
+            // focus moved one swatch on by an arrow: its ring shows which.
+            if (auto *swatch =
+                    proposalView->body()->findChild<QAbstractButton *>(QStringLiteral("proposalSwatch1"))) {
+                swatch->setFocus(Qt::TabFocusReason);
+                pressKey(swatch, Qt::Key_Space);
+                shots::settle(100);
+                if (QWidget *first = QApplication::focusWidget())
+                    pressKey(first, Qt::Key_Right);
+                shots::settle(200);
+                const QPixmap keyed =
+                    page.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+                if (!shots::save(
+                        keyed.toImage(),
+                        QDir(out).filePath(QStringLiteral("chat-palette-keyboard-%1.png").arg(suffix))))
+                    return 1;
+                if (auto *card = qobject_cast<ProposalCard *>(proposalView->body()))
+                    if (card->palette())
+                        card->palette()->close();
+                // The pointer again for the pictures after, which show no ring.
+                pressPointer(&page);
+            }
             // The same proposal once added: dimmed, nothing left to press.
             if (auto *add = proposalView->body()->findChild<QAbstractButton *>(QStringLiteral("proposalAdd")))
                 add->click();

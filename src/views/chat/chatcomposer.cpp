@@ -48,6 +48,7 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
         m_engine.setDraft(draft());
         syncState();
     });
+    m_field->installEventFilter(this);
     column->addWidget(m_field);
 
     auto *controls = new QHBoxLayout;
@@ -206,5 +207,16 @@ void ChatComposer::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::paintGlass(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), panelRadius);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Theme::paintGlass(p, panel, panelRadius);
+    // The message box shows the focus in its field as every field does.
+    if (m_field->hasFocus())
+        Theme::strokeInside(p, panel, panelRadius, Theme::accent(), Theme::focusRingWidth);
+}
+
+bool ChatComposer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "views/chat/composerfield.h"
 #include "views/chat/emptychat.h"
 #include "views/chat/messagelist.h"
+#include "views/chat/pendingstrip.h"
 #include "views/chat/promptpanel.h"
 #include "views/chat/suggestionchip.h"
 #include "views/chat/toolspanel.h"
@@ -383,8 +384,15 @@ void ChatView::openChooser()
     }
     QFileDialog *dialog = photochooser::make(this, QStringLiteral("Attach photos"), true);
     dialog->setObjectName(QStringLiteral("chatFileChooser"));
-    connect(dialog, &QFileDialog::filesSelected, this,
-            [this](const QStringList &paths) { importFiles(paths); });
+    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList &paths) {
+        if (importFiles(paths).added.isEmpty())
+            return;
+        // The strip made its tiles anew, the add tile that opened the
+        // chooser with them: the focus comes back to the new one (or, with
+        // no room left, the message box), not to nowhere.
+        QWidget *back = m_composer->strip()->addTile();
+        (back ? back : m_composer->field())->setFocus(Qt::OtherFocusReason);
+    });
     m_chooser = dialog;
     dialog->open();
 }

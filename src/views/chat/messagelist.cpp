@@ -40,12 +40,36 @@ int estimatedLines(const QString &text, int width)
     return lines;
 }
 
+// The list's own focus ring, drawn over the rows and the empty state: they
+// cover the viewport, so a ring painted there would be hidden.
+class ListRing : public QWidget
+{
+public:
+    explicit ListRing(QWidget *list) : QWidget(list)
+    {
+        setObjectName(QStringLiteral("chatListFocusRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!focusring::shows(parentWidget()))
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintFocusRing(p, QRectF(rect()), Theme::Radius::small);
+    }
+};
+
 } // namespace
 
 MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &thumbnails, QWidget *parent)
     : QAbstractScrollArea(parent), m_engine(engine), m_host(host), m_thumbnails(thumbnails)
 {
     setObjectName(QStringLiteral("chatMessageList"));
+    m_ring = new ListRing(this);
     setAccessibleName(QStringLiteral("Messages"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -534,9 +558,25 @@ void MessageList::resizeEvent(QResizeEvent *event)
     // grows (the photo strip, more lines, a long error) or the window narrows.
     const bool keepEnd = m_synced && isVisible() && !m_entries.isEmpty() && isAtBottom();
     QAbstractScrollArea::resizeEvent(event);
+    m_ring->setGeometry(rect());
     relayout();
     if (keepEnd && !isAtBottom())
         scrollToBottom(false);
+}
+
+void MessageList::focusInEvent(QFocusEvent *event)
+{
+    // The list is a stop of its own: the keys scroll the conversation.
+    m_ring->setGeometry(rect());
+    m_ring->raise();
+    m_ring->show();
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void MessageList::focusOutEvent(QFocusEvent *event)
+{
+    m_ring->hide();
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 void MessageList::scrollContentsBy(int, int)

@@ -75,6 +75,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Where the keyboard focus was among a card's controls.
@@ -131,4 +133,5 @@ private:
     int m_rowsMade = 0;
     QVariantAnimation m_scroll;
     int m_scrollFrom = 0;
+    QWidget *m_ring = nullptr; // the list's focus ring, over its rows
 };

@@ -69,6 +69,8 @@ void PendingStrip::rebuild()
         auto *add = new AddTile(this);
         connect(add, &QAbstractButton::clicked, this, &PendingStrip::addRequested);
         m_row->insertWidget(int(paths.size()), add);
+        // Shown now, not when the layout gets to it, so it can take the focus at once.
+        add->show();
         m_add = add;
     }
     setVisible(!paths.isEmpty());

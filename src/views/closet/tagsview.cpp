@@ -56,6 +56,9 @@ QScrollArea *scrollArea(const QString &objectName, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // Not a stop of its own: Tab goes to the chips and tiles inside, and
+    // the area scrolls to the one that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 
@@ -270,6 +273,12 @@ void TagsView::rebuildTagChips()
         m_chipFlow->addWidget(chip);
         m_chips.append(chip);
     }
+    // New chips join the end of the window's focus chain; Tab follows the
+    // columns as drawn: the tags, then the grid beside them.
+    for (qsizetype i = 1; i < m_chips.size(); ++i)
+        setTabOrder(m_chips.at(i - 1), m_chips.at(i));
+    if (!m_chips.isEmpty())
+        setTabOrder(m_chips.constLast(), m_grid);
 }
 
 void TagsView::syncSelection()

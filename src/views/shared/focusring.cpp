@@ -3,23 +3,47 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWidget>
 
 namespace focusring {
 
 namespace {
 
-// The widget that last took the focus from the keyboard. Coming back to the
-// window, or from a popup, keeps what was.
-QPointer<QWidget> g_keyboardFocus;
-// A Tab or Shift+Tab is being handled. Qt also moves the focus "as by Tab"
-// when the focused widget goes (a page change): that is no keyboard focus.
-bool g_tabPressed = false;
+// Nothing typed yet: a window that just opened shows no ring.
+bool g_keyboardLast = false;
 // The last widget to take the focus took it by a click.
 bool g_pointerFocus = false;
 
-class FocusWatch : public QObject
+// A modifier held for a click (Shift, Control) is not the keyboard in use.
+bool isModifierOnly(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void setKeyboardLast(bool keyboard)
+{
+    if (g_keyboardLast == keyboard)
+        return;
+    g_keyboardLast = keyboard;
+    // The focused control draws or drops its ring now, not at its next repaint.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->update();
+}
+
+class InputWatch : public QObject
 {
 public:
     using QObject::QObject;
@@ -27,36 +51,29 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            g_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
-            return false;
-        }
-        case QEvent::KeyRelease:
+        // A key bound to a shortcut reaches the focused widget only as the
+        // shortcut's override question.
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            if (!isModifierOnly(static_cast<QKeyEvent *>(event)->key()))
+                setKeyboardLast(true);
+            break;
         case QEvent::MouseButtonPress:
-            g_tabPressed = false;
-            return false;
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+            setKeyboardLast(false);
+            break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType()) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                // Coming back to the window, or from a popup, keeps what was.
+                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                    g_pointerFocus = reason == Qt::MouseFocusReason;
+            }
+            break;
         default:
             break;
-        }
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                g_pointerFocus = reason == Qt::MouseFocusReason;
-            switch (reason) {
-            case Qt::TabFocusReason:
-            case Qt::BacktabFocusReason:
-                g_keyboardFocus = g_tabPressed ? static_cast<QWidget *>(watched) : nullptr;
-                break;
-            case Qt::ShortcutFocusReason:
-                g_keyboardFocus = static_cast<QWidget *>(watched);
-                break;
-            case Qt::ActiveWindowFocusReason:
-            case Qt::PopupFocusReason:
-                break;
-            default:
-                g_keyboardFocus = nullptr;
-            }
         }
         return false;
     }
@@ -67,9 +84,9 @@ public:
 // Watches from the first painting on, long before the first key.
 void watch()
 {
-    static FocusWatch *watcher = nullptr;
+    static InputWatch *watcher = nullptr;
     if (!watcher && qApp) {
-        watcher = new FocusWatch(qApp);
+        watcher = new InputWatch(qApp);
         qApp->installEventFilter(watcher);
     }
 }
@@ -77,7 +94,7 @@ void watch()
 bool shows(const QWidget *widget)
 {
     watch();
-    return widget && widget->hasFocus() && g_keyboardFocus == widget;
+    return widget && g_keyboardLast && widget->hasFocus();
 }
 
 bool byPointer()

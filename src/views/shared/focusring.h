@@ -2,13 +2,17 @@
 
 class QWidget;
 
-// When a control draws its focus ring: only while it has the focus and got
-// it from the keyboard (Tab, Shift+Tab, a shortcut). A click, a page change
-// or a sheet that moves the focus leaves no ring that could read as a
-// selection.
+// When a control draws its focus ring: while it has the focus and the
+// keyboard was the last thing used, whatever brought the focus there (Tab,
+// a shortcut, a popup or sheet closing, the program). A mouse press hides
+// every ring until the next key, so a clicked control keeps none that could
+// read as a selection.
 //
 //     if (focusring::shows(this))
 //         Theme::paintFocusRing(p, r, radius);
+//
+// The watch repaints the focused control when the last input changes
+// between keyboard and pointer.
 namespace focusring {
 
 bool shows(const QWidget *widget);
@@ -18,8 +22,8 @@ bool shows(const QWidget *widget);
 // click focuses is already in sight and must not be scrolled.
 bool byPointer();
 
-// Starts watching focus changes (painting a ring does it too); call it
-// before byPointer() is asked, or the first click is missed.
+// Starts watching input and focus changes (painting a ring does it too);
+// call it before byPointer() is asked, or the first click is missed.
 void watch();
 
 } // namespace focusring

@@ -1,4 +1,5 @@
 #include "chat/chatengine.h"
+#include "focusmarks.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
 #include "views/chat/chatcomposer.h"
@@ -10,6 +11,7 @@
 #include "views/chat/promptpanel.h"
 #include "views/chat/toggleswitch.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/textblock.h"
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void palettePhotoWaitsInItsColour();
     void withoutPhotosTheControlsSayWhy();
     void attachChooserIsThePhotoChooser();
+    void chosenPhotoGivesTheFocusToTheAddTile_data();
+    void chosenPhotoGivesTheFocusToTheAddTile();
 
     void instructionsEditorStoresOnlyRealChanges();
     void tabLeavesTheInstructionsEditor_data();
@@ -435,6 +439,53 @@ void TestChatComposer::attachChooserIsThePhotoChooser()
     QCOMPARE(dialog->selectedNameFilter(), photochooser::nameFilters().constFirst());
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
     dialog->close();
+}
+
+void TestChatComposer::chosenPhotoGivesTheFocusToTheAddTile_data()
+{
+    QTest::addColumn<bool>("waiting"); // a photo waits already
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("the add tile") << true << "pendingAdd";
+    QTest::newRow("the attach button") << false << "attachButton";
+}
+
+void TestChatComposer::chosenPhotoGivesTheFocusToTheAddTile()
+{
+    QFETCH(bool, waiting);
+    QFETCH(QString, opener);
+    m_bed->settings().setBackend(StylistBackend::Local);
+    open();
+    if (waiting)
+        engine().setPendingImages({writeImage(QStringLiteral("first.png"))});
+    const QString chosen = writeImage(QStringLiteral("chosen.png"));
+    auto *button = m_bed->find<QAbstractButton>(opener);
+    QVERIFY(button && button->isVisible());
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QPointer<QFileDialog> dialog = page()->chooser();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    // The photo named in the chooser, and Return there.
+    dialog->selectFile(chosen);
+    QTRY_VERIFY(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(engine().pendingImages().size(), waiting ? 2 : 1);
+
+    // Back on the page, on the add tile after the photos, ringed: typing
+    // and Tab go on from there.
+    QAbstractButton *add = composer()->strip()->addTile();
+    QVERIFY(add && add->isVisible());
+    QWidget *window = m_bed->top();
+    QTRY_COMPARE(window->focusWidget(), add);
+    // The window comes back as the chooser goes (the window manager's part).
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QApplication::focusWidget(), add);
+    QVERIFY(focusring::shows(add));
+    QVERIFY(testsupport::focusMark(add).ring >= 8);
+    QTest::keyClick(add, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), composer()->field());
 }
 
 void TestChatComposer::instructionsEditorStoresOnlyRealChanges()

@@ -1,10 +1,12 @@
 #include "chat/chatengine.h"
+#include "focusmarks.h"
 #include "model/chatcard.h"
 #include "model/incomingphotos.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
 #include "views/chat/chatcardview.h"
 #include "views/chat/chatcomposer.h"
+#include "views/chat/chatpopover.h"
 #include "views/chat/chatview.h"
 #include "views/chat/composerfield.h"
 #include "views/chat/messagelist.h"
@@ -13,8 +15,10 @@
 #include "views/chat/messagetext.h"
 #include "views/chat/palettepopover.h"
 #include "views/chat/pendingstrip.h"
+#include "views/chat/swatchbutton.h"
 #include "views/chat/workingpill.h"
 #include "views/closet/addedititemview.h"
+#include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -79,6 +83,10 @@ private Q_SLOTS:
     void cardActionsByKeyboardKeepFocusInTheChat();
     void popoversPaintToTheirEdges_data();
     void popoversPaintToTheirEdges();
+    void everyStopShowsItsFocus();
+    void ringShowsWhenAPopoverGivesTheFocusBack_data();
+    void ringShowsWhenAPopoverGivesTheFocusBack();
+    void paletteOpenedByKeyboardShowsWhatReturnPicks();
     void dropOverlayLabelHasItsOwnBackdrop();
     void newChatEmptiesTheList();
     void editSheetSaveAddsOnePieceAndADoneCard();
@@ -1120,6 +1128,112 @@ void TestChatView::cardActionsByKeyboardKeepFocusInTheChat()
     QVERIFY(page()->isAncestorOf(now));
     if (focused != QLatin1String("composerField"))
         QVERIFY(page()->list()->rowAt(1)->isAncestorOf(now));
+}
+
+void TestChatView::everyStopShowsItsFocus()
+{
+    // A conversation with a card, a photo waiting and a draft: every kind
+    // of stop the page has.
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust cardigan");
+    draft.category = GarmentCategory::Outer;
+    draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")};
+    draft.origin = QStringLiteral("conversation");
+    QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("A rust cardigan"), 1));
+    QVERIFY(addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 2,
+                       {ChatCard::Proposal{draft, {}}}));
+    open();
+    engine().setPendingImages({writeImage(QStringLiteral("waiting.png"))});
+    page()->setDraft(QStringLiteral("And a scarf"));
+
+    const QList<testsupport::TabStop> stops =
+        testsupport::walkTabChain(m_bed->find<QWidget>(QStringLiteral("chatToolsButton")));
+    QVERIFY(stops.size() > 10);
+    QCOMPARE(stops.constLast().widget.data(), m_bed->find<QWidget>(QStringLiteral("chatToolsButton")));
+    QStringList names;
+    for (const testsupport::TabStop &stop : stops) {
+        names.append(stop.name);
+        if (qobject_cast<MessageText *>(stop.widget)) {
+            // A message's text shows its caret, as a field does.
+            QVERIFY2(stop.mark.changed > 0, qPrintable(stop.name));
+        } else {
+            QVERIFY2(stop.mark.ring >= 8,
+                     qPrintable(QStringLiteral("%1: %2 ring pixels").arg(stop.name).arg(stop.mark.ring)));
+        }
+    }
+    for (const QString &expected : {QStringLiteral("chatMessageList"), QStringLiteral("proposalSwatch0"),
+                                    QStringLiteral("pendingAdd"), QStringLiteral("composerField")})
+        QVERIFY2(names.contains(expected), qPrintable(names.join(QLatin1Char(' '))));
+}
+
+void TestChatView::ringShowsWhenAPopoverGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("leave"); // the key that leaves the popover
+    QTest::newRow("tools, Escape") << "chatToolsButton" << int(Qt::Key_Escape);
+    QTest::newRow("instructions, Tab out of the editor") << "chatPromptButton" << int(Qt::Key_Tab);
+}
+
+void TestChatView::ringShowsWhenAPopoverGivesTheFocusBack()
+{
+    QFETCH(QString, button);
+    QFETCH(int, leave);
+    open();
+    auto *anchor = m_bed->find<QWidget>(button);
+    anchor->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(anchor, Qt::Key_Space);
+    QPointer<ChatPopover> popover = page()->popover();
+    QVERIFY(popover && popover->isVisible());
+    // Tab goes into the popover (keys go to an open popup), to its first control.
+    QWidget *target = QApplication::focusWidget();
+    QTest::keyClick(target && popover->isAncestorOf(target) ? target : popover.data(), Qt::Key_Tab);
+    QWidget *inside = QApplication::focusWidget();
+    QVERIFY(inside && popover->isAncestorOf(inside));
+    QTest::keyClick(inside, Qt::Key(leave));
+    QTRY_VERIFY(!popover || !popover->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), anchor);
+    QVERIFY(focusring::shows(anchor));
+    QVERIFY(testsupport::focusMark(anchor).ring >= 8);
+}
+
+void TestChatView::paletteOpenedByKeyboardShowsWhatReturnPicks()
+{
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust cardigan");
+    draft.category = GarmentCategory::Outer;
+    draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")};
+    draft.origin = QStringLiteral("conversation");
+    const ChatMessagePtr message = addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
+                                              {ChatCard::Proposal{draft, {}}});
+    QVERIFY(message);
+    open();
+    auto *swatch = page()->list()->rowAt(0)->findChild<QAbstractButton *>(QStringLiteral("proposalSwatch1"));
+    QVERIFY(swatch);
+    swatch->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(swatch, Qt::Key_Space);
+    PalettePopover *palette = page()->list()->rowAt(0)->findChild<PalettePopover *>();
+    QVERIFY(palette && palette->isVisible());
+
+    // The first cell has the focus, and shows it.
+    auto *first = qobject_cast<SwatchButton *>(QApplication::focusWidget());
+    QVERIFY(first && palette->isAncestorOf(first));
+    QVERIFY(focusring::shows(first));
+    QVERIFY(testsupport::focusMark(first).ring >= 8);
+    // The arrows move a focus that shows where it is.
+    QTest::keyClick(first, Qt::Key_Right);
+    auto *second = qobject_cast<SwatchButton *>(QApplication::focusWidget());
+    QVERIFY(second && second != first && palette->isAncestorOf(second));
+    QVERIFY(focusring::shows(second));
+    QVERIFY(testsupport::focusMark(second).ring >= 8);
+    QVERIFY(!focusring::shows(first));
+
+    // Return picks the colour that showed the ring.
+    const QString shown = second->hex();
+    QTest::keyClick(second, Qt::Key_Return);
+    QTRY_COMPARE(engine().messages().first()->cards().first().as<ChatCard::Proposal>()->draft.colors.at(1),
+                 shown);
 }
 
 void TestChatView::popoversPaintToTheirEdges_data()

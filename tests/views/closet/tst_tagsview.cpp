@@ -1,3 +1,4 @@
+#include "focusmarks.h"
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/matchpicker.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void clickingATileOpensThePiece();
 
     void pickingTagsMovesNothingUnderThePointer();
+    void tabGoesDownTheTagsThenTheGridEachStopRinged();
 
 private:
     GarmentPtr add(const QString &name, QStringList tags, int minutes,
@@ -243,6 +245,35 @@ void TestTagsView::pickingTagsMovesNothingUnderThePointer()
     QCOMPARE(place(page()->grid()), grid);
     QCOMPARE(place(chip(QStringLiteral("office"))), office);
     QCOMPARE(summaryChips().size(), 2);
+}
+
+void TestTagsView::tabGoesDownTheTagsThenTheGridEachStopRinged()
+{
+    add(QStringLiteral("blazer"), {"office", "work"}, 3);
+    add(QStringLiteral("jumper"), {"cozy"}, 2);
+    add(QStringLiteral("shirt"), {"office"}, 1);
+    QVERIFY(open());
+    QWidget *start = m_bed->find<QWidget>(QStringLiteral("matchAll"));
+    QVERIFY(start);
+    const QList<testsupport::TabStop> stops = testsupport::walkTabChain(start);
+    QCOMPARE(stops.constLast().widget.data(), start);
+
+    QList<QWidget *> reached;
+    for (const testsupport::TabStop &stop : stops) {
+        reached.append(stop.widget);
+        QVERIFY2(stop.mark.ring >= 8,
+                 qPrintable(QStringLiteral("%1: %2 ring pixels").arg(stop.name).arg(stop.mark.ring)));
+    }
+    // The tag column as drawn, top to bottom, then the grid beside it.
+    const qsizetype grid = reached.indexOf(page()->grid());
+    QVERIFY(grid >= 0);
+    qsizetype previous = -1;
+    for (const QString &tag : {QStringLiteral("office"), QStringLiteral("cozy"), QStringLiteral("work")}) {
+        const qsizetype at = reached.indexOf(chip(tag));
+        QVERIFY2(at > previous && at < grid, qPrintable(tag));
+        previous = at;
+    }
+    QCOMPARE(grid, previous + 1);
 }
 
 QTEST_MAIN(TestTagsView)
