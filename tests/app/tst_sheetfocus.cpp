@@ -253,13 +253,14 @@ void TestSheetFocus::typingRightAfterCtrlNNamesThePiece()
     QVERIFY(sheet);
     auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("nameField"));
     QVERIFY(name);
+
+    type(QStringLiteral("Test linen shirt"));
+    // No button took the space: no file chooser, every letter in the name.
+    QVERIFY(!fileChooserOpen());
+    QCOMPARE(name->text(), QStringLiteral("Test linen shirt"));
     QCOMPARE(focused(), name);
     // The keyboard brought it there, so it shows.
     QVERIFY(focusring::shows(name));
-
-    type(QStringLiteral("Test linen shirt"));
-    QCOMPARE(name->text(), QStringLiteral("Test linen shirt"));
-    QVERIFY(!fileChooserOpen());
     QCOMPARE(layer()->sheet(), sheet);
 }
 
