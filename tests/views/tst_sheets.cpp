@@ -8,6 +8,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -34,6 +36,11 @@ private Q_SLOTS:
     void pageUnderASheetTakesNoClickAndTabStaysInTheSheet();
     void closedSheetHandsTheFocusBack();
     void nothingBehindASheetTakesTheKeyboard();
+    void sheetOpensOnTheControlItChose_data();
+    void sheetOpensOnTheControlItChose();
+    void sheetOverASheetTakesTheKeysAndGivesThemBack();
+    void lowerSheetClosingTakesTheOneOverIt();
+    void windowClosingWithStackedSheetsUp();
 
     void pickerListsItsChoicesAndReportsThePick();
 };
@@ -88,6 +95,25 @@ public:
     }
     QSize sizeHint() const override { return wish; }
 };
+
+// The reason of the last focus a widget took.
+class FocusReasons : public QObject
+{
+public:
+    QHash<QObject *, Qt::FocusReason> last;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            last.insert(watched, static_cast<QFocusEvent *>(event)->reason());
+        return false;
+    }
+};
+
+// The colour of the page as it shows at a point, sheets and dimming included.
+QColor shownAt(QWidget &page, QPoint at)
+{
+    return page.grab().toImage().pixelColor(at);
+}
 
 } // namespace
 
@@ -272,6 +298,165 @@ void TestSheets::nothingBehindASheetTakesTheKeyboard()
     QTRY_VERIFY(!alive);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     QCOMPARE(fired.count(), 1);
+}
+
+void TestSheets::sheetOpensOnTheControlItChose_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("no choice: the first control") << "none"
+                                                  << "first";
+    // The focus given in the constructor, before the layer takes the sheet.
+    QTest::newRow("focus given before it is presented") << "focus"
+                                                        << "second";
+    QTest::newRow("named as the first focus") << "named"
+                                              << "save";
+}
+
+void TestSheets::sheetOpensOnTheControlItChose()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, focused);
+    Stage stage;
+    QVERIFY(stage.show());
+    auto *sheet = new SmallSheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    if (choice == QLatin1String("focus"))
+        sheet->second->setFocus();
+    else if (choice == QLatin1String("named"))
+        SheetLayer::setFirstFocus(sheet, sheet->save);
+    FocusReasons reasons;
+    for (QWidget *w : {static_cast<QWidget *>(sheet->first), static_cast<QWidget *>(sheet->second),
+                       static_cast<QWidget *>(sheet->save)})
+        w->installEventFilter(&reasons);
+    stage.layer->present(sheet);
+
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY(now);
+    QCOMPARE(now->objectName(), focused);
+    // As by the keyboard: the user acts there next, so its ring shows.
+    QCOMPARE(reasons.last.value(now, Qt::OtherFocusReason), Qt::ShortcutFocusReason);
+    sheet->reject();
+}
+
+void TestSheets::sheetOverASheetTakesTheKeysAndGivesThemBack()
+{
+    Stage stage;
+    QVERIFY(stage.show());
+    auto *lower = new SmallSheet;
+    lower->wish = QSize(500, 400);
+    lower->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<SmallSheet> lowerAlive(lower);
+    stage.layer->present(lower);
+    // Where the lower sheet shows and the upper one will not.
+    const QPoint corner = lower->geometry().topLeft() + QPoint(12, 12);
+    const QColor lowerShown = shownAt(stage.page, corner);
+    lower->second->setFocus(Qt::TabFocusReason);
+    QSignalSpy lowerSaved(lower->save, &QAbstractButton::clicked);
+
+    // The control in the lower sheet opens another over it.
+    SheetLayer *layer = SheetLayer::holding(lower->second);
+    QCOMPARE(layer, stage.layer);
+    QVERIFY(!SheetLayer::holding(stage.behind));
+    auto *upper = new SmallSheet;
+    upper->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<SmallSheet> upperAlive(upper);
+    layer->present(upper);
+
+    QCOMPARE(layer->sheet(), upper);
+    QCOMPARE(layer->sheets(), (QList<QDialog *>{lower, upper}));
+    QCOMPARE(SheetLayer::holding(upper->first), layer);
+    QCOMPARE(upper->parentWidget(), layer);
+    QVERIFY(!upper->isWindow());
+    QVERIFY(upper->isVisible() && lower->isVisible());
+    QCOMPARE(upper->geometry().center(), layer->rect().center());
+    QCOMPARE(upper->size(), QSize(300, 200));
+    QCOMPARE(QApplication::focusWidget(), upper->first);
+    // The lower sheet dims as the page did.
+    const QColor dimmed = shownAt(stage.page, corner);
+    QVERIFY2(dimmed.lightness() < lowerShown.lightness(),
+             qPrintable(dimmed.name() + QLatin1Char(' ') + lowerShown.name()));
+
+    // A click on the lower sheet's button lands on the backdrop.
+    QTest::mouseClick(stage.page.windowHandle(), Qt::LeftButton, {},
+                      lower->save->mapTo(&stage.page, QPoint(4, 4)));
+    QCOMPARE(lowerSaved.count(), 0);
+    // Tab goes round the upper sheet only; focus sent below comes back up.
+    QList<QWidget *> walk;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk << QApplication::focusWidget();
+    }
+    QCOMPARE(walk, (QList<QWidget *>{upper->second, upper->save, upper->first}));
+    lower->first->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), upper->first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    QCOMPARE(upper->first->text(), QStringLiteral("a"));
+    QVERIFY(lower->first->text().isEmpty());
+
+    // Escape closes the upper sheet only: the lower is back, focus where it was.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!upperAlive);
+    QCOMPARE(layer->sheet(), lower);
+    QVERIFY(layer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), lower->second);
+    QCOMPARE(shownAt(stage.page, corner), lowerShown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), lower->save);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!lowerAlive);
+    QVERIFY(!layer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), stage.behind);
+}
+
+void TestSheets::lowerSheetClosingTakesTheOneOverIt()
+{
+    Stage stage;
+    QVERIFY(stage.show());
+    auto *lower = new SmallSheet;
+    lower->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<SmallSheet> lowerAlive(lower);
+    stage.layer->present(lower);
+    auto *upper = new SmallSheet;
+    upper->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<SmallSheet> upperAlive(upper);
+    QSignalSpy upperFinished(upper, &QDialog::finished);
+    stage.layer->present(upper);
+
+    lower->reject();
+    QCOMPARE(upperFinished.count(), 1);
+    QVERIFY(!stage.layer->isVisible());
+    QVERIFY(!stage.layer->sheet());
+    QCOMPARE(QApplication::focusWidget(), stage.behind);
+    QTRY_VERIFY(!lowerAlive && !upperAlive);
+    // A sheet opens afresh after.
+    auto *again = new SmallSheet;
+    again->setAttribute(Qt::WA_DeleteOnClose);
+    stage.layer->present(again);
+    QCOMPARE(stage.layer->sheets(), QList<QDialog *>{again});
+    QCOMPARE(QApplication::focusWidget(), again->first);
+    again->reject();
+}
+
+void TestSheets::windowClosingWithStackedSheetsUp()
+{
+    Stage stage;
+    QVERIFY(stage.show());
+    QPointer<SmallSheet> lower = new SmallSheet;
+    lower->setAttribute(Qt::WA_DeleteOnClose);
+    stage.layer->present(lower);
+    QPointer<SmallSheet> upper = new SmallSheet;
+    upper->setAttribute(Qt::WA_DeleteOnClose);
+    stage.layer->present(upper);
+
+    // The window hides every child, the sheets and the backdrop between them.
+    stage.page.close();
+    // The one on top closes; the one below is only hidden, as a lone sheet is.
+    QVERIFY(!stage.layer->sheet());
+    QTRY_VERIFY(!upper);
+    QVERIFY(lower && !lower->isVisible());
+    QVERIFY(!stage.layer->findChild<QWidget *>(QStringLiteral("sheetBackdrop")));
 }
 
 void TestSheets::pickerListsItsChoicesAndReportsThePick()

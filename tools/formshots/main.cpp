@@ -1,12 +1,16 @@
-// Renders the add form to PNG files: empty, and after a generated photo was
-// read, each in light and dark. Runs with test-mode paths, so it never reads
-// the user's settings or store.
+// Renders the add form to PNG files: empty, after a generated photo was
+// read, and as Ctrl+N opens it over the window with the keyboard in the name
+// field, each in light and dark. Runs with test-mode paths, so it never
+// reads the user's settings or store.
+#include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
+#include "model/storecontext.h"
 #include "shotsupport.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/theme.h"
+#include "views/shell/contentview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +51,22 @@ int main(int argc, char *argv[])
         if (!shots::shoot(form, QDir(out).filePath(QStringLiteral("form-scanned-%1.png").arg(suffix))))
             return 1;
         form.reject();
+
+        // Just opened in the window, as by Ctrl+N.
+        auto store = StoreContext::open(QDir(work.path()).filePath(QStringLiteral("Threadwell.store")));
+        if (!store)
+            return 1;
+        ContentView content(AppPages::instance(), store.get());
+        content.resize(1280, 800);
+        content.show();
+        content.activateWindow();
+        shots::settle(300);
+        content.showAdd();
+        if (!content.sheet() ||
+            !shots::shoot(content, QDir(out).filePath(QStringLiteral("form-opened-%1.png").arg(suffix)), 300))
+            return 1;
+        content.sheet()->reject();
+        shots::settle(50);
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // Renders the photo inbox sheet to PNG files, in light and dark: with a
 // draft waiting, one being read with the model's thought, one whose reading
 // failed and one ready to check; empty with its tips; and with files dragged
-// over it. The model is the tests' scripted local server on 127.0.0.1; the
+// over it; and, in the window, the edit form that "Fill in" opens in a sheet
+// over the inbox. The model is the tests' scripted local server on 127.0.0.1; the
 // store and photos live in a temporary folder, with test-mode paths.
+#include "app/apppages.h"
 #include "awaittask.h"
 #include "memorysecretstore.h"
 #include "model/closetlists.h"
@@ -16,10 +18,13 @@
 #include "ssescript.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
+#include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
+#include "views/shell/contentview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -207,6 +212,53 @@ int main(int argc, char *argv[])
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         if (!shots::shoot(sheet, QDir(out).filePath(QStringLiteral("inbox-rows-end-%1.png").arg(suffix))))
             return 1;
+    }
+
+    // "Fill in" on a failed draft, in the window: the edit form in a sheet
+    // over the inbox sheet.
+    {
+        auto filling = StoreContext::open(QDir(work.path()).filePath(QStringLiteral("Filling.store")));
+        if (!filling)
+            return 1;
+        auto add = [&](const QString &name, const QString &status, const QStringList &colours, int minute) {
+            auto piece = std::make_shared<Garment>(
+                name, QStringLiteral("Corduroy"), QString(), GarmentCategory::Bottoms, colours, QStringList(),
+                QStringList(), std::nullopt, start.addSecs(60 * minute), status, QString());
+            filling->insert(piece);
+            return piece;
+        };
+        add(QStringLiteral("Rust corduroy trousers"), QStringLiteral("review"),
+            {QStringLiteral("#b16a4a"), QStringLiteral("#3a342c")}, 0);
+        const GarmentPtr failed = add(QStringLiteral("New piece"), QStringLiteral("error"), {}, 1);
+        if (!filling->save())
+            return 1;
+        setDarkness(false);
+        ContentView content(AppPages::instance(), filling.get(), nullptr, &stylist);
+        content.resize(1280, 800);
+        content.show();
+        content.activateWindow();
+        shots::settle(300);
+        content.showInbox();
+        auto *inboxSheet = qobject_cast<InboxView *>(content.sheet());
+        DraftRow *row = inboxSheet ? inboxSheet->rowFor(failed->id()) : nullptr;
+        auto *fillIn = row ? row->findChild<QAbstractButton *>(QStringLiteral("draftFillIn")) : nullptr;
+        if (!fillIn)
+            return 1;
+        fillIn->click();
+        if (!inboxSheet->editor())
+            return 1;
+        for (bool dark : {false, true}) {
+            setDarkness(dark);
+            if (!shots::shoot(
+                    content,
+                    QDir(out).filePath(QStringLiteral("inbox-fill-in-%1.png")
+                                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))),
+                    300))
+                return 1;
+        }
+        inboxSheet->editor()->reject();
+        inboxSheet->reject();
+        shots::settle(50);
     }
     return 0;
 }

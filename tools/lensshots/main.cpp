@@ -2,7 +2,7 @@
 // built-in and custom tiles and the model banner, a lens page with an
 // occasion and chosen tag and category chips, the waiting panel with live
 // thought lines from the tests' scripted local server, and the piece picker
-// under a search. Runs with test-mode paths and a store and settings in a
+// just opened and under a search. Runs with test-mode paths and a store and settings in a
 // temporary folder, so it never reads or writes the user's own.
 #include "app/apppages.h"
 #include "memorysecretstore.h"
@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -50,19 +49,6 @@ bool waitFor(const std::function<bool()> &done, int ms = 5000)
     while (!done() && waited.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
-}
-
-// The window with the sheet that is up drawn where it sits.
-QImage withSheet(ContentView &content)
-{
-    QImage shot = content.window()->grab().toImage();
-    if (QDialog *sheet = content.sheet()) {
-        QPainter p(&shot);
-        p.fillRect(shot.rect(), QColor(0, 0, 0, 60));
-        p.drawImage(sheet->mapToGlobal(QPoint(0, 0)) - content.window()->mapToGlobal(QPoint(0, 0)),
-                    sheet->grab().toImage());
-    }
-    return shot;
 }
 
 } // namespace
@@ -172,15 +158,21 @@ int main(int argc, char *argv[])
                           QDir(out).filePath(QStringLiteral("lens-page-%1.png").arg(suffix)), 400))
             return 1;
 
-        // The picker over the whole closet, searched for linen.
+        // The picker just opened, the keyboard in its search; then searched
+        // for linen.
         page->resetScope();
+        content.activateWindow();
         page->choosePieces();
         if (auto *sheet = qobject_cast<PiecePickerSheet *>(content.sheet())) {
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("picker-opened-%1.png").arg(suffix)), 400))
+                return 1;
             sheet->setSearch(QStringLiteral("lin"));
             sheet->toggle(sheet->shownPieces().first()->id());
             shots::settle(400);
-            if (!shots::save(withSheet(content),
-                             QDir(out).filePath(QStringLiteral("picker-%1.png").arg(suffix))))
+            // The sheet is drawn in the window, over the dimmed page.
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("picker-%1.png").arg(suffix))))
                 return 1;
             sheet->close();
             shots::settle(100);

@@ -135,7 +135,8 @@ void AddEditItemView::build()
         paste->setContext(Qt::WidgetWithChildrenShortcut);
         connect(paste, &QShortcut::activated, this, &AddEditItemView::pasteImage);
     }
-    m_name->setFocus();
+    // Typing right after the sheet opens names the piece.
+    SheetLayer::setFirstFocus(this, m_name);
 }
 
 // The scrolling form: the header, the photo card (when adding), then the
@@ -696,7 +697,7 @@ void AddEditItemView::savePiece()
 void AddEditItemView::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // As its own window (over the inbox sheet) it still fits the main window.
+    // As its own window (over an inbox shown alone) it still fits the main window.
     if (isWindow() && parentWidget() && !event->spontaneous()) {
         const int room = parentWidget()->window()->height() - 2 * SheetLayer::margin;
         resize(sheetWidth, std::max(std::min(sheetHeight, room), sheetHeight / 2));

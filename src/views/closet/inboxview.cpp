@@ -14,6 +14,7 @@
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/spinner.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
@@ -23,6 +24,7 @@
 #include <QCoro/QCoroTask>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -81,6 +83,7 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
         connect(stylist, &StylistService::liveThoughtChanged, this, &InboxView::refreshThought);
 
     refreshSummary();
+    SheetLayer::setFirstFocus(this, openingControl());
 }
 
 InboxView::~InboxView() = default;
@@ -211,6 +214,7 @@ QWidget *InboxView::buildSources(QWidget *parent)
     auto *pictures = new GlassButton(QStringLiteral("Choose from Pictures"), Theme::terracotta(), panel);
     pictures->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
     pictures->setObjectName(QStringLiteral("inboxChoosePhotos"));
+    m_pictures = pictures;
     connect(pictures, &QAbstractButton::clicked, this, [this] { choosePhotos(true); });
     auto *files = new GlassButton(QStringLiteral("Choose files"), panel);
     files->setSymbol(QStringLiteral("folder"));
@@ -268,6 +272,59 @@ void InboxView::setDrafts(const QList<GarmentPtr> &drafts)
     m_drafts = drafts;
     syncRows();
     refreshSummary();
+    // Until the sheet shows, where it opens follows what it lists.
+    if (!isVisible())
+        SheetLayer::setFirstFocus(this, openingControl());
+}
+
+QWidget *InboxView::openingControl() const
+{
+    // The first draft ready to check: its name is the first thing to correct.
+    for (const QUuid &id : m_order) {
+        DraftRow *row = m_rows.value(id);
+        if (row && row->form() == draftrow::Form::Review)
+            if (auto *name = row->findChild<QLineEdit *>(QStringLiteral("draftName")))
+                return name;
+    }
+    // Nothing to check yet: photos to bring in.
+    return m_pictures;
+}
+
+QWidget *InboxView::rowControl(DraftRow *row)
+{
+    // The button that opens the form, else the name, else the row's first stop.
+    for (const char *name : {"draftFillIn", "draftCheck", "draftName"}) {
+        auto *control = row->findChild<QWidget *>(QLatin1String(name));
+        if (control && control->isVisibleTo(row) && control->isEnabled())
+            return control;
+    }
+    for (QWidget *w = row->nextInFocusChain(); w != row && row->isAncestorOf(w); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(row) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+void InboxView::focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order)
+{
+    // The draft's row when it is still listed (the form was left); else the
+    // row that took its place, else the one before it.
+    QList<QUuid> candidates{id};
+    const qsizetype at = order.indexOf(id);
+    if (at >= 0) {
+        candidates += order.mid(at + 1);
+        for (qsizetype i = at - 1; i >= 0; --i)
+            candidates.append(order.at(i));
+    }
+    for (const QUuid &candidate : std::as_const(candidates)) {
+        DraftRow *row = m_rows.value(candidate);
+        if (QWidget *control = row ? rowControl(row) : nullptr) {
+            control->setFocus(Qt::OtherFocusReason);
+            m_scroll->ensureWidgetVisible(control);
+            return;
+        }
+    }
+    if (QWidget *opening = openingControl())
+        opening->setFocus(Qt::OtherFocusReason);
 }
 
 QList<DraftRow *> InboxView::rows() const
@@ -503,8 +560,17 @@ void InboxView::editDraft(const GarmentPtr &draft)
             return AddEditItemView::saveFailedText();
         });
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setWindowModality(Qt::WindowModal);
     m_editor = form;
+    // Once it closes the keyboard is back on the draft's row.
+    connect(form, &QDialog::finished, this,
+            [this, id = draft->id(), order = m_order] { focusRowAfterEdit(id, order); });
+    // A sheet over this one, in the window's sheet layer; shown alone, the
+    // sheet opens it as a window of its own.
+    if (SheetLayer *layer = SheetLayer::holding(this)) {
+        layer->present(form);
+        return;
+    }
+    form->setWindowModality(Qt::WindowModal);
     form->open();
 }
 

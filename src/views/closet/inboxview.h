@@ -61,7 +61,9 @@ public:
     bool dropFiles(const QList<QUrl> &urls);
     // The add-all button's action.
     void addAll();
-    // Opens the edit form on a draft; its save moves the draft to the closet.
+    // Opens the edit form on a draft in a sheet over this one; its save moves
+    // the draft to the closet. When it closes, the focus is back on the
+    // draft's row, or on the row that took its place.
     void editDraft(const GarmentPtr &draft);
 
     DraftRow *rowFor(const QUuid &id) const { return m_rows.value(id); }
@@ -94,6 +96,15 @@ private:
     void refreshThought();
     void refreshSummary();
     void choosePhotos(bool picturesFolder);
+    // Where the sheet opens: the name of the first draft ready to check,
+    // else "Choose from Pictures".
+    QWidget *openingControl() const;
+    // The control of a row the keyboard comes back to; null when none can
+    // take the focus (the row is leaving).
+    static QWidget *rowControl(DraftRow *row);
+    // After the edit form on draft `id` closed; `order` is the list as it
+    // was when the form opened.
+    void focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order);
     // Says in the bar that the store refused a save; an empty text clears it.
     void showFailure(const QString &text);
 
@@ -118,6 +129,7 @@ private:
     QWidget *m_tips = nullptr;
     PhotoDropOverlay *m_overlay = nullptr;
     TextBlock *m_failure = nullptr;
+    GlassButton *m_pictures = nullptr;
     GlassButton *m_done = nullptr;
     GlassButton *m_addAll = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "views/lens/wizardstepheader.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -120,6 +121,8 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
     });
 
     showStep();
+    // Typing right after the sheet opens lands in the description.
+    SheetLayer::setFirstFocus(this, stepFocus());
 }
 
 CreateLensWizard::~CreateLensWizard() = default;
@@ -329,11 +332,4 @@ QWidget *CreateLensWizard::stepFocus()
     }
     // The sheet itself while analysing: Escape cancels, Return waits.
     return this;
-}
-
-void CreateLensWizard::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Typing right after the sheet opens lands in the step's field.
-    stepFocus()->setFocus(Qt::OtherFocusReason);
 }

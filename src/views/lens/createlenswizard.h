@@ -72,7 +72,6 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 public Q_SLOTS:
     void reject() override;

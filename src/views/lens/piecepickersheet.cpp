@@ -9,6 +9,7 @@
 #include "views/shared/hairline.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/searchfield.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -109,7 +110,8 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     setTabOrder(m_putBack, m_field);
     setTabOrder(m_field, m_view);
     setTabOrder(m_view, done);
-    m_field->setFocus();
+    // Typing right after the sheet opens searches.
+    SheetLayer::setFirstFocus(this, m_field);
 
     m_model->setExcluded(m_excluded);
     refilter();

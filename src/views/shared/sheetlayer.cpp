@@ -19,6 +19,55 @@ constexpr qreal sheetRadius = Theme::Radius::card;
 // and around the sheet.
 constexpr int shadowSpread = 18;
 constexpr int shadowDrop = 6;
+constexpr char firstFocusName[] = "twSheetFirstFocus";
+
+// The dimmed area, and the sheet's shadow and raised surface in it.
+void paintSheetEdge(QPainter &p, const QRect &area, const QRectF &sheet)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(
+        area, Theme::shadowInk().at(Theme::isDark() ? SheetLayer::dimOpacity * 1.6 : SheetLayer::dimOpacity));
+    if (sheet.isEmpty())
+        return;
+    // A soft shadow: widening rings, faintest outside, a little below.
+    p.setPen(Qt::NoPen);
+    const QColor ink = Theme::shadowInk();
+    for (int i = shadowSpread; i > 0; i -= 2) {
+        QColor ring = ink;
+        ring.setAlphaF(0.035 * (1.0 - qreal(i) / shadowSpread) + 0.01);
+        p.setBrush(ring);
+        p.drawPath(
+            Theme::roundedRect(sheet.adjusted(-i, -i + shadowDrop, i, i + shadowDrop), sheetRadius + i));
+    }
+    p.setBrush(Theme::surface().color());
+    p.drawPath(Theme::roundedRect(sheet, sheetRadius));
+    Theme::strokeInside(p, sheet, sheetRadius, Theme::isDark() ? Theme::hairlineStrong() : Theme::hairline());
+}
+
+// Between a sheet and the one stacked over it: dims the lower sheet as the
+// layer dims the page, and draws the upper sheet's edge. Clicks and wheel
+// turns on it rise to the layer, which takes them.
+class StackedBackdrop : public QWidget
+{
+public:
+    StackedBackdrop(SheetLayer *layer, QDialog *sheet) : QWidget(layer), m_layer(layer), m_sheet(sheet)
+    {
+        setObjectName(QStringLiteral("sheetBackdrop"));
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        paintSheetEdge(p, rect(), m_layer->sheetRect(m_sheet));
+    }
+
+private:
+    SheetLayer *m_layer;
+    QPointer<QDialog> m_sheet;
+};
 
 } // namespace
 
@@ -55,10 +104,27 @@ QSize SheetLayer::fittedSize(QSize wished, QSize room)
 
 void SheetLayer::present(QDialog *sheet)
 {
-    if (!sheet)
+    if (!sheet || sheets().contains(sheet))
         return;
-    if (QWidget *focus = window()->focusWidget(); focus && !isAncestorOf(focus))
-        m_focusBefore = focus;
+    Level level;
+    level.sheet = sheet;
+    // Asked now: once the sheet is the layer's child it no longer knows the
+    // control it gave the focus before it showed.
+    level.first = firstFocus(sheet);
+    if (!level.first)
+        level.first = sheet->focusWidget();
+    if (QWidget *focus = window()->focusWidget(); focus && !sheet->isAncestorOf(focus))
+        level.focusBefore = focus;
+    if (!m_levels.isEmpty()) {
+        level.backdrop = new StackedBackdrop(this, sheet);
+        level.backdrop->setGeometry(rect());
+        level.backdrop->show();
+        level.backdrop->raise();
+    } else {
+        // Keys and focus anywhere in the window pass by here while a sheet is up.
+        qApp->installEventFilter(this);
+    }
+    m_levels.append(level);
     m_sheet = sheet;
     // A child, not a window: it draws inside the main window, over the page.
     sheet->setParent(this, Qt::Widget);
@@ -69,47 +135,133 @@ void SheetLayer::present(QDialog *sheet)
         setGeometry(parentWidget()->rect());
     show();
     raise();
+    sheet->raise();
     place();
-    // Keys and focus anywhere in the window pass by here while the sheet is up.
-    qApp->installEventFilter(this);
     sheet->open();
-    // The control the sheet chose for the start, else its first.
-    if (QWidget *first = sheet->focusWidget())
-        first->setFocus(Qt::OtherFocusReason);
-    else
-        focusNextPrevChild(true);
+    focusFirst();
 }
 
-QRect SheetLayer::sheetRect() const
+QList<QDialog *> SheetLayer::sheets() const
 {
-    if (!m_sheet)
+    QList<QDialog *> up;
+    for (const Level &level : m_levels)
+        if (level.sheet)
+            up.append(level.sheet);
+    return up;
+}
+
+bool SheetLayer::isHeld(const QObject *object) const
+{
+    return object && std::any_of(m_levels.cbegin(), m_levels.cend(),
+                                 [object](const Level &level) { return level.sheet == object; });
+}
+
+SheetLayer *SheetLayer::holding(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        auto *layer = qobject_cast<SheetLayer *>(w->parentWidget());
+        if (!layer)
+            continue;
+        if (layer->isHeld(w))
+            return layer;
+    }
+    return nullptr;
+}
+
+void SheetLayer::setFirstFocus(QDialog *sheet, QWidget *control)
+{
+    if (!sheet)
+        return;
+    sheet->setProperty(firstFocusName, QVariant::fromValue(QPointer<QWidget>(control)));
+    if (control && !sheet->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *SheetLayer::firstFocus(const QDialog *sheet)
+{
+    if (!sheet)
+        return nullptr;
+    QWidget *control = sheet->property(firstFocusName).value<QPointer<QWidget>>();
+    return control && sheet->isAncestorOf(control) ? control : nullptr;
+}
+
+void SheetLayer::focusFirst()
+{
+    // As a shortcut to it would: the user types or acts there next, so it
+    // shows where the keys go.
+    QWidget *first = m_levels.last().first;
+    if (!takesFocus(first))
+        first = tabStop(m_sheet, true);
+    if (first)
+        first->setFocus(Qt::ShortcutFocusReason);
+    else
+        m_sheet->setFocus(Qt::OtherFocusReason);
+}
+
+QRect SheetLayer::sheetRect(const QDialog *sheet) const
+{
+    if (!sheet)
         return {};
     // The wished size may be wider than the minimum the sheet's layout sets;
     // the layer's room decides.
-    const QSize size = fittedSize(m_sheet->sizeHint(), this->size());
+    const QSize size = fittedSize(sheet->sizeHint(), this->size());
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
 void SheetLayer::place()
 {
-    if (!m_sheet)
-        return;
-    const QRect r = sheetRect();
-    // The sheet's own minimum never pushes it past the layer's room.
-    m_sheet->setMinimumSize(0, 0);
-    m_sheet->setGeometry(r);
+    for (const Level &level : std::as_const(m_levels)) {
+        if (!level.sheet)
+            continue;
+        // The sheet's own minimum never pushes it past the layer's room.
+        level.sheet->setMinimumSize(0, 0);
+        level.sheet->setGeometry(sheetRect(level.sheet));
+        if (level.backdrop)
+            level.backdrop->setGeometry(rect());
+    }
     update();
 }
 
 void SheetLayer::dismissed()
 {
-    if (m_sheet && m_sheet->isVisible())
+    // The lowest sheet that went; those stacked over it were opened from it
+    // and go with it.
+    qsizetype gone = 0;
+    while (gone < m_levels.size() && m_levels.at(gone).sheet && m_levels.at(gone).sheet->isVisible())
+        ++gone;
+    if (gone == m_levels.size())
         return;
-    qApp->removeEventFilter(this);
+    const QList<Level> closing = m_levels.mid(gone);
+    m_levels.resize(gone);
+    m_sheet = m_levels.isEmpty() ? nullptr : m_levels.last().sheet;
     m_sheetKey = {};
+    for (auto it = closing.crbegin(); it != closing.crend(); ++it) {
+        // Not deleted at once: the layer may be hiding its children now.
+        if (it->backdrop) {
+            it->backdrop->hide();
+            it->backdrop->deleteLater();
+        }
+        if (QDialog *sheet = it->sheet) {
+            sheet->removeEventFilter(this);
+            disconnect(sheet, nullptr, this, nullptr);
+            if (sheet->isVisible())
+                sheet->reject();
+        }
+    }
+    QWidget *before = closing.first().focusBefore;
+    if (m_sheet) {
+        // Back in the sheet below, where the focus was when the other opened.
+        update();
+        if (takesFocus(before))
+            before->setFocus(Qt::OtherFocusReason);
+        else
+            focusSheet();
+        return;
+    }
+    qApp->removeEventFilter(this);
     hide();
-    if (m_focusBefore)
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    if (before && before->isVisible() && before->isEnabled())
+        before->setFocus(Qt::OtherFocusReason);
     else if (parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
 }
@@ -124,9 +276,9 @@ bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         setGeometry(parentWidget()->rect());
-    else if (watched == m_sheet && event->type() == QEvent::LayoutRequest)
-        place(); // the sheet wishes for another size
-    else if (watched == m_sheet && event->type() == QEvent::Hide)
+    else if (event->type() == QEvent::LayoutRequest && isHeld(watched))
+        place(); // a sheet wishes for another size
+    else if (event->type() == QEvent::Hide && isHeld(watched))
         dismissed();
     else if (guard(watched, event))
         return true;
@@ -143,15 +295,18 @@ bool SheetLayer::isBehind(QObject *object) const
     return w == page || page->isAncestorOf(w) || w == page->window();
 }
 
+bool SheetLayer::takesFocus(const QWidget *widget) const
+{
+    return widget && m_sheet && (widget == m_sheet || m_sheet->isAncestorOf(widget)) &&
+           widget->isVisibleTo(m_sheet) && widget->isEnabled() &&
+           (widget == m_sheet || widget->focusPolicy() != Qt::NoFocus);
+}
+
 QWidget *SheetLayer::focusSheet()
 {
     // The sheet itself may hold the keys (a step with no control of its own).
-    const auto takes = [this](QWidget *w) {
-        return w == m_sheet || (w && m_sheet->isAncestorOf(w) && w->isVisibleTo(m_sheet) && w->isEnabled() &&
-                                w->focusPolicy() != Qt::NoFocus);
-    };
     QWidget *had = m_sheet->focusWidget();
-    if (takes(had)) {
+    if (takesFocus(had)) {
         if (QApplication::focusWidget() != had)
             had->setFocus(Qt::OtherFocusReason);
     } else if (!focusNextPrevChild(true)) {
@@ -232,16 +387,22 @@ bool SheetLayer::focusNextPrevChild(bool next)
         return QWidget::focusNextPrevChild(next);
     // Round the sheet's own controls only: the page under it is out of reach.
     QWidget *start = focusWidget() && m_sheet->isAncestorOf(focusWidget()) ? focusWidget() : m_sheet.data();
-    QWidget *w = start;
+    QWidget *w = tabStop(start, next);
+    if (w)
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return w != nullptr;
+}
+
+QWidget *SheetLayer::tabStop(QWidget *from, bool next) const
+{
+    QWidget *w = from;
     do {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
         if (w != m_sheet && m_sheet->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisibleTo(m_sheet) && w->isEnabled()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (w != start);
-    return false;
+            w->isVisibleTo(m_sheet) && w->isEnabled())
+            return w;
+    } while (w != from);
+    return nullptr;
 }
 
 void SheetLayer::mousePressEvent(QMouseEvent *event)
@@ -257,22 +418,7 @@ void SheetLayer::wheelEvent(QWheelEvent *event)
 
 void SheetLayer::paintEvent(QPaintEvent *)
 {
+    // The lowest sheet's edge; those over it have their backdrops.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Theme::shadowInk().at(Theme::isDark() ? dimOpacity * 1.6 : dimOpacity));
-    if (!m_sheet)
-        return;
-    const QRectF r = sheetRect();
-    // A soft shadow: widening rings, faintest outside, a little below.
-    p.setPen(Qt::NoPen);
-    const QColor ink = Theme::shadowInk();
-    for (int i = shadowSpread; i > 0; i -= 2) {
-        QColor ring = ink;
-        ring.setAlphaF(0.035 * (1.0 - qreal(i) / shadowSpread) + 0.01);
-        p.setBrush(ring);
-        p.drawPath(Theme::roundedRect(r.adjusted(-i, -i + shadowDrop, i, i + shadowDrop), sheetRadius + i));
-    }
-    p.setBrush(Theme::surface().color());
-    p.drawPath(Theme::roundedRect(r, sheetRadius));
-    Theme::strokeInside(p, r, sheetRadius, Theme::isDark() ? Theme::hairlineStrong() : Theme::hairline());
+    paintSheetEdge(p, rect(), m_levels.isEmpty() ? QRect() : sheetRect(m_levels.first().sheet));
 }

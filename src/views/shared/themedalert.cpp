@@ -1,5 +1,6 @@
 #include "views/shared/themedalert.h"
 
+#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
@@ -57,19 +58,14 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
     column->addLayout(buttons);
     // The keyboard path runs Keep it, then the destructive button.
     setTabOrder(m_keep, m_confirm);
+    // The safe answer holds the focus, so Return keeps the piece.
+    SheetLayer::setFirstFocus(this, m_keep);
 }
 
 QSize ThemedAlert::sizeHint() const
 {
     const int height = layout() ? layout()->heightForWidth(alertWidth) : -1;
     return QSize(alertWidth, height > 0 ? height : QDialog::sizeHint().height());
-}
-
-void ThemedAlert::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // The safe answer holds the focus, so Return keeps the piece.
-    m_keep->setFocus(Qt::OtherFocusReason);
 }
 
 void ThemedAlert::keyPressEvent(QKeyEvent *event)

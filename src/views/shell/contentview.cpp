@@ -74,8 +74,8 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     auto *closeSheet = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     closeSheet->setObjectName(QStringLiteral("closeSheetShortcut"));
     connect(closeSheet, &QShortcut::activated, this, [this] {
-        if (m_sheet)
-            m_sheet->reject();
+        if (QDialog *top = m_sheetLayer->sheet())
+            top->reject();
     });
     // The caret into the search field of the sheet that is up, else of the
     // page on show; with none, nothing happens.
@@ -83,8 +83,8 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     find->setObjectName(QStringLiteral("findShortcut"));
     connect(find, &QShortcut::activated, this, [this] {
         // The page's frame: a page's header controls sit in it.
-        if (m_sheet)
-            searchfield::focus(m_sheet);
+        if (QDialog *top = m_sheetLayer->sheet())
+            searchfield::focus(top);
         else
             searchfield::focus(m_stack->currentWidget());
     });
@@ -102,8 +102,7 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     connect(&center, &AppNotifications::openSettings, this, [this] {
         Q_EMIT openSettingsRequested();
         if (m_sheet) {
-            m_sheet->raise();
-            m_sheet->activateWindow();
+            raiseSheet();
             return;
         }
         setSection(AppSection::Settings);
@@ -231,8 +230,7 @@ bool ContentView::openSheet(QDialog *sheet)
     if (!sheet)
         return false;
     if (m_sheet) {
-        m_sheet->raise();
-        m_sheet->activateWindow();
+        raiseSheet();
         delete sheet;
         return false;
     }
@@ -248,11 +246,19 @@ bool ContentView::openSheet(QDialog *sheet)
     return true;
 }
 
+void ContentView::raiseSheet()
+{
+    // The one on top: a sheet opened over the window's own stays over it.
+    if (QDialog *top = m_sheetLayer->sheet()) {
+        top->raise();
+        top->activateWindow();
+    }
+}
+
 void ContentView::showAdd()
 {
     if (m_sheet) {
-        m_sheet->raise();
-        m_sheet->activateWindow();
+        raiseSheet();
         return;
     }
     openSheet(m_pages.makeAddSheet(*m_host));
@@ -261,8 +267,7 @@ void ContentView::showAdd()
 void ContentView::showInbox()
 {
     if (m_sheet) {
-        m_sheet->raise();
-        m_sheet->activateWindow();
+        raiseSheet();
         return;
     }
     openSheet(m_pages.makeInboxSheet(*m_host));

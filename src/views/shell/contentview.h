@@ -101,6 +101,7 @@ public:
     // once it is closed. While another sheet is open that one is raised instead, the
     // new one is deleted and false is returned.
     bool openSheet(QDialog *sheet);
+    // The sheet opened here; one it opened over itself is the layer's top sheet.
     QDialog *sheet() const { return m_sheet; }
     SheetLayer *sheetLayer() const { return m_sheetLayer; }
     // The add form and the photo inbox, as the menu commands open them.
@@ -132,6 +133,7 @@ private:
     void rebuildRoot();
     void syncStack();
     void placeToast();
+    void raiseSheet();
     PageFrame *makeFrame(ShellPage *page, bool pushed);
 
     const PageFactory &m_pages;

@@ -9,6 +9,7 @@
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void addAllTakesANameStillBeingTyped();
     void activeRowShowsTheThoughtAndTheNextWaits();
     void fillInOpensTheEditFormAndSaveAddsTheDraft();
+    void fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys_data();
+    void fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys();
     void discardDeletesTheRecordAndItsPhoto();
     void discardedRowLeavesAndTheListSettles_data();
     void discardedRowLeavesAndTheListSettles();
@@ -419,6 +422,71 @@ void TestInboxView::fillInOpensTheEditFormAndSaveAddsTheDraft()
     QCOMPARE(m_bed->content()->closetPieces(), QList<GarmentPtr>{failed});
     // Saving one draft from the form never closes the sheet.
     QCOMPARE(m_bed->content()->sheet(), sheet);
+}
+
+void TestInboxView::fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("Cancel") << "cancel" << false;
+    QTest::newRow("Ctrl+W") << "ctrl+w" << false;
+    QTest::newRow("saved by Return") << "return" << true;
+}
+
+void TestInboxView::fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys()
+{
+    QFETCH(QString, close);
+    QFETCH(bool, saved);
+    const GarmentPtr first = addDraft(QStringLiteral("New piece"), QStringLiteral("error"), 1);
+    const GarmentPtr second = addDraft(QStringLiteral("New piece"), QStringLiteral("error"), 2);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    ContentView *content = m_bed->content();
+    SheetLayer *layer = content->sheetLayer();
+    QVERIFY(row(sheet, first) && row(sheet, second));
+    auto *fillIn = named<GlassButton>(row(sheet, first), "draftFillIn");
+    fillIn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(fillIn, Qt::Key_Space);
+
+    // A sheet over the inbox, inside the window, not a window of its own.
+    QPointer<AddEditItemView> form = sheet->editor();
+    QVERIFY(form);
+    QVERIFY(!form->isWindow());
+    QCOMPARE(form->window(), m_bed->window());
+    QCOMPARE(form->parentWidget(), layer);
+    QCOMPARE(layer->sheets(), (QList<QDialog *>{sheet, form.data()}));
+    QCOMPARE(content->sheet(), sheet);
+    QVERIFY(form->isVisible() && sheet->isVisible());
+    QCOMPARE(form->geometry(), layer->sheetRect(form));
+    QVERIFY(layer->rect().contains(form->geometry()));
+    QPointer<QWidget> backdrop = layer->findChild<QWidget *>(QStringLiteral("sheetBackdrop"));
+    QVERIFY(backdrop && backdrop->isVisible());
+    QCOMPARE(QApplication::focusWidget(), named<QLineEdit>(form, "nameField"));
+
+    if (close == QLatin1String("escape")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else if (close == QLatin1String("cancel")) {
+        QTest::mouseClick(named<QAbstractButton>(form, "cancelButton"), Qt::LeftButton);
+    } else if (close == QLatin1String("ctrl+w")) {
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    } else {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rust corduroy trousers"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QTRY_VERIFY(!form);
+    QTRY_VERIFY(!backdrop);
+    // The inbox is back with the keyboard on the draft's row, or once the
+    // draft went to the closet, on the row that took its place.
+    QCOMPARE(content->sheet(), sheet);
+    QCOMPARE(layer->sheet(), sheet);
+    QCOMPARE(first->statusRaw(), saved ? QStringLiteral("ready") : QStringLiteral("error"));
+    DraftRow *back = row(sheet, saved ? second : first);
+    QVERIFY(back);
+    QCOMPARE(QApplication::focusWidget(), named<GlassButton>(back, "draftFillIn"));
+    // Escape now closes the inbox.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!content->sheet());
 }
 
 void TestInboxView::discardDeletesTheRecordAndItsPhoto()
