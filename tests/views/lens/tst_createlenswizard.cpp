@@ -64,6 +64,9 @@ private Q_SLOTS:
     void keyboardAloneFromCreateToTryIt();
     void sheetKeepsOneSizeOnEveryStep_data();
     void sheetKeepsOneSizeOnEveryStep();
+    void returnOnAColourOrIconSavesTheLens_data();
+    void returnOnAColourOrIconSavesTheLens();
+    void titleStaysCentredOnEveryStep();
 
 private:
     CreateLensWizard *open();
@@ -712,6 +715,83 @@ void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep()
              longName + QStringLiteral(" is ready"));
     QCOMPARE(mainButtonBottom(QStringLiteral("lensWizardBackToLenses")), footerBottom);
     QVERIFY(fitsAcross());
+}
+
+void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saves");
+    for (const QString control :
+         {QStringLiteral("lensWizardTone_denim"), QStringLiteral("lensWizardIcon_leaf")}) {
+        QTest::addRow("%s", qPrintable(control)) << control << QStringLiteral("Cold days") << true;
+        // Save is disabled: Return does nothing, here as in the fields.
+        QTest::addRow("%s, blank name", qPrintable(control)) << control << QStringLiteral("  ") << false;
+    }
+}
+
+void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, saves);
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    auto *nameField = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
+    nameField->selectAll();
+    QTest::keyClicks(nameField, name);
+    // Honey chosen by Space, then the keyboard moved on to the control.
+    auto *honey = find<QAbstractButton>(wizard, QStringLiteral("lensWizardTone_honey"));
+    honey->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    QCOMPARE(wizard->state().tone, Tone::Honey);
+    auto *target = find<QAbstractButton>(wizard, control);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focused(), target);
+
+    press(Qt::Key_Return);
+    if (!saves) {
+        QCOMPARE(wizard->state().step, WizardStep::Name);
+        QVERIFY(m_bed->store().customLenses().isEmpty());
+        return;
+    }
+    QCOMPARE(wizard->state().step, WizardStep::Done);
+    const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
+    QCOMPARE(lenses.size(), 1);
+    QCOMPARE(lenses.first()->name(), name);
+    QCOMPARE(lenses.first()->toneRaw(), QStringLiteral("honey"));
+    QVERIFY(!m_bed->store().hasChanges());
+}
+
+void TestCreateLensWizard::titleStaysCentredOnEveryStep()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    auto *title = find<QWidget>(wizard, QStringLiteral("lensWizardTitle"));
+    auto *back = find<GlassButton>(wizard, QStringLiteral("lensWizardBack"));
+    const auto centre = [&] { return title->mapTo(wizard, title->rect().center()).x(); };
+    const int middle = wizard->width() / 2;
+    QCOMPARE(back->label(), QStringLiteral("Cancel"));
+    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QCOMPARE(back->label(), QStringLiteral("Cancel"));
+    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(finishAnalysis(wizard));
+    QCOMPARE(back->label(), QStringLiteral("Back"));
+    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    QCOMPARE(back->label(), QStringLiteral("Back"));
+    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QCOMPARE(back->label(), QStringLiteral("Cancel"));
+    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
 }
 
 QTEST_MAIN(TestCreateLensWizard)
