@@ -774,24 +774,37 @@ void TestCreateLensWizard::titleStaysCentredOnEveryStep()
     QVERIFY(wizard);
     auto *title = find<QWidget>(wizard, QStringLiteral("lensWizardTitle"));
     auto *back = find<GlassButton>(wizard, QStringLiteral("lensWizardBack"));
-    const auto centre = [&] { return title->mapTo(wizard, title->rect().center()).x(); };
     const int middle = wizard->width() / 2;
-    QCOMPARE(back->label(), QStringLiteral("Cancel"));
-    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
-
+    // Once the toolbar is laid out for the step's button, the title's middle
+    // is the sheet's.
+    const auto centredBeside = [&](const QString &label) {
+        if (back->label() != label) {
+            qInfo("the toolbar button reads %s", qPrintable(back->label()));
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return back->width() == back->sizeHint().width(); })) {
+            qInfo("the toolbar was never laid out for %s", qPrintable(label));
+            return false;
+        }
+        QCoreApplication::processEvents();
+        const int centre = title->mapTo(wizard, title->rect().center()).x();
+        if (qAbs(centre - middle) > 1) {
+            qInfo("beside %s the title's middle is at %d, the sheet's at %d", qPrintable(label), centre,
+                  middle);
+            return false;
+        }
+        return true;
+    };
+    QVERIFY(centredBeside(QStringLiteral("Cancel")));
     QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
     QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
-    QCOMPARE(back->label(), QStringLiteral("Cancel"));
-    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(centredBeside(QStringLiteral("Cancel")));
     QVERIFY(finishAnalysis(wizard));
-    QCOMPARE(back->label(), QStringLiteral("Back"));
-    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(centredBeside(QStringLiteral("Back")));
     QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
-    QCOMPARE(back->label(), QStringLiteral("Back"));
-    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(centredBeside(QStringLiteral("Back")));
     QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
-    QCOMPARE(back->label(), QStringLiteral("Cancel"));
-    QTRY_VERIFY2(qAbs(centre() - middle) <= 1, qPrintable(QString::number(centre())));
+    QVERIFY(centredBeside(QStringLiteral("Cancel")));
 }
 
 QTEST_MAIN(TestCreateLensWizard)
