@@ -38,6 +38,8 @@ private Q_SLOTS:
     void toneRawTextsMatchExactly();
     void textOnEveryToneReadsWell_data();
     void textOnEveryToneReadsWell();
+    void labelOnTerracottaReadsWell_data();
+    void labelOnTerracottaReadsWell();
     void swatchesCloseToTheirSurfaceGetAnEdge_data();
     void swatchesCloseToTheirSurfaceGetAnEdge();
 
@@ -267,6 +269,36 @@ void TestTheme::textOnEveryToneReadsWell()
         const TWButtonColors primary = twbutton::colors(TWButtonVariant::Primary, false);
         check(QStringLiteral("primary button"), primary.label, primary.fill);
     }
+}
+
+void TestTheme::labelOnTerracottaReadsWell_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestTheme::labelOnTerracottaReadsWell()
+{
+    // "Add from a photo", "Review" and "Choose from Pictures": the paper
+    // label on the terracotta fill, at rest, under the pointer and pressed.
+    QFETCH(bool, dark);
+    Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
+    const QColor fill = Theme::terracotta().color();
+    const QColor label = GlassButton::prominentLabel(fill);
+    QCOMPARE(label, Theme::onAccent().color());
+    for (const auto &[hover, down] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        const QColor under = GlassButton::prominentFill(fill, hover, down);
+        const qreal ratio = guidelineContrast(label, under);
+        QVERIFY2(
+            ratio >= readable,
+            qPrintable(
+                QStringLiteral("%1 on %2 is %3:1").arg(label.name(), under.name()).arg(ratio, 0, 'f', 2)));
+    }
+    // The same hue as before, only darker.
+    const QColor before(0xb1, 0x6a, 0x4a);
+    QVERIFY(qAbs(fill.hslHueF() - before.hslHueF()) < 0.01f);
+    QVERIFY(fill.lightness() < before.lightness());
 }
 
 void TestTheme::swatchesCloseToTheirSurfaceGetAnEdge_data()

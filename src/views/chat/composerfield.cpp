@@ -12,7 +12,7 @@ constexpr int fieldPadAcross = Theme::Space::s;
 constexpr int fieldPadUpDown = Theme::Space::xsPlus;
 } // namespace
 
-ComposerField::ComposerField(QWidget *parent) : QPlainTextEdit(parent)
+ComposerField::ComposerField(QWidget *parent) : TWTextEdit(parent)
 {
     setObjectName(QStringLiteral("composerField"));
     setAccessibleName(QStringLiteral("Message"));
@@ -23,7 +23,6 @@ ComposerField::ComposerField(QWidget *parent) : QPlainTextEdit(parent)
     setContentsMargins(fieldPadAcross, fieldPadUpDown, fieldPadAcross, fieldPadUpDown);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setTabChangesFocus(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     const auto applyTheme = [this] {
         QPalette palette = this->palette();
@@ -79,7 +78,7 @@ void ComposerField::keyPressEvent(QKeyEvent *event)
         Q_EMIT submitted();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TWTextEdit::keyPressEvent(event);
     fitHeight();
 }
 
@@ -87,14 +86,15 @@ bool ComposerField::canInsertFromMimeData(const QMimeData *source) const
 {
     // A drag asks on every move. Text and file addresses (which read as
     // text) answer at once; only then are the contents looked at for photos.
-    return QPlainTextEdit::canInsertFromMimeData(source) || photointake::pasteHasPhotos(*source);
+    return TWTextEdit::canInsertFromMimeData(source) ||
+           (holdsAFormat(source) && photointake::pasteHasPhotos(*source));
 }
 
 void ComposerField::insertFromMimeData(const QMimeData *source)
 {
-    if (photointake::pasteHasPhotos(*source)) {
+    if (holdsAFormat(source) && photointake::pasteHasPhotos(*source)) {
         Q_EMIT photosPasted(source);
         return;
     }
-    QPlainTextEdit::insertFromMimeData(source);
+    TWTextEdit::insertFromMimeData(source);
 }

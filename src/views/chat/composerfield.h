@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "views/shared/twtextedit.h"
 
 class QMimeData;
 
 // The message box's text: one to six lines, growing downwards. Return and
 // Ctrl+Return send, Shift+Return breaks the line. A paste that brings
 // photos goes to the page; any other paste is text.
-class ComposerField : public QPlainTextEdit
+class ComposerField : public TWTextEdit
 {
     Q_OBJECT
 public:

@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,11 +66,10 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
     frame->setFixedHeight(editorHeight);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(Theme::Space::s, Theme::Space::s, Theme::Space::s, Theme::Space::s);
-    m_editor = new QPlainTextEdit(frame);
+    m_editor = new TWTextEdit(frame);
     m_editor->setObjectName(QStringLiteral("promptEditor"));
     m_editor->setAccessibleName(QStringLiteral("Chat instructions"));
     m_editor->setFrameShape(QFrame::NoFrame);
-    m_editor->setTabChangesFocus(true);
     m_editor->setFont(Theme::font(Theme::Text::body));
     const auto applyTheme = [this] {
         QPalette palette = m_editor->palette();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "views/shared/twtextedit.h"
+
 #include <QAbstractButton>
-#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class PromptPanel : public QWidget
     Q_OBJECT
 public:
     PromptPanel(ModelSettings &settings, const QString &persona, QWidget *parent = nullptr);
-    QPlainTextEdit *editor() const { return m_editor; }
+    TWTextEdit *editor() const { return m_editor; }
     QAbstractButton *resetButton() const { return m_reset; }
     TextBlock *statusLine() const { return m_status; }
 
@@ -24,7 +25,7 @@ private:
     void showStored();
     ModelSettings &m_settings;
     QString m_persona;
-    QPlainTextEdit *m_editor;
+    TWTextEdit *m_editor;
     QAbstractButton *m_reset;
     TextBlock *m_status;
     bool m_writing = false;

@@ -25,6 +25,7 @@
 #include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
+#include "views/shared/twtextedit.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -40,7 +41,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
@@ -409,12 +409,11 @@ QWidget *AddEditItemView::buildTags()
 
 QWidget *AddEditItemView::buildNotes()
 {
-    m_notes = new QPlainTextEdit;
+    m_notes = new TWTextEdit;
     m_notes->setObjectName(QStringLiteral("notesField"));
     m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setPlaceholderText(QStringLiteral("Anything worth remembering"));
     m_notes->setFont(Theme::font(Theme::Text::body));
-    m_notes->setTabChangesFocus(true);
     auto *notesFrame = new FieldFrame(m_notes);
     m_notes->setPlainText(m_form.notes);
     auto fit = [this] {

@@ -19,13 +19,13 @@ class QComboBox;
 class ThemedPicker;
 class QHBoxLayout;
 class QLabel;
-class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
 class StoreContext;
 class StylistService;
 class TWButton;
 class TWLineEdit;
+class TWTextEdit;
 class TextBlock;
 class FilterChip;
 
@@ -144,7 +144,7 @@ private:
     QWidget *m_tagChips = nullptr;
     TWLineEdit *m_tagInput = nullptr;
     QWidget *m_ideas = nullptr;
-    QPlainTextEdit *m_notes = nullptr;
+    TWTextEdit *m_notes = nullptr;
     TextBlock *m_error = nullptr;
     TWButton *m_cancel = nullptr;
     TWButton *m_saveButton = nullptr;

@@ -2,9 +2,11 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -85,4 +87,10 @@ void FormCapsuleButton::paintEvent(QPaintEvent *)
     }
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
+}
+
+void FormCapsuleButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }

@@ -22,6 +22,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Return presses the focused button, as Space does, so it is never
+    // taken for the sheet's default action.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

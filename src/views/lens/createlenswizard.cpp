@@ -67,12 +67,12 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
     title->setObjectName(QStringLiteral("lensWizardTitle"));
     title->setSingleLine(true);
     title->setAlignment(Qt::AlignHCenter);
-    // The title sits in the middle: a spacer as wide as the button balances it.
-    auto *balance = new QWidget(bar);
-    balance->setFixedWidth(m_toolbarButton->sizeHint().width());
+    // The title sits in the middle: a spacer as wide as the button balances
+    // it, and follows the button's label from step to step.
+    m_toolbarBalance = new QWidget(bar);
     barRow->addWidget(m_toolbarButton);
     barRow->addWidget(title, 1, Qt::AlignVCenter);
-    barRow->addWidget(balance);
+    barRow->addWidget(m_toolbarBalance);
     outer->addWidget(bar);
 
     m_header = new WizardStepHeader(this);
@@ -287,6 +287,7 @@ void CreateLensWizard::showStep()
     m_header->setVisible(m_state.showsHeader());
     m_header->setPosition(LensWizardState::headerPosition(m_state.step));
     m_toolbarButton->setLabel(m_state.toolbarLabel());
+    m_toolbarBalance->setFixedWidth(m_toolbarButton->sizeHint().width());
     QWidget *const before = m_stack->currentWidget();
     switch (m_state.step) {
     case WizardStep::Describe:

@@ -91,6 +91,7 @@ private:
     QPointer<LensAnalysisJob> m_job;
 
     GlassButton *m_toolbarButton = nullptr;
+    QWidget *m_toolbarBalance = nullptr;
     WizardStepHeader *m_header = nullptr;
     QStackedWidget *m_stack = nullptr;
     DescribeStep *m_describe = nullptr;

@@ -2,11 +2,9 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -53,10 +51,4 @@ void IconCell::paintEvent(QPaintEvent *)
                  cellGlyphPoints, symbol);
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, Theme::Radius::small);
-}
-
-void IconCell::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
 }

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 
 // One icon to choose, in a rounded cell drawn in the chosen tone once chosen.
+// Space chooses it, as it does a radio button; Return is left to the
+// sheet, whose default action it is.
 class IconCell : public QAbstractButton
 {
     Q_OBJECT
@@ -16,7 +18,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_symbol;

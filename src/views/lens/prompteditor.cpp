@@ -6,11 +6,10 @@
 #include <QPainter>
 
 PromptEditor::PromptEditor(const QString &placeholder, QWidget *parent)
-    : QPlainTextEdit(parent), m_placeholder(placeholder)
+    : TWTextEdit(parent), m_placeholder(placeholder)
 {
     setFrameShape(QFrame::NoFrame);
     setFont(Theme::font(Theme::Text::callout));
-    setTabChangesFocus(true);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -34,16 +33,16 @@ void PromptEditor::keyPressEvent(QKeyEvent *event)
         Q_EMIT submitRequested();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TWTextEdit::keyPressEvent(event);
 }
 
 bool PromptEditor::viewportEvent(QEvent *event)
 {
     if (event->type() != QEvent::Paint)
-        return QPlainTextEdit::viewportEvent(event);
+        return TWTextEdit::viewportEvent(event);
     // The editor's own box is drawn behind the viewport by paintEvent; the
     // placeholder goes on the viewport, where the text starts.
-    const bool handled = QPlainTextEdit::viewportEvent(event);
+    const bool handled = TWTextEdit::viewportEvent(event);
     if (showsPlaceholder()) {
         QPainter p(viewport());
         p.setFont(font());

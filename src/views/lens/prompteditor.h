@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "views/shared/twtextedit.h"
 
 // The describe step's editor, drawn on the box around it, with its
 // placeholder over the top-leading corner while it holds no character.
 // Return makes a line break; Ctrl+Return asks for the analysis.
-class PromptEditor : public QPlainTextEdit
+class PromptEditor : public TWTextEdit
 {
     Q_OBJECT
 public:

@@ -1,11 +1,9 @@
 #include "views/lens/toneswatch.h"
 
 #include "views/shared/focusring.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -48,10 +46,4 @@ void ToneSwatch::paintEvent(QPaintEvent *)
     }
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, r.height() / 2);
-}
-
-void ToneSwatch::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
 }

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 
-// A round colour swatch for one tone; the chosen one is ringed.
+// A round colour swatch for one tone; the chosen one is ringed. Space
+// chooses it, as it does a radio button; Return is left to the sheet, whose
+// default action it is.
 class ToneSwatch : public QAbstractButton
 {
     Q_OBJECT
@@ -15,7 +17,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Tone m_tone;

@@ -3,8 +3,10 @@
 #include "views/shared/colourslotsmodel.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -67,6 +69,12 @@ void AddButton::paintEvent(QPaintEvent *)
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
+}
+
+void AddButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace colourslots

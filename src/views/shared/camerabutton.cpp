@@ -4,6 +4,7 @@
 #include "views/shared/cameracapturedialog.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QMediaDevices>
 #include <QPainter>
 #include <QSaveFile>
@@ -162,4 +164,10 @@ void CameraButton::paintEvent(QPaintEvent *)
     }
     if (focusring::shows(this))
         Theme::paintFocusRing(painter, outer, radius);
+}
+
+void CameraButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }

@@ -12,7 +12,7 @@ class QPainter;
 // rectangle, a strong hairline that turns to the accent while the control
 // has the focus, and the field's padding. Looks like TWLineEdit beside it.
 //
-//     auto *notes = new QPlainTextEdit;
+//     auto *notes = new TWTextEdit;
 //     auto *frame = new FieldFrame(notes, parent); // lays the frame out instead
 class FieldFrame : public QWidget
 {

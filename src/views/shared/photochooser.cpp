@@ -1,6 +1,8 @@
 #include "views/shared/photochooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QStandardPaths>
 
@@ -23,15 +25,23 @@ QStringList nameFilters()
     return {QStringLiteral("Images (%1)").arg(patterns.join(u' ')), QStringLiteral("All files (*)")};
 }
 
+QString startFolder(const QString &pictures, const QString &home)
+{
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : home;
+}
+
+QString startFolder()
+{
+    return startFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath());
+}
+
 QFileDialog *make(QWidget *parent, const QString &title, bool many)
 {
     auto *dialog = new QFileDialog(parent, title);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilters(nameFilters());
     dialog->selectNameFilter(nameFilters().constFirst());
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty())
-        dialog->setDirectory(pictures);
+    dialog->setDirectory(startFolder());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     return dialog;
 }

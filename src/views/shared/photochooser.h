@@ -11,6 +11,13 @@ class QWidget;
 // reader takes, so JPEG and PNG files show and can be picked together.
 namespace photochooser {
 
+// The folder a chooser opens in: `pictures` when it is a folder that exists,
+// else `home`. (Qt's chooser, handed a folder that is not there, falls back
+// to the process's working folder.)
+QString startFolder(const QString &pictures, const QString &home);
+// The same for the user's own Pictures (the XDG pictures folder) and home.
+QString startFolder();
+
 // "Images (*.bmp *.gif *.jpeg *.jpg *.png …)", then "All files (*)".
 QStringList nameFilters();
 

@@ -5,8 +5,10 @@
 #include "views/shared/hexcolour.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -123,6 +125,12 @@ void SlotButton::paintEvent(QPaintEvent *)
 
     if (focusring::shows(this))
         Theme::paintFocusRing(p, r, radius);
+}
+
+void SlotButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace colourslots

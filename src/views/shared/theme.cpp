@@ -86,7 +86,9 @@ TW_COLOUR1(logoThread, 0xcdaa9f)
 TW_COLOUR1(logoTile, 0x4a2b40)
 TW_COLOUR2(glyphTile, 0xfaf4e8, 0xd8ccb0)
 TW_COLOUR2(inkMark, 0x2a2620, 0x5a5146)
-TW_COLOUR1(terracotta, 0xb16a4a)
+// A step darker than the peach strong it was (#b16a4a), so the paper label of
+// the buttons it fills reads at 4.5:1 or better; the hue is kept.
+TW_COLOUR1(terracotta, 0xa36143)
 TW_COLOUR1(shadowInk, 0x3c301e)
 
 #undef TW_COLOUR1

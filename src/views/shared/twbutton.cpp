@@ -2,8 +2,10 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
+#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -150,4 +152,10 @@ void TWButton::paintEvent(QPaintEvent *)
 
     if (focusring::shows(this))
         Theme::paintFocusRing(p, outer, radius);
+}
+
+void TWButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressedByReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }

@@ -48,6 +48,9 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // Return presses the focused button, as Space does, so it is never
+    // taken for the sheet's default action.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 

@@ -64,6 +64,9 @@ private Q_SLOTS:
     void keyboardAloneFromCreateToTryIt();
     void sheetKeepsOneSizeOnEveryStep_data();
     void sheetKeepsOneSizeOnEveryStep();
+    void returnOnAColourOrIconSavesTheLens_data();
+    void returnOnAColourOrIconSavesTheLens();
+    void titleStaysCentredOnEveryStep();
 
 private:
     CreateLensWizard *open();
@@ -712,6 +715,96 @@ void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep()
              longName + QStringLiteral(" is ready"));
     QCOMPARE(mainButtonBottom(QStringLiteral("lensWizardBackToLenses")), footerBottom);
     QVERIFY(fitsAcross());
+}
+
+void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("saves");
+    for (const QString control :
+         {QStringLiteral("lensWizardTone_denim"), QStringLiteral("lensWizardIcon_leaf")}) {
+        QTest::addRow("%s", qPrintable(control)) << control << QStringLiteral("Cold days") << true;
+        // Save is disabled: Return does nothing, here as in the fields.
+        QTest::addRow("%s, blank name", qPrintable(control)) << control << QStringLiteral("  ") << false;
+    }
+}
+
+void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(bool, saves);
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    auto *nameField = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
+    nameField->selectAll();
+    QTest::keyClicks(nameField, name);
+    // Honey chosen by Space, then the keyboard moved on to the control.
+    auto *honey = find<QAbstractButton>(wizard, QStringLiteral("lensWizardTone_honey"));
+    honey->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    QCOMPARE(wizard->state().tone, Tone::Honey);
+    auto *target = find<QAbstractButton>(wizard, control);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focused(), target);
+
+    press(Qt::Key_Return);
+    if (!saves) {
+        QCOMPARE(wizard->state().step, WizardStep::Name);
+        QVERIFY(m_bed->store().customLenses().isEmpty());
+        return;
+    }
+    QCOMPARE(wizard->state().step, WizardStep::Done);
+    const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
+    QCOMPARE(lenses.size(), 1);
+    QCOMPARE(lenses.first()->name(), name);
+    QCOMPARE(lenses.first()->toneRaw(), QStringLiteral("honey"));
+    QVERIFY(!m_bed->store().hasChanges());
+}
+
+void TestCreateLensWizard::titleStaysCentredOnEveryStep()
+{
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    auto *title = find<QWidget>(wizard, QStringLiteral("lensWizardTitle"));
+    auto *back = find<GlassButton>(wizard, QStringLiteral("lensWizardBack"));
+    const int middle = wizard->width() / 2;
+    // Once the toolbar is laid out for the step's button, the title's middle
+    // is the sheet's.
+    const auto centredBeside = [&](const QString &label) {
+        if (back->label() != label) {
+            qInfo("the toolbar button reads %s", qPrintable(back->label()));
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return back->width() == back->sizeHint().width(); })) {
+            qInfo("the toolbar was never laid out for %s", qPrintable(label));
+            return false;
+        }
+        QCoreApplication::processEvents();
+        const int centre = title->mapTo(wizard, title->rect().center()).x();
+        if (qAbs(centre - middle) > 1) {
+            qInfo("beside %s the title's middle is at %d, the sheet's at %d", qPrintable(label), centre,
+                  middle);
+            return false;
+        }
+        return true;
+    };
+    QVERIFY(centredBeside(QStringLiteral("Cancel")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(centredBeside(QStringLiteral("Cancel")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(centredBeside(QStringLiteral("Back")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    QVERIFY(centredBeside(QStringLiteral("Back")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
+    QVERIFY(centredBeside(QStringLiteral("Cancel")));
 }
 
 QTEST_MAIN(TestCreateLensWizard)

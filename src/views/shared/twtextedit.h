@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QMimeData;
+
+// The application's multi-line text field. Tab moves on rather than typing a
+// tab. A paste or drop whose data holds no format at all (the clipboard on X
+// once the program that copied has quit) does nothing: Qt 6.4's text control
+// crashes on such data. Every way in (Ctrl+V, Shift+Insert, the context
+// menu's Paste, the middle button, a drop) comes through insertFromMimeData,
+// so a subclass that reads the data itself calls this class's version for
+// whatever it leaves as text.
+class TWTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TWTextEdit(QWidget *parent = nullptr);
+
+    // Data that a paste or drop may hand to the text control.
+    static bool holdsAFormat(const QMimeData *source);
+
+protected:
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
