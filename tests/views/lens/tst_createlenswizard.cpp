@@ -722,7 +722,7 @@ void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("saves");
-    for (const QString control :
+    for (const QString &control :
          {QStringLiteral("lensWizardTone_denim"), QStringLiteral("lensWizardIcon_leaf")}) {
         QTest::addRow("%s", qPrintable(control)) << control << QStringLiteral("Cold days") << true;
         // Save is disabled: Return does nothing, here as in the fields.
