@@ -52,8 +52,7 @@ public:
                     return false;
                 continue;
             }
-            if (c < 0x20)
-                return false;
+            // As Qt's parser does, a control character is taken as it is.
             if (c < 0x80) {
                 ++m_at;
                 continue;
@@ -110,7 +109,8 @@ private:
             m_at += 6;
             return true;
         }
-        if (!std::strchr("\"\\/bfnrt", kind) || kind == '\0')
+        // Qt's parser takes any other escaped character as itself.
+        if (static_cast<unsigned char>(kind) >= 0x80)
             return false;
         m_at += 2;
         return true;

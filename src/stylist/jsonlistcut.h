@@ -12,8 +12,10 @@
 // One pass over the bytes finds the members of the top-level object; a
 // member named in `caps` whose value is a list keeps its first `count`
 // entries and loses the rest. An entry that is cut is still checked as
-// JSON (strictly: RFC 8259 grammar, whole UTF-8, at most 1024 levels deep),
-// so a broken one still makes the answer fail. Nothing else is judged here:
+// JSON as Qt's parser reads it (the RFC 8259 grammar, whole UTF-8, at most
+// 1024 levels deep; like Qt's parser it takes a control character in a text
+// and any escaped ASCII character), so a broken one still makes the answer
+// fail. Nothing else is judged here:
 // where the pass finds something it does not take, it stops cutting and
 // leaves the rest of the text as it is, for Qt's parser to read (and to
 // report, at the offset `originalOffset` maps back).
