@@ -2,7 +2,6 @@
 
 #include "base/httptransfer.h"
 #include "base/log.h"
-#include "base/textcount.h"
 #include "base/utf8.h"
 #include "model/localserveraddress.h"
 #include "model/photodecode.h"
@@ -434,8 +433,10 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     co_await std::move(streaming);
 
     const QString answer = reader.answer();
-    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s",
-           static_cast<long long>(characterCount(answer)), reader.sawEvent() ? "true" : "false");
+    // Counted in code units: counting the whole characters of a long answer
+    // would hold the window for as long as reading it did.
+    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s", static_cast<long long>(answer.size()),
+           reader.sawEvent() ? "true" : "false");
     if (answer.isEmpty())
         throw LocalModelError::noContent();
     co_return answer;
