@@ -2,6 +2,7 @@
 
 #include "base/httptransfer.h"
 #include "base/log.h"
+#include "base/textcount.h"
 #include "base/utf8.h"
 #include "model/localserveraddress.h"
 #include "model/photodecode.h"
@@ -433,9 +434,16 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     co_await std::move(streaming);
 
     const QString answer = reader.answer();
-    // Counted in code units: counting the whole characters of a long answer
-    // would hold the window for as long as reading it did.
-    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s", static_cast<long long>(answer.size()),
+    // Counting the whole characters of a long answer takes about as long as
+    // reading it did: that is done off the window's thread.
+    qsizetype characters = 0;
+    if (answer.size() <= 64 * 1024) {
+        characters = characterCount(answer);
+    } else {
+        auto counting = QtConcurrent::run(&characterCount, answer);
+        characters = co_await counting;
+    }
+    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s", static_cast<long long>(characters),
            reader.sawEvent() ? "true" : "false");
     if (answer.isEmpty())
         throw LocalModelError::noContent();
