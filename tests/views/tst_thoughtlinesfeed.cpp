@@ -27,6 +27,7 @@ private Q_SLOTS:
     void linesCostWhatTheTextAdds_data();
     void linesCostWhatTheTextAdds();
     void textHeldByItsEndStartsAtALineBreak();
+    void blanksAfterALineBreakShowNoLineTwice();
 };
 
 namespace {
@@ -430,6 +431,25 @@ void TestThoughtLinesFeed::textHeldByItsEndStartsAtALineBreak()
     // and it begins at its first break.
     feed.absorb("tail of something\nlast\n", 9000);
     QCOMPARE(feed.pending(), QStringList{"last"});
+}
+
+void TestThoughtLinesFeed::blanksAfterALineBreakShowNoLineTwice()
+{
+    // A text value that begins with a space: the blank start of the next
+    // line is no growing line, and the finished line before it is not one
+    // either.
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.start(0);
+    feed.absorb("one\n");
+    feed.advance(0);
+    QCOMPARE(texts(feed.shown()), QStringList{"one"});
+    feed.absorb("one\n  ");
+    feed.advance(5000);
+    QCOMPARE(texts(feed.shown()), QStringList{"one"});
+    QVERIFY(!feed.showsGrowingLine());
+    feed.absorb("one\n  two");
+    feed.advance(10'000);
+    QCOMPARE(texts(feed.shown()), (QStringList{"one", "two"}));
 }
 
 QTEST_GUILESS_MAIN(TestThoughtLinesFeed)
