@@ -1,79 +1,64 @@
 #include "stylist/answerthought.h"
 
-#include <QVarLengthArray>
-
 QString answerThought(const QString &partialJson)
 {
+    return AnswerThoughtReader().read(partialJson);
+}
+
+QString AnswerThoughtReader::read(QStringView piece)
+{
     QString out;
-    const qsizetype n = partialJson.size();
-    // The open containers, innermost last: true for an object.
-    QVarLengthArray<bool, 16> open;
-    // In an object, whether the next text is a key.
-    bool keyNext = false;
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = partialJson.at(i);
-        if (c != u'"') {
-            if (c == u'{') {
-                open.append(true);
-                keyNext = true;
+    for (const QChar c : piece) {
+        if (!m_inText) {
+            if (c == u'"') {
+                m_inText = true;
+                m_shown = !m_open.isEmpty() && !(m_open.last() && m_keyNext);
+            } else if (c == u'{') {
+                m_open.append(true);
+                m_keyNext = true;
             } else if (c == u'[') {
-                open.append(false);
-                keyNext = false;
-            } else if ((c == u'}' || c == u']') && !open.isEmpty()) {
-                open.removeLast();
-                keyNext = false;
+                m_open.append(false);
+                m_keyNext = false;
+            } else if ((c == u'}' || c == u']') && !m_open.isEmpty()) {
+                m_open.removeLast();
+                m_keyNext = false;
             } else if (c == u':') {
-                keyNext = false;
-            } else if (c == u',' && !open.isEmpty()) {
-                keyNext = open.last();
+                m_keyNext = false;
+            } else if (c == u',' && !m_open.isEmpty()) {
+                m_keyNext = m_open.last();
             }
-            ++i;
             continue;
         }
-        const bool shown = !open.isEmpty() && !(open.last() && keyNext);
-        bool closed = false;
-        ++i;
-        while (i < n) {
-            const QChar d = partialJson.at(i);
-            if (d == u'"') {
-                closed = true;
-                ++i;
-                break;
-            }
-            if (d != u'\\') {
-                if (shown)
-                    out += d;
-                ++i;
-                continue;
-            }
-            if (i + 1 >= n)
-                break; // the escape's second half is still to come
-            const QChar e = partialJson.at(i + 1);
-            if (e == u'u') {
-                if (i + 6 > n)
-                    break;
+        if (!m_escape.isEmpty()) {
+            m_escape += c;
+            const QChar kind = m_escape.at(1);
+            if (kind == u'u') {
+                if (m_escape.size() < 6)
+                    continue;
                 bool ok = false;
-                const ushort code = QStringView(partialJson).mid(i + 2, 4).toUShort(&ok, 16);
-                if (shown && ok)
+                const ushort code = QStringView(m_escape).sliced(2, 4).toUShort(&ok, 16);
+                if (m_shown && ok)
                     out += QChar(code);
-                i += 6;
-                continue;
-            }
-            if (shown) {
-                if (e == u'n')
+            } else if (m_shown) {
+                if (kind == u'n')
                     out += u'\n';
-                else if (e == u't')
+                else if (kind == u't')
                     out += u' ';
-                else if (e != u'r' && e != u'b' && e != u'f')
-                    out += e;
+                else if (kind != u'r' && kind != u'b' && kind != u'f')
+                    out += kind;
             }
-            i += 2;
+            m_escape.clear();
+            continue;
         }
-        if (!closed)
-            break;
-        if (shown)
-            out += u'\n';
+        if (c == u'"') {
+            m_inText = false;
+            if (m_shown)
+                out += u'\n';
+        } else if (c == u'\\') {
+            m_escape = c;
+        } else if (m_shown) {
+            out += c;
+        }
     }
     return out;
 }

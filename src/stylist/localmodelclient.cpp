@@ -434,8 +434,17 @@ QCoro::Task<QString> runCompletion(LocalModelClient client, QString system, QStr
     co_await std::move(streaming);
 
     const QString answer = reader.answer();
-    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s",
-           static_cast<long long>(characterCount(answer)), reader.sawEvent() ? "true" : "false");
+    // Counting the whole characters of a long answer takes about as long as
+    // reading it did: that is done off the window's thread.
+    qsizetype characters = 0;
+    if (answer.size() <= 64 * 1024) {
+        characters = characterCount(answer);
+    } else {
+        auto counting = QtConcurrent::run(&characterCount, answer);
+        characters = co_await counting;
+    }
+    qCInfo(lcModel, "chat done: %lld chars of answer, sawEvent=%s", static_cast<long long>(characters),
+           reader.sawEvent() ? "true" : "false");
     if (answer.isEmpty())
         throw LocalModelError::noContent();
     co_return answer;

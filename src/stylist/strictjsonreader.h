@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stylist/jsonlistcut.h"
 #include "stylist/resultdecodeerror.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <limits>
+#include <span>
 
 // Reads a model's JSON answer into a result type, strictly: every key must be
 // present with a value of its exact JSON type (a number written as text, a
@@ -22,8 +24,10 @@ public:
         : m_object(std::move(object)), m_path(std::move(path))
     {}
 
-    // Parses bytes that must hold one JSON object.
-    static QJsonObject parseObject(const QByteArray &json);
+    // Parses bytes that must hold one JSON object. A top-level list named
+    // in `caps` is built with its first entries only; the rest are checked
+    // as JSON and dropped (jsonlistcut.h).
+    static QJsonObject parseObject(const QByteArray &json, std::span<const jsonlistcut::Cap> caps = {});
 
     QString text(const QString &key) const;
     // A text longer than `maxLength` is cut there with an ellipsis
@@ -65,10 +69,15 @@ private:
     QString m_path;
 };
 
-// Decodes JSON bytes into a result type T (one that offers T::read).
+// Decodes JSON bytes into a result type T (one that offers T::read). A
+// type whose reader keeps only the first entries of some lists names them
+// in T::listCaps(), so that the rest are never built.
 template <typename T> T decodeResult(const QByteArray &json)
 {
-    return T::read(StrictJsonReader(StrictJsonReader::parseObject(json)));
+    if constexpr (requires { T::listCaps(); })
+        return T::read(StrictJsonReader(StrictJsonReader::parseObject(json, T::listCaps())));
+    else
+        return T::read(StrictJsonReader(StrictJsonReader::parseObject(json)));
 }
 
 // Reads generated content (a JSON object) into a result type T.

@@ -265,15 +265,19 @@ QCoro::Task<void> StylistService::generateLocal(QString typeName, GenerationSche
     const quint64 generation = ++m_liveGeneration;
     setLiveThought(QString());
     setLiveIsReasoning(false);
-    auto buffer = std::make_shared<ThoughtBuffer>([self, generation](const QString &text, bool reasoning) {
-        // The answer is JSON: only its text values read as thought.
-        if (self && self->m_liveGeneration == generation)
-            self->setLiveThought(reasoning ? text : answerThought(text));
-        if (self && self->m_liveGeneration == generation)
-            self->setLiveIsReasoning(reasoning);
-    });
-    LocalModelClient::OnThought sink = [buffer](const QString &piece, bool reasoning) {
-        buffer->append(piece, reasoning);
+    auto buffer = std::make_shared<ThoughtBuffer>(
+        [self, generation](const QString &text, qsizetype start, bool reasoning) {
+            if (self && self->m_liveGeneration == generation)
+                self->setLiveThought(text, start);
+            if (self && self->m_liveGeneration == generation)
+                self->setLiveIsReasoning(reasoning);
+        },
+        liveThoughtKeep);
+    // The answer is JSON: only its text values read as thought. Each piece is
+    // read once as it comes; the answer itself is held by the client alone.
+    auto answerReader = std::make_shared<AnswerThoughtReader>();
+    LocalModelClient::OnThought sink = [buffer, answerReader](const QString &piece, bool reasoning) {
+        buffer->append(reasoning ? piece : answerReader->read(piece), reasoning);
     };
 
     std::optional<QString> schemaArgument;
@@ -370,11 +374,12 @@ void StylistService::setReportedVision(QHash<QString, bool> reports)
     Q_EMIT reportedVisionChanged();
 }
 
-void StylistService::setLiveThought(const QString &text)
+void StylistService::setLiveThought(const QString &text, qsizetype start)
 {
-    if (text == m_liveThought)
+    if (start == m_liveThoughtStart && text == m_liveThought)
         return;
     m_liveThought = text;
+    m_liveThoughtStart = start;
     Q_EMIT liveThoughtChanged();
 }
 

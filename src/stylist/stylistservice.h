@@ -56,7 +56,13 @@ public:
     QHash<QString, bool> reportedVision() const { return m_reportedVision; }
     // photoKey()s whose model refused a photo in this run.
     QSet<QString> refusedPhotos() const { return m_refusedPhotos; }
+    // The end of the live thought: a long one is held from here on only
+    // (liveThoughtStart says where in the whole thought it begins).
     QString liveThought() const { return m_liveThought; }
+    qsizetype liveThoughtStart() const { return m_liveThoughtStart; }
+    // How much of a long live thought is held: what shows of it is its last
+    // few lines.
+    static constexpr qsizetype liveThoughtKeep = 16 * 1024;
     bool liveIsReasoning() const { return m_liveIsReasoning; }
     ModelSettings &settings() const { return m_settings; }
 
@@ -167,7 +173,7 @@ private:
     void setState(const ModelState &state);
     void setLocalModels(const QStringList &models);
     void setReportedVision(QHash<QString, bool> reports);
-    void setLiveThought(const QString &text);
+    void setLiveThought(const QString &text, qsizetype start = 0);
     void setLiveIsReasoning(bool reasoning);
     // Writes a settled state: any check still running stops writing, and
     // checks waiting on it are told.
@@ -182,6 +188,7 @@ private:
     QHash<QString, bool> m_reportedVision;
     QSet<QString> m_refusedPhotos;
     QString m_liveThought;
+    qsizetype m_liveThoughtStart = 0;
     bool m_liveIsReasoning = false;
     // The newest server check; an older one that ends later leaves the state alone.
     quint64 m_checkGeneration = 0;

@@ -18,6 +18,11 @@
 // without end() while a flush waits still publishes its last text when the
 // flush is due, from the event loop.
 //
+// A buffer made with a `keep` holds only the text's end: once the text is
+// twice that long, all but its last `keep` code units go, and `start` says
+// where in the whole text what is published begins. So a runaway stream is
+// never held twice: what shows of it is its end.
+//
 // Time is read from Clock::current(); the buffer's own timer calls
 // flushIfDue(), and tests with a ManualClock call it themselves.
 class ThoughtBuffer : public QObject
@@ -25,9 +30,11 @@ class ThoughtBuffer : public QObject
     Q_OBJECT
 public:
     using Publish = std::function<void(const QString &text, bool reasoning)>;
+    using PublishEnd = std::function<void(const QString &text, qsizetype start, bool reasoning)>;
     static constexpr qint64 intervalMs = 160;
 
     explicit ThoughtBuffer(Publish publish, QObject *parent = nullptr);
+    ThoughtBuffer(PublishEnd publish, qsizetype keep, QObject *parent = nullptr);
     ~ThoughtBuffer() override;
 
     void append(const QString &piece, bool reasoning);
@@ -38,6 +45,8 @@ public:
     void flushIfDue();
 
     QString text() const { return m_text; }
+    // Where text() begins in the whole text.
+    qsizetype start() const { return m_start; }
     bool reasoning() const { return m_reasoning; }
     bool isScheduled() const { return m_scheduled; }
     bool hasEnded() const { return m_ended; }
@@ -45,8 +54,10 @@ public:
 private:
     void armTimer(qint64 nowMs);
 
-    Publish m_publish;
+    PublishEnd m_publish;
+    qsizetype m_keep;
     QString m_text;
+    qsizetype m_start = 0;
     bool m_reasoning = false;
     bool m_scheduled = false;
     bool m_ended = false;

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void answerShowsItsTextValuesOnly_data();
     void answerShowsItsTextValuesOnly();
     void answerThoughtGrowsWithTheAnswer();
+    void answerReadPieceByPieceGivesTheWholeThought();
+    void longStreamIsHeldByItsEnd();
 };
 
 namespace {
@@ -260,6 +262,65 @@ void TestThoughtBuffer::answerThoughtGrowsWithTheAnswer()
         before = now;
     }
     QCOMPARE(before, QStringLiteral("Caf\u00e9 \"days\"\nTwo\nlines\nA\n"));
+}
+
+void TestThoughtBuffer::answerReadPieceByPieceGivesTheWholeThought()
+{
+    // However the stream cuts the answer (here inside escapes and codes),
+    // the pieces' thoughts put together are the whole answer's.
+    const QString answer = QString::fromUtf8(
+        R"({"title": "Caf\u00e9 \"days\"", "note": "Two\nlines\t\/", "looks": [{"title": "A", "pieces": [1]}]})");
+    for (const qsizetype piece : {1, 2, 3, 5, 7}) {
+        AnswerThoughtReader reader;
+        QString thought;
+        for (qsizetype at = 0; at < answer.size(); at += piece)
+            thought += reader.read(QStringView(answer).sliced(at, std::min(piece, answer.size() - at)));
+        QCOMPARE(thought, answerThought(answer));
+    }
+}
+
+void TestThoughtBuffer::longStreamIsHeldByItsEnd()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    struct End
+    {
+        QString text;
+        qsizetype start = 0;
+    };
+    QList<End> out;
+    constexpr qsizetype keep = 1000;
+    ThoughtBuffer buffer([&](const QString &t, qsizetype start, bool) { out.append({t, start}); }, keep);
+
+    // A hundred thousand lines, published now and then: the buffer never
+    // holds more than twice `keep`, and what it publishes is the whole
+    // text's end, from where it says.
+    QString whole;
+    for (int i = 0; i < 100'000; ++i) {
+        const QString piece = QStringLiteral("line %1\n").arg(i);
+        buffer.append(piece, false);
+        whole += piece;
+        QVERIFY(buffer.text().size() <= 2 * keep);
+        if (i % 1000 == 0) {
+            clock.advance(ThoughtBuffer::intervalMs);
+            buffer.flushIfDue();
+        }
+    }
+    clock.advance(ThoughtBuffer::intervalMs);
+    buffer.flushIfDue();
+    QVERIFY(out.size() > 50);
+    for (const End &end : std::as_const(out)) {
+        QVERIFY(end.text.size() >= keep || end.start == 0);
+        QCOMPARE(end.text, whole.mid(end.start, end.text.size()));
+    }
+    QCOMPARE(out.last().start + out.last().text.size(), whole.size());
+
+    // A switch starts a text of its own, from its start.
+    buffer.append(QStringLiteral("thinking"), true);
+    clock.advance(ThoughtBuffer::intervalMs);
+    buffer.flushIfDue();
+    QCOMPARE(out.last().text, QStringLiteral("thinking"));
+    QCOMPARE(out.last().start, 0);
 }
 
 QTEST_GUILESS_MAIN(TestThoughtBuffer)

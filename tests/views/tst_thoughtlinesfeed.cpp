@@ -22,6 +22,12 @@ private Q_SLOTS:
     void growingLineWaitsForTheQueue();
     void freshStartKeepsTheLinesOnScreen();
     void stoppedFeedRevealsNothing();
+    void piecewiseTextWrapsAsTheWhole_data();
+    void piecewiseTextWrapsAsTheWhole();
+    void linesCostWhatTheTextAdds_data();
+    void linesCostWhatTheTextAdds();
+    void textHeldByItsEndStartsAtALineBreak();
+    void blanksAfterALineBreakShowNoLineTwice();
 };
 
 namespace {
@@ -321,6 +327,129 @@ void TestThoughtLinesFeed::stoppedFeedRevealsNothing()
     feed.stop();
     QCOMPARE(feed.advance(5000).revealed, 0);
     QVERIFY(feed.shown().isEmpty());
+}
+
+void TestThoughtLinesFeed::piecewiseTextWrapsAsTheWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxChars");
+    QTest::newRow("short lines") << "one\ntwo\n\nthree\n" << 10;
+    QTest::newRow("a long line packed at spaces") << "abc def ghi jk lmn op q rstu vw xyz\n" << 10;
+    QTest::newRow("runs of spaces in a line that fits") << "a    b  c\n" << 10;
+    QTest::newRow("a line that fits until its last word") << "abcd efgh ij\n" << 10;
+    QTest::newRow("blanks at the ends") << "\t one two \t\r\n  three four five six\t \t\n" << 10;
+    QTest::newRow("tabs and returns inside words") << "ab\tcd ef\rgh ijk\t lmnop qr\n" << 10;
+    QTest::newRow("a word longer than the budget") << "ab abcdefghijklmnopqrstuvwxyz cd ef\n" << 10;
+    QTest::newRow("a word far longer than any row")
+        << "ab " + QString(4000, u'w') + " cd " + QString(3000, u'v') + "\nnext line\n"
+        << 20;
+    QTest::newRow("a line of spaces far longer than any row")
+        << "ab" + QString(3000, u' ') + "cd\n" + QString(3000, u' ') + "\n"
+        << 20;
+    QTest::newRow("graphemes") << QStringLiteral(
+                                      "\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD abc "
+                                      "\U0001F44D\U0001F3FD\U0001F44D\U0001F3FD de f\n")
+                               << 5;
+}
+
+void TestThoughtLinesFeed::piecewiseTextWrapsAsTheWhole()
+{
+    // However a stream cuts the text, its lines are those of the whole:
+    // here one code unit at a time, with a queue long enough to keep them all.
+    QFETCH(QString, text);
+    QFETCH(int, maxChars);
+    ThoughtLinesFeed feed(100'000, 14, maxChars);
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        feed.absorb(text.left(i));
+    QCOMPARE(feed.pending(), ThoughtLinesFeed::wrap(text, maxChars));
+    QCOMPARE(feed.consumed(), ThoughtLinesFeed::wrap(text, maxChars).size());
+}
+
+void TestThoughtLinesFeed::linesCostWhatTheTextAdds_data()
+{
+    // The text streams in 200 pieces; after each the feed takes the text so
+    // far, as the live thought hands it over. The work is the code units the
+    // wrapping reads or measures: a constant share of the text however long
+    // it grows, where wrapping the whole text again at each piece would read
+    // it about a hundred times.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("heldByItsEnd");
+    const QString line = QStringLiteral("Look 123: soft layers over a linen shirt\n");
+    for (const int size : {20'000, 200'000, 2'000'000}) {
+        const QString lines = line.repeated(size / line.size());
+        const QString words = QStringLiteral("soft layers ").repeated(size / 12);
+        const QString word(size, u'w');
+        const QByteArray n = QByteArray::number(size);
+        QTest::newRow(n + " code units of short lines") << lines << false;
+        QTest::newRow(n + " code units of short lines, held by the end") << lines << true;
+        QTest::newRow(n + " code units of one line of words") << words << false;
+        QTest::newRow(n + " code units of one line of words, held by the end") << words << true;
+        QTest::newRow(n + " code units of one word") << word << false;
+    }
+}
+
+void TestThoughtLinesFeed::linesCostWhatTheTextAdds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, heldByItsEnd);
+    constexpr qsizetype keep = 16 * 1024;
+    ThoughtLinesFeed feed(4, 13, 140);
+    feed.start(0);
+    const qsizetype piece = text.size() / 200 + 1;
+    qsizetype start = 0;
+    for (qsizetype end = piece; end < text.size() + piece; end += piece) {
+        const qsizetype upTo = std::min(end, text.size());
+        // Held by its end: all but the last `keep` code units go once it
+        // holds twice that.
+        if (heldByItsEnd && upTo - start > 2 * keep)
+            start = upTo - keep;
+        feed.absorb(text.sliced(start, upTo - start), start);
+        feed.advance(end);
+    }
+    QVERIFY2(feed.charactersWrapped() <= 4 * text.size() + 64 * 1024,
+             qPrintable(QStringLiteral("%1 code units wrapped for a text of %2")
+                            .arg(feed.charactersWrapped())
+                            .arg(text.size())));
+    // The lines at the end are the text's last ones.
+    const QStringList last = ThoughtLinesFeed::wrap(text.right(4096), 140);
+    QVERIFY(!feed.pending().isEmpty() || !feed.shown().isEmpty() || last.size() <= 1);
+    if (text.endsWith(u'\n'))
+        QCOMPARE(feed.pending().last(), last.last());
+}
+
+void TestThoughtLinesFeed::textHeldByItsEndStartsAtALineBreak()
+{
+    // A feed made while a long text streams gets its end only: the line cut
+    // at the start of that end is not shown.
+    ThoughtLinesFeed feed(4, 14, 140);
+    feed.absorb("of a line\nwhole one\nnext\ngrow", 5000);
+    QCOMPARE(feed.pending(), (QStringList{"whole one", "next"}));
+    // The end moves on: only what it adds is read.
+    feed.absorb("one\nnext\ngrowing\nmore", 5016);
+    QCOMPARE(feed.pending(), (QStringList{"whole one", "next", "growing"}));
+    // An end that begins past what was read: the lines between are lost,
+    // and it begins at its first break.
+    feed.absorb("tail of something\nlast\n", 9000);
+    QCOMPARE(feed.pending(), QStringList{"last"});
+}
+
+void TestThoughtLinesFeed::blanksAfterALineBreakShowNoLineTwice()
+{
+    // A text value that begins with a space: the blank start of the next
+    // line is no growing line, and the finished line before it is not one
+    // either.
+    ThoughtLinesFeed feed(3, 14, 140);
+    feed.start(0);
+    feed.absorb("one\n");
+    feed.advance(0);
+    QCOMPARE(texts(feed.shown()), QStringList{"one"});
+    feed.absorb("one\n  ");
+    feed.advance(5000);
+    QCOMPARE(texts(feed.shown()), QStringList{"one"});
+    QVERIFY(!feed.showsGrowingLine());
+    feed.absorb("one\n  two");
+    feed.advance(10'000);
+    QCOMPARE(texts(feed.shown()), (QStringList{"one", "two"}));
 }
 
 QTEST_GUILESS_MAIN(TestThoughtLinesFeed)

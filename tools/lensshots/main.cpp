@@ -1,8 +1,10 @@
 // Renders the lens pages to PNG files, in light and dark: the lens list with
 // built-in and custom tiles and the model banner, a lens page with an
 // occasion and chosen tag and category chips, the waiting panel with live
-// thought lines from the tests' scripted local server, and the piece picker
-// just opened and under a search. Runs with test-mode paths and a store and settings in a
+// thought lines from the tests' scripted local server, the piece picker
+// just opened and under a search, and two runaway answers (an outfit of
+// 100,000 piece numbers, a capsule of 100,000 looks) while they stream and
+// once read. Runs with test-mode paths and a store and settings in a
 // temporary folder, so it never reads or writes the user's own.
 #include "app/apppages.h"
 #include "memorysecretstore.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -49,6 +52,44 @@ bool waitFor(const std::function<bool()> &done, int ms = 5000)
     while (!done() && waited.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
+}
+
+// An answer streamed in pieces of 80 bytes, as a model streams its tokens,
+// with a pause halfway so that the waiting panel can be seen mid-stream.
+SseScript streamedWithPause(const QByteArray &json)
+{
+    SseScript script;
+    const qsizetype halfway = json.size() / 2 / 80 * 80;
+    for (qsizetype at = 0; at < json.size(); at += 80) {
+        if (at == halfway)
+            script.pause(2500);
+        script.content(QString::fromUtf8(json.mid(at, 80)));
+    }
+    return script.done();
+}
+
+QByteArray runawayOutfit()
+{
+    QByteArray numbers;
+    for (int i = 1; i <= 100'000; ++i)
+        numbers += (i > 1 ? "," : "") + QByteArray::number(i);
+    return R"({"title":"Charcoal and cream for the office","note":"The coat and turtleneck make one )"
+           R"(dark column; the linen trousers lighten it.","pieces":[)" +
+           numbers +
+           R"(],"alternates":[{"title":"Softer","note":"The cardigan instead of the coat.","pieces":[6,3]}]})";
+}
+
+QByteArray runawayCapsule()
+{
+    QByteArray looks;
+    for (int i = 0; i < 100'000; ++i) {
+        looks += (i > 0 ? "," : "") + QByteArrayLiteral(R"({"title":"Look )") + QByteArray::number(i + 1) +
+                 R"(","note":"Wool over linen, again and again.","pieces":[)" +
+                 QByteArray::number(i % 12 + 1) + "," + QByteArray::number((i + 5) % 12 + 1) + "]}";
+    }
+    return R"({"title":"A core for short trips","note":"Everything here goes with everything else.",)"
+           R"("pieces":[1,2,3,5,6,7,9,11],"looks":[)" +
+           looks + "]}";
 }
 
 } // namespace
@@ -220,6 +261,35 @@ int main(int argc, char *argv[])
         if (!shots::shoot(*content.window(),
                           QDir(out).filePath(QStringLiteral("lens-failed-%1.png").arg(suffix)), 300))
             return 1;
+
+        // Runaway answers: the waiting panel while one streams, and the
+        // result it gives.
+        const std::pair<int, QByteArray> runaways[] = {{0, runawayOutfit()}, {2, runawayCapsule()}};
+        const QString names[] = {QStringLiteral("outfit-100000-pieces"),
+                                 QStringLiteral("capsule-100000-looks")};
+        for (int r = 0; r < 2; ++r) {
+            server.queueStream(streamedWithPause(runaways[r].second));
+            content.navigator()->setPath({});
+            content.navigator()->push(Route::lensIntro(Lens::builtIns().at(runaways[r].first), false));
+            QPointer<LensIntroView> running = qobject_cast<LensIntroView *>(content.currentPage());
+            if (!running)
+                return 1;
+            running->startRun();
+            waitFor([&] { return stylist.liveThought().size() > 40; }, 30'000);
+            if (!shots::shoot(
+                    *content.window(),
+                    QDir(out).filePath(QStringLiteral("runaway-%1-waiting-%2.png").arg(names[r], suffix)),
+                    600))
+                return 1;
+            // Read: the result page takes the lens page's place.
+            if (!waitFor([&] { return content.currentPage() != running.data(); }, 60'000))
+                return 1;
+            if (!shots::shoot(
+                    *content.window(),
+                    QDir(out).filePath(QStringLiteral("runaway-%1-result-%2.png").arg(names[r], suffix)),
+                    600))
+                return 1;
+        }
 
         // A name of 72 characters: the header cuts it, the frame stays.
         auto longName = std::make_shared<CustomLens>(

@@ -174,13 +174,15 @@ void PhotoCard::showScanning()
                                         QStringLiteral("Reading its colours…"), QStringLiteral("Naming it…")},
                                        Tone::Peach, QStringLiteral("camera.viewfinder"),
                                        m_stylist ? m_stylist->liveThought() : QString(),
-                                       m_stylist ? m_stylist->liveIsReasoning() : false, {}, this);
+                                       m_stylist ? m_stylist->liveIsReasoning() : false, {}, this,
+                                       m_stylist ? m_stylist->liveThoughtStart() : 0);
     waiting->setObjectName(QStringLiteral("scanWaiting"));
     waiting->setMinimumHeight(waitingHeight);
     if (m_stylist) {
         auto follow = [waiting, stylist = m_stylist] {
             if (stylist)
-                waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
+                waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning(),
+                                    stylist->liveThoughtStart());
         };
         connect(m_stylist, &StylistService::liveThoughtChanged, waiting, follow);
         connect(m_stylist, &StylistService::liveIsReasoningChanged, waiting, follow);

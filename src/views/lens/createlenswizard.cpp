@@ -279,7 +279,8 @@ void CreateLensWizard::refreshThought()
 {
     StylistService *stylist = m_host.stylist();
     if (m_consulting && stylist)
-        m_consulting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
+        m_consulting->setThought(stylist->liveThought(), stylist->liveIsReasoning(),
+                                 stylist->liveThoughtStart());
 }
 
 void CreateLensWizard::showStep()

@@ -748,7 +748,8 @@ void LensIntroView::syncRunState()
         if (StylistService *stylist = m_host.stylist()) {
             auto feed = [this, stylist] {
                 if (m_waiting)
-                    m_waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning());
+                    m_waiting->setThought(stylist->liveThought(), stylist->liveIsReasoning(),
+                                          stylist->liveThoughtStart());
             };
             connect(stylist, &StylistService::liveThoughtChanged, m_waiting.data(), feed);
             connect(stylist, &StylistService::liveIsReasoningChanged, m_waiting.data(), feed);

@@ -41,7 +41,7 @@ void setTextColor(QWidget *widget, const QColor &color)
 
 ConsultingView::ConsultingView(const QString &title, const QStringList &steps, Tone tone, const QString &icon,
                                const QString &thought, bool thinking, std::function<void()> onCancel,
-                               QWidget *parent)
+                               QWidget *parent, qsizetype thoughtStart)
     : QWidget(parent), m_title(title), m_stepTexts(steps), m_tone(tone), m_onCancel(std::move(onCancel)),
       m_steps(static_cast<int>(steps.size()))
 {
@@ -76,7 +76,7 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
     applyColours();
     connect(&Theme::instance(), &Theme::changed, this, &ConsultingView::applyColours);
 
-    setThought(thought, thinking);
+    setThought(thought, thinking, thoughtStart);
     if (m_thought.isEmpty())
         showStepText(false);
 }
@@ -198,25 +198,26 @@ void ConsultingView::applyColours()
     m_box->update();
 }
 
-void ConsultingView::setThought(const QString &thought, bool thinking)
+void ConsultingView::setThought(const QString &thought, bool thinking, qsizetype start)
 {
     m_thinking = thinking;
     m_eyebrow->setEyebrowText(thinking ? tr("Thinking") : tr("Writing it up"));
     const bool had = !m_thought.isEmpty();
     m_thought = thought;
+    m_thoughtStart = start;
     if (!thought.isEmpty() && !had)
         enterThoughtBox();
     else if (thought.isEmpty() && had)
         leaveThoughtBox();
     else if (m_lines)
-        m_lines->setText(thought);
+        m_lines->setText(thought, start);
 }
 
 void ConsultingView::enterThoughtBox()
 {
     // A fresh column for every appearance of the box: lines from an earlier
     // stream never come back.
-    m_lines = new ThoughtLines(m_thought, thoughtRows, thoughtPoints, thoughtMaxChars, m_box);
+    m_lines = new ThoughtLines(m_thought, thoughtRows, thoughtPoints, thoughtMaxChars, m_box, m_thoughtStart);
     m_boxLayout->addWidget(m_lines);
     m_stepLabel->hide();
     m_boxHolder->show();

@@ -60,11 +60,12 @@ public:
 
     ConsultingView(const QString &title, const QStringList &steps, Tone tone, const QString &icon,
                    const QString &thought = {}, bool thinking = false, std::function<void()> onCancel = {},
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, qsizetype thoughtStart = 0);
 
     // The streamed thought text and whether it is reasoning (true) or the
-    // answer being written (false).
-    void setThought(const QString &thought, bool thinking);
+    // answer being written (false). A long thought may come as its end
+    // alone, `start` code units into the whole.
+    void setThought(const QString &thought, bool thinking, qsizetype start = 0);
     QString thought() const { return m_thought; }
     bool thinking() const { return m_thinking; }
 
@@ -104,6 +105,7 @@ private:
     QStringList m_stepTexts;
     Tone m_tone;
     QString m_thought;
+    qsizetype m_thoughtStart = 0;
     bool m_thinking = false;
     std::function<void()> m_onCancel;
 

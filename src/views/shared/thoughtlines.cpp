@@ -49,7 +49,8 @@ QEasingCurve easeIn()
 
 } // namespace
 
-ThoughtLines::ThoughtLines(const QString &text, int rows, qreal fontSize, int maxChars, QWidget *parent)
+ThoughtLines::ThoughtLines(const QString &text, int rows, qreal fontSize, int maxChars, QWidget *parent,
+                           qsizetype start)
     : QWidget(parent), m_feed(rows, fontSize, maxChars)
 {
     setObjectName(QStringLiteral("thoughtLines"));
@@ -75,15 +76,15 @@ ThoughtLines::ThoughtLines(const QString &text, int rows, qreal fontSize, int ma
         update();
     });
 
-    m_feed.absorb(text);
+    m_feed.absorb(text, start);
 }
 
-void ThoughtLines::setText(const QString &text)
+void ThoughtLines::setText(const QString &text, qsizetype start)
 {
-    if (text == m_feed.lastText())
+    if (start == m_feed.lastStart() && text == m_feed.lastText())
         return;
     const bool growing = m_feed.showsGrowingLine();
-    m_feed.absorb(text);
+    m_feed.absorb(text, start);
     // A line growing on screen changed in place.
     if (growing)
         update();

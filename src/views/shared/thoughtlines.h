@@ -24,11 +24,14 @@ public:
     static constexpr int enterMs = 280;
     static constexpr int leaveMs = 80;
 
-    ThoughtLines(const QString &text, int rows, qreal fontSize, int maxChars, QWidget *parent = nullptr);
+    ThoughtLines(const QString &text, int rows, qreal fontSize, int maxChars, QWidget *parent = nullptr,
+                 qsizetype start = 0);
 
     // Queues the newly complete lines of the grown text; a text that does
-    // not continue the last one starts afresh.
-    void setText(const QString &text);
+    // not continue the last one starts afresh. A long stream may be handed
+    // in by its end alone, `start` code units into the whole
+    // (ThoughtLinesFeed::absorb).
+    void setText(const QString &text, qsizetype start = 0);
     QString text() const { return m_feed.lastText(); }
 
     // Runs the reveal passes due by now and re-arms the timer.

@@ -51,11 +51,16 @@ public:
     // stands alone, unbroken.
     static QStringList wrap(const QString &text, int maxChars);
 
-    // Takes the whole text received so far and queues its newly complete
-    // lines. A text that is empty or does not continue the previous one
-    // starts afresh: the queue is dropped, the lines on screen stay. A
-    // growing last line on screen takes the text it has now.
-    void absorb(const QString &text);
+    // Takes the text received so far and queues its newly complete lines.
+    // `text` may be the end of a longer text that begins `start` code units
+    // before it (a stream held only by its end); only what it adds to the
+    // text last taken is read, so a stream costs what its length costs. A
+    // text that is empty or does not continue the previous one starts
+    // afresh: the queue is dropped, the lines on screen stay. A fresh text
+    // that begins inside a longer one begins at its first line break, as a
+    // line cut at its start is no line to show. A growing last line on
+    // screen takes the text it has now.
+    void absorb(const QString &text, qsizetype start = 0);
 
     // A new width is used from the next absorb(); nothing is rewrapped.
     void setWidth(qreal width) { m_width = width; }
@@ -80,13 +85,56 @@ public:
     int maxChars() const { return m_maxChars; }
     const QStringList &pending() const { return m_pending; }
     const QList<Line> &shown() const { return m_shown; }
-    int consumed() const { return m_consumed; }
+    int consumed() const { return static_cast<int>(m_consumed); }
     const QString &lastText() const { return m_lastText; }
+    qsizetype lastStart() const { return m_lastStart; }
+    // Code units the wrapping has read or measured so far.
+    qsizetype charactersWrapped() const { return m_wrapped; }
     // Whether the last line, while it may still grow, is the newest line on
     // screen.
     bool showsGrowingLine() const { return m_tailShown; }
 
 private:
+    // wrap(), a piece at a time: the lines it gives stay as they are, and
+    // the line still growing is kept apart. A word or a line too long to
+    // ever show whole is kept only as far as any row shows it.
+    class Wrapper
+    {
+    public:
+        explicit Wrapper(int budget = 0) : m_budget(budget) {}
+        int budget() const { return m_budget; }
+        // Reads `text`, appending the lines it finishes to `lines`; returns
+        // the code units read or measured.
+        qsizetype read(QStringView text, QStringList &lines);
+        // The text ends: its last line is finished.
+        qsizetype finish(QStringList &lines);
+        // The last line while the text may still grow it, or empty.
+        QString growing() const;
+
+    private:
+        qsizetype endPiece(QStringList &lines);
+        qsizetype startPacking(QStringList &lines);
+        qsizetype pack(QChar c, QStringList &lines);
+        void take(QChar c);
+        qsizetype commitWord(QStringList &lines);
+        qsizetype settle(QStringList &lines);
+        // The word's length in characters, more than the budget for a
+        // word cut short.
+        qsizetype wordLength(qsizetype &work) const;
+
+        int m_budget;
+        // The line so far while it may still show whole.
+        QString m_piece;
+        bool m_packing = false;
+        // Packing at spaces: the row being filled, the word being read and
+        // the blanks after it (which go if the line ends there).
+        QString m_current;
+        qsizetype m_currentLength = 0;
+        QString m_word;
+        bool m_wordCut = false;
+        QString m_blanks;
+    };
+
     // One pass at time `at` that finds lines queued; returns its wait.
     qint64 revealOne(Step &step);
     void append(const QString &text, Step &step);
@@ -97,8 +145,15 @@ private:
 
     QStringList m_pending;
     QList<Line> m_shown;
-    int m_consumed = 0;
+    qsizetype m_consumed = 0;
+    // Lines still to drop from the wrapping (after a new width gave fewer).
+    qsizetype m_skip = 0;
     QString m_lastText;
+    qsizetype m_lastStart = 0;
+    Wrapper m_wrapper;
+    // Where in the whole text the wrapping began.
+    qsizetype m_origin = 0;
+    qsizetype m_wrapped = 0;
     qreal m_width = 0;
     QString m_tail;
     bool m_tailShown = false;
