@@ -51,7 +51,7 @@ QFont sectionTitleFont()
     return Theme::font(Theme::Text::headline);
 }
 
-// Notes on this page: 12.5-point muted text with 3 points between lines.
+// Notes on this page: muted body text, its lines a little apart.
 TextBlock *makeNote(const QString &text, QWidget *parent)
 {
     auto *note = new TextBlock(text, Theme::font(Theme::Text::body), Theme::textMuted(), parent);
