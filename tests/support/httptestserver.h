@@ -156,6 +156,9 @@ public:
 
     // Drops every open connection at once, silent ones included.
     void closeAllConnections();
+    // The connections still open: a client's connection is gone once either
+    // side closed it (an answer written whole, a client that gave up).
+    qsizetype openConnections() const { return m_buffers.size(); }
     // Bytes written so far by endless answers (all connections).
     qint64 endlessBytesWritten() const { return m_endlessBytes; }
     // Endless answers drop their connections once they have written this
