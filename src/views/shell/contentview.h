@@ -131,7 +131,6 @@ private:
     void reloadPieces();
     void rebuildRoot();
     void syncStack();
-    void placeToast();
     PageFrame *makeFrame(ShellPage *page, bool pushed);
 
     const PageFactory &m_pages;
