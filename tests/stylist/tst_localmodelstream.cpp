@@ -431,9 +431,9 @@ void TestLocalModelStream::readerThatRunsTheEventLoopLosesNothing()
     bool allSent = false;
     const auto onThought = [&](const QString &piece, bool) {
         // The rest of the stream arrives while the first piece is read: the
-        // server writes it all and closes.
+        // server sends all of it.
         if (seen.isEmpty())
-            allSent = QTest::qWaitFor([&] { return server.http().openConnections() == 0; }, 5000);
+            allSent = QTest::qWaitFor([&] { return server.http().answersUnderWay() == 0; }, 5000);
         seen += piece;
     };
     const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,

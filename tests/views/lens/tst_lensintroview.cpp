@@ -254,7 +254,7 @@ void TestLensIntroView::cancelKeepsThePreviousRunScopeAndOccasion()
     QCOMPARE(lensPage->scope().leftOutCount(), 1);
     QCOMPARE(find<TextBlock>(QStringLiteral("scopeSummary"))->text(), QStringLiteral("3 of 4 pieces"));
     // The cancelled request is over (given up, or answered in full): nothing opens.
-    QTRY_COMPARE(m_server->http().openConnections(), 0);
+    QTRY_COMPARE(m_server->http().answersUnderWay(), 0);
     QCOMPARE(nav()->path().size(), 1);
     const QList<LensRunPtr> runs = runsOf(planner.id);
     QCOMPARE(runs.size(), 1);
@@ -266,8 +266,7 @@ void TestLensIntroView::lateEndOfACancelledRunKeepsTheNextRunsPanel()
     QVERIFY(m_bed->useLocalModel(*m_server));
     const Lens colorist = builtIn(QStringLiteral("colorist"));
     // The second answer comes well after the first: the checks between them
-    // run once the first request's connection is gone, its answer written or
-    // the request given up.
+    // run once the first answer is over, sent whole or given up.
     queueOutfit(QStringLiteral("First"), 600);
     queueOutfit(QStringLiteral("Second"), 2000);
     LensIntroView *lensPage = open(colorist);
@@ -279,7 +278,7 @@ void TestLensIntroView::lateEndOfACancelledRunKeepsTheNextRunsPanel()
     lensPage->startRun();
     QVERIFY(lensPage->isRunning());
     QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 2);
-    QTRY_COMPARE(m_server->http().openConnections(), 1);
+    QTRY_COMPARE(m_server->http().answersUnderWay(), 1);
     QVERIFY(lensPage->isRunning());
     QVERIFY(lensPage->waitingPanel() && lensPage->waitingPanel()->isVisible());
     QVERIFY(!errorShown());
