@@ -85,14 +85,6 @@ QString readString(const QJsonValue &value)
     return value.toString();
 }
 
-double readNumber(const QJsonValue &value)
-{
-    // The parser refuses numbers out of range, so a double here is finite.
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        throw JsonDecodeError(QStringLiteral("Expected to decode Double."));
-    return value.toDouble();
-}
-
 QUuid readUuid(const QJsonValue &value)
 {
     const std::optional<QUuid> uuid = toUuid(readString(value));

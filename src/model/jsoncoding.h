@@ -96,7 +96,6 @@ private:
 
 // Reads single values; each throws JsonDecodeError on the wrong type.
 QString readString(const QJsonValue &value);
-double readNumber(const QJsonValue &value);
 QUuid readUuid(const QJsonValue &value);
 
 } // namespace json

@@ -33,7 +33,8 @@ class FilterChip;
 // mode (with the photo card), edit mode for a stored piece, proposal mode
 // for a piece proposed in the chat. Shown as a sheet by its opener. The
 // photo card is its own widget (PhotoCard); storing and reading a photo and
-// the save with its rollback are the form controller's (AddEditController).
+// the save are the form controller's (AddEditController), which saves through
+// one store operation that leaves the store as it was when the save fails.
 //
 // Keys: Return in the tag field adds the tag, in the notes field it breaks
 // the line, anywhere else it saves when saving is allowed; Escape cancels.

@@ -77,12 +77,6 @@ void TWButton::setLabel(const QString &label)
     update();
 }
 
-void TWButton::setVariant(TWButtonVariant variant)
-{
-    m_variant = variant;
-    update();
-}
-
 qreal TWButton::pressProgress() const
 {
     return m_press->value();

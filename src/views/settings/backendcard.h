@@ -1,8 +1,8 @@
 #pragma once
 
 #include "stylist/modelstate.h"
-#include "views/shell/selectablecard.h"
-#include "views/shell/settingstexts.h"
+#include "views/settings/selectablecard.h"
+#include "views/settings/settingstexts.h"
 
 // One choice of model backend: a radio mark beside its title and subtitle.
 class BackendCard : public SelectableCard

@@ -1,4 +1,4 @@
-#include "views/shell/statusindicator.h"
+#include "views/settings/statusindicator.h"
 
 #include "views/shared/theme.h"
 

@@ -1,4 +1,4 @@
-#include "views/shell/appearancepreview.h"
+#include "views/settings/appearancepreview.h"
 
 #include "views/shared/hexcolour.h"
 #include "views/shared/theme.h"

@@ -1,4 +1,4 @@
-#include "views/shell/connectiontest.h"
+#include "views/settings/connectiontest.h"
 
 #include "base/cancel.h"
 #include "stylist/stylistservice.h"

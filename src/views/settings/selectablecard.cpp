@@ -1,4 +1,4 @@
-#include "views/shell/selectablecard.h"
+#include "views/settings/selectablecard.h"
 
 #include "views/shared/theme.h"
 

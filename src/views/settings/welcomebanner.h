@@ -17,8 +17,6 @@ public:
 
     explicit WelcomeBanner(QWidget *parent = nullptr);
 
-    // Milliseconds into the entrance; -1 before it started.
-    int elapsedMs() const { return m_elapsedMs; }
     // The trim end of the thread (0 to 1) and how far tile i is in (0 to 1,
     // overshooting slightly on the way).
     qreal threadProgress() const;

@@ -1,4 +1,4 @@
-#include "views/shell/settingscard.h"
+#include "views/settings/settingscard.h"
 
 #include <QPainter>
 

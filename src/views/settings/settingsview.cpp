@@ -1,8 +1,16 @@
-#include "views/shell/settingsview.h"
+#include "views/settings/settingsview.h"
 
 #include "model/closetclear.h"
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
+#include "views/settings/addresshelppopup.h"
+#include "views/settings/appearancecard.h"
+#include "views/settings/backendcard.h"
+#include "views/settings/connectiontest.h"
+#include "views/settings/presetrow.h"
+#include "views/settings/settingscard.h"
+#include "views/settings/settingstexts.h"
+#include "views/settings/statusrow.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/hairline.h"
 #include "views/shared/iconbutton.h"
@@ -14,15 +22,7 @@
 #include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
-#include "views/shell/addresshelppopup.h"
-#include "views/shell/appearancecard.h"
-#include "views/shell/backendcard.h"
-#include "views/shell/connectiontest.h"
 #include "views/shell/pagehost.h"
-#include "views/shell/presetrow.h"
-#include "views/shell/settingscard.h"
-#include "views/shell/settingstexts.h"
-#include "views/shell/statusrow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -51,7 +51,7 @@ QFont sectionTitleFont()
     return Theme::font(Theme::Text::headline);
 }
 
-// Notes on this page: 12.5-point muted text with 3 points between lines.
+// Notes on this page: muted body text, its lines a little apart.
 TextBlock *makeNote(const QString &text, QWidget *parent)
 {
     auto *note = new TextBlock(text, Theme::font(Theme::Text::body), Theme::textMuted(), parent);

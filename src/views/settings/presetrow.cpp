@@ -1,4 +1,4 @@
-#include "views/shell/presetrow.h"
+#include "views/settings/presetrow.h"
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"

@@ -1,4 +1,4 @@
-#include "views/shell/backendcard.h"
+#include "views/settings/backendcard.h"
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/shell/settingstexts.h"
+#include "views/settings/settingstexts.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "views/shell/steprail.h"
+#include "views/settings/steprail.h"
 
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"

@@ -1,4 +1,4 @@
-#include "views/shell/addresshelppopup.h"
+#include "views/settings/addresshelppopup.h"
 
 #include "views/shared/theme.h"
 

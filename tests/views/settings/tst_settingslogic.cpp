@@ -3,8 +3,8 @@
 #include "scriptedmodelserver.h"
 #include "scriptedondeviceengine.h"
 #include "stylist/stylistservice.h"
-#include "views/shell/connectiontest.h"
-#include "views/shell/settingstexts.h"
+#include "views/settings/connectiontest.h"
+#include "views/settings/settingstexts.h"
 
 #include <QSettings>
 #include <QSignalSpy>

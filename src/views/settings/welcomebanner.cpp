@@ -1,8 +1,8 @@
-#include "views/shell/welcomebanner.h"
+#include "views/settings/welcomebanner.h"
 
+#include "views/settings/welcomelayout.h"
 #include "views/shared/garmentoutline.h"
 #include "views/shared/theme.h"
-#include "views/shell/welcomelayout.h"
 
 #include <QPainter>
 #include <QPainterPath>

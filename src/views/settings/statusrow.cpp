@@ -1,10 +1,10 @@
-#include "views/shell/statusrow.h"
+#include "views/settings/statusrow.h"
 
+#include "views/settings/settingstexts.h"
+#include "views/settings/statusindicator.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
-#include "views/shell/settingstexts.h"
-#include "views/shell/statusindicator.h"
 
 #include <QHBoxLayout>
 

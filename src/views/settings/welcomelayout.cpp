@@ -1,4 +1,4 @@
-#include "views/shell/welcomelayout.h"
+#include "views/settings/welcomelayout.h"
 
 #include "base/countphrase.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/shell/selectablecard.h"
-#include "views/shell/settingstexts.h"
+#include "views/settings/selectablecard.h"
+#include "views/settings/settingstexts.h"
 
 // A usual server address in the address help: label, address, and a check
 // mark while it is the typed address.

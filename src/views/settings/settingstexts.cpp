@@ -1,4 +1,4 @@
-#include "views/shell/settingstexts.h"
+#include "views/settings/settingstexts.h"
 
 namespace settingspage {
 

@@ -1,6 +1,10 @@
-#include "views/shell/welcomeview.h"
+#include "views/settings/welcomeview.h"
 
 #include "model/lens.h"
+#include "views/settings/chiplink.h"
+#include "views/settings/steprail.h"
+#include "views/settings/welcomebanner.h"
+#include "views/settings/welcomelayout.h"
 #include "views/shared/chip.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
@@ -9,12 +13,8 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
-#include "views/shell/chiplink.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
-#include "views/shell/steprail.h"
-#include "views/shell/welcomebanner.h"
-#include "views/shell/welcomelayout.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

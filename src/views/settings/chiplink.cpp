@@ -1,4 +1,4 @@
-#include "views/shell/chiplink.h"
+#include "views/settings/chiplink.h"
 
 #include "views/shared/chip.h"
 #include "views/shared/pressedbyreturn.h"

@@ -1,9 +1,9 @@
-#include "views/shell/appearancecard.h"
+#include "views/settings/appearancecard.h"
 
+#include "views/settings/appearancepreview.h"
+#include "views/settings/settingstexts.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shell/appearancepreview.h"
-#include "views/shell/settingstexts.h"
 
 #include <QPainter>
 

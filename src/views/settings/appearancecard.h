@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/modelsettings.h"
+#include "views/settings/selectablecard.h"
 #include "views/shared/theme.h"
-#include "views/shell/selectablecard.h"
 
 // One choice of appearance: its preview over its symbol and label.
 class AppearanceCard : public SelectableCard
