@@ -15,6 +15,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
+#include "views/shared/panel.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -55,45 +55,6 @@ constexpr int runBarSpacing = Theme::Space::sPlus;
 // A longer "Run …" label ends in an ellipsis (the whole label is its tooltip).
 constexpr int runLabelMaxWidth = 420;
 constexpr qreal errorPoints = Theme::Text::body.points;
-
-// The lens's header: its tone's tint in a large rounded card.
-class HeaderCard : public QWidget
-{
-public:
-    HeaderCard(Tone tone, QWidget *parent) : QWidget(parent), m_tone(tone) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tone::tint(m_tone).color());
-        p.drawPath(Theme::roundedRect(QRectF(rect()), Theme::Radius::large));
-    }
-
-private:
-    Tone m_tone;
-};
-
-// The failure line: a peach panel with the text as given.
-class ErrorPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::peachWash().color());
-        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::peachLine().color());
-    }
-};
 
 QWidget *section(const QString &eyebrow, int gap, QWidget *parent, QVBoxLayout **body)
 {
@@ -317,7 +278,8 @@ QWidget *LensIntroView::buildRunStatus(QWidget *parent)
     auto *status = new QVBoxLayout(m_runStatus);
     status->setContentsMargins(0, 0, 0, 0);
     status->setSpacing(runBarSpacing);
-    m_errorLine = new ErrorPanel(m_runStatus);
+    // The failure line: a peach panel with the text as given.
+    m_errorLine = new Panel(Theme::peachWash(), Theme::peachLine(), Theme::Radius::small, m_runStatus);
     m_errorLine->setObjectName(QStringLiteral("runError"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(Theme::Space::m, Theme::Space::m, Theme::Space::m, Theme::Space::m);
@@ -349,7 +311,8 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     auto *holder = new QWidget(parent);
     auto *margins = new QVBoxLayout(holder);
     margins->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX, 0);
-    auto *card = new HeaderCard(m_lens.tone, holder);
+    // The lens's tone's tint in a large rounded card.
+    auto *card = new Panel(tone::tint(m_lens.tone), std::nullopt, Theme::Radius::large, holder);
     card->setObjectName(QStringLiteral("lensHeader"));
     card->setMinimumHeight(headerMinHeight);
     margins->addWidget(card);
