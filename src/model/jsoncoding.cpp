@@ -66,6 +66,11 @@ void insertOptional(QJsonObject &object, const QString &key, const std::optional
         object.insert(key, *value);
 }
 
+std::optional<double> finiteOrNone(std::optional<double> number)
+{
+    return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
 void insertOptional(QJsonObject &object, const QString &key, const std::optional<QUuid> &value)
 {
     if (value)

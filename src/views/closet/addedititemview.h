@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QUrl>
 #include <functional>
 
 class CategoryTile;
@@ -85,8 +86,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void build();
@@ -115,6 +114,8 @@ private:
     void chooseFile();
     void addTypedTag();
     void pasteImage();
+    // Reads the first local image file of `urls`; false when there is none.
+    bool scanFirstPhoto(const QList<QUrl> &urls);
     void startScan(std::function<QString(const ImageStore &)> store);
     void showSaveError(const QString &text);
 

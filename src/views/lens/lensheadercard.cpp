@@ -7,7 +7,6 @@
 #include "views/shared/tonecolours.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,7 +18,7 @@ constexpr qreal headerIconPoints = 26;
 
 } // namespace
 
-LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent) : QWidget(parent), m_tone(lens.tone)
+LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent) : Panel(tone::tint(lens.tone), std::nullopt, Theme::Radius::large, parent)
 {
     setObjectName(QStringLiteral("lensHeader"));
     setMinimumHeight(headerMinHeight);
@@ -46,13 +45,4 @@ LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent) : QWidget(pare
         new TextBlock(lens.tagline, Theme::font(Theme::Text::callout), Theme::textSecondary(), this);
     tagline->setObjectName(QStringLiteral("lensTagline"));
     column->addWidget(tagline);
-}
-
-void LensHeaderCard::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tone::tint(m_tone).color());
-    p.drawPath(Theme::roundedRect(QRectF(rect()), Theme::Radius::large));
 }

@@ -16,6 +16,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
+#include "views/shared/panel.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -30,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -52,25 +52,6 @@ constexpr int runBarSpacing = Theme::Space::sPlus;
 // A longer "Run …" label ends in an ellipsis (the whole label is its tooltip).
 constexpr int runLabelMaxWidth = 420;
 constexpr qreal errorPoints = Theme::Text::body.points;
-
-// The failure line: a peach panel with the text as given.
-class ErrorPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::peachWash().color());
-        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::peachLine().color());
-    }
-};
 
 QWidget *section(const QString &eyebrow, int gap, QWidget *parent, QVBoxLayout **body)
 {
@@ -294,7 +275,8 @@ QWidget *LensIntroView::buildRunStatus(QWidget *parent)
     auto *status = new QVBoxLayout(m_runStatus);
     status->setContentsMargins(0, 0, 0, 0);
     status->setSpacing(runBarSpacing);
-    m_errorLine = new ErrorPanel(m_runStatus);
+    // The failure line: a peach panel with the text as given.
+    m_errorLine = new Panel(Theme::peachWash(), Theme::peachLine(), Theme::Radius::small, m_runStatus);
     m_errorLine->setObjectName(QStringLiteral("runError"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(Theme::Space::m, Theme::Space::m, Theme::Space::m, Theme::Space::m);

@@ -10,6 +10,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/logomark.h"
+#include "views/shared/panel.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -19,29 +20,12 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int contentMaxWidth = 900;
-
-// The card of a step on its raised surface.
-class StepCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface().color(),
-                                  Theme::Radius::card);
-    }
-};
 
 // One numbered step: rail and card. `actions` are laid out in the card's last row.
 QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const QString &title,
@@ -60,7 +44,9 @@ QWidget *makeStep(int number, AppSection section, Tone tone, bool isLast, const 
 
     auto *cardColumn = new QVBoxLayout;
     cardColumn->setContentsMargins(0, 0, 0, isLast ? 0 : Theme::Space::l);
-    auto *card = new StepCard(step);
+    // The card on its raised surface.
+    auto *card = new Panel(Theme::surface(), std::nullopt, Theme::Radius::card, step);
+    card->setRaised(true);
     card->setObjectName(QStringLiteral("welcomeStepCard"));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(Theme::Space::lPlus, Theme::Space::lPlus, Theme::Space::lPlus,

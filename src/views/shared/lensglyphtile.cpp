@@ -1,4 +1,4 @@
-#include "views/lens/lensglyphtile.h"
+#include "views/shared/lensglyphtile.h"
 
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
@@ -19,13 +19,16 @@ void LensGlyphTile::setLook(Tone tone, const QString &icon)
     update();
 }
 
+void LensGlyphTile::paint(QPainter &painter, const QRectF &tile, qreal radius, qreal glyphPoints, Tone tone,
+                          const QString &icon)
+{
+    painter.fillPath(Theme::roundedRect(tile, radius), tone::tint(tone).color());
+    Icons::paint(painter, icon, tile, glyphPoints, tone::deep(tone).color());
+}
+
 void LensGlyphTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    p.fillPath(Theme::roundedRect(r, m_radius), tone::tint(m_tone).color());
-    const qreal side = m_glyphPoints * Theme::iconScale;
-    Icons::paint(p, m_icon, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side),
-                 m_glyphPoints, tone::deep(m_tone).color());
+    paint(p, rect(), m_radius, m_glyphPoints, m_tone, m_icon);
 }
