@@ -125,7 +125,7 @@ std::optional<QUrl> resolveLink(const QString &argument, const QList<SearchHit> 
     return std::nullopt;
 }
 
-QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
+QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
 {
     if (!engine.settings().internetAccess())
         co_return internetOffText();
@@ -175,7 +175,7 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
                        "list these again in prose.");
 }
 
-QCoro::Task<QString> readLink(ChatEngine &engine, ToolArguments arguments)
+QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
 {
     if (!engine.settings().internetAccess())
         co_return internetOffText();

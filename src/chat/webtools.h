@@ -39,7 +39,7 @@ std::optional<QUrl> resolveLink(const QString &argument, const QList<SearchHit> 
 
 // The tools themselves, reached through the engine's tool dispatcher. Never
 // fail but for Cancelled.
-QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments);
-QCoro::Task<QString> readLink(ChatEngine &engine, ToolArguments arguments);
+QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments);
+QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments);
 
 } // namespace WebTools
