@@ -1,6 +1,5 @@
 #include "model/storecontext.h"
 
-#include "base/heaproom.h"
 #include "base/log.h"
 
 #include <QDir>
@@ -648,15 +647,11 @@ template <typename T> bool StoreContext::load(QString *error)
     const RowCells q(statement);
     Live<T> &l = live<T>();
     // Room for every row at once rather than growing step by step.
-    std::optional<HeapRoom> room;
     const QByteArray countSql = QByteArrayLiteral("SELECT count(*) FROM ") + Table<T>::name;
     sqlite3_stmt *counting = nullptr;
     if (sqlite3_prepare_v2(db, countSql.constData(), int(countSql.size()), &counting, nullptr) == SQLITE_OK &&
         sqlite3_step(counting) == SQLITE_ROW) {
         const qint64 rows = sqlite3_column_int64(counting, 0);
-        // A record, its texts and its places in the indexes: a piece with
-        // its lists comes to somewhat under a kilobyte.
-        room.emplace(std::size_t(rows) * (sizeof(T) + 512));
         m_entries.reserve(m_entries.size() + std::size_t(rows));
         l.byId.reserve(qsizetype(rows));
     }
