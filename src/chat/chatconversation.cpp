@@ -168,7 +168,10 @@ QString ChatConversation::instructions() const
 
 QString ChatConversation::closetSummary() const
 {
-    return chatinstructions::closetSummary(allGarments(), handles());
+    // The handles are made only for a closet small enough to be listed: a
+    // large one's summary names no piece.
+    return chatinstructions::closetSummary(allGarments(),
+                                           [this](const Garment &piece) { return shortID(piece); });
 }
 
 QString ChatConversation::pieceLine(const Garment &piece) const

@@ -92,7 +92,8 @@ QString instructions(const QString &chatPrompt, bool internetAccess, const QStri
     return text;
 }
 
-QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handles)
+QString closetSummary(const QList<GarmentPtr> &pieces,
+                      const std::function<QString(const Garment &)> &handleOf)
 {
     if (pieces.isEmpty())
         return QStringLiteral("The closet is empty so far.");
@@ -158,7 +159,7 @@ QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handl
     QStringList lines;
     lines.reserve(pieces.size());
     for (const GarmentPtr &piece : pieces)
-        lines.append(pieceLine(*piece, handles.handle(*piece)));
+        lines.append(pieceLine(*piece, handleOf(*piece)));
     text += lines.join(QLatin1Char('\n'));
     return text;
 }
