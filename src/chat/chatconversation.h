@@ -66,7 +66,4 @@ private:
     QList<ChatMessage::Row> m_publishedRows;
     mutable std::optional<PieceHandles> m_handles;
     mutable quint64 m_handlesGeneration = 0;
-    // The closet summary, made again only after the closet changed.
-    mutable std::optional<QString> m_summary;
-    mutable quint64 m_summaryGeneration = 0;
 };
