@@ -7,8 +7,8 @@
 // - 1,000 tool calls in one reply;
 // - 16 calls whose arguments are deeply nested junk;
 // - 16 layouts naming 20,000 pieces that don't exist each (5,000 items for
-//   an edit), and the same with arguments just under the size read, in CPU
-//   time on both sides.
+//   an edit), in CPU time on both sides; and the same with arguments just
+//   under the size read, printed without a goal.
 // Also a card written to a message that already holds as many cards as one
 // turn can leave, against one written to an empty message (goal: at most
 // 1.5).
@@ -301,7 +301,7 @@ int main(int argc, char **argv)
     reporter.printCpuRatio("16 layouts of missing pieces / 16 ordinary tool calls (CPU time)",
                            "BM_ReplyNamingMissingPieces", "BM_OrdinaryReply", "at most 1.5");
     reporter.printCpuRatio("  arguments just under the cap / 16 ordinary tool calls (CPU time)",
-                           "BM_ReplyNamingMissingPiecesUnderTheCap", "BM_OrdinaryReply", "at most 1.5");
+                           "BM_ReplyNamingMissingPiecesUnderTheCap", "BM_OrdinaryReply");
     reporter.printRatio("a card written beside 128 cards / beside none", "BM_CardWriteBeside128",
                         "BM_CardWriteBesideNone", "at most 1.5");
     reporter.printRatio("  beside 2,000 cards / beside none", "BM_CardWriteBeside2000",

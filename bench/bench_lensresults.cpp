@@ -16,7 +16,9 @@
 //   are each a megabyte without a space (as an older version stored them)
 //   against opening an ordinary run: reading the stored bytes, making the
 //   result page, laying it out in a window's size and painting what shows
-//   (goal: at most 2, in CPU time; the same in real time beside it).
+//   (in CPU time, and in real time beside it; no goal: answers are cut
+//   before they are stored, so only runs of an older version are this
+//   large).
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/imagestore.h"
@@ -480,7 +482,7 @@ int main(int argc, char **argv)
     for (const auto &[name, time] : measured())
         reporter.setTime(name, time);
     reporter.printRatio("opening a stored run with 1 MiB fields / an ordinary run (CPU)",
-                        "OpenRunMegabyteFields", "OpenRunOrdinary", "at most 2");
+                        "OpenRunMegabyteFields", "OpenRunOrdinary");
     reporter.printRatio("opening a stored run: the same in real time", "OpenRunMegabyteFieldsReal",
                         "OpenRunOrdinaryReal");
     return 0;

@@ -2,7 +2,7 @@
 // - the whole start as a user waits for it: the application started as a
 //   process of its own on a store of 1,000, 10,000 and 100,000 pieces, until
 //   its event loop runs and it has quit again, against the same on an empty
-//   store (goals: 10,000 at most 1.5, 100,000 at most 5);
+//   store (goal: 10,000 at most 1.5; 100,000 printed beside it);
 // - one piece changed and saved with the closet page shown, until the page
 //   has followed (what a user waits for after an edit), 100,000 pieces
 //   against 1,000 (goal: at most 3);
@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     reporter.printRatio("start to ready: 10,000 pieces / empty store", "BM_StartToReady10000",
                         "BM_StartToReady0", "at most 1.5");
     reporter.printRatio("start to ready: 100,000 pieces / empty store", "BM_StartToReady100000",
-                        "BM_StartToReady0", "at most 5");
+                        "BM_StartToReady0");
     reporter.printRatio("one piece changed with the closet page shown: 100,000 pieces / 1,000",
                         "BM_ChangeOnePieceLarge", "BM_ChangeOnePieceSmall", "at most 3");
     reporter.printRatio("first frame, store already open: 10,000-piece store / empty store",

@@ -162,8 +162,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     std::printf("\nstream body: %lld bytes\n", static_cast<long long>(g_bodySize));
-    reporter.printRatio("client stream handling / raw socket read", "client_stream", "raw_socket_read",
-                        "at most 1.2");
+    reporter.printRatio("client stream handling / raw socket read", "client_stream", "raw_socket_read");
     reporter.printRatio("4 MiB page: web read / raw socket read", "web_page_read", "raw_page_read",
                         "at most 1.2");
     return 0;

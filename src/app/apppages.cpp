@@ -1,6 +1,7 @@
 #include "app/apppages.h"
 
 #include "chat/chatengine.h"
+#include "stylist/stylistservice.h"
 #include "views/chat/chatview.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetview.h"
@@ -10,12 +11,12 @@
 #include "views/lens/lensesview.h"
 #include "views/lens/lensintroview.h"
 #include "views/lens/resultview.h"
+#include "views/settings/settingsview.h"
+#include "views/settings/welcomeview.h"
 #include "views/shared/emptystate.h"
 #include "views/shell/contentview.h"
 #include "views/shell/pagehost.h"
-#include "views/shell/settingsview.h"
 #include "views/shell/shellpage.h"
-#include "views/shell/welcomeview.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -145,4 +146,9 @@ QDialog *AppPages::makeProposalSheet(const ProposalDraft &draft, PageHost::Propo
     });
     sheet->setObjectName(QStringLiteral("proposalSheet"));
     return sheet;
+}
+
+ChatEngine *AppPages::makeChatEngine(StoreContext &store, StylistService &stylist, QObject *parent) const
+{
+    return new ChatEngine(store, stylist.settings(), stylist, parent);
 }

@@ -17,4 +17,5 @@ public:
     QDialog *makeInboxSheet(PageHost &host) const override;
     QDialog *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
                                PageHost &host) const override;
+    ChatEngine *makeChatEngine(StoreContext &store, StylistService &stylist, QObject *parent) const override;
 };

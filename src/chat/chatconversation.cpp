@@ -112,11 +112,11 @@ GarmentPtr ChatConversation::garment(const QString &ref) const
     return handles().find(ref);
 }
 
-QList<LookRef> ChatConversation::lookRefs(const QList<ToolArguments> &objects, qsizetype limit) const
+QList<LookRef> ChatConversation::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<LookRef> looks;
-    for (const ToolArguments &object : objects) {
+    for (const QJsonObject &object : objects) {
         if (limit >= 0 && looks.size() >= limit)
             break;
         if (std::optional<LookRef> look = lookRef(object, resolve))
@@ -125,11 +125,11 @@ QList<LookRef> ChatConversation::lookRefs(const QList<ToolArguments> &objects, q
     return looks;
 }
 
-QList<EditItemRef> ChatConversation::editItemRefs(const QList<ToolArguments> &objects) const
+QList<EditItemRef> ChatConversation::editItemRefs(const QList<QJsonObject> &objects) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<EditItemRef> items;
-    for (const ToolArguments &object : objects) {
+    for (const QJsonObject &object : objects) {
         if (std::optional<EditItemRef> item = editItem(object, resolve))
             items.append(std::move(*item));
     }
@@ -168,7 +168,10 @@ QString ChatConversation::instructions() const
 
 QString ChatConversation::closetSummary() const
 {
-    return chatinstructions::closetSummary(allGarments(), handles());
+    // The handles are made only for a closet small enough to be listed: a
+    // large one's summary names no piece.
+    return chatinstructions::closetSummary(allGarments(),
+                                           [this](const Garment &piece) { return shortID(piece); });
 }
 
 QString ChatConversation::pieceLine(const Garment &piece) const

@@ -43,8 +43,8 @@ public:
     const PieceHandles &handles() const;
     QString shortID(const Garment &piece) const;
     GarmentPtr garment(const QString &ref) const;
-    QList<LookRef> lookRefs(const QList<ToolArguments> &objects, qsizetype limit) const;
-    QList<EditItemRef> editItemRefs(const QList<ToolArguments> &objects) const;
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const;
+    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
 
     bool cardIdTaken(const QString &id) const;
     QString uniqueCardID(const QString &base, const ChatMessagePtr &replaceIn) const;

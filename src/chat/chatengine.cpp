@@ -146,12 +146,12 @@ QStringList ChatEngine::knownSeasons(const QStringList &texts)
     return known;
 }
 
-QList<LookRef> ChatEngine::lookRefs(const QList<ToolArguments> &objects, qsizetype limit) const
+QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
 {
     return m_conversation.lookRefs(objects, limit);
 }
 
-QList<EditItemRef> ChatEngine::editItemRefs(const QList<ToolArguments> &objects) const
+QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects) const
 {
     return m_conversation.editItemRefs(objects);
 }

@@ -139,12 +139,12 @@ public:
     // The looks and edit items the objects describe, in order; unusable ones
     // are dropped. With a limit, reading stops once that many looks are
     // found. Edit items are limited where their objects are read.
-    QList<LookRef> lookRefs(const QList<ToolArguments> &objects, qsizetype limit = -1) const;
-    QList<EditItemRef> editItemRefs(const QList<ToolArguments> &objects) const;
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
+    QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
 
     // Runs one tool call of a turn and gives the text the model reads (see
     // ChatTools).
-    QCoro::Task<QString> runTool(QString name, ToolArguments arguments);
+    QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
 
     // The photo store: where the chat's photos are kept and a removed
     // piece's photo is deleted from.

@@ -5,27 +5,40 @@
 #include "model/colourname.h"
 #include "model/garmentcategory.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace chatinstructions {
 
 namespace {
 const QString separator = QStringLiteral(" \u00b7 ");
 
+// Texts hashed by the standard library: in a profile of the summary of
+// 10,000 pieces, Qt's string hash (AES instructions right after the wider
+// vector code around it) took most of the time.
+struct TextHash
+{
+    std::size_t operator()(const QString &text) const
+    {
+        return std::hash<std::u16string_view>()(std::u16string_view(
+            reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())));
+    }
+};
+using TextSet = std::unordered_set<QString, TextHash>;
+
 // Canonically equal texts are one entry; the entries sort by code point
 // (not UTF-16 unit) of their composed form, with no case folding.
-QStringList sortedDistinct(const QSet<QString> &texts)
+QStringList sortedDistinct(const TextSet &texts)
 {
-    QSet<QString> seen;
+    TextSet seen;
     QList<std::pair<QList<uint>, QString>> keyed;
     for (const QString &text : texts) {
         QString composed = text.normalized(QString::NormalizationForm_C);
-        if (seen.contains(composed))
+        if (!seen.insert(composed).second)
             continue;
-        seen.insert(composed);
         keyed.append({composed.toUcs4(), composed});
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -92,7 +105,8 @@ QString instructions(const QString &chatPrompt, bool internetAccess, const QStri
     return text;
 }
 
-QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handles)
+QString closetSummary(const QList<GarmentPtr> &pieces,
+                      const std::function<QString(const Garment &)> &handleOf)
 {
     if (pieces.isEmpty())
         return QStringLiteral("The closet is empty so far.");
@@ -103,20 +117,20 @@ QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handl
     std::array<qsizetype, 6> familyCounts{};
     // Exact repeats are dropped as the pieces are read, so only distinct
     // texts are normalised and sorted.
-    QSet<QString> brands, tags;
+    TextSet brands, tags;
     // Each distinct main colour's family is worked out once: closets repeat
     // a few colours.
-    QHash<QString, ColourFamily> familyOf;
+    std::unordered_map<QString, ColourFamily, TextHash> familyOf;
     // The stored fields are read in place: a large closet is walked once
     // per turn.
     for (const GarmentPtr &piece : pieces) {
         const Garment::Row &row = piece->row();
         ++categoryCounts[size_t(piece->category())];
         const QString hex = row.colors.isEmpty() ? piece->primaryHex() : row.colors.first();
-        auto family = familyOf.constFind(hex);
-        if (family == familyOf.cend())
-            family = familyOf.insert(hex, colourfamily::nearest(hex));
-        ++familyCounts[size_t(*family)];
+        auto family = familyOf.find(hex);
+        if (family == familyOf.end())
+            family = familyOf.emplace(hex, colourfamily::nearest(hex)).first;
+        ++familyCounts[size_t(family->second)];
         if (!row.brand.isEmpty())
             brands.insert(row.brand);
         for (const QString &tag : row.tags)
@@ -158,7 +172,7 @@ QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handl
     QStringList lines;
     lines.reserve(pieces.size());
     for (const GarmentPtr &piece : pieces)
-        lines.append(pieceLine(*piece, handles.handle(*piece)));
+        lines.append(pieceLine(*piece, handleOf(*piece)));
     text += lines.join(QLatin1Char('\n'));
     return text;
 }

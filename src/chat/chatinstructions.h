@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chat/piecehandles.h"
 #include "model/garment.h"
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The texts a chat turn gives the model as its instructions.
 namespace chatinstructions {
@@ -18,8 +18,10 @@ QString internetRules(bool internetAccess);
 // rules and the closet summary, separated by blank lines.
 QString instructions(const QString &chatPrompt, bool internetAccess, const QString &closetSummary);
 
-// The closet as the model is told of it; `pieces` newest first.
-QString closetSummary(const QList<GarmentPtr> &pieces, const PieceHandles &handles);
+// The closet as the model is told of it; `pieces` newest first. `handleOf`
+// is asked only when every piece is listed.
+QString closetSummary(const QList<GarmentPtr> &pieces,
+                      const std::function<QString(const Garment &)> &handleOf);
 // Past this many pieces the summary points to the search tool instead of
 // listing every piece.
 inline constexpr int maxListedPieces = 40;

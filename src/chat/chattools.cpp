@@ -79,7 +79,7 @@ QStringList lowered(QStringList texts)
 }
 
 // "colours" first; "colors" only when "colours" gives nothing.
-QStringList colourArgument(const ToolArguments &arguments)
+QStringList colourArgument(const QJsonObject &arguments)
 {
     QStringList colours = argList(QStringLiteral("colours"), arguments);
     if (colours.isEmpty())
@@ -122,14 +122,14 @@ QString ChatTools::cardNotStoredText()
                           "was changed. Tell the user it didn't work.");
 }
 
-QCoro::Task<QString> ChatEngine::runTool(QString name, ToolArguments arguments)
+QCoro::Task<QString> ChatEngine::runTool(QString name, QJsonObject arguments)
 {
     ChatTools tools(*this);
     QCoro::Task<QString> task = tools.runTool(std::move(name), std::move(arguments));
     co_return co_await std::move(task);
 }
 
-QCoro::Task<QString> ChatTools::runTool(QString name, ToolArguments arguments)
+QCoro::Task<QString> ChatTools::runTool(QString name, QJsonObject arguments)
 {
     if (!m_engine.currentAssistant())
         co_return QStringLiteral("No turn in progress.");
@@ -147,7 +147,7 @@ QCoro::Task<QString> ChatTools::runTool(QString name, ToolArguments arguments)
     co_return QStringLiteral("Unknown tool ") + name + QLatin1Char('.');
 }
 
-std::optional<QString> ChatTools::runImmediateTool(const QString &name, const ToolArguments &arguments)
+std::optional<QString> ChatTools::runImmediateTool(const QString &name, const QJsonObject &arguments)
 {
     if (!m_engine.currentAssistant())
         return QStringLiteral("No turn in progress.");
@@ -182,7 +182,7 @@ std::optional<QString> ChatTools::writeCard(const ChatCard &card)
     return std::nullopt;
 }
 
-QString ChatTools::proposeGarment(const ToolArguments &arguments)
+QString ChatTools::proposeGarment(const QJsonObject &arguments)
 {
     // Numbered on from the proposals before; a number some card already
     // carries (a message whose cards do not read) is skipped.
@@ -219,7 +219,7 @@ QString ChatTools::proposeGarment(const ToolArguments &arguments)
            quoted(id) + QStringLiteral("); otherwise invite them to check it.");
 }
 
-QString ChatTools::addGarment(const ToolArguments &arguments)
+QString ChatTools::addGarment(const QJsonObject &arguments)
 {
     const QString unknown = QStringLiteral("No proposal with that id. Call propose_garment first.");
     const std::optional<QString> id = argText(QStringLiteral("proposal_id"), arguments);
@@ -259,7 +259,7 @@ QString ChatTools::addGarment(const ToolArguments &arguments)
            QStringLiteral(" pieces. Confirm briefly; don't restate the fields.");
 }
 
-QString ChatTools::updateGarment(const ToolArguments &arguments)
+QString ChatTools::updateGarment(const QJsonObject &arguments)
 {
     const GarmentPtr piece =
         m_engine.garment(argText(QStringLiteral("garment_id"), arguments).value_or(QString()));
@@ -380,7 +380,7 @@ QString ChatTools::updateGarment(const ToolArguments &arguments)
            QStringLiteral("). Confirm briefly.") + refusal;
 }
 
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const ToolArguments &arguments)
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments)
 {
     if (const auto raw = argText(QStringLiteral("category"), arguments)) {
         if (const auto category = garmentcategory::fromRaw(raw->toLower()))
@@ -399,7 +399,7 @@ QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const ToolArguments &arg
     return closet;
 }
 
-QString ChatTools::findGarments(const ToolArguments &arguments)
+QString ChatTools::findGarments(const QJsonObject &arguments)
 {
     const QList<GarmentPtr> matches = findMatches(m_engine.allGarments(), arguments);
     const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
@@ -426,7 +426,7 @@ QString ChatTools::findGarments(const ToolArguments &arguments)
            QStringLiteral("\nThe user can see these as tiles; refer to them by name.");
 }
 
-QString ChatTools::removeGarment(const ToolArguments &arguments)
+QString ChatTools::removeGarment(const QJsonObject &arguments)
 {
     const GarmentPtr piece =
         m_engine.garment(argText(QStringLiteral("garment_id"), arguments).value_or(QString()));

@@ -26,11 +26,11 @@ public:
     // "No turn in progress." when no turn runs, "Unknown tool X." for a name
     // no tool has. Only the web tools wait; every other tool runs whole before
     // the first suspension.
-    QCoro::Task<QString> runTool(QString name, ToolArguments arguments);
+    QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
 
     // The tools that answer at once (all but the web tools); none for a name
     // that is not one of them.
-    std::optional<QString> runImmediateTool(const QString &name, const ToolArguments &arguments);
+    std::optional<QString> runImmediateTool(const QString &name, const QJsonObject &arguments);
 
     // The text the model reads when a tool's card could not be stored.
     static QString cardNotStoredText();
@@ -42,14 +42,14 @@ public:
     static constexpr int maxTagLength = 64;
 
 private:
-    QString proposeGarment(const ToolArguments &arguments);
-    QString addGarment(const ToolArguments &arguments);
-    QString updateGarment(const ToolArguments &arguments);
-    QString findGarments(const ToolArguments &arguments);
-    QString removeGarment(const ToolArguments &arguments);
+    QString proposeGarment(const QJsonObject &arguments);
+    QString addGarment(const QJsonObject &arguments);
+    QString updateGarment(const QJsonObject &arguments);
+    QString findGarments(const QJsonObject &arguments);
+    QString removeGarment(const QJsonObject &arguments);
     // "show_outfit" and "show_capsule".
-    QString showLooks(const QString &name, const ToolArguments &arguments);
-    QString showEdit(const ToolArguments &arguments);
+    QString showLooks(const QString &name, const QJsonObject &arguments);
+    QString showEdit(const QJsonObject &arguments);
 
     // Puts the card on the turn's assistant message, saves and reloads.
     // None when that worked; else the text for the model, and nothing of the
@@ -62,7 +62,7 @@ private:
 // The pieces find_garments keeps of the closet, in its order: filtered by
 // "category", "colour_family" and "tags" when they name something, and by the
 // words of "query".
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const ToolArguments &arguments);
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments);
 
 // One line of a find_garments answer: handle, name, category, colour, and
 // brand and tags when the piece has them.

@@ -16,7 +16,7 @@ constexpr int CapsuleLooks = 4;
 
 } // namespace
 
-QString ChatTools::showLooks(const QString &name, const ToolArguments &arguments)
+QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
 {
     const bool outfit = name == QLatin1String("show_outfit");
     QList<QUuid> pieces;
@@ -47,7 +47,7 @@ QString ChatTools::showLooks(const QString &name, const ToolArguments &arguments
            QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence.");
 }
 
-QString ChatTools::showEdit(const ToolArguments &arguments)
+QString ChatTools::showEdit(const QJsonObject &arguments)
 {
     const QList<EditItemRef> items =
         m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments, maxLayoutPieces));

@@ -61,11 +61,6 @@ QString searchText(const Garment &piece)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
-bool queryMatches(const Garment &piece, const QStringList &words)
-{
-    return GarmentQuery(words).matches(piece);
-}
-
 GarmentQuery::GarmentQuery(const QStringList &words)
 {
     m_words.reserve(words.size());

@@ -12,10 +12,8 @@
 QString searchText(const Garment &piece);
 
 // Whether the piece's search text contains every one of the (already
-// lower-cased) words as a part; no words match every piece.
-bool queryMatches(const Garment &piece, const QStringList &words);
-
-// The same test, with the words prepared once for a whole closet. It looks
+// lower-cased) words as a part, with the words prepared once for a whole
+// closet; no words match every piece. It looks
 // at the piece's fields one by one instead of building the search text: a
 // word holds no space, so it can never match across the spaces that join
 // them. The colour's name is worked out only for a word that no other field

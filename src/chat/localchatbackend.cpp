@@ -241,9 +241,13 @@ QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &message
     return entries;
 }
 
-ToolArguments LocalChatBackend::toolArguments(const QString &text)
+QJsonObject LocalChatBackend::toolArguments(const QString &text)
 {
-    return ToolArguments::fromText(text);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return {};
+    return doc.object();
 }
 
 QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)

@@ -67,6 +67,6 @@ public:
     // photos a user attached, the transcript lines of an assistant's cards;
     // at most maxHistoryLength.
     static QString historyText(const ChatMessage &message);
-    // A tool call's arguments: the JSON object the text holds, else none.
-    static ToolArguments toolArguments(const QString &text);
+    // A tool call's arguments: the JSON object the text holds, else empty.
+    static QJsonObject toolArguments(const QString &text);
 };

@@ -19,9 +19,9 @@ inline constexpr qsizetype maxLayoutPieces = 64;
 // an array of texts only, "title" a text (empty allowed), "note" a text of at
 // least one character or none. No look when "title" is no text or no piece
 // handle finds a piece. Each look gets a new id.
-std::optional<LookRef> lookRef(const ToolArguments &object, const PieceResolver &resolve);
+std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve);
 
 // One piece to let go of from a tool call's object: "piece" is resolved (no
 // item when it finds nothing), "reason" is a text or empty, "flag" an exact
 // edit flag raw text, else duplicate.
-std::optional<EditItemRef> editItem(const ToolArguments &object, const PieceResolver &resolve);
+std::optional<EditItemRef> editItem(const QJsonObject &object, const PieceResolver &resolve);

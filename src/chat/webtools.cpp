@@ -167,7 +167,7 @@ LinkChoice resolveLink(const QString &argument, const QList<SearchHit> &hits, co
     return onePastedLink(pastedLinks, [&](const QUrl &url) { return matchKey(url) == key; });
 }
 
-QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
+QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments)
 {
     if (!engine.settings().internetAccess())
         co_return internetOffText();
@@ -217,7 +217,7 @@ QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments)
                        "list these again in prose.");
 }
 
-QCoro::Task<QString> readLink(ChatEngine &engine, ToolArguments arguments)
+QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments)
 {
     if (!engine.settings().internetAccess())
         co_return internetOffText();

@@ -54,7 +54,7 @@ QString unclearLinkText();
 
 // The tools themselves, reached through the engine's tool dispatcher. Never
 // fail but for Cancelled.
-QCoro::Task<QString> searchWeb(ChatEngine &engine, ToolArguments arguments);
-QCoro::Task<QString> readLink(ChatEngine &engine, ToolArguments arguments);
+QCoro::Task<QString> searchWeb(ChatEngine &engine, QJsonObject arguments);
+QCoro::Task<QString> readLink(ChatEngine &engine, QJsonObject arguments);
 
 } // namespace WebTools

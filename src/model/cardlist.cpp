@@ -1,7 +1,5 @@
 #include "model/cardlist.h"
 
-#include "base/log.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -42,35 +40,4 @@ std::optional<QByteArray> encodeCardList(const QList<ChatCard> &cards)
         array.append(*object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
-void upsertCard(QList<ChatCard> &cards, const ChatCard &card)
-{
-    const QString id = card.id();
-    for (ChatCard &existing : cards) {
-        if (existing.id() == id) {
-            existing = card;
-            return;
-        }
-    }
-    cards.append(card);
-}
-
-std::optional<QByteArray> upsertCardData(const QByteArray &data, const ChatCard &card)
-{
-    QList<ChatCard> cards;
-    if (!data.isEmpty()) {
-        QString error;
-        std::optional<QList<ChatCard>> decoded = decodeCardList(data, &error);
-        if (!decoded) {
-            qCWarning(lcModel) << "cards left unchanged: the stored list does not decode:" << error;
-            return std::nullopt;
-        }
-        cards = std::move(*decoded);
-    }
-    upsertCard(cards, card);
-    std::optional<QByteArray> encoded = encodeCardList(cards);
-    if (!encoded)
-        qCWarning(lcModel) << "cards left unchanged: card" << card.id() << "cannot be written";
-    return encoded;
 }

@@ -37,11 +37,8 @@ public:
     QStringList links() const { return m.links; }
     QByteArray cardsData() const { return m.cardsData; }
 
-    void setRoleRaw(QString v) { assign(m.roleRaw, std::move(v)); }
     void setCreatedAt(QDateTime v) { assign(m.createdAt, std::move(v)); }
     void setText(QString v) { assign(m.text, std::move(v)); }
-    void setImageNames(QStringList v) { assign(m.imageNames, std::move(v)); }
-    void setLinks(QStringList v) { assign(m.links, std::move(v)); }
     void setCardsData(QByteArray v);
 
     // The decoded cards; any failure reads as no cards and leaves the bytes

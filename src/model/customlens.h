@@ -38,11 +38,6 @@ public:
     Lens lens() const;
 
     void setName(QString v) { assign(m.name, std::move(v)); }
-    void setTagline(QString v) { assign(m.tagline, std::move(v)); }
-    void setPrompt(QString v) { assign(m.prompt, std::move(v)); }
-    void setToneRaw(QString v) { assign(m.toneRaw, std::move(v)); }
-    void setIcon(QString v) { assign(m.icon, std::move(v)); }
-    void setKindRaw(QString v) { assign(m.kindRaw, std::move(v)); }
     void setCreatedAt(QDateTime v) { assign(m.createdAt, std::move(v)); }
 
 private:

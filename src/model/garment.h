@@ -76,7 +76,6 @@ public:
         assign(m, std::move(row));
     }
     void setImagePath(std::optional<QString> v) { assign(m.imagePath, std::move(v)); }
-    void setSourceURL(std::optional<QString> v) { assign(m.sourceURL, std::move(v)); }
 
     // Readings.
     GarmentCategory category() const; // unknown raw text reads as tops

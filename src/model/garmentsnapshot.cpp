@@ -11,7 +11,7 @@ GarmentSnapshot::GarmentSnapshot(QString name, QString material, QString brand, 
                                  std::optional<double> cost, QString notes)
     : name(std::move(name)), material(std::move(material)), brand(std::move(brand)), category(category),
       colors(std::move(colors)), seasons(std::move(seasons)), tags(std::move(tags)),
-      cost(cost && std::isfinite(*cost) ? cost : std::nullopt), notes(std::move(notes))
+      cost(json::finiteOrNone(cost)), notes(std::move(notes))
 {}
 
 GarmentSnapshot GarmentSnapshot::of(const Garment &g)
@@ -43,10 +43,7 @@ GarmentSnapshot GarmentSnapshot::read(const QJsonValue &value)
     s.name = r.string("name");
     s.material = r.string("material");
     s.brand = r.string("brand");
-    const std::optional<GarmentCategory> category = garmentcategory::fromRaw(r.string("category"));
-    if (!category)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize GarmentCategory from invalid String value."));
-    s.category = *category;
+    s.category = json::readRaw(r.string("category"), garmentcategory::fromRaw, "GarmentCategory");
     s.colors = r.strings("colors");
     s.seasons = r.strings("seasons");
     s.tags = r.strings("tags");

@@ -66,6 +66,11 @@ void insertOptional(QJsonObject &object, const QString &key, const std::optional
         object.insert(key, *value);
 }
 
+std::optional<double> finiteOrNone(std::optional<double> number)
+{
+    return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
 void insertOptional(QJsonObject &object, const QString &key, const std::optional<QUuid> &value)
 {
     if (value)
@@ -83,14 +88,6 @@ QString readString(const QJsonValue &value)
     if (!value.isString())
         throw JsonDecodeError(QStringLiteral("Expected to decode String."));
     return value.toString();
-}
-
-double readNumber(const QJsonValue &value)
-{
-    // The parser refuses numbers out of range, so a double here is finite.
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        throw JsonDecodeError(QStringLiteral("Expected to decode Double."));
-    return value.toDouble();
 }
 
 QUuid readUuid(const QJsonValue &value)

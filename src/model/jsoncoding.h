@@ -96,7 +96,21 @@ private:
 
 // Reads single values; each throws JsonDecodeError on the wrong type.
 QString readString(const QJsonValue &value);
-double readNumber(const QJsonValue &value);
 QUuid readUuid(const QJsonValue &value);
+
+// The value of an enum read from its raw text with `fromRaw`; any other text
+// throws JsonDecodeError naming `typeName`.
+template <typename Enum>
+Enum readRaw(const QString &raw, std::optional<Enum> (*fromRaw)(const QString &), const char *typeName)
+{
+    const std::optional<Enum> value = fromRaw(raw);
+    if (!value)
+        throw JsonDecodeError(QStringLiteral("Cannot initialize %1 from invalid String value.")
+                                  .arg(QLatin1StringView(typeName)));
+    return *value;
+}
+
+// A number JSON can hold, or none for one it cannot (infinite or not a number).
+std::optional<double> finiteOrNone(std::optional<double> number);
 
 } // namespace json

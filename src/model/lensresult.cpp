@@ -1,63 +1,11 @@
 #include "model/lensresult.h"
 
 #include "model/answerlimits.h"
-#include "model/fastjsonreader.h"
 #include "model/hashing.h"
 #include "model/jsoncoding.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-
-namespace {
-json::ObjectReader readerOf(const QJsonValue &value, const char *typeName)
-{
-    return json::ObjectReader(value, typeName);
-}
-
-json::FastObjectReader readerOf(const json::FastValue &value, const char *typeName)
-{
-    return json::FastObjectReader(value, typeName);
-}
-
-// Read the same from either parser's values. Texts are cut as a model's
-// answer is where it is read, for runs an older version stored whole.
-template <typename Value> LookRef readLook(const Value &value)
-{
-    const auto r = readerOf(value, "LookRef");
-    return LookRef{r.uuid("id"), r.text("title", answerlimits::shortText),
-                   r.optionalText("note", answerlimits::longText), r.uuids("pieces")};
-}
-
-template <typename Value> EditItemRef readItem(const Value &value)
-{
-    const auto r = readerOf(value, "EditItemRef");
-    const QUuid piece = r.uuid("piece");
-    const QString reason = r.text("reason", answerlimits::shortText);
-    const std::optional<EditFlag> flag = editflag::fromRaw(r.string("flag"));
-    if (!flag)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize EditFlag from invalid String value."));
-    return EditItemRef{piece, reason, *flag};
-}
-
-template <typename Value> LensResult readResult(const Value &value)
-{
-    const auto r = readerOf(value, "LensResult");
-    LensResult result;
-    const std::optional<ResultKind> kind = resultkind::fromRaw(r.string("kind"));
-    if (!kind)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize ResultKind from invalid String value."));
-    result.kind = *kind;
-    result.title = r.text("title", answerlimits::shortText);
-    result.note = r.text("note", answerlimits::longText);
-    result.occasion = r.optionalText("occasion", answerlimits::shortText);
-    result.pieces = r.uuids("pieces");
-    result.alternates = r.list("alternates", readLook<Value>);
-    result.items = r.list("items", readItem<Value>);
-    result.looks = r.list("looks", readLook<Value>);
-    result.scope = r.optionalText("scope", answerlimits::shortText);
-    return result;
-}
-} // namespace
 
 QJsonObject LookRef::toJson() const
 {
@@ -68,9 +16,13 @@ QJsonObject LookRef::toJson() const
     return o;
 }
 
+// Texts are cut as a model's answer is where it is read, for runs an older
+// version stored whole.
 LookRef LookRef::read(const QJsonValue &value)
 {
-    return readLook(value);
+    const json::ObjectReader r(value, "LookRef");
+    return LookRef{r.uuid("id"), r.text("title", answerlimits::shortText),
+                   r.optionalText("note", answerlimits::longText), r.uuids("pieces")};
 }
 
 QJsonObject EditItemRef::toJson() const
@@ -82,7 +34,13 @@ QJsonObject EditItemRef::toJson() const
 
 EditItemRef EditItemRef::read(const QJsonValue &value)
 {
-    return readItem(value);
+    const json::ObjectReader r(value, "EditItemRef");
+    const QUuid piece = r.uuid("piece");
+    const QString reason = r.text("reason", answerlimits::shortText);
+    const std::optional<EditFlag> flag = editflag::fromRaw(r.string("flag"));
+    if (!flag)
+        throw JsonDecodeError(QStringLiteral("Cannot initialize EditFlag from invalid String value."));
+    return EditItemRef{piece, reason, *flag};
 }
 
 QJsonObject LensResult::toJson() const
@@ -113,7 +71,21 @@ QByteArray LensResult::toJsonBytes() const
 
 LensResult LensResult::read(const QJsonValue &value)
 {
-    return readResult(value);
+    const json::ObjectReader r(value, "LensResult");
+    LensResult result;
+    const std::optional<ResultKind> kind = resultkind::fromRaw(r.string("kind"));
+    if (!kind)
+        throw JsonDecodeError(QStringLiteral("Cannot initialize ResultKind from invalid String value."));
+    result.kind = *kind;
+    result.title = r.text("title", answerlimits::shortText);
+    result.note = r.text("note", answerlimits::longText);
+    result.occasion = r.optionalText("occasion", answerlimits::shortText);
+    result.pieces = r.uuids("pieces");
+    result.alternates = r.list("alternates", LookRef::read);
+    result.items = r.list("items", EditItemRef::read);
+    result.looks = r.list("looks", LookRef::read);
+    result.scope = r.optionalText("scope", answerlimits::shortText);
+    return result;
 }
 
 std::optional<LensResult> LensResult::fromJson(const QJsonValue &value, QString *error)
@@ -129,18 +101,6 @@ std::optional<LensResult> LensResult::fromJson(const QJsonValue &value, QString 
 
 std::optional<LensResult> LensResult::fromJsonBytes(const QByteArray &bytes, QString *error)
 {
-    // simdjson first: it reads a stored megabyte of text without converting
-    // it all, where Qt's parser would make a string of every byte of it.
-    try {
-        std::optional<LensResult> fast =
-            json::parseFast(bytes, [](const json::FastValue &root) { return readResult(root); });
-        if (fast)
-            return fast;
-    } catch (const JsonDecodeError &e) {
-        if (error)
-            *error = e.description();
-        return std::nullopt;
-    }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {

@@ -35,8 +35,6 @@ public:
     QByteArray resultJSON() const { return m.resultJSON; }
 
     void setLensId(QString v) { assign(m.lensId, std::move(v)); }
-    void setRanAt(QDateTime v) { assign(m.ranAt, std::move(v)); }
-    void setResultJSON(QByteArray v) { assign(m.resultJSON, std::move(v)); }
 
     // The stored result; none when the bytes no longer decode.
     std::optional<LensResult> result() const;

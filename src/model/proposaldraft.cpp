@@ -5,13 +5,6 @@
 
 #include <cmath>
 
-namespace {
-std::optional<double> finiteCost(std::optional<double> cost)
-{
-    return cost && std::isfinite(*cost) ? cost : std::nullopt;
-}
-} // namespace
-
 ProposalDraft::ProposalDraft(QString id, QString name, GarmentCategory category, QStringList colors,
                              std::optional<QString> material, std::optional<QString> brand,
                              QStringList seasons, QStringList tags, std::optional<double> cost,
@@ -19,8 +12,8 @@ ProposalDraft::ProposalDraft(QString id, QString name, GarmentCategory category,
                              std::optional<QString> sourceURL, QString origin)
     : id(std::move(id)), name(std::move(name)), category(category), colors(std::move(colors)),
       material(std::move(material)), brand(std::move(brand)), seasons(std::move(seasons)),
-      tags(std::move(tags)), cost(finiteCost(cost)), notes(std::move(notes)), imageName(std::move(imageName)),
-      sourceURL(std::move(sourceURL)), origin(std::move(origin))
+      tags(std::move(tags)), cost(json::finiteOrNone(cost)), notes(std::move(notes)),
+      imageName(std::move(imageName)), sourceURL(std::move(sourceURL)), origin(std::move(origin))
 {}
 
 std::optional<QJsonObject> ProposalDraft::toJson() const
@@ -49,10 +42,7 @@ ProposalDraft ProposalDraft::read(const QJsonValue &value)
     ProposalDraft d;
     d.id = r.string("id");
     d.name = r.string("name");
-    const std::optional<GarmentCategory> category = garmentcategory::fromRaw(r.string("category"));
-    if (!category)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize GarmentCategory from invalid String value."));
-    d.category = *category;
+    d.category = json::readRaw(r.string("category"), garmentcategory::fromRaw, "GarmentCategory");
     d.colors = r.strings("colors");
     d.material = r.optionalString("material");
     d.brand = r.optionalString("brand");

@@ -1,6 +1,5 @@
 #include "model/storecontext.h"
 
-#include "base/heaproom.h"
 #include "base/log.h"
 
 #include <QDir>
@@ -16,7 +15,9 @@
 #include <array>
 #include <atomic>
 #include <sqlite3.h>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -127,15 +128,25 @@ private:
     // Looks the bytes up without copying them; `make` gives the value of
     // bytes not seen yet. The table stops growing at a bound, so texts that
     // rarely repeat cost a lookup each and no more.
-    template <typename T, typename Make>
-    static T shared(QHash<QByteArray, T> &table, QByteArrayView bytes, const Make &make)
+    // Looked up by the bytes with the standard library's hash: in a profile
+    // of a 10,000-piece start, Qt's byte hash (AES instructions right after
+    // the wider vector code around it) took a fifth of the whole start.
+    struct BytesHash
     {
-        const auto at = table.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (at != table.cend())
-            return *at;
+        using is_transparent = void;
+        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+    };
+    template <typename T> using SharedTable = std::unordered_map<std::string, T, BytesHash, std::equal_to<>>;
+
+    template <typename T, typename Make>
+    static T shared(SharedTable<T> &table, QByteArrayView bytes, const Make &make)
+    {
+        const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+        if (const auto at = table.find(key); at != table.end())
+            return at->second;
         T value = make();
-        if (table.size() < MostShared)
-            table.insert(bytes.toByteArray(), value);
+        if (table.size() < std::size_t(MostShared))
+            table.emplace(key, value);
         return value;
     }
 
@@ -206,8 +217,8 @@ private:
     static constexpr qsizetype MostShared = 4096;
 
     sqlite3_stmt *m_st;
-    mutable QHash<QByteArray, QString> m_texts;
-    mutable QHash<QByteArray, QStringList> m_lists;
+    mutable SharedTable<QString> m_texts;
+    mutable SharedTable<QStringList> m_lists;
 };
 
 // How each record type maps to its table. Columns keep the record's property
@@ -648,15 +659,11 @@ template <typename T> bool StoreContext::load(QString *error)
     const RowCells q(statement);
     Live<T> &l = live<T>();
     // Room for every row at once rather than growing step by step.
-    std::optional<HeapRoom> room;
     const QByteArray countSql = QByteArrayLiteral("SELECT count(*) FROM ") + Table<T>::name;
     sqlite3_stmt *counting = nullptr;
     if (sqlite3_prepare_v2(db, countSql.constData(), int(countSql.size()), &counting, nullptr) == SQLITE_OK &&
         sqlite3_step(counting) == SQLITE_ROW) {
         const qint64 rows = sqlite3_column_int64(counting, 0);
-        // A record, its texts and its places in the indexes: a piece with
-        // its lists comes to somewhat under a kilobyte.
-        room.emplace(std::size_t(rows) * (sizeof(T) + 512));
         m_entries.reserve(m_entries.size() + std::size_t(rows));
         l.byId.reserve(qsizetype(rows));
     }

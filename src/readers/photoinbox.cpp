@@ -10,7 +10,6 @@
 #include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFuture>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
@@ -26,11 +25,6 @@ PhotoInbox::PhotoInbox(StylistService *stylist, ImageStore images, QObject *pare
 PhotoInbox::~PhotoInbox()
 {
     m_cancel.cancel();
-}
-
-QString PhotoInbox::photosFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
 void PhotoInbox::attach(StoreContext *context)
@@ -304,10 +298,7 @@ void PhotoInbox::setSkipped(int value)
 
 void PhotoInbox::setQueue(QList<QUuid> queue)
 {
-    if (m_queue == queue)
-        return;
     m_queue = std::move(queue);
-    Q_EMIT queueChanged();
 }
 
 void PhotoInbox::setWorking(bool value)

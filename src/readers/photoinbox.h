@@ -52,9 +52,6 @@ public:
     QList<QUuid> queue() const { return m_queue; }
     bool isWorking() const { return m_working; }
 
-    // The folder the photo chooser opens in (the user's Pictures folder).
-    static QString photosFolder();
-
     // Sets the store once and queues the drafts still being read when the
     // application last stopped, oldest first.
     void attach(StoreContext *context);
@@ -91,7 +88,6 @@ Q_SIGNALS:
     void loadingChanged();
     void skippedChanged();
     void contextChanged();
-    void queueChanged();
     void workingChanged();
 
 private:

@@ -34,7 +34,6 @@ public:
     int status() const { return m_status; }
     // The reason, message or detail the error carries; empty for the kinds without one.
     QString detail() const { return m_detail; }
-    bool arrivedInStream() const { return m_inStream; }
 
     // An HTTP error whose message says the model takes no images ("image
     // input is not supported", "model does not support vision" …), as

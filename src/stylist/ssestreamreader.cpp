@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <simdjson.h>
 #include <utility>
@@ -114,118 +113,6 @@ template <class View> std::optional<View> choiceRead(const View &choices)
         return std::nullopt;
     return first;
 }
-
-enum class PlainText { Ascii, Unicode, Refused };
-
-// Whether `text` holds a quote, a backslash or a control character
-// (Refused), else whether it is ASCII alone. Eight bytes at a time: a
-// piece of an answer is read this way for every event.
-PlainText plainText(QByteArrayView text)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    // Non-zero when some byte is below n (n at most 128).
-    const auto anyBelow = [](quint64 v, quint64 n) { return (v - ones * n) & ~v & highs; };
-    const auto any = [&](quint64 v, unsigned char c) { return anyBelow(v ^ (ones * c), 1); };
-    quint64 refused = 0;
-    quint64 high = 0;
-    qsizetype at = 0;
-    for (; at + 8 <= text.size(); at += 8) {
-        quint64 v;
-        std::memcpy(&v, text.data() + at, 8);
-        high |= v & highs;
-        refused |= anyBelow(v, 0x20) | any(v, '"') | any(v, '\\');
-    }
-    for (; at < text.size(); ++at) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        high |= c & 0x80;
-        refused |= c < 0x20 || c == '"' || c == '\\';
-    }
-    if (refused)
-        return PlainText::Refused;
-    return high ? PlainText::Unicode : PlainText::Ascii;
-}
-
-// The member of the event whose text is the event's only effect, if there
-// is one: "content", "reasoning_content" or "reasoning" of the first
-// choice's delta, with no error, no tool calls and no finish beside it. An
-// event that differs from this one only in that text has that text as its
-// only effect too.
-struct TextSlot
-{
-    QLatin1StringView key;
-    bool reasoning = false;
-};
-
-std::optional<TextSlot> textSlotOf(const SimdJsonView &event)
-{
-    const auto [errorValue, choices] =
-        event.fields<2>({QLatin1StringView("error"), QLatin1StringView("choices")});
-    if (errorValue.isObject())
-        return std::nullopt;
-    const std::optional<SimdJsonView> first = choiceRead(choices);
-    if (!first)
-        return std::nullopt;
-    const auto [finish, delta] =
-        first->fields<2>({QLatin1StringView("finish_reason"), QLatin1StringView("delta")});
-    if ((finish.isString() && !finish.isEmptyString()) || !delta.isObject())
-        return std::nullopt;
-    const auto [reasoningContent, reasoning, content, toolCalls] =
-        delta.fields<4>({QLatin1StringView("reasoning_content"), QLatin1StringView("reasoning"),
-                         QLatin1StringView("content"), QLatin1StringView("tool_calls")});
-    if (toolCalls.isArray())
-        return std::nullopt;
-    const bool contentCounts = content.isString() && !content.isEmptyString();
-    if (reasoningContent.isString() || reasoning.isString()) {
-        if (contentCounts)
-            return std::nullopt;
-        return TextSlot{QLatin1StringView(reasoningContent.isString() ? "reasoning_content" : "reasoning"),
-                        true};
-    }
-    if (contentCounts)
-        return TextSlot{QLatin1StringView("content"), false};
-    return std::nullopt;
-}
-
-// Where the text of the one member named `key` lies in `json`, between its
-// quotes; none when `json` has an escape anywhere (so every string in it is
-// read as written) or more than one member of that name.
-std::optional<std::pair<qsizetype, qsizetype>> soleMemberText(QByteArrayView json, QLatin1StringView key)
-{
-    if (json.contains('\\'))
-        return std::nullopt;
-    const auto skipSpace = [&](qsizetype at) {
-        while (at < json.size() &&
-               (json[at] == ' ' || json[at] == '\t' || json[at] == '\n' || json[at] == '\r'))
-            ++at;
-        return at;
-    };
-    std::optional<std::pair<qsizetype, qsizetype>> found;
-    // Without escapes every quote opens or closes a string.
-    for (qsizetype at = 0;;) {
-        const qsizetype open = json.indexOf('"', at);
-        if (open < 0)
-            return found;
-        const qsizetype close = json.indexOf('"', open + 1);
-        if (close < 0)
-            return std::nullopt;
-        at = close + 1;
-        const qsizetype colon = skipSpace(at);
-        if (colon >= json.size() || json[colon] != ':' ||
-            !sameKey(json.sliced(open + 1, close - open - 1), key))
-            continue;
-        if (found)
-            return std::nullopt;
-        const qsizetype valueOpen = skipSpace(colon + 1);
-        if (valueOpen >= json.size() || json[valueOpen] != '"')
-            return std::nullopt;
-        const qsizetype valueClose = json.indexOf('"', valueOpen + 1);
-        if (valueClose < 0)
-            return std::nullopt;
-        found = std::pair(valueOpen + 1, valueClose);
-        at = valueClose + 1;
-    }
-}
 } // namespace
 
 // One parser per stream, reused for every event: its buffers grow to the
@@ -258,18 +145,13 @@ bool SseStreamReader::readLine(QByteArrayView line)
         return true; // not an object, whatever else it may be
 
     if (payload.size() <= m_fastLimit) {
-        if (readFramed(payload))
-            return true;
         if (!m_fast)
             m_fast = std::make_unique<FastParser>();
         simdjson::dom::element root;
         if (!m_fast->parser.parse(payload.data(), size_t(payload.size())).get(root)) {
             const SimdJsonView event(root);
-            if (event.isObject()) {
+            if (event.isObject())
                 readEvent(event);
-                if (const std::optional<TextSlot> slot = textSlotOf(event))
-                    keepFrame(payload, slot->key, slot->reasoning);
-            }
             return true;
         }
         // Refused: Qt's parser decides, as for every other line. (It takes a
@@ -281,38 +163,6 @@ bool SseStreamReader::readLine(QByteArrayView line)
         return true;
     readEvent(QtJsonView(doc.object()));
     return true;
-}
-
-bool SseStreamReader::readFramed(QByteArrayView payload)
-{
-    if (!m_frame)
-        return false;
-    const QByteArrayView head(m_frame->head);
-    const QByteArrayView tail(m_frame->tail);
-    if (payload.size() < head.size() + tail.size() || !payload.startsWith(head) || !payload.endsWith(tail))
-        return false;
-    const QByteArrayView text = payload.sliced(head.size(), payload.size() - head.size() - tail.size());
-    // Only text the event's parse would take as written: no quote, escape or
-    // control character, and whole UTF-8.
-    const PlainText plain = plainText(text);
-    if (plain == PlainText::Refused ||
-        (plain == PlainText::Unicode && !simdjson::validate_utf8(text.data(), size_t(text.size()))))
-        return false;
-    const QString piece = plain == PlainText::Ascii ? QString::fromLatin1(text) : QString::fromUtf8(text);
-    if (m_frame->reasoning)
-        addReasoning(piece, true);
-    else if (!piece.isEmpty())
-        readContent(piece, true);
-    return true;
-}
-
-void SseStreamReader::keepFrame(QByteArrayView payload, QLatin1StringView key, bool reasoning)
-{
-    const std::optional<std::pair<qsizetype, qsizetype>> text = soleMemberText(payload, key);
-    if (!text)
-        return;
-    m_frame = Frame{payload.first(text->first).toByteArray(), payload.sliced(text->second).toByteArray(),
-                    reasoning};
 }
 
 void SseStreamReader::readErrorLine(QByteArrayView payload)

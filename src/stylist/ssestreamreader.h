@@ -5,7 +5,6 @@
 
 #include <QByteArrayView>
 #include <memory>
-#include <optional>
 
 // Reads the server-sent events of a streamed chat completion, one line at a
 // time: "data:" lines carry a JSON object each, "[DONE]" ends the stream, an
@@ -63,27 +62,12 @@ public:
 
 private:
     struct FastParser;
-    // The event last read in full whose only effect was one piece of text,
-    // cut around that text: `head` up to and with its opening quote, `tail`
-    // from its closing quote on.
-    struct Frame
-    {
-        QByteArray head;
-        QByteArray tail;
-        bool reasoning = false;
-    };
 
     [[noreturn]] void readErrorLine(QByteArrayView payload);
 
     // Reads one parsed event, whichever parser read it (eventjson.h).
     template <class View> void readEvent(const View &event);
     template <class View> void readChoice(const View &choice);
-    // Reads an event the frame holds around a new piece of plain text;
-    // false when it is not one.
-    bool readFramed(QByteArrayView payload);
-    // Keeps `payload`, just read in full, as the frame around the value of
-    // its member `key` when it can be one.
-    void keepFrame(QByteArrayView payload, QLatin1StringView key, bool reasoning);
     void count(const QString &text);
     // Answer text as it arrives, less a leading thinking block.
     void readContent(const QString &piece, bool streamed);
@@ -105,5 +89,4 @@ private:
     qsizetype m_textBytes = 0;
     qsizetype m_fastLimit = fastParseLimit;
     std::unique_ptr<FastParser> m_fast;
-    std::optional<Frame> m_frame;
 };

@@ -42,7 +42,8 @@ template <typename T> bool runToEnd(QCoro::Task<T> &&task, bool *cancelled, int 
 void TestAsync::cancelledSleepEndsWithCancelled()
 {
     CancelSource source;
-    QTimer::singleShot(20, [&] { source.cancel(); });
+    // At the loop's first turn, while the sleep has begun.
+    QTimer::singleShot(0, [&] { source.cancel(); });
     bool cancelled = false;
     QElapsedTimer t;
     t.start();
@@ -96,7 +97,7 @@ void TestAsync::cancelAbortsReplyInFlight()
     QNetworkReply *reply =
         nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()))));
     CancelSource source;
-    QTimer::singleShot(50, [&] { source.cancel(); });
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] { source.cancel(); });
     bool cancelled = false;
     QVERIFY(runToEnd(awaitReply(reply, source.token()), &cancelled));
     QVERIFY(cancelled);

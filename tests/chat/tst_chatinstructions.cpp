@@ -19,6 +19,7 @@ private Q_SLOTS:
     void instructions_data();
     void instructions();
     void readsSettingsAndClosetAtEachCall();
+    void summaryFollowsEachChangeToAPiece();
 };
 
 namespace {
@@ -154,6 +155,24 @@ void TestChatInstructions::readsSettingsAndClosetAtEachCall()
     QVERIFY(text.contains(QStringLiteral("Internet access is off:")));
     QVERIFY(!text.contains(QStringLiteral("Internet access is on:")));
     QVERIFY(text.endsWith(golden(QStringLiteral("summary_one.txt"))));
+}
+
+void TestChatInstructions::summaryFollowsEachChangeToAPiece()
+{
+    ChatTestBed bed;
+    const GarmentPtr piece = bed.addPiece(QStringLiteral("Linen shirt"), 1);
+    ChatEngine &engine = bed.engine();
+    QVERIFY(!engine.closetSummary().contains(QStringLiteral("Tags they use:")));
+    QCOMPARE(engine.closetSummary(), engine.closetSummary());
+
+    piece->setTags({QStringLiteral("rain")});
+    QVERIFY(engine.closetSummary().contains(QStringLiteral("Tags they use: rain.")));
+    piece->setBrand(QStringLiteral("Acme"));
+    QVERIFY(engine.closetSummary().contains(QStringLiteral("Brands they use: Acme.")));
+    piece->setName(QStringLiteral("Wool shirt"));
+    QVERIFY(engine.closetSummary().contains(QStringLiteral("Wool shirt")));
+    bed.store().remove(piece);
+    QCOMPARE(engine.closetSummary(), QStringLiteral("The closet is empty so far."));
 }
 
 QTEST_GUILESS_MAIN(TestChatInstructions)

@@ -79,7 +79,6 @@ void TestGarmentQuery::sameAnswerAsTheSearchText()
         plain = plain && searchText(piece).contains(word);
     QCOMPARE(plain, matches);
     QCOMPARE(GarmentQuery(words).matches(piece), matches);
-    QCOMPARE(queryMatches(piece, words), matches);
 }
 
 QTEST_GUILESS_MAIN(TestGarmentQuery)

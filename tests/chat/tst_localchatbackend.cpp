@@ -650,7 +650,7 @@ void TestLocalChatBackend::toolArguments()
 {
     QFETCH(QString, text);
     QFETCH(QJsonObject, expected);
-    QCOMPARE(LocalChatBackend::toolArguments(text).toObject(), expected);
+    QCOMPARE(LocalChatBackend::toolArguments(text), expected);
 }
 
 void TestLocalChatBackend::webToolsOfferedOnlyWithInternetAccess()

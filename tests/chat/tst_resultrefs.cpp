@@ -27,13 +27,6 @@ QJsonObject object(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
 }
-
-// The object as the on-device tools build it, and as the model's text is
-// read in place: both read alike.
-QList<ToolArguments> readings(const QByteArray &json)
-{
-    return {object(json), ToolArguments::fromText(QString::fromUtf8(json))};
-}
 } // namespace
 
 void TestResultRefs::initTestCase()
@@ -88,21 +81,17 @@ void TestResultRefs::lookFromObject()
     QFETCH(QString, title);
     QFETCH(QString, note);
 
+    const std::optional<LookRef> look = lookRef(object(json), m_resolve);
+    QCOMPARE(look.has_value(), made);
+    if (!look)
+        return;
     QList<QUuid> ids;
     for (const QString &handle : pieces)
         ids.append(m_pieces.value(handle)->id());
-    const QList<ToolArguments> both = readings(json);
-    QVERIFY(both.last().readInPlace());
-    for (const ToolArguments &arguments : both) {
-        const std::optional<LookRef> look = lookRef(arguments, m_resolve);
-        QCOMPARE(look.has_value(), made);
-        if (!look)
-            continue;
-        QCOMPARE(look->pieces, ids);
-        QCOMPARE(look->title, title);
-        QCOMPARE(look->note.value_or(QStringLiteral("-")), note);
-        QVERIFY(!look->id.isNull());
-    }
+    QCOMPARE(look->pieces, ids);
+    QCOMPARE(look->title, title);
+    QCOMPARE(look->note.value_or(QStringLiteral("-")), note);
+    QVERIFY(!look->id.isNull());
 }
 
 void TestResultRefs::editItemFromObject_data()
@@ -136,16 +125,12 @@ void TestResultRefs::editItemFromObject()
     QFETCH(QString, reason);
     QFETCH(QString, flag);
 
-    const QList<ToolArguments> both = readings(json);
-    QVERIFY(both.last().readInPlace());
-    for (const ToolArguments &arguments : both) {
-        const std::optional<EditItemRef> item = editItem(arguments, m_resolve);
-        QCOMPARE(item.has_value(), made);
-        if (!item)
-            continue;
-        QCOMPARE(item->reason, reason);
-        QCOMPARE(editflag::rawValue(item->flag), flag);
-    }
+    const std::optional<EditItemRef> item = editItem(object(json), m_resolve);
+    QCOMPARE(item.has_value(), made);
+    if (!item)
+        return;
+    QCOMPARE(item->reason, reason);
+    QCOMPARE(editflag::rawValue(item->flag), flag);
 }
 
 QTEST_GUILESS_MAIN(TestResultRefs)

@@ -1,130 +1,211 @@
+#include "chat/localchatbackend.h"
 #include "chat/toolarguments.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-// A tool call's arguments read in place from the model's text give what
-// Qt's parser gives, to the whole object and to every reader the tools use.
+// What a tool call's arguments hold as the model's text is read, and what
+// each reader the tools use gives of them.
 class TestToolArguments : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void readsAsQtsParser_data();
-    void readsAsQtsParser();
+    void readsTheModelsText_data();
+    void readsTheModelsText();
+    void readersOfEachKind_data();
+    void readersOfEachKind();
 };
 
 namespace {
-
-QJsonObject parsedByQt(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    return error.error == QJsonParseError::NoError ? document.object() : QJsonObject();
-}
 
 QString shown(const std::optional<QString> &text)
 {
     return text ? QLatin1Char('"') + *text + QLatin1Char('"') : QStringLiteral("none");
 }
 
-QString shown(const QList<ToolArguments> &objects)
+QString shown(const QList<QJsonObject> &objects)
 {
     QStringList texts;
-    for (const ToolArguments &object : objects)
-        texts.append(QString::fromUtf8(QJsonDocument(object.toObject()).toJson(QJsonDocument::Compact)));
+    for (const QJsonObject &object : objects)
+        texts.append(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     return texts.join(QLatin1Char(';'));
 }
 
-// What each reader gives for each of `keys`, at a short limit and at none.
-QStringList reads(const ToolArguments &arguments, const QStringList &keys)
-{
-    QStringList lines;
-    for (const QString &key : keys) {
-        const std::optional<double> number = argNumber(key, arguments);
-        lines << key + QStringLiteral(" text ") + shown(argText(key, arguments))
-              << key + QStringLiteral(" string ") + shown(arguments.string(key))
-              << key + QStringLiteral(" number ") + (number ? QString::number(*number, 'g', 17) : "none")
-              << key + QStringLiteral(" list ") + argList(key, arguments).join(QLatin1Char('|'))
-              << key + QStringLiteral(" first two ") + argList(key, arguments, 2).join(QLatin1Char('|'))
-              << key + QStringLiteral(" only texts ") + arguments.onlyStrings(key, 2).join(QLatin1Char('|'))
-              << key + QStringLiteral(" objects ") + shown(argObjects(key, arguments))
-              << key + QStringLiteral(" first object ") + shown(argObjects(key, arguments, 1));
-    }
-    return lines;
-}
+const QByteArray eachKind = R"({"t":"x","e":"","n":40,"f":-1.25,"z":-0,"zf":-0.0,"b":true,"no":false,
+    "nul":null,"l":["a","",3,"b",null],"objs":[{"k":1,"s":"v"},{"k":[2]}],"mixed":[{"k":1},"x"],
+    "o":{"t":"y"}})";
 
 } // namespace
 
-void TestToolArguments::readsAsQtsParser_data()
+void TestToolArguments::readsTheModelsText_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("inPlace"); // else handed to Qt's parser
+    QTest::addColumn<QJsonObject>("expected");
 
-    QTest::newRow("members of each kind")
-        << QByteArray(R"({"t":"x","e":"","n":40,"f":-1.25,"z":-0,"zf":-0.0,"b":true,"no":false,
-            "nul":null,"l":["a","",3,"b",null],"objs":[{"k":1,"s":"v"},{"k":[2]}],"mixed":[{"k":1},"x"],
-            "o":{"t":"y"}})")
-        << true;
+    const QChar bom(0xFEFF);
     QTest::newRow("escapes")
         << QByteArray(R"({"t":"a\"b\\c\/d\b\f\n\r\t\u00e9\ud83d\ude00 \u0000 end","l":["\u0067a","g\tb"]})")
-        << true;
-    QTest::newRow("a lone surrogate escaped") << QByteArray(R"({"t":"x\ud800y","l":["\udc00"]})") << true;
-    QTest::newRow("an escaped key") << QByteArray(R"({"pi\u0065ces":["ga"],"\u00e9":"accent"})") << true;
-    QTest::newRow("text beyond ASCII")
-        << QByteArray("{\"t\":\"\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80\"}") << true;
+        << QJsonObject{{"t", QStringLiteral("a\"b\\c/d\b\f\n\r\t\u00e9\U0001F600 ") + QChar(0) + " end"},
+                       {"l", QJsonArray{"ga", "g\tb"}}};
+    QTest::newRow("a lone surrogate escaped") << QByteArray(R"({"t":"x\ud800y","l":["\udc00"]})")
+                                              << QJsonObject{{"t", QString(u'x') + QChar(0xD800) + u'y'},
+                                                             {"l", QJsonArray{QString(QChar(0xDC00))}}};
+    QTest::newRow("an escaped key") << QByteArray(R"({"pi\u0065ces":["ga"],"\u00e9":"accent"})")
+                                    << QJsonObject{{"pieces", QJsonArray{"ga"}}, {"\u00e9", "accent"}};
+    QTest::newRow("text beyond ASCII") << QByteArray("{\"t\":\"\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80\"}")
+                                       << QJsonObject{{"t", QStringLiteral("\u00e9t\u00e9 \U0001F600")}};
+    // A byte-order mark inside a text that holds an escape is a character of
+    // it, wherever it stands.
+    QTest::newRow("a byte-order mark opening a text")
+        << QByteArray("{\"t\":\"\xef\xbb\xbfx\\n\",\"l\":[\"\xef\xbb\xbf\\t\"]}")
+        << QJsonObject{{"t", QString(bom) + QStringLiteral("x\n")}, {"l", QJsonArray{QString(bom) + u'\t'}}};
+    QTest::newRow("a byte-order mark right after an escape")
+        << QByteArray("{\"t\":\"a\\n\xef\xbb\xbf"
+                      "b\",\"u\":\"\\u0041\xef\xbb\xbf\"}")
+        << QJsonObject{{"t", QStringLiteral("a\n") + bom + u'b'}, {"u", QStringLiteral("A") + bom}};
+    QTest::newRow("a byte-order mark inside a text") << QByteArray("{\"t\":\"a\xef\xbb\xbf"
+                                                                   "b\"}")
+                                                     << QJsonObject{{"t", QStringLiteral("a") + bom + u'b'}};
+    QTest::newRow("a byte-order mark escaped")
+        << QByteArray(R"({"t":"\ufeffx"})") << QJsonObject{{"t", QString(bom) + u'x'}};
     QTest::newRow("a repeated key: the last counts")
         << QByteArray(R"({"t":"first","l":["a"],"t":"second","l":"x","items":[{"piece":"a","piece":"b"}]})")
-        << true;
+        << QJsonObject{{"t", "second"}, {"l", "x"}, {"items", QJsonArray{QJsonObject{{"piece", "b"}}}}};
     QTest::newRow("spaces around every token")
-        << QByteArray(" \n{ \"l\" : [ \"a\" , 1 ] ,\t\"t\" : \"x\" }\r\n ") << true;
-    QTest::newRow("empty object") << QByteArray("{}") << true;
-    QTest::newRow("a byte-order mark before it") << QByteArray("\xef\xbb\xbf{\"t\":\"x\"}") << true;
-    QTest::newRow("numbers as long as read in place")
-        << QByteArray(R"({"i":12345678901234567,"f":0.123456789012345,"m":-1234567890123456})") << true;
-
-    QTest::newRow("a number with an exponent") << QByteArray(R"({"n":1e2,"t":"x"})") << false;
-    QTest::newRow("a number past a double") << QByteArray(R"({"n":1e400})") << false;
-    QTest::newRow("an integer past 64 bits") << QByteArray(R"({"n":123456789012345678901234})") << false;
-    QTest::newRow("a tab inside a text") << QByteArray("{\"t\":\"a\tb\"}") << false;
-    QTest::newRow("a line break inside a key") << QByteArray("{\"t\nx\":\"a\"}") << false;
-    QTest::newRow("a control character inside a text") << QByteArray("{\"t\":\"a\x01\"}") << false;
-    QTest::newRow("an escape JSON does not have") << QByteArray(R"({"t":"\x41"})") << false;
-    QTest::newRow("a short unicode escape") << QByteArray(R"({"t":"\u00e"})") << false;
+        << QByteArray(" \n{ \"l\" : [ \"a\" , 1 ] ,\t\"t\" : \"x\" }\r\n ")
+        << QJsonObject{{"l", QJsonArray{"a", 1}}, {"t", "x"}};
+    QTest::newRow("empty object") << QByteArray("{}") << QJsonObject();
+    QTest::newRow("a byte-order mark before it")
+        << QByteArray("\xef\xbb\xbf{\"t\":\"x\"}") << QJsonObject{{"t", "x"}};
+    QTest::newRow("long numbers")
+        << QByteArray(R"({"i":12345678901234567,"f":0.123456789012345,"m":-1234567890123456})")
+        << QJsonObject{
+               {"i", qint64(12345678901234567)}, {"f", 0.123456789012345}, {"m", qint64(-1234567890123456)}};
+    QTest::newRow("a number with an exponent")
+        << QByteArray(R"({"n":1e2,"t":"x"})") << QJsonObject{{"n", 100}, {"t", "x"}};
+    QTest::newRow("an integer past 64 bits")
+        << QByteArray(R"({"n":123456789012345678901234})") << QJsonObject{{"n", 123456789012345678901234.0}};
+    QTest::newRow("a tab inside a text") << QByteArray("{\"t\":\"a\tb\"}") << QJsonObject{{"t", "a\tb"}};
+    QTest::newRow("a line break inside a key")
+        << QByteArray("{\"t\nx\":\"a\"}") << QJsonObject{{"t\nx", "a"}};
+    QTest::newRow("a control character inside a text")
+        << QByteArray("{\"t\":\"a\x01\"}") << QJsonObject{{"t", "a\x01"}};
+    // An escape JSON does not have reads as the character escaped.
+    QTest::newRow("an escape JSON does not have")
+        << QByteArray(R"({"t":"\x41"})") << QJsonObject{{"t", "x41"}};
     QTest::newRow("a bad escape in an element no reader reaches")
-        << QByteArray(R"({"l":["a","b","c","\q"]})") << false;
-    QTest::newRow("nested deeper than read in place")
-        << QByteArray(R"({"t":"x","deep":)") + QByteArray(40, '[') + QByteArray(40, ']') + "}" << false;
+        << QByteArray(R"({"l":["a","b","c","\q"]})") << QJsonObject{{"l", QJsonArray{"a", "b", "c", "q"}}};
+    const QJsonValue nested = QJsonDocument::fromJson(QByteArray(40, '[') + QByteArray(40, ']')).array();
+    QTest::newRow("nested deeply") << QByteArray(R"({"t":"x","deep":)") + QByteArray(40, '[') +
+                                          QByteArray(40, ']') + "}"
+                                   << QJsonObject{{"t", "x"}, {"deep", nested}};
+
+    // None of these is an object: the call gets no arguments.
+    QTest::newRow("a number past a double") << QByteArray(R"({"n":1e400})") << QJsonObject();
+    QTest::newRow("a short unicode escape") << QByteArray(R"({"t":"\u00e"})") << QJsonObject();
     QTest::newRow("nested past Qt's limit")
-        << QByteArray(R"({"deep":)") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}" << false;
-    QTest::newRow("an array") << QByteArray(R"([{"t":"x"}])") << false;
-    QTest::newRow("a bare value") << QByteArray("42") << false;
-    QTest::newRow("empty text") << QByteArray() << false;
-    QTest::newRow("not JSON") << QByteArray("t=x") << false;
-    QTest::newRow("cut off") << QByteArray(R"({"t":"x)") << false;
-    QTest::newRow("more after the object") << QByteArray(R"({"t":"x"} {"t":"y"})") << false;
-    QTest::newRow("a trailing comma") << QByteArray(R"({"l":["a",],"t":"x"})") << false;
-    QTest::newRow("a misspelt literal") << QByteArray(R"({"b":tru,"t":"x"})") << false;
+        << QByteArray(R"({"deep":)") + QByteArray(2000, '[') + QByteArray(2000, ']') + "}" << QJsonObject();
+    QTest::newRow("an array") << QByteArray(R"([{"t":"x"}])") << QJsonObject();
+    QTest::newRow("a bare value") << QByteArray("42") << QJsonObject();
+    QTest::newRow("empty text") << QByteArray() << QJsonObject();
+    QTest::newRow("not JSON") << QByteArray("t=x") << QJsonObject();
+    QTest::newRow("cut off") << QByteArray(R"({"t":"x)") << QJsonObject();
+    QTest::newRow("more after the object") << QByteArray(R"({"t":"x"} {"t":"y"})") << QJsonObject();
+    QTest::newRow("a trailing comma") << QByteArray(R"({"l":["a",],"t":"x"})") << QJsonObject();
+    QTest::newRow("a misspelt literal") << QByteArray(R"({"b":tru,"t":"x"})") << QJsonObject();
 }
 
-void TestToolArguments::readsAsQtsParser()
+void TestToolArguments::readsTheModelsText()
 {
     QFETCH(QByteArray, text);
-    QFETCH(bool, inPlace);
+    QFETCH(QJsonObject, expected);
+    QCOMPARE(LocalChatBackend::toolArguments(QString::fromUtf8(text)), expected);
+}
 
-    const ToolArguments read = ToolArguments::fromText(QString::fromUtf8(text));
-    QCOMPARE(read.readInPlace(), inPlace);
-    const QJsonObject whole = parsedByQt(text);
-    QCOMPARE(read.toObject(), whole);
+void TestToolArguments::readersOfEachKind_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QStringList>("firstTwo");
+    QTest::addColumn<QString>("objects");
+    QTest::addColumn<QString>("firstObject");
 
-    QStringList keys = whole.keys();
-    keys << QStringLiteral("missing");
-    QCOMPARE(reads(read, keys), reads(ToolArguments(whole), keys));
-    const QList<ToolArguments> objects = argObjects(QStringLiteral("objs"), read);
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        const QJsonObject built = whole.value(QStringLiteral("objs")).toArray().at(i).toObject();
-        QCOMPARE(reads(objects.at(i), built.keys()), reads(ToolArguments(built), built.keys()));
-    }
+    const QStringList none;
+    QTest::newRow("text") << "t"
+                          << R"("x")"
+                          << "none" << none << none << ""
+                          << "";
+    QTest::newRow("empty text") << "e"
+                                << "none"
+                                << "none" << none << none << ""
+                                << "";
+    QTest::newRow("whole number") << "n"
+                                  << "none"
+                                  << "40" << none << none << ""
+                                  << "";
+    QTest::newRow("fraction") << "f"
+                              << "none"
+                              << "-1.25" << none << none << ""
+                              << "";
+    QTest::newRow("minus zero") << "z"
+                                << "none"
+                                << "0" << none << none << ""
+                                << "";
+    QTest::newRow("minus zero as a fraction") << "zf"
+                                              << "none"
+                                              << "0" << none << none << ""
+                                              << "";
+    QTest::newRow("true") << "b"
+                          << "none"
+                          << "none" << none << none << ""
+                          << "";
+    QTest::newRow("false") << "no"
+                           << "none"
+                           << "none" << none << none << ""
+                           << "";
+    QTest::newRow("null") << "nul"
+                          << "none"
+                          << "none" << none << none << ""
+                          << "";
+    QTest::newRow("list of texts and others")
+        << "l"
+        << "none"
+        << "none" << QStringList{"a", "", "b"} << QStringList{"a", ""} << ""
+        << "";
+    QTest::newRow("list of objects") << "objs"
+                                     << "none"
+                                     << "none" << none << none << R"({"k":1,"s":"v"};{"k":[2]})"
+                                     << R"({"k":1,"s":"v"})";
+    QTest::newRow("objects and a text") << "mixed"
+                                        << "none"
+                                        << "none" << QStringList{"x"} << QStringList{"x"} << ""
+                                        << "";
+    QTest::newRow("object") << "o"
+                            << "none"
+                            << "none" << none << none << ""
+                            << "";
+    QTest::newRow("missing") << "missing"
+                             << "none"
+                             << "none" << none << none << ""
+                             << "";
+}
+
+void TestToolArguments::readersOfEachKind()
+{
+    QFETCH(QString, key);
+    const QJsonObject arguments = LocalChatBackend::toolArguments(QString::fromUtf8(eachKind));
+    QVERIFY(!arguments.isEmpty());
+
+    const std::optional<double> number = argNumber(key, arguments);
+    QTEST(shown(argText(key, arguments)), "text");
+    QTEST(number ? QString::number(*number, 'g', 17) : QStringLiteral("none"), "number");
+    QTEST(argList(key, arguments), "list");
+    QTEST(argList(key, arguments, 2), "firstTwo");
+    QTEST(shown(argObjects(key, arguments)), "objects");
+    QTEST(shown(argObjects(key, arguments, 1)), "firstObject");
 }
 
 QTEST_GUILESS_MAIN(TestToolArguments)

@@ -215,8 +215,6 @@ void TestChatMessage::upsertOnUndecodableCardsKeepsBytes()
     QTest::ignoreMessage(QtWarningMsg, cardsLeftUnchanged);
     QVERIFY(!message.upsertCard(activity("b")));
     QCOMPARE(message.cardsData(), stored);
-    QTest::ignoreMessage(QtWarningMsg, cardsLeftUnchanged);
-    QCOMPARE(upsertCardData(stored, activity("b")).has_value(), false);
 }
 
 void TestChatMessage::isAssistantIsExact_data()

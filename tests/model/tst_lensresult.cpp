@@ -200,20 +200,19 @@ void TestLensResult::storedLongTextsAreCut_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("limit");
-    // A byte-order mark before the run: simdjson refuses it and Qt's parser
-    // reads the run instead.
+    // A byte-order mark before the run, which reads as well.
     QTest::addColumn<bool>("byteOrderMark");
 
     const QString megabyte(1 << 20, u'w');
     const qsizetype shortText = answerlimits::shortText;
     const qsizetype longText = answerlimits::longText;
-    for (const bool byQt : {false, true}) {
-        const char *path = byQt ? " (read by Qt)" : "";
-        QTest::addRow("title%s", path) << "title" << megabyte << shortText << byQt;
-        QTest::addRow("note%s", path) << "note" << megabyte << longText << byQt;
-        QTest::addRow("look title%s", path) << "look title" << megabyte << shortText << byQt;
-        QTest::addRow("look note%s", path) << "look note" << megabyte << longText << byQt;
-        QTest::addRow("edit reason%s", path) << "reason" << megabyte << shortText << byQt;
+    for (const bool markFirst : {false, true}) {
+        const char *path = markFirst ? " (byte-order mark first)" : "";
+        QTest::addRow("title%s", path) << "title" << megabyte << shortText << markFirst;
+        QTest::addRow("note%s", path) << "note" << megabyte << longText << markFirst;
+        QTest::addRow("look title%s", path) << "look title" << megabyte << shortText << markFirst;
+        QTest::addRow("look note%s", path) << "look note" << megabyte << longText << markFirst;
+        QTest::addRow("edit reason%s", path) << "reason" << megabyte << shortText << markFirst;
     }
     QTest::newRow("occasion") << "occasion" << megabyte << shortText << false;
     QTest::newRow("scope") << "scope" << megabyte << shortText << false;
@@ -256,47 +255,64 @@ void TestLensResult::storedLongTextsAreCut()
 
 void TestLensResult::storedEscapedTextsAreCut_data()
 {
-    // A stored title as its bytes hold it, escapes and all; what Qt's parser
-    // reads from the same bytes, cut, is what the run's title must be.
+    // A stored title as its bytes hold it, escapes and all, and the whole
+    // title they hold; the run's title is that, cut.
     QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("title");
 
     const qsizetype cut = answerlimits::shortText - 1; // where the ellipsis goes
     const QByteArray pair = R"(\ud83d\udc4d)";
-    QTest::newRow("quotes and backslashes") << QByteArray(R"(\"\\)").repeated(1 << 18);
-    QTest::newRow("every short escape") << QByteArray(R"(\"\\\/\b\f\n\r\t)").repeated(1 << 16);
-    QTest::newRow("unicode escapes") << QByteArray(R"(\u00e9\u754C)").repeated(1 << 16);
-    QTest::newRow("escaped surrogate pairs") << pair.repeated(1 << 16);
+    const QString thumb = QStringLiteral("\U0001F44D");
+    const QByteArray bomBytes = "\xef\xbb\xbf";
+    const QChar bom(0xFEFF);
+    const QString ws(1 << 16, u'w');
+    QTest::newRow("quotes and backslashes")
+        << QByteArray(R"(\"\\)").repeated(1 << 18) << QStringLiteral("\"\\").repeated(1 << 18);
+    QTest::newRow("every short escape") << QByteArray(R"(\"\\\/\b\f\n\r\t)").repeated(1 << 16)
+                                        << QStringLiteral("\"\\/\b\f\n\r\t").repeated(1 << 16);
+    QTest::newRow("unicode escapes") << QByteArray(R"(\u00e9\u754C)").repeated(1 << 16)
+                                     << QStringLiteral("\u00e9\u754C").repeated(1 << 16);
+    QTest::newRow("escaped surrogate pairs") << pair.repeated(1 << 16) << thumb.repeated(1 << 16);
     for (const qsizetype before : {cut - 2, cut - 1, cut, cut + 1})
         QTest::addRow("pair after %lld letters", qlonglong(before))
-            << QByteArray(before, 'w') + pair + QByteArray(1 << 16, 'w');
+            << QByteArray(before, 'w') + pair + QByteArray(1 << 16, 'w')
+            << QString(before, u'w') + thumb + ws;
     QTest::newRow("escapes among UTF-8")
-        << QByteArray("\xc3\xa9\\n\xe7\x95\x8c\\t\xf0\x9f\x91\x8d").repeated(1 << 16);
-    QTest::newRow("short, escaped") << QByteArray(R"(Wet \"day\"\n)");
-    // Qt's parser keeps a lone surrogate as it is.
-    QTest::newRow("lone surrogate past the cut") << QByteArray(1 << 16, 'w') + R"(\ud800)";
-    QTest::newRow("lone high surrogate") << R"(\ud800)" + QByteArray(1 << 16, 'w');
-    QTest::newRow("lone low surrogate") << R"(\udc4d)" + QByteArray(1 << 16, 'w');
-    QTest::newRow("high surrogate, then a letter") << R"(\ud83d\u0041)" + QByteArray(1 << 16, 'w');
-    // Qt's parser reads an escape JSON does not have as the letter escaped.
-    QTest::newRow("unknown escape") << R"(\x)" + QByteArray(1 << 16, 'w');
+        << QByteArray("\xc3\xa9\\n\xe7\x95\x8c\\t\xf0\x9f\x91\x8d").repeated(1 << 16)
+        << QStringLiteral("\u00e9\n\u754C\t\U0001F44D").repeated(1 << 16);
+    QTest::newRow("short, escaped") << QByteArray(R"(Wet \"day\"\n)") << QStringLiteral("Wet \"day\"\n");
+    // A lone surrogate is kept as it is.
+    QTest::newRow("lone surrogate past the cut")
+        << QByteArray(1 << 16, 'w') + R"(\ud800)" << ws + QChar(0xD800);
+    QTest::newRow("lone high surrogate") << R"(\ud800)" + QByteArray(1 << 16, 'w') << QChar(0xD800) + ws;
+    QTest::newRow("lone low surrogate") << R"(\udc4d)" + QByteArray(1 << 16, 'w') << QChar(0xDC4D) + ws;
+    QTest::newRow("high surrogate, then a letter")
+        << R"(\ud83d\u0041)" + QByteArray(1 << 16, 'w') << QChar(0xD83D) + (u'A' + ws);
+    // An escape JSON does not have reads as the letter escaped.
+    QTest::newRow("unknown escape") << R"(\x)" + QByteArray(1 << 16, 'w') << u'x' + ws;
+    // A byte-order mark in a text that holds an escape is a character of it,
+    // wherever it stands.
+    QTest::newRow("byte-order mark opening the text")
+        << bomBytes + QByteArray(1 << 16, 'w') + R"(\n)" << bom + ws + u'\n';
+    QTest::newRow("byte-order mark right after an escape")
+        << R"(\n)" + bomBytes + QByteArray(1 << 16, 'w') << (u'\n' + QString(bom)) + ws;
+    QTest::newRow("byte-order mark escaped") << R"(\ufeff)" + QByteArray(1 << 16, 'w') << bom + ws;
 }
 
 void TestLensResult::storedEscapedTextsAreCut()
 {
     QFETCH(QByteArray, stored);
+    QFETCH(QString, title);
 
     QByteArray bytes = fullResult().toJsonBytes();
-    const QByteArray title = R"("title":"Ten pieces")";
-    QVERIFY(bytes.contains(title));
-    bytes.replace(title, R"("title":")" + stored + '"');
-    QJsonParseError error;
-    const QJsonDocument qt = QJsonDocument::fromJson(bytes, &error);
-    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QByteArray storedTitle = R"("title":"Ten pieces")";
+    QVERIFY(bytes.contains(storedTitle));
+    bytes.replace(storedTitle, R"("title":")" + stored + '"');
 
     const std::optional<LensResult> back = LensResult::fromJsonBytes(bytes);
     QVERIFY(back);
     LensResult expected = fullResult();
-    expected.title = clippedText(qt.object().value("title").toString(), answerlimits::shortText);
+    expected.title = clippedText(title, answerlimits::shortText);
     QCOMPARE(*back, expected);
 }
 

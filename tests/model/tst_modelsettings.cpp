@@ -363,7 +363,7 @@ void TestModelSettings::keyAssignedWhileTheKeyringIsAskedWins()
     m_secrets->put(QStringLiteral("tw.local.apiKey"), QStringLiteral("sk-old"));
     auto s = make();
     s->setApiKey(QStringLiteral("sk-new")); // before the read has answered
-    QTest::qWait(20);
+    QTRY_VERIFY(s->isApiKeyLoaded());
     QCOMPARE(s->apiKey(), QStringLiteral("sk-new"));
     QCOMPARE(m_secrets->value(QStringLiteral("tw.local.apiKey")), QStringLiteral("sk-new"));
 }

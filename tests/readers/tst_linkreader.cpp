@@ -13,7 +13,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using testsupport::awaitTask;
 
@@ -306,7 +305,7 @@ void TestLinkReader::cancelStopsTheRead()
     WebFixtureServer web;
     web.http().route("GET", "/silent", HttpTestServer::Response::silent());
     CancelSource source;
-    QTimer::singleShot(100, [&] { source.cancel(); });
+    QObject::connect(&web.http(), &HttpTestServer::requestReceived, [&] { source.cancel(); });
     QVERIFY_THROWS_EXCEPTION(Cancelled,
                              awaitTask(LinkReader::read(web.url("/silent"), source.token()), 5000));
 }

@@ -347,7 +347,8 @@ void TestPhotoDescription::cancellationReachesTheCaller()
     m_engine->setDelay(10'000);
     m_engine->answerContent(answer.generatedContent());
     CancelSource source;
-    QTimer::singleShot(200, [&] { source.cancel(); });
+    // Cancelled while the model is on its answer.
+    m_engine->setOnRequest([source] { QTimer::singleShot(0, [source]() mutable { source.cancel(); }); });
     QElapsedTimer timer;
     timer.start();
     // Even with the fallback, cancellation is no model failure.

@@ -343,12 +343,20 @@ void TestLensOperations::cancelledRunIsNotLogged()
     QFETCH(Backend, backend);
     Rig rig(backend);
     LogCapture log;
-    if (backend == Backend::Local)
-        rig.server.queueStream(SseScript().pause(5000).content(QStringLiteral("{}")).done());
-    else
-        rig.engine->setDelay(5000);
+    // Cancelled while the model is on its answer.
     CancelSource source;
-    QTimer::singleShot(200, [&] { source.cancel(); });
+    const auto cancelSoon = [source] { QTimer::singleShot(0, [source]() mutable { source.cancel(); }); };
+    if (backend == Backend::Local) {
+        rig.server.queueStream(SseScript().pause(5000).content(QStringLiteral("{}")).done());
+        QObject::connect(&rig.server.http(), &HttpTestServer::requestReceived,
+                         [cancelSoon](const HttpTestServer::Request &request) {
+                             if (request.path().endsWith(QLatin1String("/chat/completions")))
+                                 cancelSoon();
+                         });
+    } else {
+        rig.engine->setDelay(5000);
+        rig.engine->setOnRequest(cancelSoon);
+    }
     bool cancelled = false;
     try {
         awaitTask(rig.service->runLens(builtIn(QStringLiteral("colorist")), closet(4), std::nullopt,

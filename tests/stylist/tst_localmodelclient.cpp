@@ -467,25 +467,41 @@ void TestLocalModelClient::cancellationStaysACancellation()
     server.queueStream(SseScript().content("a").pause(10'000).content("b").done());
     const LocalModelClient client = clientFor(server.baseURL());
 
-    const auto cancelledAfter = [](auto makeTask) {
+    // Each call is cancelled while it waits: once the server holds its
+    // request, or for the stream once its first piece has come.
+    const auto cancelledAfter = [&server](auto makeTask, bool atRequest) {
         CancelSource source;
-        QTimer::singleShot(100, [&] { source.cancel(); });
+        const QMetaObject::Connection arrived =
+            QObject::connect(&server.http(), &HttpTestServer::requestReceived, [&source, atRequest] {
+                if (atRequest)
+                    source.cancel();
+            });
+        const auto cancelSoon = [source] { QTimer::singleShot(0, [source]() mutable { source.cancel(); }); };
+        bool cancelled = false;
         try {
-            awaitTask(makeTask(source.token()), 5000);
+            awaitTask(makeTask(source.token(), cancelSoon), 5000);
         } catch (const Cancelled &) {
-            return true;
+            cancelled = true;
         } catch (...) {
         }
-        return false;
+        QObject::disconnect(arrived);
+        return cancelled;
     };
-    QVERIFY(cancelledAfter([&](CancelToken t) { return client.models(t); }));
-    QVERIFY(cancelledAfter([&](CancelToken t) { return client.supportsVision(QStringLiteral("m"), t); }));
+    QVERIFY(cancelledAfter([&](CancelToken t, auto) { return client.models(t); }, true));
+    QVERIFY(cancelledAfter([&](CancelToken t, auto) { return client.supportsVision(QStringLiteral("m"), t); },
+                           true));
     QStringList pieces;
-    QVERIFY(cancelledAfter([&](CancelToken t) {
-        return client.chat(
-            someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
-            [&](const QString &p, bool) { pieces << p; }, t);
-    }));
+    QVERIFY(cancelledAfter(
+        [&](CancelToken t, auto cancelSoon) {
+            return client.chat(
+                someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
+                [&pieces, cancelSoon](const QString &p, bool) {
+                    pieces << p;
+                    cancelSoon();
+                },
+                t);
+        },
+        false));
     QCOMPARE(pieces, QStringList{"a"});
 
     // A token that already fired sends nothing.

@@ -428,14 +428,17 @@ void TestLocalModelStream::readerThatRunsTheEventLoopLosesNothing()
     const auto client = LocalModelClient::make(server.baseURL(), {});
     QVERIFY(client);
     QString seen;
+    bool allSent = false;
     const auto onThought = [&](const QString &piece, bool) {
-        // The rest of the stream arrives while the first piece is read.
+        // The rest of the stream arrives while the first piece is read: the
+        // server sends all of it.
         if (seen.isEmpty())
-            QTest::qWait(150);
+            allSent = QTest::qWaitFor([&] { return server.http().answersUnderWay() == 0; }, 5000);
         seen += piece;
     };
     const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
                                                QStringLiteral("m"), 0.6, onThought));
+    QVERIFY(allSent);
     QCOMPARE(result.answer, expected);
     QCOMPARE(seen, expected);
 }

@@ -189,7 +189,7 @@ void TestOnDeviceSession::cancelledAnswerEndsWithCancelled()
     engine->answerText(QStringLiteral("late"));
     OnDeviceSession session(engine);
     CancelSource source;
-    QTimer::singleShot(10, [&] { source.cancel(); });
+    engine->setOnRequest([source] { QTimer::singleShot(0, [source]() mutable { source.cancel(); }); });
     QVERIFY_THROWS_EXCEPTION(Cancelled, awaitTask(session.respond(QStringLiteral("p"), {}, source.token())));
     QCOMPARE(engine->stepsLeft(), 1);
 }

@@ -3,9 +3,9 @@
 
 #include <QTest>
 
-// Event lines read the usual way (simdjson, and events that repeat the last
-// one around a new piece of text read from that text alone) give what Qt's
-// parser alone makes of them, whatever the pieces hold.
+// Event lines read the usual way (simdjson, with Qt's parser for the lines
+// simdjson refuses) give the pieces listed, and what Qt's parser alone
+// makes of them, whatever the pieces hold.
 class TestSseStreamReader : public QObject
 {
     Q_OBJECT

@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QTest>
-#include <QTimer>
 
 using testsupport::awaitTask;
 
@@ -263,7 +262,8 @@ void TestStructuredReply::cancellationDuringTheFirstRequestEndsTheCall()
     m_server->queueChat(ScriptedModelServer::Response::silent());
     m_server->queueStream(answering(QString::fromUtf8(outfitJSON)));
     CancelSource source;
-    QTimer::singleShot(50, [&] { source.cancel(); });
+    connect(&m_server->http(), &HttpTestServer::requestReceived, this,
+            [source]() mutable { source.cancel(); });
     LogCapture log;
     QVERIFY_THROWS_EXCEPTION(Cancelled, awaitTask(ask(schemaText(), {}, source.token())));
     QTest::qWait(50);

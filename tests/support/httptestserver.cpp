@@ -220,10 +220,21 @@ bool HttpTestServer::waitForRequests(int count, int timeoutMs) const
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
+qsizetype HttpTestServer::answersUnderWay() const
+{
+    qsizetype count = 0;
+    for (auto it = m_buffers.cbegin(); it != m_buffers.cend(); ++it) {
+        if (m_answering.contains(it.key()) || it.key()->bytesToWrite() > 0)
+            ++count;
+    }
+    return count;
+}
+
 void HttpTestServer::closeAllConnections()
 {
     const auto sockets = m_buffers.keys();
     m_buffers.clear();
+    m_answering.clear();
     for (QTcpSocket *s : sockets) {
         s->abort();
         s->deleteLater();
@@ -237,6 +248,7 @@ void HttpTestServer::onNewConnection()
         m_buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_answering.remove(socket);
             if (m_buffers.remove(socket))
                 socket->deleteLater();
         });
@@ -290,6 +302,7 @@ void HttpTestServer::onReadyRead(QTcpSocket *socket)
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
 
     m_requests.append(request);
+    m_answering.insert(socket);
     Q_EMIT requestReceived(request);
     answer(socket, request);
 }
@@ -392,6 +405,7 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
         const linger hard{1, 0};
         ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         m_buffers.remove(socket);
+        m_answering.remove(socket);
         socket->abort();
         socket->deleteLater();
         return;
@@ -418,6 +432,7 @@ void HttpTestServer::writeEndless(QTcpSocket *socket, const QByteArray &chunk)
 
 void HttpTestServer::finish(QTcpSocket *socket, bool keepAlive)
 {
+    m_answering.remove(socket);
     if (keepAlive && m_buffers.contains(socket)) {
         // Back to reading: the client's next request may come on this connection.
         disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);

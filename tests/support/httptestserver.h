@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
@@ -156,6 +157,10 @@ public:
 
     // Drops every open connection at once, silent ones included.
     void closeAllConnections();
+    // The answers still under way on open connections: an answer is over once
+    // it is written whole and sent, or its client has gone. A silent answer
+    // is under way until its client goes.
+    qsizetype answersUnderWay() const;
     // Bytes written so far by endless answers (all connections).
     qint64 endlessBytesWritten() const { return m_endlessBytes; }
     // Endless answers drop their connections once they have written this
@@ -180,6 +185,7 @@ private:
     Handler m_fallback;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+    QSet<QTcpSocket *> m_answering; // a request was read, its answer not yet written whole
     qint64 m_endlessBytes = 0;
     qint64 m_endlessLimit = 0;
 };

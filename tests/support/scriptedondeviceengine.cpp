@@ -27,6 +27,8 @@ ScriptedOnDeviceEngine &ScriptedOnDeviceEngine::fail(OnDeviceGenerationError::Ki
 QCoro::Task<OnDeviceStep> ScriptedOnDeviceEngine::step(OnDeviceRequest request, CancelToken token)
 {
     m_requests.append(std::move(request));
+    if (m_onRequest)
+        m_onRequest();
     if (m_delayMs > 0)
         co_await sleepFor(m_delayMs, token);
     token.throwIfCancelled();

@@ -4,6 +4,7 @@
 #include "stylist/ondevicegenerationerror.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 // An on-device engine that plays back a script, for tests. Each call of
@@ -18,6 +19,9 @@ public:
     // Each step waits this long first (ending early with Cancelled), so a
     // test can cancel or overlap answers.
     void setDelay(int ms) { m_delayMs = ms; }
+    // Called with each request as it arrives, before its delay: a test that
+    // cancels there cancels an answer under way.
+    void setOnRequest(std::function<void()> onRequest) { m_onRequest = std::move(onRequest); }
 
     ScriptedOnDeviceEngine &answerText(QString text);
     ScriptedOnDeviceEngine &answerContent(QJsonObject content);
@@ -39,6 +43,7 @@ private:
 
     OnDeviceAvailability m_availability = OnDeviceAvailability::Available;
     int m_delayMs = 0;
+    std::function<void()> m_onRequest;
     QList<Scripted> m_script;
     QList<OnDeviceRequest> m_requests;
 };

@@ -377,51 +377,6 @@ private Q_SLOTS:
         QCOMPARE(plain.costText, "");
     }
 
-    void buildEditKeepsIdentity()
-    {
-        const GarmentPtr piece = storedPiece();
-        const Garment::Row before = piece->row();
-        AddEditForm form;
-        form.prefill(AddEditMode::edit(piece));
-        form.name = "  Long coat \t";
-        form.material = "  Wool";
-        form.category = GarmentCategory::Dresses;
-        form.costText = "";                                          // emptied: the stored cost goes
-        form.photoName = "FFFFFFFF-0000-0000-0000-000000000003.jpg"; // never the edited piece's photo
-
-        const GarmentPtr saved = form.build(AddEditMode::edit(piece), QDateTime::currentDateTimeUtc());
-        QCOMPARE(saved.get(), piece.get());
-        QCOMPARE(piece->id(), before.id);
-        QCOMPARE(piece->addedAt(), before.addedAt);
-        QCOMPARE(piece->statusRaw(), before.statusRaw);
-        QCOMPARE(piece->imagePath(), before.imagePath);
-        QCOMPARE(piece->sourceURL(), before.sourceURL);
-        QCOMPARE(piece->name(), "Long coat");
-        QCOMPARE(piece->material(), "  Wool");
-        QCOMPARE(piece->categoryRaw(), "dresses");
-        QCOMPARE(piece->seasons(), (QStringList{"Fall", "Winter"}));
-        QCOMPARE(piece->tags(), before.tags);
-        QCOMPARE(piece->notes(), before.notes);
-        QVERIFY(!piece->cost());
-    }
-
-    void buildEditUntouchedCostUnchanged_data()
-    {
-        QTest::addColumn<double>("cost");
-        QTest::newRow("cents") << 12.99;
-        QTest::newRow("fraction") << 1234.6;
-    }
-    void buildEditUntouchedCostUnchanged()
-    {
-        QFETCH(double, cost);
-        const GarmentPtr piece = storedPiece();
-        piece->setCost(cost);
-        AddEditForm form;
-        form.prefill(AddEditMode::edit(piece));
-        form.build(AddEditMode::edit(piece), QDateTime::currentDateTimeUtc());
-        QCOMPARE(piece->cost(), OptDouble(cost));
-    }
-
     void buildAdd()
     {
         const QDateTime now(QDate(2026, 2, 3), QTime(4, 5), Qt::UTC);

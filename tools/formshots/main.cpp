@@ -1,7 +1,7 @@
-// Renders the add form to PNG files: empty, after a generated photo was
-// read, and as Ctrl+N opens it over the window with the keyboard in the name
-// field, each in light and dark. Runs with test-mode paths, so it never
-// reads the user's settings or store.
+// Renders the add form to PNG files: empty, with a photo dragged over it,
+// after a generated photo was read, and as Ctrl+N opens it over the window
+// with the keyboard in the name field, each in light and dark. Runs with
+// test-mode paths, so it never reads the user's settings or store.
 #include "app/apppages.h"
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,6 +46,20 @@ int main(int argc, char *argv[])
         form.show();
         if (!shots::shoot(form, QDir(out).filePath(QStringLiteral("form-empty-%1.png").arg(suffix))))
             return 1;
+        {
+            // The photo dragged over the form, then taken away again.
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(photo)});
+            QDragEnterEvent enter(form.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(&form, &enter);
+            if (!shots::shoot(form, QDir(out).filePath(QStringLiteral("form-drop-%1.png").arg(suffix))))
+                return 1;
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(&form, &leave);
+            // The form lays itself out again before the photo comes.
+            shots::settle(200);
+        }
         QEventLoop loop;
         QObject::connect(&form, &AddEditItemView::scanFinished, &loop, &QEventLoop::quit);
         QTimer::singleShot(0, &form, [&form, photo] { form.scanPhoto(photo); });

@@ -11,10 +11,10 @@
 #include "shotsupport.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
+#include "views/settings/settingsview.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
-#include "views/shell/settingsview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -110,14 +110,6 @@ void MessageList::setEmptyState(QWidget *widget)
     relayout();
 }
 
-void MessageList::setBottomMargin(int margin)
-{
-    if (m_bottomMargin == margin)
-        return;
-    m_bottomMargin = margin;
-    relayout();
-}
-
 MessageRow *MessageList::rowAt(qsizetype index) const
 {
     return index >= 0 && index < m_entries.size() ? m_entries.at(index).row : nullptr;
@@ -147,7 +139,7 @@ int MessageList::contentHeight() const
 {
     if (m_entries.isEmpty())
         return m_empty ? m_empty->heightForWidth(width()) : 0;
-    return m_offsets.last() + m_entries.last().height + bottomInset + 1 + m_bottomMargin;
+    return m_offsets.last() + m_entries.last().height + bottomInset + 1;
 }
 
 // The column is centred across the whole list, scroll bar included, as the
@@ -388,8 +380,7 @@ void MessageList::relayout()
         m_empty->setVisible(m_entries.isEmpty());
         if (m_entries.isEmpty()) {
             const int emptyWidth = QWidget::width();
-            const int height =
-                qMax(m_empty->heightForWidth(emptyWidth), viewport()->height() - m_bottomMargin);
+            const int height = qMax(m_empty->heightForWidth(emptyWidth), viewport()->height());
             m_empty->setGeometry(0, -value, emptyWidth, qMax(height, m_empty->minimumSizeHint().height()));
         }
     }

@@ -44,8 +44,6 @@ public:
     // Shown in place of the rows while there are no messages; the list
     // takes it over.
     void setEmptyState(QWidget *widget);
-    // Extra room under the last row (the composer floats there).
-    void setBottomMargin(int margin);
 
     qsizetype count() const { return m_entries.size(); }
     // The row of a message while it is made, or null.
@@ -126,7 +124,6 @@ private:
     QList<int> m_offsets;
     QHash<QUuid, qsizetype> m_index;
     QPointer<QWidget> m_empty;
-    int m_bottomMargin = 0;
     int m_measuredWidth = -1;
     bool m_laying = false;
     bool m_synced = false;

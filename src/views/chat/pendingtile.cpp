@@ -1,47 +1,21 @@
 #include "views/chat/pendingtile.h"
 
 #include "views/chat/pendingstrip.h"
-#include "views/shared/focusring.h"
-#include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/removebutton.h"
 #include "views/shared/theme.h"
 
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QtConcurrent>
 
-namespace {
-constexpr int removeSide = 18;
-} // namespace
-
-class PendingTile::RemoveButton : public QAbstractButton
-{
-public:
-    using QAbstractButton::QAbstractButton;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::ink().color());
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        Icons::paint(p, QStringLiteral("xmark"), rect(), 9, Theme::paper().color());
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, rect(), removeSide / 2.0);
-    }
-};
-
 PendingTile::PendingTile(const QString &path, QWidget *parent) : QWidget(parent), m_path(path)
 {
     setObjectName(QStringLiteral("pendingPhoto"));
     setFixedSize(PendingStrip::side + PendingStrip::removeShift,
                  PendingStrip::side + PendingStrip::removeShift);
-    m_remove = new RemoveButton(this);
-    m_remove->setToolTip(QStringLiteral("Remove"));
-    m_remove->setGeometry(PendingStrip::side + PendingStrip::removeShift - removeSide, 0, removeSide,
-                          removeSide);
+    m_remove = new RemoveButton(RemoveButton::Look::Solid, this);
+    m_remove->move(PendingStrip::side + PendingStrip::removeShift - RemoveButton::side, 0);
 
     PhotoThumbnails::Key key;
     key.name = path;

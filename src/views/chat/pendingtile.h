@@ -21,8 +21,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    class RemoveButton;
-
     QString m_path;
     QPixmap m_pixmap;
     bool m_loaded = false;

@@ -4,11 +4,12 @@
 #include "views/chat/chatpanels.h"
 #include "views/chat/chatpopover.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/panel.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,23 +19,6 @@ using chatpopover::serifTitle;
 using chatpopover::text;
 
 constexpr int editorHeight = 300;
-
-// The editor's surface: the surface colour, a strong hairline, radius 6.
-class EditorFrame : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.fillPath(Theme::roundedRect(r, Theme::Radius::small), Theme::surface().color());
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::hairlineStrong());
-    }
-};
 
 } // namespace
 
@@ -62,7 +46,9 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
                             "the model writes and decides, not what it can do."),
              Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), this, 2));
 
-    auto *frame = new EditorFrame(this);
+    // The editor's surface: the surface colour, a strong hairline, radius 6.
+    auto *frame = new Panel(Theme::surface(), Theme::hairlineStrong(), Theme::Radius::small, this);
+    frame->setSurfaceMargins(QMarginsF(0.5, 0.5, 0.5, 0.5));
     frame->setFixedHeight(editorHeight);
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(Theme::Space::s, Theme::Space::s, Theme::Space::s, Theme::Space::s);

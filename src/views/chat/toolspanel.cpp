@@ -4,6 +4,7 @@
 #include "views/chat/chatpanels.h"
 #include "views/chat/chatpopover.h"
 #include "views/chat/toggleswitch.h"
+#include "views/shared/hairline.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
@@ -63,17 +64,8 @@ ToolsPanel::ToolsPanel(ModelSettings &settings, QWidget *parent) : QWidget(paren
     }
 
     column->addSpacing(Theme::Space::xxs);
-    auto *rule = new QFrame(this);
-    rule->setFixedHeight(1);
+    auto *rule = new Hairline(this);
     rule->setObjectName(QStringLiteral("toolsRule"));
-    rule->setAutoFillBackground(true);
-    const auto paintRule = [rule] {
-        QPalette palette = rule->palette();
-        palette.setColor(QPalette::Window, Theme::hairline().color());
-        rule->setPalette(palette);
-    };
-    paintRule();
-    connect(&Theme::instance(), &Theme::changed, rule, paintRule);
     column->addWidget(rule);
 
     auto *toggleRow = new QHBoxLayout;

@@ -15,7 +15,6 @@ class ToolsPanel : public QWidget
     Q_OBJECT
 public:
     explicit ToolsPanel(ModelSettings &settings, QWidget *parent = nullptr);
-    ToggleSwitch *internetToggle() const { return m_toggle; }
 
 private:
     void sync();

@@ -1,9 +1,9 @@
 #include "views/chat/workingpill.h"
 
 #include "views/shared/eyebrow.h"
+#include "views/shared/panel.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
-#include "views/shared/thoughtbox.h"
 #include "views/shared/thoughtlines.h"
 
 #include <QHash>
@@ -71,7 +71,9 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
     if (hasPanel() && !m_panel) {
         // Made when the first thought comes: most turns show the pill alone
         // until the answer itself arrives.
-        m_panel = new ThoughtBox(this);
+        auto *panel = new Panel(Theme::surface(), std::nullopt, Theme::Radius::card, this);
+        panel->setRaised(true);
+        m_panel = panel;
         m_panel->setObjectName(QStringLiteral("workingThought"));
         m_heading = new Eyebrow(QString(), Theme::peachDeep(), m_panel);
         m_lines = new ThoughtLines(QString(), thoughtRows, thoughtPoints, thoughtChars, m_panel);

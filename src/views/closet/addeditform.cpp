@@ -1,7 +1,6 @@
 #include "views/closet/addeditform.h"
 
 #include "base/trimming.h"
-#include "model/closetchanges.h"
 #include "readers/photodescription.h"
 
 #include <QLocale>
@@ -214,11 +213,6 @@ GarmentSnapshot AddEditForm::fields() const
 GarmentPtr AddEditForm::build(const AddEditMode &mode, const QDateTime &now) const
 {
     const GarmentSnapshot f = fields();
-    if (mode.kind == AddEditMode::Kind::Edit && mode.garment) {
-        closetchanges::applyFields(*mode.garment, f);
-        return mode.garment;
-    }
-
     std::optional<QString> imagePath = photoName;
     std::optional<QString> sourceURL;
     if (mode.kind == AddEditMode::Kind::Proposal && mode.proposal) {

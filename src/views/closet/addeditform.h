@@ -120,7 +120,8 @@ public:
     // The piece's editable fields as the form holds them: names and brand
     // trimmed, seasons in order, the cost as read.
     GarmentSnapshot fields() const;
-    // Edit mode: writes the fields into the piece and returns it. Add and
-    // proposal mode: a new ready piece added at `now` (not yet inserted).
+    // A new ready piece added at `now` (not yet inserted), for add and
+    // proposal mode; an edited piece changes only through its store
+    // operation, with fields().
     GarmentPtr build(const AddEditMode &mode, const QDateTime &now) const;
 };

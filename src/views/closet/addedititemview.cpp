@@ -18,6 +18,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/hint.h"
 #include "views/shared/photochooser.h"
+#include "views/shared/photodropoverlay.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -31,8 +32,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoro/QCoroTask>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -127,10 +126,20 @@ void AddEditItemView::build()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(buildScroll(), 1);
+    QScrollArea *scroll = buildScroll();
+    outer->addWidget(scroll, 1);
     outer->addWidget(buildBar());
 
     if (m_mode.kind == AddEditMode::Kind::Add) {
+        // Over the form while files are dragged onto the sheet; the form's
+        // fields would show through a bare label.
+        auto *overlay = new PhotoDropOverlay(
+            this, QStringLiteral("Drop a photo to read it"), PhotoDropOverlay::Label::OnGround,
+            {{},
+             [scroll] { return scroll->geometry(); },
+             [this](const QList<QUrl> &urls) { return scanFirstPhoto(urls); }},
+            this);
+        overlay->setObjectName(QStringLiteral("addEditDropOverlay"));
         auto *paste = new QShortcut(QKeySequence::Paste, this);
         paste->setContext(Qt::WidgetWithChildrenShortcut);
         connect(paste, &QShortcut::activated, this, &AddEditItemView::pasteImage);
@@ -559,14 +568,8 @@ void AddEditItemView::pasteImage()
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!data)
         return;
-    if (data->hasUrls()) {
-        for (const QUrl &url : data->urls()) {
-            if (url.isLocalFile() && looksLikeImage(url.toLocalFile())) {
-                scanPhoto(url.toLocalFile());
-                return;
-            }
-        }
-    }
+    if (data->hasUrls() && scanFirstPhoto(data->urls()))
+        return;
     if (data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());
         QByteArray bytes;
@@ -577,21 +580,15 @@ void AddEditItemView::pasteImage()
     }
 }
 
-void AddEditItemView::dragEnterEvent(QDragEnterEvent *event)
+bool AddEditItemView::scanFirstPhoto(const QList<QUrl> &urls)
 {
-    if (m_mode.kind == AddEditMode::Kind::Add && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void AddEditItemView::dropEvent(QDropEvent *event)
-{
-    for (const QUrl &url : event->mimeData()->urls()) {
+    for (const QUrl &url : urls) {
         if (url.isLocalFile() && looksLikeImage(url.toLocalFile())) {
-            event->acceptProposedAction();
             scanPhoto(url.toLocalFile());
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void AddEditItemView::scanPhoto(const QString &path)

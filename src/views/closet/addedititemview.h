@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QUrl>
 #include <functional>
 
 class CategoryTile;
@@ -33,7 +34,8 @@ class FilterChip;
 // mode (with the photo card), edit mode for a stored piece, proposal mode
 // for a piece proposed in the chat. Shown as a sheet by its opener. The
 // photo card is its own widget (PhotoCard); storing and reading a photo and
-// the save with its rollback are the form controller's (AddEditController).
+// the save are the form controller's (AddEditController), which saves through
+// one store operation that leaves the store as it was when the save fails.
 //
 // Keys: Return in the tag field adds the tag, in the notes field it breaks
 // the line, anywhere else it saves when saving is allowed; Escape cancels.
@@ -84,8 +86,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     void build();
@@ -114,6 +114,8 @@ private:
     void chooseFile();
     void addTypedTag();
     void pasteImage();
+    // Reads the first local image file of `urls`; false when there is none.
+    bool scanFirstPhoto(const QList<QUrl> &urls);
     void startScan(std::function<QString(const ImageStore &)> store);
     void showSaveError(const QString &text);
 

@@ -14,7 +14,6 @@ public:
 
     bool matchAll() const { return m_matchAll; }
     void setMatchAll(bool matchAll);
-    MatchSegment *allSegment() const { return m_all; }
     MatchSegment *anySegment() const { return m_any; }
 
 Q_SIGNALS:

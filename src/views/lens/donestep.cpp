@@ -1,8 +1,8 @@
 #include "views/lens/donestep.h"
 
-#include "views/lens/lensglyphtile.h"
 #include "views/lens/wizardpage.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/lensglyphtile.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"

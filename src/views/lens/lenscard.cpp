@@ -1,8 +1,10 @@
 #include "views/lens/lenscard.h"
 
 #include "views/shared/chip.h"
+#include "views/shared/colourmix.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/lensglyphtile.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/pressedbyreturn.h"
 #include "views/shared/textblock.h"
@@ -59,42 +61,6 @@ void paintTileShadow(QPainter &p, const QRectF &r, qreal radius, qreal lifted)
 
 } // namespace
 
-// The icon on its tinted square.
-class LensCard::IconTile : public QWidget
-{
-public:
-    IconTile(Tone tone, QString icon, QWidget *parent)
-        : QWidget(parent), m_tone(tone), m_iconName(std::move(icon))
-    {
-        setFixedSize(iconSide, iconSide);
-        makeDecoration(this);
-    }
-    void set(Tone tone, const QString &icon)
-    {
-        m_tone = tone;
-        m_iconName = icon;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(tone::tint(m_tone).color());
-        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-        const qreal side = iconPoints * Theme::iconScale;
-        Icons::paint(p, m_iconName, QRectF(r.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                     iconPoints, tone::deep(m_tone).color());
-    }
-
-private:
-    Tone m_tone;
-    QString m_iconName;
-};
-
 // The arrow at the top trailing corner: faint at rest, the tone's deep
 // colour and 2 points further on under the pointer.
 class LensCard::Arrow : public QWidget
@@ -114,12 +80,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal t = m_card->hoverProgress();
         const qreal side = arrowPoints * Theme::iconScale;
-        const QColor rest = Theme::textFaint().color();
-        const QColor hot = tone::deep(m_card->lens().tone).color();
-        const qreal k = qBound(0.0, t, 1.0);
-        const QColor c = QColor::fromRgbF(rest.redF() + (hot.redF() - rest.redF()) * k,
-                                          rest.greenF() + (hot.greenF() - rest.greenF()) * k,
-                                          rest.blueF() + (hot.blueF() - rest.blueF()) * k);
+        const QColor c = mixColour(Theme::textFaint(), tone::deep(m_card->lens().tone), t);
         Icons::paint(p, QStringLiteral("arrow.right"), QRectF(LensCard::lift * t, 0, side, side), arrowPoints,
                      c);
     }
@@ -144,7 +105,8 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(Theme::Space::m);
-    m_icon = new IconTile(lens.tone, lens.icon, this);
+    m_icon = new LensGlyphTile(iconSide, Theme::Radius::small, iconPoints, this);
+    makeDecoration(m_icon);
     top->addWidget(m_icon, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     names->setSpacing(Theme::Space::xs);
@@ -190,7 +152,7 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
 void LensCard::setLens(const Lens &lens)
 {
     m_lens = lens;
-    m_icon->set(lens.tone, lens.icon);
+    m_icon->setLook(lens.tone, lens.icon);
     m_name->setText(lens.name);
     m_tagline->setText(lens.tagline);
     m_blurb->setText(lens.blurb);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 
 class Chip;
+class LensGlyphTile;
 class MotionValue;
 class QVBoxLayout;
 class TextBlock;
@@ -47,7 +48,6 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    class IconTile;
     class Arrow;
     void setHovered(bool hovered);
     void hoverMoved();
@@ -57,7 +57,7 @@ private:
     bool m_hovered = false;
     MotionValue *m_hover;
     QVBoxLayout *m_column;
-    IconTile *m_icon;
+    LensGlyphTile *m_icon;
     Arrow *m_arrow;
     TextBlock *m_name;
     TextBlock *m_tagline;

@@ -5,6 +5,7 @@
 #include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/lens/lastruncard.h"
+#include "views/lens/lensheadercard.h"
 #include "views/lens/lensruncontroller.h"
 #include "views/lens/piecepickersheet.h"
 #include "views/shared/chip.h"
@@ -15,6 +16,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
+#include "views/shared/panel.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -29,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -40,10 +41,6 @@ namespace {
 
 constexpr int headerMarginX = Theme::Space::xl;
 constexpr int headerMarginTop = Theme::Space::m;
-constexpr int headerInsetX = Theme::Space::xxxl;
-constexpr int headerInsetY = Theme::Space::xxl;
-constexpr int headerMinHeight = 200;
-constexpr qreal headerIconPoints = 26;
 constexpr int sectionMaxWidth = 680;
 constexpr int sectionMarginX = Theme::Space::xxxl;
 constexpr int sectionMarginTop = Theme::Space::xlPlus;
@@ -55,45 +52,6 @@ constexpr int runBarSpacing = Theme::Space::sPlus;
 // A longer "Run …" label ends in an ellipsis (the whole label is its tooltip).
 constexpr int runLabelMaxWidth = 420;
 constexpr qreal errorPoints = Theme::Text::body.points;
-
-// The lens's header: its tone's tint in a large rounded card.
-class HeaderCard : public QWidget
-{
-public:
-    HeaderCard(Tone tone, QWidget *parent) : QWidget(parent), m_tone(tone) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tone::tint(m_tone).color());
-        p.drawPath(Theme::roundedRect(QRectF(rect()), Theme::Radius::large));
-    }
-
-private:
-    Tone m_tone;
-};
-
-// The failure line: a peach panel with the text as given.
-class ErrorPanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::peachWash().color());
-        p.drawPath(Theme::roundedRect(r, Theme::Radius::small));
-        Theme::strokeInside(p, r, Theme::Radius::small, Theme::peachLine().color());
-    }
-};
 
 QWidget *section(const QString &eyebrow, int gap, QWidget *parent, QVBoxLayout **body)
 {
@@ -317,7 +275,8 @@ QWidget *LensIntroView::buildRunStatus(QWidget *parent)
     auto *status = new QVBoxLayout(m_runStatus);
     status->setContentsMargins(0, 0, 0, 0);
     status->setSpacing(runBarSpacing);
-    m_errorLine = new ErrorPanel(m_runStatus);
+    // The failure line: a peach panel with the text as given.
+    m_errorLine = new Panel(Theme::peachWash(), Theme::peachLine(), Theme::Radius::small, m_runStatus);
     m_errorLine->setObjectName(QStringLiteral("runError"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(Theme::Space::m, Theme::Space::m, Theme::Space::m, Theme::Space::m);
@@ -349,33 +308,7 @@ QWidget *LensIntroView::buildHeader(QWidget *parent)
     auto *holder = new QWidget(parent);
     auto *margins = new QVBoxLayout(holder);
     margins->setContentsMargins(headerMarginX, headerMarginTop, headerMarginX, 0);
-    auto *card = new HeaderCard(m_lens.tone, holder);
-    card->setObjectName(QStringLiteral("lensHeader"));
-    card->setMinimumHeight(headerMinHeight);
-    margins->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(headerInsetX, headerInsetY, headerInsetX, headerInsetY);
-    column->setSpacing(Theme::Space::s);
-    column->addStretch(1);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(Theme::Space::m);
-    top->addWidget(new SymbolView(m_lens.icon, headerIconPoints, tone::deep(m_lens.tone), card), 0,
-                   Qt::AlignVCenter);
-    auto *eyebrow = new Eyebrow(m_lens.isCustom ? QStringLiteral("Your lens") : QStringLiteral("Lens"),
-                                tone::deep(m_lens.tone), card);
-    eyebrow->setObjectName(QStringLiteral("lensEyebrow"));
-    top->addWidget(eyebrow, 0, Qt::AlignVCenter);
-    top->addStretch(1);
-    column->addLayout(top);
-    QFont nameFont = Theme::font(Theme::Text::display);
-    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
-    auto *name = new TextBlock(m_lens.name, nameFont, Theme::text(), card);
-    name->setObjectName(QStringLiteral("lensName"));
-    column->addWidget(name);
-    auto *tagline =
-        new TextBlock(m_lens.tagline, Theme::font(Theme::Text::callout), Theme::textSecondary(), card);
-    tagline->setObjectName(QStringLiteral("lensTagline"));
-    column->addWidget(tagline);
+    margins->addWidget(new LensHeaderCard(m_lens, holder));
     return holder;
 }
 

@@ -37,8 +37,6 @@ public:
     bool isRunning() const { return m_running; }
     // The last run's failure; cleared by the next start().
     const std::optional<QString> &error() const { return m_error; }
-    // The depth of the navigation path a successful run pushed its result from.
-    std::optional<qsizetype> resultPushedFrom() const { return m_resultPushedFrom; }
 
     // The page the runs belong to; the result is pushed only while it lives.
     void setPage(QObject *page) { m_page = page; }

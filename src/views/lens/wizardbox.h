@@ -1,28 +1,21 @@
 #pragma once
 
-#include "views/shared/theme.h"
+#include "views/shared/panel.h"
 
-#include <QWidget>
 #include <optional>
 
-// A rounded box behind a group of widgets: a fill, a hairline border, and
-// optionally a raised shadow or an accent bar along its leading edge.
-class WizardBox : public QWidget
+// A box of the wizard: a panel half a point in from its edges, optionally
+// with an accent bar along its leading edge.
+class WizardBox : public Panel
 {
     Q_OBJECT
 public:
     WizardBox(ThemeColor fill, ThemeColor border, qreal radius, QWidget *parent = nullptr);
-    void setRaised(bool raised);
     void setAccentBar(std::optional<ThemeColor> colour);
-    void setColours(ThemeColor fill, ThemeColor border);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ThemeColor m_fill;
-    ThemeColor m_border;
-    qreal m_radius;
-    bool m_raised = false;
     std::optional<ThemeColor> m_bar;
 };

@@ -1,8 +1,11 @@
 #include "views/lens/wizardstepheader.h"
 
+#include "views/shared/hairline.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr int markerGap = Theme::Space::xsPlus;
@@ -29,6 +32,11 @@ WizardStepHeader::WizardStepHeader(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("lensWizardHeader"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Step 1 of 3: Describe"));
+    // The rule under the markers.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(new Hairline(this));
 }
 
 void WizardStepHeader::setPosition(int position)
@@ -43,7 +51,7 @@ void WizardStepHeader::setPosition(int position)
 
 QSize WizardStepHeader::sizeHint() const
 {
-    return QSize(0, markerCircle + 2 * headerPadUpDown + 1);
+    return QSize(0, qCeil(markerCircle + 2 * headerPadUpDown + Theme::hairlineWidth));
 }
 
 void WizardStepHeader::paintEvent(QPaintEvent *)
@@ -81,9 +89,9 @@ void WizardStepHeader::paintEvent(QPaintEvent *)
         x += labelWidth;
         if (i < markerCount - 1) {
             x += markerGap + connectorMargin;
-            p.fillRect(QRectF(x, cy - 0.5, connectorWidth, 1), Theme::hairlineStrong().color());
+            p.fillRect(QRectF(x, cy - Theme::hairlineWidth / 2, connectorWidth, Theme::hairlineWidth),
+                       Theme::hairlineStrong().color());
             x += connectorWidth + connectorMargin + markerGap;
         }
     }
-    p.fillRect(QRectF(0, height() - 1, width(), 1), Theme::hairline().color());
 }

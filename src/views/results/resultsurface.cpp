@@ -8,13 +8,13 @@
 #include "views/results/resulttexts.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/palettestrip.h"
+#include "views/shared/panel.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,24 +66,6 @@ constexpr int sectionSpacing = Theme::Space::m;
 constexpr int stripTop = Theme::Space::l;
 constexpr qreal stripHeight = 8;
 constexpr qreal outfitRadius = Theme::Radius::large;
-
-// A raised card filled with the page's background around its layout.
-class RaisedCard : public QWidget
-{
-public:
-    RaisedCard(qreal radius, QWidget *parent) : QWidget(parent), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        Theme::paintRaisedSurface(p, QRectF(rect()), Theme::background(), m_radius);
-    }
-
-private:
-    qreal m_radius;
-};
 
 QVBoxLayout *column(int spacing)
 {
@@ -221,7 +203,8 @@ QVBoxLayout *ResultSurface::buildHeading()
 QWidget *ResultSurface::buildOutfit(const PieceIndex &index)
 {
     const Metrics m = Metrics::of(m_compact);
-    auto *card = new RaisedCard(outfitRadius, m_body);
+    auto *card = new Panel(Theme::background(), std::nullopt, outfitRadius, m_body);
+    card->setRaised(true, 0);
     card->setObjectName(QStringLiteral("outfitCard"));
     auto *v = new QVBoxLayout(card);
     v->setContentsMargins(m.outfitInset, m.outfitInset, m.outfitInset, m.outfitInset);

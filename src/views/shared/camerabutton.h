@@ -48,9 +48,6 @@ public:
     // handed over).
     QString deliver(const QImage &image);
 
-    // The capture window while it is open.
-    CameraCaptureDialog *captureDialog() const { return m_dialog; }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

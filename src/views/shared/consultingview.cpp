@@ -3,9 +3,9 @@
 #include "base/clock.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/icontile.h"
+#include "views/shared/panel.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/theme.h"
-#include "views/shared/thoughtbox.h"
 #include "views/shared/thoughtlines.h"
 #include "views/shared/tonecolours.h"
 #include "views/shared/twbutton.h"
@@ -126,7 +126,10 @@ QWidget *ConsultingView::buildThoughtBox(Tone tone)
     m_boxHolderLayout = new QHBoxLayout(m_boxHolder);
     m_boxHolderLayout->setContentsMargins(boxInset, 0, boxInset, 0);
     m_boxHolderLayout->addStretch(1);
-    m_box = new ThoughtBox(m_boxHolder);
+    // The raised card the thought lines stand on.
+    auto *box = new Panel(Theme::surface(), std::nullopt, Theme::Radius::card, m_boxHolder);
+    box->setRaised(true);
+    m_box = box;
     m_box->setObjectName(QStringLiteral("consultingThoughtBox"));
     m_box->setMaximumWidth(boxMaxWidth);
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,5 +1,6 @@
 #include "views/shared/filterchip.h"
 
+#include "views/shared/colourmix.h"
 #include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
@@ -10,14 +11,6 @@
 namespace {
 constexpr qreal padAcross = Theme::Space::l;
 constexpr qreal padUpDown = Theme::Space::s;
-
-QColor mixColour(const QColor &a, const QColor &b, qreal t)
-{
-    t = qBound<qreal>(0, t, 1);
-    const auto m = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(m(a.redF(), b.redF()), m(a.greenF(), b.greenF()), m(a.blueF(), b.blueF()),
-                            m(a.alphaF(), b.alphaF()));
-}
 } // namespace
 
 FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)

@@ -54,34 +54,11 @@ PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &gar
 
 } // namespace garmentmini
 
-GarmentMini::GarmentMini(GarmentPtr garment, qreal side, QWidget *parent) : QWidget(parent), m_side(side)
+GarmentMini::GarmentMini(GarmentPtr garment, qreal side, QWidget *parent) : GarmentView(parent), m_side(side)
 {
     setObjectName(QStringLiteral("garmentMini"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setGarment(std::move(garment));
-}
-
-PhotoThumbnails &GarmentMini::thumbnails() const
-{
-    return m_thumbnails ? *m_thumbnails : PhotoThumbnails::shared();
-}
-
-void GarmentMini::setThumbnails(PhotoThumbnails *thumbnails)
-{
-    m_thumbnails = thumbnails;
-    setGarment(m_garment);
-}
-
-void GarmentMini::setGarment(GarmentPtr garment)
-{
-    m_garment = std::move(garment);
-    setAccessibleName(m_garment ? m_garment->name() : QString());
-    disconnect(m_readyConnection);
-    m_readyConnection = connect(&thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
-        if (m_garment && m_garment->imagePath() == name)
-            update();
-    });
-    update();
 }
 
 QSize GarmentMini::sizeHint() const
@@ -92,8 +69,8 @@ QSize GarmentMini::sizeHint() const
 
 void GarmentMini::paintEvent(QPaintEvent *)
 {
-    if (!m_garment)
+    if (!garment())
         return;
     QPainter p(this);
-    garmentmini::paint(p, QRectF(rect()), *m_garment, m_side, &thumbnails());
+    garmentmini::paint(p, QRectF(rect()), *garment(), m_side, &thumbnails());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garment.h"
+#include "views/shared/garmentview.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
@@ -25,15 +26,11 @@ PhotoThumbnails::State paint(QPainter &painter, const QRectF &rect, const Garmen
                              PhotoThumbnails *thumbnails = nullptr);
 } // namespace garmentmini
 
-class GarmentMini : public QWidget
+class GarmentMini : public GarmentView
 {
     Q_OBJECT
 public:
     GarmentMini(GarmentPtr garment, qreal side, QWidget *parent = nullptr);
-
-    GarmentPtr garment() const { return m_garment; }
-    void setGarment(GarmentPtr garment);
-    void setThumbnails(PhotoThumbnails *thumbnails);
 
     QSize sizeHint() const override;
 
@@ -41,10 +38,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    PhotoThumbnails &thumbnails() const;
-
-    GarmentPtr m_garment;
     qreal m_side;
-    PhotoThumbnails *m_thumbnails = nullptr;
-    QMetaObject::Connection m_readyConnection;
 };

@@ -13,38 +13,13 @@ constexpr QMarginsF shadowRoom(4, garmenttile::lift, 4, 8);
 } // namespace
 
 GarmentTileView::GarmentTileView(GarmentPtr garment, bool compact, QWidget *parent)
-    : QWidget(parent), m_garment(std::move(garment)), m_compact(compact),
-      m_hover(new MotionValue(
-          Theme::motionQuick(), [this] { update(); }, this))
+    : GarmentView(parent), m_compact(compact), m_hover(new MotionValue(
+                                                   Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("garmentTile"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
-    setGarment(m_garment);
-}
-
-void GarmentTileView::setThumbnails(PhotoThumbnails *thumbnails)
-{
-    m_thumbnails = thumbnails;
-    setGarment(m_garment);
-}
-
-PhotoThumbnails &GarmentTileView::thumbnails() const
-{
-    return m_thumbnails ? *m_thumbnails : PhotoThumbnails::shared();
-}
-
-void GarmentTileView::setGarment(GarmentPtr garment)
-{
-    m_garment = std::move(garment);
-    setAccessibleName(m_garment ? m_garment->name() : QString());
-    // The photo may still be decoding: paint again when it is ready.
-    disconnect(m_readyConnection);
-    m_readyConnection = connect(&thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
-        if (m_garment && m_garment->imagePath() == name)
-            update();
-    });
-    update();
+    setGarment(std::move(garment));
 }
 
 qreal GarmentTileView::hoverProgress() const
@@ -88,10 +63,10 @@ void GarmentTileView::leaveEvent(QEvent *event)
 
 void GarmentTileView::paintEvent(QPaintEvent *)
 {
-    if (!m_garment)
+    if (!garment())
         return;
     QPainter p(this);
     QRectF card = QRectF(rect()).marginsRemoved(shadowRoom);
     card.setHeight(garmenttile::height(m_compact));
-    garmenttile::paint(p, card, *m_garment, m_compact, {m_hover->value(), hasFocus()}, &thumbnails());
+    garmenttile::paint(p, card, *garment(), m_compact, {m_hover->value(), hasFocus()}, &thumbnails());
 }

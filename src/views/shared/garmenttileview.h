@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/garment.h"
-#include "views/shared/photothumbnails.h"
+#include "views/shared/garmentview.h"
 
 #include <QWidget>
 
@@ -9,21 +9,16 @@ class MotionValue;
 
 // The card of one piece as a widget: garmenttile's drawing, lifting under
 // the pointer.
-class GarmentTileView : public QWidget
+class GarmentTileView : public GarmentView
 {
     Q_OBJECT
 public:
     GarmentTileView(GarmentPtr garment, bool compact, QWidget *parent = nullptr);
 
-    GarmentPtr garment() const { return m_garment; }
-    // Shows another piece, or the same one after it changed.
-    void setGarment(GarmentPtr garment);
     bool isCompact() const { return m_compact; }
     bool isHovered() const { return m_hovered; }
     // 0 at rest, 1 fully lifted.
     qreal hoverProgress() const;
-    // The cache photos come from; the application's own unless set.
-    void setThumbnails(PhotoThumbnails *thumbnails);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,12 +30,8 @@ protected:
 
 private:
     void setHovered(bool hovered);
-    PhotoThumbnails &thumbnails() const;
 
-    GarmentPtr m_garment;
     bool m_compact;
     bool m_hovered = false;
     MotionValue *m_hover;
-    PhotoThumbnails *m_thumbnails = nullptr;
-    QMetaObject::Connection m_readyConnection;
 };

@@ -22,7 +22,6 @@ public:
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
-    bool isProminent() const { return m_tint.has_value(); }
     std::optional<ThemeColor> tint() const { return m_tint; }
     // Makes the button prominent in another tint.
     void setTint(const ThemeColor &tint);
@@ -32,7 +31,6 @@ public:
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &systemName);
     // A button that destroys something draws its label in the danger colour.
-    bool isDestructive() const { return m_destructive; }
     void setDestructive(bool destructive);
     // The small control size: a smaller label and less padding, for
     // buttons inside cards.

@@ -20,12 +20,6 @@ IconButton::IconButton(const QString &systemName, bool filled, const QString &he
     setHelp(help);
 }
 
-void IconButton::setSystemName(const QString &systemName)
-{
-    m_systemName = systemName;
-    update();
-}
-
 void IconButton::setHelp(const QString &help)
 {
     m_help = help;

@@ -14,7 +14,6 @@ public:
     IconButton(const QString &systemName, bool filled, const QString &help, QWidget *parent = nullptr);
 
     QString systemName() const { return m_systemName; }
-    void setSystemName(const QString &systemName);
     bool isFilled() const { return m_filled; }
     QString help() const { return m_help; }
     void setHelp(const QString &help);

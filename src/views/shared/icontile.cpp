@@ -1,6 +1,6 @@
 #include "views/shared/icontile.h"
 
-#include "views/shared/icons.h"
+#include "views/shared/lensglyphtile.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
@@ -43,8 +43,7 @@ void ConsultingView::IconTile::paintEvent(QPaintEvent *)
 
     QRectF tile(0, 0, tileSize, tileSize);
     tile.moveCenter(centre);
-    painter.fillPath(Theme::roundedRect(tile, tileRadius), tone::tint(m_tone).color());
-    Icons::paint(painter, m_icon, tile, iconPoints, tone::deep(m_tone));
+    LensGlyphTile::paint(painter, tile, tileRadius, iconPoints, m_tone, m_icon);
 
     QRectF frame(0, 0, ringSize, ringSize);
     frame.moveCenter(centre);

@@ -3,9 +3,9 @@
 #include "views/shared/colourslotsmodel.h"
 #include "views/shared/focusring.h"
 #include "views/shared/hexcolour.h"
-#include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/pressedbyreturn.h"
+#include "views/shared/removebutton.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -20,7 +20,7 @@ constexpr qreal slotPadLeading = Theme::Space::s;
 constexpr qreal slotPadTrailing = Theme::Space::xsPlus;
 constexpr qreal slotPadUpDown = Theme::Space::xsPlus;
 constexpr qreal slotSpacing = Theme::Space::s;
-constexpr qreal removeSide = 18;
+constexpr qreal removeSide = RemoveButton::side;
 
 QFont roleFont()
 {
@@ -33,34 +33,6 @@ QFont roleFont()
 
 namespace colourslots {
 
-// The small cross that takes a colour out.
-class SlotButton::RemoveButton : public QAbstractButton
-{
-public:
-    explicit RemoveButton(QWidget *parent) : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::TabFocus);
-        setToolTip(QStringLiteral("Remove"));
-        setAccessibleName(QStringLiteral("Remove"));
-        setFixedSize(qCeil(removeSide), qCeil(removeSide));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isDown() || underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(Theme::inkTint().color());
-            p.drawEllipse(QRectF(rect()));
-        }
-        Icons::paint(p, QStringLiteral("xmark"), QRectF(rect()), 9, Theme::textFaint());
-        if (focusring::shows(this))
-            Theme::paintFocusRing(p, QRectF(rect()), removeSide / 2);
-    }
-};
-
 SlotButton::SlotButton(int index, const QString &hex, const QString &name, bool removable, QWidget *parent)
     : QAbstractButton(parent), m_index(index), m_hex(hex), m_name(name)
 {
@@ -71,7 +43,8 @@ SlotButton::SlotButton(int index, const QString &hex, const QString &name, bool 
     setAccessibleName(QStringLiteral("%1: %2").arg(ColourSlotsModel::roleText(index), name));
     setToolTip(plainToolTip(name));
     if (removable) {
-        m_remove = new RemoveButton(this);
+        m_remove = new RemoveButton(RemoveButton::Look::Quiet, this);
+        m_remove->setFocusPolicy(Qt::TabFocus);
         m_remove->setObjectName(QStringLiteral("colourSlotRemove%1").arg(index));
     }
 }

@@ -24,8 +24,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    class RemoveButton;
-
     int m_index;
     QString m_hex;
     QString m_name;

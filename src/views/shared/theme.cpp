@@ -54,7 +54,6 @@ TW_COLOUR2(sageStrong, 0x5a7240, 0x86a062)
 TW_COLOUR2(sageDeep, 0x4f6340, 0xb5c795)
 TW_COLOUR2(honeyWash, 0xfdf6e3, 0x2e2717)
 TW_COLOUR2(honeyTint, 0xfbecc4, 0x3a301a)
-TW_COLOUR1(butter, 0xf4d98a)
 TW_COLOUR1(honey, 0xefc46f)
 TW_COLOUR1(honeyMark, 0xe8b658)
 TW_COLOUR2(honeyDeep, 0x8a6325, 0xe3bd6c)
@@ -224,7 +223,7 @@ QLinearGradient Theme::glyphGradient(const QRectF &rect)
 {
     QLinearGradient g(rect.topLeft(), rect.bottomRight());
     g.setColorAt(0, tileSage().color());
-    g.setColorAt(0.5, butter().color());
+    g.setColorAt(0.5, rgb(0xf4d98a));
     g.setColorAt(1, rose().color());
     return g;
 }

@@ -77,7 +77,6 @@ public:
     static const ThemeColor &sageDeep();
     static const ThemeColor &honeyWash();
     static const ThemeColor &honeyTint();
-    static const ThemeColor &butter();
     static const ThemeColor &honey();
     static const ThemeColor &honeyMark();
     static const ThemeColor &honeyDeep();

@@ -1,6 +1,7 @@
 #include "views/shared/thoughtlines.h"
 
 #include "base/clock.h"
+#include "views/shared/colourmix.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -24,13 +25,6 @@ QColor lineColour(int distance)
     QColor c = base;
     c.setAlphaF(base.alphaF() * lineOpacity(distance));
     return c;
-}
-
-QColor mix(const QColor &from, const QColor &to, qreal t)
-{
-    auto lerp = [t](qreal a, qreal b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
-                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
 }
 
 QEasingCurve easeOut()
@@ -215,7 +209,7 @@ void ThoughtLines::paintEvent(QPaintEvent *)
             color = lineColour(0);
             color.setAlphaF(color.alphaF() * entered);
         } else {
-            color = mix(lineColour(distance - 1), lineColour(distance), entered);
+            color = mixColour(lineColour(distance - 1), lineColour(distance), entered);
         }
         drawLine(shown.at(i).text, y, color);
     }

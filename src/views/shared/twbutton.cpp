@@ -1,5 +1,6 @@
 #include "views/shared/twbutton.h"
 
+#include "views/shared/colourmix.h"
 #include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/pressedbyreturn.h"
@@ -15,18 +16,6 @@ namespace {
 constexpr qreal padAcross = Theme::Space::xs; // added to the size, left and right
 constexpr qreal padUpDown = 0.72;             // times the size, top and bottom
 constexpr qreal pressedScale = 0.98;
-
-qreal mix(qreal a, qreal b, qreal t)
-{
-    return a + (b - a) * t;
-}
-
-QColor mixColour(const QColor &a, const QColor &b, qreal t)
-{
-    t = qBound<qreal>(0, t, 1);
-    return QColor::fromRgbF(float(mix(a.redF(), b.redF(), t)), float(mix(a.greenF(), b.greenF(), t)),
-                            float(mix(a.blueF(), b.blueF(), t)), float(mix(a.alphaF(), b.alphaF(), t)));
-}
 
 } // namespace
 
@@ -74,12 +63,6 @@ void TWButton::setLabel(const QString &label)
     // the accessible name strips them back to one.
     setText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
     updateGeometry();
-    update();
-}
-
-void TWButton::setVariant(TWButtonVariant variant)
-{
-    m_variant = variant;
     update();
 }
 
@@ -131,7 +114,7 @@ void TWButton::paintEvent(QPaintEvent *)
         p.setOpacity(Theme::disabledOpacity);
 
     // Scaled around the centre while pressed.
-    const qreal scale = mix(1, pressedScale, t);
+    const qreal scale = 1 + (pressedScale - 1) * t;
     p.save();
     p.translate(outer.center());
     p.scale(scale, scale);

@@ -36,9 +36,7 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString &label);
     TWButtonVariant variant() const { return m_variant; }
-    void setVariant(TWButtonVariant variant);
     qreal fontSize() const { return m_size; }
-    bool isFull() const { return m_full; }
 
     QRectF capsuleRect() const;
     // 0 at rest, 1 fully pressed; follows the press with the quick motion.

@@ -1,7 +1,6 @@
 #include "views/shell/contentview.h"
 
 #include "base/countphrase.h"
-#include "chat/chatengine.h"
 #include "model/appnotifications.h"
 #include "model/storecontext.h"
 #include "readers/photoinbox.h"
@@ -119,7 +118,7 @@ ContentView::~ContentView()
 ChatEngine *ContentView::chatEngine()
 {
     if (!m_chat && m_store)
-        m_chat = new ChatEngine(*m_store, m_stylist->settings(), *m_stylist, this);
+        m_chat = m_pages.makeChatEngine(*m_store, *m_stylist, this);
     return m_chat;
 }
 

@@ -132,7 +132,6 @@ private:
     void reloadPieces();
     void rebuildRoot();
     void syncStack();
-    void placeToast();
     void raiseSheet();
     PageFrame *makeFrame(ShellPage *page, bool pushed);
 

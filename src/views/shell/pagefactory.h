@@ -7,13 +7,17 @@
 #include <QString>
 #include <optional>
 
+class ChatEngine;
 class QDialog;
+class QObject;
 class ShellPage;
+class StoreContext;
+class StylistService;
 
-// Which page each section and each route shows, and which sheet each menu
-// command opens. The shell knows no page: the window is put together with
-// the application's factory, and the content view asks it for every page it
-// shows and owns what it makes.
+// Which page each section and each route shows, which sheet each menu
+// command opens, and the window's chat engine. The shell knows no page and
+// no chat: the window is put together with the application's factory, and
+// the content view asks it for every page it shows and owns what it makes.
 class PageFactory
 {
 public:
@@ -29,6 +33,9 @@ public:
     // The add form for a piece the chat proposes (PageHost::makeProposalSheet).
     virtual QDialog *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
                                        PageHost &host) const = 0;
+    // The chat engine of a window on `store` (PageHost::chatEngine).
+    virtual ChatEngine *makeChatEngine(StoreContext &store, StylistService &stylist,
+                                       QObject *parent) const = 0;
 
     // A page with the given title and nothing under it, shown by a section or
     // route whose page is not built yet.

@@ -24,9 +24,14 @@ private Q_SLOTS:
 
     void saveOutcomes_data();
     void saveOutcomes();
+    void editKeepsIdentity();
+    void editUntouchedCostUnchanged_data();
+    void editUntouchedCostUnchanged();
 
 private:
     QString photoFile(const QString &name);
+    // A stored outer piece with every field set, as an edit starts from.
+    GarmentPtr storedPiece(std::optional<double> cost);
 
     std::unique_ptr<WindowTestBed> m_bed;
 };
@@ -49,6 +54,22 @@ QString TestAddEditController::photoFile(const QString &name)
     const QString path = m_bed->filePath(name);
     image.save(path);
     return path;
+}
+
+GarmentPtr TestAddEditController::storedPiece(std::optional<double> cost)
+{
+    Garment::Row row = WindowTestBed::pieceRow(QStringLiteral("Old name"), GarmentCategory::Outer,
+                                               {QStringLiteral("#112233"), QStringLiteral("#445566")}, 0,
+                                               QStringLiteral("review"));
+    row.material = QStringLiteral("Cashmere");
+    row.brand = QStringLiteral("Larkfield");
+    row.seasons = {QStringLiteral("Winter"), QStringLiteral("Fall")};
+    row.tags = {QStringLiteral("Warm"), QStringLiteral("cozy"), QStringLiteral("cozy")};
+    row.cost = cost;
+    row.notes = QStringLiteral("line one\nline two");
+    row.imagePath = QStringLiteral("0B1C2D3E-0000-0000-0000-000000000001.jpg");
+    row.sourceURL = QStringLiteral("https://example.invalid/coat");
+    return m_bed->addPiece(row);
 }
 
 void TestAddEditController::scanEndsAsTheUserShouldSeeIt_data()
@@ -169,6 +190,54 @@ void TestAddEditController::saveOutcomes()
         QVERIFY(!m_bed->store().hasChanges());
         QCOMPARE(result.piece->name(), QStringLiteral("Long coat"));
     }
+}
+
+void TestAddEditController::editKeepsIdentity()
+{
+    const GarmentPtr piece = storedPiece(1234.6);
+    QVERIFY(piece);
+    const Garment::Row before = piece->row();
+    AddEditController ctl(AddEditMode::edit(piece), &m_bed->store(), m_bed->images());
+    AddEditForm &form = ctl.form();
+    form.name = QStringLiteral("  Long coat \t");
+    form.material = QStringLiteral("  Wool");
+    form.category = GarmentCategory::Dresses;
+    form.costText = QString(); // emptied: the stored cost goes
+    form.photoName =
+        QStringLiteral("FFFFFFFF-0000-0000-0000-000000000003.jpg"); // never the edited piece's photo
+
+    const AddEditController::SaveResult result = ctl.save(WindowTestBed::minute(5));
+    QCOMPARE(int(result.kind), int(AddEditController::SaveResult::Kind::Saved));
+    QCOMPARE(result.piece.get(), piece.get());
+    QCOMPARE(piece->id(), before.id);
+    QCOMPARE(piece->addedAt(), before.addedAt);
+    QCOMPARE(piece->statusRaw(), before.statusRaw);
+    QCOMPARE(piece->imagePath(), before.imagePath);
+    QCOMPARE(piece->sourceURL(), before.sourceURL);
+    QCOMPARE(piece->name(), QStringLiteral("Long coat"));
+    QCOMPARE(piece->material(), QStringLiteral("  Wool"));
+    QCOMPARE(piece->categoryRaw(), QStringLiteral("dresses"));
+    QCOMPARE(piece->seasons(), (QStringList{QStringLiteral("Fall"), QStringLiteral("Winter")}));
+    QCOMPARE(piece->tags(), before.tags);
+    QCOMPARE(piece->notes(), before.notes);
+    QVERIFY(!piece->cost());
+}
+
+void TestAddEditController::editUntouchedCostUnchanged_data()
+{
+    QTest::addColumn<double>("cost");
+    QTest::newRow("cents") << 12.99;
+    QTest::newRow("fraction") << 1234.6;
+}
+
+void TestAddEditController::editUntouchedCostUnchanged()
+{
+    QFETCH(double, cost);
+    const GarmentPtr piece = storedPiece(cost);
+    QVERIFY(piece);
+    AddEditController ctl(AddEditMode::edit(piece), &m_bed->store(), m_bed->images());
+    QCOMPARE(int(ctl.save(WindowTestBed::minute(5)).kind), int(AddEditController::SaveResult::Kind::Saved));
+    QCOMPARE(piece->cost(), std::optional<double>(cost));
 }
 
 QTEST_MAIN(TestAddEditController)

@@ -9,6 +9,7 @@
 #include "views/shared/camerabutton.h"
 #include "views/shared/fieldframe.h"
 #include "views/shared/fieldlabel.h"
+#include "views/shared/photodropoverlay.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -18,10 +19,13 @@
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -62,12 +66,21 @@ private Q_SLOTS:
     void sheetOnASmallWindowKeepsSaveOnScreen();
     void materialAndNotesWearTheSharedLook();
     void titleFollowsTheAppearance();
+    void draggedFilesShowTheOverlayAndTheFirstPhotoIsRead();
 
 private:
     void openWindow();
     QString makePhoto(const QString &name, QRgb colour);
     std::unique_ptr<AddEditItemView> makeForm(AddEditMode mode = AddEditMode::add());
     void scan(AddEditItemView &form, const QString &path);
+    // Drags files in over the form: whether the drag is taken, and whether
+    // then the drop is.
+    struct Dropped
+    {
+        bool entered = false;
+        bool dropped = false;
+    };
+    Dropped drop(AddEditItemView &form, const QStringList &paths);
     QStringList storedPhotos() const { return m_bed->storedPhotos(); }
     void setLocal() { QVERIFY(m_bed->useLocalModel(*m_server)); }
     MainWindow *window() const { return m_bed->window(); }
@@ -141,6 +154,26 @@ void TestAddEditItemView::scan(AddEditItemView &form, const QString &path)
     QSignalSpy finished(&form, &AddEditItemView::scanFinished);
     form.scanPhoto(path);
     QVERIFY(finished.count() == 1 || finished.wait(10000));
+}
+
+TestAddEditItemView::Dropped TestAddEditItemView::drop(AddEditItemView &form, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPoint at = form.rect().center();
+    Dropped result;
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    result.entered = enter.isAccepted();
+    if (!result.entered)
+        return result;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &dropped);
+    result.dropped = dropped.isAccepted();
+    return result;
 }
 
 void TestAddEditItemView::addSheetFromCtrlNSavesAReadyPiece()
@@ -573,6 +606,56 @@ void TestAddEditItemView::titleFollowsTheAppearance()
     Theme::setAppearance(AppAppearance::Light);
     QVERIFY(dark != light);
     QCOMPARE(title->palette().color(QPalette::WindowText), light);
+}
+
+void TestAddEditItemView::draggedFilesShowTheOverlayAndTheFirstPhotoIsRead()
+{
+    const QString notes = m_bed->filePath(QStringLiteral("notes.txt"));
+    QFile text(notes);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a photo\n");
+    text.close();
+
+    auto form = makeForm();
+    auto *overlay = child<PhotoDropOverlay>(form.get(), "addEditDropOverlay");
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isVisible());
+
+    // While files are over the form the overlay covers it; it goes as they leave.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(notes)});
+    QDragEnterEvent enter(form->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(overlay->isVisible() && overlay->isTargeted());
+    auto *scroll = child<QWidget>(form.get(), "addEditScroll");
+    QCOMPARE(overlay->geometry(), scroll->geometry());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(form.get(), &leave);
+    QVERIFY(!overlay->isVisible());
+
+    // No image among the files: the drop is refused and nothing is stored.
+    QCOMPARE(drop(*form, {notes}).dropped, false);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(storedPhotos().isEmpty());
+    QVERIFY(!form->form().photoName.has_value());
+
+    // The first image among them is read.
+    QSignalSpy finished(form.get(), &AddEditItemView::scanFinished);
+    const Dropped photo = drop(*form, {notes, makePhoto("red.png", qRgb(200, 40, 40))});
+    QVERIFY(photo.entered && photo.dropped);
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+    QVERIFY(form->form().photoName.has_value());
+    QCOMPARE(storedPhotos().size(), 1);
+
+    // A piece being edited takes no files.
+    Garment::Row row = testsupport::WindowTestBed::pieceRow("Coat", GarmentCategory::Outer, {"#112233"});
+    const GarmentPtr piece = m_bed->addPiece(row);
+    QVERIFY(piece);
+    auto edit = makeForm(AddEditMode::edit(piece));
+    QVERIFY(!edit->findChild<PhotoDropOverlay *>());
+    QCOMPARE(drop(*edit, {makePhoto("blue.png", qRgb(40, 40, 200))}).entered, false);
 }
 
 QTEST_MAIN(TestAddEditItemView)

@@ -253,7 +253,8 @@ void TestLensIntroView::cancelKeepsThePreviousRunScopeAndOccasion()
     QCOMPARE(occasion->text(), QStringLiteral("Picnic"));
     QCOMPARE(lensPage->scope().leftOutCount(), 1);
     QCOMPARE(find<TextBlock>(QStringLiteral("scopeSummary"))->text(), QStringLiteral("3 of 4 pieces"));
-    QTest::qWait(100);
+    // The cancelled request is over (given up, or answered in full): nothing opens.
+    QTRY_COMPARE(m_server->http().answersUnderWay(), 0);
     QCOMPARE(nav()->path().size(), 1);
     const QList<LensRunPtr> runs = runsOf(planner.id);
     QCOMPARE(runs.size(), 1);
@@ -265,7 +266,7 @@ void TestLensIntroView::lateEndOfACancelledRunKeepsTheNextRunsPanel()
     QVERIFY(m_bed->useLocalModel(*m_server));
     const Lens colorist = builtIn(QStringLiteral("colorist"));
     // The second answer comes well after the first: the checks between them
-    // run after a fixed wait, which a busy machine can stretch.
+    // run once the first answer is over, sent whole or given up.
     queueOutfit(QStringLiteral("First"), 600);
     queueOutfit(QStringLiteral("Second"), 2000);
     LensIntroView *lensPage = open(colorist);
@@ -277,8 +278,7 @@ void TestLensIntroView::lateEndOfACancelledRunKeepsTheNextRunsPanel()
     lensPage->startRun();
     QVERIFY(lensPage->isRunning());
     QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 2);
-    // Long enough for the first answer's time to pass.
-    QTest::qWait(700);
+    QTRY_COMPARE(m_server->http().answersUnderWay(), 1);
     QVERIFY(lensPage->isRunning());
     QVERIFY(lensPage->waitingPanel() && lensPage->waitingPanel()->isVisible());
     QVERIFY(!errorShown());

@@ -6,6 +6,8 @@
 #include "model/storecontext.h"
 #include "testsupport.h"
 #include "views/lens/piecepickersheet.h"
+#include "views/settings/welcomebanner.h"
+#include "views/settings/welcomeview.h"
 #include "views/shared/chip.h"
 #include "views/shared/emptystate.h"
 #include "views/shared/eyebrow.h"
@@ -25,8 +27,6 @@
 #include "views/shell/statusdot.h"
 #include "views/shell/toastcontroller.h"
 #include "views/shell/toastoverlay.h"
-#include "views/shell/welcomebanner.h"
-#include "views/shell/welcomeview.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>

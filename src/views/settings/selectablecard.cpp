@@ -1,0 +1,54 @@
+#include "views/settings/selectablecard.h"
+
+#include "views/shared/theme.h"
+
+#include <QPainter>
+
+// Fill and border of a selectable card: accent tint and a strong accent line
+// when selected, surface and hairline otherwise.
+void SelectableCard::paintChoiceSurface(QPainter &p, const QRectF &r, qreal radius, bool selected,
+                                        qreal selectedBorder, qreal selectedOpacity, bool hover)
+{
+    p.setPen(Qt::NoPen);
+    QColor fill = selected ? Theme::accentTint().color() : Theme::surface().color();
+    if (hover && !selected)
+        fill = Theme::inkTint().color();
+    p.setBrush(fill);
+    p.drawPath(Theme::roundedRect(r, radius));
+    if (selected)
+        Theme::strokeInside(p, r, radius, Theme::accent().at(selectedOpacity), selectedBorder);
+    else
+        Theme::strokeInside(p, r, radius, Theme::hairline());
+}
+
+SelectableCard::SelectableCard(QWidget *parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SelectableCard::setSelected(bool selected)
+{
+    setChecked(selected);
+    update();
+}
+
+void SelectableCard::nextCheckState()
+{
+    // The page owns the selection.
+}
+
+void SelectableCard::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SelectableCard::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,0 +1,27 @@
+#include "views/shared/garmentview.h"
+
+GarmentView::GarmentView(QWidget *parent) : QWidget(parent) {}
+
+PhotoThumbnails &GarmentView::thumbnails() const
+{
+    return m_thumbnails ? *m_thumbnails : PhotoThumbnails::shared();
+}
+
+void GarmentView::setThumbnails(PhotoThumbnails *thumbnails)
+{
+    m_thumbnails = thumbnails;
+    setGarment(m_garment);
+}
+
+void GarmentView::setGarment(GarmentPtr garment)
+{
+    m_garment = std::move(garment);
+    setAccessibleName(m_garment ? m_garment->name() : QString());
+    // The photo may still be decoding: paint again when it is ready.
+    disconnect(m_readyConnection);
+    m_readyConnection = connect(&thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
+        if (m_garment && m_garment->imagePath() == name)
+            update();
+    });
+    update();
+}

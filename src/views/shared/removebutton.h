@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The small round cross that takes something out, named "Remove" until its
+// owner names it better. Solid: a disc of ink with the cross in paper, to
+// stand over a photo. Quiet: the cross alone, faint, on a tint under the
+// pointer or while pressed, inside a control of its own.
+class RemoveButton : public QAbstractButton
+{
+public:
+    enum class Look { Solid, Quiet };
+    static constexpr int side = 18;
+
+    RemoveButton(Look look, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Look m_look;
+};

@@ -1,0 +1,5 @@
+#include "views/shared/theme.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
+#include "views/settings/settingsview.h"
+#include "views/shell/shellpage.h"
