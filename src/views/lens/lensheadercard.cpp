@@ -18,7 +18,8 @@ constexpr qreal headerIconPoints = 26;
 
 } // namespace
 
-LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent) : Panel(tone::tint(lens.tone), std::nullopt, Theme::Radius::large, parent)
+LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent)
+    : Panel(tone::tint(lens.tone), std::nullopt, Theme::Radius::large, parent)
 {
     setObjectName(QStringLiteral("lensHeader"));
     setMinimumHeight(headerMinHeight);
