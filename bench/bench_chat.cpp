@@ -278,10 +278,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // The turn's one line per request would fill the table.
     QLoggingCategory::setFilterRules(QStringLiteral("threadwell.model.info=false"));
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
 
     std::printf("\n");
     reporter.printRatio("instructions + summary of 10,000 pieces / loading them",

@@ -284,10 +284,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("threadwell.model.info=false"));
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
 
     std::printf("\n");
     reporter.printRatio("40,000 tags / 16 ordinary tool calls", "BM_ReplyWith40000Tags", "BM_OrdinaryReply",

@@ -359,10 +359,8 @@ int main(int argc, char **argv)
     // The page as the application shows it: its style, palette and font.
     Theme::setAppearance(AppAppearance::Light);
     Theme::setReducedMotion(true);
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
     std::printf("\n");
     reporter.printRatio("chat page: open on 2,000 messages / on 20", "BM_OpenChatTwoThousand",
                         "BM_OpenChatTwenty", "at most 2");

@@ -248,10 +248,8 @@ int main(int argc, char **argv)
     Theme::setAppearance(AppAppearance::Light);
     // Scrolling is measured without a change motion playing.
     Theme::setReducedMotion(true);
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
     theBench.reset();
 
     std::printf("\n");

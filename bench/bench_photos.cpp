@@ -212,10 +212,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
 
     std::printf("\n");
     reporter.printRatio("12 MP read / decode at 1/8", "BM_PhotoReaderRead", "BM_DecodeEighth", "at most 1.5");

@@ -156,10 +156,8 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("web_page_read", webPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("raw_page_read", rawPageRead)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
 
     std::printf("\nstream body: %lld bytes\n", static_cast<long long>(g_bodySize));
     reporter.printRatio("client stream handling / raw socket read", "client_stream", "raw_socket_read");

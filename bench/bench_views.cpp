@@ -274,10 +274,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Theme::setAppearance(AppAppearance::Light);
-    benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
 
     std::printf("\n");
     reporter.printRatio("garment art, 60 cached photos / 60 plain pixmaps", "BM_GarmentArtSixtyPhotos",

@@ -130,4 +130,11 @@ void RatioReporter::printCpuRatio(const char *label, const char *a, const char *
     printTimes(label, cpuTime(a), cpuTime(b), goal);
 }
 
+void runBenchmarks(int &argc, char **argv, RatioReporter &reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
 } // namespace benchsupport

@@ -56,4 +56,7 @@ private:
     std::map<std::string, double> m_cpuTimes;
 };
 
+// Runs the benchmarks the command line names (all by default) into `reporter`.
+void runBenchmarks(int &argc, char **argv, RatioReporter &reporter);
+
 } // namespace benchsupport

@@ -37,10 +37,8 @@ EditItemRef EditItemRef::read(const QJsonValue &value)
     const json::ObjectReader r(value, "EditItemRef");
     const QUuid piece = r.uuid("piece");
     const QString reason = r.text("reason", answerlimits::shortText);
-    const std::optional<EditFlag> flag = editflag::fromRaw(r.string("flag"));
-    if (!flag)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize EditFlag from invalid String value."));
-    return EditItemRef{piece, reason, *flag};
+    const EditFlag flag = json::readRaw(r.string("flag"), editflag::fromRaw, "EditFlag");
+    return EditItemRef{piece, reason, flag};
 }
 
 QJsonObject LensResult::toJson() const
@@ -73,10 +71,7 @@ LensResult LensResult::read(const QJsonValue &value)
 {
     const json::ObjectReader r(value, "LensResult");
     LensResult result;
-    const std::optional<ResultKind> kind = resultkind::fromRaw(r.string("kind"));
-    if (!kind)
-        throw JsonDecodeError(QStringLiteral("Cannot initialize ResultKind from invalid String value."));
-    result.kind = *kind;
+    result.kind = json::readRaw(r.string("kind"), resultkind::fromRaw, "ResultKind");
     result.title = r.text("title", answerlimits::shortText);
     result.note = r.text("note", answerlimits::longText);
     result.occasion = r.optionalText("occasion", answerlimits::shortText);

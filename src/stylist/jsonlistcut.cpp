@@ -29,7 +29,6 @@ public:
     const char *at() const { return m_at; }
     bool atEnd() const { return m_at >= m_end; }
     char peek() const { return *m_at; }
-    void take() { ++m_at; }
 
     void skipSpace()
     {
@@ -37,6 +36,79 @@ public:
             ++m_at;
     }
 
+    bool value()
+    {
+        if (m_at >= m_end)
+            return false;
+        switch (*m_at) {
+        case '"':
+            return string();
+        case '{':
+            return object();
+        case '[':
+            return array();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+
+    // The entries of a list or an object up to its closing `close`, each
+    // read by `entry`; at its opening bracket.
+    template <typename Entry> bool entries(char close, Entry entry)
+    {
+        if (!enter())
+            return false;
+        skipSpace();
+        if (m_at < m_end && *m_at == close) {
+            ++m_at;
+            leave();
+            return true;
+        }
+        for (;;) {
+            if (!entry())
+                return false;
+            skipSpace();
+            if (m_at >= m_end)
+                return false;
+            if (*m_at == close) {
+                ++m_at;
+                leave();
+                return true;
+            }
+            if (*m_at != ',')
+                return false;
+            ++m_at;
+            skipSpace();
+        }
+    }
+
+    // An object whose members' values are read by `member(key)`, the key
+    // as written, escapes and all.
+    template <typename Member> bool members(Member member)
+    {
+        return entries('}', [&] {
+            if (m_at >= m_end || *m_at != '"')
+                return false;
+            const char *keyStart = m_at + 1;
+            if (!string())
+                return false;
+            const QByteArrayView key(keyStart, m_at - 1 - keyStart);
+            skipSpace();
+            if (m_at >= m_end || *m_at != ':')
+                return false;
+            ++m_at;
+            skipSpace();
+            return member(key);
+        });
+    }
+
+private:
     // At its opening quote.
     bool string()
     {
@@ -63,28 +135,6 @@ public:
         return false;
     }
 
-    bool value()
-    {
-        if (m_at >= m_end)
-            return false;
-        switch (*m_at) {
-        case '"':
-            return string();
-        case '{':
-            return object();
-        case '[':
-            return array();
-        case 't':
-            return literal("true");
-        case 'f':
-            return literal("false");
-        case 'n':
-            return literal("null");
-        default:
-            return number();
-        }
-    }
-
     // One more level opened at the current byte; false past the deepest.
     bool enter()
     {
@@ -93,7 +143,6 @@ public:
     }
     void leave() { --m_depth; }
 
-private:
     bool escape()
     {
         if (m_end - m_at < 2)
@@ -194,65 +243,12 @@ private:
 
     bool array()
     {
-        if (!enter())
-            return false;
-        skipSpace();
-        if (m_at < m_end && *m_at == ']') {
-            ++m_at;
-            leave();
-            return true;
-        }
-        for (;;) {
-            if (!value())
-                return false;
-            skipSpace();
-            if (m_at >= m_end)
-                return false;
-            if (*m_at == ']') {
-                ++m_at;
-                leave();
-                return true;
-            }
-            if (*m_at != ',')
-                return false;
-            ++m_at;
-            skipSpace();
-        }
+        return entries(']', [this] { return value(); });
     }
 
     bool object()
     {
-        if (!enter())
-            return false;
-        skipSpace();
-        if (m_at < m_end && *m_at == '}') {
-            ++m_at;
-            leave();
-            return true;
-        }
-        for (;;) {
-            if (m_at >= m_end || *m_at != '"' || !string())
-                return false;
-            skipSpace();
-            if (m_at >= m_end || *m_at != ':')
-                return false;
-            ++m_at;
-            skipSpace();
-            if (!value())
-                return false;
-            skipSpace();
-            if (m_at >= m_end)
-                return false;
-            if (*m_at == '}') {
-                ++m_at;
-                leave();
-                return true;
-            }
-            if (*m_at != ',')
-                return false;
-            ++m_at;
-            skipSpace();
-        }
+        return members([this](QByteArrayView) { return value(); });
     }
 
     const char *m_at;
@@ -280,70 +276,31 @@ void findCuts(const QByteArray &json, std::span<const Cap> caps, QList<std::pair
     s.skipSpace();
     if (s.atEnd() || s.peek() != '{')
         return;
-    s.enter();
-    s.skipSpace();
-    while (!s.atEnd() && s.peek() == '"') {
-        const char *keyStart = s.at() + 1;
-        if (!s.string())
-            return;
-        const QByteArrayView key(keyStart, s.at() - 1 - keyStart);
-        s.skipSpace();
-        if (s.atEnd() || s.peek() != ':')
-            return;
-        s.take();
-        s.skipSpace();
+    s.members([&](QByteArrayView key) {
         const Cap *cap = capFor(key, caps);
-        if (cap && !s.atEnd() && s.peek() == '[') {
-            if (!s.enter())
-                return;
-            qsizetype entries = 0;
-            const char *keptEnd = s.at();
-            s.skipSpace();
-            const char *checkedEnd = nullptr;
-            bool whole = false;
-            if (!s.atEnd() && s.peek() == ']') {
-                s.take();
-                whole = true;
-            }
-            while (!whole) {
-                if (!s.value())
-                    break;
-                ++entries;
-                if (entries == cap->count)
-                    keptEnd = s.at();
-                else if (entries > cap->count)
-                    checkedEnd = s.at();
-                s.skipSpace();
-                if (s.atEnd())
-                    break;
-                if (s.peek() == ']') {
-                    s.take();
-                    whole = true;
-                } else if (s.peek() == ',') {
-                    s.take();
-                    s.skipSpace();
-                } else {
-                    break;
-                }
-            }
-            // Entries checked whole are cut even when a later one is broken:
-            // the parser then meets the broken one just after the last kept.
-            if (checkedEnd) {
-                cuts.append({keptEnd - base, checkedEnd - base});
-                entriesCut += entries - cap->count;
-            }
-            if (!whole)
-                return;
-            s.leave();
-        } else if (!s.value()) {
-            return;
+        if (!cap || s.atEnd() || s.peek() != '[')
+            return s.value();
+        qsizetype seen = 0;
+        const char *keptEnd = s.at() + 1;
+        const char *checkedEnd = nullptr;
+        const bool whole = s.entries(']', [&] {
+            if (!s.value())
+                return false;
+            ++seen;
+            if (seen == cap->count)
+                keptEnd = s.at();
+            else if (seen > cap->count)
+                checkedEnd = s.at();
+            return true;
+        });
+        // Entries checked whole are cut even when a later one is broken:
+        // the parser then meets the broken one just after the last kept.
+        if (checkedEnd) {
+            cuts.append({keptEnd - base, checkedEnd - base});
+            entriesCut += seen - cap->count;
         }
-        s.skipSpace();
-        if (s.atEnd() || s.peek() != ',')
-            return;
-        s.take();
-        s.skipSpace();
-    }
+        return whole;
+    });
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "paintcounter.h"
 #include "testsupport.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/focusring.h"
@@ -59,18 +60,17 @@ bool near(const QColor &a, const QColor &b, int tolerance = 3)
            qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-// Counts a widget's paints.
-class PaintCounter : public QObject
+// Two secondary buttons, "One" above "Two", on the stage shown and active.
+std::pair<TWButton *, TWButton *> showTwoButtons(Stage &stage)
 {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+    auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Secondary, 13, false);
+    auto *b = new TWButton(QStringLiteral("Two"), TWButtonVariant::Secondary, 13, false);
+    stage.column->addWidget(a);
+    stage.column->addWidget(b);
+    stage.show();
+    QApplication::setActiveWindow(&stage.window);
+    return {a, b};
+}
 
 QString accessibleName(QWidget *w)
 {
@@ -331,12 +331,7 @@ void TestButtons::ringFollowsTheLastInput()
     QFETCH(int, reason);
     QFETCH(bool, shows);
     Stage stage;
-    auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Secondary, 13, false);
-    auto *b = new TWButton(QStringLiteral("Two"), TWButtonVariant::Secondary, 13, false);
-    stage.column->addWidget(a);
-    stage.column->addWidget(b);
-    stage.show();
-    QApplication::setActiveWindow(&stage.window);
+    const auto [a, b] = showTwoButtons(stage);
     b->setFocus(Qt::OtherFocusReason);
     const QImage unfocused = a->grab().toImage();
 
@@ -354,14 +349,9 @@ void TestButtons::ringFollowsTheLastInput()
 void TestButtons::pressHidesTheRingUntilTheNextKey()
 {
     Stage stage;
-    auto *a = new TWButton(QStringLiteral("One"), TWButtonVariant::Secondary, 13, false);
-    auto *b = new TWButton(QStringLiteral("Two"), TWButtonVariant::Secondary, 13, false);
-    stage.column->addWidget(a);
-    stage.column->addWidget(b);
-    stage.show();
-    QApplication::setActiveWindow(&stage.window);
+    const auto [a, b] = showTwoButtons(stage);
     const QImage unfocused = a->grab().toImage();
-    PaintCounter counter;
+    testsupport::PaintCounter counter;
     a->installEventFilter(&counter);
     const int &paints = counter.paints;
 

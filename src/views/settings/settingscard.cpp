@@ -1,16 +1,11 @@
 #include "views/settings/settingscard.h"
 
-#include <QPainter>
+#include "views/shared/theme.h"
 
-SettingsCard::SettingsCard(QWidget *parent) : QWidget(parent)
+SettingsCard::SettingsCard(QWidget *parent)
+    : Panel(Theme::background(), std::nullopt, Theme::Radius::card, parent)
 {
     setObjectName(QStringLiteral("settingsCard"));
-}
-
-void SettingsCard::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     // One point kept free at the bottom for the soft shadow.
-    Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::background().color(), radius);
+    setRaised(true, 1);
 }

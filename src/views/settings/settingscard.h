@@ -1,8 +1,6 @@
 #pragma once
 
-#include "views/shared/theme.h"
-
-#include <QWidget>
+#include "views/shared/panel.h"
 
 // The pieces the settings page is built from each paint themselves from the
 // theme; the selectable ones are checkable buttons whose check state is the
@@ -10,13 +8,9 @@
 // read the selection as "checked".
 
 // A card of the page: its content on the raised surface.
-class SettingsCard : public QWidget
+class SettingsCard : public Panel
 {
     Q_OBJECT
 public:
-    static constexpr qreal radius = Theme::Radius::card;
     explicit SettingsCard(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };

@@ -2,6 +2,7 @@
 #include "focusmarks.h"
 #include "model/chatcard.h"
 #include "model/incomingphotos.h"
+#include "paintcounter.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
 #include "views/chat/chatcardview.h"
@@ -43,7 +44,22 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testsupport::PaintCounter;
 using testsupport::WindowTestBed;
+
+namespace {
+// A proposed piece as the model drafts one in a conversation.
+ProposalDraft rustCardigan(const QStringList &colors = {QStringLiteral("#b16a4a")})
+{
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust cardigan");
+    draft.category = GarmentCategory::Outer;
+    draft.colors = colors;
+    draft.origin = QStringLiteral("conversation");
+    return draft;
+}
+} // namespace
 
 // The chat page inside the window's content view, on a real temporary
 // store, driven through its widgets and the window's chat engine.
@@ -409,19 +425,6 @@ void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
     Q_UNUSED(next);
 }
 
-// Counts paints of a widget.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void TestChatView::streamedAnswerRedrawsOnlyItsRow()
 {
     addMessage(QStringLiteral("user"), QStringLiteral("What goes with rust?"), 1);
@@ -728,11 +731,7 @@ void TestChatView::ctrlReturnSendsFromAnywhereOnThePage()
     ScriptedModelServer server;
     QVERIFY(m_bed->useLocalModel(server));
     server.queueStream(SseScript().content(QStringLiteral("Noted.")).done());
-    ProposalDraft draft;
-    draft.id = QStringLiteral("p1");
-    draft.name = QStringLiteral("Rust cardigan");
-    draft.category = GarmentCategory::Outer;
-    draft.origin = QStringLiteral("conversation");
+    const ProposalDraft draft = rustCardigan(QStringList());
     QVERIFY(addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
                        {ChatCard::Proposal{draft, {}}}));
     open();
@@ -889,19 +888,6 @@ void TestChatView::newChatEmptiesTheList()
     QVERIFY(page()->findChild<QWidget *>(QStringLiteral("chatEmptyState"))->isVisible());
     QVERIFY(!newChat->isEnabled());
 }
-
-namespace {
-ProposalDraft rustCardigan()
-{
-    ProposalDraft draft;
-    draft.id = QStringLiteral("p1");
-    draft.name = QStringLiteral("Rust cardigan");
-    draft.category = GarmentCategory::Outer;
-    draft.colors = {QStringLiteral("#b16a4a")};
-    draft.origin = QStringLiteral("conversation");
-    return draft;
-}
-} // namespace
 
 void TestChatView::editSheetSaveAddsOnePieceAndADoneCard()
 {
@@ -1077,13 +1063,9 @@ void TestChatView::cardActionsByKeyboardKeepFocusInTheChat()
     QVERIFY(piece);
     QList<ChatCard> cards;
     if (card == QLatin1String("proposal")) {
-        ProposalDraft draft;
-        draft.id = QStringLiteral("p1");
-        draft.name = QStringLiteral("Rust cardigan");
-        draft.category = GarmentCategory::Outer;
-        draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8"), QStringLiteral("#2c3e50")};
-        draft.origin = QStringLiteral("conversation");
-        cards.append(ChatCard::Proposal{draft, {}});
+        cards.append(ChatCard::Proposal{
+            rustCardigan({QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8"), QStringLiteral("#2c3e50")}),
+            {}});
     } else if (card == QLatin1String("done")) {
         cards.append(ChatCard::Done{QStringLiteral("add-x"), QStringLiteral("Added Old jumper"),
                                     QStringLiteral("add_garment"), piece->id(), std::nullopt, std::nullopt});
@@ -1134,12 +1116,7 @@ void TestChatView::everyStopShowsItsFocus()
 {
     // A conversation with a card, a photo waiting and a draft: every kind
     // of stop the page has.
-    ProposalDraft draft;
-    draft.id = QStringLiteral("p1");
-    draft.name = QStringLiteral("Rust cardigan");
-    draft.category = GarmentCategory::Outer;
-    draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")};
-    draft.origin = QStringLiteral("conversation");
+    const ProposalDraft draft = rustCardigan({QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")});
     QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("A rust cardigan"), 1));
     QVERIFY(addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 2,
                        {ChatCard::Proposal{draft, {}}}));
@@ -1199,12 +1176,7 @@ void TestChatView::ringShowsWhenAPopoverGivesTheFocusBack()
 
 void TestChatView::paletteOpenedByKeyboardShowsWhatReturnPicks()
 {
-    ProposalDraft draft;
-    draft.id = QStringLiteral("p1");
-    draft.name = QStringLiteral("Rust cardigan");
-    draft.category = GarmentCategory::Outer;
-    draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")};
-    draft.origin = QStringLiteral("conversation");
+    const ProposalDraft draft = rustCardigan({QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")});
     const ChatMessagePtr message = addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
                                               {ChatCard::Proposal{draft, {}}});
     QVERIFY(message);

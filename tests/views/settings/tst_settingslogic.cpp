@@ -14,6 +14,30 @@
 
 Q_DECLARE_METATYPE(settingspage::Indicator)
 
+namespace {
+
+// A stylist set to the local model "qwen" at `baseURL`, with its settings in
+// a temporary folder.
+struct LocalStylist
+{
+    QTemporaryDir dir;
+    ModelSettings settings{
+        std::make_unique<QSettings>(dir.filePath(QStringLiteral("t.conf")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>()};
+    std::unique_ptr<StylistService> stylist;
+
+    explicit LocalStylist(const QString &baseURL)
+    {
+        settings.setBackend(StylistBackend::Local);
+        // Made before the address is set: no start-up check of its own.
+        stylist = std::make_unique<StylistService>(settings, std::make_shared<ScriptedOnDeviceEngine>());
+        settings.setBaseURL(baseURL);
+        settings.setModel(QStringLiteral("qwen"));
+    }
+};
+
+} // namespace
+
 // The settings page's decisions that need no widget: the status indicator,
 // the address presets, the vision note, and the one-at-a-time connection test.
 class TestSettingsLogic : public QObject
@@ -132,19 +156,12 @@ void TestSettingsLogic::visionNoteFollowsSupport()
 
 void TestSettingsLogic::connectionTestRunsOneCheckAtATime()
 {
-    QTemporaryDir dir;
     ScriptedModelServer server;
     QVERIFY(server.isListening());
     server.setModels({QStringLiteral("qwen")});
     server.setCapabilities({QStringLiteral("completion")});
-    ModelSettings settings(
-        std::make_unique<QSettings>(dir.filePath(QStringLiteral("t.conf")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    settings.setBackend(StylistBackend::Local);
-    // Made before the address is set: no start-up check of its own.
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    settings.setBaseURL(server.baseURL());
-    settings.setModel(QStringLiteral("qwen"));
+    LocalStylist local(server.baseURL());
+    StylistService &stylist = *local.stylist;
 
     ConnectionTest test(&stylist);
     QSignalSpy testing(&test, &ConnectionTest::testingChanged);
@@ -166,16 +183,10 @@ void TestSettingsLogic::connectionTestRunsOneCheckAtATime()
 
 void TestSettingsLogic::connectionTestOutlivedByItsCheck()
 {
-    QTemporaryDir dir;
     ScriptedModelServer server;
     server.setModels({QStringLiteral("qwen")});
-    ModelSettings settings(
-        std::make_unique<QSettings>(dir.filePath(QStringLiteral("t.conf")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    settings.setBackend(StylistBackend::Local);
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    settings.setBaseURL(server.baseURL());
-    settings.setModel(QStringLiteral("qwen"));
+    LocalStylist local(server.baseURL());
+    StylistService &stylist = *local.stylist;
 
     auto test = std::make_unique<ConnectionTest>(&stylist);
     QSignalSpy settled(&stylist, &StylistService::localCheckSettled);
