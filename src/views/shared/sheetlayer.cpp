@@ -186,8 +186,8 @@ QWidget *SheetLayer::firstFocus(const QDialog *sheet)
 
 void SheetLayer::focusFirst()
 {
-    // As a shortcut to it would: the user types or acts there next, so it
-    // shows where the keys go.
+    // As a shortcut to it would: the user types or acts there next, so a
+    // field it opens on has its text selected, ready to be typed over.
     QWidget *first = m_levels.last().first;
     if (!takesFocus(first))
         first = tabStop(sheet(), true);
