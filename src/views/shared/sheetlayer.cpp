@@ -110,9 +110,9 @@ void SheetLayer::present(QDialog *sheet)
     level.sheet = sheet;
     // Asked now: once the sheet is the layer's child it no longer knows the
     // control it gave the focus before it showed.
-    level.first = firstFocus(sheet);
-    if (!level.first)
-        level.first = sheet->focusWidget();
+    QPointer<QWidget> first = firstFocus(sheet);
+    if (!first)
+        first = sheet->focusWidget();
     if (QWidget *focus = window()->focusWidget(); focus && !sheet->isAncestorOf(focus))
         level.focusBefore = focus;
     if (!m_levels.isEmpty()) {
@@ -137,7 +137,7 @@ void SheetLayer::present(QDialog *sheet)
     sheet->raise();
     place();
     sheet->open();
-    focusFirst();
+    focusFirst(first);
 }
 
 QList<QDialog *> SheetLayer::sheets() const
@@ -184,11 +184,10 @@ QWidget *SheetLayer::firstFocus(const QDialog *sheet)
     return control && sheet->isAncestorOf(control) ? control : nullptr;
 }
 
-void SheetLayer::focusFirst()
+void SheetLayer::focusFirst(QWidget *first)
 {
     // As a shortcut to it would: the user types or acts there next, so a
     // field it opens on has its text selected, ready to be typed over.
-    QWidget *first = m_levels.last().first;
     if (!takesFocus(first))
         first = tabStop(sheet(), true);
     if (first)

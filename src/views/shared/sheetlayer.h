@@ -80,12 +80,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // One sheet up, with the focus it took and, over a sheet below it, the
-    // backdrop that dims that one.
+    // One sheet up, with where the focus was before it and, over a sheet
+    // below it, the backdrop that dims that one.
     struct Level
     {
         QPointer<QDialog> sheet;
-        QPointer<QWidget> first;
         QPointer<QWidget> focusBefore;
         QPointer<QWidget> backdrop;
     };
@@ -94,8 +93,9 @@ private:
     void dismissed();
     // Whether an object is one of the sheets up.
     bool isHeld(const QObject *object) const;
-    // Gives the top sheet's opening control the focus, as the keyboard would.
-    void focusFirst();
+    // Gives the top sheet's opening control the focus (`first`, else its
+    // first Tab stop), as the keyboard would.
+    void focusFirst(QWidget *first);
     // Whether an object is behind the top sheet: in the layer's page (the
     // sheets below included) or the window itself, not in the top sheet.
     bool isBehind(QObject *object) const;
