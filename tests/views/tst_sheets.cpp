@@ -334,7 +334,7 @@ void TestSheets::sheetOpensOnTheControlItChose()
     QWidget *now = QApplication::focusWidget();
     QVERIFY(now);
     QCOMPARE(now->objectName(), focused);
-    // As by the keyboard: the user acts there next, so its ring shows.
+    // As by the keyboard: the user acts there next (a field opens selected).
     QCOMPARE(reasons.last.value(now, Qt::OtherFocusReason), Qt::ShortcutFocusReason);
     sheet->reject();
 }

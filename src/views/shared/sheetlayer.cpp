@@ -110,9 +110,9 @@ void SheetLayer::present(QDialog *sheet)
     level.sheet = sheet;
     // Asked now: once the sheet is the layer's child it no longer knows the
     // control it gave the focus before it showed.
-    level.first = firstFocus(sheet);
-    if (!level.first)
-        level.first = sheet->focusWidget();
+    QPointer<QWidget> first = firstFocus(sheet);
+    if (!first)
+        first = sheet->focusWidget();
     if (QWidget *focus = window()->focusWidget(); focus && !sheet->isAncestorOf(focus))
         level.focusBefore = focus;
     if (!m_levels.isEmpty()) {
@@ -125,7 +125,6 @@ void SheetLayer::present(QDialog *sheet)
         qApp->installEventFilter(this);
     }
     m_levels.append(level);
-    m_sheet = sheet;
     // A child, not a window: it draws inside the main window, over the page.
     sheet->setParent(this, Qt::Widget);
     sheet->setAutoFillBackground(false);
@@ -138,7 +137,7 @@ void SheetLayer::present(QDialog *sheet)
     sheet->raise();
     place();
     sheet->open();
-    focusFirst();
+    focusFirst(first);
 }
 
 QList<QDialog *> SheetLayer::sheets() const
@@ -185,17 +184,16 @@ QWidget *SheetLayer::firstFocus(const QDialog *sheet)
     return control && sheet->isAncestorOf(control) ? control : nullptr;
 }
 
-void SheetLayer::focusFirst()
+void SheetLayer::focusFirst(QWidget *first)
 {
-    // As a shortcut to it would: the user types or acts there next, so it
-    // shows where the keys go.
-    QWidget *first = m_levels.last().first;
+    // As a shortcut to it would: the user types or acts there next, so a
+    // field it opens on has its text selected, ready to be typed over.
     if (!takesFocus(first))
-        first = tabStop(m_sheet, true);
+        first = tabStop(sheet(), true);
     if (first)
         first->setFocus(Qt::ShortcutFocusReason);
     else
-        m_sheet->setFocus(Qt::OtherFocusReason);
+        sheet()->setFocus(Qt::OtherFocusReason);
 }
 
 QRect SheetLayer::sheetRect(const QDialog *sheet) const
@@ -233,7 +231,6 @@ void SheetLayer::dismissed()
         return;
     const QList<Level> closing = m_levels.mid(gone);
     m_levels.resize(gone);
-    m_sheet = m_levels.isEmpty() ? nullptr : m_levels.last().sheet;
     m_sheetKey = {};
     for (auto it = closing.crbegin(); it != closing.crend(); ++it) {
         // Not deleted at once: the layer may be hiding its children now.
@@ -249,7 +246,7 @@ void SheetLayer::dismissed()
         }
     }
     QWidget *before = closing.first().focusBefore;
-    if (m_sheet) {
+    if (sheet()) {
         // Back in the sheet below, where the focus was when the other opened.
         update();
         if (takesFocus(before))
@@ -289,7 +286,7 @@ bool SheetLayer::isBehind(QObject *object) const
 {
     auto *w = qobject_cast<QWidget *>(object);
     QWidget *page = parentWidget();
-    if (!w || !page || !m_sheet || w == m_sheet || m_sheet->isAncestorOf(w))
+    if (!w || !page || !sheet() || w == sheet() || sheet()->isAncestorOf(w))
         return false;
     // With nothing focused the window itself takes the keys.
     return w == page || page->isAncestorOf(w) || w == page->window();
@@ -297,23 +294,23 @@ bool SheetLayer::isBehind(QObject *object) const
 
 bool SheetLayer::takesFocus(const QWidget *widget) const
 {
-    return widget && m_sheet && (widget == m_sheet || m_sheet->isAncestorOf(widget)) &&
-           widget->isVisibleTo(m_sheet) && widget->isEnabled() &&
-           (widget == m_sheet || widget->focusPolicy() != Qt::NoFocus);
+    return widget && sheet() && (widget == sheet() || sheet()->isAncestorOf(widget)) &&
+           widget->isVisibleTo(sheet()) && widget->isEnabled() &&
+           (widget == sheet() || widget->focusPolicy() != Qt::NoFocus);
 }
 
 QWidget *SheetLayer::focusSheet()
 {
     // The sheet itself may hold the keys (a step with no control of its own).
-    QWidget *had = m_sheet->focusWidget();
+    QWidget *had = sheet()->focusWidget();
     if (takesFocus(had)) {
         if (QApplication::focusWidget() != had)
             had->setFocus(Qt::OtherFocusReason);
     } else if (!focusNextPrevChild(true)) {
-        m_sheet->setFocus(Qt::OtherFocusReason);
+        sheet()->setFocus(Qt::OtherFocusReason);
     }
     QWidget *now = QApplication::focusWidget();
-    return now && (now == m_sheet || m_sheet->isAncestorOf(now)) ? now : m_sheet.data();
+    return now && (now == sheet() || sheet()->isAncestorOf(now)) ? now : sheet();
 }
 
 SheetLayer::DeliveredKey SheetLayer::delivered(const QKeyEvent *key)
@@ -338,7 +335,7 @@ bool SheetLayer::isShortcutBehind(const QKeyEvent &key) const
 
 bool SheetLayer::guard(QObject *watched, QEvent *event)
 {
-    if (!m_sheet || !m_sheet->isVisible())
+    if (!sheet() || !sheet()->isVisible())
         return false;
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -352,7 +349,7 @@ bool SheetLayer::guard(QObject *watched, QEvent *event)
         // A key the sheet's controls left unhandled rises to the layer and
         // the window as usual; only a key sent past the sheet comes back.
         if (!isBehind(watched)) {
-            if (watched == m_sheet || m_sheet->isAncestorOf(qobject_cast<QWidget *>(watched))) {
+            if (watched == sheet() || sheet()->isAncestorOf(qobject_cast<QWidget *>(watched))) {
                 m_sheetKey = delivered(key);
                 // A page's shortcut behind the sheet does not take the key:
                 // the sheet's control gets it as a plain key.
@@ -383,10 +380,10 @@ bool SheetLayer::guard(QObject *watched, QEvent *event)
 
 bool SheetLayer::focusNextPrevChild(bool next)
 {
-    if (!m_sheet)
+    if (!sheet())
         return QWidget::focusNextPrevChild(next);
     // Round the sheet's own controls only: the page under it is out of reach.
-    QWidget *start = focusWidget() && m_sheet->isAncestorOf(focusWidget()) ? focusWidget() : m_sheet.data();
+    QWidget *start = focusWidget() && sheet()->isAncestorOf(focusWidget()) ? focusWidget() : sheet();
     QWidget *w = tabStop(start, next);
     if (w)
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -398,8 +395,8 @@ QWidget *SheetLayer::tabStop(QWidget *from, bool next) const
     QWidget *w = from;
     do {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != m_sheet && m_sheet->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisibleTo(m_sheet) && w->isEnabled())
+        if (w != sheet() && sheet()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(sheet()) && w->isEnabled())
             return w;
     } while (w != from);
     return nullptr;

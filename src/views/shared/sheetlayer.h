@@ -52,11 +52,11 @@ public:
     // where it was.
     void present(QDialog *sheet);
     // The sheet on top, the one that takes the keys; null when none is up.
-    QDialog *sheet() const { return m_sheet; }
+    QDialog *sheet() const { return m_levels.isEmpty() ? nullptr : m_levels.last().sheet.data(); }
     // The sheets up, the lowest first.
     QList<QDialog *> sheets() const;
     // Where the top sheet sits, in the layer.
-    QRect sheetRect() const { return sheetRect(m_sheet); }
+    QRect sheetRect() const { return sheetRect(sheet()); }
     QRect sheetRect(const QDialog *sheet) const;
     // The rule: the wished size, cut to the room less the margins.
     static QSize fittedSize(QSize wished, QSize room);
@@ -80,12 +80,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // One sheet up, with the focus it took and, over a sheet below it, the
-    // backdrop that dims that one.
+    // One sheet up, with where the focus was before it and, over a sheet
+    // below it, the backdrop that dims that one.
     struct Level
     {
         QPointer<QDialog> sheet;
-        QPointer<QWidget> first;
         QPointer<QWidget> focusBefore;
         QPointer<QWidget> backdrop;
     };
@@ -94,8 +93,9 @@ private:
     void dismissed();
     // Whether an object is one of the sheets up.
     bool isHeld(const QObject *object) const;
-    // Gives the top sheet's opening control the focus, as the keyboard would.
-    void focusFirst();
+    // Gives the top sheet's opening control the focus (`first`, else its
+    // first Tab stop), as the keyboard would.
+    void focusFirst(QWidget *first);
     // Whether an object is behind the top sheet: in the layer's page (the
     // sheets below included) or the window itself, not in the top sheet.
     bool isBehind(QObject *object) const;
@@ -110,8 +110,8 @@ private:
     // Whether a key would fire a shortcut of a page behind the sheet.
     bool isShortcutBehind(const QKeyEvent &key) const;
 
+    // The sheets up, the lowest first; the last is the top one.
     QList<Level> m_levels;
-    QPointer<QDialog> m_sheet; // the top one
     // The key event last delivered inside the sheet: when it rises past the
     // sheet unhandled it is not sent back. Its kind, key and time are kept
     // with its address, as a later event may be made at the same address.
