@@ -167,9 +167,7 @@ void checkpoint(const QString &storePath)
 // The CPU time of the whole process so far, in nanoseconds.
 double processCpuTime()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    return benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // One side of the streamed-answer comparison: one window (or one engine
@@ -258,12 +256,7 @@ private:
     bool m_ready = false;
 };
 
-// Times worked out by a benchmark itself, for the ratios printed at the end.
-std::map<std::string, double> &measured()
-{
-    static std::map<std::string, double> times;
-    return times;
-}
+using benchsupport::measured;
 
 double median(std::vector<double> values)
 {

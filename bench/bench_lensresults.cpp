@@ -367,17 +367,10 @@ double median(std::vector<double> values)
 
 double threadCpuTime()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    return benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID);
 }
 
-// Times worked out by a benchmark itself, for the ratios printed at the end.
-std::map<std::string, double> &measured()
-{
-    static std::map<std::string, double> times;
-    return times;
-}
+using benchsupport::measured;
 
 // Reads the stored bytes, makes the result page, lays it out in a window's
 // size and paints what shows.

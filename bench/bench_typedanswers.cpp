@@ -32,18 +32,7 @@
 
 namespace {
 
-double cpuNow(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
-std::map<std::string, double> &measured()
-{
-    static std::map<std::string, double> values;
-    return values;
-}
+using benchsupport::measured;
 
 QByteArray look(int i)
 {
@@ -106,7 +95,7 @@ struct Bench
     double serverCpu()
     {
         double cpu = 0;
-        server.run([&](ScriptedModelServer &) { cpu = cpuNow(CLOCK_THREAD_CPUTIME_ID); });
+        server.run([&](ScriptedModelServer &) { cpu = benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID); });
         return cpu;
     }
 };
@@ -137,12 +126,12 @@ qsizetype readOnce(Bench &b, const SseScript &answer, double &cpu, double &pause
     heartbeat.start(16);
 
     const double serverAtStart = b.serverCpu();
-    const double processAtStart = cpuNow(CLOCK_PROCESS_CPUTIME_ID);
+    const double processAtStart = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID);
     const GenOutfit outfit = testsupport::awaitTask(
         b.service->generate<GenOutfit>(QStringLiteral("Dress me."),
                                        QStringLiteral("Closet: 1 shirt, 2 chinos"), {}, 0.2),
         120'000);
-    const double processCpu = cpuNow(CLOCK_PROCESS_CPUTIME_ID) - processAtStart;
+    const double processCpu = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID) - processAtStart;
     cpu = processCpu - (b.serverCpu() - serverAtStart);
     heartbeat.stop();
     longest = std::max(longest, beat.elapsed());

@@ -130,6 +130,19 @@ void RatioReporter::printCpuRatio(const char *label, const char *a, const char *
     printTimes(label, cpuTime(a), cpuTime(b), goal);
 }
 
+double cpuClockNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+std::map<std::string, double> &measured()
+{
+    static std::map<std::string, double> values;
+    return values;
+}
+
 void runBenchmarks(int &argc, char **argv, RatioReporter &reporter)
 {
     benchmark::Initialize(&argc, argv);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,14 @@ private:
     std::map<std::string, double> m_times;
     std::map<std::string, double> m_cpuTimes;
 };
+
+// The CPU time `clock` (CLOCK_PROCESS_CPUTIME_ID, CLOCK_THREAD_CPUTIME_ID)
+// reads now, in nanoseconds.
+double cpuClockNs(clockid_t clock);
+
+// Times and sizes worked out by a benchmark itself, for the ratios printed
+// at the end.
+std::map<std::string, double> &measured();
 
 // Runs the benchmarks the command line names (all by default) into `reporter`.
 void runBenchmarks(int &argc, char **argv, RatioReporter &reporter);

@@ -39,20 +39,29 @@ bool secondByteFits(unsigned char lead, unsigned char second)
 }
 } // namespace
 
+int wholeUtf8SequenceLength(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const int len = sequenceLength(p[0]);
+    if (len == 0 || len > bytes.size())
+        return 0;
+    if (len > 1 && !secondByteFits(p[0], p[1]))
+        return 0;
+    for (int k = 2; k < len; ++k) {
+        if (!isContinuation(p[k]))
+            return 0;
+    }
+    return len;
+}
+
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const int len = sequenceLength(p[i]);
-        if (len == 0 || i + len > n)
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int len = wholeUtf8SequenceLength(bytes.sliced(i));
+        if (len == 0)
             return std::nullopt;
-        if (len > 1 && !secondByteFits(p[i], p[i + 1]))
-            return std::nullopt;
-        for (int k = 2; k < len; ++k) {
-            if (!isContinuation(p[i + k]))
-                return std::nullopt;
-        }
         i += len;
     }
     return QString::fromUtf8(bytes);

@@ -10,6 +10,10 @@
 // surrogates or code points past U+10FFFF); none otherwise.
 std::optional<QString> decodeUtf8Strict(QByteArrayView bytes);
 
+// The length of the well-formed UTF-8 sequence `bytes` begins with (1 to 4),
+// or 0 when it begins with none (or is empty).
+int wholeUtf8SequenceLength(QByteArrayView bytes);
+
 // `bytes` without a multi-byte sequence that was cut off at the very end, so
 // a body read up to a byte limit still decodes. Anything else is left as is.
 QByteArrayView dropIncompleteUtf8Tail(QByteArrayView bytes);

@@ -252,11 +252,6 @@ QString ChatEngine::attachmentText(const QString &text, const QStringList &notes
     return AttachmentNotes::attachmentText(text, notes);
 }
 
-std::optional<QUrl> ChatEngine::resolveLink(const QString &argument) const
-{
-    return m_turn.resolveLink(argument);
-}
-
 QStringList ChatEngine::pastedLinks() const
 {
     return m_conversation.pastedLinks();

@@ -234,10 +234,6 @@ public:
     void forgetLastLink();
     // The user's text for the model: the text and a block of the notes.
     static QString attachmentText(const QString &text, const QStringList &notes);
-    // The page a "read_link" argument names: a hit of the last search or a
-    // link of one of the user's messages; none for anything else, and none
-    // for a link that fits two of the user's links equally.
-    std::optional<QUrl> resolveLink(const QString &argument) const;
     // The links of the user's messages, as stored.
     QStringList pastedLinks() const;
 

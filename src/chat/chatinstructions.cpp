@@ -1,5 +1,6 @@
 #include "chat/chatinstructions.h"
 
+#include "base/stdhash.h"
 #include "chat/chatengine.h"
 #include "model/colourfamily.h"
 #include "model/colourname.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -16,18 +16,7 @@ namespace chatinstructions {
 namespace {
 const QString separator = QStringLiteral(" \u00b7 ");
 
-// Texts hashed by the standard library: in a profile of the summary of
-// 10,000 pieces, Qt's string hash (AES instructions right after the wider
-// vector code around it) took most of the time.
-struct TextHash
-{
-    std::size_t operator()(const QString &text) const
-    {
-        return std::hash<std::u16string_view>()(std::u16string_view(
-            reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())));
-    }
-};
-using TextSet = std::unordered_set<QString, TextHash>;
+using TextSet = std::unordered_set<QString, StdHash>;
 
 // Canonically equal texts are one entry; the entries sort by code point
 // (not UTF-16 unit) of their composed form, with no case folding.
@@ -120,7 +109,7 @@ QString closetSummary(const QList<GarmentPtr> &pieces,
     TextSet brands, tags;
     // Each distinct main colour's family is worked out once: closets repeat
     // a few colours.
-    std::unordered_map<QString, ColourFamily, TextHash> familyOf;
+    std::unordered_map<QString, ColourFamily, StdHash> familyOf;
     // The stored fields are read in place: a large closet is walked once
     // per turn.
     for (const GarmentPtr &piece : pieces) {

@@ -1,30 +1,11 @@
 #include "chat/resultrefs.h"
 
-#include <QJsonArray>
 #include <QUuid>
-
-namespace {
-// Every element must be a text; anything else gives no handles at all. Only
-// the first maxLayoutPieces are kept.
-QStringList textArray(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return {};
-    QStringList texts;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isString())
-            return {};
-        if (texts.size() < maxLayoutPieces)
-            texts.append(element.toString());
-    }
-    return texts;
-}
-} // namespace
 
 std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve)
 {
     QList<QUuid> pieces;
-    for (const QString &handle : textArray(object.value(QLatin1String("pieces"))))
+    for (const QString &handle : argOnlyTexts(QStringLiteral("pieces"), object, maxLayoutPieces))
         if (const GarmentPtr piece = resolve(handle))
             pieces.append(piece->id());
     const QJsonValue title = object.value(QLatin1String("title"));

@@ -4,7 +4,6 @@
 #include "chat/chatbackend.h"
 #include "chat/chatconversation.h"
 #include "chat/localchatbackend.h"
-#include "chat/webtools.h"
 #include "model/incomingphotos.h"
 #include "model/modelsettings.h"
 #include "model/photoreferences.h"
@@ -126,11 +125,6 @@ void RunningTurn::setStreamedAnswer(const ChatMessagePtr &message, const QString
         return;
     message->setText(text);
     Q_EMIT answerStreamed(message->id());
-}
-
-std::optional<QUrl> RunningTurn::resolveLink(const QString &argument) const
-{
-    return WebTools::resolveLink(argument, m_lastHits, m_conversation.pastedLinks()).url;
 }
 
 void RunningTurn::setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend)

@@ -80,7 +80,6 @@ public:
 
     QCoro::Task<QString> readLink(QUrl url, ChatMessagePtr into, std::optional<QString> trustedHost);
     void forgetLastLink();
-    std::optional<QUrl> resolveLink(const QString &argument) const;
 
 Q_SIGNALS:
     void pendingImagesChanged();

@@ -37,6 +37,21 @@ QStringList argList(const QString &key, const QJsonObject &arguments, qsizetype 
     return texts;
 }
 
+QStringList argOnlyTexts(const QString &key, const QJsonObject &arguments, qsizetype limit)
+{
+    const QJsonValue value = arguments.value(key);
+    QStringList texts;
+    if (!value.isArray())
+        return texts;
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isString())
+            return {};
+        if (texts.size() < limit)
+            texts.append(element.toString());
+    }
+    return texts;
+}
+
 std::optional<double> argNumber(const QString &key, const QJsonObject &arguments)
 {
     const QJsonValue value = arguments.value(key);

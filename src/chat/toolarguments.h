@@ -18,6 +18,10 @@ std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
 QStringList argList(const QString &key, const QJsonObject &arguments);
 // The same, but no more than the first `limit` texts.
 QStringList argList(const QString &key, const QJsonObject &arguments, qsizetype limit);
+// The first `limit` elements of an array whose every element is a text (every
+// element is still checked); anything else, also an array with one element
+// of another kind, gives the empty list.
+QStringList argOnlyTexts(const QString &key, const QJsonObject &arguments, qsizetype limit);
 // The value when it is a finite number; a text such as "40" counts as missing.
 std::optional<double> argNumber(const QString &key, const QJsonObject &arguments);
 // The value when it is an array whose every element is an object; anything

@@ -1,6 +1,7 @@
 #include "model/storecontext.h"
 
 #include "base/log.h"
+#include "base/stdhash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,15 +129,7 @@ private:
     // Looks the bytes up without copying them; `make` gives the value of
     // bytes not seen yet. The table stops growing at a bound, so texts that
     // rarely repeat cost a lookup each and no more.
-    // Looked up by the bytes with the standard library's hash: in a profile
-    // of a 10,000-piece start, Qt's byte hash (AES instructions right after
-    // the wider vector code around it) took a fifth of the whole start.
-    struct BytesHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
-    };
-    template <typename T> using SharedTable = std::unordered_map<std::string, T, BytesHash, std::equal_to<>>;
+    template <typename T> using SharedTable = std::unordered_map<std::string, T, StdHash, std::equal_to<>>;
 
     template <typename T, typename Make>
     static T shared(SharedTable<T> &table, QByteArrayView bytes, const Make &make)

@@ -1,5 +1,7 @@
 #include "stylist/jsonlistcut.h"
 
+#include "base/utf8.h"
+
 #include <cstring>
 
 namespace jsonlistcut {
@@ -129,7 +131,7 @@ private:
                 ++m_at;
                 continue;
             }
-            if (!multibyte(c))
+            if (!multibyte())
                 return false;
         }
         return false;
@@ -166,36 +168,11 @@ private:
     }
 
     // Whole UTF-8 only: no overlong form, no surrogate, nothing past U+10FFFF.
-    bool multibyte(unsigned char lead)
+    bool multibyte()
     {
-        int more = 0;
-        char32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (m_end - m_at <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            const auto c = static_cast<unsigned char>(m_at[i]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
-            return false;
-        if (more == 3 && (code < 0x10000 || code > 0x10FFFF))
-            return false;
-        m_at += more + 1;
-        return true;
+        const int length = wholeUtf8SequenceLength(QByteArrayView(m_at, m_end - m_at));
+        m_at += length;
+        return length > 0;
     }
 
     bool literal(const char *word)

@@ -33,8 +33,8 @@ QString shown(const QList<QJsonObject> &objects)
 }
 
 const QByteArray eachKind = R"({"t":"x","e":"","n":40,"f":-1.25,"z":-0,"zf":-0.0,"b":true,"no":false,
-    "nul":null,"l":["a","",3,"b",null],"objs":[{"k":1,"s":"v"},{"k":[2]}],"mixed":[{"k":1},"x"],
-    "o":{"t":"y"}})";
+    "nul":null,"l":["a","",3,"b",null],"texts":["a","","b"],"objs":[{"k":1,"s":"v"},{"k":[2]}],
+    "mixed":[{"k":1},"x"],"o":{"t":"y"}})";
 
 } // namespace
 
@@ -132,65 +132,70 @@ void TestToolArguments::readersOfEachKind_data()
     QTest::addColumn<QStringList>("firstTwo");
     QTest::addColumn<QString>("objects");
     QTest::addColumn<QString>("firstObject");
+    QTest::addColumn<QStringList>("firstTwoOfOnlyTexts");
 
     const QStringList none;
     QTest::newRow("text") << "t"
                           << R"("x")"
                           << "none" << none << none << ""
-                          << "";
+                          << "" << none;
     QTest::newRow("empty text") << "e"
                                 << "none"
                                 << "none" << none << none << ""
-                                << "";
+                                << "" << none;
     QTest::newRow("whole number") << "n"
                                   << "none"
                                   << "40" << none << none << ""
-                                  << "";
+                                  << "" << none;
     QTest::newRow("fraction") << "f"
                               << "none"
                               << "-1.25" << none << none << ""
-                              << "";
+                              << "" << none;
     QTest::newRow("minus zero") << "z"
                                 << "none"
                                 << "0" << none << none << ""
-                                << "";
+                                << "" << none;
     QTest::newRow("minus zero as a fraction") << "zf"
                                               << "none"
                                               << "0" << none << none << ""
-                                              << "";
+                                              << "" << none;
     QTest::newRow("true") << "b"
                           << "none"
                           << "none" << none << none << ""
-                          << "";
+                          << "" << none;
     QTest::newRow("false") << "no"
                            << "none"
                            << "none" << none << none << ""
-                           << "";
+                           << "" << none;
     QTest::newRow("null") << "nul"
                           << "none"
                           << "none" << none << none << ""
-                          << "";
+                          << "" << none;
     QTest::newRow("list of texts and others")
         << "l"
         << "none"
         << "none" << QStringList{"a", "", "b"} << QStringList{"a", ""} << ""
-        << "";
+        << "" << none;
+    QTest::newRow("list of texts only") << "texts"
+                                        << "none"
+                                        << "none" << QStringList{"a", "", "b"} << QStringList{"a", ""} << ""
+                                        << "" << QStringList{"a", ""};
     QTest::newRow("list of objects") << "objs"
                                      << "none"
                                      << "none" << none << none << R"({"k":1,"s":"v"};{"k":[2]})"
-                                     << R"({"k":1,"s":"v"})";
+                                     << R"({"k":1,"s":"v"})" << none;
     QTest::newRow("objects and a text") << "mixed"
                                         << "none"
                                         << "none" << QStringList{"x"} << QStringList{"x"} << ""
-                                        << "";
+                                        << "" << none;
     QTest::newRow("object") << "o"
                             << "none"
                             << "none" << none << none << ""
-                            << "";
+                            << "" << none;
     QTest::newRow("missing") << "missing"
                              << "none"
                              << "none" << none << none << ""
-                             << "";
+                             << "" << none;
 }
 
 void TestToolArguments::readersOfEachKind()
@@ -206,6 +211,7 @@ void TestToolArguments::readersOfEachKind()
     QTEST(argList(key, arguments, 2), "firstTwo");
     QTEST(shown(argObjects(key, arguments)), "objects");
     QTEST(shown(argObjects(key, arguments, 1)), "firstObject");
+    QTEST(argOnlyTexts(key, arguments, 2), "firstTwoOfOnlyTexts");
 }
 
 QTEST_GUILESS_MAIN(TestToolArguments)
