@@ -106,6 +106,10 @@ bool picker(testsupport::WindowTestBed &bed, const QString &dir, const QString &
     if (!host.openSheet(sheet) || !QTest::qWaitForWindowExposed(sheet))
         return false;
     QWidget &window = *bed.top();
+    // Active, as a window in use is: the search shows that it has the keyboard.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
     shots::settle(800);
     const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
     const bool ok = shots::save(screen, QDir(dir).filePath(QStringLiteral("picker-open-") + suffix + ".png"));

@@ -4,6 +4,7 @@
 #include "views/chat/composerrules.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -36,7 +37,7 @@ bool InternetSwitch::isOn() const
 void InternetSwitch::sync()
 {
     const bool on = isOn();
-    setToolTip(composerrules::internetHelp(on).toHtmlEscaped());
+    setToolTip(plainToolTip(composerrules::internetHelp(on)));
     setAccessibleDescription(on ? QStringLiteral("On") : QStringLiteral("Off"));
     updateGeometry();
     update();

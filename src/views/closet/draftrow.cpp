@@ -133,6 +133,24 @@ QWidget *DraftRow::buildError()
     return box;
 }
 
+QWidget *DraftRow::nameField() const
+{
+    return m_name;
+}
+
+QWidget *DraftRow::returnControl() const
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_fillIn), static_cast<QWidget *>(m_check),
+                             static_cast<QWidget *>(m_name)}) {
+        if (control && control->isVisibleTo(this) && control->isEnabled())
+            return control;
+    }
+    for (QWidget *w = nextInFocusChain(); w != this && isAncestorOf(w); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
 QWidget *DraftRow::buildReview()
 {
     QVBoxLayout *col = nullptr;

@@ -58,6 +58,12 @@ public:
     bool saveTypedName();
     // The model's live thought; shown only while the row is active.
     void setThought(const QString &thought);
+    // The name to correct; in the row only while it is ready to check.
+    QWidget *nameField() const;
+    // The control the keyboard comes back to after the form: the button that
+    // opens the form, else the name, else the row's first stop; null when none
+    // can take the focus (the row is leaving).
+    QWidget *returnControl() const;
 
 Q_SIGNALS:
     void addRequested();

@@ -24,7 +24,6 @@
 #include <QCoro/QCoroTask>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -283,25 +282,10 @@ QWidget *InboxView::openingControl() const
     for (const QUuid &id : m_order) {
         DraftRow *row = m_rows.value(id);
         if (row && row->form() == draftrow::Form::Review)
-            if (auto *name = row->findChild<QLineEdit *>(QStringLiteral("draftName")))
-                return name;
+            return row->nameField();
     }
     // Nothing to check yet: photos to bring in.
     return m_pictures;
-}
-
-QWidget *InboxView::rowControl(DraftRow *row)
-{
-    // The button that opens the form, else the name, else the row's first stop.
-    for (const char *name : {"draftFillIn", "draftCheck", "draftName"}) {
-        auto *control = row->findChild<QWidget *>(QLatin1String(name));
-        if (control && control->isVisibleTo(row) && control->isEnabled())
-            return control;
-    }
-    for (QWidget *w = row->nextInFocusChain(); w != row && row->isAncestorOf(w); w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(row) && w->isEnabled())
-            return w;
-    return nullptr;
 }
 
 void InboxView::focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order)
@@ -317,7 +301,7 @@ void InboxView::focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order)
     }
     for (const QUuid &candidate : std::as_const(candidates)) {
         DraftRow *row = m_rows.value(candidate);
-        if (QWidget *control = row ? rowControl(row) : nullptr) {
+        if (QWidget *control = row ? row->returnControl() : nullptr) {
             control->setFocus(Qt::OtherFocusReason);
             m_scroll->ensureWidgetVisible(control);
             return;

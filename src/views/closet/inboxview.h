@@ -99,9 +99,6 @@ private:
     // Where the sheet opens: the name of the first draft ready to check,
     // else "Choose from Pictures".
     QWidget *openingControl() const;
-    // The control of a row the keyboard comes back to; null when none can
-    // take the focus (the row is leaving).
-    static QWidget *rowControl(DraftRow *row);
     // After the edit form on draft `id` closed; `order` is the list as it
     // was when the form opened.
     void focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order);

@@ -2,6 +2,7 @@
 
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
@@ -19,7 +20,7 @@ IconCell::IconCell(const QString &symbol, QWidget *parent) : QAbstractButton(par
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(symbol);
-    setToolTip(symbol.toHtmlEscaped());
+    setToolTip(plainToolTip(symbol));
     setFixedSize(cellSide, cellSide);
     connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
 }

@@ -1,6 +1,7 @@
 #include "views/lens/piecepickermodel.h"
 
 #include "views/lens/piecepicker.h"
+#include "views/shared/plaintext.h"
 
 PiecePickerModel::PiecePickerModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -57,9 +58,8 @@ QVariant PiecePickerModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return piece->name();
     case Qt::ToolTipRole:
-        // Rich text around the escaped name, so a name is shown exactly as typed.
-        return QStringLiteral("<qt>%1</qt>")
-            .arg(piecepicker::tileHelp(piece->name(), isLeftOut(index.row())).toHtmlEscaped());
+        // The name is shown exactly as typed, even one that looks like markup.
+        return plainToolTip(piecepicker::tileHelp(piece->name(), isLeftOut(index.row())));
     case Qt::AccessibleDescriptionRole:
         return isLeftOut(index.row()) ? QStringLiteral("Left out") : QStringLiteral("In");
     case LeftOutRole:

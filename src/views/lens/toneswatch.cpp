@@ -1,6 +1,7 @@
 #include "views/lens/toneswatch.h"
 
 #include "views/shared/focusring.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
@@ -17,7 +18,7 @@ ToneSwatch::ToneSwatch(Tone tone, QWidget *parent) : QAbstractButton(parent), m_
     setAutoExclusive(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(tone::rawValue(tone).toHtmlEscaped());
+    setToolTip(plainToolTip(tone::rawValue(tone)));
     setAccessibleName(tone::rawValue(tone));
     setFixedSize(swatchSide, swatchSide);
     connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));

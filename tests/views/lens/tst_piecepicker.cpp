@@ -31,6 +31,8 @@ private Q_SLOTS:
     void bulkActionsUnderASearch_data();
     void bulkActionsUnderASearch();
     void texts();
+    void tileToolTipsShowNamesAsTyped_data();
+    void tileToolTipsShowNamesAsTyped();
     void sheetSearchAndBulkButtons();
     void tappingATileTwiceChangesNothing();
     void tilesInViewShowTheirPhotosWithoutScrolling();
@@ -190,6 +192,26 @@ void TestPiecePicker::texts()
     QCOMPARE(piecepicker::tileHelp(QStringLiteral("A <b>coat</b>"), false),
              QStringLiteral("Leave A <b>coat</b> out"));
     QCOMPARE(piecepicker::tileHelp(QStringLiteral("Coat"), true), QStringLiteral("Put Coat back in"));
+}
+
+void TestPiecePicker::tileToolTipsShowNamesAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Linen shirt");
+    QTest::newRow("markup") << QStringLiteral("A <b>coat</b>");
+    QTest::newRow("entity") << QStringLiteral("Smith &amp; Sons scarf");
+    QTest::newRow("ampersand") << QStringLiteral("Black & white tee");
+}
+
+void TestPiecePicker::tileToolTipsShowNamesAsTyped()
+{
+    QFETCH(QString, name);
+    const GarmentPtr only = piece(name, QStringLiteral("cotton"), GarmentCategory::Tops);
+    PiecePickerSheet sheet({only}, {}, Tone::Sage);
+    const QAbstractItemModel *model = sheet.view()->model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(testsupport::shownToolTip(model->index(0, 0).data(Qt::ToolTipRole).toString()),
+             piecepicker::tileHelp(name, false));
 }
 
 void TestPiecePicker::sheetSearchAndBulkButtons()
