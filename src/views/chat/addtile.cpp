@@ -1,7 +1,6 @@
 #include "views/chat/addtile.h"
 
 #include "views/chat/pendingstrip.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -13,11 +12,10 @@ constexpr qreal addGap = 3;
 constexpr qreal addLine = 1.5;
 } // namespace
 
-AddTile::AddTile(QWidget *parent) : QAbstractButton(parent)
+AddTile::AddTile(QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("pendingAdd"));
     setAccessibleName(QStringLiteral("Add photos"));
-    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(PendingStrip::side, PendingStrip::side + PendingStrip::removeShift);
     setCursor(Qt::PointingHandCursor);
 }
@@ -34,6 +32,5 @@ void AddTile::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawPath(Theme::roundedRect(inner, PendingStrip::tileRadius));
     Icons::paint(p, QStringLiteral("plus"), square, 18, Theme::textMuted().color());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, square, PendingStrip::tileRadius);
+    paintFocusRing(p, square, PendingStrip::tileRadius);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // The dashed square that opens the file chooser.
-class AddTile : public QAbstractButton
+class AddTile : public TWAbstractButton
 {
 public:
     explicit AddTile(QWidget *parent);

@@ -52,9 +52,4 @@ TextBlock *paragraph(const QString &text, const Theme::TextStyle &style, const T
     return block;
 }
 
-bool isActivationKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
-
 } // namespace cardparts

@@ -31,7 +31,4 @@ TextBlock *capsLine(const QString &text, const Theme::TextStyle &style, QFont::W
 TextBlock *paragraph(const QString &text, const Theme::TextStyle &style, const ThemeColor &color,
                      qreal lineSpacing, int maximumLines, QWidget *parent);
 
-// Return, Enter and Space press a focused card button.
-bool isActivationKey(int key);
-
 } // namespace cardparts

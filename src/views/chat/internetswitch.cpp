@@ -2,7 +2,6 @@
 
 #include "model/modelsettings.h"
 #include "views/chat/composerrules.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -17,11 +16,10 @@ constexpr int switchGap = Theme::Space::xsPlus;
 } // namespace
 
 InternetSwitch::InternetSwitch(ModelSettings &settings, QWidget *parent)
-    : QAbstractButton(parent), m_settings(settings)
+    : TWAbstractButton(parent, Role::Choice), m_settings(settings)
 {
     setObjectName(QStringLiteral("internetSwitch"));
     setAccessibleName(QStringLiteral("Internet access"));
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this,
             [this] { m_settings.setInternetAccess(!m_settings.internetAccess()); });
@@ -84,6 +82,5 @@ void InternetSwitch::paintEvent(QPaintEvent *)
     p.setPen(color);
     p.drawText(QRectF(symbolRect.right() + switchGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                composerrules::internetLabel(on));
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, capsule, capsule.height() / 2);
+    paintFocusRing(p, capsule, capsule.height() / 2);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 class ModelSettings;
 
 // The capsule that turns Internet access on and off.
-class InternetSwitch : public QAbstractButton
+class InternetSwitch : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 
 #include "views/chat/cardparts.h"
 #include "views/chat/linkopener.h"
-#include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -10,9 +9,8 @@
 
 namespace cardparts {
 
-RowButton::RowButton(QWidget *parent) : QAbstractButton(parent)
+RowButton::RowButton(QWidget *parent) : TWAbstractButton(parent)
 {
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -48,31 +46,21 @@ void RowButton::paintEvent(QPaintEvent *)
         p.setBrush(Theme::text().at(isDown() ? 0.07 : 0.035));
         p.drawPath(Theme::roundedRect(face, m_radius));
     }
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, face, m_radius);
-}
-
-void RowButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, face, m_radius);
 }
 
 void RowButton::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void RowButton::leaveEvent(QEvent *event)
 {
     m_hover = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 } // namespace cardparts

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
+
 #include <QUrl>
 
 class QPainter;
@@ -10,7 +11,7 @@ namespace cardparts {
 // A button that is a whole card or row: it paints nothing but its focus
 // ring and hover wash; its children lay out the content and let the clicks
 // through.
-class RowButton : public QAbstractButton
+class RowButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -30,7 +31,6 @@ protected:
     // Hands a web address to the desktop's browser.
     void openLink(const QUrl &url);
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     // The face; the focus ring and the wash are drawn over it.

@@ -1,7 +1,5 @@
 #include "views/chat/suggestionchip.h"
 
-#include "views/shared/focusring.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -12,12 +10,11 @@ constexpr int chipPadAcross = Theme::Space::m;
 constexpr int chipPadUpDown = Theme::Space::s;
 } // namespace
 
-SuggestionChip::SuggestionChip(const QString &text, QWidget *parent) : QAbstractButton(parent)
+SuggestionChip::SuggestionChip(const QString &text, QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("chatSuggestion"));
     setText(text);
     setAccessibleName(text);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -25,12 +22,6 @@ QSize SuggestionChip::sizeHint() const
 {
     const QFontMetrics fm(Theme::font(Theme::Text::body, QFont::DemiBold));
     return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
-}
-
-void SuggestionChip::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
 }
 
 void SuggestionChip::enterEvent(QEnterEvent *)
@@ -54,6 +45,5 @@ void SuggestionChip::paintEvent(QPaintEvent *)
     p.setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     p.setPen(Theme::textSecondary().color());
     p.drawText(rect(), Qt::AlignCenter, text());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, capsule, capsule.height() / 2);
+    paintFocusRing(p, capsule, capsule.height() / 2);
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // One suggestion of the empty chat: a glass capsule that fills the draft.
-class SuggestionChip : public QAbstractButton
+class SuggestionChip : public TWAbstractButton
 {
 public:
     SuggestionChip(const QString &text, QWidget *parent);
     QSize sizeHint() const override;
 
 protected:
-    // Return does what Space does, as on the page's other buttons.
-    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,6 @@
 #include "views/chat/swatchbutton.h"
 
 #include "views/chat/cardparts.h"
-#include "views/shared/focusring.h"
 #include "views/shared/hexcolour.h"
 
 #include <QKeyEvent>
@@ -13,9 +12,8 @@ constexpr qreal swatchRadius = Theme::Radius::small;
 
 SwatchButton::SwatchButton(const QString &hex, qreal side, qreal borderWidth, const ThemeColor &border,
                            QWidget *parent)
-    : QAbstractButton(parent), m_hex(hex), m_side(side), m_borderWidth(borderWidth), m_border(border)
+    : TWAbstractButton(parent), m_hex(hex), m_side(side), m_borderWidth(borderWidth), m_border(border)
 {
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -30,16 +28,7 @@ void SwatchButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange)
         setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QAbstractButton::changeEvent(event);
-}
-
-void SwatchButton::keyPressEvent(QKeyEvent *event)
-{
-    if (cardparts::isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    TWAbstractButton::changeEvent(event);
 }
 
 void SwatchButton::paintEvent(QPaintEvent *)
@@ -55,6 +44,5 @@ void SwatchButton::paintEvent(QPaintEvent *)
         p.setBrush(Theme::text().at(0.12));
         p.drawPath(Theme::roundedRect(r, swatchRadius));
     }
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, swatchRadius);
+    paintFocusRing(p, r, swatchRadius);
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "views/shared/theme.h"
+#include "views/shared/twabstractbutton.h"
 
-#include <QAbstractButton>
 #include <optional>
 
 // A colour as a small rounded square button: the proposal card's colours and
 // the cells of its palette. The colour text is read leniently (an unreadable
 // one is mid grey); the border is drawn inside the edge.
-class SwatchButton : public QAbstractButton
+class SwatchButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -21,7 +21,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

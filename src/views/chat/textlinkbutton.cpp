@@ -1,7 +1,6 @@
 #include "views/chat/textlinkbutton.h"
 
 #include "views/chat/cardparts.h"
-#include "views/shared/focusring.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -15,10 +14,9 @@ constexpr int linkPadUpDown = Theme::Space::xs;
 
 TextLinkButton::TextLinkButton(const QString &label, const Theme::TextStyle &style, const ThemeColor &color,
                                QWidget *parent)
-    : QAbstractButton(parent), m_label(label), m_colour(color)
+    : TWAbstractButton(parent), m_label(label), m_colour(color)
 {
     setFont(Theme::font(style, QFont::Bold));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -30,15 +28,6 @@ QSize TextLinkButton::sizeHint() const
     return QSize(fm.horizontalAdvance(m_label) + 2 * linkPadAcross, fm.height() + 2 * linkPadUpDown);
 }
 
-void TextLinkButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void TextLinkButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -48,10 +37,8 @@ void TextLinkButton::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(m_colour.color());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_label);
-    if (focusring::shows(this)) {
-        p.setOpacity(1);
-        Theme::paintFocusRing(p, QRectF(rect()), Theme::Radius::small);
-    }
+    p.setOpacity(1);
+    paintFocusRing(p, QRectF(rect()), Theme::Radius::small);
 }
 
 } // namespace cardparts

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "views/shared/theme.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 namespace cardparts {
 
 // A button drawn as its label alone (the plain style): rounded bold text in
 // a theme colour, a pointing hand, a focus ring only on keyboard focus.
-class TextLinkButton : public QAbstractButton
+class TextLinkButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -19,7 +18,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_label;

@@ -1,14 +1,12 @@
 #include "views/chat/toggleswitch.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
 
-ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
+ToggleSwitch::ToggleSwitch(QWidget *parent) : TWAbstractButton(parent, Role::Choice)
 {
     setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -29,6 +27,5 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     p.setBrush(Theme::paper().color());
     p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, track, track.height() / 2);
+    paintFocusRing(p, track, track.height() / 2);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // A small on/off switch in the accent colour.
-class ToggleSwitch : public QAbstractButton
+class ToggleSwitch : public TWAbstractButton
 {
     Q_OBJECT
 public:

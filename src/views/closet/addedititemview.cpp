@@ -17,6 +17,7 @@
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/hint.h"
+#include "views/shared/pasterule.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/sheetlayer.h"
@@ -41,7 +42,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,9 +140,6 @@ void AddEditItemView::build()
              [this](const QList<QUrl> &urls) { return scanFirstPhoto(urls); }},
             this);
         overlay->setObjectName(QStringLiteral("addEditDropOverlay"));
-        auto *paste = new QShortcut(QKeySequence::Paste, this);
-        paste->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(paste, &QShortcut::activated, this, &AddEditItemView::pasteImage);
     }
     // Typing right after the sheet opens names the piece.
     SheetLayer::setFirstFocus(this, m_name);
@@ -734,6 +731,12 @@ void AddEditItemView::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Escape) {
         reject();
+        return;
+    }
+    // A paste key reaches the form when the focused control took nothing
+    // from it (a field takes only text): a photo in it is the piece's.
+    if (m_mode.kind == AddEditMode::Kind::Add && pasterule::isPasteKey(event)) {
+        pasteImage();
         return;
     }
     // The notes field keeps its own Return (a line break); any other Return

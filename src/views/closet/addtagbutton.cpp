@@ -1,7 +1,6 @@
 #include "views/closet/addtagbutton.h"
 
 #include "views/closet/tagchip.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 
 #include <QKeyEvent>
@@ -16,18 +15,12 @@ constexpr qreal tagPoints = Theme::Text::body.points;
 constexpr int chipGap = Theme::Space::xsPlus;
 constexpr qreal dash = 3;
 
-bool isActivationKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
-
 } // namespace
 
-AddTagButton::AddTagButton(QWidget *parent) : QAbstractButton(parent)
+AddTagButton::AddTagButton(QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("addTagButton"));
     setAccessibleName(QStringLiteral("Add tag"));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -38,15 +31,6 @@ QSize AddTagButton::sizeHint() const
     const int symbol = qCeil(tagPoints * Theme::iconScale);
     return QSize(addPadX + symbol + chipGap + fm.horizontalAdvance(QStringLiteral("Add tag")) + addPadX,
                  qMax(fm.height(), symbol) + 2 * addPadY);
-}
-
-void AddTagButton::keyPressEvent(QKeyEvent *event)
-{
-    if (isActivationKey(event->key())) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void AddTagButton::paintEvent(QPaintEvent *)
@@ -73,8 +57,7 @@ void AddTagButton::paintEvent(QPaintEvent *)
     p.setPen(ink);
     p.drawText(QRectF(addPadX + symbol + chipGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Add tag"));
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, QRectF(rect()), height() / 2.0);
+    paintFocusRing(p, QRectF(rect()), height() / 2.0);
 }
 
 } // namespace itemdetailparts

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "views/shared/theme.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 namespace itemdetailparts {
 
 // "Add tag" on a dashed capsule.
-class AddTagButton : public QAbstractButton
+class AddTagButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -20,7 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace itemdetailparts

@@ -1,6 +1,5 @@
 #include "views/closet/categorytile.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/garmentglyph.h"
 #include "views/shared/theme.h"
 
@@ -9,12 +8,11 @@
 #include <QtMath>
 
 CategoryTile::CategoryTile(GarmentCategory category, QWidget *parent)
-    : QAbstractButton(parent), m_category(category)
+    : TWAbstractButton(parent, Role::Choice), m_category(category)
 {
     setText(garmentcategory::label(category));
     setAccessibleName(text());
     setObjectName(QStringLiteral("categoryTile_") + garmentcategory::rawValue(category));
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -65,6 +63,5 @@ void CategoryTile::paintEvent(QPaintEvent *)
     p.drawText(QRectF(full.left(), glyph.bottom() + glyphGap, full.width(), fm.height()), Qt::AlignCenter,
                text());
     p.restore();
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, full, radius);
+    paintFocusRing(p, full, radius);
 }

@@ -2,12 +2,12 @@
 
 #include "model/garmentcategory.h"
 #include "views/shared/theme.h"
+#include "views/shared/twabstractbutton.h"
 
-#include <QAbstractButton>
 #include <QStringList>
 
 // One tile of the category row: the category's glyph over its label.
-class CategoryTile : public QAbstractButton
+class CategoryTile : public TWAbstractButton
 {
     Q_OBJECT
 public:

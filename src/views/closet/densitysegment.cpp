@@ -14,13 +14,13 @@ constexpr int padY = Theme::Space::xsPlus;
 constexpr int iconGap = Theme::Space::xsPlus;
 } // namespace
 
-DensitySegment::DensitySegment(Density density, QWidget *parent) : QAbstractButton(parent), m_density(density)
+DensitySegment::DensitySegment(Density density, QWidget *parent)
+    : TWAbstractButton(parent, Role::Choice), m_density(density)
 {
     setObjectName(QStringLiteral("density") + density::label(density));
     setText(density::label(density));
     setAccessibleName(density::label(density));
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::font(Theme::Text::label));
 }

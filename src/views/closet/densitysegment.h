@@ -1,11 +1,10 @@
 #pragma once
 
 #include "views/closet/closetgrid.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // One segment of the density picker: the density's symbol and label.
-class DensitySegment : public QAbstractButton
+class DensitySegment : public TWAbstractButton
 {
     Q_OBJECT
 public:

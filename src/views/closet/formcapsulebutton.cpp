@@ -1,8 +1,6 @@
 #include "views/closet/formcapsulebutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QFontMetricsF>
@@ -11,11 +9,10 @@
 #include <QtMath>
 
 FormCapsuleButton::FormCapsuleButton(const QString &text, Look look, QWidget *parent)
-    : QAbstractButton(parent), m_look(look)
+    : TWAbstractButton(parent), m_look(look)
 {
     setText(text);
     setAccessibleName(look == Look::TagChip ? QStringLiteral("Remove tag %1").arg(text) : text);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -85,12 +82,5 @@ void FormCapsuleButton::paintEvent(QPaintEvent *)
         const QRectF cross(content.right() - side, content.center().y() - side / 2, side, side);
         Icons::paint(p, QStringLiteral("xmark"), cross, crossPoints, textColour);
     }
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
-}
-
-void FormCapsuleButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, r, radius);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "views/shared/theme.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // A small capsule button of the add form: a tag chip (filled, with a cross),
 // a tag idea (dashed outline) or a brand suggestion (text only).
-class FormCapsuleButton : public QAbstractButton
+class FormCapsuleButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -22,9 +21,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    // Return presses the focused button, as Space does, so it is never
-    // taken for the sheet's default action.
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -10,12 +10,11 @@ constexpr int padX = Theme::Space::m;
 constexpr int padY = Theme::Space::xsPlus;
 } // namespace
 
-MatchSegment::MatchSegment(const QString &label, QWidget *parent) : QAbstractButton(parent)
+MatchSegment::MatchSegment(const QString &label, QWidget *parent) : TWAbstractButton(parent, Role::Choice)
 {
     setText(label);
     setAccessibleName(label);
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::font(Theme::Text::label));
 }

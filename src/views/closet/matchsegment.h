@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // One segment of the match picker.
-class MatchSegment : public QAbstractButton
+class MatchSegment : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "model/garment.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 class PhotoThumbnails;
 
 namespace itemdetailparts {
 
 // A suggested piece: its small picture and name; opens that piece.
-class PairButton : public QAbstractButton
+class PairButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -19,7 +18,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     GarmentPtr m_garment;

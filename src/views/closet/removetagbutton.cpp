@@ -1,6 +1,5 @@
 #include "views/closet/removetagbutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -13,12 +12,11 @@ namespace {
 constexpr qreal removePoints = 10;
 } // namespace
 
-RemoveTagButton::RemoveTagButton(const QString &tag, QWidget *parent) : QAbstractButton(parent), m_tag(tag)
+RemoveTagButton::RemoveTagButton(const QString &tag, QWidget *parent) : TWAbstractButton(parent), m_tag(tag)
 {
     setObjectName(QStringLiteral("removeTag"));
     setAccessibleName(QStringLiteral("Remove ") + tag);
     setToolTip(plainToolTip(QStringLiteral("Remove ") + tag));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(removeSide, removeSide);
 }
@@ -40,8 +38,7 @@ void RemoveTagButton::paintEvent(QPaintEvent *)
     }
     Icons::paint(p, QStringLiteral("xmark"), r, removePoints,
                  (underMouse() ? Theme::textSecondary() : Theme::textFaint()).color());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, r.height() / 2);
+    paintFocusRing(p, r, r.height() / 2);
 }
 
 } // namespace itemdetailparts

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 namespace itemdetailparts {
 
 // The small cross that takes a tag off.
-class RemoveTagButton : public QAbstractButton
+class RemoveTagButton : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "views/closet/sortmenubutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -15,12 +14,11 @@ constexpr int padY = Theme::Space::s;
 constexpr int gap = Theme::Space::xsPlus;
 } // namespace
 
-SortMenuButton::SortMenuButton(QWidget *parent) : QAbstractButton(parent), m_menu(new QMenu(this))
+SortMenuButton::SortMenuButton(QWidget *parent) : TWAbstractButton(parent), m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("sortPicker"));
     setAccessibleName(tr("Sort"));
     setToolTip(tr("Sort"));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::font(Theme::Text::label));
     m_menu->setObjectName(QStringLiteral("sortMenu"));
@@ -74,8 +72,7 @@ void SortMenuButton::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
     Theme::paintGlass(p, r, radius, {}, underMouse() || isDown() ? 1 : 0);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
+    paintFocusRing(p, r, radius);
     const qreal chevron = chevronPoints * Theme::iconScale;
     p.setPen(Theme::text().color());
     p.setFont(font());

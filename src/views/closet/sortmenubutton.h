@@ -1,8 +1,8 @@
 #pragma once
 
 #include "views/closet/closetgrid.h"
+#include "views/shared/twabstractbutton.h"
 
-#include <QAbstractButton>
 #include <QList>
 
 class QAction;
@@ -11,7 +11,7 @@ class QMenu;
 // The "Sort" picker: a glass capsule showing the chosen order that opens a
 // menu of the orders. The choice is the caller's: choosing an entry emits
 // sortChosen() and the page sets it back.
-class SortMenuButton : public QAbstractButton
+class SortMenuButton : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@ constexpr int addPadY = AddTagButton::addPadY;
 constexpr int fieldWidth = 120;
 } // namespace
 
-TagField::TagField(QWidget *parent) : QLineEdit(parent)
+TagField::TagField(QWidget *parent) : TWLineEdit(parent)
 {
     setObjectName(QStringLiteral("tagField"));
     setAccessibleName(QStringLiteral("New tag"));
@@ -41,7 +41,7 @@ void TagField::keyPressEvent(QKeyEvent *event)
         Q_EMIT cancelled();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    TWLineEdit::keyPressEvent(event);
 }
 
 void TagField::paintEvent(QPaintEvent *event)
@@ -61,6 +61,7 @@ void TagField::paintEvent(QPaintEvent *event)
     pal.setColor(QPalette::PlaceholderText, Theme::textFaint().color());
     if (pal != palette())
         setPalette(pal);
+    // Its own capsule instead of the kit field's frame.
     QLineEdit::paintEvent(event);
 }
 

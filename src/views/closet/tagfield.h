@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLineEdit>
+#include "views/shared/twlineedit.h"
 
 namespace itemdetailparts {
 
 // The field a new tag is typed into: Return submits, Escape gives up.
-class TagField : public QLineEdit
+class TagField : public TWLineEdit
 {
     Q_OBJECT
 public:

@@ -1,10 +1,8 @@
 #include "views/lens/createlenscard.h"
 
 #include "views/lens/lenscard.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/motionvalue.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
@@ -51,11 +49,10 @@ protected:
     }
 };
 
-CreateLensCard::CreateLensCard(QWidget *parent) : QAbstractButton(parent)
+CreateLensCard::CreateLensCard(QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("createLensCard"));
     setAccessibleName(QStringLiteral("Create a lens"));
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_hover = new MotionValue(
@@ -88,19 +85,13 @@ qreal CreateLensCard::hoverProgress() const
 void CreateLensCard::enterEvent(QEnterEvent *event)
 {
     m_hover->setTarget(1);
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void CreateLensCard::leaveEvent(QEvent *event)
 {
     m_hover->setTarget(0);
-    QAbstractButton::leaveEvent(event);
-}
-
-void CreateLensCard::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 void CreateLensCard::paintEvent(QPaintEvent *)
@@ -119,6 +110,5 @@ void CreateLensCard::paintEvent(QPaintEvent *)
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPath(Theme::roundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), Theme::Radius::card));
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, Theme::Radius::card);
+    paintFocusRing(p, r, Theme::Radius::card);
 }

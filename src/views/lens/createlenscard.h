@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 class MotionValue;
 
 // The last tile of the lens list: a dashed outline with a plus, "Create a
 // lens" and what it does. It fills in under the pointer; it never lifts.
-class CreateLensCard : public QAbstractButton
+class CreateLensCard : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -17,7 +17,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     class PlusTile;

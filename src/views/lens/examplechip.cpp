@@ -1,7 +1,5 @@
 #include "views/lens/examplechip.h"
 
-#include "views/shared/focusring.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -13,12 +11,11 @@ constexpr qreal chipPadAcross = Theme::Space::mPlus;
 constexpr qreal chipPadUpDown = Theme::Space::s;
 } // namespace
 
-ExampleChip::ExampleChip(const QString &text, QWidget *parent) : QAbstractButton(parent)
+ExampleChip::ExampleChip(const QString &text, QWidget *parent) : TWAbstractButton(parent)
 {
     setText(text);
     setAccessibleName(text);
     setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -34,14 +31,14 @@ void ExampleChip::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void ExampleChip::leaveEvent(QEvent *event)
 {
     m_hover = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 void ExampleChip::paintEvent(QPaintEvent *)
@@ -51,15 +48,8 @@ void ExampleChip::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
     Theme::paintGlass(p, r, radius, isDown() ? Theme::inkTint().color() : QColor(), m_hover ? 1 : 0);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
+    paintFocusRing(p, r, radius);
     p.setPen(Theme::textSecondary().color());
     p.setFont(font());
     p.drawText(r, Qt::AlignCenter, text());
-}
-
-void ExampleChip::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // A text button on glass in a capsule: the describe step's examples.
-class ExampleChip : public QAbstractButton
+class ExampleChip : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -12,7 +12,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

@@ -1,6 +1,5 @@
 #include "views/lens/iconcell.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -13,11 +12,11 @@ constexpr int cellSide = 44;
 constexpr qreal cellGlyphPoints = 19;
 } // namespace
 
-IconCell::IconCell(const QString &symbol, QWidget *parent) : QAbstractButton(parent), m_symbol(symbol)
+IconCell::IconCell(const QString &symbol, QWidget *parent)
+    : TWAbstractButton(parent, Role::Choice), m_symbol(symbol)
 {
     setCheckable(true);
     setAutoExclusive(true);
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(symbol);
     setToolTip(plainToolTip(symbol));
@@ -50,6 +49,5 @@ void IconCell::paintEvent(QPaintEvent *)
     const qreal side = cellGlyphPoints * Theme::iconScale;
     Icons::paint(p, m_symbol, QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side),
                  cellGlyphPoints, symbol);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, Theme::Radius::small);
+    paintFocusRing(p, r, Theme::Radius::small);
 }

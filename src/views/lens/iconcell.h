@@ -1,13 +1,12 @@
 #pragma once
 
 #include "model/tone.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // One icon to choose, in a rounded cell drawn in the chosen tone once chosen.
 // Space chooses it, as it does a radio button; Return is left to the
 // sheet, whose default action it is.
-class IconCell : public QAbstractButton
+class IconCell : public TWAbstractButton
 {
     Q_OBJECT
 public:

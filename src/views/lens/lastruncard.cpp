@@ -1,7 +1,5 @@
 #include "views/lens/lastruncard.h"
 
-#include "views/shared/focusring.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -11,11 +9,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-LastRunCard::LastRunCard(Tone tone, QWidget *parent) : QAbstractButton(parent)
+LastRunCard::LastRunCard(Tone tone, QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("openLastResult"));
     setAccessibleName(QStringLiteral("Open last result"));
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(Theme::Space::l, Theme::Space::mPlus, Theme::Space::l, Theme::Space::l);
@@ -43,12 +40,5 @@ void LastRunCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0, 0, 0, -1);
     Theme::paintRaisedSurface(p, r, Theme::background().color(), Theme::Radius::card);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, Theme::Radius::card);
-}
-
-void LastRunCard::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, r, Theme::Radius::card);
 }

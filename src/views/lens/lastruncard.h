@@ -1,13 +1,12 @@
 #pragma once
 
 #include "model/tone.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 class TextBlock;
 
 // "Open last result": a raised card that is one button.
-class LastRunCard : public QAbstractButton
+class LastRunCard : public TWAbstractButton
 {
 public:
     LastRunCard(Tone tone, QWidget *parent);
@@ -15,5 +14,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 };

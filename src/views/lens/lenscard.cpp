@@ -2,11 +2,9 @@
 
 #include "views/shared/chip.h"
 #include "views/shared/colourmix.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/lensglyphtile.h"
 #include "views/shared/motionvalue.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -90,10 +88,9 @@ private:
 };
 
 LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
-    : QAbstractButton(parent), m_lens(lens), m_lastRun(lastRun)
+    : TWAbstractButton(parent), m_lens(lens), m_lastRun(lastRun)
 {
     setObjectName(QStringLiteral("lensCard"));
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_hover = new MotionValue(
@@ -206,30 +203,24 @@ void LensCard::hoverMoved()
 void LensCard::enterEvent(QEnterEvent *event)
 {
     setHovered(true);
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void LensCard::leaveEvent(QEvent *event)
 {
     setHovered(false);
-    QAbstractButton::leaveEvent(event);
-}
-
-void LensCard::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 void LensCard::focusInEvent(QFocusEvent *event)
 {
-    QAbstractButton::focusInEvent(event);
+    TWAbstractButton::focusInEvent(event);
     update();
 }
 
 void LensCard::focusOutEvent(QFocusEvent *event)
 {
-    QAbstractButton::focusOutEvent(event);
+    TWAbstractButton::focusOutEvent(event);
     update();
 }
 
@@ -245,6 +236,6 @@ void LensCard::paintEvent(QPaintEvent *)
     p.setBrush(Theme::background().color());
     p.drawPath(Theme::roundedRect(r, Theme::Radius::card));
     Theme::strokeInside(p, r, Theme::Radius::card, Theme::hairline().color());
-    if (focusring::shows(this) && focusPolicy() != Qt::NoFocus)
-        Theme::paintFocusRing(p, r, Theme::Radius::card);
+    if (focusPolicy() != Qt::NoFocus)
+        paintFocusRing(p, r, Theme::Radius::card);
 }

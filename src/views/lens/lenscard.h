@@ -3,8 +3,7 @@
 #include "model/lens.h"
 #include "model/lensrun.h"
 #include "views/shared/theme.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 class Chip;
 class LensGlyphTile;
@@ -18,7 +17,7 @@ class TextBlock;
 // 2 points, its shadow deepens and its arrow takes the tone's colour. The
 // whole tile is one button (Return and Space press it); the list decides
 // what a click opens.
-class LensCard : public QAbstractButton
+class LensCard : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -43,7 +42,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

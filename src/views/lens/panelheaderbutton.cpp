@@ -1,8 +1,6 @@
 #include "views/lens/panelheaderbutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -16,12 +14,11 @@ constexpr int headerPad = Theme::Space::l;
 } // namespace
 
 PanelHeaderButton::PanelHeaderButton(const QString &symbol, const QString &title, QWidget *parent)
-    : QAbstractButton(parent), m_symbol(symbol)
+    : TWAbstractButton(parent), m_symbol(symbol)
 {
     setText(title);
     setAccessibleName(title);
     setFont(Theme::font(Theme::Text::callout, QFont::Bold));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -54,12 +51,5 @@ void PanelHeaderButton::paintEvent(QPaintEvent *)
     Icons::paint(p, m_open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
                  QRectF(r.right() - chevron, r.center().y() - chevron / 2, chevron, chevron), chevronPoints,
                  Theme::textMuted().color());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), Theme::Radius::card - 2);
-}
-
-void PanelHeaderButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, QRectF(rect()).adjusted(2, 2, -2, -2), Theme::Radius::card - 2);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // The header of a panel that opens and closes: a symbol, a bold title and a
 // chevron pointing up while open, down while closed.
-class PanelHeaderButton : public QAbstractButton
+class PanelHeaderButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -15,7 +15,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_symbol;

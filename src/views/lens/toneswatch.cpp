@@ -1,6 +1,5 @@
 #include "views/lens/toneswatch.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -12,11 +11,10 @@ constexpr int swatchSide = 38;
 constexpr qreal ringWidth = 2;
 } // namespace
 
-ToneSwatch::ToneSwatch(Tone tone, QWidget *parent) : QAbstractButton(parent), m_tone(tone)
+ToneSwatch::ToneSwatch(Tone tone, QWidget *parent) : TWAbstractButton(parent, Role::Choice), m_tone(tone)
 {
     setCheckable(true);
     setAutoExclusive(true);
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(plainToolTip(tone::rawValue(tone)));
     setAccessibleName(tone::rawValue(tone));
@@ -45,6 +43,5 @@ void ToneSwatch::paintEvent(QPaintEvent *)
         const qreal in = ringWidth + ringWidth / 2;
         p.drawEllipse(r.adjusted(in, in, -in, -in));
     }
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, r.height() / 2);
+    paintFocusRing(p, r, r.height() / 2);
 }

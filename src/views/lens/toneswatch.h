@@ -1,13 +1,12 @@
 #pragma once
 
 #include "model/tone.h"
-
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // A round colour swatch for one tone; the chosen one is ringed. Space
 // chooses it, as it does a radio button; Return is left to the sheet, whose
 // default action it is.
-class ToneSwatch : public QAbstractButton
+class ToneSwatch : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 
 #include "views/settings/appearancepreview.h"
 #include "views/settings/settingstexts.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 
 #include <QPainter>
@@ -74,6 +73,5 @@ void AppearanceCard::paintEvent(QPaintEvent *)
         Icons::paint(p, QStringLiteral("checkmark.circle.fill"),
                      QRectF(row.right() - checkSide, row.center().y() - checkSide / 2, checkSide, checkSide),
                      appearanceCheckPoints, Theme::accent().color());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, Theme::Radius::card);
+    paintFocusRing(p, r, Theme::Radius::card);
 }

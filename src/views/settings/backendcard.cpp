@@ -1,6 +1,5 @@
 #include "views/settings/backendcard.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -88,6 +87,5 @@ void BackendCard::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(left, y, width, subtitle.height()), Qt::AlignLeft | Qt::AlignVCenter,
                subtitle.elidedText(m_text.subtitle, Qt::ElideRight, int(width)));
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, choiceRadius);
+    paintFocusRing(p, r, choiceRadius);
 }

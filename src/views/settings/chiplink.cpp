@@ -1,15 +1,13 @@
 #include "views/settings/chiplink.h"
 
 #include "views/shared/chip.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 
-ChipLink::ChipLink(const StepChipSpec &spec, bool dashed, QWidget *parent) : QAbstractButton(parent)
+ChipLink::ChipLink(const StepChipSpec &spec, bool dashed, QWidget *parent) : TWAbstractButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(spec.text);
     m_chip = new Chip(spec.text, spec.tone, dashed, this);
@@ -23,15 +21,7 @@ ChipLink::ChipLink(const StepChipSpec &spec, bool dashed, QWidget *parent) : QAb
 
 void ChipLink::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus())
-        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    Theme::paintFocusRing(p, QRectF(rect()), height() / 2.0);
-}
-
-void ChipLink::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, QRectF(rect()), height() / 2.0);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/tone.h"
+#include "views/shared/twabstractbutton.h"
 
-#include <QAbstractButton>
 #include <functional>
 #include <optional>
 
@@ -18,14 +18,13 @@ struct StepChipSpec
 
 // A chip that opens something: the chip itself, with the keyboard's focus
 // ring around it; Return and Space press it too.
-class ChipLink : public QAbstractButton
+class ChipLink : public TWAbstractButton
 {
 public:
     ChipLink(const StepChipSpec &spec, bool dashed, QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     static constexpr int ring = 3;

@@ -1,6 +1,5 @@
 #include "views/settings/presetrow.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -67,6 +66,5 @@ void PresetRow::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(inner.left(), inner.top(), right - inner.left(), inner.height()),
                Qt::AlignRight | Qt::AlignVCenter, m_preset.address);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, choiceRadius);
+    paintFocusRing(p, r, choiceRadius);
 }

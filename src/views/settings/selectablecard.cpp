@@ -21,10 +21,9 @@ void SelectableCard::paintChoiceSurface(QPainter &p, const QRectF &r, qreal radi
         Theme::strokeInside(p, r, radius, Theme::hairline());
 }
 
-SelectableCard::SelectableCard(QWidget *parent) : QAbstractButton(parent)
+SelectableCard::SelectableCard(QWidget *parent) : TWAbstractButton(parent, Role::Choice)
 {
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -43,12 +42,12 @@ void SelectableCard::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void SelectableCard::leaveEvent(QEvent *event)
 {
     m_hover = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // A button that keeps the caller's selection as its check state.
-class SelectableCard : public QAbstractButton
+class SelectableCard : public TWAbstractButton
 {
     Q_OBJECT
 public:

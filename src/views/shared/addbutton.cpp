@@ -1,9 +1,7 @@
 #include "views/shared/addbutton.h"
 
 #include "views/shared/colourslotsmodel.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -23,10 +21,9 @@ constexpr qreal addSymbolGap = Theme::Space::xs;
 namespace colourslots {
 
 AddButton::AddButton(int index, QWidget *parent)
-    : QAbstractButton(parent), m_label(ColourSlotsModel::addLabel(index))
+    : TWAbstractButton(parent), m_label(ColourSlotsModel::addLabel(index))
 {
     setObjectName(QStringLiteral("colourSlotAdd"));
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setAccessibleName(m_label);
@@ -67,14 +64,7 @@ void AddButton::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(symbolRect.right() + addSymbolGap, 0, r.width(), r.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
-}
-
-void AddButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, r, radius);
 }
 
 } // namespace colourslots

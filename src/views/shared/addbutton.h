@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
+
 #include <QString>
 
 namespace colourslots {
 
 // The dashed capsule that adds the main colour or an accent.
-class AddButton : public QAbstractButton
+class AddButton : public TWAbstractButton
 {
 public:
     AddButton(int index, QWidget *parent);
@@ -16,9 +17,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    // Return presses the focused button, as Space does, so it is never
-    // taken for the sheet's default action.
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

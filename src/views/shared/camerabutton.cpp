@@ -2,9 +2,7 @@
 
 #include "model/incomingphotos.h"
 #include "views/shared/cameracapturedialog.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
 
@@ -26,12 +24,11 @@ constexpr int stillQuality = 95;
 } // namespace
 
 CameraButton::CameraButton(const QString &text, const QString &icon, OnPhoto onPhoto, QWidget *parent)
-    : QAbstractButton(parent), m_label(text), m_icon(icon), m_onPhoto(std::move(onPhoto))
+    : TWAbstractButton(parent), m_label(text), m_icon(icon), m_onPhoto(std::move(onPhoto))
 {
     setObjectName(QStringLiteral("cameraButton"));
     setLabel(text);
     setToolTip(tr("Take a photo with your camera"));
-    setFocusPolicy(Qt::TabFocus);
     setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, &CameraButton::openCapture);
@@ -162,12 +159,5 @@ void CameraButton::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(left + iconWidth + gap, outer.top(), width - iconWidth - gap, outer.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_label);
     }
-    if (focusring::shows(this))
-        Theme::paintFocusRing(painter, outer, radius);
-}
-
-void CameraButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(painter, outer, radius);
 }

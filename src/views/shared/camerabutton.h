@@ -2,8 +2,8 @@
 
 #include "views/shared/cameracapturedialog.h"
 #include "views/shared/theme.h"
+#include "views/shared/twabstractbutton.h"
 
-#include <QAbstractButton>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
@@ -22,7 +22,7 @@ class QMediaDevices;
 // The button hides itself while the computer has no camera and comes back
 // when one is plugged in. It is drawn as the application's secondary
 // capsule: the symbol, then the text (or the symbol alone in a circle).
-class CameraButton : public QAbstractButton
+class CameraButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -52,9 +52,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    // Return presses the focused button, as Space does, so it is never
-    // taken for the sheet's default action.
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -1,7 +1,6 @@
 #include "views/shared/filterchip.h"
 
 #include "views/shared/colourmix.h"
-#include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
 
@@ -14,13 +13,12 @@ constexpr qreal padUpDown = Theme::Space::s;
 } // namespace
 
 FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)
-    : QAbstractButton(parent), m_selection(new MotionValue(
-                                   Theme::motionQuick(), [this] { update(); }, this)),
+    : TWAbstractButton(parent, Role::Choice), m_selection(new MotionValue(
+                                                  Theme::motionQuick(), [this] { update(); }, this)),
       m_hover(new MotionValue(
           Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("filterChip"));
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(Theme::font(Theme::Text::label));
     setAttribute(Qt::WA_Hover);
@@ -78,6 +76,5 @@ void FilterChip::paintEvent(QPaintEvent *)
     p.setPen(mixColour(Theme::textSecondary(), Theme::paper(), t));
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_label);
 
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
+    paintFocusRing(p, r, radius);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 class MotionValue;
 
@@ -8,7 +8,7 @@ class MotionValue;
 // (ink-tinted glass with paper text) and emits clicked(); a click does not
 // change the selection by itself. Assistive technologies see it as a
 // checkable button whose checked state is the selection.
-class FilterChip : public QAbstractButton
+class FilterChip : public TWAbstractButton
 {
     Q_OBJECT
 public:

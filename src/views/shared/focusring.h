@@ -11,6 +11,8 @@ class QWidget;
 //     if (focusring::shows(this))
 //         Theme::paintFocusRing(p, r, radius);
 //
+// A kit button asks through TWAbstractButton::paintFocusRing.
+//
 // The watch repaints the focused control when the last input changes
 // between keyboard and pointer.
 namespace focusring {

@@ -1,10 +1,8 @@
 #include "views/shared/glassbutton.h"
 
 #include "views/shared/contrast.h"
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
-#include "views/shared/pressedbyreturn.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -23,9 +21,8 @@ constexpr int hoverShift = 106;
 constexpr int downShift = 112;
 } // namespace
 
-GlassButton::GlassButton(const QString &label, QWidget *parent) : QAbstractButton(parent), m_label(label)
+GlassButton::GlassButton(const QString &label, QWidget *parent) : TWAbstractButton(parent), m_label(label)
 {
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -145,24 +142,18 @@ QSize GlassButton::sizeHint() const
                  height);
 }
 
-void GlassButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
-}
-
 void GlassButton::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void GlassButton::leaveEvent(QEvent *event)
 {
     m_hover = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 void GlassButton::paintEvent(QPaintEvent *)
@@ -185,8 +176,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     Theme::paintSoftShadow(p, r, radius);
     Theme::fillRounded(p, r, radius, fill);
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
+    paintFocusRing(p, r, radius);
     const qreal points = (m_small ? smallLabelStyle : labelStyle).points;
     const QFont font = labelFont();
     p.setPen(label);

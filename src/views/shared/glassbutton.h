@@ -1,8 +1,8 @@
 #pragma once
 
 #include "views/shared/theme.h"
+#include "views/shared/twabstractbutton.h"
 
-#include <QAbstractButton>
 #include <QFont>
 #include <QStaticText>
 #include <optional>
@@ -11,7 +11,7 @@
 // with a hairline edge, or, prominent, filled with a tint and labelled in
 // whichever of paper and ink reads best on it. Large control size unless
 // made small. The label is plain text.
-class GlassButton : public QAbstractButton
+class GlassButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -52,7 +52,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

@@ -1,6 +1,5 @@
 #include "views/shared/iconbutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -12,10 +11,9 @@ constexpr qreal symbolPoints = 15;
 } // namespace
 
 IconButton::IconButton(const QString &systemName, bool filled, const QString &help, QWidget *parent)
-    : QAbstractButton(parent), m_systemName(systemName), m_filled(filled)
+    : TWAbstractButton(parent), m_systemName(systemName), m_filled(filled)
 {
     setObjectName(QStringLiteral("iconButton"));
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setHelp(help);
 }
@@ -61,6 +59,5 @@ void IconButton::paintEvent(QPaintEvent *)
     Icons::paint(p, m_systemName, disc, symbolPoints,
                  m_filled ? Theme::paper().color() : Theme::textSecondary().color());
 
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, disc, side / 2);
+    paintFocusRing(p, disc, side / 2);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // A round 34-point button showing one symbol: an ink disc (filled) or a
 // background disc with a hairline outline. `help` is both its tooltip and its
 // accessible name.
-class IconButton : public QAbstractButton
+class IconButton : public TWAbstractButton
 {
     Q_OBJECT
 public:

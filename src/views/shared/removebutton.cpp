@@ -1,6 +1,5 @@
 #include "views/shared/removebutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -10,7 +9,7 @@ namespace {
 constexpr qreal crossPoints = 9;
 } // namespace
 
-RemoveButton::RemoveButton(Look look, QWidget *parent) : QAbstractButton(parent), m_look(look)
+RemoveButton::RemoveButton(Look look, QWidget *parent) : TWAbstractButton(parent), m_look(look)
 {
     setToolTip(QStringLiteral("Remove"));
     setAccessibleName(QStringLiteral("Remove"));
@@ -36,6 +35,5 @@ void RemoveButton::paintEvent(QPaintEvent *)
         }
     }
     Icons::paint(p, QStringLiteral("xmark"), r, crossPoints, cross);
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, side / 2.0);
+    paintFocusRing(p, r, side / 2.0);
 }

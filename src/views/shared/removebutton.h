@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // The small round cross that takes something out, named "Remove" until its
 // owner names it better. Solid: a disc of ink with the cross in paper, to
 // stand over a photo. Quiet: the cross alone, faint, on a tint under the
 // pointer or while pressed, inside a control of its own.
-class RemoveButton : public QAbstractButton
+class RemoveButton : public TWAbstractButton
 {
 public:
     enum class Look { Solid, Quiet };

@@ -1,10 +1,8 @@
 #include "views/shared/slotbutton.h"
 
 #include "views/shared/colourslotsmodel.h"
-#include "views/shared/focusring.h"
 #include "views/shared/hexcolour.h"
 #include "views/shared/plaintext.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/removebutton.h"
 #include "views/shared/theme.h"
 
@@ -34,10 +32,9 @@ QFont roleFont()
 namespace colourslots {
 
 SlotButton::SlotButton(int index, const QString &hex, const QString &name, bool removable, QWidget *parent)
-    : QAbstractButton(parent), m_index(index), m_hex(hex), m_name(name)
+    : TWAbstractButton(parent), m_index(index), m_hex(hex), m_name(name)
 {
     setObjectName(QStringLiteral("colourSlot%1").arg(index));
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setAccessibleName(QStringLiteral("%1: %2").arg(ColourSlotsModel::roleText(index), name));
@@ -96,14 +93,7 @@ void SlotButton::paintEvent(QPaintEvent *)
     p.setPen(Theme::text().color());
     p.drawText(QPointF(x, top + role.height() + name.ascent()), m_name);
 
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, radius);
-}
-
-void SlotButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, r, radius);
 }
 
 } // namespace colourslots

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
+
 #include <QString>
 
 namespace colourslots {
 
 // A filled slot: swatch, role and name on glass; clicking opens its picker.
-class SlotButton : public QAbstractButton
+class SlotButton : public TWAbstractButton
 {
 public:
     SlotButton(int index, const QString &hex, const QString &name, bool removable, QWidget *parent);
@@ -16,9 +17,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    // Return presses the focused button, as Space does, so it is never
-    // taken for the sheet's default action.
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
     void paintEvent(QPaintEvent *event) override;

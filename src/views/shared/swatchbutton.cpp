@@ -1,7 +1,6 @@
 #include "views/shared/swatchbutton.h"
 
 #include "views/shared/colourslotsmodel.h"
-#include "views/shared/focusring.h"
 #include "views/shared/hexcolour.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -25,10 +24,9 @@ QString digits(const QString &hex)
 namespace colourslots {
 
 SwatchButton::SwatchButton(const PaletteOption &option, bool chosen, QWidget *parent)
-    : QAbstractButton(parent), m_hex(option.hex), m_chosen(chosen)
+    : TWAbstractButton(parent), m_hex(option.hex), m_chosen(chosen)
 {
     setObjectName(QStringLiteral("colourSwatch_%1").arg(digits(option.hex)));
-    setFocusPolicy(Qt::TabFocus);
     setToolTip(plainToolTip(option.name));
     setAccessibleName(option.name);
     setCheckable(true);
@@ -48,8 +46,7 @@ void SwatchButton::paintEvent(QPaintEvent *)
         Theme::strokeInside(p, r, swatchRadius, Theme::ink(), chosenRing);
     else
         Theme::strokeInside(p, r, swatchRadius, Theme::hairline());
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, swatchRadius);
+    paintFocusRing(p, r, swatchRadius);
 }
 
 } // namespace colourslots

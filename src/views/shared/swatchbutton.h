@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
+
 #include <QString>
 
 struct PaletteOption;
@@ -8,7 +9,7 @@ struct PaletteOption;
 namespace colourslots {
 
 // One palette swatch in the picker; ringed in ink when the slot holds it.
-class SwatchButton : public QAbstractButton
+class SwatchButton : public TWAbstractButton
 {
 public:
     SwatchButton(const PaletteOption &option, bool chosen, QWidget *parent);

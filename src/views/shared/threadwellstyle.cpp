@@ -2,7 +2,11 @@
 
 #include "views/shared/theme.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
@@ -34,6 +38,44 @@ QRect handleRect(const QStyleOptionSlider &bar)
 ThreadwellStyle::ThreadwellStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
     setObjectName(QStringLiteral("threadwellStyle"));
+}
+
+bool ThreadwellStyle::isValuePicker(const QWidget *widget)
+{
+    if (qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    // A scroll bar is how the page scrolls, not a value.
+    return qobject_cast<const QAbstractSlider *>(widget) && !qobject_cast<const QScrollBar *>(widget);
+}
+
+void ThreadwellStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (!isValuePicker(widget))
+        return;
+    // Qt's wheel focus would hand the picker the focus, and so the wheel.
+    if (widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(this);
+}
+
+void ThreadwellStyle::unpolish(QWidget *widget)
+{
+    if (isValuePicker(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool ThreadwellStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Wheel && isValuePicker(widget) && !widget->hasFocus()) {
+        // Taken from the picker but left unaccepted: the application hands
+        // the wheel on to the parents, up to the scroll area.
+        event->ignore();
+        return true;
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int ThreadwellStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const

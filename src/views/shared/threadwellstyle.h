@@ -5,6 +5,12 @@
 // The application's style: Fusion, with scroll bars drawn from the theme.
 // A scroll bar is a slim rounded handle on no track, without arrow buttons;
 // the handle darkens under the pointer and while dragged.
+//
+// It also keeps the wheel's rule for value pickers (combo boxes, spin boxes,
+// sliders): one takes the wheel only while it has the keyboard focus, and a
+// wheel over it otherwise goes on to the page around it, which scrolls. A
+// picker scrolled past never changes its value, and none takes the focus
+// from the wheel.
 class ThreadwellStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -21,4 +27,15 @@ public:
                          const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+    void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
+
+    // Whether the wheel's rule holds for this widget.
+    static bool isValuePicker(const QWidget *widget);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

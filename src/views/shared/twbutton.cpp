@@ -1,9 +1,7 @@
 #include "views/shared/twbutton.h"
 
 #include "views/shared/colourmix.h"
-#include "views/shared/focusring.h"
 #include "views/shared/motionvalue.h"
-#include "views/shared/pressedbyreturn.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -42,12 +40,11 @@ TWButtonColors colors(TWButtonVariant variant, bool pressed)
 } // namespace twbutton
 
 TWButton::TWButton(const QString &label, TWButtonVariant variant, qreal size, bool full, QWidget *parent)
-    : QAbstractButton(parent), m_variant(variant), m_size(size), m_full(full),
+    : TWAbstractButton(parent), m_variant(variant), m_size(size), m_full(full),
       m_press(new MotionValue(
           Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("twButton"));
-    setFocusPolicy(Qt::TabFocus);
     setFont(Theme::font(size, QFont::Bold));
     setSizePolicy(full ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -95,7 +92,7 @@ bool TWButton::event(QEvent *event)
     // must not stay drawn pressed.
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         m_press->reset(0);
-    return QAbstractButton::event(event);
+    return TWAbstractButton::event(event);
 }
 
 void TWButton::paintEvent(QPaintEvent *)
@@ -133,12 +130,5 @@ void TWButton::paintEvent(QPaintEvent *)
     p.drawText(outer, Qt::AlignCenter | Qt::TextSingleLine, m_label);
     p.restore();
 
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, outer, radius);
-}
-
-void TWButton::keyPressEvent(QKeyEvent *event)
-{
-    if (!pressedByReturn(this, event))
-        QAbstractButton::keyPressEvent(event);
+    paintFocusRing(p, outer, radius);
 }

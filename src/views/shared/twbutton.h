@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
+
 #include <QColor>
 #include <optional>
 
@@ -27,7 +28,7 @@ TWButtonColors colors(TWButtonVariant variant, bool pressed);
 // While held down it takes the pressed fill and shrinks to 0.98.
 //
 // The label is plain text: an "&" shows as itself and makes no shortcut.
-class TWButton : public QAbstractButton
+class TWButton : public TWAbstractButton
 {
     Q_OBJECT
 public:
@@ -46,9 +47,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    // Return presses the focused button, as Space does, so it is never
-    // taken for the sheet's default action.
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 

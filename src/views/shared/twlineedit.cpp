@@ -1,8 +1,15 @@
 #include "views/shared/twlineedit.h"
 
 #include "views/shared/fieldframe.h"
+#include "views/shared/pasterule.h"
 #include "views/shared/theme.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 
 namespace {
@@ -63,4 +70,68 @@ void TWLineEdit::paintEvent(QPaintEvent *event)
         FieldFrame::paintFrame(p, rect(), isEnabled(), hasFocus());
     }
     QLineEdit::paintEvent(event);
+}
+
+bool TWLineEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() &&
+        pasterule::isPasteKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void TWLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (pasterule::isPasteKey(event) && !isReadOnly() &&
+        !pasterule::bringsText(QGuiApplication::clipboard()->mimeData(pasterule::modeOf(event)))) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TWLineEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the X selection.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() &&
+        !pasterule::bringsText(clipboard->mimeData(QClipboard::Selection))) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+QMenu *TWLineEdit::createContextMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        // Qt connects its Paste by the slot's name.
+        if (!disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) &&
+            !disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+            continue;
+        connect(action, &QAction::triggered, this, [this] {
+            if (pasterule::bringsText(QGuiApplication::clipboard()->mimeData()))
+                paste();
+        });
+    }
+    return menu;
+}
+
+void TWLineEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TWLineEdit::dropEvent(QDropEvent *event)
+{
+    if (!pasterule::bringsText(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
 }

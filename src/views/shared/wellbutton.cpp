@@ -1,6 +1,5 @@
 #include "views/shared/wellbutton.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -14,10 +13,9 @@ constexpr qreal wellSide = 24;
 
 namespace colourslots {
 
-WellButton::WellButton(QWidget *parent) : QAbstractButton(parent)
+WellButton::WellButton(QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("colourWheelWell"));
-    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Colour wheel"));
     setFixedSize(qCeil(wellSide), qCeil(wellSide));
 }
@@ -47,8 +45,7 @@ void WellButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    if (focusring::shows(this))
-        Theme::paintFocusRing(p, r, wellSide / 2);
+    paintFocusRing(p, r, wellSide / 2);
 }
 
 } // namespace colourslots

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
+
 #include <QColor>
 
 namespace colourslots {
 
 // The colour well: shows the wheel's colour and opens the colour dialog.
-class WellButton : public QAbstractButton
+class WellButton : public TWAbstractButton
 {
 public:
     explicit WellButton(QWidget *parent);

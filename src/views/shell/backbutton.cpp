@@ -9,12 +9,11 @@ namespace {
 constexpr qreal backSide = 30;
 } // namespace
 
-BackButton::BackButton(QWidget *parent) : QAbstractButton(parent)
+BackButton::BackButton(QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("backButton"));
     setAccessibleName(tr("Back"));
     setToolTip(tr("Back"));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -27,14 +26,14 @@ void BackButton::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void BackButton::leaveEvent(QEvent *event)
 {
     m_hover = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 void BackButton::paintEvent(QPaintEvent *)
@@ -48,9 +47,9 @@ void BackButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(r);
-    p.setPen(
-        QPen(hasFocus() ? Theme::accent().color() : Theme::hairlineStrong().color(), Theme::hairlineWidth));
+    p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
     Icons::paint(p, QStringLiteral("chevron.left"), r, 13, Theme::text().color());
+    paintFocusRing(p, QRectF(rect()), backSide / 2);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // The round back button of a pushed page's header.
-class BackButton : public QAbstractButton
+class BackButton : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "views/shell/sidebarmark.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/logomark.h"
 #include "views/shared/theme.h"
 
@@ -11,12 +10,11 @@ constexpr qreal markLogo = 28;
 constexpr int markGap = Theme::Space::sPlus;
 } // namespace
 
-SidebarMark::SidebarMark(QWidget *parent) : QAbstractButton(parent)
+SidebarMark::SidebarMark(QWidget *parent) : TWAbstractButton(parent)
 {
     setObjectName(QStringLiteral("sidebarMark"));
     setToolTip(tr("Welcome"));
     setAccessibleName(tr("Threadwell, welcome page"));
-    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -37,6 +35,6 @@ void SidebarMark::paintEvent(QPaintEvent *)
     p.setPen(Theme::text().color());
     p.drawText(r.adjusted(markLogo + markGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Threadwell"));
-    if (focusring::shows(this))
+    if (showsFocusRing())
         Theme::strokeInside(p, QRectF(rect()), Theme::Radius::small, Theme::accent().color(), 1.5);
 }

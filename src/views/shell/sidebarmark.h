@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/shared/twabstractbutton.h"
 
 // The product's mark and name at the top of the sidebar; leads to the
 // welcome page.
-class SidebarMark : public QAbstractButton
+class SidebarMark : public TWAbstractButton
 {
     Q_OBJECT
 public:

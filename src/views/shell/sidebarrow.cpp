@@ -1,6 +1,5 @@
 #include "views/shell/sidebarrow.h"
 
-#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -20,11 +19,10 @@ constexpr int dotSide = 7;
 constexpr qreal rowRadius = Theme::Radius::control;
 } // namespace
 
-SidebarRow::SidebarRow(AppSection section, QWidget *parent) : QAbstractButton(parent), m_section(section)
+SidebarRow::SidebarRow(AppSection section, QWidget *parent) : TWAbstractButton(parent), m_section(section)
 {
     setObjectName(QStringLiteral("sidebarRow_") + appsection::rawValue(section));
     setAccessibleName(appsection::title(section));
-    setFocusPolicy(Qt::TabFocus);
     // Checkable, so assistive technology hears which section is chosen; only
     // the sidebar checks a row (see nextCheckState).
     setCheckable(true);
@@ -75,7 +73,7 @@ QSize SidebarRow::sizeHint() const
 
 void SidebarRow::resizeEvent(QResizeEvent *event)
 {
-    QAbstractButton::resizeEvent(event);
+    TWAbstractButton::resizeEvent(event);
     placeDot();
 }
 
@@ -87,10 +85,6 @@ void SidebarRow::placeDot()
 void SidebarRow::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        click();
-        return;
     case Qt::Key_Up:
         focusPreviousChild();
         return;
@@ -98,7 +92,7 @@ void SidebarRow::keyPressEvent(QKeyEvent *event)
         focusNextChild();
         return;
     default:
-        QAbstractButton::keyPressEvent(event);
+        TWAbstractButton::keyPressEvent(event);
     }
 }
 
@@ -106,14 +100,14 @@ void SidebarRow::enterEvent(QEnterEvent *event)
 {
     m_hover = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TWAbstractButton::enterEvent(event);
 }
 
 void SidebarRow::leaveEvent(QEvent *event)
 {
     m_hover = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TWAbstractButton::leaveEvent(event);
 }
 
 void SidebarRow::paintEvent(QPaintEvent *)
@@ -126,7 +120,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
         p.setBrush(m_selected ? Theme::accentTint().color() : Theme::hairline().color());
         p.drawPath(Theme::roundedRect(r, rowRadius));
     }
-    if (focusring::shows(this))
+    if (showsFocusRing())
         Theme::strokeInside(p, r, rowRadius, Theme::accent().color(), 1.5);
 
     // The glass tile: translucent surface and a hairline, or the accent when chosen.

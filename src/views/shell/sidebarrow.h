@@ -1,15 +1,15 @@
 #pragma once
 
+#include "views/shared/twabstractbutton.h"
 #include "views/shell/appsection.h"
 
-#include <QAbstractButton>
 #include <optional>
 
 class StatusDot;
 
 // One section row: the section's symbol on a small glass tile, its title
 // and, for the closet, the number of closet pieces.
-class SidebarRow : public QAbstractButton
+class SidebarRow : public TWAbstractButton
 {
     Q_OBJECT
 public:

@@ -1,0 +1,68 @@
+#include "views/shared/twabstractbutton.h"
+
+#include "views/shared/focusring.h"
+#include "views/shared/theme.h"
+
+#include <QKeyEvent>
+
+TWAbstractButton::TWAbstractButton(QWidget *parent, Role role) : QAbstractButton(parent), m_role(role)
+{
+    setFocusPolicy(Qt::TabFocus);
+}
+
+bool TWAbstractButton::showsFocusRing() const
+{
+    return focusring::shows(this);
+}
+
+void TWAbstractButton::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius) const
+{
+    if (showsFocusRing())
+        Theme::paintFocusRing(painter, rect, radius);
+}
+
+bool TWAbstractButton::pressesOn(const QKeyEvent *event) const
+{
+    if (m_role != Role::Action)
+        return false;
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // Ctrl+Return and the like stay the window's.
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+namespace {
+// The same key event as Space, which Qt's buttons press and click on.
+QKeyEvent asSpace(const QKeyEvent *event)
+{
+    return QKeyEvent(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier,
+                     QStringLiteral(" "), event->isAutoRepeat(), ushort(event->count()));
+}
+} // namespace
+
+void TWAbstractButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressesOn(event)) {
+        QAbstractButton::keyPressEvent(event);
+        return;
+    }
+    // A held key presses once, and its repeats are not the sheet's either.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QAbstractButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void TWAbstractButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!pressesOn(event)) {
+        QAbstractButton::keyReleaseEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QAbstractButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
+}

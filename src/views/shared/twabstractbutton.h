@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAbstractButton>
+
+class QPainter;
+
+// The base of every button the views draw themselves. It takes the focus
+// from Tab (a click leaves the focus where it was, as desktop buttons do),
+// and Space, Return and Enter press it the way Qt presses a button by Space:
+// down on the key's press, clicked on its release, and only while the same
+// button kept the focus; a key held down presses once. So a Return that
+// lands on another control or starts in a field never clicks the button
+// that has the focus when the key comes up.
+//
+// A choice (a tile or swatch that picks a value, a switch, a segment) takes
+// Space only and leaves Return and Enter to the sheet or page around it,
+// whose default action they are, as Qt's check boxes and radio buttons do.
+//
+// The focus ring follows the last input (focusring::shows): drawn while
+// the button has the focus and the keyboard was used last, never after a
+// click. A subclass draws its ring with paintFocusRing() in its own shape.
+class TWAbstractButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Role { Action, Choice };
+
+    explicit TWAbstractButton(QWidget *parent = nullptr, Role role = Role::Action);
+
+    Role role() const { return m_role; }
+
+protected:
+    // Whether the ring shows now.
+    bool showsFocusRing() const;
+    // Draws the theme's focus ring along a rounded rectangle when it shows.
+    void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius) const;
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    bool pressesOn(const QKeyEvent *event) const;
+
+    Role m_role;
+};
