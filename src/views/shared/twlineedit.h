@@ -32,6 +32,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyTheme();
     Metrics m_metrics;
 };

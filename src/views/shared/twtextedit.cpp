@@ -1,10 +1,14 @@
 #include "views/shared/twtextedit.h"
 
+#include "views/shared/fieldframe.h"
+
 #include <QMimeData>
 
 TWTextEdit::TWTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
+    FieldFrame::followTheme(this);
+    viewport()->setAutoFillBackground(false);
 }
 
 bool TWTextEdit::holdsAFormat(const QMimeData *source)

@@ -2,15 +2,17 @@
 
 #include <QAbstractButton>
 
-// One suggestion of the empty chat: a glass capsule that fills the draft.
-class SuggestionChip : public QAbstractButton
+// A text on glass in a capsule that offers the text itself: the empty chat's
+// suggestions and the lens wizard's examples.
+class GlassChip : public QAbstractButton
 {
+    Q_OBJECT
 public:
-    SuggestionChip(const QString &text, QWidget *parent);
+    explicit GlassChip(const QString &text, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
-    // Return does what Space does, as on the page's other buttons.
+    // Return does what Space does, as on the kit's other buttons.
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
