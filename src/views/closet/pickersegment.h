@@ -9,7 +9,8 @@ class PickerSegment : public QAbstractButton
 {
     Q_OBJECT
 public:
-    explicit PickerSegment(const QString &label, const QString &symbol = QString(), QWidget *parent = nullptr);
+    explicit PickerSegment(const QString &label, const QString &symbol = QString(),
+                           QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
