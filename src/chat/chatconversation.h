@@ -1,12 +1,12 @@
 #pragma once
 
 #include "chat/piecehandles.h"
-#include "chat/toolarguments.h"
 #include "model/chatmessage.h"
 #include "model/garment.h"
 #include "model/lensresult.h"
 #include "model/proposaldraft.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>

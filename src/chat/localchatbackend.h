@@ -1,11 +1,11 @@
 #pragma once
 
 #include "chat/chatbackend.h"
-#include "chat/toolarguments.h"
 #include "model/chatmessage.h"
 #include "stylist/localmodelclient.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>

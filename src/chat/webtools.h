@@ -1,9 +1,9 @@
 #pragma once
 
-#include "chat/toolarguments.h"
 #include "model/searchhit.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace photodecode {
 
@@ -24,10 +25,12 @@ bool isJpeg(const QByteArray &head)
     return head.size() >= 3 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xD8 && uchar(head[2]) == 0xFF;
 }
 
-// Whether a JPEG's frame is baseline or extended sequential, the forms the
-// decoder can scale while decoding. Walks the marker segments up to the
-// first frame header; anything unreadable counts as not sequential.
-bool isSequentialJpeg(const QByteArray &data)
+// Walks a JPEG's marker segments from the start, handing each marker and
+// its place to `decide` until it answers. Scan data or the end marker
+// before an answer, a segment that runs short or bytes that are no marker
+// where one should be all answer false.
+bool walkJpegMarkers(const QByteArray &data,
+                     const std::function<std::optional<bool>(uchar, qsizetype)> &decide)
 {
     qsizetype i = 2;
     while (i + 4 <= data.size()) {
@@ -38,14 +41,10 @@ bool isSequentialJpeg(const QByteArray &data)
             ++i;
             continue;
         }
-        if (marker == 0xC0 || marker == 0xC1)
-            return true;
-        // Every other frame type (progressive, lossless, arithmetic) keeps
-        // the whole image while it decodes.
-        if (marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            return false;
+        if (const std::optional<bool> answer = decide(marker, i))
+            return *answer;
         if (marker == 0xD9 || marker == 0xDA)
-            return false; // image data before any frame header
+            return false;
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
             i += 2;
             continue;
@@ -58,38 +57,35 @@ bool isSequentialJpeg(const QByteArray &data)
     return false;
 }
 
-// Whether a JPEG's image data reaches its end marker. Walks the marker
-// segments to the first scan (an embedded thumbnail lies inside a segment
-// and is skipped with it), then looks for the end marker after it; inside
-// the scans a 0xFF byte is never followed by 0xD9. A file cut short would
-// otherwise decode with its missing part filled in grey.
+// Whether a JPEG's frame is baseline or extended sequential, the forms the
+// decoder can scale while decoding: the first frame header decides.
+bool isSequentialJpeg(const QByteArray &data)
+{
+    return walkJpegMarkers(data, [](uchar marker, qsizetype) -> std::optional<bool> {
+        if (marker == 0xC0 || marker == 0xC1)
+            return true;
+        // Every other frame type (progressive, lossless, arithmetic) keeps
+        // the whole image while it decodes.
+        if (marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return false;
+        return std::nullopt;
+    });
+}
+
+// Whether a JPEG's image data reaches its end marker: after the first scan
+// (an embedded thumbnail lies inside a segment and is skipped with it) there
+// is an end marker; inside the scans a 0xFF byte is never followed by 0xD9.
+// A file cut short would otherwise decode with its missing part filled in
+// grey.
 bool jpegReachesItsEnd(const QByteArray &data)
 {
-    qsizetype i = 2;
-    while (i + 4 <= data.size()) {
-        if (uchar(data[i]) != 0xFF)
-            return false;
-        const uchar marker = uchar(data[i + 1]);
-        if (marker == 0xFF) {
-            ++i;
-            continue;
-        }
+    return walkJpegMarkers(data, [&data](uchar marker, qsizetype at) -> std::optional<bool> {
         // Looked for from the end, where a whole file has it: the scans are
         // most of the file.
         if (marker == 0xDA)
-            return data.lastIndexOf(QByteArrayView("\xFF\xD9", 2)) >= i;
-        if (marker == 0xD9)
-            return false;
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            i += 2;
-            continue;
-        }
-        const quint16 length = qFromBigEndian<quint16>(data.constData() + i + 2);
-        if (length < 2)
-            return false;
-        i += 2 + length;
-    }
-    return false;
+            return data.lastIndexOf(QByteArrayView("\xFF\xD9", 2)) >= at;
+        return std::nullopt;
+    });
 }
 
 // The PNG without its text chunks (tEXt, zTXt, iTXt), each chunk checked to

@@ -3,17 +3,17 @@
 // release; a choice leaves Return to the sheet around it; the ring shows
 // after a key and never after a click.
 #include "views/chat/rowbutton.h"
-#include "views/chat/suggestionchip.h"
 #include "views/chat/textlinkbutton.h"
 #include "views/closet/addtagbutton.h"
 #include "views/closet/categorytile.h"
-#include "views/lens/examplechip.h"
 #include "views/lens/toneswatch.h"
 #include "views/settings/chiplink.h"
 #include "views/shared/filterchip.h"
+#include "views/shared/glasschip.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/removebutton.h"
+#include "views/shared/swatchbutton.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twlineedit.h"
@@ -79,10 +79,10 @@ QAbstractButton *make(const QString &kind, QWidget *parent)
         row->setMinimumSize(120, 40);
         return row;
     }
-    if (kind == QStringLiteral("SuggestionChip"))
-        return new SuggestionChip(QStringLiteral("What goes with linen?"), parent);
-    if (kind == QStringLiteral("ExampleChip"))
-        return new ExampleChip(QStringLiteral("Warm weekend"), parent);
+    if (kind == QStringLiteral("GlassChip"))
+        return new GlassChip(QStringLiteral("What goes with linen?"), parent);
+    if (kind == QStringLiteral("SwatchButton"))
+        return new SwatchButton(QStringLiteral("#627a45"), 24, 1, Theme::hairline(), parent);
     if (kind == QStringLiteral("ChipLink"))
         return new ChipLink(StepChipSpec{QStringLiteral("Settings"), std::nullopt, [] {}}, false, parent);
     if (kind == QStringLiteral("FilterChip"))
@@ -97,8 +97,8 @@ QAbstractButton *make(const QString &kind, QWidget *parent)
 const QStringList actions = {
     QStringLiteral("TWButton"),       QStringLiteral("GlassButton"), QStringLiteral("IconButton"),
     QStringLiteral("RemoveButton"),   QStringLiteral("BackButton"),  QStringLiteral("AddTagButton"),
-    QStringLiteral("TextLinkButton"), QStringLiteral("RowButton"),   QStringLiteral("SuggestionChip"),
-    QStringLiteral("ExampleChip"),    QStringLiteral("ChipLink")};
+    QStringLiteral("TextLinkButton"), QStringLiteral("RowButton"),   QStringLiteral("GlassChip"),
+    QStringLiteral("SwatchButton"),   QStringLiteral("ChipLink")};
 const QStringList choices = {QStringLiteral("FilterChip"), QStringLiteral("ToneSwatch"),
                              QStringLiteral("CategoryTile")};
 

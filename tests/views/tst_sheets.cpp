@@ -8,8 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFocusEvent>
-#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -94,19 +92,6 @@ public:
         column->addWidget(save);
     }
     QSize sizeHint() const override { return wish; }
-};
-
-// The reason of the last focus a widget took.
-class FocusReasons : public QObject
-{
-public:
-    QHash<QObject *, Qt::FocusReason> last;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            last.insert(watched, static_cast<QFocusEvent *>(event)->reason());
-        return false;
-    }
 };
 
 // The colour of the page as it shows at a point, sheets and dimming included.
@@ -325,17 +310,18 @@ void TestSheets::sheetOpensOnTheControlItChose()
         sheet->second->setFocus();
     else if (choice == QLatin1String("named"))
         SheetLayer::setFirstFocus(sheet, sheet->save);
-    FocusReasons reasons;
-    for (QWidget *w : {static_cast<QWidget *>(sheet->first), static_cast<QWidget *>(sheet->second),
-                       static_cast<QWidget *>(sheet->save)})
-        w->installEventFilter(&reasons);
+    sheet->first->setText(QStringLiteral("Linen"));
+    sheet->second->setText(QStringLiteral("Wool"));
     stage.layer->present(sheet);
 
     QWidget *now = QApplication::focusWidget();
     QVERIFY(now);
     QCOMPARE(now->objectName(), focused);
-    // As by the keyboard: the user acts there next (a field opens selected).
-    QCOMPARE(reasons.last.value(now, Qt::OtherFocusReason), Qt::ShortcutFocusReason);
+    // As by the keyboard: the user types there next, over the whole text.
+    if (auto *field = qobject_cast<QLineEdit *>(now)) {
+        QVERIFY(field->hasSelectedText());
+        QCOMPARE(field->selectedText(), field->text());
+    }
     sheet->reject();
 }
 

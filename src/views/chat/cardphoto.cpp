@@ -32,12 +32,7 @@ void CardPhoto::setGlyph(GarmentCategory category, const QStringList &colors)
 void CardPhoto::setThumbnails(PhotoThumbnails *thumbnails)
 {
     m_thumbnails = thumbnails;
-    disconnect(m_readyConnection);
-    m_readyConnection =
-        connect(&this->thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
-            if (m_name && name == *m_name)
-                update();
-        });
+    m_repaint.follow(this, this->thumbnails(), [this] { return m_name; });
     update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garmentcategory.h"
+#include "views/shared/photorepaint.h"
 
 #include <QPixmap>
 #include <QStringList>
@@ -49,7 +50,7 @@ private:
     QStringList m_colours;
     bool m_bordered = false;
     PhotoThumbnails *m_thumbnails = nullptr;
-    QMetaObject::Connection m_readyConnection;
+    PhotoRepaint m_repaint;
     // The photo cut to the rounded shape, for the size and pixel ratio shown.
     QPixmap m_rounded;
     QString m_roundedKey;

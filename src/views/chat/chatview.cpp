@@ -8,10 +8,10 @@
 #include "views/chat/messagelist.h"
 #include "views/chat/pendingstrip.h"
 #include "views/chat/promptpanel.h"
-#include "views/chat/suggestionchip.h"
 #include "views/chat/toolspanel.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/glasschip.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
@@ -304,7 +304,8 @@ void ChatView::syncEmptyState()
             delete item;
         }
         for (const QString &text : wanted) {
-            auto *chip = new SuggestionChip(text, m_suggestionBox);
+            auto *chip = new GlassChip(text, m_suggestionBox);
+            chip->setObjectName(QStringLiteral("chatSuggestion"));
             connect(chip, &QAbstractButton::clicked, this, [this, text] {
                 setDraft(text);
                 // Typing goes on in the message box, after the suggestion.

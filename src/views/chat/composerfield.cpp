@@ -24,16 +24,6 @@ ComposerField::ComposerField(QWidget *parent) : TWTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const auto applyTheme = [this] {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::text().color());
-        palette.setColor(QPalette::PlaceholderText, Theme::textFaint().color());
-        setPalette(palette);
-        viewport()->setAutoFillBackground(false);
-    };
-    applyTheme();
-    connect(&Theme::instance(), &Theme::changed, this, applyTheme);
     connect(document(), &QTextDocument::contentsChanged, this, &ComposerField::fitHeight);
     fitHeight();
 }

@@ -1,8 +1,8 @@
 #include "views/chat/palettepopover.h"
 
-#include "views/chat/swatchbutton.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/plaintext.h"
+#include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
 
 #include <QGridLayout>

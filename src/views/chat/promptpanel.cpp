@@ -9,7 +9,6 @@
 #include "views/shared/theme.h"
 
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,15 +56,6 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
     m_editor->setAccessibleName(QStringLiteral("Chat instructions"));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(Theme::font(Theme::Text::body));
-    const auto applyTheme = [this] {
-        QPalette palette = m_editor->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::text().color());
-        m_editor->setPalette(palette);
-        m_editor->viewport()->setAutoFillBackground(false);
-    };
-    applyTheme();
-    connect(&Theme::instance(), &Theme::changed, m_editor, applyTheme);
     frameLayout->addWidget(m_editor);
     column->addWidget(frame);
 
@@ -73,7 +63,7 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
     m_status->setObjectName(QStringLiteral("promptStatus"));
     column->addWidget(m_status);
 
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_editor, &TWTextEdit::textChanged, this, [this] {
         if (m_writing)
             return;
         const QString stored = chatpanels::storedPrompt(m_editor->toPlainText(), m_persona);

@@ -5,12 +5,12 @@
 #include "views/chat/cardphoto.h"
 #include "views/chat/palettepopover.h"
 #include "views/chat/proposaltexts.h"
-#include "views/chat/swatchbutton.h"
 #include "views/shared/chip.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/plaintext.h"
+#include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
 
 #include <QEvent>

@@ -19,7 +19,8 @@ DensityPicker::DensityPicker(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(inset, inset, inset, inset);
     row->setSpacing(0);
     for (Density d : density::all()) {
-        auto *segment = new DensitySegment(d, this);
+        auto *segment = new PickerSegment(density::label(d), density::symbol(d), this);
+        segment->setObjectName(QStringLiteral("density") + density::label(d));
         connect(segment, &QAbstractButton::clicked, this, [this, d] {
             // The check state is the page's choice, not the click's.
             setDensity(m_density);
@@ -34,18 +35,9 @@ DensityPicker::DensityPicker(QWidget *parent) : QWidget(parent)
 void DensityPicker::setDensity(Density density)
 {
     m_density = density;
-    for (DensitySegment *s : m_segments)
-        s->setChecked(s->density() == density);
+    for (qsizetype i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setChecked(density::all().at(i) == density);
     update();
-}
-
-DensitySegment *DensityPicker::segment(Density density) const
-{
-    for (DensitySegment *s : m_segments) {
-        if (s->density() == density)
-            return s;
-    }
-    return nullptr;
 }
 
 void DensityPicker::paintEvent(QPaintEvent *)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/closet/closetgrid.h"
-#include "views/closet/densitysegment.h"
+#include "views/closet/pickersegment.h"
 
 #include <QList>
 #include <QWidget>
@@ -16,7 +16,6 @@ public:
 
     Density density() const { return m_density; }
     void setDensity(Density density);
-    DensitySegment *segment(Density density) const;
 
 Q_SIGNALS:
     void densityChosen(Density density);
@@ -26,5 +25,6 @@ protected:
 
 private:
     Density m_density = Density::Comfortable;
-    QList<DensitySegment *> m_segments;
+    // In the order of density::all().
+    QList<PickerSegment *> m_segments;
 };

@@ -34,8 +34,10 @@ int rowHeight()
 
 } // namespace
 
-DetailsCard::DetailsCard(QWidget *parent) : QWidget(parent)
+DetailsCard::DetailsCard(QWidget *parent)
+    : Panel(Theme::background(), std::nullopt, Theme::Radius::card, parent)
 {
+    setRaised(true);
     setObjectName(QStringLiteral("detailsCard"));
     setAccessibleName(QStringLiteral("Details"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -62,12 +64,12 @@ QSize DetailsCard::minimumSizeHint() const
     return QSize(2 * rowPadX + symbolFrame + labelFrame + 2 * rowGap, sizeHint().height());
 }
 
-void DetailsCard::paintEvent(QPaintEvent *)
+void DetailsCard::paintEvent(QPaintEvent *event)
 {
+    Panel::paintEvent(event);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -1);
-    Theme::paintRaisedSurface(p, card, Theme::background().color(), Theme::Radius::card);
+    const QRectF card = surfaceRect();
 
     const int h = rowHeight();
     const QFont label = labelFont();

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "views/closet/itemdetail.h"
+#include "views/shared/panel.h"
 
 #include <QList>
-#include <QWidget>
 
 namespace itemdetailparts {
 
 // The raised card of detail rows, a hairline above every row but the first.
-class DetailsCard : public QWidget
+class DetailsCard : public Panel
 {
     Q_OBJECT
 public:

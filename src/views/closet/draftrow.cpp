@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,8 +41,10 @@ QWidget *column(QWidget *parent, int gap, QVBoxLayout *&layout)
 } // namespace
 
 DraftRow::DraftRow(GarmentPtr garment, StoreContext *store, PhotoThumbnails *thumbnails, QWidget *parent)
-    : QWidget(parent), m_garment(std::move(garment)), m_store(store)
+    : Panel(Theme::surface(), std::nullopt, Theme::Radius::small, parent), m_garment(std::move(garment)),
+      m_store(store)
 {
+    setRaised(true);
     setObjectName(QStringLiteral("draftRow"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(padding, padding, padding, padding + 1); // room for the shadow
@@ -310,12 +311,4 @@ bool DraftRow::saveFields(const GarmentSnapshot &fields)
         return true;
     Q_EMIT saveFailed();
     return false;
-}
-
-void DraftRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::surface().color(),
-                              Theme::Radius::small);
 }

@@ -3,10 +3,10 @@
 #include "model/garment.h"
 #include "model/storecontext.h"
 #include "views/closet/inboxsheettext.h"
+#include "views/shared/panel.h"
 #include "views/shared/theme.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <optional>
 
 class GlassButton;
@@ -26,7 +26,7 @@ class TWLineEdit;
 // on. The name and the category are written into the draft as they change
 // and saved at once (the name when its editing finishes), so a correction
 // is never left waiting for some later save.
-class DraftRow : public QWidget
+class DraftRow : public Panel
 {
     Q_OBJECT
 public:
@@ -75,9 +75,6 @@ Q_SIGNALS:
     // The store refused to save the name or the category; the draft keeps
     // what is stored (the typed name stays in its field).
     void saveFailed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *buildProcessing();

@@ -8,11 +8,12 @@
 #include "views/shared/themedlabel.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
-InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails) : QWidget(parent)
+InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails)
+    : Panel(Theme::peachWash(), std::nullopt, Theme::Radius::card, parent)
 {
+    setRaised(true);
     setObjectName(QStringLiteral("inboxBanner"));
     setAccessibleName(tr("Photo inbox"));
     auto *row = new QHBoxLayout(this);
@@ -57,12 +58,4 @@ void InboxBanner::setDrafts(const QList<GarmentPtr> &drafts)
     m_detail->setText(m_text.detail);
     m_spinner->setVisible(m_text.showsProgress());
     setAccessibleDescription(m_text.headline + QStringLiteral(". ") + m_text.detail);
-}
-
-void InboxBanner::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::peachWash().color(),
-                              Theme::Radius::card);
 }

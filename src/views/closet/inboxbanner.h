@@ -2,8 +2,7 @@
 
 #include "model/garment.h"
 #include "views/closet/inboxbannertext.h"
-
-#include <QWidget>
+#include "views/shared/panel.h"
 
 class GlassButton;
 class PhotoThumbnails;
@@ -14,7 +13,7 @@ class QLabel;
 // their reading is, a small spinner while some are read, and "Review", which
 // opens the photo inbox. It keeps no state: setDrafts() shows the drafts as
 // they are now.
-class InboxBanner : public QWidget
+class InboxBanner : public Panel
 {
     Q_OBJECT
 public:
@@ -27,9 +26,6 @@ public:
 Q_SIGNALS:
     // "Review" was used.
     void openRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     InboxBannerText m_text;

@@ -10,7 +10,6 @@
 #include "views/closet/itemdetail.h"
 #include "views/closet/pairbutton.h"
 #include "views/closet/pairing.h"
-#include "views/closet/removetagbutton.h"
 #include "views/closet/tagchip.h"
 #include "views/closet/tagfield.h"
 #include "views/shared/centredcolumn.h"
@@ -28,6 +27,7 @@
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>

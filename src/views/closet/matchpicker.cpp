@@ -1,6 +1,6 @@
 #include "views/closet/matchpicker.h"
 
-#include "views/closet/matchsegment.h"
+#include "views/closet/pickersegment.h"
 #include "views/shared/segmentpaint.h"
 #include "views/shared/theme.h"
 
@@ -19,9 +19,9 @@ MatchPicker::MatchPicker(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(inset, inset, inset, inset);
     row->setSpacing(0);
-    m_all = new MatchSegment(QStringLiteral("Match all"), this);
+    m_all = new PickerSegment(QStringLiteral("Match all"), QString(), this);
     m_all->setObjectName(QStringLiteral("matchAll"));
-    m_any = new MatchSegment(QStringLiteral("Match any"), this);
+    m_any = new PickerSegment(QStringLiteral("Match any"), QString(), this);
     m_any->setObjectName(QStringLiteral("matchAny"));
     for (auto [segment, all] : {std::pair{m_all, true}, std::pair{m_any, false}}) {
         connect(segment, &QAbstractButton::clicked, this, [this, all = all] {

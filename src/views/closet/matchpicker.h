@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/closet/matchsegment.h"
+#include "views/closet/pickersegment.h"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ public:
 
     bool matchAll() const { return m_matchAll; }
     void setMatchAll(bool matchAll);
-    MatchSegment *anySegment() const { return m_any; }
+    PickerSegment *anySegment() const { return m_any; }
 
 Q_SIGNALS:
     void matchChosen(bool matchAll);
@@ -24,6 +24,6 @@ protected:
 
 private:
     bool m_matchAll = true;
-    MatchSegment *m_all;
-    MatchSegment *m_any;
+    PickerSegment *m_all;
+    PickerSegment *m_any;
 };

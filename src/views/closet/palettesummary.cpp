@@ -6,10 +6,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
-PaletteSummary::PaletteSummary(PaletteStrip *strip, QLabel *word, QWidget *parent) : QWidget(parent)
+PaletteSummary::PaletteSummary(PaletteStrip *strip, QLabel *word, QWidget *parent)
+    : Panel(Theme::background(), std::nullopt, Theme::Radius::card, parent)
 {
+    setRaised(true);
     setObjectName(QStringLiteral("closetPalette"));
     setAccessibleName(QStringLiteral("Your palette"));
     auto *row = new QHBoxLayout(this);
@@ -20,12 +21,4 @@ PaletteSummary::PaletteSummary(PaletteStrip *strip, QLabel *word, QWidget *paren
                    Qt::AlignVCenter);
     row->addWidget(strip, 1, Qt::AlignVCenter);
     row->addWidget(word, 0, Qt::AlignVCenter);
-}
-
-void PaletteSummary::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Theme::paintRaisedSurface(p, QRectF(rect()).adjusted(0, 0, 0, -1), Theme::background().color(),
-                              Theme::Radius::card);
 }

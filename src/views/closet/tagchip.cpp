@@ -1,6 +1,7 @@
 #include "views/closet/tagchip.h"
 
-#include "views/closet/removetagbutton.h"
+#include "views/shared/plaintext.h"
+#include "views/shared/removebutton.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@ constexpr int chipGap = Theme::Space::xsPlus;
 constexpr int tagPadLeading = Theme::Space::m;
 constexpr int tagPadTrailing = Theme::Space::xsPlus;
 constexpr int tagPadY = Theme::Space::xsPlus;
-constexpr int removeSide = RemoveTagButton::removeSide;
+constexpr int removeSide = RemoveButton::side;
 } // namespace
 
 QFont TagChip::tagFont()
@@ -25,7 +26,17 @@ TagChip::TagChip(const QString &tag, QWidget *parent) : QWidget(parent), m_tag(t
     setObjectName(QStringLiteral("tagChip"));
     setAccessibleName(tag);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_remove = new RemoveTagButton(tag, this);
+    m_remove = new RemoveButton(RemoveButton::Look::Quiet, this);
+    m_remove->setObjectName(QStringLiteral("removeTag"));
+    m_remove->setAccessibleName(QStringLiteral("Remove ") + tag);
+    m_remove->setToolTip(plainToolTip(QStringLiteral("Remove ") + tag));
+    m_remove->setFocusPolicy(Qt::TabFocus);
+    m_remove->setCursor(Qt::PointingHandCursor);
+}
+
+QAbstractButton *TagChip::removeButton() const
+{
+    return m_remove;
 }
 
 QSize TagChip::sizeHint() const

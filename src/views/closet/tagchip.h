@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-namespace itemdetailparts {
+class QAbstractButton;
+class RemoveButton;
 
-class RemoveTagButton;
+namespace itemdetailparts {
 
 // One tag of the piece: its text on a capsule, then its remove button.
 class TagChip : public QWidget
@@ -13,7 +14,7 @@ class TagChip : public QWidget
 public:
     TagChip(const QString &tag, QWidget *parent = nullptr);
     QString tag() const { return m_tag; }
-    RemoveTagButton *removeButton() const { return m_remove; }
+    QAbstractButton *removeButton() const;
     QSize sizeHint() const override;
     // A tag's text, also in the add button and the new tag's field.
     static QFont tagFont();
@@ -24,7 +25,7 @@ protected:
 
 private:
     QString m_tag;
-    RemoveTagButton *m_remove;
+    RemoveButton *m_remove;
 };
 
 } // namespace itemdetailparts

@@ -1,6 +1,5 @@
 #include "views/lens/describestep.h"
 
-#include "views/lens/examplechip.h"
 #include "views/lens/panelheaderbutton.h"
 #include "views/lens/prompteditor.h"
 #include "views/lens/wizardbox.h"
@@ -8,6 +7,7 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/glasschip.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -100,7 +100,7 @@ DescribeStep::DescribeStep(LensWizardState &state, QWidget *parent) : QWidget(pa
     auto *flow = new FlowLayout(chips, chipGap);
     for (int i = 0; i < lenswizard::examples().size(); ++i) {
         const QString example = lenswizard::examples()[i];
-        auto *chip = new ExampleChip(example, chips);
+        auto *chip = new GlassChip(example, chips);
         chip->setObjectName(QStringLiteral("lensWizardExample%1").arg(i));
         connect(chip, &QAbstractButton::clicked, this, [this, example] {
             // The example replaces whatever was typed.

@@ -17,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -125,16 +124,6 @@ void PiecePickerSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void PiecePickerSheet::paintEvent(QPaintEvent *)
-{
-    // The sheet's edge: the background inside a hairline.
-    QPainter p(this);
-    p.fillRect(rect(), Theme::background().color());
-    p.setPen(Theme::hairlineStrong().color());
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void PiecePickerSheet::setSearch(const QString &text)

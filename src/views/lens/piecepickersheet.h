@@ -54,7 +54,6 @@ Q_SIGNALS:
     void excludedChanged(const QSet<QUuid> &excluded);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -10,20 +10,8 @@ PromptEditor::PromptEditor(const QString &placeholder, QWidget *parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFont(Theme::font(Theme::Text::callout));
-    viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    applyTheme();
-    connect(&Theme::instance(), &Theme::changed, this, &PromptEditor::applyTheme);
-}
-
-void PromptEditor::applyTheme()
-{
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, Theme::text().color());
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::PlaceholderText, Theme::textFaint().color());
-    setPalette(pal);
 }
 
 void PromptEditor::keyPressEvent(QKeyEvent *event)

@@ -21,6 +21,5 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    void applyTheme();
     QString m_placeholder;
 };

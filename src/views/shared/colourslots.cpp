@@ -1,6 +1,7 @@
 #include "views/shared/colourslots.h"
 
 #include "views/shared/addbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/slotbutton.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
@@ -20,7 +21,6 @@ namespace {
 
 using colourslots::AddButton;
 using colourslots::SlotButton;
-using colourslots::SwatchButton;
 using colourslots::WellButton;
 
 // Slot row.
@@ -29,6 +29,8 @@ constexpr int rowSpacing = Theme::Space::s;
 constexpr int pickerPadding = Theme::Space::mPlus;
 constexpr int pickerSpacing = Theme::Space::sPlus;
 constexpr int swatchColumns = 8;
+constexpr qreal swatchSide = 30;
+constexpr qreal chosenRing = 2;
 constexpr int swatchSpacing = Theme::Space::xsPlus;
 constexpr int wheelRowSpacing = Theme::Space::sPlus;
 constexpr int spaceAboveWheel = Theme::Space::xxs;
@@ -178,7 +180,15 @@ void ColourSlots::openPicker(int i)
     const QList<PaletteOption> &palette = PaletteOption::all();
     for (int k = 0; k < palette.size(); ++k) {
         const PaletteOption option = palette.at(k);
-        auto *swatch = new SwatchButton(option, m_model.isChosen(option, i), frame);
+        const bool chosen = m_model.isChosen(option, i);
+        // Ringed in ink when the slot holds it.
+        auto *swatch = new SwatchButton(option.hex, swatchSide, chosen ? chosenRing : Theme::hairlineWidth,
+                                        chosen ? Theme::ink() : Theme::hairline(), frame);
+        swatch->setObjectName(QStringLiteral("colourSwatch_%1").arg(option.hex.mid(1)));
+        swatch->setToolTip(plainToolTip(option.name));
+        swatch->setAccessibleName(option.name);
+        swatch->setCheckable(true);
+        swatch->setChecked(chosen);
         connect(swatch, &QAbstractButton::clicked, this,
                 [this, option, i] { perform([&](ColourSlotsModel &m) { m.pick(option, i); }); });
         grid->addWidget(swatch, k / swatchColumns, k % swatchColumns);

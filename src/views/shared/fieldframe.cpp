@@ -42,6 +42,21 @@ void FieldFrame::paintEvent(QPaintEvent *)
     paintFrame(p, rect(), isEnabled(), m_field && m_field->hasFocus());
 }
 
+void FieldFrame::followTheme(QWidget *field)
+{
+    const auto apply = [field] {
+        QPalette pal = field->palette();
+        pal.setColor(QPalette::Base, Qt::transparent);
+        pal.setColor(QPalette::Text, Theme::text());
+        pal.setColor(QPalette::PlaceholderText, Theme::textMuted());
+        pal.setColor(QPalette::Highlight, Theme::accentTint());
+        pal.setColor(QPalette::HighlightedText, Theme::text());
+        field->setPalette(pal);
+    };
+    apply();
+    connect(&Theme::instance(), &Theme::changed, field, apply);
+}
+
 void FieldFrame::paintFrame(QPainter &painter, const QRectF &rect, bool enabled, bool focused)
 {
     painter.setRenderHint(QPainter::Antialiasing);

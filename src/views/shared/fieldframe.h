@@ -29,6 +29,11 @@ public:
     // while focused. Disabled, it leaves the painter at the dimmed opacity
     // for what the caller paints over it.
     static void paintFrame(QPainter &painter, const QRectF &rect, bool enabled, bool focused);
+    // A text field's colours from the theme, now and at every change of
+    // appearance: the text, its placeholder and its selection, over no fill
+    // of the field's own (the frame paints it). TWLineEdit and TWTextEdit
+    // take them for themselves.
+    static void followTheme(QWidget *field);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

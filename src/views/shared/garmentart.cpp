@@ -22,7 +22,7 @@ GarmentArt::GarmentArt(Content content, qreal size, qreal radius, QWidget *paren
     setObjectName(QStringLiteral("garmentArt"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
-    connectThumbnails();
+    m_repaint.follow(this, *m_thumbnails, [this] { return m_content.imagePath; });
     // Photos carry a border of the appearance's hairline.
     connect(&Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -36,17 +36,8 @@ void GarmentArt::setContent(Content content)
 void GarmentArt::setThumbnails(PhotoThumbnails *thumbnails)
 {
     m_thumbnails = thumbnails;
-    connectThumbnails();
+    m_repaint.follow(this, *m_thumbnails, [this] { return m_content.imagePath; });
     update();
-}
-
-void GarmentArt::connectThumbnails()
-{
-    disconnect(m_readyConnection);
-    m_readyConnection = connect(m_thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
-        if (m_content.imagePath == name)
-            update();
-    });
 }
 
 QSize GarmentArt::sizeHint() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garmentcategory.h"
+#include "views/shared/photorepaint.h"
 #include "views/shared/photothumbnails.h"
 
 #include <QStringList>
@@ -47,11 +48,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void connectThumbnails();
-
     Content m_content;
     qreal m_size;
     qreal m_radius;
     PhotoThumbnails *m_thumbnails = nullptr;
-    QMetaObject::Connection m_readyConnection;
+    PhotoRepaint m_repaint;
 };

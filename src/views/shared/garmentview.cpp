@@ -18,10 +18,7 @@ void GarmentView::setGarment(GarmentPtr garment)
     m_garment = std::move(garment);
     setAccessibleName(m_garment ? m_garment->name() : QString());
     // The photo may still be decoding: paint again when it is ready.
-    disconnect(m_readyConnection);
-    m_readyConnection = connect(&thumbnails(), &PhotoThumbnails::ready, this, [this](const QString &name) {
-        if (m_garment && m_garment->imagePath() == name)
-            update();
-    });
+    m_repaint.follow(this, thumbnails(),
+                     [this] { return m_garment ? m_garment->imagePath() : std::optional<QString>(); });
     update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garment.h"
+#include "views/shared/photorepaint.h"
 #include "views/shared/photothumbnails.h"
 
 #include <QWidget>
@@ -24,5 +25,5 @@ protected:
 private:
     GarmentPtr m_garment;
     PhotoThumbnails *m_thumbnails = nullptr;
-    QMetaObject::Connection m_readyConnection;
+    PhotoRepaint m_repaint;
 };

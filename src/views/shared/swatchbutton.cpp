@@ -1,52 +1,48 @@
 #include "views/shared/swatchbutton.h"
 
-#include "views/shared/colourslotsmodel.h"
 #include "views/shared/hexcolour.h"
-#include "views/shared/plaintext.h"
-#include "views/shared/theme.h"
 
 #include <QPainter>
 #include <QtMath>
 
 namespace {
-
-constexpr qreal swatchSide = 30;
 constexpr qreal swatchRadius = Theme::Radius::small;
-constexpr qreal chosenRing = 2;
-
-QString digits(const QString &hex)
-{
-    return hex.mid(1);
-}
-
 } // namespace
 
-namespace colourslots {
-
-SwatchButton::SwatchButton(const PaletteOption &option, bool chosen, QWidget *parent)
-    : TWAbstractButton(parent), m_hex(option.hex), m_chosen(chosen)
+SwatchButton::SwatchButton(const QString &hex, qreal side, qreal borderWidth, const ThemeColor &border,
+                           QWidget *parent)
+    : TWAbstractButton(parent), m_hex(hex), m_side(side), m_borderWidth(borderWidth), m_border(border)
 {
-    setObjectName(QStringLiteral("colourSwatch_%1").arg(digits(option.hex)));
-    setToolTip(plainToolTip(option.name));
-    setAccessibleName(option.name);
-    setCheckable(true);
-    setChecked(chosen);
-    setFixedSize(qCeil(swatchSide), qCeil(swatchSide));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
+
+QSize SwatchButton::sizeHint() const
+{
+    const int side = qCeil(m_side);
+    return QSize(side, side);
+}
+
+void SwatchButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    TWAbstractButton::changeEvent(event);
+}
+
 
 void SwatchButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
+    const QRectF r(0, 0, m_side, m_side);
     p.setPen(Qt::NoPen);
     p.setBrush(colourFromHex(m_hex));
     p.drawPath(Theme::roundedRect(r, swatchRadius));
-    if (m_chosen)
-        Theme::strokeInside(p, r, swatchRadius, Theme::ink(), chosenRing);
-    else
-        Theme::strokeInside(p, r, swatchRadius, Theme::hairline());
+    Theme::strokeInside(p, r, swatchRadius, m_border.color(), m_borderWidth);
+    if (isDown()) {
+        p.setBrush(Theme::text().at(0.12));
+        p.drawPath(Theme::roundedRect(r, swatchRadius));
+    }
     paintFocusRing(p, r, swatchRadius);
 }
-
-} // namespace colourslots

@@ -35,21 +35,8 @@ TWLineEdit::TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *par
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    applyTheme();
-    connect(&Theme::instance(), &Theme::changed, this, &TWLineEdit::applyTheme);
-}
-
-void TWLineEdit::applyTheme()
-{
-    QPalette pal = palette();
     // The field paints its own fill; Qt's panel stays see-through.
-    pal.setColor(QPalette::Base, Qt::transparent);
-    pal.setColor(QPalette::Text, Theme::text());
-    pal.setColor(QPalette::PlaceholderText, Theme::textMuted());
-    pal.setColor(QPalette::Highlight, Theme::accentTint());
-    pal.setColor(QPalette::HighlightedText, Theme::text());
-    setPalette(pal);
-    update();
+    FieldFrame::followTheme(this);
 }
 
 QSize TWLineEdit::sizeHint() const

@@ -48,6 +48,5 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void applyTheme();
     Metrics m_metrics;
 };

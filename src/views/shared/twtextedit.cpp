@@ -1,5 +1,6 @@
 #include "views/shared/twtextedit.h"
 
+#include "views/shared/fieldframe.h"
 #include "views/shared/pasterule.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,8 @@
 TWTextEdit::TWTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
+    FieldFrame::followTheme(this);
+    viewport()->setAutoFillBackground(false);
 }
 
 bool TWTextEdit::holdsAFormat(const QMimeData *source)

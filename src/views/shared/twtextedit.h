@@ -4,8 +4,9 @@
 
 class QMimeData;
 
-// The application's multi-line text field. Tab moves on rather than typing a
-// tab. A paste or drop whose data holds no format at all (the clipboard on X
+// The application's multi-line text field: the theme's text colours on no
+// fill of its own (its frame, or the panel it sits on, paints one). Tab
+// moves on rather than typing a tab. A paste or drop whose data holds no format at all (the clipboard on X
 // once the program that copied has quit) does nothing: Qt 6.4's text control
 // crashes on such data. Every way in (Ctrl+V, Shift+Insert, the context
 // menu's Paste, the middle button, a drop) comes through insertFromMimeData,

@@ -16,11 +16,11 @@
 #include "views/chat/messagetext.h"
 #include "views/chat/palettepopover.h"
 #include "views/chat/pendingstrip.h"
-#include "views/chat/swatchbutton.h"
 #include "views/chat/workingpill.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
@@ -441,8 +441,11 @@ void TestChatView::streamedAnswerRedrawsOnlyItsRow()
     PaintCounter replyPaints;
     question->installEventFilter(&questionPaints);
     reply->installEventFilter(&replyPaints);
-    // Let the first showing settle before counting.
-    QTest::qWait(50);
+    // Let the first showing settle before counting: a paint asked for now
+    // comes with every one still pending.
+    question->update();
+    reply->update();
+    QTRY_VERIFY(questionPaints.paints > 0 && replyPaints.paints > 0);
     questionPaints.paints = 0;
     replyPaints.paints = 0;
     engine().setStreamedAnswer(answer, QStringLiteral("Cream and "));

@@ -4,7 +4,6 @@
 #include "views/closet/detailscard.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/pairbutton.h"
-#include "views/closet/removetagbutton.h"
 #include "views/closet/tagchip.h"
 #include "views/closet/tagfield.h"
 #include "views/shared/emptystate.h"
@@ -202,10 +201,10 @@ void TestItemDetailView::removingATagIsOnDiskAtOnce()
     const GarmentPtr piece =
         add(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, {"cozy", "work", "cozy"});
     QVERIFY(open(piece));
-    RemoveTagButton *cross = nullptr;
-    for (RemoveTagButton *b : page()->findChildren<RemoveTagButton *>())
-        if (b->tag() == QLatin1String("cozy"))
-            cross = b;
+    QAbstractButton *cross = nullptr;
+    for (TagChip *chip : page()->findChildren<TagChip *>())
+        if (chip->tag() == QLatin1String("cozy"))
+            cross = chip->removeButton();
     QVERIFY(cross);
     QCOMPARE(cross->accessibleName(), QStringLiteral("Remove cozy"));
     QTest::mouseClick(cross, Qt::LeftButton);
@@ -421,7 +420,7 @@ void TestItemDetailView::tooltipsShowNamesAsTyped()
     add(name, GarmentCategory::Bottoms, {"#6a8bab"}, {}, 1);
     QVERIFY(open(shirt));
     QCOMPARE(shown(find<PairButton>(QStringLiteral("pairing"))->toolTip()), name);
-    QCOMPARE(shown(find<RemoveTagButton>(QStringLiteral("removeTag"))->toolTip()),
+    QCOMPARE(shown(find<QAbstractButton>(QStringLiteral("removeTag"))->toolTip()),
              QStringLiteral("Remove ") + name.toLower());
 }
 

@@ -143,6 +143,13 @@ SseScript streamed(const QJsonObject &answer)
     return script.done();
 }
 
+// The button of that name in `parent` while it is on screen, else null.
+QAbstractButton *shownButton(QWidget *parent, const QString &name)
+{
+    auto *button = parent->findChild<QAbstractButton *>(name);
+    return button && button->isVisible() ? button : nullptr;
+}
+
 // `text` is `limit` code units: its start and an ellipsis.
 bool isCut(const QString &text, qsizetype limit)
 {
@@ -169,9 +176,9 @@ private Q_SLOTS:
 private:
     ContentView *content() const { return m_bed->content(); }
     Navigator *nav() const { return content()->navigator(); }
-    // Lets queued work and paints run for a while, then paints the current
-    // page whole once more.
-    void settle();
+    // Waits until the current page is a `Page` on screen, lets the work
+    // queued meanwhile run, then paints the page whole once more.
+    template <typename Page> bool shows();
     LensRunPtr onlyRun(const QString &lensId) const;
     // Makes the scripted local server the window's model, answering with
     // `answer` next; true when the model is ready.
@@ -219,11 +226,19 @@ void TestRunawayAnswers::cleanup()
     m_clock.reset();
 }
 
-void TestRunawayAnswers::settle()
+template <typename Page> bool TestRunawayAnswers::shows()
 {
-    QTest::qWait(200);
-    if (QWidget *page = content()->currentPage())
-        page->grab();
+    const bool shown = QTest::qWaitFor(
+        [this] {
+            auto *page = qobject_cast<Page *>(content()->currentPage());
+            return page && page->isVisible();
+        },
+        20'000);
+    if (!shown)
+        return false;
+    QCoreApplication::processEvents();
+    content()->currentPage()->grab();
+    return true;
 }
 
 bool TestRunawayAnswers::lastTry(LoopGaps &gaps, int attempt)
@@ -326,11 +341,9 @@ void TestRunawayAnswers::storedRunOpensWithoutAFreeze()
         LoopGaps gaps;
         content()->setSection(AppSection::Lenses);
         nav()->push(Route::lensIntro(lens, false));
-        settle();
+        QVERIFY(shows<LensIntroView>());
         QVERIFY(m_bed->click(QStringLiteral("openLastResult")));
-        settle();
-        auto *page = qobject_cast<ResultView *>(content()->currentPage());
-        QVERIFY(page);
+        QVERIFY(shows<ResultView>());
         if (lastTry(gaps, attempt)) {
             QVERIFY2(gaps.longest() < longestGapMs, qPrintable(gaps.describe()));
             break;
@@ -376,10 +389,9 @@ void TestRunawayAnswers::runawayRunIsStoredCut()
         LoopGaps gaps;
         content()->setSection(AppSection::Lenses);
         nav()->push(Route::lensIntro(colorist, false));
-        settle();
+        QVERIFY(shows<LensIntroView>());
         QVERIFY(m_bed->click(QStringLiteral("runButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ResultView *>(content()->currentPage()), 20'000);
-        settle();
+        QVERIFY(shows<ResultView>());
         if (!timed)
             break;
         if (lastTry(gaps, attempt)) {
@@ -457,7 +469,8 @@ void TestRunawayAnswers::runawayAnalysisIsShownAndSavedCut()
         m_clock->advance(LensAnalysisJob::minimumShowingMs);
         wizard->analysisJob()->tick();
         QCOMPARE(wizard->state().step, WizardStep::Review);
-        QTest::qWait(100);
+        QAbstractButton *good = nullptr;
+        QTRY_VERIFY((good = shownButton(wizard, QStringLiteral("lensWizardLooksGood"))));
         wizard->grab();
 
         QStringList criteria, asks;
@@ -474,15 +487,12 @@ void TestRunawayAnswers::runawayAnalysisIsShownAndSavedCut()
         else if (field == QLatin1String("blocked"))
             QCOMPARE(asks.size(), limit);
 
-        auto *good = wizard->findChild<QAbstractButton *>(QStringLiteral("lensWizardLooksGood"));
-        QVERIFY(good);
         QTest::mouseClick(good, Qt::LeftButton);
-        QTest::qWait(100);
+        QAbstractButton *save = nullptr;
+        QTRY_VERIFY((save = shownButton(wizard, QStringLiteral("lensWizardSave"))));
         wizard->grab();
-        auto *save = wizard->findChild<QAbstractButton *>(QStringLiteral("lensWizardSave"));
-        QVERIFY(save);
         QTest::mouseClick(save, Qt::LeftButton);
-        QTest::qWait(100);
+        QTRY_COMPARE(m_bed->store().customLenses().size(), 1);
         if (!timed)
             break;
         if (lastTry(gaps, attempt)) {

@@ -2,11 +2,13 @@
 
 #include "views/shared/twabstractbutton.h"
 
-// One suggestion of the empty chat: a glass capsule that fills the draft.
-class SuggestionChip : public TWAbstractButton
+// A text on glass in a capsule that offers the text itself: the empty chat's
+// suggestions and the lens wizard's examples.
+class GlassChip : public TWAbstractButton
 {
+    Q_OBJECT
 public:
-    SuggestionChip(const QString &text, QWidget *parent);
+    explicit GlassChip(const QString &text, QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
 protected:
