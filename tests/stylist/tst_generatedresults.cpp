@@ -603,7 +603,8 @@ void TestGeneratedResults::numbersQtRefusesFailTheAnswer_data()
         {"GenPhotoRead", "colours", QStringLiteral("olive"), answerlimits::colours},
         {"GenPhotoRead", "tags", QStringLiteral("cozy"), answerlimits::tags},
     };
-    const QByteArray numbers[] = {"1e400", "1e-400", QByteArray(400, '9')};
+    const std::pair<const char *, QByteArray> numbers[] = {
+        {"1e400", "1e400"}, {"1e-400", "1e-400"}, {"a 400-digit integer", QByteArray(400, '9')}};
     // The entry past the cap is written as a text, then replaced: Qt's
     // writer has no way to write such a number.
     const QString mark = QStringLiteral("number past the cap");
@@ -611,8 +612,8 @@ void TestGeneratedResults::numbersQtRefusesFailTheAnswer_data()
         QJsonArray entries = repeated(list.entry, int(list.cap));
         entries.append(mark);
         const QByteArray json = answerWith(list.type, list.key, entries);
-        for (const QByteArray &number : numbers) {
-            QTest::addRow("%s %s, then %s", list.type, list.key, number.left(8).constData())
+        for (const auto &[name, number] : numbers) {
+            QTest::addRow("%s %s, then %s", list.type, list.key, name)
                 << QString::fromLatin1(list.type)
                 << QByteArray(json).replace('"' + mark.toLatin1() + '"', number);
         }
