@@ -26,9 +26,11 @@ inline constexpr qsizetype tags = 30;        // asked: up to 3
 // The most a typed answer (an outfit, a capsule, an edit, a lens analysis, a
 // photo read) may hold, as UTF-16 in memory; past it the stream stops and
 // the reply is refused as too large. Below it Qt's parser reads the answer
-// whole. Four times the largest answer the limits above keep whole (every
-// text at its longest, and a list naming each piece of a 100,000-piece
+// whole. At least four times the largest answer the limits above keep whole
+// (every text at its longest, and a list naming each piece of the listed
 // closet): tst_generatedresults builds that answer and holds the cap to it.
-inline constexpr qsizetype typedAnswerBytes = 6 * 1024 * 1024;
+// Kept this small because Qt's parser spends about 21 bytes per character
+// on a dense list of small numbers (bench_typedanswers).
+inline constexpr qsizetype typedAnswerBytes = 2 * 1024 * 1024;
 
 } // namespace answerlimits

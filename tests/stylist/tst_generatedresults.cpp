@@ -1,4 +1,5 @@
 #include "model/answerlimits.h"
+#include "stylist/closetlisting.h"
 #include "stylist/genblockedask.h"
 #include "stylist/gencapsule.h"
 #include "stylist/genedit.h"
@@ -660,15 +661,17 @@ template <typename T> qsizetype sizeKeptWhole(const QJsonObject &answer)
 
 // The byte cap on a typed answer leaves room for four of the largest answer
 // each type keeps whole: every text at its longest, every list at its cap,
-// and the piece lists the answers keep uncut naming each piece of a
-// 100,000-piece closet (a look's own, the five its schema allows).
+// and the piece lists naming each piece of the listed closet (a look's own,
+// the five its schema allows). A prompt lists at most
+// closetlisting::maxPieces pieces and numbers past them or repeated are
+// dropped, so no longer list can be kept.
 void TestGeneratedResults::capHoldsFourOfTheLargestAnswerKept_data()
 {
     QTest::addColumn<qsizetype>("bytes");
 
     const QString shortText(answerlimits::shortText, QLatin1Char('w'));
     const QString longText(answerlimits::longText, QLatin1Char('w'));
-    const int closet = 100'000;
+    const int closet = closetlisting::maxPieces;
     const QJsonArray everyPiece = closetNumbers(closet);
     const QJsonArray fivePieces{closet - 4, closet - 3, closet - 2, closet - 1, closet};
     const QJsonObject look{{"title", shortText}, {"note", longText}, {"pieces", fivePieces}};
