@@ -1,19 +1,22 @@
-// What a typed answer of 100,000 entries costs over an ordinary one: both
-// stream from a loopback server (on a thread of its own) into the stylist
-// service, whose live thought a waiting panel on screen shows, and are read
-// as an outfit. Measured: the CPU time of the reading process less the
-// server's thread, the peak memory added, and the longest pause of a 16 ms
-// heartbeat on the window's event loop. The ratios are printed at the end.
+// What hostile typed answers cost over an ordinary one: each streams from a
+// loopback server (on a thread of its own, writing as the client reads) into
+// the stylist service, whose live thought a waiting panel on screen shows,
+// and is read as an outfit or refused as too large. Measured: the peak
+// memory added, the longest pause of a 16 ms heartbeat on the window's event
+// loop, and the CPU time of the reading process less the server's thread.
+// The goals are printed at the end, one line each.
 #include "awaittask.h"
 #include "benchsupport.h"
 #include "memorysecretstore.h"
 #include "model/answerlimits.h"
 #include "model/modelsettings.h"
+#include "model/stylisterror.h"
 #include "modelserverthread.h"
 #include "peakmemory.h"
 #include "scriptedmodelserver.h"
 #include "scriptedondeviceengine.h"
 #include "stylist/genoutfit.h"
+#include "stylist/localmodelerror.h"
 #include "stylist/stylistservice.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/theme.h"
@@ -27,8 +30,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <limits>
 #include <malloc.h>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,21 +46,108 @@ QByteArray look(int i)
            R"(","note":"Soft layers for a grey day","pieces":[1,2]})";
 }
 
-// An outfit with `alternates` looks, streamed in pieces of 80 bytes the
-// way a model streams its tokens (a few at a time).
-SseScript outfitAnswer(int alternates)
+// Entries made by `entry` until there are `count` of them or the list has
+// `bytes` bytes, whichever comes first, joined by commas.
+QByteArray entries(const std::function<QByteArray(int)> &entry, int count, qsizetype bytes)
 {
-    QByteArray json = R"({"title":"Warm","note":"Sage over stone.","pieces":[1,2],"alternates":[)";
-    for (int i = 0; i < alternates; ++i) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray next = entry(i);
+        if (out.size() + next.size() + 1 > bytes)
+            break;
         if (i > 0)
-            json += ',';
-        json += look(i);
+            out += ',';
+        out += next;
     }
-    json += "]}";
+    return out;
+}
+
+QByteArray outfit(const QByteArray &pieces, const QByteArray &alternates,
+                  const QByteArray &key = "\"alternates\"")
+{
+    return R"({"title":"Warm","note":"Sage over stone.","pieces":[)" + pieces + "]," + key + ":[" +
+           alternates + "]}";
+}
+
+constexpr int any = std::numeric_limits<int>::max();
+constexpr qsizetype unbounded = std::numeric_limits<qsizetype>::max();
+// Just under the cap, the whole answer held as UTF-16.
+constexpr qsizetype underTheCap = answerlimits::typedAnswerBytes / 2 - 1024;
+constexpr qsizetype sixteenMiB = 16 * 1024 * 1024;
+
+QByteArray pieceNumber(int i)
+{
+    return QByteArray::number(i % 100'000 + 1);
+}
+
+// One answer of the bench: its text, and what reading it gives (the
+// alternates kept, or -1 when it is refused as too large).
+struct Answer
+{
+    const char *label;
+    std::function<QByteArray()> json;
+    qsizetype kept;
+};
+
+// In the order they run and are printed.
+const std::vector<std::pair<std::string, Answer>> &answers()
+{
+    static const std::vector<std::pair<std::string, Answer>> table{
+        {"Ordinary", {"an ordinary answer", [] { return outfit("1,2", entries(look, 2, unbounded)); }, 2}},
+        {"Alternates",
+         {"100,000 alternates", [] { return outfit("1,2", entries(look, 100'000, unbounded)); }, -1}},
+        {"Pieces",
+         {"100,000 piece numbers",
+          [] { return outfit(entries(pieceNumber, 100'000, unbounded), entries(look, 2, unbounded)); }, 2}},
+        {"EscapedKey",
+         {"100,000 alternates under an escaped key",
+          [] { return outfit("1,2", entries(look, 100'000, unbounded), R"("alternate\u0073")"); }, -1}},
+        {"PointFive",
+         {"20 alternates, then 99,980 entries of .5",
+          [] {
+              return outfit("1,2", entries(look, int(answerlimits::alternates), unbounded) + ',' +
+                                       entries([](int) { return QByteArray(".5"); }, 99'980, unbounded));
+          },
+          answerlimits::alternates}},
+        {"Alternates16MiB",
+         {"16 MiB of alternates", [] { return outfit("1,2", entries(look, any, sixteenMiB)); }, -1}},
+        {"Pieces16MiB",
+         {"16 MiB of piece numbers",
+          [] { return outfit(entries(pieceNumber, any, sixteenMiB), entries(look, 2, unbounded)); }, -1}},
+        {"AlternatesUnderCap",
+         {"alternates just under the cap", [] { return outfit("1,2", entries(look, any, underTheCap)); },
+          answerlimits::alternates}},
+        {"OnesUnderCap",
+         {"piece number 1 again and again, just under the cap",
+          [] {
+              return outfit(entries([](int) { return QByteArray("1"); }, any, underTheCap),
+                            entries(look, 2, unbounded));
+          },
+          2}},
+        {"PiecesUnderCap",
+         {"piece numbers just under the cap",
+          [] { return outfit(entries(pieceNumber, any, underTheCap), entries(look, 2, unbounded)); }, 2}},
+    };
+    return table;
+}
+
+const Answer &answerNamed(const std::string &name)
+{
+    const auto &table = answers();
+    return std::find_if(table.begin(), table.end(), [&](const auto &entry) { return entry.first == name; })
+        ->second;
+}
+
+// The answer streamed in pieces of 80 bytes, the way a model streams its
+// tokens (a few at a time), written as the client reads it.
+HttpTestServer::Response streamed(const QByteArray &json)
+{
     SseScript script;
     for (qsizetype at = 0; at < json.size(); at += 80)
         script.content(QString::fromUtf8(json.mid(at, 80)));
-    return script.done();
+    HttpTestServer::Response response = script.done().toResponse();
+    response.paced = true;
+    return response;
 }
 
 struct Bench
@@ -65,8 +158,6 @@ struct Bench
     std::shared_ptr<ScriptedOnDeviceEngine> engine = std::make_shared<ScriptedOnDeviceEngine>();
     std::unique_ptr<StylistService> service;
     std::unique_ptr<ConsultingView> panel;
-    SseScript ordinary = outfitAnswer(2);
-    SseScript large = outfitAnswer(100'000);
 
     Bench()
     {
@@ -108,10 +199,18 @@ Bench &bench()
     return *theBench;
 }
 
-// One answer read in full. Returns the alternates kept.
-qsizetype readOnce(Bench &b, const SseScript &answer, double &cpu, double &pauseMs, double &grownBytes)
+struct Run
 {
-    b.server.run([&](ScriptedModelServer &s) { s.setChatReply(answer.toResponse()); });
+    double cpu = 0;
+    double pauseMs = 0;
+    double grownBytes = 0;
+    qsizetype kept = -1; // the alternates kept; -1 when refused as too large
+    QString failure;     // any other failure
+};
+
+// One answer read in full, or refused.
+Run readOnce(Bench &b)
+{
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
     const qint64 before = peakmemory::statusBytes("VmRSS");
@@ -125,60 +224,64 @@ qsizetype readOnce(Bench &b, const SseScript &answer, double &cpu, double &pause
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
     heartbeat.start(16);
 
+    Run run;
     const double serverAtStart = b.serverCpu();
     const double processAtStart = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID);
-    const GenOutfit outfit = testsupport::awaitTask(
-        b.service->generate<GenOutfit>(QStringLiteral("Dress me."),
-                                       QStringLiteral("Closet: 1 shirt, 2 chinos"), {}, 0.2),
-        120'000);
+    try {
+        const GenOutfit outfit = testsupport::awaitTask(
+            b.service->generate<GenOutfit>(QStringLiteral("Dress me."),
+                                           QStringLiteral("Closet: 1 shirt, 2 chinos"), {}, 0.2),
+            120'000);
+        run.kept = outfit.alternates.size();
+    } catch (const StylistError &e) {
+        if (e.message() != LocalModelError::tooLarge().errorDescription())
+            run.failure = e.message();
+    }
     const double processCpu = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID) - processAtStart;
-    cpu = processCpu - (b.serverCpu() - serverAtStart);
+    run.cpu = processCpu - (b.serverCpu() - serverAtStart);
     heartbeat.stop();
     longest = std::max(longest, beat.elapsed());
-    pauseMs = double(longest);
-    grownBytes = double(peakmemory::statusBytes("VmHWM") - before);
-    return outfit.alternates.size();
+    run.pauseMs = double(longest);
+    run.grownBytes = double(peakmemory::statusBytes("VmHWM") - before);
+    return run;
 }
 
-void measure(benchmark::State &state, bool large, const std::string &name)
+void measure(benchmark::State &state, const std::string &name)
 {
     Bench &b = bench();
+    const Answer &answer = answerNamed(name);
+    const HttpTestServer::Response response = streamed(answer.json());
+    b.server.run([&](ScriptedModelServer &s) { s.setChatReply(response); });
+    // The first read of the process pays for what is made once (the panel's
+    // first thought, the connection): it is not counted.
+    static bool warm = false;
+    if (!std::exchange(warm, true))
+        readOnce(b);
     std::vector<double> cpus;
-    double pause = 0;
+    std::vector<double> pauses;
     double grown = 0;
     for (auto _ : state) {
-        double cpu = 0;
-        double pauseMs = 0;
-        double bytes = 0;
-        const qsizetype kept = readOnce(b, large ? b.large : b.ordinary, cpu, pauseMs, bytes);
-        if (kept != (large ? answerlimits::alternates : 2))
-            state.SkipWithError("the alternates were not cut as read");
-        state.SetIterationTime(cpu / 1e9);
-        cpus.push_back(cpu);
-        pause = std::max(pause, pauseMs);
-        grown = std::max(grown, bytes);
+        const Run run = readOnce(b);
+        if (!run.failure.isEmpty())
+            state.SkipWithError(qPrintable(run.failure));
+        else if (run.kept != answer.kept)
+            state.SkipWithError("the answer was not read or refused as expected");
+        state.SetIterationTime(run.cpu / 1e9);
+        cpus.push_back(run.cpu);
+        pauses.push_back(run.pauseMs);
+        grown = std::max(grown, run.grownBytes);
     }
+    // The median of the runs' longest pauses: a shared machine now and then
+    // takes the thread away for a moment in any one run.
     std::sort(cpus.begin(), cpus.end());
+    std::sort(pauses.begin(), pauses.end());
     measured()[name + "Cpu"] = cpus[cpus.size() / 2];
     measured()[name + "Peak"] = grown;
-    measured()[name + "Pause"] = pause;
-    state.counters["pause_ms"] = pause;
+    measured()[name + "Pause"] = pauses[pauses.size() / 2];
+    measured()[name + "PauseMax"] = pauses.back();
+    state.counters["pause_ms"] = pauses[pauses.size() / 2];
     state.counters["peak_added_MB"] = grown / double(1 << 20);
 }
-
-// The ordinary answer runs first, so the large one's memory is not taken
-// from what the ordinary one left free.
-void BM_OrdinaryAnswer(benchmark::State &state)
-{
-    measure(state, false, "Ordinary");
-}
-BENCHMARK(BM_OrdinaryAnswer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-
-void BM_AnswerOf100000Entries(benchmark::State &state)
-{
-    measure(state, true, "Large");
-}
-BENCHMARK(BM_AnswerOf100000Entries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 
@@ -187,25 +290,38 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Theme::setAppearance(AppAppearance::Light);
+    // The ordinary answer runs first, so the others' memory is not taken
+    // from what the ordinary one left free.
+    for (const auto &[name, answer] : answers()) {
+        benchmark::RegisterBenchmark(("BM_" + name).c_str(),
+                                     [name = name](benchmark::State &state) { measure(state, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    }
     benchsupport::RatioReporter reporter;
     benchsupport::runBenchmarks(argc, argv, reporter);
     theBench.reset();
 
-    std::printf("\n");
-    for (const auto &[name, value] : measured())
-        reporter.setTime(name, value);
-    reporter.printRatio("typed answer of 100,000 entries / an ordinary answer (CPU)", "LargeCpu",
-                        "OrdinaryCpu");
-    reporter.printRatio("typed answer of 100,000 entries / an ordinary answer (peak memory added)",
-                        "LargePeak", "OrdinaryPeak");
-    const auto value = [](const char *name) {
+    const auto value = [](const std::string &name) {
         const auto it = measured().find(name);
-        return it == measured().end() ? 0.0 : it->second;
+        return it == measured().end() ? -1.0 : it->second;
     };
-    std::printf("%-72s %7.1f ms / %.1f ms (goal: under 50 ms)\n", "longest pause, 100,000 entries / ordinary",
-                value("LargePause"), value("OrdinaryPause"));
-    std::printf("%-72s %7.1f MB / %.1f MB (goal: under 40 MB more)\n",
-                "peak memory added, 100,000 entries / ordinary", value("LargePeak") / double(1 << 20),
-                value("OrdinaryPeak") / double(1 << 20));
+    constexpr double mib = 1 << 20;
+    std::printf("\nA typed answer is refused past %lld bytes (as UTF-16). An ordinary answer: pause %.1f ms, "
+                "peak %.1f MB added, CPU %.1f ms. Pauses are the median of five runs' longest.\n",
+                static_cast<long long>(answerlimits::typedAnswerBytes), value("OrdinaryPause"),
+                value("OrdinaryPeak") / mib, value("OrdinaryCpu") / 1e6);
+    for (const auto &[name, answer] : answers()) {
+        if (name == "Ordinary" || value(name + "Pause") < 0)
+            continue;
+        const std::string outcome = answer.kept < 0 ? "refused" : "read";
+        std::printf("%-60s %7.1f ms (goal: under 50 ms; longest of the runs %.1f ms)\n",
+                    ("longest pause, " + std::string(answer.label) + " (" + outcome + ")").c_str(),
+                    value(name + "Pause"), value(name + "PauseMax"));
+        std::printf("%-60s %+7.1f MB (goal: under +40 MB)\n",
+                    ("peak memory added over an ordinary answer, " + std::string(answer.label)).c_str(),
+                    (value(name + "Peak") - value("OrdinaryPeak")) / mib);
+    }
     return 0;
 }

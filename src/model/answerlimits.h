@@ -23,4 +23,14 @@ inline constexpr qsizetype blockedAsks = 30; // asked: 0 to 3
 inline constexpr qsizetype colours = 30;     // asked: 1 to 3
 inline constexpr qsizetype tags = 30;        // asked: up to 3
 
+// The most a typed answer (an outfit, a capsule, an edit, a lens analysis, a
+// photo read) may hold, as UTF-16 in memory; past it the stream stops and
+// the reply is refused as too large. Below it Qt's parser reads the answer
+// whole. At least four times the largest answer the limits above keep whole
+// (every text at its longest, and a list naming each piece of the listed
+// closet): tst_generatedresults builds that answer and holds the cap to it.
+// Kept this small because Qt's parser spends about 21 bytes per character
+// on a dense list of small numbers (bench_typedanswers).
+inline constexpr qsizetype typedAnswerBytes = 2 * 1024 * 1024;
+
 } // namespace answerlimits

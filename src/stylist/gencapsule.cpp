@@ -21,12 +21,6 @@ GenerationSchema GenCapsule::generationSchema()
                               GenLook::generationSchema(), 2, 3)});
 }
 
-std::span<const jsonlistcut::Cap> GenCapsule::listCaps()
-{
-    static constexpr jsonlistcut::Cap caps[] = {{"looks", answerlimits::looks}};
-    return caps;
-}
-
 GenCapsule GenCapsule::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.

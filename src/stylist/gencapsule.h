@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <span>
 
 // A capsule lens's answer: the set and looks built from it.
 struct GenCapsule
@@ -20,8 +19,6 @@ struct GenCapsule
 
     static QString typeName() { return QStringLiteral("GenCapsule"); }
     static GenerationSchema generationSchema();
-    // The lists read() keeps only the start of, with their caps.
-    static std::span<const jsonlistcut::Cap> listCaps();
     // Every key required, in schema order; throws ResultDecodeError.
     static GenCapsule read(const StrictJsonReader &r);
     // The value as generated content (a JSON object keyed by property name).

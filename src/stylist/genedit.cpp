@@ -20,12 +20,6 @@ GenerationSchema GenEdit::generationSchema()
                               GenEditItem::generationSchema(), 2, 4)});
 }
 
-std::span<const jsonlistcut::Cap> GenEdit::listCaps()
-{
-    static constexpr jsonlistcut::Cap caps[] = {{"items", answerlimits::editItems}};
-    return caps;
-}
-
 GenEdit GenEdit::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.

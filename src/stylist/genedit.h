@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <span>
 
 // An edit lens's answer.
 struct GenEdit
@@ -19,8 +18,6 @@ struct GenEdit
 
     static QString typeName() { return QStringLiteral("GenEdit"); }
     static GenerationSchema generationSchema();
-    // The lists read() keeps only the start of, with their caps.
-    static std::span<const jsonlistcut::Cap> listCaps();
     // Every key required, in schema order; throws ResultDecodeError.
     static GenEdit read(const StrictJsonReader &r);
     // The value as generated content (a JSON object keyed by property name).

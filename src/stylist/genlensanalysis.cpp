@@ -28,13 +28,6 @@ GenerationSchema GenLensAnalysis::generationSchema()
                           QStringLiteral("One line on what the lens does, under 10 words"))});
 }
 
-std::span<const jsonlistcut::Cap> GenLensAnalysis::listCaps()
-{
-    static constexpr jsonlistcut::Cap caps[] = {{"criteria", answerlimits::criteria},
-                                                {"blocked", answerlimits::blockedAsks}};
-    return caps;
-}
-
 GenLensAnalysis GenLensAnalysis::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.

@@ -27,12 +27,6 @@ GenerationSchema GenOutfit::generationSchema()
                               GenLook::generationSchema(), 1, 2)});
 }
 
-std::span<const jsonlistcut::Cap> GenOutfit::listCaps()
-{
-    static constexpr jsonlistcut::Cap caps[] = {{"alternates", answerlimits::alternates}};
-    return caps;
-}
-
 GenOutfit GenOutfit::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.

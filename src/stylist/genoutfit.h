@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <span>
 
 // An outfit lens's answer: a main look and its alternates.
 struct GenOutfit
@@ -20,8 +19,6 @@ struct GenOutfit
 
     static QString typeName() { return QStringLiteral("GenOutfit"); }
     static GenerationSchema generationSchema();
-    // The lists read() keeps only the start of, with their caps.
-    static std::span<const jsonlistcut::Cap> listCaps();
     // Every key required, in schema order; throws ResultDecodeError.
     static GenOutfit read(const StrictJsonReader &r);
     // The value as generated content (a JSON object keyed by property name).

@@ -36,13 +36,6 @@ GenerationSchema GenPhotoRead::generationSchema()
              1, 3)});
 }
 
-std::span<const jsonlistcut::Cap> GenPhotoRead::listCaps()
-{
-    static constexpr jsonlistcut::Cap caps[] = {{"colours", answerlimits::colours},
-                                                {"tags", answerlimits::tags}};
-    return caps;
-}
-
 GenPhotoRead GenPhotoRead::read(const StrictJsonReader &r)
 {
     // Members are read in declaration order, so the first bad key is the one reported.

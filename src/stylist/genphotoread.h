@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <span>
 
 // The reading of one garment photo.
 struct GenPhotoRead
@@ -20,8 +19,6 @@ struct GenPhotoRead
 
     static QString typeName() { return QStringLiteral("GenPhotoRead"); }
     static GenerationSchema generationSchema();
-    // The lists read() keeps only the start of, with their caps.
-    static std::span<const jsonlistcut::Cap> listCaps();
     // Every key required, in schema order; throws ResultDecodeError.
     static GenPhotoRead read(const StrictJsonReader &r);
     // The value as generated content (a JSON object keyed by property name).

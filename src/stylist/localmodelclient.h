@@ -146,7 +146,9 @@ public:
                                 double temperature, OnThought onThought = {}, CancelToken token = {}) const;
 
     // A streamed completion asking for one answer text, optionally with
-    // photos (files; unreadable ones are skipped) and a reply format.
+    // photos (files; unreadable ones are skipped) and a reply format. The
+    // answer is a typed one: past answerlimits::typedAnswerBytes the stream
+    // stops (tooLarge).
     // LocalModelError: offline, http, tooLarge, noContent when the answer is empty.
     QCoro::Task<QString> complete(QString system, QString user, QStringList images, JSONMode mode,
                                   QString model, double temperature, OnThought onThought = {},

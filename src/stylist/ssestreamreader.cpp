@@ -1,5 +1,6 @@
 #include "stylist/ssestreamreader.h"
 
+#include "model/answerlimits.h"
 #include "stylist/eventjson.h"
 #include "stylist/localmodelerror.h"
 
@@ -123,7 +124,9 @@ struct SseStreamReader::FastParser
 };
 
 SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought)
-    : m_kind(kind), m_onThought(std::move(onThought))
+    : m_kind(kind), m_onThought(std::move(onThought)),
+      m_answerCap(kind == Kind::Completion ? answerlimits::typedAnswerBytes
+                                           : LocalModelClient::maxAnswerBytes)
 {}
 
 SseStreamReader::~SseStreamReader() = default;
@@ -235,10 +238,12 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
     if (text.isEmpty())
         return;
     count(text);
+    const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
+    if (m_answer.size() + text.size() > most)
+        throw LocalModelError::tooLarge();
     // A long answer gets room for the longest at once, so it is never
     // copied as it grows.
     constexpr qsizetype usual = 64 * 1024;
-    const qsizetype most = LocalModelClient::maxAnswerBytes / qsizetype(sizeof(QChar));
     if (m_answer.size() + text.size() > usual && m_answer.capacity() < most)
         m_answer.reserve(most);
     m_answer += text;

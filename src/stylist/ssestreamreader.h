@@ -16,7 +16,9 @@
 // A leading "<think>…</think>" block in the answer text (servers that send a
 // reasoning model's thinking inline) is read as reasoning, however the
 // events cut it. Answer and reasoning text together stop at
-// LocalModelClient::maxAnswerBytes (LocalModelError::tooLarge).
+// LocalModelClient::maxAnswerBytes (LocalModelError::tooLarge), and a
+// completion's answer, which is a typed answer, at
+// answerlimits::typedAnswerBytes.
 //
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,
@@ -87,6 +89,7 @@ private:
     QString m_held; // text that may still be (part of) a thinking tag
     bool m_heldStreamed = false;
     qsizetype m_textBytes = 0;
+    qsizetype m_answerCap; // bytes as UTF-16
     qsizetype m_fastLimit = fastParseLimit;
     std::unique_ptr<FastParser> m_fast;
 };

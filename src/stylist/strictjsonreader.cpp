@@ -56,16 +56,15 @@ qint64 integerAt(const QJsonValue &v, const QString &path)
 }
 } // namespace
 
-QJsonObject StrictJsonReader::parseObject(const QByteArray &json, std::span<const jsonlistcut::Cap> caps)
+QJsonObject StrictJsonReader::parseObject(const QByteArray &json)
 {
-    const jsonlistcut::Result read = jsonlistcut::cut(json, caps);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(read.json, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         throw ResultDecodeError(ResultDecodeError::Kind::DataCorrupted, {},
                                 QStringLiteral("the text is not valid JSON (%1 at offset %2)")
                                     .arg(error.errorString())
-                                    .arg(read.originalOffset(error.offset)));
+                                    .arg(error.offset));
     if (!doc.isObject())
         throw ResultDecodeError(ResultDecodeError::Kind::TypeMismatch, {},
                                 QStringLiteral("expected an object but found a list"));

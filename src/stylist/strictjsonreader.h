@@ -1,6 +1,5 @@
 #pragma once
 
-#include "stylist/jsonlistcut.h"
 #include "stylist/resultdecodeerror.h"
 
 #include <QByteArray>
@@ -10,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <limits>
-#include <span>
 
 // Reads a model's JSON answer into a result type, strictly: every key must be
 // present with a value of its exact JSON type (a number written as text, a
@@ -24,10 +22,8 @@ public:
         : m_object(std::move(object)), m_path(std::move(path))
     {}
 
-    // Parses bytes that must hold one JSON object. A top-level list named
-    // in `caps` is built with its first entries only; the rest are checked
-    // as JSON and dropped (jsonlistcut.h).
-    static QJsonObject parseObject(const QByteArray &json, std::span<const jsonlistcut::Cap> caps = {});
+    // Parses bytes that must hold one JSON object, with Qt's parser.
+    static QJsonObject parseObject(const QByteArray &json);
 
     QString text(const QString &key) const;
     // A text longer than `maxLength` is cut there with an ellipsis
@@ -69,15 +65,12 @@ private:
     QString m_path;
 };
 
-// Decodes JSON bytes into a result type T (one that offers T::read). A
-// type whose reader keeps only the first entries of some lists names them
-// in T::listCaps(), so that the rest are never built.
+// Decodes JSON bytes into a result type T (one that offers T::read). The
+// text is read whole: its size is bounded where it is received
+// (answerlimits::typedAnswerBytes), and T::read keeps the start of long lists.
 template <typename T> T decodeResult(const QByteArray &json)
 {
-    if constexpr (requires { T::listCaps(); })
-        return T::read(StrictJsonReader(StrictJsonReader::parseObject(json, T::listCaps())));
-    else
-        return T::read(StrictJsonReader(StrictJsonReader::parseObject(json)));
+    return T::read(StrictJsonReader(StrictJsonReader::parseObject(json)));
 }
 
 // Reads generated content (a JSON object) into a result type T.

@@ -1,3 +1,4 @@
+#include "model/answerlimits.h"
 #include "modelserverthread.h"
 #include "readers/webfetch.h"
 #include "scriptedmodelserver.h"
@@ -59,10 +60,10 @@ void TestFloodCaps::floodsStopAtTheCap_data()
                                                   filler, "text/event-stream")
                                     << qint64(LocalModelClient::maxEventLineBytes) << tooLarge
                                     << qint64(LocalModelClient::maxEventLineBytes);
+    // A completion's answer is a typed answer, with a cap of its own.
     QTest::newRow("endless whole answer events")
         << "complete" << R::endless(200, {}, eventLine("content", 32 * 1024), "text/event-stream")
-        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge
-        << qint64(LocalModelClient::maxAnswerBytes / 2);
+        << qint64(answerlimits::typedAnswerBytes) << tooLarge << qint64(answerlimits::typedAnswerBytes / 2);
     QTest::newRow("endless whole reasoning events")
         << "chat" << R::endless(200, {}, eventLine("reasoning_content", 32 * 1024), "text/event-stream")
         << qint64(LocalModelClient::maxAnswerBytes) << tooLarge

@@ -1,4 +1,5 @@
 #include "model/answerlimits.h"
+#include "stylist/closetlisting.h"
 #include "stylist/genblockedask.h"
 #include "stylist/gencapsule.h"
 #include "stylist/genedit.h"
@@ -27,6 +28,11 @@ private Q_SLOTS:
     void generatedContentReadsBack();
     void runawayAnswersAreCutWhereRead_data();
     void runawayAnswersAreCutWhereRead();
+    void entriesPastTheCapAreNotReadAsValues();
+    void numbersQtRefusesFailTheAnswer_data();
+    void numbersQtRefusesFailTheAnswer();
+    void capHoldsFourOfTheLargestAnswerKept_data();
+    void capHoldsFourOfTheLargestAnswerKept();
 };
 
 namespace {
@@ -535,6 +541,9 @@ void TestGeneratedResults::runawayAnswersAreCutWhereRead_data()
          answerlimits::blockedAsks);
     list("GenPhotoRead", "tags", QStringLiteral("cozy"), answerlimits::tags);
     list("GenPhotoRead", "colours", QStringLiteral("olive"), answerlimits::colours);
+    QTest::newRow("alternates at the cap")
+        << "GenOutfit" << answerWith("GenOutfit", "alternates", repeated(look, answerlimits::alternates))
+        << "alternates" << answerlimits::alternates;
 }
 
 void TestGeneratedResults::runawayAnswersAreCutWhereRead()
@@ -552,6 +561,157 @@ void TestGeneratedResults::runawayAnswersAreCutWhereRead()
     } else {
         QCOMPARE(read.toLongLong(), kept);
     }
+}
+
+void TestGeneratedResults::entriesPastTheCapAreNotReadAsValues()
+{
+    // An entry past a list's cap is never read as a look, so one that is no
+    // look at all does not fail the answer; before the cap it does.
+    const QJsonObject look{{"title", "Look"}, {"note", "Note"}, {"pieces", QJsonArray{1, 2}}};
+    QJsonArray late = repeated(look, 25);
+    late.replace(22, 7);
+    QCOMPARE(decodeResult<GenOutfit>(answerWith("GenOutfit", "alternates", late)).alternates.size(),
+             answerlimits::alternates);
+    QJsonArray early = repeated(look, 25);
+    early.replace(3, 7);
+    QVERIFY_THROWS_EXCEPTION(ResultDecodeError,
+                             decodeResult<GenOutfit>(answerWith("GenOutfit", "alternates", early)));
+}
+
+// A number Qt's parser refuses (out of a double's range) fails the whole
+// answer as unreadable, wherever it stands: even past a list's cap, where
+// no entry is read as a value.
+void TestGeneratedResults::numbersQtRefusesFailTheAnswer_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("json");
+
+    const QJsonObject look{{"title", "Look"}, {"note", "Note"}, {"pieces", QJsonArray{1, 2}}};
+    const QJsonObject item{{"piece", 1}, {"reason", "r"}, {"flag", "orphan"}};
+    const QJsonObject ask{{"ask", "a"}, {"why", "w"}, {"fix", "f"}};
+    const struct
+    {
+        const char *type;
+        const char *key;
+        QJsonValue entry;
+        qsizetype cap;
+    } lists[] = {
+        {"GenOutfit", "alternates", look, answerlimits::alternates},
+        {"GenCapsule", "looks", look, answerlimits::looks},
+        {"GenEdit", "items", item, answerlimits::editItems},
+        {"GenLensAnalysis", "criteria", QStringLiteral("Pair by colour"), answerlimits::criteria},
+        {"GenLensAnalysis", "blocked", ask, answerlimits::blockedAsks},
+        {"GenPhotoRead", "colours", QStringLiteral("olive"), answerlimits::colours},
+        {"GenPhotoRead", "tags", QStringLiteral("cozy"), answerlimits::tags},
+    };
+    const std::pair<const char *, QByteArray> numbers[] = {
+        {"1e400", "1e400"}, {"1e-400", "1e-400"}, {"a 400-digit integer", QByteArray(400, '9')}};
+    // The entry past the cap is written as a text, then replaced: Qt's
+    // writer has no way to write such a number.
+    const QString mark = QStringLiteral("number past the cap");
+    for (const auto &list : lists) {
+        QJsonArray entries = repeated(list.entry, int(list.cap));
+        entries.append(mark);
+        const QByteArray json = answerWith(list.type, list.key, entries);
+        for (const auto &[name, number] : numbers) {
+            QTest::addRow("%s %s, then %s", list.type, list.key, name)
+                << QString::fromLatin1(list.type)
+                << QByteArray(json).replace('"' + mark.toLatin1() + '"', number);
+        }
+    }
+    QTest::newRow("twenty zeros, then 1e400")
+        << "GenOutfit" << QByteArray(R"({"alternates":[)" + QByteArray("0,").repeated(20) + "1e400]}");
+}
+
+void TestGeneratedResults::numbersQtRefusesFailTheAnswer()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, json);
+    try {
+        decoders().value(type)(json);
+        QFAIL("an answer Qt's parser refuses was read");
+    } catch (const ResultDecodeError &e) {
+        QCOMPARE(e.kind(), ResultDecodeError::Kind::DataCorrupted);
+        QVERIFY2(e.fullDescription().contains(QLatin1String("illegal number")),
+                 qPrintable(e.fullDescription()));
+    }
+}
+
+namespace {
+// The numbers of every piece of a closet of `count` pieces.
+QJsonArray closetNumbers(int count)
+{
+    QJsonArray numbers;
+    for (int n = 1; n <= count; ++n)
+        numbers.append(n);
+    return numbers;
+}
+
+// The size as received (UTF-16 in memory) of `answer`, when T reads it
+// whole: every text at most its limit and every list within its cap. -1
+// when T's reading drops or cuts anything.
+template <typename T> qsizetype sizeKeptWhole(const QJsonObject &answer)
+{
+    const QByteArray json = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    if (decodeResult<T>(json).generatedContent() != answer)
+        return -1;
+    return QString::fromUtf8(json).size() * qsizetype(sizeof(QChar));
+}
+} // namespace
+
+// The byte cap on a typed answer leaves room for four of the largest answer
+// each type keeps whole: every text at its longest, every list at its cap,
+// and the piece lists naming each piece of the listed closet (a look's own,
+// the five its schema allows). A prompt lists at most
+// closetlisting::maxPieces pieces and numbers past them or repeated are
+// dropped, so no longer list can be kept.
+void TestGeneratedResults::capHoldsFourOfTheLargestAnswerKept_data()
+{
+    QTest::addColumn<qsizetype>("bytes");
+
+    const QString shortText(answerlimits::shortText, QLatin1Char('w'));
+    const QString longText(answerlimits::longText, QLatin1Char('w'));
+    const int closet = closetlisting::maxPieces;
+    const QJsonArray everyPiece = closetNumbers(closet);
+    const QJsonArray fivePieces{closet - 4, closet - 3, closet - 2, closet - 1, closet};
+    const QJsonObject look{{"title", shortText}, {"note", longText}, {"pieces", fivePieces}};
+
+    QTest::newRow("outfit") << sizeKeptWhole<GenOutfit>(
+        {{"title", shortText},
+         {"note", longText},
+         {"pieces", everyPiece},
+         {"alternates", repeated(look, answerlimits::alternates)}});
+    QTest::newRow("capsule") << sizeKeptWhole<GenCapsule>({{"title", shortText},
+                                                           {"note", longText},
+                                                           {"pieces", everyPiece},
+                                                           {"looks", repeated(look, answerlimits::looks)}});
+    QTest::newRow("edit") << sizeKeptWhole<GenEdit>(
+        {{"title", shortText},
+         {"note", longText},
+         {"items", repeated(QJsonObject{{"piece", closet}, {"reason", shortText}, {"flag", shortText}},
+                            answerlimits::editItems)}});
+    QTest::newRow("lens analysis") << sizeKeptWhole<GenLensAnalysis>(
+        {{"criteria", repeated(shortText, answerlimits::criteria)},
+         {"blocked", repeated(QJsonObject{{"ask", shortText}, {"why", longText}, {"fix", longText}},
+                              answerlimits::blockedAsks)},
+         {"kind", shortText},
+         {"suggestedName", shortText},
+         {"tagline", shortText}});
+    QTest::newRow("photo read") << sizeKeptWhole<GenPhotoRead>(
+        {{"name", shortText},
+         {"colours", repeated(shortText, answerlimits::colours)},
+         {"category", shortText},
+         {"material", shortText},
+         {"tags", repeated(shortText, answerlimits::tags)}});
+}
+
+void TestGeneratedResults::capHoldsFourOfTheLargestAnswerKept()
+{
+    QFETCH(qsizetype, bytes);
+    QVERIFY2(bytes > 0, "the answer was not kept whole");
+    qInfo("largest answer kept whole: %lld bytes; four of them: %lld; the cap: %lld", qint64(bytes),
+          qint64(4 * bytes), qint64(answerlimits::typedAnswerBytes));
+    QVERIFY(4 * bytes <= answerlimits::typedAnswerBytes);
 }
 
 QTEST_GUILESS_MAIN(TestGeneratedResults)

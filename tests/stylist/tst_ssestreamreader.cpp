@@ -1,3 +1,4 @@
+#include "model/answerlimits.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/ssestreamreader.h"
 
@@ -12,6 +13,8 @@ class TestSseStreamReader : public QObject
 private Q_SLOTS:
     void readsAsQtsParserDoes_data();
     void readsAsQtsParserDoes();
+    void typedAnswerStopsAtItsCap_data();
+    void typedAnswerStopsAtItsCap();
 };
 
 namespace {
@@ -191,6 +194,45 @@ void TestSseStreamReader::readsAsQtsParserDoes()
     QCOMPARE(usual.calls, qtOnly.calls);
     QCOMPARE(usual.error, qtOnly.error);
     QCOMPARE(usual.sawEnd, qtOnly.sawEnd);
+}
+
+// A completion's answer is a typed answer, with a cap of its own on its
+// size; a chat's answer of the same size is read.
+void TestSseStreamReader::typedAnswerStopsAtItsCap_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qsizetype>("characters");
+    QTest::addColumn<bool>("refused");
+    const qsizetype cap = answerlimits::typedAnswerBytes / qsizetype(sizeof(QChar));
+    const int completion = int(SseStreamReader::Kind::Completion);
+    QTest::newRow("a typed answer at the cap") << completion << cap << false;
+    QTest::newRow("a typed answer past the cap") << completion << cap + 1 << true;
+    QTest::newRow("a chat answer past it") << int(SseStreamReader::Kind::Chat) << cap + 1 << false;
+}
+
+void TestSseStreamReader::typedAnswerStopsAtItsCap()
+{
+    QFETCH(int, kind);
+    QFETCH(qsizetype, characters);
+    QFETCH(bool, refused);
+    constexpr qsizetype piece = 64 * 1024;
+    QList<QByteArray> lines;
+    for (qsizetype at = 0; at < characters; at += piece)
+        lines << content(QByteArray(std::min(piece, characters - at), 'w'));
+    lines << "data: [DONE]";
+    SseStreamReader reader(SseStreamReader::Kind(kind), {});
+    std::optional<LocalModelError> failure;
+    try {
+        for (const QByteArray &line : std::as_const(lines))
+            reader.readLine(line);
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QCOMPARE(failure.has_value(), refused);
+    if (failure)
+        QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+    else
+        QCOMPARE(reader.answer().size(), characters);
 }
 
 QTEST_GUILESS_MAIN(TestSseStreamReader)

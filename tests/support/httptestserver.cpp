@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 
 namespace {
+// How far a paced answer is written ahead of the client.
+constexpr qint64 pacedAhead = 256 * 1024;
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
@@ -391,6 +394,17 @@ void HttpTestServer::writeChunks(QTcpSocket *socket, const Response &response, i
                 if (guard && m_buffers.contains(guard.data()))
                     writeChunks(guard, rest, index);
             });
+            return;
+        }
+        if (response.paced && socket->bytesToWrite() > pacedAhead) {
+            QPointer<QTcpSocket> guard(socket);
+            connect(
+                socket, &QTcpSocket::bytesWritten, this,
+                [this, guard, response, index] {
+                    if (guard && m_buffers.contains(guard.data()))
+                        writeChunks(guard, response, index);
+                },
+                Qt::SingleShotConnection);
             return;
         }
         if (response.unframed)

@@ -105,6 +105,11 @@ public:
         // for the client's next request, as real servers do. Answers that
         // end by closing (cut, unframed, endless) close it all the same.
         bool keepAlive = false;
+        // Streamed only: the chunks are written as the client reads them, a
+        // few hundred kilobytes ahead at most, rather than all at once, so
+        // that a long answer is never held whole in the server's buffers
+        // (as a model writes its answer while the client reads it).
+        bool paced = false;
 
         static Response full(int status, const QByteArray &body,
                              const QByteArray &contentType = "text/plain; charset=utf-8");
