@@ -67,6 +67,7 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
     applyTheme();
     connect(&Theme::instance(), &Theme::changed, m_editor, applyTheme);
     frameLayout->addWidget(m_editor);
+    frame->setFramedField(m_editor);
     column->addWidget(frame);
 
     m_status = text(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textFaint(), this);
