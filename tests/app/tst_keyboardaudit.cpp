@@ -454,8 +454,11 @@ QStringList TestKeyboardAudit::auditStop(QWidget *stop)
     QStringList faults;
     const QString name = describe(stop);
     // In sight: scrolled to, inside the sheet and the window.
-    if (!QTest::qWaitFor([stop] { return outOfSight(stop).isEmpty(); }, 300))
+    if (!QTest::qWaitFor([stop] { return outOfSight(stop).isEmpty(); }, 300)) {
+        // What is out of sight draws nothing to look at.
         faults << QStringLiteral("%1: %2").arg(name, outOfSight(stop));
+        return faults;
+    }
 
     // Its focus drawn because the keyboard brought it there: what shows
     // after the key against the same focus after a press elsewhere. A field
