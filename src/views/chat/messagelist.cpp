@@ -3,6 +3,7 @@
 #include "chat/chatengine.h"
 #include "views/chat/chatcardview.h"
 #include "views/chat/messagerow.h"
+#include "views/chat/messagetext.h"
 #include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
@@ -95,7 +96,12 @@ MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &th
     connect(&engine, &ChatEngine::liveIsReasoningChanged, this, &MessageList::refreshLast);
     connect(&Theme::instance(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
     focusring::watch();
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showFocused(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        // A message's text gains or loses the ring the list draws round it.
+        if (qobject_cast<MessageText *>(old) || qobject_cast<MessageText *>(now))
+            viewport()->update();
+        showFocused(now);
+    });
 
     sync();
     // Opening on a stored chat shows its start; only later changes scroll.
@@ -579,4 +585,13 @@ void MessageList::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), Theme::background().color());
+    // A message's text shows the keyboard's focus as a ring round it (round
+    // its bubble), drawn here under the rows: it reaches past the row.
+    auto *text = qobject_cast<MessageText *>(QApplication::focusWidget());
+    auto *row = text ? qobject_cast<MessageRow *>(text->parentWidget()) : nullptr;
+    if (row && row->parentWidget() == viewport() && focusring::shows(text)) {
+        p.setRenderHint(QPainter::Antialiasing);
+        Theme::paintFocusRing(p, QRectF(row->textOutline().translated(row->pos())),
+                              MessageRow::textOutlineRadius);
+    }
 }

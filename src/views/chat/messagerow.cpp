@@ -193,6 +193,17 @@ int MessageRow::layoutParts(int width, bool apply) const
     return y;
 }
 
+QRect MessageRow::textOutline() const
+{
+    if (!m_text)
+        return {};
+    const QRect text = m_text->geometry();
+    if (m_assistant)
+        return text.adjusted(-Theme::Space::s, -Theme::Space::xs, Theme::Space::s, Theme::Space::xs);
+    return text.adjusted(-bubblePadAcross - Theme::Space::xs, -bubblePadUpDown - Theme::Space::xs,
+                         bubblePadAcross + Theme::Space::xs, bubblePadUpDown + Theme::Space::xs);
+}
+
 int MessageRow::textHeight(int width) const
 {
     // Laying a long text out is the costly part of a row; once per text and width.

@@ -3,6 +3,7 @@
 #include "model/chatmessage.h"
 #include "model/proposaldraft.h"
 #include "views/chat/workingpill.h"
+#include "views/shared/theme.h"
 
 #include <QList>
 #include <QPointer>
@@ -52,6 +53,11 @@ public:
     int settleText(int width, int top, int bottom, int anchor, bool &changed);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // Where the ring of the text's keyboard focus goes, in the row's
+    // coordinates: round the bubble, or round the text with room to spare;
+    // it reaches past the row, so the list draws it. Empty with no text.
+    QRect textOutline() const;
+    static constexpr qreal textOutlineRadius = Theme::Radius::small;
     QSize sizeHint() const override;
 
 Q_SIGNALS:

@@ -57,6 +57,7 @@ PromptPanel::PromptPanel(ModelSettings &settings, const QString &persona, QWidge
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(Theme::font(Theme::Text::body));
     frameLayout->addWidget(m_editor);
+    frame->setFramedField(m_editor);
     column->addWidget(frame);
 
     m_status = text(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textFaint(), this);

@@ -1,6 +1,7 @@
 #include "views/closet/closettiledelegate.h"
 
 #include "views/closet/closetgridmodel.h"
+#include "views/shared/focusring.h"
 #include "views/shared/garmenttile.h"
 
 #include <QPainter>
@@ -49,7 +50,7 @@ void ClosetTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         opacity = m_motion->opacityOf(piece->id());
     }
     paintTile(painter, cell, *piece, (option.state & QStyle::State_MouseOver) != 0,
-              (option.state & QStyle::State_HasFocus) != 0, opacity);
+              focusring::showsItem(option), opacity);
 }
 
 void ClosetTileDelegate::paintTile(QPainter *painter, const QRect &cell, const Garment &piece, bool hover,

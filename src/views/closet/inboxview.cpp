@@ -98,6 +98,9 @@ QScrollArea *InboxView::buildScroll()
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // No stop of its own: it draws no focus, and a control that takes the
+    // focus scrolls itself into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *page = new QWidget(m_scroll);
     page->setObjectName(QStringLiteral("inboxPage"));
     auto *column = new QVBoxLayout(page);

@@ -81,6 +81,7 @@ DescribeStep::DescribeStep(LensWizardState &state, QWidget *parent) : QWidget(pa
     // Longer descriptions scroll inside the editor; the page below stays put.
     m_editor->setFixedHeight(editorMinHeight - 2 * editorPadUpDown);
     editorLayout->addWidget(m_editor);
+    editorBox->setFramedField(m_editor);
     page.column->addWidget(editorBox);
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         m_state.prompt = m_editor->toPlainText();

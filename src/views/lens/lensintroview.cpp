@@ -131,6 +131,9 @@ void LensIntroView::buildBody()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // No stop of its own: it draws no focus, and a control that takes the
+    // focus scrolls itself into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     bodyLayout->addWidget(m_scroll);
     m_stack->addWidget(m_body);
 

@@ -2,6 +2,7 @@
 
 #include "model/tone.h"
 #include "views/lens/piecepickermodel.h"
+#include "views/shared/focusring.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/icons.h"
 #include "views/shared/photothumbnails.h"
@@ -70,7 +71,7 @@ void PiecePickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
                       fm.elidedText(piece->name(), Qt::ElideRight, nameWidth));
 
-    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_Active)
+    if (focusring::showsItem(option))
         Theme::paintFocusRing(*painter, art.adjusted(-3, -3, 3, 3), artRadius + 3);
     painter->restore();
 }

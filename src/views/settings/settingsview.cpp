@@ -113,6 +113,9 @@ SettingsView::SettingsView(PageHost &host, QWidget *parent, ImageStore images)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // No stop of its own: it draws no focus, and a control that takes the
+    // focus scrolls itself into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
 
     scroll->setWidget(buildCanvas());

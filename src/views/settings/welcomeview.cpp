@@ -111,6 +111,9 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
+    // No stop of its own: it draws no focus, and a control that takes the
+    // focus scrolls itself into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
 
     scroll->setWidget(buildCanvas());

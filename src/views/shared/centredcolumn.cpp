@@ -11,6 +11,9 @@ CentredColumn makeCentredColumn(QWidget *page, int maxWidth, QMargins padding)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // No stop of its own: it draws no focus, and a control that takes the
+    // focus scrolls itself into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
 
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace focusring {
@@ -13,6 +14,8 @@ namespace {
 bool g_keyboardLast = false;
 // The last widget to take the focus took it by a click.
 bool g_pointerFocus = false;
+// How far outside a control a ring round it may be drawn.
+constexpr int ringReach = 12;
 
 // A modifier held for a click (Shift, Control) is not the keyboard in use.
 bool isModifierOnly(int key)
@@ -38,9 +41,15 @@ void setKeyboardLast(bool keyboard)
     if (g_keyboardLast == keyboard)
         return;
     g_keyboardLast = keyboard;
-    // The focused control draws or drops its ring now, not at its next repaint.
-    if (QWidget *focused = QApplication::focusWidget())
+    // The focused control draws or drops its ring now, not at its next
+    // repaint, and so does whatever draws a ring round it (a list round a
+    // message's text).
+    if (QWidget *focused = QApplication::focusWidget()) {
         focused->update();
+        QWidget *top = focused->window();
+        top->update(QRect(focused->mapTo(top, QPoint(0, 0)), focused->size())
+                        .adjusted(-ringReach, -ringReach, ringReach, ringReach));
+    }
 }
 
 class InputWatch : public QObject
@@ -95,6 +104,11 @@ bool shows(const QWidget *widget)
 {
     watch();
     return widget && g_keyboardLast && widget->hasFocus();
+}
+
+bool showsItem(const QStyleOptionViewItem &option)
+{
+    return option.state.testFlag(QStyle::State_HasFocus) && shows(option.widget);
 }
 
 bool byPointer()

@@ -1,5 +1,6 @@
 #pragma once
 
+class QStyleOptionViewItem;
 class QWidget;
 
 // When a control draws its focus ring: while it has the focus and the
@@ -18,6 +19,13 @@ class QWidget;
 namespace focusring {
 
 bool shows(const QWidget *widget);
+
+// The same rule for an item of a view (a tile, a row): the view's current
+// item while the view shows its focus.
+//
+//     if (focusring::showsItem(option))
+//         Theme::paintFocusRing(*painter, tile, radius);
+bool showsItem(const QStyleOptionViewItem &option);
 
 // Whether the widget that took the focus last took it by a click (the
 // widget under the pointer), not from the keyboard or the program. What a

@@ -2,6 +2,7 @@
 
 #include "views/shared/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 Panel::Panel(ThemeColor fill, std::optional<ThemeColor> border, qreal radius, QWidget *parent)
@@ -21,6 +22,23 @@ void Panel::setSurfaceMargins(const QMarginsF &margins)
     update();
 }
 
+void Panel::setFramedField(QWidget *field)
+{
+    if (m_field)
+        m_field->removeEventFilter(this);
+    m_field = field;
+    if (field)
+        field->installEventFilter(this);
+    update();
+}
+
+bool Panel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
 QRectF Panel::surfaceRect() const
 {
     return QRectF(rect()).marginsRemoved(m_margins).adjusted(0, 0, 0, -m_shadowRoom);
@@ -36,6 +54,8 @@ void Panel::paintEvent(QPaintEvent *)
         return;
     }
     p.fillPath(Theme::roundedRect(r, m_radius), m_fill.color());
-    if (m_border)
+    if (m_field && m_field->hasFocus())
+        Theme::strokeInside(p, r, m_radius, Theme::accent(), Theme::focusRingWidth);
+    else if (m_border)
         Theme::strokeInside(p, r, m_radius, m_border->color());
 }

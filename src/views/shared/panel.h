@@ -3,13 +3,17 @@
 #include "views/shared/themecolor.h"
 
 #include <QMarginsF>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 // A rounded panel behind a group of widgets: its fill with a hairline
 // border inside the outline (or none), or, raised, the theme's raised
 // surface with its own hairline and soft shadow. The surface may stand in
-// from the widget's edges.
+// from the widget's edges. A panel that frames a field (an editor that
+// draws no frame of its own) shows the field's focus as every field's frame
+// does: its border turns to the accent, at the focus ring's width, while
+// the field has the keyboard focus.
 class Panel : public QWidget
 {
     Q_OBJECT
@@ -18,10 +22,12 @@ public:
     // A raised panel keeps `shadowRoom` points free below its surface.
     void setRaised(bool raised, qreal shadowRoom = 1);
     void setSurfaceMargins(const QMarginsF &margins);
+    void setFramedField(QWidget *field);
 
 protected:
     QRectF surfaceRect() const;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ThemeColor m_fill;
@@ -30,4 +36,5 @@ private:
     bool m_raised = false;
     qreal m_shadowRoom = 0;
     QMarginsF m_margins;
+    QPointer<QWidget> m_field;
 };

@@ -1,6 +1,7 @@
 #include "views/shared/themedpicker.h"
 
 #include "views/shared/fieldframe.h"
+#include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/pickerrowdelegate.h"
 #include "views/shared/theme.h"
@@ -65,7 +66,9 @@ void ThemedPicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QRectF r = rect();
-    FieldFrame::paintFrame(p, r, isEnabled(), hasFocus());
+    // A picker is chosen from, not typed in: its frame shows the focus by
+    // the keyboard's rule, as a button's ring does.
+    FieldFrame::paintFrame(p, r, isEnabled(), focusring::shows(this));
     const qreal chevron = chevronPoints * Theme::iconScale;
     const QRectF mark(r.right() - m_metrics.padAcross - chevron, r.center().y() - chevron / 2, chevron,
                       chevron);
