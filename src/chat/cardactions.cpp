@@ -145,14 +145,17 @@ CardActionResult CardActions::addProposal(const ProposalDraft &draft, GarmentPtr
         if ((message.isNull() || m->id() == message) && m->hasCard(draft.id))
             holders.append(m);
 
-    // A proposal already added (a second click, or the model asking again)
-    // is not added twice.
+    // A proposal whose piece is in the closet (a second click, or the model
+    // asking again) is not added twice. One whose piece has gone since (a
+    // removal, "Clear everything") is added again, as its card offers.
     for (const ChatMessagePtr &m : holders) {
         const QList<ChatCard> cards = m->cards();
         const auto *proposal = cards.at(indexOfCard(cards, draft.id)).as<ChatCard::Proposal>();
-        if (proposal && proposal->addedGarmentID) {
+        if (!proposal || !proposal->addedGarmentID)
+            continue;
+        if (const GarmentPtr stored = garment(*proposal->addedGarmentID)) {
             result.failure = alreadyAddedText();
-            result.piece = garment(*proposal->addedGarmentID);
+            result.piece = stored;
             return result;
         }
     }

@@ -170,8 +170,8 @@ public:
     GarmentSnapshot snapshot(const Garment &piece) const;
     // Accepts the proposal: stores it as a piece (or `fromForm`, the new piece
     // the add form made from it), marks the proposal's card as added and puts
-    // a done card right after it, all in one save. A proposal already added
-    // (and not undone) is not added again. Without `message`, every message
+    // a done card right after it, all in one save. A proposal whose piece is
+    // still in the closet is not added again. Without `message`, every message
     // holding the proposal is marked. No piece is added when no card could
     // be written.
     ActionResult addProposal(const ProposalDraft &draft, GarmentPtr fromForm = nullptr,

@@ -9,9 +9,21 @@
 #include <QPointer>
 
 namespace {
+// "Saw: " and the first labels; nothing when the scan saw nothing, so a note
+// never reads "Saw: " with an empty reading after it.
 QString scanNote(const QStringList &labels)
 {
+    if (labels.isEmpty())
+        return {};
     return QStringLiteral("Saw: ") + labels.mid(0, 4).join(QStringLiteral(", "));
+}
+
+// The note with one more fact after it; a fact alone starts the note.
+QString withFact(const QString &note, const QString &fact)
+{
+    if (note.isEmpty())
+        return fact.left(1).toUpper() + fact.mid(1);
+    return note + QStringLiteral(" \u00b7 ") + fact;
 }
 } // namespace
 
@@ -57,7 +69,7 @@ PhotoDescription PhotoDescription::fromScan(const PhotoScan &scan)
 PhotoDescription PhotoDescription::guessFromScan(const PhotoScan &scan)
 {
     PhotoDescription d = fromScan(scan);
-    d.note += QStringLiteral(" · the model didn't answer, so these details are a guess");
+    d.note = withFact(d.note, QStringLiteral("the model didn't answer, so these details are a guess"));
     return d;
 }
 
@@ -86,10 +98,10 @@ PhotoDescription PhotoDescription::fromReading(const PhotoScan &scan, const GenP
         d.note = QStringLiteral("Your local model read the colours from the photo");
         break;
     case Reader::LocalTextOnly:
-        d.note += QStringLiteral(" · named by your local model");
+        d.note = withFact(d.note, QStringLiteral("named by your local model"));
         break;
     case Reader::OnDevice:
-        d.note += QStringLiteral(" · named by the on-device model");
+        d.note = withFact(d.note, QStringLiteral("named by the on-device model"));
         break;
     }
     return d;

@@ -22,7 +22,7 @@ struct PhotoDescription
     std::optional<QString> material;
     QStringList tags;
     QStringList labels; // every label of the scan
-    QString note;
+    QString note;       // empty when the scan saw nothing and no model answered
 
     // Who named the piece when the model answered.
     enum class Reader { LocalWithPhoto, LocalTextOnly, OnDevice };

@@ -4,6 +4,7 @@
 #include "chat/chattools.h"
 #include "chattestbed.h"
 #include "model/chatcard.h"
+#include "model/closetclear.h"
 #include "model/imagestore.h"
 #include "testsupport.h"
 
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void undoAdditionKeepsAPhotoTheChatStillNames();
     void undoAdditionDeletesAnUnsharedPhoto();
     void addAgainAfterUndoKeepsBothRecords();
+    void addAgainOnceItsPieceIsGone_data();
+    void addAgainOnceItsPieceIsGone();
     void undoUpdateRestoresEveryField();
     void undoLeavesOtherCardsAlone_data();
     void undoLeavesOtherCardsAlone();
@@ -255,6 +258,46 @@ void TestCardActions::addAgainAfterUndoKeepsBothRecords()
     QCOMPARE(cards.at(1).as<ChatCard::Done>()->garmentID, std::optional<QUuid>(second));
     QVERIFY(!cards.at(0).as<ChatCard::Proposal>()->addedGarmentID);
     QVERIFY(bed.engine().allGarments().isEmpty());
+}
+
+void TestCardActions::addAgainOnceItsPieceIsGone_data()
+{
+    QTest::addColumn<bool>("clearAll");
+    QTest::newRow("clear everything") << true;
+    QTest::newRow("removed elsewhere") << false;
+}
+
+void TestCardActions::addAgainOnceItsPieceIsGone()
+{
+    QFETCH(bool, clearAll);
+    ChatTestBed bed;
+    const ChatMessagePtr message =
+        bed.addMessage(QStringLiteral("assistant"), QString(), 1, {ChatCard::Proposal{draft("p1"), {}}});
+    bed.engine().reload();
+    const GarmentPtr first = bed.engine().addProposal(draft("p1")).piece;
+    QVERIFY(first);
+    if (clearAll) {
+        QVERIFY(clearEverything(bed.store(), bed.images()));
+    } else {
+        bed.store().remove(bed.store().garment(first->id()));
+        QVERIFY(bed.store().save());
+    }
+    QVERIFY(!bed.engine().garment(first->id()));
+
+    // The card still holds the gone piece's id; its button stores a new piece.
+    const CardActionResult again = bed.engine().addProposal(draft("p1"), nullptr, message->id());
+    QVERIFY2(again.ok(), qPrintable(again.failure.value_or(QString())));
+    QVERIFY(again.piece && again.piece->id() != first->id());
+    const QList<ChatCard> cards = cardsAfterReopen(bed, message->id());
+    QCOMPARE(bed.engine().allGarments().size(), 1);
+    QCOMPARE(bed.engine().allGarments().first()->id(), again.piece->id());
+    QCOMPARE(cards.at(0).as<ChatCard::Proposal>()->addedGarmentID, std::optional(again.piece->id()));
+    QCOMPARE(cards.at(1).as<ChatCard::Done>()->garmentID, std::optional(again.piece->id()));
+    QCOMPARE(cards.at(2).as<ChatCard::Done>()->garmentID, std::optional(first->id()));
+
+    // Now that its piece is in the closet, a second press adds nothing.
+    QCOMPARE(bed.engine().addProposal(draft("p1")).failure, std::optional(ChatEngine::alreadyAddedText()));
+    QCOMPARE(bed.engine().allGarments().size(), 1);
 }
 
 void TestCardActions::undoUpdateRestoresEveryField()

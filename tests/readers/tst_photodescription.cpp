@@ -33,6 +33,8 @@ private Q_SLOTS:
 
     void modelNotReadyGivesTheScanAlone();
     void photoWithNothingToSee();
+    void noteNeverShowsAnEmptyReading_data();
+    void noteNeverShowsAnEmptyReading();
     void modelAnswerIsLaidOverTheScan_data();
     void modelAnswerIsLaidOverTheScan();
     void categoryThatIsNoCategoryKeepsTheGuess();
@@ -171,7 +173,40 @@ void TestPhotoDescription::photoWithNothingToSee()
     QVERIFY(d.colours.isEmpty());
     QVERIFY(d.tags.isEmpty());
     QVERIFY(d.labels.isEmpty());
-    QCOMPARE(d.note, QStringLiteral("Saw: "));
+    QCOMPARE(d.note, QString()); // nothing seen, nothing to say
+}
+
+void TestPhotoDescription::noteNeverShowsAnEmptyReading_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("scan alone") << "scan" << QString();
+    QTest::newRow("model did not answer") << "guess"
+                                          << "The model didn't answer, so these details are a guess";
+    QTest::newRow("local text-only") << "local"
+                                     << "Named by your local model";
+    QTest::newRow("on-device") << "on-device"
+                               << "Named by the on-device model";
+    QTest::newRow("local seeing") << "seeing"
+                                  << "Your local model read the colours from the photo";
+}
+
+void TestPhotoDescription::noteNeverShowsAnEmptyReading()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, note);
+    const PhotoScan nothing; // no labels
+    PhotoDescription d;
+    if (how == "scan")
+        d = PhotoDescription::fromScan(nothing);
+    else if (how == "guess")
+        d = PhotoDescription::guessFromScan(nothing);
+    else
+        d = PhotoDescription::fromReading(nothing, answer,
+                                          how == "local"       ? PhotoDescription::Reader::LocalTextOnly
+                                          : how == "on-device" ? PhotoDescription::Reader::OnDevice
+                                                               : PhotoDescription::Reader::LocalWithPhoto);
+    QCOMPARE(d.note, note);
 }
 
 void TestPhotoDescription::modelAnswerIsLaidOverTheScan_data()

@@ -50,22 +50,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("colors");
         QTest::addColumn<bool>("expected");
+        QTest::addColumn<QString>("why"); // the reason shown while Save is off; empty for none
+        QTest::addColumn<QString>("title");
         const QStringList one{QStringLiteral("#6f8a4e")};
-        QTest::newRow("empty") << QString() << one << false;
-        QTest::newRow("spaces and tabs") << QStringLiteral("  \t ") << one << false;
-        QTest::newRow("one character") << QStringLiteral(" a ") << one << true;
-        QTest::newRow("line break is not trimmed") << QStringLiteral("\n") << one << true;
-        QTest::newRow("no colour") << QStringLiteral("Coat") << QStringList() << false;
+        const QString editPiece = QStringLiteral("Edit piece");
+        QTest::newRow("empty") << QString() << one << false << QString() << editPiece;
+        QTest::newRow("spaces and tabs") << QStringLiteral("  \t ") << one << false
+                                         << QStringLiteral("Add a description to save.") << editPiece;
+        QTest::newRow("one character")
+            << QStringLiteral(" a ") << one << true << QString() << QStringLiteral(" a ");
+        QTest::newRow("line break is not trimmed")
+            << QStringLiteral("\n") << one << true << QString() << QStringLiteral("\n");
+        QTest::newRow("no colour") << QStringLiteral("Coat") << QStringList() << false
+                                   << QStringLiteral("Pick a main colour to save.") << QStringLiteral("Coat");
+        QTest::newRow("no name, no colour")
+            << QString() << QStringList() << false
+            << QStringLiteral("Add a description and a main colour to save.") << editPiece;
     }
     void canSave()
     {
         QFETCH(QString, name);
         QFETCH(QStringList, colors);
         QFETCH(bool, expected);
+        QFETCH(QString, why);
+        QFETCH(QString, title);
         AddEditForm form;
         form.name = name;
         form.colors = colors;
         QCOMPARE(form.canSave(), expected);
+        QCOMPARE(form.saveBlockedText().value_or(QString()), why);
+        QCOMPARE(form.editTitle(), title);
     }
 
     void brandSuggestions_data()
@@ -274,23 +288,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("modelAnswered");
         QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("readName");
         QTest::addColumn<QString>("expectedName");
         QTest::addColumn<QString>("expectedMaterial");
-        // With a ready model the reading's texts win, even empty ones.
-        QTest::newRow("ready, typed name replaced") << true << "My coat"
-                                                    << "Olive jacket"
-                                                    << "Wool";
-        QTest::newRow("ready, empty name from model") << true << "My coat"
+        // A ready model's material wins, even an empty one; its name fills
+        // only a field with nothing typed in it.
+        QTest::newRow("ready, empty field named") << true << ""
+                                                  << "Olive jacket"
+                                                  << "Olive jacket"
+                                                  << "Wool";
+        QTest::newRow("ready, blanks named") << true << "  "
+                                             << "Olive jacket"
+                                             << "Olive jacket"
+                                             << "Wool";
+        QTest::newRow("ready, typed name kept") << true << "My coat"
+                                                << "Olive jacket"
+                                                << "My coat"
+                                                << "Wool";
+        QTest::newRow("ready, empty name kept typed") << true << "My coat"
                                                       << ""
+                                                      << "My coat"
                                                       << "";
+        QTest::newRow("ready, empty name suggested") << true << ""
+                                                     << ""
+                                                     << "Olive jacket"
+                                                     << "";
         // Without a model: a typed name stays, an empty one gets the suggestion.
         QTest::newRow("not ready, empty name filled") << false << ""
+                                                      << ""
                                                       << "Olive jacket"
                                                       << "Silk";
         QTest::newRow("not ready, typed name kept") << false << "My coat"
+                                                    << ""
                                                     << "My coat"
                                                     << "Silk";
         QTest::newRow("not ready, blanks kept") << false << "  "
+                                                << ""
                                                 << "  "
                                                 << "Silk";
     }
@@ -298,6 +331,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, modelAnswered);
         QFETCH(QString, typedName);
+        QFETCH(QString, readName);
         QFETCH(QString, expectedName);
         QFETCH(QString, expectedMaterial);
 
@@ -307,7 +341,7 @@ private Q_SLOTS:
         reading.labels = {"jacket", "sleeve"};
         reading.tags = {"cotton", "casual", "Casual"};
         if (modelAnswered) {
-            reading.name = expectedName;
+            reading.name = readName;
             reading.material = expectedMaterial;
         }
 

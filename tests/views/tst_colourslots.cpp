@@ -48,6 +48,8 @@ private Q_SLOTS:
     void makeMainIsOnlyForAccents();
     void useItWritesTheWheelInLowerCase();
     void closingThePickerChangesNothing();
+    void escapeTakesBackTheColourItsOpeningAdded_data();
+    void escapeTakesBackTheColourItsOpeningAdded();
     void callersListComesInWithoutEcho();
     void slotOpensFromTheKeyboard();
 };
@@ -195,6 +197,49 @@ void TestColourSlots::closingThePickerChangesNothing()
     QVERIFY(!slots.model().open());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(slots.colors(), (QStringList{QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")}));
+}
+
+void TestColourSlots::escapeTakesBackTheColourItsOpeningAdded_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<bool>("pickFirst"); // Cream picked on purpose before the picker is left
+    QTest::newRow("main colour") << QStringList{} << false;
+    QTest::newRow("accent") << QStringList{QStringLiteral("#6f8a4e")} << false;
+    QTest::newRow("accent picked as it came") << QStringList{QStringLiteral("#6f8a4e")} << true;
+}
+
+void TestColourSlots::escapeTakesBackTheColourItsOpeningAdded()
+{
+    QFETCH(QStringList, before);
+    QFETCH(bool, pickFirst);
+    ColourSlots slots(before);
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlotAdd")), Qt::LeftButton);
+    QCOMPARE(slots.colors().size(), before.size() + 1);
+    QVERIFY(slots.picker());
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+    const QString added = slots.colors().last();
+    if (pickFirst) {
+        // Choosing the colour the picker came with keeps it.
+        QTest::mouseClick(button(slots.picker(), QStringLiteral("colourSwatch_e8dbbf")), Qt::LeftButton);
+        QTRY_VERIFY(!slots.picker());
+        QTest::mouseClick(button(&slots, QStringLiteral("colourSlot%1").arg(before.size())), Qt::LeftButton);
+        QVERIFY(slots.picker());
+    }
+
+    QTest::keyClick(slots.picker(), Qt::Key_Escape);
+    QVERIFY(!slots.picker() || !slots.picker()->isVisible());
+    QVERIFY(!slots.model().open());
+    if (pickFirst) {
+        QCOMPARE(slots.colors(), before + QStringList{added});
+        QCOMPARE(changed.count(), 0);
+    } else {
+        QCOMPARE(slots.colors(), before);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.last().first().toStringList(), before);
+        QVERIFY(button(&slots, QStringLiteral("colourSlotAdd")));
+    }
 }
 
 void TestColourSlots::callersListComesInWithoutEcho()

@@ -7,6 +7,7 @@
 #include "views/chat/workingpill.h"
 #include "views/shared/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -255,6 +256,19 @@ int MessageRow::heightForWidth(int width) const
 QSize MessageRow::sizeHint() const
 {
     return QSize(assistantTextWidth, heightForWidth(qMax(width(), assistantTextWidth)));
+}
+
+bool MessageRow::event(QEvent *event)
+{
+    // A card drawn afresh in place (its piece gone from the closet, a line
+    // saying why an action failed) may be taller or shorter than before: the
+    // row lays its parts out again and tells the list, or the card would be
+    // squeezed into its old height.
+    if (event->type() == QEvent::LayoutRequest && testAttribute(Qt::WA_Resized)) {
+        arrange(width());
+        Q_EMIT heightChanged();
+    }
+    return QWidget::event(event);
 }
 
 void MessageRow::resizeEvent(QResizeEvent *)

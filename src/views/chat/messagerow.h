@@ -66,6 +66,7 @@ Q_SIGNALS:
     void heightChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -37,7 +37,8 @@ void AddEditController::endScan(const std::optional<PhotoDescription> &reading, 
     case ScanEnd::Read:
         if (reading) {
             m_form.apply(*reading);
-            m_form.scanNote = reading->note;
+            // No note at all rather than an empty line.
+            m_form.scanNote = reading->note.isEmpty() ? std::nullopt : std::optional(reading->note);
             m_form.scanState = ScanState{ScanState::Kind::Done, {}};
             return;
         }

@@ -68,6 +68,23 @@ bool AddEditForm::canSave() const
     return !trimSpacesAndTabs(name).isEmpty() && !colors.isEmpty();
 }
 
+std::optional<QString> AddEditForm::saveBlockedText() const
+{
+    const bool named = !trimSpacesAndTabs(name).isEmpty();
+    if (colors.isEmpty())
+        return named ? QStringLiteral("Pick a main colour to save.")
+                     : QStringLiteral("Add a description and a main colour to save.");
+    // An empty description field says it by itself; blanks look filled in.
+    if (!named && !name.isEmpty())
+        return QStringLiteral("Add a description to save.");
+    return std::nullopt;
+}
+
+QString AddEditForm::editTitle() const
+{
+    return trimSpacesAndTabs(name).isEmpty() ? QStringLiteral("Edit piece") : name;
+}
+
 QStringList AddEditForm::brandSuggestions(const QStringList &existingBrands) const
 {
     QStringList kept;
@@ -192,10 +209,15 @@ void AddEditForm::apply(const PhotoDescription &reading)
         colors = reading.colours;
     if (reading.category)
         category = *reading.category;
-    if (reading.name)
-        name = *reading.name;
-    else if (name.isEmpty())
-        name = reading.suggestedName(category);
+    // A name the user typed stays as typed: a reading names only a field with
+    // nothing visible in it, and an empty name from the model gives way to
+    // the suggestion.
+    if (trimSpacesAndTabs(name).isEmpty()) {
+        if (reading.name && !trimSpacesAndTabs(*reading.name).isEmpty())
+            name = *reading.name;
+        else if (name.isEmpty())
+            name = reading.suggestedName(category);
+    }
     if (reading.material)
         material = *reading.material;
     for (const QString &tag : reading.tags) {

@@ -92,6 +92,13 @@ public:
 
     // A trimmed name and at least one colour.
     bool canSave() const;
+    // Why saving is off, where the form does not show it by itself: a
+    // missing colour, or a name of blanks only. None while saving is
+    // allowed, and while the name field is simply empty.
+    std::optional<QString> saveBlockedText() const;
+    // The edit sheet's heading: the name as typed, or "Edit piece" while it
+    // holds nothing visible, so the sheet never stands without a title.
+    QString editTitle() const;
     // Up to five known brands holding the typed text (case-insensitive) that
     // are not exactly the typed text, in the given order.
     QStringList brandSuggestions(const QStringList &existingBrands) const;
@@ -113,8 +120,8 @@ public:
     // Fills the state from an edited piece or a proposal; add mode keeps the
     // starting values.
     void prefill(const AddEditMode &mode);
-    // Pours a photo reading into the fields; brand, seasons, cost and notes
-    // are never touched.
+    // Pours a photo reading into the fields; a typed name, brand, seasons,
+    // cost and notes are never touched.
     void apply(const PhotoDescription &reading);
 
     // The piece's editable fields as the form holds them: names and brand

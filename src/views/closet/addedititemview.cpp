@@ -221,6 +221,11 @@ QWidget *AddEditItemView::buildBar()
     m_error->setObjectName(QStringLiteral("saveError"));
     m_error->hide();
     barRow->addWidget(m_error, 1);
+    // Where the error would stand, the reason Save is off.
+    m_saveBlocked = new Hint(QString(), bar);
+    m_saveBlocked->setObjectName(QStringLiteral("saveBlocked"));
+    m_saveBlocked->hide();
+    barRow->addWidget(m_saveBlocked, 1, Qt::AlignVCenter);
     barRow->addStretch(0);
     m_cancel = new TWButton(QStringLiteral("Cancel"), TWButtonVariant::Secondary, cardTextPoints, false, bar);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -246,7 +251,7 @@ QWidget *AddEditItemView::buildHeader()
     const bool editing = m_mode.kind == AddEditMode::Kind::Edit;
     QFont titleFont = Theme::font(Theme::Text::display);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    m_title = new ThemedLabel(editing ? m_form.name : QStringLiteral("What are we adding?"), titleFont,
+    m_title = new ThemedLabel(editing ? m_form.editTitle() : QStringLiteral("What are we adding?"), titleFont,
                               Theme::text(), box);
     m_title->setObjectName(QStringLiteral("formTitle"));
     auto *subtitle =
@@ -461,8 +466,8 @@ bool AddEditItemView::modelSeesPhotos() const
 
 void AddEditItemView::refreshDerived()
 {
-    if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.name)
-        m_title->setText(m_form.name);
+    if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.editTitle())
+        m_title->setText(m_form.editTitle());
     for (CategoryTile *tile : std::as_const(m_tiles))
         tile->setChosen(tile->category() == m_form.category, m_form.colors);
     for (FilterChip *chip : std::as_const(m_seasonChips))
@@ -471,6 +476,12 @@ void AddEditItemView::refreshDerived()
     m_coloursLabel->setHint(hints.label);
     m_coloursHint->setText(hints.hint);
     m_saveButton->setEnabled(m_form.canSave());
+    const std::optional<QString> blocked = m_form.saveBlockedText();
+    if (blocked) {
+        m_saveBlocked->setText(*blocked);
+        m_error->hide();
+    }
+    m_saveBlocked->setVisible(blocked.has_value());
 }
 
 void AddEditItemView::refreshBrandSuggestions()

@@ -148,6 +148,7 @@ private:
     QWidget *m_ideas = nullptr;
     TWTextEdit *m_notes = nullptr;
     TextBlock *m_error = nullptr;
+    Hint *m_saveBlocked = nullptr;
     TWButton *m_cancel = nullptr;
     TWButton *m_saveButton = nullptr;
 };

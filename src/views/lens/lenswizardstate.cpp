@@ -19,8 +19,18 @@ int LensWizardState::headerPosition(WizardStep step)
 
 QString LensWizardState::toolbarLabel() const
 {
-    return step == WizardStep::Review || step == WizardStep::Name ? QStringLiteral("Back")
-                                                                  : QStringLiteral("Cancel");
+    switch (step) {
+    case WizardStep::Review:
+    case WizardStep::Name:
+        return QStringLiteral("Back");
+    case WizardStep::Done:
+        // The lens is saved: nothing is left to cancel, the sheet only closes.
+        return QStringLiteral("Close");
+    case WizardStep::Describe:
+    case WizardStep::Analyzing:
+        break;
+    }
+    return QStringLiteral("Cancel");
 }
 
 LensWizardState::Exit LensWizardState::toolbarAction()

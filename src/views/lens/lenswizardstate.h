@@ -29,8 +29,8 @@ struct NewLensFields
 // user's actions to it, so every transition is tested without a screen.
 struct LensWizardState
 {
-    // How the sheet goes on after the leading toolbar button (Back or
-    // Cancel, also Escape).
+    // How the sheet goes on after the leading toolbar button (Back, Cancel
+    // or Close, also Escape).
     enum class Exit {
         Stay,   // the step changed; the sheet stays open
         Close,  // close without a lens
@@ -51,7 +51,8 @@ struct LensWizardState
     // 1, name and done 2. The header is hidden on the done step.
     static int headerPosition(WizardStep step);
     bool showsHeader() const { return step != WizardStep::Done; }
-    // "Back" on review and name, "Cancel" elsewhere.
+    // "Back" on review and name, "Close" once the lens is saved, "Cancel"
+    // before.
     QString toolbarLabel() const;
     Exit toolbarAction();
 

@@ -267,7 +267,8 @@ void ColourSlots::pickerHidden()
     m_pickerIndex = -1;
     if (m_wheelDialog)
         return;
-    m_model.dismissPicker();
+    // A colour the picker's opening added goes again.
+    perform([](ColourSlotsModel &m) { m.dismissPicker(); });
 }
 
 void ColourSlots::openWheelDialog()

@@ -7,6 +7,13 @@ ColourSlotsModel::ColourSlotsModel(QStringList colors)
     : m_colours(std::move(colors)), m_wheel(colourFromHex(newMainHex()))
 {}
 
+void ColourSlotsModel::setColors(QStringList colors)
+{
+    if (colors != m_colours)
+        m_added.reset();
+    m_colours = std::move(colors);
+}
+
 ColourSlotsModel::SlotKind ColourSlotsModel::slotKind(int i) const
 {
     if (i < 0 || i >= slotCount)
@@ -47,6 +54,8 @@ void ColourSlotsModel::showPicker(int i)
 {
     if (!isFilled(i) || i >= slotCount)
         return;
+    if (m_open != i)
+        m_added.reset();
     m_open = i;
     m_wheel = colourFromHex(m_colours.at(i));
 }
@@ -59,6 +68,15 @@ void ColourSlotsModel::add(int i)
         return;
     m_colours.append(i == 0 ? newMainHex() : newAccentHex());
     showPicker(i);
+    m_added = i;
+}
+
+void ColourSlotsModel::dismissPicker()
+{
+    if (m_added && m_added == m_open && isFilled(*m_added))
+        m_colours.removeAt(*m_added);
+    m_added.reset();
+    m_open.reset();
 }
 
 void ColourSlotsModel::remove(int i)
@@ -66,10 +84,12 @@ void ColourSlotsModel::remove(int i)
     if (!isFilled(i))
         return;
     m_colours.removeAt(i);
+    m_added.reset();
 }
 
 void ColourSlotsModel::pick(const PaletteOption &option, int i)
 {
+    m_added.reset();
     if (isFilled(i))
         m_colours[i] = option.hex;
     m_open.reset();
@@ -77,6 +97,7 @@ void ColourSlotsModel::pick(const PaletteOption &option, int i)
 
 void ColourSlotsModel::useWheel(int i)
 {
+    m_added.reset();
     if (isFilled(i)) {
         if (const auto hex = hexString(m_wheel))
             m_colours[i] = *hex;
@@ -86,6 +107,7 @@ void ColourSlotsModel::useWheel(int i)
 
 void ColourSlotsModel::makeMain(int i)
 {
+    m_added.reset();
     if (isFilled(i) && i > 0)
         m_colours.swapItemsAt(0, i);
     m_open.reset();

@@ -24,7 +24,7 @@ public:
 
     QStringList colors() const { return m_colours; }
     // The caller's list changed under the control; the open picker stays.
-    void setColors(QStringList colors) { m_colours = std::move(colors); }
+    void setColors(QStringList colors);
     std::optional<int> open() const { return m_open; }
     QColor wheel() const { return m_wheel; }
     void setWheel(const QColor &color) { m_wheel = color; }
@@ -47,8 +47,10 @@ public:
 
     // A filled slot was clicked: its picker opens, the wheel starts at its colour.
     void showPicker(int i);
-    // The picker went away without a choice (a click outside it).
-    void dismissPicker() { m_open.reset(); }
+    // The picker went away without a choice (a click outside it, Escape).
+    // A colour that opening it added is taken back: leaving the picker
+    // leaves the colours as they were before.
+    void dismissPicker();
 
     // The actions.
     void add(int i);
@@ -62,5 +64,7 @@ private:
 
     QStringList m_colours;
     std::optional<int> m_open;
+    // The slot add() filled, while nothing has been chosen for it yet.
+    std::optional<int> m_added;
     QColor m_wheel;
 };

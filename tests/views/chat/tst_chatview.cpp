@@ -16,6 +16,7 @@
 #include "views/chat/messagetext.h"
 #include "views/chat/palettepopover.h"
 #include "views/chat/pendingstrip.h"
+#include "views/chat/proposalcard.h"
 #include "views/chat/workingpill.h"
 #include "views/closet/addedititemview.h"
 #include "views/shared/focusring.h"
@@ -108,9 +109,13 @@ private Q_SLOTS:
     void editSheetSaveAddsOnePieceAndADoneCard();
     void editSheetSaveNeverAddsASecondPiece_data();
     void editSheetSaveNeverAddsASecondPiece();
+    void addedProposalAddsAgainAfterClearEverything();
+    void failureUnderACardLeavesTheCardWhole();
 
 private:
     void open();
+    // The view of the first card of the first message, once it is drawn.
+    ChatCardView *firstCard() const;
     ChatView *page() const;
     ChatEngine &engine() const { return *m_bed->content()->chatEngine(); }
     ChatMessagePtr addMessage(const QString &role, const QString &text, int minute,
@@ -147,6 +152,12 @@ void TestChatView::open()
     QVERIFY(m_bed->openContent());
     m_bed->content()->setSection(AppSection::Chat);
     QVERIFY(page());
+}
+
+ChatCardView *TestChatView::firstCard() const
+{
+    MessageRow *row = page() ? page()->list()->rowAt(0) : nullptr;
+    return row && !row->cards().isEmpty() ? row->cards().first() : nullptr;
 }
 
 ChatView *TestChatView::page() const
@@ -1271,6 +1282,68 @@ void TestChatView::dropOverlayLabelHasItsOwnBackdrop()
     QVERIFY(qAlpha(painted.pixel(overlay->width() / 2, 30)) < 255);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(page(), &leave);
+}
+
+void TestChatView::addedProposalAddsAgainAfterClearEverything()
+{
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
+               {ChatCard::Proposal{rustCardigan(), {}}});
+    open();
+    const auto addButton = [this]() -> QAbstractButton * {
+        ChatCardView *card = firstCard();
+        return card && card->body()
+                   ? card->body()->findChild<QAbstractButton *>(QStringLiteral("proposalAdd"))
+                   : nullptr;
+    };
+    QTRY_VERIFY(addButton());
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    QTRY_VERIFY(!addButton());
+    QCOMPARE(engine().allGarments().size(), 1);
+
+    m_bed->content()->setSection(AppSection::Settings);
+    QVERIFY(m_bed->click(QStringLiteral("clearEverything")));
+    QTRY_VERIFY(m_bed->find<QAbstractButton>(QStringLiteral("clearConfirmClear")));
+    QVERIFY(m_bed->click(QStringLiteral("clearConfirmClear")));
+    QTRY_VERIFY(m_bed->store().garments().isEmpty());
+    m_bed->content()->setSection(AppSection::Chat);
+
+    // The card acts on what the closet holds now: its piece is gone, so it
+    // offers the proposal again, and adding it stores a new piece.
+    QTRY_VERIFY(addButton());
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    QTRY_VERIFY(!addButton());
+    QCOMPARE(firstCard()->failure(), QString());
+    QCOMPARE(engine().allGarments().size(), 1);
+    QCOMPARE(engine().allGarments().first()->name(), QStringLiteral("Rust cardigan"));
+    auto *proposal = qobject_cast<ProposalCard *>(firstCard()->body());
+    QVERIFY(proposal && proposal->isAdded());
+}
+
+void TestChatView::failureUnderACardLeavesTheCardWhole()
+{
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Here it is."), 1,
+               {ChatCard::Proposal{rustCardigan(), {}}});
+    open();
+    QTRY_VERIFY(firstCard() && firstCard()->body());
+    ChatCardView *card = firstCard();
+    QWidget *body = card->body();
+    const int bodyHeight = body->height();
+    QVERIFY(bodyHeight > 0);
+    QVERIFY(m_bed->setSavesRefused(true));
+    QTest::mouseClick(body->findChild<QAbstractButton *>(QStringLiteral("proposalAdd")), Qt::LeftButton);
+    QCOMPARE(card->failure(), ChatEngine::saveFailedText());
+
+    // The card grows by the line under it; its picture, name and facts keep
+    // their room.
+    auto *failure = card->findChild<TextBlock *>(QStringLiteral("cardFailure"));
+    QVERIFY(failure);
+    QTRY_COMPARE(card->height(), card->heightForWidth(card->width()));
+    QCOMPARE(body->height(), bodyHeight);
+    QVERIFY(failure->geometry().top() >= body->geometry().bottom());
+    QVERIFY(failure->geometry().bottom() < card->height());
+    MessageRow *row = page()->list()->rowAt(0);
+    QVERIFY(card->geometry().bottom() < row->height());
+    QVERIFY(m_bed->setSavesRefused(false));
 }
 
 QTEST_MAIN(TestChatView)

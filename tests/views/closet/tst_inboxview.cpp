@@ -8,6 +8,7 @@
 #include "views/closet/addedititemview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
+#include "views/shared/colourslots.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/slidefadeeffect.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void addAllTakesANameStillBeingTyped();
     void activeRowShowsTheThoughtAndTheNextWaits();
     void fillInOpensTheEditFormAndSaveAddsTheDraft();
+    void fillInSaysWhySaveIsOffAndKeepsATitle();
     void fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys_data();
     void fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys();
     void discardDeletesTheRecordAndItsPhoto();
@@ -422,6 +424,47 @@ void TestInboxView::fillInOpensTheEditFormAndSaveAddsTheDraft()
     QCOMPARE(m_bed->content()->closetPieces(), QList<GarmentPtr>{failed});
     // Saving one draft from the form never closes the sheet.
     QCOMPARE(m_bed->content()->sheet(), sheet);
+}
+
+void TestInboxView::fillInSaysWhySaveIsOffAndKeepsATitle()
+{
+    // A draft nothing could be read from: no name, no colour.
+    const GarmentPtr unread = m_bed->addPiece(
+        WindowTestBed::pieceRow(QString(), GarmentCategory::Tops, {}, 1, QStringLiteral("error")));
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    DraftRow *r = row(sheet, unread);
+    QVERIFY(r);
+    QTest::mouseClick(named<GlassButton>(r, "draftFillIn"), Qt::LeftButton);
+    AddEditItemView *form = sheet->editor();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto *title = named<QLabel>(form, "formTitle");
+    auto *save = named<QAbstractButton>(form, "saveButton");
+    auto *why = named<TextBlock>(form, "saveBlocked");
+    QVERIFY(title && save && why);
+
+    QCOMPARE(title->text(), QStringLiteral("Edit piece"));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(why->isVisible());
+    QCOMPARE(why->text(), QStringLiteral("Add a description and a main colour to save."));
+
+    QTest::keyClicks(named<QLineEdit>(form, "nameField"), QStringLiteral("Rust trousers"));
+    QCOMPARE(title->text(), QStringLiteral("Rust trousers"));
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(why->text(), QStringLiteral("Pick a main colour to save."));
+    QVERIFY(why->isVisible());
+
+    auto *colours = named<ColourSlots>(form, "colourSlots");
+    QTest::mouseClick(named<QAbstractButton>(colours, "colourSlotAdd"), Qt::LeftButton);
+    QVERIFY(colours->picker());
+    QTest::mouseClick(named<QAbstractButton>(colours->picker(), "colourSwatch_b16a4a"), Qt::LeftButton);
+    QVERIFY(save->isEnabled());
+    QVERIFY(!why->isVisible());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(unread->name(), QStringLiteral("Rust trousers"));
+    QCOMPARE(unread->colors(), QStringList{QStringLiteral("#b16a4a")});
+    QCOMPARE(unread->statusRaw(), QStringLiteral("ready"));
 }
 
 void TestInboxView::fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys_data()

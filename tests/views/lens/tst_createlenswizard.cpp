@@ -55,7 +55,7 @@ private Q_SLOTS:
     void modelReadingShowsItsShapeAndSavesThatShape();
     void failedSaveStaysOnTheNameStep();
     void keysFollowTheStep();
-    void cancelOnDoneReportsWithoutOpening();
+    void closeOnDoneReportsWithoutOpening();
     void closingWhileAnalysingReportsNothing();
     void megabyteDescriptionIsTakenAndShownCut();
     void describeStepPlaceholderAndFieldsPanel();
@@ -378,7 +378,7 @@ void TestCreateLensWizard::keysFollowTheStep()
     QTRY_VERIFY(wizard.isNull());
 }
 
-void TestCreateLensWizard::cancelOnDoneReportsWithoutOpening()
+void TestCreateLensWizard::closeOnDoneReportsWithoutOpening()
 {
     QPointer<CreateLensWizard> wizard = open();
     QVERIFY(wizard);
@@ -388,7 +388,8 @@ void TestCreateLensWizard::cancelOnDoneReportsWithoutOpening()
     QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
     QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
     QSignalSpy completed(wizard.data(), &CreateLensWizard::completed);
-    QCOMPARE(find<GlassButton>(wizard, QStringLiteral("lensWizardBack"))->label(), QStringLiteral("Cancel"));
+    // The lens is saved: the way out no longer offers to cancel it.
+    QCOMPARE(find<GlassButton>(wizard, QStringLiteral("lensWizardBack"))->label(), QStringLiteral("Close"));
     QVERIFY(click(wizard, QStringLiteral("lensWizardBack")));
     QCOMPARE(completed.size(), 1);
     QCOMPARE(completed.first().at(0).value<Lens>().name, QStringLiteral("Slow weekends"));
@@ -804,7 +805,7 @@ void TestCreateLensWizard::titleStaysCentredOnEveryStep()
     QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
     QVERIFY(centredBeside(QStringLiteral("Back")));
     QVERIFY(click(wizard, QStringLiteral("lensWizardSave")));
-    QVERIFY(centredBeside(QStringLiteral("Cancel")));
+    QVERIFY(centredBeside(QStringLiteral("Close")));
 }
 
 QTEST_MAIN(TestCreateLensWizard)

@@ -137,8 +137,8 @@ void TestLensWizardState::toolbar_data()
                             << WizardStep::Describe << 1;
     QTest::newRow("name") << WizardStep::Name << QStringLiteral("Back") << int(Exit::Stay)
                           << WizardStep::Review << 2;
-    // Cancel on the done step reports the saved lens, not to be opened.
-    QTest::newRow("done") << WizardStep::Done << QStringLiteral("Cancel") << int(Exit::Finish)
+    // Close on the done step reports the saved lens, not to be opened.
+    QTest::newRow("done") << WizardStep::Done << QStringLiteral("Close") << int(Exit::Finish)
                           << WizardStep::Done << 2;
 }
 
