@@ -123,6 +123,11 @@ void TestColourSlots::pickerOpensUnderItsSlotWithAnEdge()
     QVERIFY(picker);
     QAbstractButton *accent = button(&slots, QStringLiteral("colourSlot1"));
     QVERIFY(accent);
+    // Once the row has settled, the picker is still under the slot it is for.
+    QTRY_VERIFY(accent->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QVERIFY(accent->x() > 0);
     // Under the new slot, not the first one (a window's frame may shift it a
     // pixel or two).
     const int slotLeft = accent->mapToGlobal(QPoint(0, 0)).x();
