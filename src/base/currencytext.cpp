@@ -1,6 +1,7 @@
 #include "base/currencytext.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace {
 // The symbol to write for a currency code. The locale's own currency uses its
@@ -60,14 +61,25 @@ QString currencySymbol(const QLocale &locale, const QString &code)
     return iso;
 }
 
-} // namespace
-
-QString currencyText(double amount, const QString &code, const QLocale &locale)
+QString moneyText(double amount, const QString &code, const QLocale &locale, int decimals)
 {
     // The C locale has no money format of its own and would write "0$"; it
     // writes the sign first, as English does.
     if (locale.language() == QLocale::C)
         return QLocale(QLocale::English, QLocale::UnitedStates)
-            .toCurrencyString(amount, currencySymbol(locale, code), 0);
-    return locale.toCurrencyString(amount, currencySymbol(locale, code), 0);
+            .toCurrencyString(amount, currencySymbol(locale, code), decimals);
+    return locale.toCurrencyString(amount, currencySymbol(locale, code), decimals);
+}
+
+} // namespace
+
+QString currencyText(double amount, const QString &code, const QLocale &locale)
+{
+    return moneyText(amount, code, locale, 0);
+}
+
+QString pieceCostText(double cost, const QLocale &locale)
+{
+    const bool whole = std::fmod(std::round(cost * 100), 100) == 0;
+    return moneyText(cost, QStringLiteral("USD"), locale, whole ? 0 : 2);
 }

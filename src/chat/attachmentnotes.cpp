@@ -22,14 +22,18 @@ QString colourList(const QStringList &colours)
     return parts.join(QStringLiteral(", "));
 }
 
-// What the page gave beyond its title, then how it was read; a page with no
-// summary gives the source alone.
+// What the page gave beyond its title, for the person reading the card: the
+// shop or brand it read, then the summary. How the facts were found
+// ("schema.org/Product") is the model's business, in the note, not theirs.
 QString linkDetail(const LinkRead &read)
 {
+    QStringList parts;
+    if (read.brand && !read.brand->trimmed().isEmpty())
+        parts << read.brand->trimmed();
     const QString summary = read.summary();
-    if (summary.isEmpty())
-        return read.source;
-    return summary + QStringLiteral(" · ") + read.source;
+    if (!summary.isEmpty())
+        parts << summary;
+    return parts.join(QStringLiteral(" · "));
 }
 
 } // namespace

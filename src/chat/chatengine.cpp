@@ -1,5 +1,6 @@
 #include "chat/chatengine.h"
 
+#include "base/textcount.h"
 #include "chat/attachmentnotes.h"
 #include "chat/chatinstructions.h"
 #include "chat/garmentquery.h"
@@ -174,6 +175,22 @@ QString ChatEngine::pieceLine(const Garment &piece) const
 QString ChatEngine::saveFailedText()
 {
     return CardActions::saveFailedText();
+}
+
+QString ChatEngine::cutForLengthText()
+{
+    return QStringLiteral("(The answer was too long to show in full; it was cut here.)");
+}
+
+QString ChatEngine::cutOffText()
+{
+    return QStringLiteral("(This answer is incomplete: the turn failed before it ended.)");
+}
+
+QString ChatEngine::withEndNote(const QString &text, const QString &note, qsizetype maxLength)
+{
+    const QString tail = QStringLiteral("\n\n") + note;
+    return clippedText(text, maxLength - tail.size()) + tail;
 }
 
 QString ChatEngine::undoLaterFirstText()

@@ -163,6 +163,16 @@ public:
     static QString undoLaterFirstText();
     // "It's already in your closet."
     static QString alreadyAddedText();
+    // The line that ends an answer cut for its length, after a blank line:
+    // "(The answer was too long to show in full; it was cut here.)"
+    static QString cutForLengthText();
+    // The line that ends a partial answer whose turn failed, after a blank
+    // line, so it stays marked once the error line is gone:
+    // "(This answer is incomplete: the turn failed before it ended.)"
+    static QString cutOffText();
+    // A text with one of the two lines above after it, the text cut first so
+    // the whole stays within `maxLength` UTF-16 code units.
+    static QString withEndNote(const QString &text, const QString &note, qsizetype maxLength);
 
     // The closet piece with this id (a photo inbox draft is never found).
     GarmentPtr garment(const QUuid &id) const;

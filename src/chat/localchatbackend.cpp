@@ -116,7 +116,7 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
             return;
         const ChatMessagePtr message = assistant.lock();
         if (message && owner->currentAssistant() == message)
-            owner->setStreamedAnswer(message, clippedText(text, LocalChatBackend::maxReplyLength));
+            owner->setStreamedAnswer(message, LocalChatBackend::keptAnswer(text));
     });
     return live;
 }
@@ -150,6 +150,13 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
 }
 
 } // namespace
+
+QString LocalChatBackend::keptAnswer(const QString &text)
+{
+    if (text.size() <= maxReplyLength)
+        return text;
+    return ChatEngine::withEndNote(text, ChatEngine::cutForLengthText(), maxReplyLength);
+}
 
 QString LocalChatBackend::notSetUpText()
 {
@@ -338,13 +345,13 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(clippedText(std::move(reply.answer).trimmed(), maxReplyLength));
+            turn.assistant->setText(keptAnswer(std::move(reply.answer).trimmed()));
             co_return;
         }
 
         // Text streamed alongside the calls stays while they run.
         live->answer->end();
-        turn.assistant->setText(clippedText(reply.answer, maxReplyLength));
+        turn.assistant->setText(keptAnswer(reply.answer));
         wire.append(toolCallsEntry(reply));
         auto running = runToolCalls(engine, reply.toolCalls, turn.cancel);
         const QStringList results = co_await std::move(running);
@@ -356,7 +363,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
 
         if (round == maxRequests - 1) {
             live.reset();
-            const QString streamed = clippedText(reply.answer.trimmed(), maxReplyLength);
+            const QString streamed = keptAnswer(reply.answer.trimmed());
             turn.assistant->setText(streamed.isEmpty() ? doneText() : streamed);
             co_return;
         }

@@ -32,13 +32,18 @@ public:
     static constexpr int maxToolCallsPerReply = 16;
     // The most of a reply the message shows and stores, and the most of one
     // earlier message sent back to the model, in UTF-16 code units; a longer
-    // text is cut at a character boundary and ends in "…". A server may
-    // stream megabytes before the reply is refused as too large.
+    // text is cut at a character boundary and ends in "…" (a reply then says
+    // it was cut, keptAnswer). A server may stream megabytes before the
+    // reply is refused as too large.
     // A tool call's arguments longer than this (UTF-16 code units) are not
     // read; the call is answered argumentsTooLongText().
     static constexpr qsizetype maxToolArgumentsLength = 64 * 1024;
     static constexpr qsizetype maxReplyLength = 32'000;
     static constexpr qsizetype maxHistoryLength = 8'000;
+
+    // A reply as the message shows and stores it: whole, or cut to fit
+    // maxReplyLength with ChatEngine::cutForLengthText() after it.
+    static QString keptAnswer(const QString &text);
 
     // "Enter a server address and a model name in Settings."
     static QString notSetUpText();

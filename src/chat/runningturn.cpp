@@ -3,6 +3,7 @@
 #include "chat/attachmentnotes.h"
 #include "chat/chatbackend.h"
 #include "chat/chatconversation.h"
+#include "chat/chatengine.h"
 #include "chat/localchatbackend.h"
 #include "model/incomingphotos.h"
 #include "model/modelsettings.h"
@@ -259,8 +260,12 @@ QCoro::Task<void> RunningTurn::runTurn(QString text, QStringList images, quint64
     // What the turn showed of a local server reaches the model status at once.
     m_stylist.noteLocalReply(failure);
     if (failure) {
+        // A partial answer says it is cut, also once the error line is gone.
         if (assistant->text().isEmpty())
             assistant->setText(tryAgainText);
+        else
+            assistant->setText(ChatEngine::withEndNote(assistant->text(), ChatEngine::cutOffText(),
+                                                       LocalChatBackend::maxReplyLength));
         setError(turnFailureText(failure));
     }
     m_context.save();

@@ -140,11 +140,15 @@ void TestAttachmentNotes::linkCardFallsBackToTheAddress()
     const ChatCard::Link card = linkCard(1, id, read, std::nullopt);
     QCOMPARE(card.id, QStringLiteral("link-0-0000ABCD-0000-4000-8000-000000000001"));
     QCOMPARE(card.title, read.url);
-    // No summary: the source alone, with no separator before it.
-    QCOMPARE(card.detail, QStringLiteral("title only"));
+    // Nothing read: no detail; how the page was read is never shown.
+    QCOMPARE(card.detail, QString());
     QCOMPARE(card.imageName, std::nullopt);
     read.material = QStringLiteral("Linen");
-    QCOMPARE(linkCard(1, id, read, std::nullopt).detail, QStringLiteral("Linen · title only"));
+    QCOMPARE(linkCard(1, id, read, std::nullopt).detail, QStringLiteral("Linen"));
+    // The shop or brand it read comes first.
+    read.brand = QStringLiteral("Norrland");
+    read.source = QStringLiteral("schema.org/Product");
+    QCOMPARE(linkCard(1, id, read, std::nullopt).detail, QStringLiteral("Norrland · Linen"));
 }
 
 void TestAttachmentNotes::attachmentText_data()

@@ -256,7 +256,7 @@ void TestChatTurn::turnStoresReadsAndHandsOver()
     QCOMPARE(cards.at(0), ChatCard(ChatCard::Activity{"act-photo-" + id, activity, "read_photo ×2"}));
     QCOMPARE(cards.at(1),
              ChatCard(ChatCard::Link{"link-0-" + id, product, "127.0.0.1", "Field Coat",
-                                     "Wool · €1,299 · Colour: Sage · schema.org/Product", linkImages.at(0)}));
+                                     "Norrland · Wool · €1,299 · Colour: Sage", linkImages.at(0)}));
     QCOMPARE(cards.at(2),
              ChatCard(ChatCard::Problem{
                  "link-1-" + id, "Couldn't read that page",
@@ -550,9 +550,10 @@ void TestChatTurn::failingBackend_data()
     QTest::newRow("nothing written") << "" << std::make_exception_ptr(StylistError("The server is asleep."))
                                      << "That didn't work. Try again."
                                      << "The server is asleep.";
-    QTest::newRow("part of a reply") << "Here is" << std::make_exception_ptr(StylistError("Cut off."))
-                                     << "Here is"
-                                     << "Cut off.";
+    QTest::newRow("part of a reply")
+        << "Here is" << std::make_exception_ptr(StylistError("Cut off."))
+        << "Here is\n\n(This answer is incomplete: the turn failed before it ended.)"
+        << "Cut off.";
     const LocalModelError http = LocalModelError::http(500, "boom");
     QTest::newRow("local model error")
         << "" << std::make_exception_ptr(http) << "That didn't work. Try again." << http.errorDescription();
@@ -578,11 +579,12 @@ void TestChatTurn::failingBackend()
     QCOMPARE(m_engine->currentAssistant(), nullptr);
     QVERIFY(!m_store->hasChanges());
 
-    // The next send clears the failure.
+    // The next send clears the failure; a partial answer stays marked as cut.
     m_backend->setScript({});
     m_engine->send("again");
     QCOMPARE(m_engine->error(), std::nullopt);
     QVERIFY(waitTurnEnded(2));
+    QCOMPARE(m_engine->messages().at(1)->text(), reply);
 }
 
 void TestChatTurn::engineGoneDuringALinkRead()

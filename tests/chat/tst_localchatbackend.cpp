@@ -59,6 +59,7 @@ private Q_SLOTS:
     void sentMessageIsAnsweredAndSaved();
     void engineStopAbortsTheStreamingRequest();
     void anOversizedAnswerIsKeptAndSentBackBounded();
+    void anAnswerCutForLengthSaysSo();
     void notSetUpShowsItsTextThroughTheEngine();
 };
 
@@ -735,14 +736,17 @@ void TestLocalChatBackend::aLongAnswerStreamsCutAsItIsKept()
     }
     f.server.queueStream(script.pause(60'000).done());
     const ChatTurn turn = f.beginTurn(QStringLiteral("Tell me everything."));
-    const QString shown = clippedText(whole, LocalChatBackend::maxReplyLength);
+    const QString shown = LocalChatBackend::keptAnswer(whole);
 
     auto task = f.backend.runTurn(engine, turn);
     QVERIFY(QTest::qWaitFor([&] {
         clock.advance(ThoughtBuffer::intervalMs);
         return turn.assistant->text() == shown;
     }));
-    QCOMPARE(shown.endsWith(QChar(0x2026)), length > LocalChatBackend::maxReplyLength);
+    QVERIFY(shown.size() <= LocalChatBackend::maxReplyLength);
+    QCOMPARE(shown.endsWith(
+                 QStringLiteral("\u2026\n\n(The answer was too long to show in full; it was cut here.)")),
+             length > LocalChatBackend::maxReplyLength);
     f.cancel.cancel();
     QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
 }
@@ -917,8 +921,40 @@ void TestLocalChatBackend::anOversizedAnswerIsKeptAndSentBackBounded()
     const QString kept = stored.at(1)->text();
     QVERIFY2(kept.size() <= LocalChatBackend::maxReplyLength, QByteArray::number(kept.size()));
     QVERIFY(kept.startsWith(QStringLiteral("linen linen ")));
-    QVERIFY(kept.endsWith(QChar(0x2026)));
+    // Cut, and says so once the error line has gone.
+    QVERIFY(kept.endsWith(
+        QStringLiteral("\u2026\n\n(This answer is incomplete: the turn failed before it ended.)")));
     QCOMPARE(stored.at(3)->text(), QStringLiteral("Briefly: linen."));
+}
+
+void TestLocalChatBackend::anAnswerCutForLengthSaysSo()
+{
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // About 4 MB: 100,000 entries, read whole by the client, far past what a
+    // message keeps.
+    SseScript list;
+    QString entries;
+    for (int i = 0; i < 100'000; ++i) {
+        entries += QStringLiteral("- entry %1: a sage linen shirt, pressed\n").arg(i);
+        if (entries.size() > 64 * 1024) {
+            list.content(entries);
+            entries.clear();
+        }
+    }
+    list.content(entries);
+    f.server.queueStream(list.done());
+
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("List everything."));
+    QVERIFY(ended.wait(60'000));
+    QCOMPARE(engine.error(), std::nullopt);
+    QVERIFY(f.bed.reopen());
+    const QString kept = f.bed.engine().messages().at(1)->text();
+    QVERIFY2(kept.size() <= 32'000, QByteArray::number(kept.size()));
+    QVERIFY(kept.startsWith(QStringLiteral("- entry 0:")));
+    QVERIFY(kept.endsWith(
+        QStringLiteral("\u2026\n\n(The answer was too long to show in full; it was cut here.)")));
 }
 
 void TestLocalChatBackend::engineStopAbortsTheStreamingRequest()

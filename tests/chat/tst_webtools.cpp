@@ -360,8 +360,9 @@ void TestWebTools::readLinkOpensOnlyHitsAndPastedLinks()
     const QString id = m_engine->messages().last()->id().toString(QUuid::WithoutBraces).toUpper();
     const QList<ChatCard> cards = lastCards();
     QCOMPARE(cards.size(), 2);
+    // Nothing read beyond the title: no detail (how it was read is the model's).
     QCOMPARE(cards.at(1), ChatCard(ChatCard::Link{"link-0-" + id, m_pages.at(5), "127.0.0.1", "Piece 6",
-                                                  "title only", std::nullopt}));
+                                                  QString(), std::nullopt}));
 
     // A later turn reads the hit again under a new number, and opens the
     // link pasted two turns ago.

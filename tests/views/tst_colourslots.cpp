@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
+#include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void initTestCase();
     void addingTheMainColourOpensItsPicker();
     void addingAnAccentOpensItsPicker();
+    void pickerOpensUnderItsSlotWithAnEdge_data();
+    void pickerOpensUnderItsSlotWithAnEdge();
     void threeColoursHaveNoAddAndEachARemove();
     void removingTheMainColourPromotesTheAccent();
     void choosingASwatchWritesItAndCloses();
@@ -97,6 +101,51 @@ void TestColourSlots::addingAnAccentOpensItsPicker()
     QCOMPARE(pickerTitle(slots), QStringLiteral("Accent colour"));
     QCOMPARE(ringed(slots), QStringList{QStringLiteral("Cream")});
     QVERIFY(button(slots.picker(), QStringLiteral("colourMakeMain")));
+}
+
+void TestColourSlots::pickerOpensUnderItsSlotWithAnEdge_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestColourSlots::pickerOpensUnderItsSlotWithAnEdge()
+{
+    QFETCH(bool, dark);
+    Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
+    auto reset = qScopeGuard([] { Theme::setAppearance(AppAppearance::Light); });
+    ColourSlots slots({QStringLiteral("#6f8a4e")});
+    slots.resize(600, slots.sizeHint().height());
+    slots.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    // The first opening, on a slot the add has just made.
+    QTest::mouseClick(button(&slots, QStringLiteral("colourSlotAdd")), Qt::LeftButton);
+    QFrame *picker = slots.picker();
+    QVERIFY(picker);
+    QAbstractButton *accent = button(&slots, QStringLiteral("colourSlot1"));
+    QVERIFY(accent);
+    // Once the row has settled, the picker is still under the slot it is for.
+    QTRY_VERIFY(accent->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QVERIFY(accent->x() > 0);
+    // Under the new slot, not the first one (a window's frame may shift it a
+    // pixel or two).
+    const int slotLeft = accent->mapToGlobal(QPoint(0, 0)).x();
+    QVERIFY2(qAbs(picker->x() - slotLeft) <= 4,
+             qPrintable(QStringLiteral("picker at %1, slot at %2").arg(picker->x()).arg(slotLeft)));
+    QVERIFY(picker->y() >= accent->mapToGlobal(QPoint(0, accent->height())).y());
+
+    // Its edge stands apart from the surface it is filled with.
+    const QImage face = picker->grab().toImage();
+    const QColor fill = Theme::surface().color();
+    QCOMPARE(face.pixelColor(2, 2).rgb(), fill.rgb());
+    for (const QPoint edge :
+         {QPoint(0, face.height() / 2), QPoint(face.width() / 2, 0),
+          QPoint(face.width() - 1, face.height() / 2), QPoint(face.width() / 2, face.height() - 1)})
+        QVERIFY2(face.pixelColor(edge).rgb() != fill.rgb(),
+                 qPrintable(QStringLiteral("edge at %1,%2").arg(edge.x()).arg(edge.y())));
 }
 
 void TestColourSlots::threeColoursHaveNoAddAndEachARemove()

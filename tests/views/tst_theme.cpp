@@ -38,6 +38,8 @@ private Q_SLOTS:
     void toneRawTextsMatchExactly();
     void textOnEveryToneReadsWell_data();
     void textOnEveryToneReadsWell();
+    void meaningfulTextReadsOnItsSurfaces_data();
+    void meaningfulTextReadsOnItsSurfaces();
     void labelOnTerracottaReadsWell_data();
     void labelOnTerracottaReadsWell();
     void swatchesCloseToTheirSurfaceGetAnEdge_data();
@@ -269,6 +271,65 @@ void TestTheme::textOnEveryToneReadsWell()
         const TWButtonColors primary = twbutton::colors(TWButtonVariant::Primary, false);
         check(QStringLiteral("primary button"), primary.label, primary.fill);
     }
+}
+
+void TestTheme::meaningfulTextReadsOnItsSurfaces_data()
+{
+    QTest::addColumn<const ThemeColor *>("text");
+    QTest::addColumn<QString>("surface");
+    QTest::addColumn<bool>("dark");
+    // Every text token over each fill that text is laid on: cards and sheets
+    // (surface), the page (background), the sidebar, chips and an undone done
+    // card (ink tint), the composer and glass buttons (glass), the confirm and
+    // problem cards (peach wash) and a done card (sage tint).
+    const QList<std::pair<const char *, const ThemeColor *>> neutral{{"text", &Theme::text()},
+                                                                     {"secondary", &Theme::textSecondary()},
+                                                                     {"muted", &Theme::textMuted()},
+                                                                     {"faint", &Theme::textFaint()}};
+    const QStringList surfaces{"surface", "background", "ink tint", "glass", "peach wash", "sage tint"};
+    for (bool dark : {false, true}) {
+        const char *look = dark ? "dark" : "light";
+        for (const auto &[name, token] : neutral)
+            for (const QString &surface : surfaces)
+                QTest::addRow("%s on %s, %s", name, qPrintable(surface), look) << token << surface << dark;
+        // The error line over the page and the composer; "Fabric?" and
+        // "brand?" on a proposal card; links on a card.
+        QTest::addRow("peach deep on background, %s", look) << &Theme::peachDeep() << "background" << dark;
+        QTest::addRow("peach deep on glass, %s", look) << &Theme::peachDeep() << "glass" << dark;
+        QTest::addRow("peach strong on surface, %s", look) << &Theme::peachStrong() << "surface" << dark;
+        QTest::addRow("accent deep on surface, %s", look) << &Theme::accentDeep() << "surface" << dark;
+    }
+}
+
+void TestTheme::meaningfulTextReadsOnItsSurfaces()
+{
+    QFETCH(const ThemeColor *, text);
+    QFETCH(QString, surface);
+    QFETCH(bool, dark);
+    const auto over = [](const QColor &top, const QColor &under) {
+        const qreal a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
+                                top.greenF() * a + under.greenF() * (1 - a),
+                                top.blueF() * a + under.blueF() * (1 - a));
+    };
+    const QColor page = Theme::background().resolved(dark);
+    QColor glass = Theme::surface().resolved(dark);
+    glass.setAlphaF(0.72f);
+    const QHash<QString, QColor> fills{
+        {"surface", Theme::surface().resolved(dark)},
+        {"background", page},
+        {"ink tint", Theme::inkTint().resolved(dark)},
+        // The glass at rest: most of the surface over the page (paintGlass).
+        {"glass", over(glass, page)},
+        {"peach wash", Theme::peachWash().resolved(dark)},
+        {"sage tint", Theme::sageTint().resolved(dark)},
+    };
+    QVERIFY(fills.contains(surface));
+    const QColor ink = text->resolved(dark);
+    const qreal ratio = guidelineContrast(ink, fills.value(surface));
+    QVERIFY2(ratio >= readable, qPrintable(QStringLiteral("%1 on %2 is %3:1")
+                                               .arg(ink.name(), fills.value(surface).name())
+                                               .arg(ratio, 0, 'f', 2)));
 }
 
 void TestTheme::labelOnTerracottaReadsWell_data()

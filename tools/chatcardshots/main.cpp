@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
         QStringLiteral("p1"), QStringLiteral("Striped Breton tee"), C::Tops,
         {"#e8dbbf", "#3f5c78", "#b16a4a"}, std::nullopt, QStringLiteral("Armor-Lux"),
         {QStringLiteral("spring"), QStringLiteral("summer")},
-        {QStringLiteral("everyday"), QStringLiteral("weekend")}, 0.0,
+        {QStringLiteral("everyday"), QStringLiteral("weekend")}, 59.5,
         QStringLiteral("Runs a little wide; the navy stripe is narrower than it looks."), std::nullopt,
         QStringLiteral("https://shop.example.org/breton"), QStringLiteral("link"));
     LensResult outfit;

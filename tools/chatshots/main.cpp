@@ -1,10 +1,13 @@
 // Renders the chat page to PNG files: the empty chat, a conversation with
-// photos, cards and a reply being written, and the message box with three
-// waiting photos under each of the two panels, in light and dark. Runs with
+// photos, cards and a reply being written, an answer cut for its length and
+// one cut off by a failed turn, a seventh photo refused while six wait, and
+// the message box with three waiting photos under each of the two panels,
+// in light and dark. Runs with
 // test-mode paths and a store in a temporary folder, so it never reads the
 // user's settings, store or photos.
 #include "app/apppages.h"
 #include "chat/chatengine.h"
+#include "chat/localchatbackend.h"
 #include "model/chatcard.h"
 #include "model/imagestore.h"
 #include "model/storecontext.h"
@@ -224,6 +227,49 @@ int main(int argc, char *argv[])
                               QDir(out).filePath(QStringLiteral("chat-long-selection-%1.png").arg(suffix)),
                               400))
                 return 1;
+        }
+
+        // The same long answer as a local model's reply keeps it: cut, and
+        // saying so at its end; then a partial answer whose turn failed,
+        // still marked once the error line has gone.
+        {
+            QString longAnswer;
+            for (int i = 0; longAnswer.size() < 40'000; ++i)
+                longAnswer += QStringLiteral("%1. The olive crewneck with the cream linen trousers and the "
+                                             "charcoal coat, entry %1 of many.\n\n")
+                                  .arg(i + 1);
+            engine.setStreamedAnswer(reply, LocalChatBackend::keptAnswer(longAnswer.trimmed()));
+            shots::settle(200);
+            page->list()->verticalScrollBar()->setValue(page->list()->verticalScrollBar()->maximum());
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("chat-cut-answer-%1.png").arg(suffix)), 400))
+                return 1;
+            engine.setStreamedAnswer(
+                reply,
+                ChatEngine::withEndNote(QStringLiteral("For a dinner out, let the olive crewneck lead: "
+                                                       "wear it over the cream linen trousers, and"),
+                                        ChatEngine::cutOffText(), LocalChatBackend::maxReplyLength));
+            shots::settle(200);
+            page->list()->verticalScrollBar()->setValue(page->list()->verticalScrollBar()->maximum());
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("chat-cut-off-answer-%1.png").arg(suffix)),
+                              400))
+                return 1;
+        }
+
+        // A seventh photo dropped while six wait: left out, and said to be.
+        {
+            QStringList six = waiting;
+            six << file(work.path(), "d.png", QColor(0x8a, 0x63, 0x25))
+                << file(work.path(), "e.png", QColor(0x52, 0x73, 0x93))
+                << file(work.path(), "f.png", QColor(0xb1, 0x41, 0x2b));
+            engine.setPendingImages(six);
+            page->dropFiles({QUrl::fromLocalFile(file(work.path(), "g.png", QColor(0x2a, 0x26, 0x20)))});
+            if (!shots::shoot(*content.window(),
+                              QDir(out).filePath(QStringLiteral("chat-seventh-photo-%1.png").arg(suffix)),
+                              300))
+                return 1;
+            engine.setPendingImages({});
         }
 
         // vLLM's refusal of the tools, whole under the list.

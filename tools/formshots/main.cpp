@@ -1,5 +1,7 @@
 // Renders the add form to PNG files: empty, with a photo dragged over it,
-// after a generated photo was read, and as Ctrl+N opens it over the window
+// after a generated photo was read, opened on a chat proposal with a cost
+// (and the colour picker of an accent added to it),
+// and as Ctrl+N opens it over the window
 // with the keyboard in the name field, each in light and dark. Runs with
 // test-mode paths, so it never reads the user's settings or store.
 #include "app/apppages.h"
@@ -12,6 +14,7 @@
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -19,6 +22,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -67,6 +71,41 @@ int main(int argc, char *argv[])
         if (!shots::shoot(form, QDir(out).filePath(QStringLiteral("form-scanned-%1.png").arg(suffix))))
             return 1;
         form.reject();
+
+        // A chat proposal opened in the form: its cost as the card shows it
+        // ($59.50), whole in the field.
+        {
+            ProposalDraft draft;
+            draft.id = QStringLiteral("p1");
+            draft.name = QStringLiteral("Striped Breton tee");
+            draft.category = GarmentCategory::Tops;
+            draft.colors = {QStringLiteral("#e8dbbf"), QStringLiteral("#3f5c78")};
+            draft.brand = QStringLiteral("Armor-Lux");
+            draft.cost = 59.5;
+            draft.origin = QStringLiteral("link");
+            AddEditItemView sheet(AddEditMode::fromProposal(draft), {QStringLiteral("Larkfield")}, nullptr,
+                                  &StylistService::shared(), {}, nullptr,
+                                  ImageStore(QDir(work.path()).filePath(QStringLiteral("images"))));
+            sheet.show();
+            if (!shots::shoot(sheet,
+                              QDir(out).filePath(QStringLiteral("form-proposal-cost-%1.png").arg(suffix))))
+                return 1;
+            // A new accent's colour picker as it first opens, under the new
+            // slot, from the screen: the picker is a window of its own.
+            if (auto *slot = sheet.findChild<QAbstractButton *>(QStringLiteral("colourSlotAdd"))) {
+                slot->click();
+                shots::settle(300);
+                const QPoint at = sheet.mapToGlobal(QPoint());
+                const QImage screen =
+                    sheet.screen()->grabWindow(0, at.x(), at.y(), sheet.width(), sheet.height()).toImage();
+                if (!shots::save(screen,
+                                 QDir(out).filePath(QStringLiteral("form-colour-picker-%1.png").arg(suffix))))
+                    return 1;
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    popup->close();
+            }
+            sheet.reject();
+        }
 
         // Just opened in the window, as by Ctrl+N.
         auto store = StoreContext::open(QDir(work.path()).filePath(QStringLiteral("Threadwell.store")));

@@ -1,9 +1,9 @@
 // Renders the photo inbox sheet to PNG files, in light and dark: with a
 // draft waiting, one being read with the model's thought, one whose reading
 // failed and one ready to check; empty with its tips; and with files dragged
-// over it; and, in the window, the edit form that "Fill in" opens in a sheet
-// over the inbox. The model is the tests' scripted local server on 127.0.0.1; the
-// store and photos live in a temporary folder, with test-mode paths.
+// over it; and, in the window, a draft's category menu open and the edit
+// form that "Fill in" opens in a sheet over the inbox. The model is the tests' scripted local server on
+// 127.0.0.1; the store and photos live in a temporary folder, with test-mode paths.
 #include "app/apppages.h"
 #include "awaittask.h"
 #include "memorysecretstore.h"
@@ -26,12 +26,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -227,8 +229,8 @@ int main(int argc, char *argv[])
             filling->insert(piece);
             return piece;
         };
-        add(QStringLiteral("Rust corduroy trousers"), QStringLiteral("review"),
-            {QStringLiteral("#b16a4a"), QStringLiteral("#3a342c")}, 0);
+        const GarmentPtr rust = add(QStringLiteral("Rust corduroy trousers"), QStringLiteral("review"),
+                                    {QStringLiteral("#b16a4a"), QStringLiteral("#3a342c")}, 0);
         const GarmentPtr failed = add(QStringLiteral("New piece"), QStringLiteral("error"), {}, 1);
         if (!filling->save())
             return 1;
@@ -240,6 +242,27 @@ int main(int argc, char *argv[])
         shots::settle(300);
         content.showInbox();
         auto *inboxSheet = qobject_cast<InboxView *>(content.sheet());
+        // A draft's category menu open, taken from the screen: the list is a
+        // window of its own.
+        DraftRow *ready = inboxSheet ? inboxSheet->rowFor(rust->id()) : nullptr;
+        if (auto *menu = ready ? ready->findChild<QComboBox *>(QStringLiteral("draftCategory")) : nullptr) {
+            for (bool dark : {false, true}) {
+                setDarkness(dark);
+                shots::settle(200);
+                menu->showPopup();
+                shots::settle(300);
+                const QPoint at = content.mapToGlobal(QPoint());
+                const QImage screen = content.screen()
+                                          ->grabWindow(0, at.x(), at.y(), content.width(), content.height())
+                                          .toImage();
+                menu->hidePopup();
+                if (!shots::save(screen, QDir(out).filePath(QStringLiteral("inbox-category-menu-%1.png")
+                                                                .arg(dark ? QStringLiteral("dark")
+                                                                          : QStringLiteral("light")))))
+                    return 1;
+            }
+            setDarkness(false);
+        }
         DraftRow *row = inboxSheet ? inboxSheet->rowFor(failed->id()) : nullptr;
         auto *fillIn = row ? row->findChild<QAbstractButton *>(QStringLiteral("draftFillIn")) : nullptr;
         if (!fillIn)

@@ -3,7 +3,8 @@
 // growing line of thought, the review of it (what the lens can and cannot do), the name step with a tone
 // and icon chosen and again with a 72-character name, and the done step with that name. Each is saved
 // alone and laid over the window it opens from. Then the piece picker as it opens over pieces with photos,
-// taken from the screen (what was painted, not a fresh drawing). The store is a temporary one; no model
+// taken from the screen (what was painted, not a fresh drawing), and frames
+// of the screen as one step gives way to the next. The store is a temporary one; no model
 // is asked (the keyword rules read the brief).
 #include "shotsupport.h"
 #include "views/lens/createlenswizard.h"
@@ -21,8 +22,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,6 +95,43 @@ bool walk(testsupport::WindowTestBed &bed, const QString &dir, const QString &su
     ok = ok && shoot(window, *sheet, dir, QStringLiteral("done-") + suffix);
     ok = ok && press(sheet, QStringLiteral("lensWizardBackToLenses"));
     shots::settle(100);
+    return ok;
+}
+
+// Frames of the screen while the review step gives way to the name step,
+// with motion on, as fast as they come: what the window shows between two
+// steps (the sheet, never the page under it).
+bool stepFrames(testsupport::WindowTestBed &bed, const QString &dir, const QString &suffix)
+{
+    Theme::setReducedMotion(false);
+    const auto reduced = qScopeGuard([] { Theme::setReducedMotion(true); });
+    PageHost &host = bed.content()->host();
+    auto *sheet = new CreateLensWizard(host);
+    if (!host.openSheet(sheet) || !QTest::qWaitForWindowExposed(sheet))
+        return false;
+    QWidget &window = *bed.top();
+    bool ok = press(sheet, QStringLiteral("lensWizardExample0"));
+    ok = ok && press(sheet, QStringLiteral("lensWizardAnalyze"));
+    shots::settle(int(LensAnalysisJob::minimumShowingMs) + 600);
+    ok = ok && press(sheet, QStringLiteral("lensWizardLooksGood"));
+    QElapsedTimer clock;
+    clock.start();
+    const QPoint at = window.mapToGlobal(QPoint());
+    // Kept in memory while the step moves, written afterwards.
+    QList<std::pair<qint64, QImage>> frames;
+    while (ok && frames.size() < 16) {
+        QCoreApplication::processEvents();
+        frames.append(
+            {clock.elapsed(),
+             window.screen()->grabWindow(0, at.x(), at.y(), window.width(), window.height()).toImage()});
+    }
+    for (qsizetype i = 0; ok && i < frames.size(); ++i)
+        ok = shots::save(frames.at(i).second, QDir(dir).filePath(QStringLiteral("step-frame-%1-%2ms-%3.png")
+                                                                     .arg(i, 2, 10, QLatin1Char('0'))
+                                                                     .arg(frames.at(i).first)
+                                                                     .arg(suffix)));
+    sheet->reject();
+    shots::settle(200);
     return ok;
 }
 
@@ -171,7 +211,7 @@ int main(int argc, char *argv[])
         Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
         QCoreApplication::processEvents();
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        if (!walk(bed, out, suffix) || !picker(bed, out, suffix))
+        if (!walk(bed, out, suffix) || !picker(bed, out, suffix) || !stepFrames(bed, out, suffix))
             return 1;
     }
     return 0;

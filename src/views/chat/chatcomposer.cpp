@@ -84,13 +84,15 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     m_hint->setObjectName(QStringLiteral("composerHint"));
     m_hint->setSingleLine(true);
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    controls->addWidget(m_hint, 1);
+    // Centred on the row, as the buttons are; a text block given the row's
+    // whole height would draw at its top.
+    controls->addWidget(m_hint, 1, Qt::AlignVCenter);
 
     m_status = new TextBlock(QString(), Theme::font(Theme::Text::caption, QFont::DemiBold),
                              Theme::honeyDeep(), this);
     m_status->setObjectName(QStringLiteral("modelStatus"));
     m_status->setSingleLine(true);
-    controls->addWidget(m_status);
+    controls->addWidget(m_status, 0, Qt::AlignVCenter);
 
     // Send and Stop share one button: Stop takes Send's place while a turn
     // runs, so nothing in the row moves and keyboard focus stays put.

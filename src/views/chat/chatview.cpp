@@ -343,13 +343,13 @@ void ChatView::append(const photointake::Outcome &outcome)
 {
     if (outcome.tooLarge)
         m_host.showToast(photointake::tooLargeText());
-    if (outcome.added.isEmpty())
-        return;
     // Another way in may have filled the list meanwhile.
     const QStringList waiting = m_engine.pendingImages();
     const QStringList fit = photointake::fitting(outcome.added, waiting.size());
     for (qsizetype i = fit.size(); i < outcome.added.size(); ++i)
         photointake::discard(outcome.added.at(i));
+    if (outcome.overLimit || fit.size() < outcome.added.size())
+        m_host.showToast(photointake::overLimitText());
     if (!fit.isEmpty())
         m_engine.setPendingImages(waiting + fit);
 }

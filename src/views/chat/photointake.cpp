@@ -85,6 +85,11 @@ QString tooLargeText()
     return QStringLiteral("That picture is too large to read.");
 }
 
+QString overLimitText()
+{
+    return QStringLiteral("A message takes six photos at most; the rest were left out.");
+}
+
 QStringList fitting(const QStringList &incoming, qsizetype waiting)
 {
     const qsizetype room = qMax<qsizetype>(0, limit - waiting);
@@ -97,7 +102,9 @@ Outcome chosen(const QStringList &paths, qsizetype waiting)
     for (const QString &path : paths)
         keep(outcome, path, checkImageFile(path));
     outcome.accepted = !outcome.added.isEmpty();
+    const qsizetype images = outcome.added.size();
     outcome.added = fitting(outcome.added, waiting);
+    outcome.overLimit = outcome.added.size() < images;
     return outcome;
 }
 
@@ -119,12 +126,17 @@ Outcome paste(const QMimeData &data, qsizetype waiting, bool canSeePhotos)
     if (!canSeePhotos)
         return outcome;
     if (data.hasUrls()) {
-        QList<QUrl> urls = data.urls();
-        urls = urls.first(qMin<qsizetype>(limit, urls.size()));
-        for (const QUrl &url : urls) {
+        const QList<QUrl> urls = data.urls();
+        const qsizetype looked = qMin<qsizetype>(limit, urls.size());
+        for (const QUrl &url : urls.first(looked)) {
             if (url.isLocalFile())
                 keep(outcome, url.toLocalFile(), checkImageFile(url.toLocalFile()));
         }
+        // Only the first six are looked at; a picture past them is left
+        // out, and said to be.
+        for (qsizetype i = looked; i < urls.size() && !outcome.overLimit; ++i)
+            outcome.overLimit =
+                urls.at(i).isLocalFile() && checkImageFile(urls.at(i).toLocalFile()) == ImageCheck::Image;
     } else if (imageData(data).isEmpty() && data.hasImage()) {
         // An image handed over already decoded (by this application).
         const QImage image = qvariant_cast<QImage>(data.imageData());
@@ -136,6 +148,7 @@ Outcome paste(const QMimeData &data, qsizetype waiting, bool canSeePhotos)
                 outcome.added.append(path);
         } else if (!image.isNull()) {
             outcome.accepted = true;
+            outcome.overLimit = true;
         }
     } else {
         const QByteArray bytes = imageData(data);
@@ -148,10 +161,13 @@ Outcome paste(const QMimeData &data, qsizetype waiting, bool canSeePhotos)
             outcome.tooLarge = true;
         } else if (result == ImageCheck::Image) {
             outcome.accepted = true;
+            outcome.overLimit = true;
         }
     }
     outcome.accepted = outcome.accepted || !outcome.added.isEmpty();
+    const qsizetype images = outcome.added.size();
     outcome.added = fitting(outcome.added, waiting);
+    outcome.overLimit = outcome.overLimit || outcome.added.size() < images;
     return outcome;
 }
 

@@ -24,6 +24,8 @@ ImageCheck checkImageFile(const QString &path);
 ImageCheck checkImageData(const QByteArray &data);
 // The one sentence for a picture past the reader's limits.
 QString tooLargeText();
+// The one sentence for photos left out because six already wait.
+QString overLimitText();
 
 // The first of `incoming` that still fit beside `waiting` photos.
 QStringList fitting(const QStringList &incoming, qsizetype waiting);
@@ -37,6 +39,8 @@ struct Outcome
     QStringList added;
     // Some picture was past the reader's limits.
     bool tooLarge = false;
+    // Some picture was left out because six photos wait.
+    bool overLimit = false;
 };
 
 // A drop of file addresses: the local files that decode as images, in the

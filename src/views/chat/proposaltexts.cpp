@@ -22,7 +22,7 @@ OriginBadge originBadge(const QString &origin)
 
 QString costText(double cost, const QLocale &locale)
 {
-    return currencyText(cost, QStringLiteral("USD"), locale);
+    return pieceCostText(cost, locale);
 }
 
 ProposalDraft asSaved(const ProposalDraft &draft, const Garment &piece)

@@ -131,10 +131,11 @@ void AddEditItemView::build()
     outer->addWidget(buildBar());
 
     if (m_mode.kind == AddEditMode::Kind::Add) {
-        // Over the form while files are dragged onto the sheet; the form's
-        // fields would show through a bare label.
+        // Over the form while files are dragged onto the sheet, veiling it:
+        // its buttons would compete with the label, and a row at the
+        // viewport's foot would show uncovered below the dashed edge.
         auto *overlay = new PhotoDropOverlay(
-            this, QStringLiteral("Drop a photo to read it"), PhotoDropOverlay::Label::OnGround,
+            this, QStringLiteral("Drop a photo to read it"), PhotoDropOverlay::Label::OnVeil,
             {{},
              [scroll] { return scroll->geometry(); },
              [this](const QList<QUrl> &urls) { return scanFirstPhoto(urls); }},

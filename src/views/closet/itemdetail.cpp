@@ -21,7 +21,7 @@ QString headerLine(const Garment &garment)
 
 QString costText(double cost, const QLocale &locale)
 {
-    return currencyText(cost, QStringLiteral("USD"), locale);
+    return pieceCostText(cost, locale);
 }
 
 QList<Row> detailRows(const Garment &garment, const QLocale &locale)

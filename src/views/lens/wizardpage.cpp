@@ -38,6 +38,12 @@ PageParts makePage(QWidget *page, int gap, Qt::Orientation footerDirection)
     column->setContentsMargins(pageInset, pageInset, pageInset, pageInset);
     column->setSpacing(gap);
     scroll->setWidget(content);
+    // The page lies on the sheet's surface. A viewport or content that fills
+    // itself counts as opaque, and while a step fades in (through a
+    // graphics effect) the window then skips painting the sheet under it:
+    // the page beneath the sheet showed through for a frame.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto *bar = new QWidget(page);

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +37,23 @@ constexpr int wheelRowSpacing = Theme::Space::sPlus;
 constexpr int spaceAboveWheel = Theme::Space::xxs;
 constexpr qreal smallButtonPoints = Theme::Text::label.points;
 constexpr int pickerOffset = Theme::Space::xs;
+
+// The picker's window: the surface inside a strong hairline, so it stands
+// apart from the sheet of the same surface it opens over (a window of its
+// own has no room around it for a shadow).
+class PickerFrame : public QFrame
+{
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Theme::surface().color());
+        Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
+    }
+};
 
 } // namespace
 
@@ -134,6 +152,14 @@ void ColourSlots::rebuild()
         }
     }
     m_row->addStretch(1);
+    // Shown at once rather than on the next pass of the event loop, so the
+    // row is laid out now and a picker this change opens sits under its slot.
+    if (isVisible()) {
+        for (int k = 0; k < m_row->count(); ++k) {
+            if (QWidget *w = m_row->itemAt(k)->widget())
+                w->show();
+        }
+    }
     if (hadFocus && firstFocus)
         firstFocus->setFocus(Qt::OtherFocusReason);
 }
@@ -154,14 +180,10 @@ void ColourSlots::syncPicker()
 
 void ColourSlots::openPicker(int i)
 {
-    auto *frame = new QFrame(this, Qt::Popup);
+    auto *frame = new PickerFrame(this, Qt::Popup);
     frame->setObjectName(QStringLiteral("colourPicker"));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setAccessibleName(ColourSlotsModel::pickerTitle(i));
-    frame->setAutoFillBackground(true);
-    QPalette pal = frame->palette();
-    pal.setColor(QPalette::Window, Theme::surface());
-    frame->setPalette(pal);
     frame->setFrameShape(QFrame::NoFrame);
 
     auto *column = new QVBoxLayout(frame);
@@ -229,7 +251,9 @@ void ColourSlots::openPicker(int i)
     m_picker = frame;
     m_pickerIndex = i;
 
-    // Below its slot, like a popover from the slot's bounds.
+    // Below its slot, like a popover from the slot's bounds. A slot just
+    // made (the one an add opens) has its place only once the row is laid out.
+    m_row->activate();
     QWidget *anchor = m_row->itemAt(i) ? m_row->itemAt(i)->widget() : this;
     frame->adjustSize();
     frame->move(anchor->mapToGlobal(QPoint(0, anchor->height() + pickerOffset)));

@@ -17,6 +17,7 @@ constexpr qreal washOpacity = 0.6;
 constexpr qreal iconGap = Theme::Space::xsPlus;
 constexpr qreal groundPadAcross = Theme::Space::mPlus;
 constexpr qreal groundPadUpDown = Theme::Space::s;
+constexpr qreal veilOpacity = 0.85;
 } // namespace
 
 PhotoDropOverlay::PhotoDropOverlay(QWidget *page, const QString &label, Label look, Hooks hooks,
@@ -87,6 +88,8 @@ void PhotoDropOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_look == Label::OnVeil)
+        p.fillRect(rect(), Theme::surface().at(veilOpacity));
     const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     p.fillPath(Theme::roundedRect(r, Theme::Radius::card), Theme::peachWash().at(washOpacity));
     const qreal half = line / 2;
@@ -100,7 +103,7 @@ void PhotoDropOverlay::paintEvent(QPaintEvent *)
     const qreal textWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     const qreal labelWidth = iconSide + iconGap + textWidth;
     const qreal left = r.center().x() - labelWidth / 2;
-    if (m_look == Label::OnGround) {
+    if (m_look != Label::Bare) {
         const qreal labelHeight = qMax(iconSide, QFontMetricsF(font).height());
         const QRectF ground(left - groundPadAcross, r.center().y() - labelHeight / 2 - groundPadUpDown,
                             labelWidth + 2 * groundPadAcross, labelHeight + 2 * groundPadUpDown);

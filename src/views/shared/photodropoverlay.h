@@ -18,7 +18,10 @@ class PhotoDropOverlay : public QWidget
 public:
     // Bare: the label on the wash. OnGround: the label on a capsule of the
     // surface colour, for a page whose content would show through its letters.
-    enum class Label { Bare, OnGround };
+    // OnVeil: as OnGround, over a veil of the surface across the whole
+    // overlay, its margin included, for a form whose buttons and fields would
+    // otherwise compete with the label or show uncovered at its edge.
+    enum class Label { Bare, OnGround, OnVeil };
     struct Hooks
     {
         // Whether files may come in now; none is always.

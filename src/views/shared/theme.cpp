@@ -67,7 +67,9 @@ TW_COLOUR2(peachLine, 0xf5cbb3, 0x5a3b2c)
 TW_COLOUR1(rose, 0xeeae8f)
 TW_COLOUR1(clay, 0xe8a88b)
 TW_COLOUR1(peachMark, 0xd98a67)
-TW_COLOUR2(peachStrong, 0xb16a4a, 0xe09a78)
+// Light: a step darker than #b16a4a, the terracotta's value, so "Fabric?"
+// and "brand?" on a proposal card read at 4.5:1 on the card.
+TW_COLOUR2(peachStrong, 0xa36143, 0xe09a78)
 TW_COLOUR2(peachDeep, 0x8c4e34, 0xf0b79b)
 TW_COLOUR2(paper, 0xfdfaf2, 0x27231d)
 TW_COLOUR2(paper2, 0xfaf4e8, 0x1e1b16)
@@ -76,8 +78,12 @@ TW_COLOUR2(paper4, 0xe8dbbf, 0x403a30)
 TW_COLOUR2(ink, 0x2a2620, 0xf3ead8)
 TW_COLOUR2(ink2, 0x3a342c, 0xe6dcc8)
 TW_COLOUR2(ink3, 0x4a4238, 0xd6cbb5)
-TW_COLOUR2(ink4, 0x807564, 0x9c917c)
-TW_COLOUR2(ink5, 0x9c927f, 0x7f7564)
+// Muted and faint text carry meaning (hints, placeholders, notes, counts):
+// each reads at 4.5:1 on every fill text lies on, in both appearances. Same
+// hues as #807564 / #9c917c and #9c927f / #7f7564, steps darker in light and
+// lighter in dark; muted stays a little stronger than faint.
+TW_COLOUR2(ink4, 0x6b6153, 0xa9a08d)
+TW_COLOUR2(ink5, 0x706757, 0xa29889)
 TW_COLOUR2(danger, 0xb1412b, 0xe0715a)
 TW_COLOUR2(dangerTint, 0xf5d5c9, 0x44211a)
 TW_COLOUR1(onAccent, 0xfdfaf2)

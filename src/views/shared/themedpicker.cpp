@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QtMath>
 
 ThemedPicker::ThemedPicker(QWidget *parent) : ThemedPicker(Metrics{}, parent) {}
@@ -38,10 +39,25 @@ void ThemedPicker::stylePopup()
     list->setPalette(pal);
 }
 
+int ThemedPicker::widthFor(const QString &text) const
+{
+    const qreal chevron = chevronPoints * Theme::iconScale;
+    return qCeil(2 * m_metrics.padAcross + QFontMetricsF(font()).horizontalAdvance(text) + Theme::Space::s +
+                 chevron) +
+           1;
+}
+
 QSize ThemedPicker::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return QSize(QComboBox::sizeHint().width(), qCeil(fm.height() + 2 * m_metrics.padUpDown));
+    int width = QComboBox::sizeHint().width();
+    // The style measures the text its own way, with less room than this box
+    // paints around it: a choice would be cut ("Dres…").
+    if (sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+        for (int i = 0; i < count(); ++i)
+            width = qMax(width, widthFor(itemText(i)));
+    }
+    return QSize(width, qCeil(fm.height() + 2 * m_metrics.padUpDown));
 }
 
 QSize ThemedPicker::minimumSizeHint() const
@@ -53,6 +69,24 @@ void ThemedPicker::showPopup()
 {
     stylePopup(); // the appearance may have changed since the last opening
     QComboBox::showPopup();
+    // The list opens as wide as the box; a narrow box would cut its rows.
+    QAbstractItemView *list = view();
+    QWidget *popup = list->window();
+    if (popup == window())
+        return;
+    // Around the rows: the list's frame, margins and any scroll bar.
+    const int needed = list->sizeHintForColumn(0) + (popup->width() - list->viewport()->width());
+    if (popup->width() >= needed)
+        return;
+    QRect geometry = popup->geometry();
+    geometry.setWidth(needed);
+    if (const QScreen *screen = popup->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (geometry.right() > room.right())
+            geometry.moveRight(room.right());
+        geometry.moveLeft(qMax(geometry.left(), room.left()));
+    }
+    popup->setGeometry(geometry);
 }
 
 void ThemedPicker::changeEvent(QEvent *event)

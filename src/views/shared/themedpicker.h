@@ -37,9 +37,14 @@ public:
 
     Metrics metrics() const { return m_metrics; }
 
+    // Sized to its contents (the default), it is wide enough to show every
+    // choice whole beside the chevron; its list is never narrower than its
+    // widest row either.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void showPopup() override;
+    // The box's width that shows `text` whole beside the chevron.
+    int widthFor(const QString &text) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,10 @@
 namespace {
 constexpr qreal markLogo = 28;
 constexpr int markGap = Theme::Space::sPlus;
+// Room around the mark inside its focus ring; after the name, more, so the
+// ring never touches its last letter.
+constexpr int inset = 2;
+constexpr int roomAfterName = Theme::Space::s;
 } // namespace
 
 SidebarMark::SidebarMark(QWidget *parent) : TWAbstractButton(parent)
@@ -21,7 +25,8 @@ SidebarMark::SidebarMark(QWidget *parent) : TWAbstractButton(parent)
 QSize SidebarMark::sizeHint() const
 {
     const QFontMetrics fm(Theme::font(Theme::Text::headline));
-    return QSize(int(markLogo) + markGap + fm.horizontalAdvance(QStringLiteral("Threadwell")) + 4,
+    return QSize(inset + int(markLogo) + markGap + fm.horizontalAdvance(QStringLiteral("Threadwell")) +
+                     roomAfterName,
                  std::max(int(markLogo), fm.height()) + Theme::Space::xs);
 }
 
@@ -29,7 +34,7 @@ void SidebarMark::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -roomAfterName, -inset);
     LogoMark::paint(p, QRectF(r.left(), r.center().y() - markLogo / 2, markLogo, markLogo));
     p.setFont(Theme::font(Theme::Text::headline));
     p.setPen(Theme::text().color());

@@ -273,7 +273,11 @@ void TestCardTexts::costsReadAsDollarsInAnyLocale_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("0, C locale") << QLocale::c() << 0.0 << "$0";
     QTest::newRow("0, United States") << QLocale(QLocale::English, QLocale::UnitedStates) << 0.0 << "$0";
-    QTest::newRow("no cents") << QLocale(QLocale::English, QLocale::UnitedStates) << 119.6 << "$120";
+    // Cents show, so the card reads as its edit sheet ("59.5") will save.
+    QTest::newRow("cents") << QLocale(QLocale::English, QLocale::UnitedStates) << 59.5 << "$59.50";
+    QTest::newRow("cents, C locale") << QLocale::c() << 119.6 << "$119.60";
+    QTest::newRow("under a cent from whole")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << 59.999 << "$60";
     QTest::newRow("thousands") << QLocale(QLocale::English, QLocale::UnitedStates) << 1299.0 << "$1,299";
 }
 

@@ -17,6 +17,7 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void waitingPhotosStripAndLimit();
     void palettePhotoWaitsInItsColour();
     void withoutPhotosTheControlsSayWhy();
+    void hintAndStatusSitOnTheRowsCentre();
     void attachChooserIsThePhotoChooser();
     void chosenPhotoGivesTheFocusToTheAddTile_data();
     void chosenPhotoGivesTheFocusToTheAddTile();
@@ -365,8 +367,13 @@ void TestChatComposer::waitingPhotosStripAndLimit()
     QVERIFY(composer()->attachButton()->isEnabled());
     QTest::mouseClick(composer()->attachButton(), Qt::LeftButton);
     QVERIFY(page()->chooser());
+    QVERIFY(!m_bed->content()->toasts()->text());
     Q_EMIT page()->chooser()->filesSelected({writeImage(QStringLiteral("seventh.png"))});
     QCOMPARE(engine().pendingImages(), six);
+    // The seventh is left out, and said to be.
+    QCOMPARE(m_bed->content()->toasts()->text(),
+             std::optional<QString>(
+                 QStringLiteral("A message takes six photos at most; the rest were left out.")));
     page()->chooser()->close();
     // A camera photo arriving anyway is not added.
     composer()->takeCameraPhoto(writeImage(QStringLiteral("camera.png")));
@@ -424,6 +431,24 @@ void TestChatComposer::withoutPhotosTheControlsSayWhy()
     QTest::mouseClick(composer()->strip()->addTile(), Qt::LeftButton);
     QVERIFY(page()->chooser());
     page()->chooser()->close();
+}
+
+void TestChatComposer::hintAndStatusSitOnTheRowsCentre()
+{
+    // Both show with the on-device model, which is not on this computer.
+    m_bed->settings().setBackend(StylistBackend::Apple);
+    open();
+    QVERIFY(QTest::qWaitForWindowExposed(composer()->window()));
+    QTRY_VERIFY(composer()->statusLabel()->isVisible());
+    const qreal row = composer()->attachButton()->geometry().center().y();
+    // A text block draws its line from its top.
+    for (QWidget *text : {static_cast<QWidget *>(composer()->hintLabel()),
+                          static_cast<QWidget *>(composer()->statusLabel())}) {
+        const qreal line = text->y() + text->sizeHint().height() / 2.0;
+        QVERIFY2(qAbs(line - row) <= 1,
+                 qPrintable(
+                     QStringLiteral("%1: line at %2, row at %3").arg(text->objectName()).arg(line).arg(row)));
+    }
 }
 
 void TestChatComposer::attachChooserIsThePhotoChooser()

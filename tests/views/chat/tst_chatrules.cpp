@@ -284,11 +284,14 @@ void TestChatRules::dropKeepsImagesUpToSix_data()
     QTest::addColumn<int>("waiting");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("added");
-    QTest::newRow("eight onto three") << 8 << 0 << 3 << true << 3;
-    QTest::newRow("two onto none") << 2 << 0 << 0 << true << 2;
-    QTest::newRow("at six: accepted, none added") << 2 << 0 << 6 << true << 0;
-    QTest::newRow("only text files: refused") << 0 << 3 << 0 << false << 0;
-    QTest::newRow("mixed keeps the images") << 2 << 2 << 1 << true << 2;
+    QTest::addColumn<bool>("overLimit");
+    QTest::newRow("eight onto three") << 8 << 0 << 3 << true << 3 << true;
+    QTest::newRow("two onto none") << 2 << 0 << 0 << true << 2 << false;
+    QTest::newRow("three onto three: all fit") << 3 << 1 << 3 << true << 3 << false;
+    QTest::newRow("at six: accepted, none added") << 2 << 0 << 6 << true << 0 << true;
+    QTest::newRow("only text files: refused") << 0 << 3 << 0 << false << 0 << false;
+    QTest::newRow("text files at six: nothing left out") << 0 << 2 << 6 << false << 0 << false;
+    QTest::newRow("mixed keeps the images") << 2 << 2 << 1 << true << 2 << false;
 }
 
 void TestChatRules::dropKeepsImagesUpToSix()
@@ -298,6 +301,7 @@ void TestChatRules::dropKeepsImagesUpToSix()
     QFETCH(int, waiting);
     QFETCH(bool, accepted);
     QFETCH(int, added);
+    QFETCH(bool, overLimit);
     // Text files first and between, so the order dropped shows in the result.
     QList<QUrl> urls;
     QStringList imagePaths;
@@ -313,6 +317,7 @@ void TestChatRules::dropKeepsImagesUpToSix()
     const photointake::Outcome outcome = photointake::drop(urls, waiting, true);
     QCOMPARE(outcome.accepted, accepted);
     QCOMPARE(outcome.added, imagePaths.first(added));
+    QCOMPARE(outcome.overLimit, overLimit);
 }
 
 void TestChatRules::imagesAreKnownByDecodingNotByName()

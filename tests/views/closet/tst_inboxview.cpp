@@ -14,10 +14,12 @@
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedpicker.h"
 #include "views/shell/contentview.h"
 #include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void reorderedRowsSlideToTheirPlaces_data();
     void reorderedRowsSlideToTheirPlaces();
     void rowEditsAreSavedAtOnce();
+    void draftCategoryShowsItsNamesWhole();
     void rowAddNeedsANameAndShowsNoToast();
     void retryReadsAFailedDraftAgain();
     void closingStopsNothingAndTheBannerOpensItAgain();
@@ -718,6 +721,34 @@ void TestInboxView::rowEditsAreSavedAtOnce()
     QVERIFY(stored);
     QCOMPARE(stored->name(), QStringLiteral("Linen shirt"));
     QCOMPARE(stored->categoryRaw(), QStringLiteral("outer"));
+}
+
+void TestInboxView::draftCategoryShowsItsNamesWhole()
+{
+    const GarmentPtr draft = addDraft(QStringLiteral("Shirt"), QStringLiteral("review"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    DraftRow *r = row(sheet, draft);
+    QVERIFY(r);
+    auto *category = named<ThemedPicker>(r, "draftCategory");
+    relayout(sheet);
+    // Where the box draws its text: inside its padding, before the chevron.
+    const ThemedPicker::Metrics metrics = category->metrics();
+    const qreal textWidth = category->width() - 2 * metrics.padAcross - Theme::Space::s -
+                            ThemedPicker::chevronPoints * Theme::iconScale;
+    const QFontMetrics fm(category->font());
+    for (int i = 0; i < category->count(); ++i) {
+        const QString name = category->itemText(i);
+        QCOMPARE(fm.elidedText(name, Qt::ElideRight, int(textWidth)), name);
+    }
+    // The open list is as wide as its widest row.
+    category->showPopup();
+    QTRY_VERIFY(category->view()->isVisible());
+    QVERIFY2(category->view()->viewport()->width() >= category->view()->sizeHintForColumn(0),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(category->view()->viewport()->width())
+                            .arg(category->view()->sizeHintForColumn(0))));
+    category->hidePopup();
 }
 
 void TestInboxView::rowAddNeedsANameAndShowsNoToast()

@@ -82,8 +82,8 @@ void TestItemDetail::texts_data()
                 row("square.grid.2x2", "Category", QStringLiteral("Tops")),
                 row("sun.max", "Seasons", QStringLiteral("Any")),
                 row("paintpalette", "Colour family", QStringLiteral("Sage & olive")),
-                row("dollarsign.circle", "Cost", QStringLiteral("$20")),
-                row("calendar", "Added", added)};
+                // Cents show, as the edit sheet will save them.
+                row("dollarsign.circle", "Cost", QStringLiteral("$19.60")), row("calendar", "Added", added)};
 }
 
 void TestItemDetail::texts()

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void returnOnAColourOrIconSavesTheLens_data();
     void returnOnAColourOrIconSavesTheLens();
     void titleStaysCentredOnEveryStep();
+    void stepsHaveNoOpaquePartThatLetsThePageShowThrough();
 
 private:
     CreateLensWizard *open();
@@ -809,4 +810,27 @@ void TestCreateLensWizard::titleStaysCentredOnEveryStep()
 }
 
 QTEST_MAIN(TestCreateLensWizard)
+void TestCreateLensWizard::stepsHaveNoOpaquePartThatLetsThePageShowThrough()
+{
+    // A step fades in through a graphics effect. A part of it that counts as
+    // opaque (one that fills its own background) is left out of the sheet's
+    // painting, and while the effect draws it faint the page under the sheet
+    // showed through it for a frame.
+    CreateLensWizard *wizard = open();
+    QVERIFY(wizard);
+    auto *stack = wizard->findChild<QStackedWidget *>(QStringLiteral("lensWizardSteps"));
+    QVERIFY(stack);
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget *page = stack->widget(i);
+        for (QWidget *part : page->findChildren<QWidget *>()) {
+            const bool opaque =
+                part->testAttribute(Qt::WA_OpaquePaintEvent) ||
+                (part->autoFillBackground() && part->palette().brush(part->backgroundRole()).isOpaque());
+            QVERIFY2(!opaque, qPrintable(QStringLiteral("%1: %2 (%3)")
+                                             .arg(page->objectName(), part->objectName(),
+                                                  QString::fromLatin1(part->metaObject()->className()))));
+        }
+    }
+}
+
 #include "tst_createlenswizard.moc"

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void choosingTheShownSectionGoesBackToItsFirstPage_data();
     void choosingTheShownSectionGoesBackToItsFirstPage();
     void markShowsWelcomeAndEmptiesThePath();
+    void markLeavesRoomForItsRingAfterTheName();
     void settingsShortcutSelectsSettings();
     void openSettingsOnTheSettingsPageKeepsThePath();
     void addCommandsReachTheirObservers_data();
@@ -311,6 +312,28 @@ void TestContentView::choosingTheShownSectionGoesBackToItsFirstPage()
     click(row);
     QCOMPARE(spy.count(), 0);
     QCOMPARE(content()->currentPage(), root.data());
+}
+
+void TestContentView::markLeavesRoomForItsRingAfterTheName()
+{
+    // The keyboard's ring is drawn inside the mark's edge: the name must end
+    // well before it, or the ring touches its last letter.
+    SidebarMark mark;
+    mark.resize(mark.sizeHint());
+    const QImage face = mark.grab().toImage();
+    const QRgb ground = face.pixel(face.width() - 1, 0);
+    int lastInk = -1;
+    for (int x = 0; x < face.width(); ++x) {
+        for (int y = 0; y < face.height(); ++y) {
+            if (face.pixel(x, y) != ground) {
+                lastInk = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(lastInk > 0);
+    const int room = face.width() - 1 - lastInk;
+    QVERIFY2(room >= Theme::Space::xsPlus, qPrintable(QStringLiteral("%1 px after the name").arg(room)));
 }
 
 void TestContentView::markShowsWelcomeAndEmptiesThePath()
