@@ -2,6 +2,7 @@
 
 #include "views/shared/hexcolour.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -29,7 +30,6 @@ void SwatchButton::changeEvent(QEvent *event)
         setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     TWAbstractButton::changeEvent(event);
 }
-
 
 void SwatchButton::paintEvent(QPaintEvent *)
 {
