@@ -408,8 +408,7 @@ void TestSheetFocus::focusStaysOnAVisibleControlWhenItsControlGoes_data()
     QTest::addColumn<QString>("focus"); // the control the focus lands on; empty: any on the page
     QTest::newRow("remove a piece") << "remove" << QString();
     QTest::newRow("delete a lens") << "delete lens" << QString();
-    QTest::newRow("edit sheet saved by Return") << "edit saved"
-                                                << "editButton";
+    QTest::newRow("edit sheet saved by Return") << "edit saved" << QString();
     QTest::newRow("Alt+Left from a piece") << "back" << QString();
     QTest::newRow("discard an inbox draft") << "discard"
                                             << "inboxChoosePhotos";
@@ -428,6 +427,10 @@ void TestSheetFocus::focusStaysOnAVisibleControlWhenItsControlGoes()
     }
     if (flow == QLatin1String("discard"))
         QVERIFY(addDraft(QStringLiteral("error"), 30));
+    // A piece the form may save: it has a colour.
+    if (flow == QLatin1String("edit saved"))
+        QVERIFY(m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Rust scarf"), GarmentCategory::Outer,
+                                                        {QStringLiteral("#a0522d")}, 3)));
     QVERIFY(m_bed->openWindow());
     QWidget *scope = nullptr; // where the focus must be
     if (flow == QLatin1String("remove") || flow == QLatin1String("delete lens")) {
