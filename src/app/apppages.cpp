@@ -104,7 +104,7 @@ ShellPage *AppPages::makeRoutePage(const Route &route, PageHost &host) const
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 
-QDialog *AppPages::makeAddSheet(PageHost &host) const
+Sheet *AppPages::makeAddSheet(PageHost &host) const
 {
     QPointer<PageHost> shell(&host);
     auto *sheet = new AddEditItemView(AddEditMode::add(), host.knownBrands(), host.store(), host.stylist(),
@@ -123,21 +123,22 @@ QDialog *AppPages::makeAddSheet(PageHost &host) const
     return sheet;
 }
 
-QDialog *AppPages::makeInboxSheet(PageHost &host) const
+Sheet *AppPages::makeInboxSheet(PageHost &host) const
 {
     QPointer<PageHost> shell(&host);
     auto *sheet = new InboxView(*host.inbox(), host.knownBrands(), [shell](const QString &text) {
         if (shell)
             shell->showToast(text);
     });
+    sheet->setSheetOpener([shell](Sheet *form) { return shell && shell->openSheet(form); });
     sheet->setDrafts(host.inboxDrafts());
     QObject::connect(&host, &PageHost::piecesChanged, sheet,
                      [sheet, shell] { sheet->setDrafts(shell->inboxDrafts()); });
     return sheet;
 }
 
-QDialog *AppPages::makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
-                                     PageHost &host) const
+Sheet *AppPages::makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
+                                   PageHost &host) const
 {
     auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), host.knownBrands(), host.store(),
                                       host.stylist(), nullptr);

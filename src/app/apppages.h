@@ -13,9 +13,9 @@ public:
 
     ShellPage *makeSectionPage(std::optional<AppSection> section, PageHost &host) const override;
     ShellPage *makeRoutePage(const Route &route, PageHost &host) const override;
-    QDialog *makeAddSheet(PageHost &host) const override;
-    QDialog *makeInboxSheet(PageHost &host) const override;
-    QDialog *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
-                               PageHost &host) const override;
+    Sheet *makeAddSheet(PageHost &host) const override;
+    Sheet *makeInboxSheet(PageHost &host) const override;
+    Sheet *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
+                             PageHost &host) const override;
     ChatEngine *makeChatEngine(StoreContext &store, StylistService &stylist, QObject *parent) const override;
 };

@@ -27,6 +27,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -46,6 +48,11 @@ private Q_SLOTS:
     void sheetOpensWhereTheUserTypesOrActsFirst();
     void typingRightAfterCtrlNNamesThePiece();
     void keyboardAloneAddsAPieceRunsALensAndFillsInADraft();
+    void returnInTheInboxAddsAll();
+    void focusStaysOnAVisibleControlWhenItsControlGoes_data();
+    void focusStaysOnAVisibleControlWhenItsControlGoes();
+    void focusedControlIsScrolledIntoView_data();
+    void focusedControlIsScrolledIntoView();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -354,6 +361,174 @@ void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
     press(Qt::Key_Escape);
     QTRY_VERIFY(!content()->sheet());
     QVERIFY(!fileChooserOpen());
+}
+
+namespace {
+
+// Whether the control shows whole: in its window and in the viewport of
+// every scroll area round it.
+bool showsWhole(QWidget *control)
+{
+    if (!control || !control->isVisible())
+        return false;
+    QWidget *window = control->window();
+    const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (!window->rect().contains(inWindow))
+        return false;
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(control))
+            continue;
+        const QRect inViewport(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        if (!area->viewport()->rect().contains(inViewport))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestSheetFocus::returnInTheInboxAddsAll()
+{
+    QVERIFY(addDraft(QStringLiteral("review"), 30));
+    QVERIFY(addDraft(QStringLiteral("review"), 31));
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(QStringLiteral("inbox")));
+    QCOMPARE(focused()->objectName(), QStringLiteral("draftName"));
+    const qsizetype closet = content()->closetPieces().size();
+    // Return in the first draft's name: the sheet's default action.
+    press(Qt::Key_Return);
+    QTRY_COMPARE(content()->closetPieces().size(), closet + 2);
+    QTRY_VERIFY(!content()->sheet());
+}
+
+void TestSheetFocus::focusStaysOnAVisibleControlWhenItsControlGoes_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QString>("focus"); // the control the focus lands on; empty: any on the page
+    QTest::newRow("remove a piece") << "remove" << QString();
+    QTest::newRow("delete a lens") << "delete lens" << QString();
+    QTest::newRow("edit sheet saved by Return") << "edit saved" << QString();
+    QTest::newRow("Alt+Left from a piece") << "back" << QString();
+    QTest::newRow("discard an inbox draft") << "discard"
+                                            << "inboxChoosePhotos";
+    QTest::newRow("Stop in the chat") << "stop"
+                                      << "composerField";
+}
+
+void TestSheetFocus::focusStaysOnAVisibleControlWhenItsControlGoes()
+{
+    QFETCH(QString, flow);
+    QFETCH(QString, focus);
+    ScriptedModelServer server;
+    if (flow == QLatin1String("stop")) {
+        QVERIFY(m_bed->useLocalModel(server));
+        server.queueStream(SseScript().pause(5000).content(QStringLiteral("Late.")).done());
+    }
+    if (flow == QLatin1String("discard"))
+        QVERIFY(addDraft(QStringLiteral("error"), 30));
+    // A piece the form may save: it has a colour.
+    if (flow == QLatin1String("edit saved"))
+        QVERIFY(m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Rust scarf"), GarmentCategory::Outer,
+                                                        {QStringLiteral("#a0522d")}, 3)));
+    QVERIFY(m_bed->openWindow());
+    QWidget *scope = nullptr; // where the focus must be
+    if (flow == QLatin1String("remove") || flow == QLatin1String("delete lens")) {
+        QVERIFY(open(flow));
+        press(Qt::Key_Tab);
+        QVERIFY(focused()->objectName().startsWith(QStringLiteral("alert")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(!content()->sheet());
+        QTRY_COMPARE(content()->navigator()->path().size(), 0);
+    } else if (flow == QLatin1String("edit saved")) {
+        QVERIFY(open(QStringLiteral("edit")));
+        type(QStringLiteral(" two"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(!content()->sheet());
+    } else if (flow == QLatin1String("back")) {
+        auto *grid = m_bed->find<QWidget>(QStringLiteral("closetGrid"));
+        QVERIFY(grid);
+        grid->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(content()->navigator()->path().size(), 1);
+        QTest::keyClick(focused() ? focused() : m_bed->window(), Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(content()->navigator()->path().size(), 0);
+    } else if (flow == QLatin1String("discard")) {
+        QVERIFY(open(QStringLiteral("inbox")));
+        scope = content()->sheet();
+        QVERIFY(tabTo(QStringLiteral("draftDiscard")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(qobject_cast<InboxView *>(scope)->drafts().isEmpty());
+    } else if (flow == QLatin1String("stop")) {
+        content()->setSection(AppSection::Chat);
+        QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("composerField")));
+        m_bed->find<QWidget>(QStringLiteral("composerField"))->setFocus(Qt::TabFocusReason);
+        type(QStringLiteral("Hello"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("stopButton")));
+        QVERIFY(tabTo(QStringLiteral("stopButton")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("sendButton")));
+    }
+    if (!scope)
+        scope = content()->currentPage();
+    // Settled: on a control of the page (or the sheet), shown whole, not in
+    // the sidebar.
+    QTRY_VERIFY(focused() && scope->isAncestorOf(focused()) && QApplication::focusWidget() == focused());
+    QCoreApplication::processEvents();
+    QVERIFY2(scope->isAncestorOf(focused()), qPrintable(focused()->objectName()));
+    QVERIFY(focused()->isEnabled());
+    QVERIFY(showsWhole(focused()));
+    if (!focus.isEmpty())
+        QCOMPARE(focused()->objectName(), focus);
+    if (flow == QLatin1String("stop")) {
+        // The next Space types in the message box; the welcome page stays away.
+        press(Qt::Key_Space);
+        QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Chat));
+    }
+}
+
+void TestSheetFocus::focusedControlIsScrolledIntoView_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab from Add to closet") << "add"
+                                            << "saveButton" << false << "choosePhotoButton";
+    QTest::newRow("Shift+Tab from the logo in Settings") << "settings"
+                                                         << "sidebarMark" << true << "clearEverything";
+}
+
+void TestSheetFocus::focusedControlIsScrolledIntoView()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, from);
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+    QVERIFY(m_bed->openWindow());
+    m_bed->window()->resize(1100, 640);
+    if (where == QLatin1String("add")) {
+        QVERIFY(open(where));
+        // The form scrolled down to its last field, as Tab through it leaves it.
+        auto *scroll = content()->sheet()->findChild<QScrollArea *>(QStringLiteral("addEditScroll"));
+        QVERIFY(scroll);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        m_bed->find<QWidget>(QStringLiteral("nameField"))->setFocus(Qt::OtherFocusReason);
+        // The save button needs a name to take the focus.
+        type(QStringLiteral("Scarf"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    } else {
+        content()->setSection(AppSection::Settings);
+    }
+    auto *start = m_bed->find<QWidget>(from);
+    QVERIFY(start);
+    start->setFocus(Qt::TabFocusReason);
+    press(back ? Qt::Key_Backtab : Qt::Key_Tab);
+    QVERIFY(focused());
+    QCOMPARE(focused()->objectName(), to);
+    QVERIFY(showsWhole(focused()));
 }
 
 QTEST_MAIN(TestSheetFocus)

@@ -1,3 +1,4 @@
+#include "views/shared/sheet.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
 
 // The shared question, the shared picker and the sheet layer, driven as a
 // user would: keys, clicks, Tab.
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void pageUnderASheetTakesNoClickAndTabStaysInTheSheet();
     void closedSheetHandsTheFocusBack();
     void nothingBehindASheetTakesTheKeyboard();
+    void pageKeepsItsLookUnderTheDim();
     void sheetOpensOnTheControlItChose_data();
     void sheetOpensOnTheControlItChose();
     void sheetOverASheetTakesTheKeysAndGivesThemBack();
@@ -71,10 +74,11 @@ struct Stage
     }
 };
 
-class SmallSheet : public QDialog
+class SmallSheet : public Sheet
 {
 public:
     QSize wish{300, 200};
+    QWidget *opening = nullptr;
     TWLineEdit *first;
     TWLineEdit *second;
     TWButton *save;
@@ -92,6 +96,7 @@ public:
         column->addWidget(save);
     }
     QSize sizeHint() const override { return wish; }
+    QWidget *openingControl() const override { return opening; }
 };
 
 // The colour of the page as it shows at a point, sheets and dimming included.
@@ -258,19 +263,21 @@ void TestSheets::nothingBehindASheetTakesTheKeyboard()
     stage.layer->present(sheet);
     QTRY_COMPARE(QApplication::focusWidget(), sheet->first);
 
-    // Focus sent behind the sheet comes back into it; Space presses nothing there.
+    // The page is disabled under the dim: focus sent there stays in the
+    // sheet; Space presses nothing there.
+    QVERIFY(!stage.behind->isEnabled());
     stage.behind->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), sheet->first);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(pressed.count(), 0);
 
-    // The focused control lets go: the next key, which Qt hands the window,
-    // still lands in the sheet.
+    // The focused control lets go: the focus settles back in the sheet, so
+    // the next key lands there.
     sheet->first->clear();
     sheet->second->setFocus();
     sheet->second->clearFocus();
-    QVERIFY(!QApplication::focusWidget());
-    QTest::keyClick(&stage.page, Qt::Key_A);
+    QTRY_VERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
     QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(sheet->first->text() + sheet->second->text(), QStringLiteral("a"));
 
@@ -285,15 +292,45 @@ void TestSheets::nothingBehindASheetTakesTheKeyboard()
     QCOMPARE(fired.count(), 1);
 }
 
+void TestSheets::pageKeepsItsLookUnderTheDim()
+{
+    Stage stage;
+    QVERIFY(stage.show());
+    stage.behind->clearFocus();
+    const QImage before = stage.page.grab().toImage();
+    auto *sheet = new SmallSheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    stage.layer->present(sheet);
+    // Disabled, the button would paint its label faded: under the dim it
+    // shows as it did, only dimmed.
+    QVERIFY(!stage.behind->isEnabled());
+    const QImage after = stage.page.grab().toImage();
+    const QColor ink = Theme::shadowInk().color();
+    const qreal a = Theme::isDark() ? SheetLayer::dimOpacity * 1.6 : SheetLayer::dimOpacity;
+    int differing = 0;
+    const QRect area = stage.behind->geometry();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor was = before.pixelColor(x, y);
+            const QColor is = after.pixelColor(x, y);
+            const auto mix = [a](int under, int over) { return under * (1 - a) + over * a; };
+            if (std::abs(is.red() - mix(was.red(), ink.red())) > 3 ||
+                std::abs(is.green() - mix(was.green(), ink.green())) > 3 ||
+                std::abs(is.blue() - mix(was.blue(), ink.blue())) > 3)
+                ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
+    sheet->reject();
+    QVERIFY(stage.behind->isEnabled());
+}
+
 void TestSheets::sheetOpensOnTheControlItChose_data()
 {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("focused");
     QTest::newRow("no choice: the first control") << "none"
                                                   << "first";
-    // The focus given in the constructor, before the layer takes the sheet.
-    QTest::newRow("focus given before it is presented") << "focus"
-                                                        << "second";
     QTest::newRow("named as the first focus") << "named"
                                               << "save";
 }
@@ -306,10 +343,8 @@ void TestSheets::sheetOpensOnTheControlItChose()
     QVERIFY(stage.show());
     auto *sheet = new SmallSheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    if (choice == QLatin1String("focus"))
-        sheet->second->setFocus();
-    else if (choice == QLatin1String("named"))
-        SheetLayer::setFirstFocus(sheet, sheet->save);
+    if (choice == QLatin1String("named"))
+        sheet->opening = sheet->save;
     sheet->first->setText(QStringLiteral("Linen"));
     sheet->second->setText(QStringLiteral("Wool"));
     stage.layer->present(sheet);

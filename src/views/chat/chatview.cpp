@@ -15,6 +15,7 @@
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/sheet.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -398,13 +399,18 @@ void ChatView::openChooser()
     dialog->open();
 }
 
+QWidget *ChatView::openingControl() const
+{
+    return m_composer->field();
+}
+
 void ChatView::editProposal(const ProposalDraft &draft)
 {
     if (m_editSheet)
         return;
     QPointer<ChatEngine> engine(&m_engine);
     // The piece and the card that says it was added are saved together.
-    QDialog *sheet =
+    Sheet *sheet =
         m_host.makeProposalSheet(draft, [engine, draft](const GarmentPtr &piece) -> std::optional<QString> {
             if (!engine)
                 return ChatEngine::saveFailedText();

@@ -53,6 +53,9 @@ public:
     ChatEngine &engine() const { return m_engine; }
     MessageList *list() const { return m_list; }
     ChatComposer *composer() const { return m_composer; }
+    // Where the focus settles when its control goes (Stop turning into a
+    // disabled Send): the message box.
+    QWidget *openingControl() const override;
     QString draft() const;
     void setDraft(const QString &text);
 

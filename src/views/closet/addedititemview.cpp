@@ -85,9 +85,9 @@ bool looksLikeImage(const QString &path)
 
 AddEditItemView::AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
                                  StylistService *stylist, OnSaved onSaved, QWidget *parent, ImageStore images)
-    : QDialog(parent), m_mode(std::move(mode)), m_existingBrands(std::move(existingBrands)),
-      m_stylist(stylist), m_onSaved(std::move(onSaved)), m_images(std::move(images)),
-      m_ctl(m_mode, store, m_images), m_form(m_ctl.form())
+    : Sheet(parent), m_mode(std::move(mode)), m_existingBrands(std::move(existingBrands)), m_stylist(stylist),
+      m_onSaved(std::move(onSaved)), m_images(std::move(images)), m_ctl(m_mode, store, m_images),
+      m_form(m_ctl.form())
 {
     setObjectName(QStringLiteral("addEditSheet"));
     setWindowTitle(m_mode.kind == AddEditMode::Kind::Edit ? QStringLiteral("Edit piece")
@@ -142,8 +142,11 @@ void AddEditItemView::build()
             this);
         overlay->setObjectName(QStringLiteral("addEditDropOverlay"));
     }
-    // Typing right after the sheet opens names the piece.
-    SheetLayer::setFirstFocus(this, m_name);
+}
+
+QWidget *AddEditItemView::openingControl() const
+{
+    return m_name;
 }
 
 // The scrolling form: the header, the photo card (when adding), then the
@@ -701,7 +704,7 @@ void AddEditItemView::savePiece()
 
 void AddEditItemView::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    Sheet::showEvent(event);
     // As its own window (over an inbox shown alone) it still fits the main window.
     if (isWindow() && parentWidget() && !event->spontaneous()) {
         const int room = parentWidget()->window()->height() - 2 * SheetLayer::margin;
@@ -715,7 +718,7 @@ void AddEditItemView::done(int result)
         m_closed = true;
         m_ctl.discardUnsavedPhoto();
     }
-    QDialog::done(result);
+    Sheet::done(result);
 }
 
 void AddEditItemView::addTypedTag()
@@ -735,27 +738,16 @@ bool AddEditItemView::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return Sheet::eventFilter(watched, event);
 }
 
 void AddEditItemView::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        reject();
-        return;
-    }
     // A paste key reaches the form when the focused control took nothing
     // from it (a field takes only text): a photo in it is the piece's.
     if (m_mode.kind == AddEditMode::Kind::Add && pasterule::isPasteKey(event)) {
         pasteImage();
         return;
     }
-    // The notes field keeps its own Return (a line break); any other Return
-    // that reaches the sheet saves when saving is allowed.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        savePiece();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    Sheet::keyPressEvent(event);
 }

@@ -3,9 +3,9 @@
 #include "model/imagestore.h"
 #include "views/closet/addeditcontroller.h"
 #include "views/closet/addeditform.h"
+#include "views/shared/sheet.h"
 #include "views/shared/theme.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
@@ -39,7 +39,7 @@ class FilterChip;
 //
 // Keys: Return in the tag field adds the tag, in the notes field it breaks
 // the line, anywhere else it saves when saving is allowed; Escape cancels.
-class AddEditItemView : public QDialog
+class AddEditItemView : public Sheet
 {
     Q_OBJECT
 public:
@@ -81,10 +81,17 @@ Q_SIGNALS:
     // A scan ended (applied, failed, or dropped because the form had closed).
     void scanFinished();
 
+public:
+    // Typing right after the sheet opens names the piece.
+    QWidget *openingControl() const override;
+    // Return saves when saving is allowed.
+    void defaultAction() override { savePiece(); }
+
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A photo pasted anywhere in the add form is the piece's.
+    void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
 private:

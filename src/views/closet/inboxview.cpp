@@ -14,7 +14,6 @@
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
-#include "views/shared/sheetlayer.h"
 #include "views/shared/spinner.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
@@ -43,7 +42,7 @@ constexpr int noticeIconGap = Theme::Space::xsPlus;
 
 InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onToast, QWidget *parent,
                      PhotoThumbnails *thumbnails)
-    : QDialog(parent), m_inbox(inbox), m_existingBrands(std::move(existingBrands)),
+    : Sheet(parent), m_inbox(inbox), m_existingBrands(std::move(existingBrands)),
       m_onToast(std::move(onToast)), m_thumbnails(thumbnails ? thumbnails : &PhotoThumbnails::shared())
 {
     setObjectName(QStringLiteral("inboxSheet"));
@@ -82,7 +81,6 @@ InboxView::InboxView(PhotoInbox &inbox, QStringList existingBrands, OnToast onTo
         connect(stylist, &StylistService::liveThoughtChanged, this, &InboxView::refreshThought);
 
     refreshSummary();
-    SheetLayer::setFirstFocus(this, openingControl());
 }
 
 InboxView::~InboxView() = default;
@@ -274,9 +272,6 @@ void InboxView::setDrafts(const QList<GarmentPtr> &drafts)
     m_drafts = drafts;
     syncRows();
     refreshSummary();
-    // Until the sheet shows, where it opens follows what it lists.
-    if (!isVisible())
-        SheetLayer::setFirstFocus(this, openingControl());
 }
 
 QWidget *InboxView::openingControl() const
@@ -546,17 +541,17 @@ void InboxView::editDraft(const GarmentPtr &draft)
                 return std::nullopt;
             return AddEditItemView::saveFailedText();
         });
-    form->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = form;
     // Once it closes the keyboard is back on the draft's row.
     connect(form, &QDialog::finished, this,
             [this, id = draft->id(), order = m_order] { focusRowAfterEdit(id, order); });
     // A sheet over this one, in the window's sheet layer; shown alone, the
     // sheet opens it as a window of its own.
-    if (SheetLayer *layer = SheetLayer::holding(this)) {
-        layer->present(form);
+    if (m_openSheet) {
+        m_openSheet(form);
         return;
     }
+    form->setAttribute(Qt::WA_DeleteOnClose);
     form->setWindowModality(Qt::WindowModal);
     form->open();
 }

@@ -2,9 +2,9 @@
 
 #include "model/garment.h"
 #include "views/closet/addedititemview.h"
+#include "views/shared/sheet.h"
 #include "views/shared/theme.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QUuid>
@@ -32,11 +32,14 @@ class TextBlock;
 //
 // The inbox outlives the sheet: closing it stops nothing. The window hands
 // the drafts in (oldest first) with setDrafts() whenever they change.
-class InboxView : public QDialog
+class InboxView : public Sheet
 {
     Q_OBJECT
 public:
     using OnToast = std::function<void(const QString &text)>;
+    // Opens a sheet the inbox made over itself (the window's openSheet);
+    // false when it did not.
+    using OpenSheet = std::function<bool(Sheet *sheet)>;
     static constexpr int sheetWidth = 720;
     static constexpr int sheetHeight = 700;
     static constexpr int pagePadding = Theme::Space::xlPlus;
@@ -48,6 +51,9 @@ public:
               PhotoThumbnails *thumbnails = nullptr);
     ~InboxView() override;
 
+    // How the edit form opens; without an opener it opens as a window of
+    // its own, over the sheet shown alone.
+    void setSheetOpener(OpenSheet open) { m_openSheet = std::move(open); }
     // The inbox's drafts, oldest first.
     void setDrafts(const QList<GarmentPtr> &drafts);
     // The wished size; the window's sheet layer cuts it to the room there is.
@@ -59,9 +65,15 @@ public:
     // Keeps the image files of a drop and imports them; false (the drop is
     // refused) when none is left.
     bool dropFiles(const QList<QUrl> &urls);
-    // The add-all button's action.
+    // The add-all button's action; Return runs it too.
     void addAll();
-    // Opens the edit form on a draft in a sheet over this one; its save moves
+    void defaultAction() override { addAll(); }
+    // Where the sheet opens: the name of the first draft ready to check,
+    // else "Choose from Pictures".
+    QWidget *openingControl() const override;
+    // Opens the edit form on a draft in a sheet over this one (through the
+    // host's opener, which shows it in the window's sheet layer; the sheet
+    // shown alone opens it as a window of its own); its save moves
     // the draft to the closet. When it closes, the focus is back on the
     // draft's row, or on the row that took its place.
     void editDraft(const GarmentPtr &draft);
@@ -96,9 +108,6 @@ private:
     void refreshThought();
     void refreshSummary();
     void choosePhotos(bool picturesFolder);
-    // Where the sheet opens: the name of the first draft ready to check,
-    // else "Choose from Pictures".
-    QWidget *openingControl() const;
     // After the edit form on draft `id` closed; `order` is the list as it
     // was when the form opened.
     void focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order);
@@ -108,6 +117,7 @@ private:
     PhotoInbox &m_inbox;
     QStringList m_existingBrands;
     OnToast m_onToast;
+    OpenSheet m_openSheet;
     PhotoThumbnails *m_thumbnails;
     QList<GarmentPtr> m_drafts;
     QHash<QUuid, DraftRow *> m_rows;

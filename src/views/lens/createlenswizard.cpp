@@ -13,7 +13,6 @@
 #include "views/lens/wizardstepheader.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/glassbutton.h"
-#include "views/shared/sheetlayer.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -23,7 +22,6 @@
 #include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,7 +40,7 @@ const QStringList &analysingSteps()
 }
 } // namespace
 
-CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : Sheet(parent), m_host(host)
 {
     setObjectName(QStringLiteral("lensWizard"));
     setWindowTitle(QStringLiteral("New lens"));
@@ -121,8 +119,6 @@ CreateLensWizard::CreateLensWizard(PageHost &host, QWidget *parent) : QDialog(pa
     });
 
     showStep();
-    // Typing right after the sheet opens lands in the description.
-    SheetLayer::setFirstFocus(this, stepFocus());
 }
 
 CreateLensWizard::~CreateLensWizard() = default;
@@ -213,10 +209,10 @@ void CreateLensWizard::finish(bool open)
         Q_EMIT completed(lens, open);
         if (open && m_host.navigator())
             m_host.navigator()->push(Route::lensIntro(lens, /*autoRun*/ true));
-        QDialog::accept();
+        Sheet::accept();
         return;
     }
-    QDialog::reject();
+    Sheet::reject();
 }
 
 void CreateLensWizard::toolbarAction()
@@ -239,20 +235,6 @@ void CreateLensWizard::reject()
     // Closed from outside (Ctrl+W, the window's close): after a save the
     // lens is still reported, not to be opened.
     finish(false);
-}
-
-void CreateLensWizard::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        toolbarAction();
-        return;
-    }
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        defaultAction();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void CreateLensWizard::defaultAction()
@@ -315,10 +297,10 @@ void CreateLensWizard::showStep()
         animateIn(m_stack->currentWidget());
     // The control that had the focus may have gone with the old step: the
     // new step's first control takes it, so keys never fall out of the sheet.
-    stepFocus()->setFocus(Qt::OtherFocusReason);
+    openingControl()->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget *CreateLensWizard::stepFocus()
+QWidget *CreateLensWizard::openingControl() const
 {
     switch (m_state.step) {
     case WizardStep::Describe:
@@ -333,5 +315,5 @@ QWidget *CreateLensWizard::stepFocus()
         break;
     }
     // The sheet itself while analysing: Escape cancels, Return waits.
-    return this;
+    return const_cast<CreateLensWizard *>(this);
 }

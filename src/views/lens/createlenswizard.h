@@ -2,8 +2,8 @@
 
 #include "model/lens.h"
 #include "views/lens/lenswizardstate.h"
+#include "views/shared/sheet.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -38,7 +38,7 @@ class WizardStepHeader;
 //
 // The sheet wishes for one size on every step; the sheet layer cuts it to
 // the window, and each step scrolls inside with its buttons in a footer.
-class CreateLensWizard : public QDialog
+class CreateLensWizard : public Sheet
 {
     Q_OBJECT
 public:
@@ -70,17 +70,22 @@ public:
 Q_SIGNALS:
     void completed(const Lens &lens, bool open);
 
+public:
+    // Typing right after the sheet opens lands in the description; on
+    // later steps, the control that takes the keys on the step on screen.
+    QWidget *openingControl() const override;
+    // Return: the step's forward button (Analyze, Looks good, Save, Try it).
+    void defaultAction() override;
+
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // Escape: the toolbar button (back a step, or close).
+    void cancel() override { toolbarAction(); }
 
 public Q_SLOTS:
     void reject() override;
 
 private:
     void showStep();
-    void defaultAction();
-    // The control that takes the keys on the step on screen.
-    QWidget *stepFocus();
     void refreshThought();
     // The new step fades and rises into place.
     void animateIn(QWidget *page);

@@ -223,10 +223,6 @@ QWidget *LensIntroView::buildOccasion(QWidget *parent)
     m_occasion->setObjectName(QStringLiteral("occasionField"));
     m_occasion->setAccessibleName(QStringLiteral("The occasion"));
     connect(m_occasion, &QLineEdit::textChanged, this, &LensIntroView::sync);
-    connect(m_occasion, &QLineEdit::returnPressed, this, [this] {
-        if (canRun())
-            startRun();
-    });
     occasion->addWidget(m_occasion);
     occasion->addWidget(
         new Hint(QStringLiteral("The app can't see your calendar or the weather. Describe the "
@@ -733,13 +729,8 @@ void LensIntroView::showEvent(QShowEvent *event)
     }
 }
 
-void LensIntroView::keyPressEvent(QKeyEvent *event)
+void LensIntroView::defaultAction()
 {
-    // Return anywhere on the page is Run (the occasion field runs by itself).
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_occasion) {
-        if (!isRunning() && canRun())
-            startRun();
-        return;
-    }
-    ShellPage::keyPressEvent(event);
+    if (!isRunning() && canRun())
+        startRun();
 }

@@ -68,9 +68,11 @@ public:
 
     ConsultingView *waitingPanel() const;
 
+    // Return anywhere on the page runs the lens.
+    void defaultAction() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     GlassButton *buildDeleteButton();

@@ -9,14 +9,12 @@
 #include "views/shared/hairline.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/searchfield.h"
-#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 #include "views/shared/twlineedit.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -24,7 +22,7 @@ namespace {} // namespace
 
 PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> excluded, Tone tone, QWidget *parent,
                                    PhotoThumbnails *thumbnails)
-    : QDialog(parent), m_pieces(std::move(pieces)), m_excluded(std::move(excluded)), m_shown(m_pieces)
+    : Sheet(parent), m_pieces(std::move(pieces)), m_excluded(std::move(excluded)), m_shown(m_pieces)
 {
     setObjectName(QStringLiteral("piecePicker"));
     setWindowTitle(QStringLiteral("Choose pieces"));
@@ -109,21 +107,14 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     setTabOrder(m_putBack, m_field);
     setTabOrder(m_field, m_view);
     setTabOrder(m_view, done);
-    // Typing right after the sheet opens searches.
-    SheetLayer::setFirstFocus(this, m_field);
 
     m_model->setExcluded(m_excluded);
     refilter();
 }
 
-void PiecePickerSheet::keyPressEvent(QKeyEvent *event)
+QWidget *PiecePickerSheet::openingControl() const
 {
-    // Return is Done wherever the keyboard is.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    return m_field;
 }
 
 void PiecePickerSheet::setSearch(const QString &text)

@@ -2,8 +2,8 @@
 
 #include "model/garment.h"
 #include "model/tone.h"
+#include "views/shared/sheet.h"
 
-#include <QDialog>
 #include <QSet>
 #include <QUuid>
 
@@ -25,7 +25,7 @@ class EmptyState;
 //
 // The sheet wishes for one size whatever it shows (the sheet layer cuts it
 // to the window), so nothing moves as the count line changes.
-class PiecePickerSheet : public QDialog
+class PiecePickerSheet : public Sheet
 {
     Q_OBJECT
 public:
@@ -53,8 +53,11 @@ public:
 Q_SIGNALS:
     void excludedChanged(const QSet<QUuid> &excluded);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
+public:
+    // Typing right after the sheet opens searches.
+    QWidget *openingControl() const override;
+    // Return is Done wherever the keyboard is.
+    void defaultAction() override { accept(); }
 
 private:
     void refilter();

@@ -1,14 +1,14 @@
 #include "views/shared/sheetlayer.h"
 
+#include "views/shared/focusrule.h"
+#include "views/shared/sheet.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -19,7 +19,6 @@ constexpr qreal sheetRadius = Theme::Radius::card;
 // and around the sheet.
 constexpr int shadowSpread = 18;
 constexpr int shadowDrop = 6;
-constexpr char firstFocusName[] = "twSheetFirstFocus";
 
 // The dimmed area, and the sheet's shadow and raised surface in it.
 void paintSheetEdge(QPainter &p, const QRect &area, const QRectF &sheet)
@@ -44,9 +43,10 @@ void paintSheetEdge(QPainter &p, const QRect &area, const QRectF &sheet)
     Theme::strokeInside(p, sheet, sheetRadius, Theme::isDark() ? Theme::hairlineStrong() : Theme::hairline());
 }
 
-// Between a sheet and the one stacked over it: dims the lower sheet as the
-// layer dims the page, and draws the upper sheet's edge. Clicks and wheel
-// turns on it rise to the layer, which takes them.
+// Between a sheet and the one stacked over it: paints the lower sheet as it
+// looked before it was disabled, dims it as the layer dims the page, and
+// draws the upper sheet's edge. Clicks and wheel turns on it rise to the
+// layer, which takes them.
 class StackedBackdrop : public QWidget
 {
 public:
@@ -61,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        if (m_layer->sheet() == m_sheet)
+            p.drawPixmap(0, 0, m_layer->covered());
         paintSheetEdge(p, rect(), m_layer->sheetRect(m_sheet));
     }
 
@@ -79,6 +81,8 @@ SheetLayer::SheetLayer(QWidget *parent) : QWidget(parent)
     hide();
     if (parent)
         parent->installEventFilter(this);
+    // Where the focus goes when a sheet's control goes.
+    focusrule::install();
 }
 
 SheetLayer::~SheetLayer()
@@ -92,7 +96,8 @@ SheetLayer::~SheetLayer()
     }
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
-    qApp->removeEventFilter(this);
+    for (Level &level : m_levels)
+        uncover(level);
 }
 
 QSize SheetLayer::fittedSize(QSize wished, QSize room)
@@ -102,27 +107,21 @@ QSize SheetLayer::fittedSize(QSize wished, QSize room)
     return QSize(std::min(wished.width(), width), std::min(wished.height(), height));
 }
 
-void SheetLayer::present(QDialog *sheet)
+void SheetLayer::present(Sheet *sheet)
 {
     if (!sheet || sheets().contains(sheet))
         return;
     Level level;
     level.sheet = sheet;
-    // Asked now: once the sheet is the layer's child it no longer knows the
-    // control it gave the focus before it showed.
-    QPointer<QWidget> first = firstFocus(sheet);
-    if (!first)
-        first = sheet->focusWidget();
     if (QWidget *focus = window()->focusWidget(); focus && !sheet->isAncestorOf(focus))
         level.focusBefore = focus;
+    if (parentWidget() && m_levels.isEmpty())
+        setGeometry(parentWidget()->rect());
+    const QList<QWidget *> covering = behind();
+    level.covered = pictureBehind();
     if (!m_levels.isEmpty()) {
         level.backdrop = new StackedBackdrop(this, sheet);
         level.backdrop->setGeometry(rect());
-        level.backdrop->show();
-        level.backdrop->raise();
-    } else {
-        // Keys and focus anywhere in the window pass by here while a sheet is up.
-        qApp->installEventFilter(this);
     }
     m_levels.append(level);
     // A child, not a window: it draws inside the main window, over the page.
@@ -130,14 +129,119 @@ void SheetLayer::present(QDialog *sheet)
     sheet->setAutoFillBackground(false);
     sheet->installEventFilter(this);
     connect(sheet, &QObject::destroyed, this, &SheetLayer::dismissed);
-    if (parentWidget())
-        setGeometry(parentWidget()->rect());
+    if (level.backdrop) {
+        level.backdrop->show();
+        level.backdrop->raise();
+    }
     show();
     raise();
     sheet->raise();
     place();
     sheet->open();
-    focusFirst(first);
+    // As a shortcut to it would: the user types or acts there next, so a
+    // field it opens on has its text selected, ready to be typed over.
+    QWidget *first = sheet->openingControl();
+    if (!first || !sheet->isAncestorOf(first) || !focusrule::takesFocus(first))
+        first = tabStop(sheet, true);
+    if (first)
+        first->setFocus(Qt::ShortcutFocusReason);
+    else
+        sheet->setFocus(Qt::OtherFocusReason);
+    // Only now, with the focus in the sheet: what it covers gives up no focus.
+    cover(m_levels.last(), covering);
+}
+
+QList<QWidget *> SheetLayer::behind() const
+{
+    if (!m_levels.isEmpty())
+        return {sheet()};
+    QList<QWidget *> page;
+    if (!parentWidget())
+        return page;
+    // The layer's siblings that take input; a toast takes none.
+    for (QWidget *w : parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != this && !w->isWindow() && !w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            page.append(w);
+    }
+    return page;
+}
+
+QPixmap SheetLayer::pictureBehind() const
+{
+    QWidget *page = parentWidget();
+    if (!page)
+        return {};
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(page->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    if (m_levels.isEmpty()) {
+        page->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        for (QWidget *w : behind()) {
+            if (w->isVisible())
+                w->render(&p, w->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+        return picture;
+    }
+    // Over a sheet: the layer as it shows (the page's picture, the dim),
+    // then each sheet up and the backdrops between them, lowest first.
+    const_cast<SheetLayer *>(this)->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const auto draw = [&p](QWidget *w) {
+        if (w && w->isVisible())
+            w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
+    };
+    for (const Level &level : m_levels) {
+        draw(level.backdrop);
+        draw(level.sheet);
+    }
+    return picture;
+}
+
+void SheetLayer::cover(Level &level, const QList<QWidget *> &widgets)
+{
+    for (QWidget *w : widgets) {
+        // One the page disabled itself stays so when the sheet goes.
+        if (w && w->isEnabled()) {
+            w->setEnabled(false);
+            level.disabled.append(w);
+        }
+    }
+}
+
+void SheetLayer::uncover(Level &level)
+{
+    for (const QPointer<QWidget> &w : std::as_const(level.disabled)) {
+        if (w)
+            w->setEnabled(true);
+    }
+    level.disabled.clear();
+}
+
+void SheetLayer::retakePictures()
+{
+    if (m_levels.isEmpty())
+        return;
+    // Lowest first: each picture shows the levels below it as they are.
+    const QList<Level> all = m_levels;
+    m_levels.clear();
+    for (Level level : all) {
+        for (const QPointer<QWidget> &w : std::as_const(level.disabled)) {
+            if (w)
+                w->setEnabled(true);
+        }
+        level.covered = pictureBehind();
+        for (const QPointer<QWidget> &w : std::as_const(level.disabled)) {
+            if (w)
+                w->setEnabled(false);
+        }
+        m_levels.append(level);
+    }
+    update();
+    for (const Level &level : std::as_const(m_levels)) {
+        if (level.backdrop)
+            level.backdrop->update();
+    }
 }
 
 QList<QDialog *> SheetLayer::sheets() const
@@ -165,35 +269,6 @@ SheetLayer *SheetLayer::holding(const QWidget *widget)
             return layer;
     }
     return nullptr;
-}
-
-void SheetLayer::setFirstFocus(QDialog *sheet, QWidget *control)
-{
-    if (!sheet)
-        return;
-    sheet->setProperty(firstFocusName, QVariant::fromValue(QPointer<QWidget>(control)));
-    if (control && !sheet->isVisible())
-        control->setFocus(Qt::OtherFocusReason);
-}
-
-QWidget *SheetLayer::firstFocus(const QDialog *sheet)
-{
-    if (!sheet)
-        return nullptr;
-    QWidget *control = sheet->property(firstFocusName).value<QPointer<QWidget>>();
-    return control && sheet->isAncestorOf(control) ? control : nullptr;
-}
-
-void SheetLayer::focusFirst(QWidget *first)
-{
-    // As a shortcut to it would: the user types or acts there next, so a
-    // field it opens on has its text selected, ready to be typed over.
-    if (!takesFocus(first))
-        first = tabStop(sheet(), true);
-    if (first)
-        first->setFocus(Qt::ShortcutFocusReason);
-    else
-        sheet()->setFocus(Qt::OtherFocusReason);
 }
 
 QRect SheetLayer::sheetRect(const QDialog *sheet) const
@@ -229,10 +304,9 @@ void SheetLayer::dismissed()
         ++gone;
     if (gone == m_levels.size())
         return;
-    const QList<Level> closing = m_levels.mid(gone);
+    QList<Level> closing = m_levels.mid(gone);
     m_levels.resize(gone);
-    m_sheetKey = {};
-    for (auto it = closing.crbegin(); it != closing.crend(); ++it) {
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
         // Not deleted at once: the layer may be hiding its children now.
         if (it->backdrop) {
             it->backdrop->hide();
@@ -244,23 +318,17 @@ void SheetLayer::dismissed()
             if (sheet->isVisible())
                 sheet->reject();
         }
+        uncover(*it);
     }
     QWidget *before = closing.first().focusBefore;
     if (sheet()) {
         // Back in the sheet below, where the focus was when the other opened.
         update();
-        if (takesFocus(before))
-            before->setFocus(Qt::OtherFocusReason);
-        else
-            focusSheet();
+        focusrule::settle(before, sheet());
         return;
     }
-    qApp->removeEventFilter(this);
     hide();
-    if (before && before->isVisible() && before->isEnabled())
-        before->setFocus(Qt::OtherFocusReason);
-    else if (parentWidget())
-        parentWidget()->setFocus(Qt::OtherFocusReason);
+    focusrule::settle(before, parentWidget());
 }
 
 void SheetLayer::resizeEvent(QResizeEvent *event)
@@ -271,111 +339,16 @@ void SheetLayer::resizeEvent(QResizeEvent *event)
 
 bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
         setGeometry(parentWidget()->rect());
-    else if (event->type() == QEvent::LayoutRequest && isHeld(watched))
+        // Once the page is laid out anew.
+        QTimer::singleShot(0, this, &SheetLayer::retakePictures);
+    } else if (event->type() == QEvent::LayoutRequest && isHeld(watched)) {
         place(); // a sheet wishes for another size
-    else if (event->type() == QEvent::Hide && isHeld(watched))
+    } else if (event->type() == QEvent::Hide && isHeld(watched)) {
         dismissed();
-    else if (guard(watched, event))
-        return true;
+    }
     return QWidget::eventFilter(watched, event);
-}
-
-bool SheetLayer::isBehind(QObject *object) const
-{
-    auto *w = qobject_cast<QWidget *>(object);
-    QWidget *page = parentWidget();
-    if (!w || !page || !sheet() || w == sheet() || sheet()->isAncestorOf(w))
-        return false;
-    // With nothing focused the window itself takes the keys.
-    return w == page || page->isAncestorOf(w) || w == page->window();
-}
-
-bool SheetLayer::takesFocus(const QWidget *widget) const
-{
-    return widget && sheet() && (widget == sheet() || sheet()->isAncestorOf(widget)) &&
-           widget->isVisibleTo(sheet()) && widget->isEnabled() &&
-           (widget == sheet() || widget->focusPolicy() != Qt::NoFocus);
-}
-
-QWidget *SheetLayer::focusSheet()
-{
-    // The sheet itself may hold the keys (a step with no control of its own).
-    QWidget *had = sheet()->focusWidget();
-    if (takesFocus(had)) {
-        if (QApplication::focusWidget() != had)
-            had->setFocus(Qt::OtherFocusReason);
-    } else if (!focusNextPrevChild(true)) {
-        sheet()->setFocus(Qt::OtherFocusReason);
-    }
-    QWidget *now = QApplication::focusWidget();
-    return now && (now == sheet() || sheet()->isAncestorOf(now)) ? now : sheet();
-}
-
-SheetLayer::DeliveredKey SheetLayer::delivered(const QKeyEvent *key)
-{
-    return {key, key->type(), key->key(), key->timestamp()};
-}
-
-bool SheetLayer::isShortcutBehind(const QKeyEvent &key) const
-{
-    const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
-    // The window's own shortcuts, on the layer's parent, know sheets.
-    for (QShortcut *shortcut : parentWidget()->findChildren<QShortcut *>()) {
-        if (shortcut->parent() == parentWidget() || !shortcut->isEnabled() || !isBehind(shortcut->parent()))
-            continue;
-        for (const QKeySequence &keys : shortcut->keys()) {
-            if (keys.matches(pressed) == QKeySequence::ExactMatch)
-                return true;
-        }
-    }
-    return false;
-}
-
-bool SheetLayer::guard(QObject *watched, QEvent *event)
-{
-    if (!sheet() || !sheet()->isVisible())
-        return false;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        if (isBehind(watched))
-            focusSheet();
-        return false;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        // A key the sheet's controls left unhandled rises to the layer and
-        // the window as usual; only a key sent past the sheet comes back.
-        if (!isBehind(watched)) {
-            if (watched == sheet() || sheet()->isAncestorOf(qobject_cast<QWidget *>(watched))) {
-                m_sheetKey = delivered(key);
-                // A page's shortcut behind the sheet does not take the key:
-                // the sheet's control gets it as a plain key.
-                if (event->type() == QEvent::ShortcutOverride && isShortcutBehind(*key))
-                    event->accept();
-            }
-            return false;
-        }
-        if (delivered(key) == m_sheetKey)
-            return false;
-        // Meant for the sheet: the focus had left it.
-        QKeyEvent resent(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                         ushort(key->count()));
-        resent.setAccepted(false);
-        QCoreApplication::sendEvent(focusSheet(), &resent);
-        event->setAccepted(resent.isAccepted());
-        return true;
-    }
-    case QEvent::Shortcut: {
-        // Should one still fire (a sequence of several keys), it does nothing.
-        auto *shortcut = qobject_cast<QShortcut *>(watched);
-        return shortcut && isBehind(shortcut->parent()) && shortcut->parent() != parentWidget();
-    }
-    default:
-        return false;
-    }
 }
 
 bool SheetLayer::focusNextPrevChild(bool next)
@@ -415,7 +388,10 @@ void SheetLayer::wheelEvent(QWheelEvent *event)
 
 void SheetLayer::paintEvent(QPaintEvent *)
 {
-    // The lowest sheet's edge; those over it have their backdrops.
+    // The page as it looked, and the lowest sheet's edge; those over it
+    // have their backdrops.
     QPainter p(this);
+    if (!m_levels.isEmpty())
+        p.drawPixmap(0, 0, m_levels.first().covered);
     paintSheetEdge(p, rect(), m_levels.isEmpty() ? QRect() : sheetRect(m_levels.first().sheet));
 }

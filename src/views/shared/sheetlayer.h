@@ -4,11 +4,12 @@
 
 #include <QEvent>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 class QDialog;
-class QKeyEvent;
+class Sheet;
 
 // The edge of a sheet: a layer over the whole window content that dims the
 // page and holds one sheet (a QDialog) in its middle on a raised surface,
@@ -22,15 +23,17 @@ class QKeyEvent;
 // one on top goes, which hands the focus back where it was in the one
 // below. When a sheet goes, those stacked over it go with it.
 //
-// The page under the layer takes no clicks, wheel turns, keys or keyboard
-// focus while a sheet is up: Tab and Shift+Tab go round the top sheet's
-// controls; focus that lands behind it (or nowhere, when the focused
-// control went) is put back into it with the key that was on its way; the
-// shortcuts of the pages behind do not fire, their keys go to the sheet.
+// The page under the layer is disabled while a sheet is up, so it takes no
+// click, wheel turn, key, shortcut or keyboard focus (Qt fires no shortcut
+// of a disabled widget and gives it no focus); Tab and Shift+Tab go round
+// the top sheet's controls. So that the page keeps its look under the dim,
+// the layer paints the page as it looked just before it was disabled; a
+// sheet over a sheet is painted over the lower one's picture the same way.
+// A resize takes the pictures again.
 //
-// A sheet opens with the focus on the control it names with
-// setFirstFocus() (where the user types or acts first), else on the one it
-// gave the focus before it was presented, else on its first control.
+// A sheet opens with the focus on its opening control (Sheet), else on its
+// first control. When it goes the focus goes back where it was before it
+// (focusrule).
 //
 // Pages never make one: they hand a sheet to their host's openSheet(),
 // which puts it here. A sheet sizes itself through sizeHint() (its wished
@@ -50,7 +53,7 @@ public:
     // the sheet in it, on top of any sheet already up, with the focus. The
     // layer hides when its last sheet hides or goes, and the focus goes back
     // where it was.
-    void present(QDialog *sheet);
+    void present(Sheet *sheet);
     // The sheet on top, the one that takes the keys; null when none is up.
     QDialog *sheet() const { return m_levels.isEmpty() ? nullptr : m_levels.last().sheet.data(); }
     // The sheets up, the lowest first.
@@ -64,12 +67,9 @@ public:
     // The layer whose sheet holds the widget (or is it); null when none does.
     static SheetLayer *holding(const QWidget *widget);
 
-    // Names the control a sheet opens on. Set before the sheet shows it also
-    // takes the focus, so a sheet shown as a window of its own opens there
-    // too; the layer needs the name, as making the sheet its child clears
-    // the focus the sheet gave before.
-    static void setFirstFocus(QDialog *sheet, QWidget *control);
-    static QWidget *firstFocus(const QDialog *sheet);
+    // What the top sheet covers, as it looked before: the layer paints it
+    // under the dim (for a test that compares the look).
+    QPixmap covered() const { return m_levels.isEmpty() ? QPixmap() : m_levels.last().covered; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -80,49 +80,37 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // One sheet up, with where the focus was before it and, over a sheet
-    // below it, the backdrop that dims that one.
+    // One sheet up, with where the focus was before it, what it covers (the
+    // page's widgets, or the sheet below) with their picture, and, over a
+    // sheet below it, the backdrop that dims that one.
     struct Level
     {
         QPointer<QDialog> sheet;
         QPointer<QWidget> focusBefore;
         QPointer<QWidget> backdrop;
+        QList<QPointer<QWidget>> disabled;
+        QPixmap covered;
     };
 
     void place();
     void dismissed();
     // Whether an object is one of the sheets up.
     bool isHeld(const QObject *object) const;
-    // Gives the top sheet's opening control the focus (`first`, else its
-    // first Tab stop), as the keyboard would.
-    void focusFirst(QWidget *first);
-    // Whether an object is behind the top sheet: in the layer's page (the
-    // sheets below included) or the window itself, not in the top sheet.
-    bool isBehind(QObject *object) const;
-    // Whether the focus can rest on a widget of the top sheet.
-    bool takesFocus(const QWidget *widget) const;
+    // What a new sheet covers: the page's widgets (those that take input)
+    // with nothing up, else the top sheet.
+    QList<QWidget *> behind() const;
+    // The picture of what a new sheet covers, as it shows now.
+    QPixmap pictureBehind() const;
+    // Disables what the level covers, and enables it again.
+    static void cover(Level &level, const QList<QWidget *> &widgets);
+    static void uncover(Level &level);
+    // Takes the pictures again (the room changed) with the covered widgets
+    // enabled for the moment.
+    void retakePictures();
     // The top sheet's next (or previous) Tab stop after `from`, round its
     // own controls; null when it has none.
     QWidget *tabStop(QWidget *from, bool next) const;
-    // Gives the focus back to the top sheet: the control it had, else its first.
-    QWidget *focusSheet();
-    bool guard(QObject *watched, QEvent *event);
-    // Whether a key would fire a shortcut of a page behind the sheet.
-    bool isShortcutBehind(const QKeyEvent &key) const;
 
     // The sheets up, the lowest first; the last is the top one.
     QList<Level> m_levels;
-    // The key event last delivered inside the sheet: when it rises past the
-    // sheet unhandled it is not sent back. Its kind, key and time are kept
-    // with its address, as a later event may be made at the same address.
-    struct DeliveredKey
-    {
-        const QEvent *event = nullptr;
-        QEvent::Type type = QEvent::None;
-        int key = 0;
-        quint64 timestamp = 0;
-        bool operator==(const DeliveredKey &) const = default;
-    };
-    static DeliveredKey delivered(const QKeyEvent *key);
-    DeliveredKey m_sheetKey;
 };

@@ -1,13 +1,11 @@
 #include "views/shared/themedalert.h"
 
-#include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shared/twbutton.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -17,7 +15,7 @@ constexpr int padding = Theme::Space::xl;
 
 ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QString &destructiveLabel,
                          QWidget *parent)
-    : QDialog(parent), m_title(title), m_body(body)
+    : Sheet(parent), m_title(title), m_body(body)
 {
     setObjectName(QStringLiteral("themedAlert"));
     setWindowTitle(title);
@@ -58,33 +56,17 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
     column->addLayout(buttons);
     // The keyboard path runs Keep it, then the destructive button.
     setTabOrder(m_keep, m_confirm);
-    // The safe answer holds the focus, so Return keeps the piece.
-    SheetLayer::setFirstFocus(this, m_keep);
+}
+
+QWidget *ThemedAlert::openingControl() const
+{
+    return m_keep;
 }
 
 QSize ThemedAlert::sizeHint() const
 {
     const int height = layout() ? layout()->heightForWidth(alertWidth) : -1;
-    return QSize(alertWidth, height > 0 ? height : QDialog::sizeHint().height());
-}
-
-void ThemedAlert::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Return presses the focused button; on anything else it keeps.
-        if (focusWidget() == m_confirm)
-            m_confirm->click();
-        else
-            reject();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    return QSize(alertWidth, height > 0 ? height : Sheet::sizeHint().height());
 }
 
 void ThemedAlert::paintEvent(QPaintEvent *)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "views/shared/sheet.h"
 #include "views/shared/theme.h"
-
-#include <QDialog>
 
 class TWButton;
 
@@ -24,7 +23,7 @@ class TWButton;
 // open(): it shows as its own window-modal dialog. A widget test finds the
 // alert by its object name and clicks keepButton() or confirmButton()
 // (object names "alertKeep" and "alertConfirm" unless set otherwise).
-class ThemedAlert : public QDialog
+class ThemedAlert : public Sheet
 {
     Q_OBJECT
 public:
@@ -42,13 +41,17 @@ public:
     TWButton *confirmButton() const { return m_confirm; }
 
     QSize sizeHint() const override;
+    // The safe answer holds the focus, so Return keeps the piece.
+    QWidget *openingControl() const override;
+    // Return on anything but the destructive button (which presses itself)
+    // keeps.
+    void defaultAction() override { reject(); }
 
 Q_SIGNALS:
     // The destructive button was clicked; the alert closes right after.
     void confirmed();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

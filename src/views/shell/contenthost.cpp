@@ -30,7 +30,7 @@ void ContentHost::showToast(const QString &text)
     m_view.showToast(text);
 }
 
-bool ContentHost::openSheet(QDialog *sheet)
+bool ContentHost::openSheet(Sheet *sheet)
 {
     return m_view.openSheet(sheet);
 }
@@ -45,7 +45,7 @@ void ContentHost::showInbox()
     m_view.showInbox();
 }
 
-QDialog *ContentHost::makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit)
+Sheet *ContentHost::makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit)
 {
     return m_pages.makeProposalSheet(draft, std::move(commit), *this);
 }

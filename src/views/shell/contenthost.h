@@ -25,11 +25,11 @@ public:
     void setSection(std::optional<AppSection> section) override;
     void showWelcome() override;
     void showToast(const QString &text) override;
-    bool openSheet(QDialog *sheet) override;
+    bool openSheet(Sheet *sheet) override;
     QDialog *sheet() const override;
     void showAdd() override;
     void showInbox() override;
-    QDialog *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) override;
+    Sheet *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) override;
 
 private:
     ContentView &m_view;

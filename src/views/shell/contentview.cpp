@@ -5,7 +5,9 @@
 #include "model/storecontext.h"
 #include "readers/photoinbox.h"
 #include "stylist/stylistservice.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/searchfield.h"
+#include "views/shared/sheet.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/contenthost.h"
@@ -18,6 +20,7 @@
 #include "views/shell/toastcontroller.h"
 #include "views/shell/toastoverlay.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -32,6 +35,7 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
       m_stylist(stylist ? stylist : &StylistService::shared())
 {
     setObjectName(QStringLiteral("contentView"));
+    focusrule::install();
     m_nav = new Navigator(this);
     m_inbox = new PhotoInbox(m_stylist, ImageStore(), this);
     m_toasts = new ToastController(this);
@@ -66,15 +70,8 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     auto *back = new QShortcut(QKeySequence::Back, this);
     back->setObjectName(QStringLiteral("backShortcut"));
     connect(back, &QShortcut::activated, this, [this] {
-        if (!m_sheet)
+        if (!sheet())
             m_nav->pop();
-    });
-    // Closes the sheet that is up, as Escape does; with none it does nothing.
-    auto *closeSheet = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
-    closeSheet->setObjectName(QStringLiteral("closeSheetShortcut"));
-    connect(closeSheet, &QShortcut::activated, this, [this] {
-        if (QDialog *top = m_sheetLayer->sheet())
-            top->reject();
     });
     // The caret into the search field of the sheet that is up, else of the
     // page on show; with none, nothing happens.
@@ -100,7 +97,7 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     });
     connect(&center, &AppNotifications::openSettings, this, [this] {
         Q_EMIT openSettingsRequested();
-        if (m_sheet) {
+        if (sheet()) {
             raiseSheet();
             return;
         }
@@ -167,6 +164,11 @@ ShellPage *ContentView::currentPage() const
     return frame ? frame->page() : nullptr;
 }
 
+QWidget *ContentView::openingControl() const
+{
+    return focusrule::home(currentPage());
+}
+
 PageFrame *ContentView::makeFrame(ShellPage *page, bool pushed)
 {
     auto *frame = new PageFrame(page, pushed, m_stack);
@@ -191,6 +193,12 @@ void ContentView::syncStack()
     // Frames 1.. stand for the routes of the path, in order. Keep the frames
     // whose routes are still in place; make the rest anew.
     const Navigator::Path path = m_nav->path();
+    QPointer<PageFrame> left = qobject_cast<PageFrame *>(m_stack->currentWidget());
+    QWidget *focus = QApplication::focusWidget();
+    // With a sheet up the focus is the sheet's: it settles when that goes.
+    const bool hadFocus = left && (!focus || left->isAncestorOf(focus));
+    if (hadFocus && focus)
+        left->setFocusBefore(focus);
     qsizetype keep = 0;
     while (keep < m_shownRoutes.size() && keep < path.size() && m_shownRoutes[keep] == path[keep])
         ++keep;
@@ -205,6 +213,11 @@ void ContentView::syncStack()
         m_shownRoutes.append(path[i]);
     }
     m_stack->setCurrentIndex(m_stack->count() - 1);
+    // A page pushed over another takes the focus; the one under a page that
+    // went gets it back where it was (the tile the piece was opened from).
+    auto *shown = qobject_cast<PageFrame *>(m_stack->currentWidget());
+    if (hadFocus && shown && shown != left)
+        focusrule::settle(shown->focusBefore(), shown->page());
 }
 
 void ContentView::showToast(const QString &text)
@@ -224,23 +237,24 @@ void ContentView::pieceAdded()
     showToast(addedToastText(closetPieces().size()));
 }
 
-bool ContentView::openSheet(QDialog *sheet)
+QDialog *ContentView::sheet() const
+{
+    return m_sheetLayer->sheets().value(0, nullptr);
+}
+
+bool ContentView::openSheet(Sheet *sheet)
 {
     if (!sheet)
         return false;
-    if (m_sheet) {
+    // One sheet at a time, but for one the sheet on top made to open over it.
+    if (QDialog *top = m_sheetLayer->sheet(); top && sheet->parentWidget() != top) {
         raiseSheet();
         delete sheet;
         return false;
     }
-    m_sheet = sheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    // A closed sheet is no longer the open one at once, and goes.
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet)
-            m_sheet = nullptr;
-        sheet->deleteLater();
-    });
+    // The layer lets go of a closed sheet at once; it goes after.
+    connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
     m_sheetLayer->present(sheet);
     return true;
 }
@@ -256,7 +270,7 @@ void ContentView::raiseSheet()
 
 void ContentView::showAdd()
 {
-    if (m_sheet) {
+    if (sheet()) {
         raiseSheet();
         return;
     }
@@ -265,7 +279,7 @@ void ContentView::showAdd()
 
 void ContentView::showInbox()
 {
-    if (m_sheet) {
+    if (sheet()) {
         raiseSheet();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "model/closetlists.h"
 #include "model/garment.h"
+#include "views/shared/focusrule.h"
 #include "views/shell/appsection.h"
 #include "views/shell/route.h"
 
@@ -20,6 +21,7 @@ class PageFrame;
 class PhotoInbox;
 class QSplitter;
 class QStackedWidget;
+class Sheet;
 class SheetLayer;
 class ShellPage;
 class Sidebar;
@@ -30,7 +32,8 @@ class ToastOverlay;
 
 // The whole content of the window: the sidebar beside a detail column that
 // holds the chosen section's page with the pages of the navigation path
-// pushed over it, the window-modal sheets, and the toast at the bottom edge.
+// pushed over it, the sheets over the dimmed page, and the toast at the
+// bottom edge.
 //
 // It owns the window's navigator, photo inbox and, from the first visit to
 // the chat section on, its chat engine. It hands the pages the store's
@@ -43,14 +46,15 @@ class ToastOverlay;
 //     go back: navigator()->pop() (the header's back button and Alt+Left do
 //     the same);
 //   - confirm something briefly: showToast(text);
-//   - a sheet: openSheet(dialog), which shows it in the window over the
+//   - a sheet: openSheet(sheet), which shows it in the window over the
 //     dimmed page (SheetLayer) and deletes it when it closes; while one is
-//     open no other sheet opens; Ctrl+W closes it;
+//     open no other sheet opens, except one the open sheet made, which
+//     opens over it; Escape and Ctrl+W close it (Sheet);
 //   - Ctrl+F: the caret into the search field a page or sheet marked
 //     (searchfield::mark);
 //   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
 //     with piecesChanged() after every save.
-class ContentView : public QWidget
+class ContentView : public QWidget, public FocusScope
 {
     Q_OBJECT
 public:
@@ -98,11 +102,13 @@ public:
     static QString addedToastText(qsizetype closetBefore);
 
     // Shows the sheet over the dimmed page, inside the window, and deletes it
-    // once it is closed. While another sheet is open that one is raised instead, the
-    // new one is deleted and false is returned.
-    bool openSheet(QDialog *sheet);
-    // The sheet opened here; one it opened over itself is the layer's top sheet.
-    QDialog *sheet() const { return m_sheet; }
+    // once it is closed. While another sheet is open that one is raised
+    // instead, the new one is deleted and false is returned; a sheet whose
+    // parent is the open sheet on top opens over it.
+    bool openSheet(Sheet *sheet);
+    // The sheet opened from the page, the lowest one; one it opened over
+    // itself is the layer's top sheet.
+    QDialog *sheet() const;
     SheetLayer *sheetLayer() const { return m_sheetLayer; }
     // The add form and the photo inbox, as the menu commands open them.
     void showAdd();
@@ -113,6 +119,8 @@ public:
     // The page at the root of the detail column, and the page on top.
     ShellPage *rootPage() const;
     ShellPage *currentPage() const;
+    // Where the focus settles when nothing better is known: the page on top's.
+    QWidget *openingControl() const override;
     Sidebar *sidebar() const { return m_sidebar; }
 
 Q_SIGNALS:
@@ -154,5 +162,4 @@ private:
     QStackedWidget *m_stack = nullptr;
     ToastOverlay *m_toastOverlay = nullptr;
     SheetLayer *m_sheetLayer = nullptr;
-    QPointer<QDialog> m_sheet;
 };

@@ -10,6 +10,7 @@
 class ChatEngine;
 class QDialog;
 class QObject;
+class Sheet;
 class ShellPage;
 class StoreContext;
 class StylistService;
@@ -28,11 +29,11 @@ public:
     // The page a route on the navigation path shows.
     virtual ShellPage *makeRoutePage(const Route &route, PageHost &host) const = 0;
     // The add form in add mode, and the photo inbox sheet.
-    virtual QDialog *makeAddSheet(PageHost &host) const = 0;
-    virtual QDialog *makeInboxSheet(PageHost &host) const = 0;
+    virtual Sheet *makeAddSheet(PageHost &host) const = 0;
+    virtual Sheet *makeInboxSheet(PageHost &host) const = 0;
     // The add form for a piece the chat proposes (PageHost::makeProposalSheet).
-    virtual QDialog *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
-                                       PageHost &host) const = 0;
+    virtual Sheet *makeProposalSheet(const ProposalDraft &draft, PageHost::ProposalCommit commit,
+                                     PageHost &host) const = 0;
     // The chat engine of a window on `store` (PageHost::chatEngine).
     virtual ChatEngine *makeChatEngine(StoreContext &store, StylistService &stylist,
                                        QObject *parent) const = 0;

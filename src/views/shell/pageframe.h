@@ -18,6 +18,10 @@ public:
 
     ShellPage *page() const { return m_page; }
     BackButton *backButton() const { return m_back; }
+    // The control that had the focus when a page was pushed over this one;
+    // it takes the focus back when that page goes.
+    QWidget *focusBefore() const { return m_focusBefore; }
+    void setFocusBefore(QWidget *control) { m_focusBefore = control; }
 
 Q_SIGNALS:
     void backRequested();
@@ -29,6 +33,7 @@ private:
     void syncHeader();
 
     QPointer<ShellPage> m_page;
+    QPointer<QWidget> m_focusBefore;
     BackButton *m_back = nullptr;
     PageHeaderLine *m_title = nullptr;
     PageHeaderLine *m_subtitle = nullptr;

@@ -14,6 +14,7 @@ class ChatEngine;
 class Navigator;
 class PhotoInbox;
 class QDialog;
+class Sheet;
 class StoreContext;
 class StylistService;
 struct ProposalDraft;
@@ -25,9 +26,11 @@ struct ProposalDraft;
 //   - open a piece, a lens page or a result: navigator()->push(Route::…);
 //     go back: navigator()->pop();
 //   - confirm something briefly: showToast(text);
-//   - a sheet: openSheet(dialog), which shows it window-modal and deletes it
-//     when it closes; while one is open no other sheet opens; a sheet of
-//     another page's room is made here (makeProposalSheet);
+//   - a sheet: openSheet(sheet), which shows it inside the window over the
+//     dimmed, disabled page and deletes it when it closes; while one is
+//     open no other sheet opens, except one the open sheet makes (its
+//     child), which opens over it; a sheet of another page's room is made
+//     here (makeProposalSheet);
 //   - the lists: closetPieces(), inboxDrafts(), allPieces(), knownBrands(),
 //     with piecesChanged() after every save.
 class PageHost : public QObject
@@ -62,10 +65,13 @@ public:
     virtual void showWelcome() = 0;
 
     virtual void showToast(const QString &text) = 0;
-    // Shows the sheet window-modal over the window and deletes it once it is
-    // closed. While another sheet is open that one is raised instead, the
-    // new one is deleted and false is returned.
-    virtual bool openSheet(QDialog *sheet) = 0;
+    // Shows the sheet inside the window over the dimmed page, with the focus
+    // on its opening control, and deletes it once it is closed. While
+    // another sheet is open that one is raised instead, the new one is
+    // deleted and false is returned; a sheet whose parent is the open
+    // sheet opens over it.
+    virtual bool openSheet(Sheet *sheet) = 0;
+    // The sheet opened from the page, null while none is up.
     virtual QDialog *sheet() const = 0;
     // The add form and the photo inbox, as the menu commands open them.
     virtual void showAdd() = 0;
@@ -74,7 +80,7 @@ public:
     // open: `commit` stores the piece and answers the failure's sentence, or
     // none when it was saved.
     using ProposalCommit = std::function<std::optional<QString>(const GarmentPtr &piece)>;
-    virtual QDialog *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) = 0;
+    virtual Sheet *makeProposalSheet(const ProposalDraft &draft, ProposalCommit commit) = 0;
 
 Q_SIGNALS:
     // The pieces changed, after a save.

@@ -1,5 +1,9 @@
 #include "views/shell/shellpage.h"
 
+#include "views/shared/sheet.h"
+
+#include <QKeyEvent>
+
 ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title) {}
 
 void ShellPage::setTitle(const QString &title)
@@ -40,4 +44,13 @@ void ShellPage::setReservesSubtitle(bool reserves)
         return;
     m_reservesSubtitle = reserves;
     Q_EMIT headerChanged();
+}
+
+void ShellPage::keyPressEvent(QKeyEvent *event)
+{
+    if (runsDefaultAction(*event)) {
+        defaultAction();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

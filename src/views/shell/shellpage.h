@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/shared/focusrule.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -14,7 +16,11 @@
 // A section's root page lives while the section stays chosen, pushes over it
 // included (its scroll position and typed texts stay); it is made anew when
 // the section changes. A pushed page lives while its route is on the path.
-class ShellPage : public QWidget
+//
+// Where the focus settles on the page when its control goes (focusrule) is
+// its opening control, else its first control. Return that reaches the page
+// unhandled runs its default action, when it has one (a lens page runs).
+class ShellPage : public QWidget, public FocusScope
 {
     Q_OBJECT
 public:
@@ -33,8 +39,14 @@ public:
     QList<QWidget *> headerControls() const;
     void addHeaderControl(QWidget *control);
 
+    // What Return runs; nothing by default.
+    virtual void defaultAction() {}
+
 Q_SIGNALS:
     void headerChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_title;

@@ -701,7 +701,8 @@ void TestInboxView::rowEditsAreSavedAtOnce()
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("Linen shirt"));
     QCOMPARE(draft->name(), QStringLiteral("Shirt")); // the field's own until saved
-    QTest::keyClick(name, Qt::Key_Return);
+    // Leaving the field finishes the edit (Return would add all).
+    QTest::keyClick(name, Qt::Key_Tab);
     QCOMPARE(draft->name(), QStringLiteral("Linen shirt"));
     QVERIFY(!m_bed->store().hasChanges());
 

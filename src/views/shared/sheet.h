@@ -1,0 +1,38 @@
+#pragma once
+
+#include "views/shared/focusrule.h"
+
+#include <QDialog>
+
+class QKeyEvent;
+
+// Whether a key that reached a sheet or a page unhandled runs its default
+// action: Return or Enter without a modifier.
+bool runsDefaultAction(const QKeyEvent &key);
+
+// What every sheet of the window is: a dialog that says where it opens and
+// what Return does, and closes on Escape and Ctrl+W. The sheet layer asks it
+// for its opening control when it presents it.
+//
+//   - openingControl(): where the user types or acts first (a form's name,
+//     a picker's search, a question's safe answer); none: the first Tab stop.
+//   - defaultAction(): what Return and Enter run when the focused control
+//     leaves them unhandled (a text field, a list); a multi-line editor keeps
+//     its own Return. None by default.
+//   - cancel(): what Escape does; it closes the sheet unless a sheet says
+//     otherwise (a wizard goes a step back). Ctrl+W always closes it.
+//
+// A sheet never handles these keys in a keyPressEvent of its own.
+class Sheet : public QDialog, public FocusScope
+{
+    Q_OBJECT
+public:
+    explicit Sheet(QWidget *parent = nullptr);
+
+    // Runs the default action, as Return does.
+    virtual void defaultAction() {}
+
+protected:
+    virtual void cancel() { reject(); }
+    void keyPressEvent(QKeyEvent *event) override;
+};
