@@ -1,6 +1,8 @@
 // Runaway model answers on the lens screens, on a real temporary store: a
-// megabyte without a space in a title, a note, a look's name or a
-// criterion, and lists a hundred thousand long. The window keeps answering
+// text of hundreds of thousands of characters without a space in a title, a
+// note, a look's name or a criterion, and lists ten thousand long, all
+// within the byte cap of a typed answer (past it the answer is refused as
+// too large before it is read), and stored runs holding a megabyte. The window keeps answering
 // (a heartbeat inside the test times its event loop; the model server runs
 // on a thread of its own) and what is kept is cut where the answer is read.
 #include "awaittask.h"
@@ -113,6 +115,13 @@ private:
 QString megabyte()
 {
     return QString(1 << 20, QLatin1Char('w'));
+}
+
+// A runaway text a streamed answer can carry: a quarter of what a typed
+// answer may hold, so an answer with three of them is still read.
+QString runawayText()
+{
+    return QString(answerlimits::typedAnswerBytes / qsizetype(sizeof(QChar)) / 4, QLatin1Char('w'));
 }
 
 Lens builtIn(const QString &id)
@@ -356,25 +365,25 @@ void TestRunawayAnswers::runawayRunIsStoredCut_data()
     QTest::addColumn<GenOutfit>("answer");
     QTest::addColumn<QString>("field");
     QTest::addColumn<qsizetype>("limit");
-    // Whether the window's gaps are held to the limit: a megabyte of one
-    // text is; several megabytes of list are only checked for the cap.
+    // Whether the window's gaps are held to the limit: a runaway text is;
+    // a long list is only checked for the cap.
     QTest::addColumn<bool>("timed");
     GenOutfit plain{QStringLiteral("Blues"), QStringLiteral("Together."), {1, 2}, {}};
     const GenLook alternate{QStringLiteral("Again"), QStringLiteral("Also."), {2, 3}};
 
     GenOutfit a = plain;
-    a.title = megabyte();
+    a.title = runawayText();
     QTest::newRow("title") << a << "title" << answerlimits::shortText << true;
     a = plain;
-    a.note = megabyte();
+    a.note = runawayText();
     QTest::newRow("note") << a << "note" << answerlimits::longText << true;
     a = plain;
     a.alternates = {alternate};
-    a.alternates[0].title = megabyte();
+    a.alternates[0].title = runawayText();
     QTest::newRow("look name") << a << "look title" << answerlimits::shortText << true;
     a = plain;
-    a.alternates = QList<GenLook>(100'000, alternate);
-    QTest::newRow("100,000 alternates") << a << "alternates" << answerlimits::alternates << false;
+    a.alternates = QList<GenLook>(10'000, alternate);
+    QTest::newRow("10,000 alternates") << a << "alternates" << answerlimits::alternates << false;
 }
 
 void TestRunawayAnswers::runawayRunIsStoredCut()
@@ -426,25 +435,25 @@ void TestRunawayAnswers::runawayAnalysisIsShownAndSavedCut_data()
                                 QStringLiteral("Tonal week"),
                                 QStringLiteral("One colour, many ways")};
     GenLensAnalysis a = plain;
-    a.criteria = {megabyte()};
+    a.criteria = {runawayText()};
     QTest::newRow("criterion") << a << "criterion" << answerlimits::shortText << true;
     a = plain;
-    a.suggestedName = megabyte();
+    a.suggestedName = runawayText();
     QTest::newRow("suggested name") << a << "name" << answerlimits::shortText << false;
     a = plain;
-    a.tagline = megabyte();
+    a.tagline = runawayText();
     QTest::newRow("tagline") << a << "tagline" << answerlimits::shortText << false;
     a = plain;
-    a.blocked = {GenBlockedAsk{megabyte(), megabyte(), megabyte()}};
+    a.blocked = {GenBlockedAsk{runawayText(), runawayText(), runawayText()}};
     QTest::newRow("blocked ask") << a << "ask" << answerlimits::shortText << false;
     a = plain;
-    a.criteria = QStringList(100'000, QStringLiteral("Pair by colour"));
-    QTest::newRow("100,000 criteria") << a << "criteria" << answerlimits::criteria << false;
+    a.criteria = QStringList(10'000, QStringLiteral("Pair by colour"));
+    QTest::newRow("10,000 criteria") << a << "criteria" << answerlimits::criteria << false;
     a = plain;
     a.blocked =
-        QList<GenBlockedAsk>(100'000, GenBlockedAsk{QStringLiteral("Weather"), QStringLiteral("No data."),
+        QList<GenBlockedAsk>(10'000, GenBlockedAsk{QStringLiteral("Weather"), QStringLiteral("No data."),
                                                     QStringLiteral("Use seasons.")});
-    QTest::newRow("100,000 blocked asks") << a << "blocked" << answerlimits::blockedAsks << false;
+    QTest::newRow("10,000 blocked asks") << a << "blocked" << answerlimits::blockedAsks << false;
 }
 
 void TestRunawayAnswers::runawayAnalysisIsShownAndSavedCut()
