@@ -729,6 +729,11 @@ void LensIntroView::showEvent(QShowEvent *event)
     }
 }
 
+QWidget *LensIntroView::openingControl() const
+{
+    return m_run;
+}
+
 void LensIntroView::defaultAction()
 {
     if (!isRunning() && canRun())

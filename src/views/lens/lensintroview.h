@@ -70,6 +70,9 @@ public:
 
     // Return anywhere on the page runs the lens.
     void defaultAction() override;
+    // The page opens on Run, so Return at once runs the lens (the first Tab
+    // stop while Run is off).
+    QWidget *openingControl() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;

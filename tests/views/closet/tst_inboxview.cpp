@@ -766,6 +766,8 @@ void TestInboxView::rowAddNeedsANameAndShowsNoToast()
 
     auto *name = named<QLineEdit>(r, "draftName");
     name->setFocus();
+    // The sheet opens on this name with its text selected; type after it.
+    name->end(false);
     QTest::keyClicks(name, QStringLiteral("x"));
     QVERIFY(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
