@@ -90,8 +90,13 @@ private:
             return;
         for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(w);
-            if (area && area->widget() && area->widget()->isAncestorOf(control))
-                area->ensureWidgetVisible(control, margin, margin);
+            if (!area || !area->widget() || !area->widget()->isAncestorOf(control))
+                continue;
+            // The whole control, not ensureWidgetVisible()'s caret of a
+            // text field, which leaves the field cut at the viewport's edge.
+            const QRect r(control->mapTo(area->widget(), QPoint(0, 0)), control->size());
+            area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin,
+                                r.height() / 2 + margin);
         }
     }
     static constexpr int margin = Theme::Space::s;

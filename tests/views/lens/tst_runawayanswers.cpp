@@ -452,7 +452,7 @@ void TestRunawayAnswers::runawayAnalysisIsShownAndSavedCut_data()
     a = plain;
     a.blocked =
         QList<GenBlockedAsk>(10'000, GenBlockedAsk{QStringLiteral("Weather"), QStringLiteral("No data."),
-                                                    QStringLiteral("Use seasons.")});
+                                                   QStringLiteral("Use seasons.")});
     QTest::newRow("10,000 blocked asks") << a << "blocked" << answerlimits::blockedAsks << false;
 }
 
