@@ -400,6 +400,13 @@ void InboxView::syncRows()
     }
     refreshRowStates();
     refreshThought();
+    // Rows come in after the bar is made; Tab reads them before it.
+    QWidget *last = m_list;
+    for (QWidget *w = m_list->nextInFocusChain(); w != m_list; w = w->nextInFocusChain())
+        if (m_list->isAncestorOf(w))
+            last = w;
+    QWidget::setTabOrder(last, m_done);
+    QWidget::setTabOrder(m_done, m_addAll);
 }
 
 void InboxView::leave(DraftRow *row)
