@@ -22,6 +22,7 @@
 #include "views/shell/pagehost.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -207,9 +208,12 @@ void CreateLensWizard::finish(bool open)
     if (m_state.saved) {
         const Lens lens = *m_state.saved;
         Q_EMIT completed(lens, open);
-        if (open && m_host.navigator())
-            m_host.navigator()->push(Route::lensIntro(lens, /*autoRun*/ true));
+        // The sheet goes first, so the page behind takes the keys again and
+        // the lens page pushed over it takes the focus.
+        QPointer<Navigator> navigator = m_host.navigator();
         Sheet::accept();
+        if (open && navigator)
+            navigator->push(Route::lensIntro(lens, /*autoRun*/ true));
         return;
     }
     Sheet::reject();
