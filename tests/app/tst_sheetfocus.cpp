@@ -408,7 +408,8 @@ void TestSheetFocus::focusStaysOnAVisibleControlWhenItsControlGoes_data()
     QTest::addColumn<QString>("focus"); // the control the focus lands on; empty: any on the page
     QTest::newRow("remove a piece") << "remove" << QString();
     QTest::newRow("delete a lens") << "delete lens" << QString();
-    QTest::newRow("edit sheet saved by Return") << "edit saved" << QString();
+    QTest::newRow("edit sheet saved by Return") << "edit saved"
+                                                << "editButton";
     QTest::newRow("Alt+Left from a piece") << "back" << QString();
     QTest::newRow("discard an inbox draft") << "discard"
                                             << "inboxChoosePhotos";
@@ -445,6 +446,11 @@ void TestSheetFocus::focusStaysOnAVisibleControlWhenItsControlGoes()
         type(QStringLiteral(" two"));
         press(Qt::Key_Return);
         QTRY_VERIFY(!content()->sheet());
+        // Back on Edit, which sits in the header of the piece's frame.
+        for (scope = content()->currentPage(); scope && scope->objectName() != QLatin1String("pageFrame");
+             scope = scope->parentWidget()) {
+        }
+        QVERIFY(scope);
     } else if (flow == QLatin1String("back")) {
         auto *grid = m_bed->find<QWidget>(QStringLiteral("closetGrid"));
         QVERIFY(grid);
