@@ -24,4 +24,17 @@ bool bringsText(const QMimeData *source)
     return source && !source->formats().isEmpty() && source->hasText() && !source->text().isEmpty();
 }
 
+bool claims(QEvent *event, bool readOnly)
+{
+    if (event->type() != QEvent::ShortcutOverride || readOnly || !isPasteKey(static_cast<QKeyEvent *>(event)))
+        return false;
+    event->accept();
+    return true;
+}
+
+bool passesOn(const QKeyEvent *event, bool readOnly, const std::function<bool(const QMimeData *)> &takes)
+{
+    return isPasteKey(event) && !readOnly && !takes(QGuiApplication::clipboard()->mimeData(modeOf(event)));
+}
+
 } // namespace pasterule

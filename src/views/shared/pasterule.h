@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QClipboard>
+#include <functional>
 
+class QEvent;
 class QKeyEvent;
 class QMimeData;
 
@@ -24,5 +26,12 @@ QClipboard::Mode modeOf(const QKeyEvent *event);
 // one). Data with no format at all (the X clipboard once the program that
 // copied has quit) brings none.
 bool bringsText(const QMimeData *source);
+
+// A field's two steps of the rule. claims(): on a shortcut override, whether
+// the field takes the key as its own (a paste key on an editable field).
+// passesOn(): on a key press, whether a paste key brings nothing the field
+// `takes` from the clipboard it reads, so the field leaves the key unhandled.
+bool claims(QEvent *event, bool readOnly);
+bool passesOn(const QKeyEvent *event, bool readOnly, const std::function<bool(const QMimeData *)> &takes);
 
 } // namespace pasterule

@@ -61,18 +61,12 @@ void TWLineEdit::paintEvent(QPaintEvent *event)
 
 bool TWLineEdit::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() &&
-        pasterule::isPasteKey(static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
-    }
-    return QLineEdit::event(event);
+    return pasterule::claims(event, isReadOnly()) || QLineEdit::event(event);
 }
 
 void TWLineEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (pasterule::isPasteKey(event) && !isReadOnly() &&
-        !pasterule::bringsText(QGuiApplication::clipboard()->mimeData(pasterule::modeOf(event)))) {
+    if (pasterule::passesOn(event, isReadOnly(), pasterule::bringsText)) {
         event->ignore();
         return;
     }

@@ -22,18 +22,13 @@ bool TWTextEdit::holdsAFormat(const QMimeData *source)
 bool TWTextEdit::event(QEvent *event)
 {
     // Qt's text control leaves Shift+Insert to the shortcuts around it.
-    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() &&
-        pasterule::isPasteKey(static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
-    }
-    return QPlainTextEdit::event(event);
+    return pasterule::claims(event, isReadOnly()) || QPlainTextEdit::event(event);
 }
 
 void TWTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (pasterule::isPasteKey(event) && !isReadOnly() &&
-        !canInsertFromMimeData(QGuiApplication::clipboard()->mimeData(pasterule::modeOf(event)))) {
+    if (pasterule::passesOn(event, isReadOnly(),
+                            [this](const QMimeData *source) { return canInsertFromMimeData(source); })) {
         event->ignore();
         return;
     }
