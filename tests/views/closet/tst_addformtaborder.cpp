@@ -100,7 +100,7 @@ void TestAddFormTabOrder::laterControlsComeBeforeSave()
     // Each control comes once, before "Add to closet", in reading order.
     const QStringList expected = {QStringLiteral("colourSlot0"), QStringLiteral("colourSlot1"),
                                   QStringLiteral("colourSlot2"), QStringLiteral("tag_office"),
-                                  QStringLiteral("tagField"), QStringLiteral("idea_everyday")};
+                                  QStringLiteral("tagField"),    QStringLiteral("idea_everyday")};
     qsizetype last = -1;
     for (const QString &control : expected) {
         const qsizetype at = walk.indexOf(control);

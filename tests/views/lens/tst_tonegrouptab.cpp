@@ -24,7 +24,8 @@ void TestToneGroupTab::entersOnTheChosenOne_data()
     QTest::addColumn<bool>("backwards");
     QTest::addColumn<QString>("expected");
     QTest::newRow("Tab from the tagline") << "lensWizardTaglineField" << false << "lensWizardTone_denim";
-    QTest::newRow("Shift+Tab from the first icon") << "lensWizardIcon_sparkles" << true << "lensWizardTone_denim";
+    QTest::newRow("Shift+Tab from the first icon")
+        << "lensWizardIcon_sparkles" << true << "lensWizardTone_denim";
     QTest::newRow("Tab from the chosen colour") << "lensWizardTone_denim" << false << "lensWizardIcon_leaf";
 }
 
