@@ -21,6 +21,7 @@
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/sheetlayer.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
@@ -516,6 +517,7 @@ void AddEditItemView::refreshBrandSuggestions()
             m_brandRow->layout()->addWidget(pick);
             pick->show();
         }
+        taborder::follow(m_brandRow);
     }
     m_brandRow->setVisible(show);
     m_brandHint->setVisible(!show);
@@ -534,12 +536,16 @@ void AddEditItemView::refreshTags()
             QTimer::singleShot(0, this, &AddEditItemView::refreshTags);
         });
         m_tagChips->layout()->addWidget(chip);
+        // Made while the form is up, a control shows only when told to.
+        chip->show();
     }
     m_tagChips->setVisible(!m_form.tags.isEmpty());
 
     clearLayout(m_ideas->layout());
-    m_ideas->layout()->addWidget(new ThemedLabel(QStringLiteral("Try:"), Theme::font(Theme::Text::caption),
-                                                 Theme::textMuted(), m_ideas));
+    auto *tryLabel = new ThemedLabel(QStringLiteral("Try:"), Theme::font(Theme::Text::caption),
+                                     Theme::textMuted(), m_ideas);
+    m_ideas->layout()->addWidget(tryLabel);
+    tryLabel->show();
     for (const QString &idea : m_form.visibleTagIdeas()) {
         auto *button =
             new FormCapsuleButton(QStringLiteral("+ ") + idea, FormCapsuleButton::Look::Idea, m_ideas);
@@ -550,8 +556,11 @@ void AddEditItemView::refreshTags()
             QTimer::singleShot(0, this, &AddEditItemView::refreshTags);
         });
         m_ideas->layout()->addWidget(button);
+        button->show();
     }
     static_cast<QHBoxLayout *>(m_ideas->layout())->addStretch(1);
+    taborder::follow(m_tagChips);
+    taborder::follow(m_ideas);
 }
 
 void AddEditItemView::refreshMaterial()

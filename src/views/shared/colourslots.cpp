@@ -4,6 +4,7 @@
 #include "views/shared/plaintext.h"
 #include "views/shared/slotbutton.h"
 #include "views/shared/swatchbutton.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
@@ -160,8 +161,18 @@ void ColourSlots::rebuild()
                 w->show();
         }
     }
+    taborder::follow(this);
     if (hadFocus && firstFocus)
         firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+void ColourSlots::focusSlot(int index)
+{
+    QWidget *slot = nullptr;
+    for (int k = qMin(index, m_row->count() - 1); k >= 0 && !slot; --k)
+        slot = m_row->itemAt(k)->widget();
+    if (slot)
+        slot->setFocus(Qt::PopupFocusReason);
 }
 
 void ColourSlots::syncPicker()
@@ -250,6 +261,8 @@ void ColourSlots::openPicker(int i)
     frame->installEventFilter(this);
     m_picker = frame;
     m_pickerIndex = i;
+    // Opened from the keyboard: the focus comes back to the slot as the picker goes.
+    m_pickerReturnsFocus = isAncestorOf(QApplication::focusWidget());
 
     // Below its slot, like a popover from the slot's bounds. A slot just
     // made (the one an add opens) has its place only once the row is laid out.
@@ -268,10 +281,13 @@ void ColourSlots::closePicker()
         return;
     m_closingPicker = true;
     QFrame *frame = m_picker;
+    const int index = m_pickerIndex;
     m_picker = nullptr;
     m_pickerIndex = -1;
     frame->close();
     m_closingPicker = false;
+    if (m_pickerReturnsFocus)
+        focusSlot(index);
 }
 
 bool ColourSlots::eventFilter(QObject *watched, QEvent *event)
@@ -287,12 +303,17 @@ void ColourSlots::pickerHidden()
     // picker's choice alive and brings it back.
     if (m_closingPicker)
         return;
+    const int index = m_pickerIndex;
     m_picker = nullptr;
     m_pickerIndex = -1;
     if (m_wheelDialog)
         return;
     // A colour the picker's opening added goes again.
     perform([](ColourSlotsModel &m) { m.dismissPicker(); });
+    // Escape or a click outside: back to the slot (or the add capsule that
+    // took the place of the colour that went).
+    if (m_pickerReturnsFocus)
+        focusSlot(index);
 }
 
 void ColourSlots::openWheelDialog()

@@ -52,11 +52,14 @@ private:
     void closePicker();
     void pickerHidden();
     void openWheelDialog();
+    // Gives the focus to the control at a slot, else the last one before it.
+    void focusSlot(int index);
 
     ColourSlotsModel m_model;
     QHBoxLayout *m_row;
     QPointer<QFrame> m_picker;
     int m_pickerIndex = -1;
     bool m_closingPicker = false;
+    bool m_pickerReturnsFocus = false;
     QPointer<QColorDialog> m_wheelDialog;
 };

@@ -3,11 +3,36 @@
 #include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
 
 TWAbstractButton::TWAbstractButton(QWidget *parent, Role role) : QAbstractButton(parent), m_role(role)
 {
     setFocusPolicy(Qt::TabFocus);
+    if (role == Role::Choice) {
+        connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+            if (checked)
+                takeGroupTabStop();
+        });
+    }
+}
+
+void TWAbstractButton::takeGroupTabStop()
+{
+    // Qt does this once a button of the group has had the focus; doing it
+    // on each choice holds from the start and for a choice made in code.
+    QList<QAbstractButton *> group;
+    if (QButtonGroup *buttons = this->group(); buttons && buttons->exclusive())
+        group = buttons->buttons();
+    else if (autoExclusive() && parentWidget())
+        group = parentWidget()->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly);
+    for (QAbstractButton *button : std::as_const(group)) {
+        if (!button->isCheckable() || (!this->group() && !button->autoExclusive()))
+            continue;
+        const int policy =
+            button == this ? button->focusPolicy() | Qt::TabFocus : button->focusPolicy() & ~Qt::TabFocus;
+        button->setFocusPolicy(Qt::FocusPolicy(policy));
+    }
 }
 
 bool TWAbstractButton::showsFocusRing() const

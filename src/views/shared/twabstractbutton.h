@@ -15,6 +15,8 @@ class QPainter;
 // A choice (a tile or swatch that picks a value, a switch, a segment) takes
 // Space only and leaves Return and Enter to the sheet or page around it,
 // whose default action they are, as Qt's check boxes and radio buttons do.
+// Choices of one exclusive group are one Tab stop, the chosen one, as a
+// radio group is; the arrow keys move the choice within the group.
 //
 // The focus ring follows the last input (focusring::shows): drawn while
 // the button has the focus and the keyboard was used last, never after a
@@ -40,6 +42,8 @@ protected:
 
 private:
     bool pressesOn(const QKeyEvent *event) const;
+    // Makes this the only Tab stop of its exclusive group.
+    void takeGroupTabStop();
 
     Role m_role;
 };
