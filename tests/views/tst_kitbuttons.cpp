@@ -94,6 +94,16 @@ QAbstractButton *make(const QString &kind, QWidget *parent)
     return nullptr;
 }
 
+// A button of `kind` under the field of a shown stage; null when the stage
+// never became the active window.
+QAbstractButton *staged(Sheet &sheet, const QString &kind)
+{
+    QAbstractButton *button = make(kind, &sheet);
+    sheet.column->addWidget(button);
+    sheet.show();
+    return QTest::qWaitForWindowActive(&sheet) ? button : nullptr;
+}
+
 const QStringList actions = {
     QStringLiteral("TWButton"),       QStringLiteral("GlassButton"), QStringLiteral("IconButton"),
     QStringLiteral("RemoveButton"),   QStringLiteral("BackButton"),  QStringLiteral("AddTagButton"),
@@ -155,10 +165,8 @@ void TestKitButtons::keysPressOnTheRelease()
     QFETCH(QString, kind);
     QFETCH(bool, choice);
     Sheet sheet;
-    QAbstractButton *button = make(kind, &sheet);
-    sheet.column->addWidget(button);
-    sheet.show();
-    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QAbstractButton *button = staged(sheet, kind);
+    QVERIFY(button);
     QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     button->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), button);
@@ -195,10 +203,8 @@ void TestKitButtons::returnStartedElsewherePressesNothing()
 {
     QFETCH(QString, kind);
     Sheet sheet;
-    QAbstractButton *button = make(kind, &sheet);
-    sheet.column->addWidget(button);
-    sheet.show();
-    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QAbstractButton *button = staged(sheet, kind);
+    QVERIFY(button);
     sheet.field->setFocus(Qt::TabFocusReason);
     QSignalSpy clicks(button, &QAbstractButton::clicked);
 
@@ -226,10 +232,8 @@ void TestKitButtons::ringOnlyAfterAKey()
 {
     QFETCH(QString, kind);
     Sheet sheet;
-    QAbstractButton *button = make(kind, &sheet);
-    sheet.column->addWidget(button);
-    sheet.show();
-    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    QAbstractButton *button = staged(sheet, kind);
+    QVERIFY(button);
     sheet.field->setFocus(Qt::OtherFocusReason);
     const QImage unfocused = button->grab().toImage();
 
