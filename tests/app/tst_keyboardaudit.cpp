@@ -2,13 +2,18 @@
 #include "chat/chatengine.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
+#include "model/closetchanges.h"
 #include "model/customlens.h"
 #include "model/lens.h"
+#include "model/lensresult.h"
+#include "model/lensrun.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
+#include "views/chat/chatview.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lenswizardstate.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -53,6 +58,12 @@ private Q_SLOTS:
     void everyStopIsInSightDrawsItsFocusAndReadsInOrder();
     void focusStaysOnTheScreenAfterTheControlGoes_data();
     void focusStaysOnTheScreenAfterTheControlGoes();
+    void eachScreenOpensOnItsOpeningControl_data();
+    void eachScreenOpensOnItsOpeningControl();
+    void aKeyAfterOpeningAPieceKeepsItsTags_data();
+    void aKeyAfterOpeningAPieceKeepsItsTags();
+    void aKeyAfterClickingASectionStaysInIt_data();
+    void aKeyAfterClickingASectionStaysInIt();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -69,6 +80,12 @@ private:
     bool focusByKey(const QString &objectName);
     // Presses Space on the focused control, as a user acting by keyboard.
     void pressSpace();
+    // Opens a screen of the opening table from where a user opens it, by a
+    // click or by the keyboard; false when it did not open.
+    bool openFrom(const QString &screen, bool byKey);
+    // Clicks a closet tile, or presses Return on it.
+    bool openTile(int row, bool byKey);
+    LensRunPtr addOutfitRun(const CustomLensPtr &lens);
 
     // What the pointer and the keyboard last did, as the application-wide
     // watch sees any input: a press and a key sent to no control, so the
@@ -634,6 +651,9 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes_data()
         << "editButton";
     QTest::newRow("back from a piece") << "back from a piece"
                                        << "closetGrid";
+    QTest::newRow("remove a tag by its cross") << "remove a tag by its cross" << QString();
+    QTest::newRow("remove a colour slot by its cross") << "remove a colour slot by its cross" << QString();
+    QTest::newRow("remove a waiting photo by its cross") << "remove a waiting photo by its cross" << QString();
 }
 
 void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
@@ -711,6 +731,33 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QTRY_VERIFY(!content()->navigator()->path().isEmpty());
         QTest::keyClick(focused(), Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY(content()->navigator()->path().isEmpty());
+    } else if (action == QLatin1String("remove a tag by its cross")) {
+        const GarmentPtr piece = content()->closetPieces().first();
+        QVERIFY(closetchanges::setTags(m_bed->store(), piece, {QStringLiteral("everyday"), QStringLiteral("work")}));
+        QVERIFY(open(QStringLiteral("piece")));
+        QVERIFY(focusByKey(QStringLiteral("removeTag")));
+        pressSpace();
+        QTRY_COMPARE(piece->tags().size(), 1);
+    } else if (action == QLatin1String("remove a colour slot by its cross")) {
+        QVERIFY(open(QStringLiteral("edit")));
+        QVERIFY(focusByKey(QStringLiteral("colourSlotRemove0")));
+        pressSpace();
+        QTRY_VERIFY(!m_bed->find<QWidget>(QStringLiteral("colourSlotRemove0")) ||
+                    !m_bed->find<QWidget>(QStringLiteral("colourSlotRemove0"))->isVisible());
+    } else if (action == QLatin1String("remove a waiting photo by its cross")) {
+        QVERIFY(open(QStringLiteral("chat")));
+        auto *chat = qobject_cast<ChatView *>(content()->currentPage());
+        QVERIFY(chat);
+        QImage photo(32, 32, QImage::Format_RGB32);
+        photo.fill(QColor(QStringLiteral("#b16a4a")));
+        const QString path = m_bed->filePath(QStringLiteral("scarf.png"));
+        QVERIFY(photo.save(path));
+        QCOMPARE(chat->importFiles({path}).added.size(), 1);
+        QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("pendingRemove1")));
+        QVERIFY(focusByKey(QStringLiteral("pendingRemove1")));
+        pressSpace();
+        QTRY_VERIFY(!m_bed->find<QWidget>(QStringLiteral("pendingRemove1")) ||
+                    !m_bed->find<QWidget>(QStringLiteral("pendingRemove1"))->isVisible());
     } else {
         QFAIL("no such action");
     }
@@ -732,6 +779,328 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
     };
     const bool settled = QTest::qWaitFor([&fault] { return fault().isEmpty(); }, 1000);
     QVERIFY2(settled, qPrintable(fault()));
+}
+
+namespace {
+
+// What the store holds, record by record, and the settings a choice saves.
+struct Saved
+{
+    QList<Garment::Row> pieces;
+    QList<CustomLens::Row> lenses;
+    QList<LensRun::Row> runs;
+    QList<ChatMessage::Row> messages;
+    AppAppearance appearance;
+    StylistBackend backend;
+
+    static Saved of(const WindowTestBed &bed)
+    {
+        Saved saved{{}, {}, {}, {}, bed.settings().appearance(), bed.settings().backend()};
+        for (const GarmentPtr &piece : bed.store().garments())
+            saved.pieces.append(piece->row());
+        for (const CustomLensPtr &lens : bed.store().customLenses())
+            saved.lenses.append(lens->row());
+        for (const LensRunPtr &run : bed.store().lensRuns())
+            saved.runs.append(run->row());
+        for (const ChatMessagePtr &message : bed.store().chatMessages())
+            saved.messages.append(message->row());
+        return saved;
+    }
+
+    // What changed since `before`, empty when nothing did.
+    QStringList changedSince(const Saved &before) const
+    {
+        QStringList changed;
+        if (pieces != before.pieces)
+            changed << QStringLiteral("the pieces");
+        if (lenses != before.lenses)
+            changed << QStringLiteral("the lenses");
+        if (runs != before.runs)
+            changed << QStringLiteral("the lens runs");
+        if (messages != before.messages)
+            changed << QStringLiteral("the chat");
+        if (appearance != before.appearance)
+            changed << QStringLiteral("the appearance");
+        if (backend != before.backend)
+            changed << QStringLiteral("the model backend");
+        return changed;
+    }
+};
+
+// The sections of the sidebar, each with the row that chooses it.
+QString sectionRow(const QString &screen)
+{
+    if (screen == QLatin1String("welcome"))
+        return QStringLiteral("sidebarMark");
+    for (const char *section : {"closet", "tags", "lenses", "chat", "settings"})
+        if (screen == QLatin1String(section))
+            return QStringLiteral("sidebarRow_") + screen;
+    return {};
+}
+
+} // namespace
+
+LensRunPtr TestKeyboardAudit::addOutfitRun(const CustomLensPtr &lens)
+{
+    LensResult result;
+    result.kind = ResultKind::Outfit;
+    result.title = QStringLiteral("A dry commute");
+    result.note = QStringLiteral("Layers that shrug off a shower.");
+    for (const GarmentPtr &piece : content()->closetPieces())
+        result.pieces.append(piece->id());
+    auto run = std::make_shared<LensRun>(lens->lens().id, result);
+    return m_bed->store().insert(run) && m_bed->store().save() ? run : nullptr;
+}
+
+bool TestKeyboardAudit::openTile(int row, bool byKey)
+{
+    auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
+    if (!grid || grid->model()->rowCount() <= row)
+        return false;
+    const QModelIndex index = grid->model()->index(row, 0);
+    if (byKey) {
+        if (!focusByKey(QStringLiteral("closetGrid")))
+            return false;
+        grid->setCurrentIndex(index);
+        QTest::keyClick(grid, Qt::Key_Return);
+    } else {
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
+    }
+    return QTest::qWaitFor([this] { return !content()->navigator()->path().isEmpty(); }, 1000);
+}
+
+bool TestKeyboardAudit::openFrom(const QString &screen, bool byKey)
+{
+    // Presses the control that opens the screen as a user does.
+    auto press = [this, byKey](const QString &opener) {
+        if (!byKey)
+            return m_bed->click(opener);
+        if (!focusByKey(opener))
+            return false;
+        pressSpace();
+        return true;
+    };
+    if (const QString row = sectionRow(screen); !row.isEmpty()) {
+        // From another section, its page holding the focus as a page does
+        // when the window opens.
+        content()->setSection(screen == QLatin1String("tags") ? AppSection::Closet : AppSection::Tags);
+        content()->currentPage()->setFocus(Qt::OtherFocusReason);
+        return press(row);
+    }
+    if (screen == QLatin1String("piece")) {
+        content()->setSection(AppSection::Closet);
+        return openTile(0, byKey);
+    }
+    if (screen == QLatin1String("lens")) {
+        content()->setSection(AppSection::Lenses);
+        return press(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
+    }
+    if (screen == QLatin1String("result")) {
+        const CustomLensPtr lens = addCustomLens();
+        if (!lens || !addOutfitRun(lens))
+            return false;
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::lensIntro(lens->lens(), false));
+        return press(QStringLiteral("openLastResult")) && content()->navigator()->path().size() == 2;
+    }
+    if (screen == QLatin1String("add")) {
+        content()->setSection(AppSection::Closet);
+        if (byKey)
+            QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        else if (!m_bed->click(QStringLiteral("closetAddPiece")))
+            return false;
+        return layer()->sheet();
+    }
+    if (screen == QLatin1String("inbox")) {
+        if (!addDraft(QStringLiteral("Green top"), QStringLiteral("review"), 20))
+            return false;
+        content()->setSection(AppSection::Closet);
+        if (byKey)
+            QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        else if (!m_bed->click(QStringLiteral("closetAddFromPhotos")))
+            return false;
+        return layer()->sheet();
+    }
+    if (screen == QLatin1String("edit") || screen == QLatin1String("remove question")) {
+        content()->setSection(AppSection::Closet);
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+        return press(screen == QLatin1String("edit") ? QStringLiteral("editButton")
+                                                     : QStringLiteral("removeButton")) &&
+               layer()->sheet();
+    }
+    if (screen == QLatin1String("picker") || screen == QLatin1String("delete lens question")) {
+        const CustomLensPtr lens = addCustomLens();
+        if (!lens)
+            return false;
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::lensIntro(lens->lens(), false));
+        return press(screen == QLatin1String("picker") ? QStringLiteral("choosePiecesButton")
+                                                       : QStringLiteral("deleteLensButton")) &&
+               layer()->sheet();
+    }
+    if (screen == QLatin1String("wizard")) {
+        content()->setSection(AppSection::Lenses);
+        return press(QStringLiteral("createLensCard")) && layer()->sheet();
+    }
+    if (screen == QLatin1String("clear everything question")) {
+        content()->setSection(AppSection::Settings);
+        return press(QStringLiteral("clearEverything")) && layer()->sheet();
+    }
+    qWarning("no screen %s", qPrintable(screen));
+    return false;
+}
+
+void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("byKey");
+    // Where the focus is once the screen opened.
+    QTest::addColumn<QString>("focus");
+    // Where the rule settles the focus on the page or sheet (its opening
+    // control, else its first safe stop).
+    QTest::addColumn<QString>("home");
+    // Whether Space then Return, pressed right after it opened, may save:
+    // only on a form whose Return is its documented Save.
+    QTest::addColumn<bool>("mayKeysSave");
+    struct Screen
+    {
+        const char *screen;
+        const char *focus;
+        const char *home;
+        bool mayKeysSave;
+    };
+    // A section chosen in the sidebar leaves the focus on its row, by click
+    // as by key, as a list's row keeps it; its page still names where the
+    // focus settles.
+    const Screen screens[] = {
+        {"closet", "sidebarRow_closet", "closetSearch", false},
+        {"tags", "sidebarRow_tags", "tagGrid", false},
+        {"lenses", "sidebarRow_lenses", "lensCard", false},
+        {"chat", "sidebarRow_chat", "composerField", false},
+        {"settings", "sidebarRow_settings", "", false},
+        {"welcome", "sidebarMark", "welcomeAdd", false},
+        {"piece", "editButton", "editButton", false},
+        {"lens", "", "", false},
+        {"result", "outfitPieces", "outfitPieces", false},
+        {"add", "nameField", "nameField", true},
+        {"edit", "nameField", "nameField", true},
+        {"inbox", "draftName", "draftName", true},
+        {"remove question", "alertKeep", "alertKeep", false},
+        {"picker", "pickerSearch", "pickerSearch", true},
+        {"delete lens question", "alertKeep", "alertKeep", false},
+        {"wizard", "", "", false},
+        {"clear everything question", "alertKeep", "alertKeep", false},
+    };
+    for (const Screen &row : screens) {
+        for (const bool byKey : {false, true}) {
+            QTest::addRow("%s, by %s", row.screen, byKey ? "key" : "click")
+                << QString::fromLatin1(row.screen) << byKey << QString::fromLatin1(row.focus)
+                << QString::fromLatin1(row.home) << row.mayKeysSave;
+        }
+    }
+}
+
+void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, byKey);
+    QFETCH(QString, focus);
+    QFETCH(QString, home);
+    QFETCH(bool, mayKeysSave);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(openFrom(screen, byKey));
+    QCoreApplication::processEvents();
+
+    QWidget *holder = layer()->sheet() ? static_cast<QWidget *>(layer()->sheet()) : content()->currentPage();
+    QWidget *settles = focusrule::home(holder);
+    qInfo("%s: the focus on %s, settling on %s", qPrintable(screen), qPrintable(describe(focused())),
+          qPrintable(describe(settles)));
+    QTRY_COMPARE(focused() ? focused()->objectName() : QString(), focus);
+    QVERIFY2(!focusrule::isDestructive(focused()), qPrintable(describe(focused())));
+    QCOMPARE(settles ? settles->objectName() : QString(), home);
+    QVERIFY2(!settles || focusrule::opensOn(settles), qPrintable(describe(settles)));
+    if (byKey) {
+        // The keyboard was used last: the control shows it has the focus.
+        const QStringList faults = auditStop(focused());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n  "))));
+    }
+
+    // A key pressed by habit, to scroll or to go on, right after it opened.
+    const Saved before = Saved::of(*m_bed);
+    pressSpace();
+    QCoreApplication::processEvents();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (!mayKeysSave) {
+        // Saves of tags and runs are queued a turn of the event loop.
+        QTest::qWait(50);
+        const QStringList changed = Saved::of(*m_bed).changedSince(before);
+        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("Space then Return changed ") +
+                                               changed.join(QStringLiteral(", "))));
+    }
+}
+
+void TestKeyboardAudit::aKeyAfterOpeningAPieceKeepsItsTags_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("key");
+    QTest::newRow("a click on its tile, then Space") << false << int(Qt::Key_Space);
+    QTest::newRow("a click on its tile, then Return") << false << int(Qt::Key_Return);
+    QTest::newRow("Return on its tile, then Space") << true << int(Qt::Key_Space);
+    QTest::newRow("Return on its tile, then Return") << true << int(Qt::Key_Return);
+}
+
+void TestKeyboardAudit::aKeyAfterOpeningAPieceKeepsItsTags()
+{
+    QFETCH(bool, byKey);
+    QFETCH(int, key);
+    const GarmentPtr piece = m_bed->store().garments().first();
+    QVERIFY(piece);
+    const QStringList tags{QStringLiteral("everyday"), QStringLiteral("work")};
+    QVERIFY(closetchanges::setTags(m_bed->store(), piece, tags));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Closet);
+    content()->currentPage()->setFocus(Qt::OtherFocusReason);
+    const int row = int(content()->closetPieces().indexOf(piece));
+    QVERIFY(row >= 0);
+    QVERIFY(openTile(row, byKey));
+    QCoreApplication::processEvents();
+    QVERIFY2(!focusrule::isDestructive(focused()), qPrintable(describe(focused())));
+
+    QTest::keyClick(focused(), Qt::Key(key));
+    QCoreApplication::processEvents();
+    QTest::qWait(50); // a tag's removal is queued a turn
+    QCOMPARE(piece->tags(), tags);
+}
+
+void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("key");
+    for (const char *section : {"closet", "tags", "lenses", "chat", "settings"}) {
+        QTest::addRow("%s, then Space", section) << QString::fromLatin1(section) << int(Qt::Key_Space);
+        QTest::addRow("%s, then Return", section) << QString::fromLatin1(section) << int(Qt::Key_Return);
+    }
+}
+
+void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt()
+{
+    QFETCH(QString, section);
+    QFETCH(int, key);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(openFrom(section, false));
+    const std::optional<AppSection> chosen = content()->section();
+    QVERIFY(chosen && appsection::rawValue(*chosen) == section);
+    // Where a click leaves the focus: on the section, or in its page, never
+    // elsewhere in the window.
+    QWidget *now = focused();
+    QVERIFY(now);
+    QVERIFY2(now->objectName() == sectionRow(section) || content()->currentPage()->isAncestorOf(now),
+             qPrintable(describe(now)));
+    QTest::keyClick(now, Qt::Key(key));
+    QCoreApplication::processEvents();
+    QCOMPARE(content()->section(), chosen);
 }
 
 QTEST_MAIN(TestKeyboardAudit)

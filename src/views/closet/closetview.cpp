@@ -74,6 +74,11 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     orderTabs();
 }
 
+QWidget *ClosetView::openingControl() const
+{
+    return m_searchField;
+}
+
 // Header: sort, density, then the search field and the two ways of adding.
 void ClosetView::buildHeader()
 {

@@ -52,6 +52,10 @@ public:
     InboxBanner *banner() const { return m_banner; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+    // The search field: typing finds a piece, and a key pressed by habit
+    // changes nothing.
+    QWidget *openingControl() const override;
+
 private:
     void buildHeader();
     QWidget *buildEmptyPanel();

@@ -13,6 +13,8 @@ FormCapsuleButton::FormCapsuleButton(const QString &text, Look look, QWidget *pa
 {
     setText(text);
     setAccessibleName(look == Look::TagChip ? QStringLiteral("Remove tag %1").arg(text) : text);
+    // A tag chip's press takes the tag off.
+    setDestructive(look == Look::TagChip);
     setCursor(Qt::PointingHandCursor);
 }
 

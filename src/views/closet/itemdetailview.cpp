@@ -370,6 +370,11 @@ void ItemDetailView::removeTag(const QString &tag)
     refreshTags();
 }
 
+QWidget *ItemDetailView::openingControl() const
+{
+    return m_edit;
+}
+
 void ItemDetailView::showEdit()
 {
     QPointer<PageHost> shell(&m_host);

@@ -68,6 +68,9 @@ public:
     // page and says so.
     void remove();
 
+    // Edit: the page opens on it, never on a tag's remove cross.
+    QWidget *openingControl() const override;
+
     static QString savedText() { return QStringLiteral("Saved to your closet."); }
     static QString removedText() { return QStringLiteral("Removed from your closet."); }
     static QString removeFailedText() { return QStringLiteral("Couldn't remove that piece. Try again."); }

@@ -228,6 +228,11 @@ void TagsView::toggle(const QString &tag)
     syncSelection();
 }
 
+QWidget *TagsView::openingControl() const
+{
+    return m_grid;
+}
+
 void TagsView::clear()
 {
     m_selected.clear();

@@ -45,6 +45,10 @@ public:
     QList<GarmentPtr> shownPieces() const { return m_shown; }
     ClosetGridView *grid() const { return m_grid; }
 
+    // The grid of pieces: the tags beside it are choices, which Space would
+    // change.
+    QWidget *openingControl() const override;
+
 private:
     void buildHeader();
     void addEmptyStates(QVBoxLayout *page);

@@ -169,6 +169,11 @@ LensesView::LensesView(PageHost &host, QWidget *parent)
     syncRuns();
 }
 
+QWidget *LensesView::openingControl() const
+{
+    return m_builtIn.value(0, nullptr);
+}
+
 void LensesView::openWizard()
 {
     // The wizard reports nothing back here: the new lens shows through the

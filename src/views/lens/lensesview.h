@@ -35,6 +35,9 @@ public:
     QList<LensCard *> customCards() const { return m_custom; }
     bool showsBanner() const;
 
+    // The first lens: Space or Return opens its page and runs nothing.
+    QWidget *openingControl() const override;
+
 private:
     void syncBanner();
     void syncSubtitle();

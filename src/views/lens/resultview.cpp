@@ -88,6 +88,11 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
     refresh();
 }
 
+QWidget *ResultView::openingControl() const
+{
+    return m_surface->firstResult();
+}
+
 void ResultView::refresh()
 {
     const QString subtitle = resulttexts::pageSubtitle(m_result, m_host.closetPieces().size());

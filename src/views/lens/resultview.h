@@ -26,6 +26,9 @@ public:
     const LensResult &result() const { return m_result; }
     ResultSurface *surface() const { return m_surface; }
 
+    // The first result (ResultSurface::firstResult).
+    QWidget *openingControl() const override;
+
 private:
     void refresh();
 

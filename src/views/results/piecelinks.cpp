@@ -1,5 +1,6 @@
 #include "views/results/piecelinks.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
@@ -72,7 +73,9 @@ void PieceLinks::activate(int index)
 
 bool PieceLinks::showsFocus(int index) const
 {
-    return m_keyboardFocus && hasFocus() && index == m_current;
+    // The kit's rule: after a key, whatever brought the focus here (Tab, or
+    // a page opened by Return on its opening control), never after a click.
+    return focusring::shows(this) && index == m_current;
 }
 
 void PieceLinks::updateLink(int index)
@@ -128,11 +131,11 @@ bool PieceLinks::event(QEvent *event)
 
 void PieceLinks::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
+    const bool byKey = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                       event->reason() == Qt::ShortcutFocusReason;
     if (m_current < 0 && linkCount() > 0)
         m_current = 0;
-    if (m_keyboardFocus)
+    if (byKey)
         moveCurrent(m_current);
     syncAccessibleText();
     updateLink(m_current);
@@ -187,7 +190,6 @@ void PieceLinks::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    m_keyboardFocus = true;
     moveCurrent(next);
 }
 
@@ -197,7 +199,6 @@ void PieceLinks::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    m_keyboardFocus = false;
     m_pressed = linkAt(event->position().toPoint());
     if (m_pressed >= 0) {
         m_current = m_pressed;

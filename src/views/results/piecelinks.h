@@ -12,7 +12,7 @@ class PhotoThumbnails;
 // click, or Return or Space on the keyboard's current link, emits
 // pieceActivated(). Tab enters and leaves the widget as one stop; the arrow
 // keys, Home and End move between its links, and the enclosing scroll area
-// follows. The focus ring shows only while the keyboard moves. However
+// follows. The focus ring follows the last input (focusring::shows). However
 // many pieces there are, a paint draws only the links it exposes.
 class PieceLinks : public QWidget
 {
@@ -64,5 +64,4 @@ private:
     QSet<QString> m_photos;
     int m_current = -1;
     int m_pressed = -1;
-    bool m_keyboardFocus = false;
 };

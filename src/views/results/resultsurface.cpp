@@ -284,17 +284,22 @@ void ResultSurface::linkPieces(PieceLinks *links)
     connect(links, &PieceLinks::pieceActivated, this, &ResultSurface::pieceActivated);
 }
 
+QWidget *ResultSurface::firstResult() const
+{
+    for (PieceLinks *links : m_body->findChildren<PieceLinks *>()) {
+        if (links->focusPolicy() != Qt::NoFocus)
+            return links;
+    }
+    return nullptr;
+}
+
 void ResultSurface::restoreFocus(bool hadFocus)
 {
     // Keep the keyboard in the surface when its layout is made again.
     if (!hadFocus)
         return;
-    for (PieceLinks *links : m_body->findChildren<PieceLinks *>()) {
-        if (links->focusPolicy() != Qt::NoFocus) {
-            links->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    if (QWidget *first = firstResult())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 namespace resultfonts {

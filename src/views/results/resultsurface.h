@@ -51,6 +51,10 @@ public:
     // The pieces ids are looked up in; the layout is rebuilt from them.
     void setGarments(const QList<GarmentPtr> &garments);
 
+    // The first group of result links that takes the focus (the outfit's
+    // pieces, a palette's first family); null when there is none.
+    QWidget *firstResult() const;
+
 Q_SIGNALS:
     // A picture of a piece was clicked or activated by the keyboard.
     void pieceActivated(const QUuid &id);

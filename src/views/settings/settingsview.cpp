@@ -533,6 +533,11 @@ void SettingsView::syncVisionNote()
 
 // --- The address help ----------------------------------------------------------
 
+QWidget *SettingsView::openingControl() const
+{
+    return m_address;
+}
+
 bool SettingsView::isAddressHelpShown() const
 {
     return m_help && m_help->isVisible();

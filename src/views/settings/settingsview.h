@@ -50,6 +50,11 @@ public:
     ThemedAlert *clearConfirmation() const { return m_confirm; }
     QWidget *localSection() const { return m_localSection; }
 
+    // The server's address while the local model is chosen. The controls
+    // above it are choices and none is named: with the on-device model the
+    // focus waits on the page itself.
+    QWidget *openingControl() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

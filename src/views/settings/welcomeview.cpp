@@ -123,6 +123,11 @@ WelcomeView::WelcomeView(PageHost &host, QWidget *parent)
 
 // What scrolls: one centred column of the banner, the name, the greeting and
 // the steps.
+QWidget *WelcomeView::openingControl() const
+{
+    return m_add;
+}
+
 QWidget *WelcomeView::buildCanvas()
 {
     auto *canvas = new QWidget;

@@ -22,6 +22,9 @@ public:
 
     WelcomeBanner *banner() const { return m_banner; }
 
+    // The first step's add button.
+    QWidget *openingControl() const override;
+
 private:
     QWidget *buildCanvas();
     QHBoxLayout *buildHeader(QWidget *body);

@@ -1,6 +1,7 @@
 #include "views/shared/focusrule.h"
 
 #include "views/shared/theme.h"
+#include "views/shared/twabstractbutton.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,12 +16,28 @@ bool takesFocus(const QWidget *widget)
     return widget && widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
 }
 
+bool isDestructive(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const TWAbstractButton *>(widget);
+    return button && button->isDestructive();
+}
+
+bool opensOn(const QWidget *widget)
+{
+    if (!takesFocus(widget) || isDestructive(widget))
+        return false;
+    if (const auto *button = qobject_cast<const TWAbstractButton *>(widget); button && button->isChoice())
+        return false;
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return !button || !button->isCheckable();
+}
+
 QWidget *firstStop(QWidget *scope)
 {
     if (!scope)
         return nullptr;
     for (QWidget *w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
-        if (scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && takesFocus(w))
+        if (scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && opensOn(w))
             return w;
     }
     return nullptr;
@@ -29,7 +46,7 @@ QWidget *firstStop(QWidget *scope)
 QWidget *home(QWidget *scope)
 {
     if (const auto *named = dynamic_cast<const FocusScope *>(scope)) {
-        if (QWidget *opening = named->openingControl(); takesFocus(opening))
+        if (QWidget *opening = named->openingControl(); opensOn(opening))
             return opening;
     }
     return firstStop(scope);

@@ -8,7 +8,9 @@ class FocusScope
 {
 public:
     virtual ~FocusScope() = default;
-    // None: the scope's first Tab stop.
+    // Where the focus opens: a control that deletes nothing and changes no
+    // choice by Space (focusrule::opensOn). None, or one that cannot take
+    // the focus now: the scope's first Tab stop of that kind.
     virtual QWidget *openingControl() const { return nullptr; }
 };
 
@@ -16,7 +18,8 @@ public:
 // away, was hidden or was disabled: to the control that started the flow
 // (the one a sheet or a pushed page was opened from), else to the scope's
 // opening control, else to its first Tab stop; always to a control that is
-// shown and enabled.
+// shown and enabled. The scope's own choice (opening control or first stop)
+// is never destructive nor a choice that Space would change (opensOn).
 //
 // The flows that know their starter call settle() as they end (a sheet that
 // closes, a page popped off the path). For everything else install() puts
@@ -31,10 +34,19 @@ namespace focusrule {
 
 // Whether the focus can rest on a widget: shown, enabled and taking focus.
 bool takesFocus(const QWidget *widget);
-// The first Tab stop inside `scope` that can take the focus.
+// Whether pressing the widget deletes something: a kit button marked
+// destructive (TWAbstractButton::setDestructive).
+bool isDestructive(const QWidget *widget);
+// Whether the focus may open or settle on a widget: it takes the focus, is
+// not destructive, and is no choice that Space would change (a checkable
+// button, a kit choice). A key pressed right after a page or sheet opens
+// then changes nothing that is saved.
+bool opensOn(const QWidget *widget);
+// The first Tab stop inside `scope` that the focus may open on.
 QWidget *firstStop(QWidget *scope);
-// Where the focus settles in `scope`: its opening control (a FocusScope's),
-// else its first Tab stop; null when it has none.
+// Where the focus settles in `scope`: its opening control (a FocusScope's)
+// when the focus may open on it, else its first Tab stop; null when it has
+// none, and the focus then waits on the scope itself.
 QWidget *home(QWidget *scope);
 // Gives the focus to `starter` when it can take it, else home(scope), else
 // the scope itself.

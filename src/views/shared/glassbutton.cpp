@@ -104,14 +104,6 @@ void GlassButton::setSymbol(const QString &systemName)
     update();
 }
 
-void GlassButton::setDestructive(bool destructive)
-{
-    if (destructive == m_destructive)
-        return;
-    m_destructive = destructive;
-    update();
-}
-
 void GlassButton::setSmall(bool small)
 {
     if (small == m_small)
@@ -169,7 +161,7 @@ void GlassButton::paintEvent(QPaintEvent *)
         label = prominentLabel(m_tint->color());
     } else {
         fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(m_hover ? 0.95 : 0.75);
-        label = m_destructive ? Theme::danger().color() : Theme::text().color();
+        label = isDestructive() ? Theme::danger().color() : Theme::text().color();
     }
     if (!isEnabled())
         p.setOpacity(0.5);

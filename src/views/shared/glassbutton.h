@@ -10,7 +10,8 @@
 // The glass button of the shell's pages: a capsule of translucent surface
 // with a hairline edge, or, prominent, filled with a tint and labelled in
 // whichever of paper and ink reads best on it. Large control size unless
-// made small. The label is plain text.
+// made small. The label is plain text. A destructive one
+// (TWAbstractButton::setDestructive) draws its label in the danger colour.
 class GlassButton : public TWAbstractButton
 {
     Q_OBJECT
@@ -30,8 +31,6 @@ public:
     // tooltip).
     QString symbol() const { return m_symbol; }
     void setSymbol(const QString &systemName);
-    // A button that destroys something draws its label in the danger colour.
-    void setDestructive(bool destructive);
     // The small control size: a smaller label and less padding, for
     // buttons inside cards.
     void setSmall(bool small);
@@ -63,7 +62,6 @@ private:
     std::optional<ThemeColor> m_tint;
     bool m_hover = false;
     QString m_symbol;
-    bool m_destructive = false;
     bool m_small = false;
     int m_maximumLabelWidth = 0;
     QStaticText m_labelText;

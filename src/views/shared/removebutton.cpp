@@ -13,6 +13,7 @@ RemoveButton::RemoveButton(Look look, QWidget *parent) : TWAbstractButton(parent
 {
     setToolTip(QStringLiteral("Remove"));
     setAccessibleName(QStringLiteral("Remove"));
+    setDestructive(true);
     setFixedSize(side, side);
 }
 

@@ -15,7 +15,8 @@ bool runsDefaultAction(const QKeyEvent &key);
 // for its opening control when it presents it.
 //
 //   - openingControl(): where the user types or acts first (a form's name,
-//     a picker's search, a question's safe answer); none: the first Tab stop.
+//     a picker's search, a question's safe answer); none: the first Tab stop
+//     that deletes nothing and is no choice (focusrule::home).
 //   - defaultAction(): what Return and Enter run when the focused control
 //     leaves them unhandled (a text field, a list); a multi-line editor keeps
 //     its own Return. None by default.

@@ -140,10 +140,8 @@ void SheetLayer::present(Sheet *sheet)
     sheet->open();
     // As a shortcut to it would: the user types or acts there next, so a
     // field it opens on has its text selected, ready to be typed over.
-    QWidget *first = sheet->openingControl();
-    if (!first || !sheet->isAncestorOf(first) || !focusrule::takesFocus(first))
-        first = tabStop(sheet, true);
-    if (first)
+    QWidget *first = focusrule::home(sheet);
+    if (first && sheet->isAncestorOf(first))
         first->setFocus(Qt::ShortcutFocusReason);
     else
         sheet->setFocus(Qt::OtherFocusReason);

@@ -31,8 +31,9 @@ class Sheet;
 // sheet over a sheet is painted over the lower one's picture the same way.
 // A resize takes the pictures again.
 //
-// A sheet opens with the focus on its opening control (Sheet), else on its
-// first control. When it goes the focus goes back where it was before it
+// A sheet opens with the focus where focusrule::home() says: its opening
+// control (Sheet), else its first control that deletes nothing and is no
+// choice. When it goes the focus goes back where it was before it
 // (focusrule).
 //
 // Pages never make one: they hand a sheet to their host's openSheet(),

@@ -17,6 +17,14 @@ TWAbstractButton::TWAbstractButton(QWidget *parent, Role role) : QAbstractButton
     }
 }
 
+void TWAbstractButton::setDestructive(bool destructive)
+{
+    if (destructive == m_destructive)
+        return;
+    m_destructive = destructive;
+    update();
+}
+
 void TWAbstractButton::takeGroupTabStop()
 {
     // Qt does this once a button of the group has had the focus; doing it

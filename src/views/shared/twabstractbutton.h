@@ -21,6 +21,11 @@ class QPainter;
 // The focus ring follows the last input (focusring::shows): drawn while
 // the button has the focus and the keyboard was used last, never after a
 // click. A subclass draws its ring with paintFocusRing() in its own shape.
+//
+// A button that deletes something (a remove cross, Remove, Delete, "Clear
+// everything…") says so once with setDestructive(); the danger looks set it
+// themselves. The focus never opens or settles on one, nor on a choice,
+// which Space would change (focusrule::home).
 class TWAbstractButton : public QAbstractButton
 {
     Q_OBJECT
@@ -30,6 +35,10 @@ public:
     explicit TWAbstractButton(QWidget *parent = nullptr, Role role = Role::Action);
 
     Role role() const { return m_role; }
+    // Whether Space changes the value the button stands for.
+    bool isChoice() const { return m_role == Role::Choice; }
+    bool isDestructive() const { return m_destructive; }
+    void setDestructive(bool destructive);
 
 protected:
     // Whether the ring shows now.
@@ -46,4 +55,5 @@ private:
     void takeGroupTabStop();
 
     Role m_role;
+    bool m_destructive = false;
 };

@@ -45,6 +45,7 @@ TWButton::TWButton(const QString &label, TWButtonVariant variant, qreal size, bo
           Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("twButton"));
+    setDestructive(variant == TWButtonVariant::Danger);
     setFont(Theme::font(size, QFont::Bold));
     setSizePolicy(full ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);

@@ -20,6 +20,9 @@ SidebarMark::SidebarMark(QWidget *parent) : TWAbstractButton(parent)
     setToolTip(tr("Welcome"));
     setAccessibleName(tr("Threadwell, welcome page"));
     setCursor(Qt::PointingHandCursor);
+    // A click leaves the focus here, as on a sidebar row: the page it held
+    // goes, and the focus goes nowhere else.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize SidebarMark::sizeHint() const

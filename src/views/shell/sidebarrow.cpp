@@ -26,6 +26,9 @@ SidebarRow::SidebarRow(AppSection section, QWidget *parent) : TWAbstractButton(p
     // Checkable, so assistive technology hears which section is chosen; only
     // the sidebar checks a row (see nextCheckState).
     setCheckable(true);
+    // A click leaves the focus on the chosen row, as on a list's row: the
+    // page it held goes, and the focus goes nowhere else.
+    setFocusPolicy(Qt::StrongFocus);
     m_dot = new StatusDot(this);
     m_dot->hide();
 }
