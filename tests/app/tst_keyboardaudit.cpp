@@ -7,6 +7,7 @@
 #include "model/lens.h"
 #include "model/lensresult.h"
 #include "model/lensrun.h"
+#include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
@@ -739,6 +740,9 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         pressSpace();
         QTRY_COMPARE(piece->tags().size(), 1);
     } else if (action == QLatin1String("remove a colour slot by its cross")) {
+        // A slot shows its cross while another colour is left.
+        content()->closetPieces().first()->setColors({QStringLiteral("#f2ead8"), QStringLiteral("#3b4a5c")});
+        QVERIFY(m_bed->store().save());
         QVERIFY(open(QStringLiteral("edit")));
         QVERIFY(focusByKey(QStringLiteral("colourSlotRemove0")));
         pressSpace();
@@ -882,6 +886,10 @@ bool TestKeyboardAudit::openFrom(const QString &screen, bool byKey)
         return true;
     };
     if (const QString row = sectionRow(screen); !row.isEmpty()) {
+        // The tags page lists the closet's tags.
+        if (screen == QLatin1String("tags") &&
+            !closetchanges::setTags(m_bed->store(), content()->closetPieces().first(), {QStringLiteral("work")}))
+            return false;
         // From another section, its page holding the focus as a page does
         // when the window opens.
         content()->setSection(screen == QLatin1String("tags") ? AppSection::Closet : AppSection::Tags);
@@ -978,10 +986,12 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
         {"tags", "sidebarRow_tags", "tagGrid", false},
         {"lenses", "sidebarRow_lenses", "lensCard", false},
         {"chat", "sidebarRow_chat", "composerField", false},
-        {"settings", "sidebarRow_settings", "", false},
+        // With the on-device model the server's address is hidden.
+        {"settings", "sidebarRow_settings", "statusButton", false},
         {"welcome", "sidebarMark", "welcomeAdd", false},
         {"piece", "editButton", "editButton", false},
-        {"lens", "", "", false},
+        // The run button waits for a model that is ready.
+        {"lens", "choosePiecesButton", "choosePiecesButton", false},
         {"result", "outfitPieces", "outfitPieces", false},
         {"add", "nameField", "nameField", true},
         {"edit", "nameField", "nameField", true},
@@ -989,8 +999,8 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
         {"remove question", "alertKeep", "alertKeep", false},
         {"picker", "pickerSearch", "pickerSearch", true},
         {"delete lens question", "alertKeep", "alertKeep", false},
-        {"wizard", "", "", false},
-        {"clear everything question", "alertKeep", "alertKeep", false},
+        {"wizard", "lensWizardPrompt", "lensWizardPrompt", false},
+        {"clear everything question", "clearConfirmKeep", "clearConfirmKeep", false},
     };
     for (const Screen &row : screens) {
         for (const bool byKey : {false, true}) {
@@ -1062,8 +1072,12 @@ void TestKeyboardAudit::aKeyAfterOpeningAPieceKeepsItsTags()
     QVERIFY(m_bed->openWindow());
     content()->setSection(AppSection::Closet);
     content()->currentPage()->setFocus(Qt::OtherFocusReason);
-    const int row = int(content()->closetPieces().indexOf(piece));
-    QVERIFY(row >= 0);
+    auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
+    QVERIFY(grid);
+    int row = 0;
+    while (row < grid->model()->rowCount() &&
+           grid->model()->index(row, 0).data(ClosetGridModel::IdRole).toUuid() != piece->id())
+        ++row;
     QVERIFY(openTile(row, byKey));
     QCoreApplication::processEvents();
     QVERIFY2(!focusrule::isDestructive(focused()), qPrintable(describe(focused())));

@@ -11,6 +11,7 @@
 #include "views/shared/chip.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
@@ -710,12 +711,12 @@ void LensIntroView::showEvent(QShowEvent *event)
 {
     ShellPage::showEvent(event);
     // Run is the page's default action from the moment it shows (on arrival
-    // and back from a result): the page takes the keyboard unless it is
-    // already inside, so Return runs without a Tab first. A sheet over the
-    // page keeps it.
+    // and back from a result): the page takes the keyboard on its opening
+    // control, Run, unless it is already inside, so Return runs without a
+    // Tab first. A sheet over the page keeps it.
     QWidget *focused = window()->focusWidget();
     if (!m_host.sheet() && !(focused && isAncestorOf(focused)))
-        setFocus(Qt::OtherFocusReason);
+        focusrule::settle(nullptr, this);
     if (m_shownOnce)
         return;
     m_shownOnce = true;

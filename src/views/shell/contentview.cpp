@@ -196,8 +196,10 @@ void ContentView::syncStack()
     QPointer<PageFrame> left = qobject_cast<PageFrame *>(m_stack->currentWidget());
     QWidget *focus = QApplication::focusWidget();
     // With a sheet up the focus is the sheet's: it settles when that goes.
-    const bool hadFocus = left && (!focus || left->isAncestorOf(focus));
-    if (hadFocus && focus)
+    // Otherwise the page on show takes it, also from the sidebar a click
+    // left it on.
+    const bool sheetHolds = focus && m_sheetLayer->isAncestorOf(focus);
+    if (left && focus && left->isAncestorOf(focus))
         left->setFocusBefore(focus);
     qsizetype keep = 0;
     while (keep < m_shownRoutes.size() && keep < path.size() && m_shownRoutes[keep] == path[keep])
@@ -216,7 +218,7 @@ void ContentView::syncStack()
     // A page pushed over another takes the focus; the one under a page that
     // went gets it back where it was (the tile the piece was opened from).
     auto *shown = qobject_cast<PageFrame *>(m_stack->currentWidget());
-    if (hadFocus && shown && shown != left)
+    if (!sheetHolds && shown && shown != left)
         focusrule::settle(shown->focusBefore(), shown->page());
 }
 
