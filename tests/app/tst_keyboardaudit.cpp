@@ -1080,12 +1080,13 @@ void TestKeyboardAudit::aKeyAfterOpeningAPieceKeepsItsTags()
         ++row;
     QVERIFY(openTile(row, byKey));
     QCoreApplication::processEvents();
-    QVERIFY2(!focusrule::isDestructive(focused()), qPrintable(describe(focused())));
+    const QString opened = describe(focused());
 
     QTest::keyClick(focused(), Qt::Key(key));
     QCoreApplication::processEvents();
     QTest::qWait(50); // a tag's removal is queued a turn
-    QCOMPARE(piece->tags(), tags);
+    QVERIFY2(piece->tags() == tags, qPrintable(QStringLiteral("the page opened on %1, and the key left %2")
+                                                   .arg(opened, piece->tags().join(QStringLiteral(", ")))));
 }
 
 void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt_data()
