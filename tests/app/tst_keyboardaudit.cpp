@@ -7,11 +7,11 @@
 #include "model/lens.h"
 #include "model/lensresult.h"
 #include "model/lensrun.h"
+#include "views/chat/chatview.h"
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
-#include "views/chat/chatview.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lenswizardstate.h"
 #include "views/shared/focusrule.h"
@@ -654,7 +654,8 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes_data()
                                        << "closetGrid";
     QTest::newRow("remove a tag by its cross") << "remove a tag by its cross" << QString();
     QTest::newRow("remove a colour slot by its cross") << "remove a colour slot by its cross" << QString();
-    QTest::newRow("remove a waiting photo by its cross") << "remove a waiting photo by its cross" << QString();
+    QTest::newRow("remove a waiting photo by its cross")
+        << "remove a waiting photo by its cross" << QString();
 }
 
 void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
@@ -734,7 +735,8 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QTRY_VERIFY(content()->navigator()->path().isEmpty());
     } else if (action == QLatin1String("remove a tag by its cross")) {
         const GarmentPtr piece = content()->closetPieces().first();
-        QVERIFY(closetchanges::setTags(m_bed->store(), piece, {QStringLiteral("everyday"), QStringLiteral("work")}));
+        QVERIFY(closetchanges::setTags(m_bed->store(), piece,
+                                       {QStringLiteral("everyday"), QStringLiteral("work")}));
         QVERIFY(open(QStringLiteral("piece")));
         QVERIFY(focusByKey(QStringLiteral("removeTag")));
         pressSpace();
@@ -888,7 +890,8 @@ bool TestKeyboardAudit::openFrom(const QString &screen, bool byKey)
     if (const QString row = sectionRow(screen); !row.isEmpty()) {
         // The tags page lists the closet's tags.
         if (screen == QLatin1String("tags") &&
-            !closetchanges::setTags(m_bed->store(), content()->closetPieces().first(), {QStringLiteral("work")}))
+            !closetchanges::setTags(m_bed->store(), content()->closetPieces().first(),
+                                    {QStringLiteral("work")}))
             return false;
         // From another section, its page holding the focus as a page does
         // when the window opens.
