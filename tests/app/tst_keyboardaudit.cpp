@@ -985,7 +985,7 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
     // as by key, as a list's row keeps it; its page still names where the
     // focus settles.
     const Screen screens[] = {
-        {"closet", "sidebarRow_closet", "closetSearch", false},
+        {"closet", "sidebarRow_closet", "closetGrid", false},
         {"tags", "sidebarRow_tags", "tagGrid", false},
         {"lenses", "sidebarRow_lenses", "lensCard", false},
         {"chat", "sidebarRow_chat", "composerField", false},

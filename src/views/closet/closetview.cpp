@@ -76,7 +76,7 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
 
 QWidget *ClosetView::openingControl() const
 {
-    return m_searchField;
+    return m_grid;
 }
 
 // Header: sort, density, then the search field and the two ways of adding.

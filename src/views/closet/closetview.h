@@ -52,8 +52,8 @@ public:
     InboxBanner *banner() const { return m_banner; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
-    // The search field: typing finds a piece, and a key pressed by habit
-    // changes nothing.
+    // The grid, on its current tile: a key pressed by habit opens a piece at
+    // most. Ctrl+F reaches the search field.
     QWidget *openingControl() const override;
 
 private:
