@@ -279,7 +279,7 @@ void TestKeyboardAudit::keyboardLast()
 
 QWidget *TestKeyboardAudit::screen() const
 {
-    if (QDialog *sheet = layer()->sheet())
+    if (QDialog *sheet = layer()->topSheet())
         return sheet;
     // The page with its header (the back button), not the sidebar.
     QWidget *page = content()->currentPage();
@@ -340,7 +340,7 @@ bool TestKeyboardAudit::openWizardAt(WizardStep step)
     content()->setSection(AppSection::Lenses);
     if (!m_bed->click(QStringLiteral("createLensCard")))
         return false;
-    auto *wizard = qobject_cast<CreateLensWizard *>(layer()->sheet());
+    auto *wizard = qobject_cast<CreateLensWizard *>(layer()->topSheet());
     if (!wizard)
         return false;
     if (step == WizardStep::Describe)
@@ -409,13 +409,13 @@ bool TestKeyboardAudit::open(const QString &screen)
         content()->navigator()->push(firstPiece());
         return m_bed->click(screen == QLatin1String("edit") ? QStringLiteral("editButton")
                                                             : QStringLiteral("removeButton")) &&
-               layer()->sheet();
+               layer()->topSheet();
     } else if (screen == QLatin1String("picker") || screen == QLatin1String("delete lens question")) {
         if (!open(QStringLiteral("lens")))
             return false;
         return m_bed->click(screen == QLatin1String("picker") ? QStringLiteral("choosePiecesButton")
                                                               : QStringLiteral("deleteLensButton")) &&
-               layer()->sheet();
+               layer()->topSheet();
     } else if (screen == QLatin1String("wizard, describe")) {
         return openWizardAt(WizardStep::Describe);
     } else if (screen == QLatin1String("wizard, review")) {
@@ -429,19 +429,19 @@ bool TestKeyboardAudit::open(const QString &screen)
             !addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21))
             return false;
         QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        return layer()->sheet();
+        return layer()->topSheet();
     } else if (screen == QLatin1String("fill in")) {
         if (!addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21))
             return false;
         QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        QDialog *inbox = layer()->sheet();
+        QDialog *inbox = layer()->topSheet();
         if (!inbox || !focusByKey(QStringLiteral("draftFillIn")))
             return false;
         pressSpace();
-        return layer()->sheet() && layer()->sheet() != inbox;
+        return layer()->topSheet() && layer()->topSheet() != inbox;
     } else if (screen == QLatin1String("clear everything question")) {
         content()->setSection(AppSection::Settings);
-        return m_bed->click(QStringLiteral("clearEverything")) && layer()->sheet();
+        return m_bed->click(QStringLiteral("clearEverything")) && layer()->topSheet();
     } else {
         qWarning("no screen %s", qPrintable(screen));
         return false;
@@ -547,11 +547,11 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
 
     // A page is walked from the sidebar's mark round the whole window; a
     // sheet from where it opened, round the sheet.
-    QWidget *start = layer()->sheet()
+    QWidget *start = layer()->topSheet()
                          ? focused()
                          : content()->sidebar()->findChild<QWidget *>(QStringLiteral("sidebarMark"));
     QVERIFY2(start, "nowhere to start the walk");
-    if (!layer()->sheet())
+    if (!layer()->topSheet())
         start->setFocus(Qt::TabFocusReason);
     keyboardLast();
 
@@ -645,7 +645,7 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QVERIFY(open(QStringLiteral("piece")));
         QVERIFY(focusByKey(QStringLiteral("removeButton")));
         pressSpace();
-        QVERIFY(layer()->sheet());
+        QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("alertRemove")));
         pressSpace();
         QTRY_COMPARE(content()->closetPieces().size(), 2);
@@ -654,7 +654,7 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         if (action == QLatin1String("discard an inbox draft"))
             QVERIFY(addDraft(QStringLiteral("Blue top"), QStringLiteral("review"), 21));
         QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        auto *inbox = qobject_cast<InboxView *>(layer()->sheet());
+        auto *inbox = qobject_cast<InboxView *>(layer()->topSheet());
         QVERIFY(inbox);
         const qsizetype before = content()->inboxDrafts().size();
         // The first draft's, so the one below moves up into its place.
@@ -664,15 +664,15 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         discard->setFocus(Qt::TabFocusReason);
         keyboardLast();
         pressSpace();
-        if (layer()->sheet() != inbox && focusByKey(QStringLiteral("alertConfirm")))
+        if (layer()->topSheet() != inbox && focusByKey(QStringLiteral("alertConfirm")))
             pressSpace();
         QTRY_COMPARE(content()->inboxDrafts().size(), before - 1);
-        QCOMPARE(layer()->sheet(), inbox);
+        QCOMPARE(layer()->topSheet(), inbox);
     } else if (action == QLatin1String("delete a lens")) {
         QVERIFY(open(QStringLiteral("lens")));
         QVERIFY(focusByKey(QStringLiteral("deleteLensButton")));
         pressSpace();
-        QVERIFY(layer()->sheet());
+        QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("alertDelete")));
         pressSpace();
         QTRY_VERIFY(m_bed->store().customLenses().isEmpty());
@@ -686,7 +686,7 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QVERIFY(openWizardAt(WizardStep::Done));
         QVERIFY(focusByKey(QStringLiteral("lensWizardTryIt")));
         pressSpace();
-        QTRY_VERIFY(!layer()->sheet());
+        QTRY_VERIFY(!layer()->topSheet());
     } else if (action.startsWith(QLatin1String("save the edit form by return"))) {
         QVERIFY(open(QStringLiteral("piece")));
         if (action.endsWith(QLatin1String("click"))) {
@@ -695,11 +695,11 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
             QVERIFY(focusByKey(QStringLiteral("editButton")));
             pressSpace();
         }
-        QVERIFY(layer()->sheet());
+        QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("nameField")));
         QTest::keyClicks(focused(), QStringLiteral(" (washed)"));
         QTest::keyClick(focused(), Qt::Key_Return);
-        QTRY_VERIFY(!layer()->sheet());
+        QTRY_VERIFY(!layer()->topSheet());
     } else if (action == QLatin1String("back from a piece")) {
         // Opened from its tile by keyboard.
         QVERIFY(open(QStringLiteral("closet")));

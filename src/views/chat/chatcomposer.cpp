@@ -191,7 +191,12 @@ void ChatComposer::syncState()
     m_status->setVisible(status.has_value());
     if (m_actionStops != working)
         showAction(working);
-    m_action->setEnabled(working || composerrules::canSend(draft(), waiting));
+    const bool acts = working || composerrules::canSend(draft(), waiting);
+    // Stop pressed by key leaves Send with nothing to send: the next words
+    // go to the message box, so the focus does, rather than waiting on Send.
+    if (!acts && m_action->isEnabled() && m_action->hasFocus())
+        m_field->setFocus(Qt::OtherFocusReason);
+    m_action->setEnabled(acts);
 }
 
 void ChatComposer::showAction(bool stops)

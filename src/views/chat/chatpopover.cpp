@@ -1,6 +1,7 @@
 #include "views/chat/chatpopover.h"
 
 #include "views/shared/textblock.h"
+#include "views/shared/focusrule.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -52,6 +53,8 @@ void ChatPopover::popUp(QWidget *anchor)
     frame.moveLeft(qMax(frame.left(), bounds.left() + 8));
     move(frame.topLeft());
     show();
+    // What is typed next goes to the popover, not to its button behind.
+    focusrule::enterPopover(this);
 }
 
 bool ChatPopover::focusNextPrevChild(bool next)

@@ -4,6 +4,7 @@
 #include "views/shared/plaintext.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
+#include "views/shared/focusrule.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -68,8 +69,7 @@ void PalettePopover::popUp(QWidget *anchor)
     adjustSize();
     move(anchor->mapToGlobal(QPoint(0, anchor->height() + offsetBelow)));
     show();
-    if (auto *first = findChild<SwatchButton *>())
-        first->setFocus(Qt::PopupFocusReason);
+    focusrule::enterPopover(this);
 }
 
 void PalettePopover::keyPressEvent(QKeyEvent *event)

@@ -23,6 +23,7 @@
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
 #include "views/shell/pagehost.h"
+#include "views/shared/focusrule.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -591,8 +592,7 @@ void SettingsView::toggleAddressHelp()
     }
     help->move(at);
     help->show();
-    if (!help->rows.isEmpty())
-        help->rows.first()->setFocus(Qt::PopupFocusReason);
+    focusrule::enterPopover(help);
 }
 
 void SettingsView::syncPresets()

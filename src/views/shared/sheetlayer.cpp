@@ -61,7 +61,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (m_layer->sheet() == m_sheet)
+        if (m_layer->topSheet() == m_sheet)
             p.drawPixmap(0, 0, m_layer->covered());
         paintSheetEdge(p, rect(), m_layer->sheetRect(m_sheet));
     }
@@ -81,8 +81,8 @@ SheetLayer::SheetLayer(QWidget *parent) : QWidget(parent)
     hide();
     if (parent)
         parent->installEventFilter(this);
-    // Where the focus goes when a sheet's control goes.
-    focusrule::install();
+    // For the control that takes a release, whichever it is.
+    qApp->installEventFilter(this);
 }
 
 SheetLayer::~SheetLayer()
@@ -107,14 +107,28 @@ QSize SheetLayer::fittedSize(QSize wished, QSize room)
     return QSize(std::min(wished.width(), width), std::min(wished.height(), height));
 }
 
-void SheetLayer::present(Sheet *sheet)
+QWidget *SheetLayer::opener(const Sheet *sheet) const
+{
+    // Opened by a click: the control the press went to, or the nearest
+    // holder of it that takes the focus (an item view round its viewport).
+    for (QWidget *w = m_released; w && w != parentWidget(); w = w->parentWidget()) {
+        if (w == sheet || w->isWindow())
+            break;
+        if (w->focusPolicy() & Qt::TabFocus)
+            return w;
+    }
+    // Opened by a key, a shortcut or the program: where the focus is.
+    QWidget *focus = window()->focusWidget();
+    return focus && !sheet->isAncestorOf(focus) ? focus : nullptr;
+}
+
+void SheetLayer::present(Sheet *sheet, QWidget *starter)
 {
     if (!sheet || sheets().contains(sheet))
         return;
     Level level;
     level.sheet = sheet;
-    if (QWidget *focus = window()->focusWidget(); focus && !sheet->isAncestorOf(focus))
-        level.focusBefore = focus;
+    level.starter = starter ? starter : opener(sheet);
     if (parentWidget() && m_levels.isEmpty())
         setGeometry(parentWidget()->rect());
     const QList<QWidget *> covering = behind();
@@ -154,7 +168,7 @@ void SheetLayer::present(Sheet *sheet)
 QList<QWidget *> SheetLayer::behind() const
 {
     if (!m_levels.isEmpty())
-        return {sheet()};
+        return {topSheet()};
     QList<QWidget *> page;
     if (!parentWidget())
         return page;
@@ -259,18 +273,6 @@ bool SheetLayer::isHeld(const QObject *object) const
                                  [object](const Level &level) { return level.sheet == object; });
 }
 
-SheetLayer *SheetLayer::holding(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        auto *layer = qobject_cast<SheetLayer *>(w->parentWidget());
-        if (!layer)
-            continue;
-        if (layer->isHeld(w))
-            return layer;
-    }
-    return nullptr;
-}
-
 QRect SheetLayer::sheetRect(const QDialog *sheet) const
 {
     if (!sheet)
@@ -320,15 +322,15 @@ void SheetLayer::dismissed()
         }
         uncover(*it);
     }
-    QWidget *before = closing.first().focusBefore;
-    if (sheet()) {
-        // Back in the sheet below, where the focus was when the other opened.
+    QWidget *starter = closing.first().starter;
+    if (topSheet()) {
+        // Back in the sheet below, on the control that opened the other.
         update();
-        focusrule::settle(before, sheet());
+        focusrule::settle(starter, topSheet());
         return;
     }
     hide();
-    focusrule::settle(before, parentWidget());
+    focusrule::settle(starter, parentWidget());
 }
 
 void SheetLayer::resizeEvent(QResizeEvent *event)
@@ -339,6 +341,19 @@ void SheetLayer::resizeEvent(QResizeEvent *event)
 
 bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // Qt hands the release to the control the press went to; a click
+        // acts on it, so a sheet it opens is presented during this delivery.
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (control && control->window() == window()) {
+            m_released = control;
+            QTimer::singleShot(0, this, [this, control = QPointer<QWidget>(control)] {
+                if (m_released == control)
+                    m_released = nullptr;
+            });
+        }
+        return false;
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
         setGeometry(parentWidget()->rect());
         // Once the page is laid out anew.
@@ -353,10 +368,11 @@ bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
 
 bool SheetLayer::focusNextPrevChild(bool next)
 {
-    if (!sheet())
+    QDialog *top = topSheet();
+    if (!top)
         return QWidget::focusNextPrevChild(next);
     // Round the sheet's own controls only: the page under it is out of reach.
-    QWidget *start = focusWidget() && sheet()->isAncestorOf(focusWidget()) ? focusWidget() : sheet();
+    QWidget *start = focusWidget() && top->isAncestorOf(focusWidget()) ? focusWidget() : top;
     QWidget *w = tabStop(start, next);
     if (w)
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -365,11 +381,12 @@ bool SheetLayer::focusNextPrevChild(bool next)
 
 QWidget *SheetLayer::tabStop(QWidget *from, bool next) const
 {
+    QDialog *top = topSheet();
     QWidget *w = from;
     do {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != sheet() && sheet()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisibleTo(sheet()) && w->isEnabled())
+        if (w != top && top->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(top) &&
+            w->isEnabled())
             return w;
     } while (w != from);
     return nullptr;
