@@ -4,11 +4,14 @@
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/lens.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lenswizardstate.h"
+#include "views/shared/focusring.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -24,11 +27,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -53,6 +60,12 @@ private Q_SLOTS:
     void everyStopIsInSightDrawsItsFocusAndReadsInOrder();
     void focusStaysOnTheScreenAfterTheControlGoes_data();
     void focusStaysOnTheScreenAfterTheControlGoes();
+    void busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data();
+    void busyControlKeepsTheFocusAndSpaceAgainChangesNothing();
+    void sheetGoesBackToTheControlThatOpenedIt_data();
+    void sheetGoesBackToTheControlThatOpenedIt();
+    void popoverOpensOnItsFirstControlAndGoesBackToItsButton_data();
+    void popoverOpensOnItsFirstControlAndGoesBackToItsButton();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -732,6 +745,197 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
     };
     const bool settled = QTest::qWaitFor([&fault] { return fault().isEmpty(); }, 1000);
     QVERIFY2(settled, qPrintable(fault()));
+}
+
+void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Test connection") << "statusButton";
+    QTest::newRow("refresh the model list") << "modelRefresh";
+    QTest::newRow("Send") << "sendButton";
+    QTest::newRow("Stop") << "stopButton";
+}
+
+void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing()
+{
+    QFETCH(QString, control);
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    // The server holds each answer a while, so the control stays busy.
+    HttpTestServer::Response list = ScriptedModelServer::jsonReply(QJsonObject{
+        {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("qwen")}}}}});
+    list.firstByteDelayMs = 1500;
+    server.setModelsReply(list);
+    server.setChatReply(ScriptedModelServer::jsonReply(QJsonObject()));
+    QVERIFY(m_bed->openWindow());
+    const AppAppearance appearance = m_bed->settings().appearance();
+    const StylistBackend backend = m_bed->settings().backend();
+    const QString model = m_bed->settings().model();
+
+    if (control == QLatin1String("statusButton") || control == QLatin1String("modelRefresh")) {
+        content()->setSection(AppSection::Settings);
+        // The visit's own check ends first.
+        auto *status = m_bed->find<QWidget>(QStringLiteral("localStatus"));
+        QVERIFY(status);
+        QTRY_VERIFY_WITH_TIMEOUT(status->findChild<QWidget *>(QStringLiteral("statusButton"))->isEnabled(),
+                                 10'000);
+        QWidget *button = control == QLatin1String("statusButton")
+                              ? status->findChild<QWidget *>(QStringLiteral("statusButton"))
+                              : m_bed->find<QWidget>(QStringLiteral("modelRefresh"));
+        QVERIFY(button && button->isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        keyboardLast();
+        QCoreApplication::processEvents();
+        auto *scroll = m_bed->find<QScrollArea>(QStringLiteral("settingsScroll"));
+        QVERIFY(scroll);
+        const int scrolled = scroll->verticalScrollBar()->value();
+        const int checks = server.requestsTo(QStringLiteral("/models")).size();
+
+        pressSpace();
+        QTRY_COMPARE(server.requestsTo(QStringLiteral("/models")).size(), checks + 1);
+        // Busy: the focus is on the control or waits on the page, on no other control.
+        QWidget *page = content()->currentPage();
+        QVERIFY2(focused() == button || focused() == page, qPrintable(describe(focused())));
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+        pressSpace();
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+        QCOMPARE(m_bed->settings().appearance(), appearance);
+        QCOMPARE(m_bed->settings().backend(), backend);
+        QCOMPARE(m_bed->settings().model(), model);
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+        // Done: the focus is back on the control, which draws it.
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled() && focused() == button, 10'000);
+        QVERIFY(focusring::shows(button));
+        QCOMPARE(server.requestsTo(QStringLiteral("/models")).size(), checks + 1);
+        return;
+    }
+
+    // The chat: the reply is held while the model thinks.
+    server.queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
+    content()->setSection(AppSection::Chat);
+    QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("composerField")));
+    ChatEngine *engine = content()->chatEngine();
+    QVERIFY(engine);
+    QVERIFY(focusByKey(QStringLiteral("composerField")));
+    QTest::keyClicks(focused(), QStringLiteral("Hello"));
+    QVERIFY(focusByKey(QStringLiteral("sendButton")));
+    QWidget *action = focused();
+    if (control == QLatin1String("sendButton")) {
+        pressSpace();
+        // Sent once; the same button is Stop now and keeps the focus.
+        QTRY_VERIFY(engine->isWorking());
+        QCOMPARE(engine->messages().size(), 1);
+        QCOMPARE(focused(), action);
+        QCOMPARE(action->objectName(), QStringLiteral("stopButton"));
+        QVERIFY(focusring::shows(action));
+        return;
+    }
+    pressSpace();
+    QTRY_VERIFY(engine->isWorking());
+    QCOMPARE(focused(), action);
+    pressSpace(); // Stop
+    QTRY_VERIFY(!engine->isWorking());
+    const qsizetype messages = engine->messages().size();
+    // Nothing to send: the next words go to the message box; Space there
+    // sends nothing and opens nothing.
+    QVERIFY2(focused() && focused()->objectName() == QLatin1String("composerField"),
+             qPrintable(describe(focused())));
+    pressSpace();
+    QCOMPARE(engine->messages().size(), messages);
+    QVERIFY(!engine->isWorking());
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Chat));
+}
+
+void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<QString>("close"); // the alert's answer
+    for (const bool click : {true, false}) {
+        const char *how = click ? "clicked" : "by Space";
+        QTest::addRow("%s, Escape", how) << click << "escape";
+        QTest::addRow("%s, Keep it", how) << click << "clearConfirmKeep";
+        QTest::addRow("%s, confirmed", how) << click << "clearConfirmClear";
+    }
+}
+
+void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt()
+{
+    QFETCH(bool, byClick);
+    QFETCH(QString, close);
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Settings);
+    if (byClick) {
+        QVERIFY(m_bed->click(QStringLiteral("clearEverything")));
+    } else {
+        QVERIFY(focusByKey(QStringLiteral("clearEverything")));
+        pressSpace();
+    }
+    QDialog *alert = layer()->topSheet();
+    QVERIFY(alert);
+    if (close == QLatin1String("escape")) {
+        QTest::keyClick(focused(), Qt::Key_Escape);
+    } else {
+        QVERIFY(focusByKey(close));
+        pressSpace();
+    }
+    QTRY_VERIFY(!layer()->topSheet());
+    if (close == QLatin1String("clearConfirmClear"))
+        QTRY_VERIFY(content()->closetPieces().isEmpty());
+    QTRY_VERIFY2(focused() && focused()->objectName() == QLatin1String("clearEverything"),
+                 qPrintable(describe(focused())));
+    // The next Space asks again; it opens no other page.
+    pressSpace();
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+    QVERIFY(layer()->topSheet());
+}
+
+void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("popover");
+    QTest::addColumn<bool>("byClick");
+    for (const bool click : {false, true}) {
+        const char *how = click ? "clicked" : "by Space";
+        QTest::addRow("chat instructions, %s", how) << "chat"
+                                                    << "chatPromptButton"
+                                                    << "promptPopover" << click;
+        QTest::addRow("chat tools, %s", how) << "chat"
+                                             << "chatToolsButton"
+                                             << "toolsPopover" << click;
+        QTest::addRow("address help, %s", how) << "settings, a local model"
+                                               << "addressHelpButton"
+                                               << "addressHelp" << click;
+    }
+}
+
+void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(QString, popover);
+    QFETCH(bool, byClick);
+    if (screen == QLatin1String("settings, a local model"))
+        m_bed->settings().setBackend(StylistBackend::Local);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen == QLatin1String("chat") ? screen : QStringLiteral("settings")));
+    QCoreApplication::processEvents();
+    if (byClick) {
+        QVERIFY(m_bed->click(button));
+    } else {
+        QVERIFY(focusByKey(button));
+        pressSpace();
+    }
+    QWidget *shown = nullptr;
+    QTRY_VERIFY((shown = QApplication::activePopupWidget()) != nullptr);
+    QCOMPARE(shown->objectName(), popover);
+    // The first key goes to a control of the popover.
+    QVERIFY2(focused() && shown->isAncestorOf(focused()), qPrintable(describe(focused())));
+    QVERIFY(focused()->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY2(focused() && focused()->objectName() == button, qPrintable(describe(focused())));
 }
 
 QTEST_MAIN(TestKeyboardAudit)

@@ -14,9 +14,9 @@
 #include "views/chat/resultcard.h"
 #include "views/chat/rowbutton.h"
 #include "views/chat/searchcard.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/textblock.h"
 #include "views/shell/pagehost.h"
-#include "views/shared/focusrule.h"
 
 #include <QApplication>
 #include <QEvent>

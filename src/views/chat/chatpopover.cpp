@@ -1,7 +1,7 @@
 #include "views/chat/chatpopover.h"
 
-#include "views/shared/textblock.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/textblock.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -54,7 +54,7 @@ void ChatPopover::popUp(QWidget *anchor)
     move(frame.topLeft());
     show();
     // What is typed next goes to the popover, not to its button behind.
-    focusrule::enterPopover(this);
+    focusrule::enterPopover(this, anchor);
 }
 
 bool ChatPopover::focusNextPrevChild(bool next)

@@ -10,6 +10,7 @@
 #include "views/chat/promptpanel.h"
 #include "views/chat/toolspanel.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/glasschip.h"
 #include "views/shared/photochooser.h"
@@ -21,7 +22,6 @@
 #include "views/shared/theme.h"
 #include "views/shared/twinenest.h"
 #include "views/shell/pagehost.h"
-#include "views/shared/focusrule.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,8 +5,8 @@
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"
 #include "views/shared/focusring.h"
-#include "views/shared/theme.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/theme.h"
 
 #include <QApplication>
 #include <QPainter>

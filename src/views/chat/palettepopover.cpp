@@ -1,10 +1,10 @@
 #include "views/chat/palettepopover.h"
 
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
-#include "views/shared/focusrule.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -69,7 +69,7 @@ void PalettePopover::popUp(QWidget *anchor)
     adjustSize();
     move(anchor->mapToGlobal(QPoint(0, anchor->height() + offsetBelow)));
     show();
-    focusrule::enterPopover(this);
+    focusrule::enterPopover(this, anchor);
 }
 
 void PalettePopover::keyPressEvent(QKeyEvent *event)

@@ -10,6 +10,7 @@
 #include "views/closet/tipdot.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
@@ -19,7 +20,6 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
-#include "views/shared/focusrule.h"
 
 #include <QCoro/QCoroTask>
 #include <QFileDialog>

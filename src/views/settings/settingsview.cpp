@@ -12,6 +12,7 @@
 #include "views/settings/settingstexts.h"
 #include "views/settings/statusrow.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/hairline.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/logomark.h"
@@ -23,7 +24,6 @@
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
 #include "views/shell/pagehost.h"
-#include "views/shared/focusrule.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -592,7 +592,7 @@ void SettingsView::toggleAddressHelp()
     }
     help->move(at);
     help->show();
-    focusrule::enterPopover(help);
+    focusrule::enterPopover(help, m_helpButton);
 }
 
 void SettingsView::syncPresets()

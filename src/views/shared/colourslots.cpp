@@ -1,6 +1,7 @@
 #include "views/shared/colourslots.h"
 
 #include "views/shared/addbutton.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/slotbutton.h"
 #include "views/shared/swatchbutton.h"
@@ -9,7 +10,6 @@
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/wellbutton.h"
-#include "views/shared/focusrule.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -45,12 +45,42 @@ void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason)
         scope->setFocus(reason);
 }
 
-void enterPopover(QWidget *popover)
+namespace {
+
+// Gives the focus back to a popover's starter as the popover hides, after
+// Qt gave it back to the window's focus widget (which a click on the
+// starter did not move).
+class PopoverStarter : public QObject
+{
+public:
+    PopoverStarter(QWidget *popover, QWidget *starter) : QObject(popover), m_starter(starter)
+    {
+        popover->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Hide && takesFocus(m_starter))
+            m_starter->setFocus(Qt::PopupFocusReason);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_starter;
+};
+
+} // namespace
+
+void enterPopover(QWidget *popover, QWidget *starter)
 {
     if (!popover)
         return;
+    if (starter)
+        new PopoverStarter(popover, starter);
     QWidget *to = nullptr;
-    if (const auto *named = dynamic_cast<const FocusScope *>(popover); named && takesFocus(named->openingControl()))
+    if (const auto *named = dynamic_cast<const FocusScope *>(popover);
+        named && takesFocus(named->openingControl()))
         to = named->openingControl();
     // Its first Tab stop, whatever it is: a popover of choices (swatches,
     // presets) opens on the first choice.

@@ -50,9 +50,10 @@ QWidget *home(QWidget *scope);
 void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::OtherFocusReason);
 // Gives a popover that has just been shown the focus on its opening control
 // (a FocusScope's), else on its first Tab stop, a choice included, so what
-// is typed next goes there; Qt's popup keeps the window's focus widget, the control behind it,
-// which gets the focus back when the popover closes.
-void enterPopover(QWidget *popover);
+// is typed next goes there (Qt's popup leaves the window's focus on the
+// control behind it). As the popover hides, the focus goes back to
+// `starter`, the control that opened it by key or by click, when given.
+void enterPopover(QWidget *popover, QWidget *starter = nullptr);
 // Keeps the focus of a control that is being disabled while it has it:
 // the focus waits on the page or sheet that holds it, and comes back to the
 // control once it is enabled again. False when nothing holds the control
