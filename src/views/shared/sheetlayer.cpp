@@ -73,6 +73,39 @@ private:
 
 } // namespace
 
+// Notes the control that takes each release of a pointer button in the
+// layer's window while the release is delivered. Qt hands the release to the
+// control the press went to, and a click acts on it then, so a sheet
+// presented during the delivery was opened by that control.
+class SheetLayer::ReleaseWatch : public QObject
+{
+public:
+    explicit ReleaseWatch(SheetLayer *layer) : QObject(layer), m_layer(layer) {}
+
+    QWidget *released() const { return m_released; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType())
+            return false;
+        auto *control = static_cast<QWidget *>(watched);
+        if (control->window() != m_layer->window())
+            return false;
+        m_released = control;
+        // Done with it once the event loop turns.
+        QTimer::singleShot(0, this, [this, control = QPointer<QWidget>(control)] {
+            if (m_released == control)
+                m_released = nullptr;
+        });
+        return false;
+    }
+
+private:
+    SheetLayer *m_layer;
+    QPointer<QWidget> m_released;
+};
+
 SheetLayer::SheetLayer(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sheetLayer"));
@@ -81,8 +114,9 @@ SheetLayer::SheetLayer(QWidget *parent) : QWidget(parent)
     hide();
     if (parent)
         parent->installEventFilter(this);
-    // For the control that takes a release, whichever it is.
-    qApp->installEventFilter(this);
+    // Every release in the window, whichever control takes it.
+    m_releases = new ReleaseWatch(this);
+    qApp->installEventFilter(m_releases);
 }
 
 SheetLayer::~SheetLayer()
@@ -111,7 +145,7 @@ QWidget *SheetLayer::opener(const Sheet *sheet) const
 {
     // Opened by a click: the control the press went to, or the nearest
     // holder of it that takes the focus (an item view round its viewport).
-    for (QWidget *w = m_released; w && w != parentWidget(); w = w->parentWidget()) {
+    for (QWidget *w = m_releases->released(); w && w != parentWidget(); w = w->parentWidget()) {
         if (w == sheet || w->isWindow())
             break;
         if (w->focusPolicy() & Qt::TabFocus)
@@ -341,19 +375,6 @@ void SheetLayer::resizeEvent(QResizeEvent *event)
 
 bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        // Qt hands the release to the control the press went to; a click
-        // acts on it, so a sheet it opens is presented during this delivery.
-        auto *control = qobject_cast<QWidget *>(watched);
-        if (control && control->window() == window()) {
-            m_released = control;
-            QTimer::singleShot(0, this, [this, control = QPointer<QWidget>(control)] {
-                if (m_released == control)
-                    m_released = nullptr;
-            });
-        }
-        return false;
-    }
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
         setGeometry(parentWidget()->rect());
         // Once the page is laid out anew.

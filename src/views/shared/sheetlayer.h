@@ -94,6 +94,8 @@ private:
         QPixmap covered;
     };
 
+    class ReleaseWatch;
+
     void place();
     void dismissed();
     // Whether an object is one of the sheets up.
@@ -117,7 +119,6 @@ private:
 
     // The sheets up, the lowest first; the last is the top one.
     QList<Level> m_levels;
-    // The control that takes the release of a pointer button being
-    // delivered now, if it is in this layer's window.
-    QPointer<QWidget> m_released;
+    // The control taking a pointer release now, in this window.
+    ReleaseWatch *m_releases = nullptr;
 };
