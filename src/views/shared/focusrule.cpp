@@ -3,6 +3,7 @@
 #include "views/shared/theme.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -130,7 +131,7 @@ protected:
                 busy->setFocus(Qt::OtherFocusReason);
         } else if (watched == m_waitingOn && QApplication::focusWidget() == m_waitingOn &&
                    (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-                   isPressKey(static_cast<QKeyEvent *>(event))) {
+                   isPressKey(static_cast<QKeyEvent *>(event), m_waitingOn)) {
             // The page waits: Space and Return press nothing, nor run its default action.
             event->accept();
             return true;
@@ -139,13 +140,17 @@ protected:
     }
 
 private:
-    static bool isPressKey(const QKeyEvent *key)
+    // The keys that would press or run something on the page: Space, and
+    // Return and Enter, but in a sheet, whose default action they run from
+    // any of its controls that leaves them unhandled.
+    static bool isPressKey(const QKeyEvent *key, const QWidget *scope)
     {
         switch (key->key()) {
         case Qt::Key_Space:
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            return true;
+            return !qobject_cast<const QDialog *>(scope);
         default:
             return false;
         }
