@@ -821,19 +821,15 @@ void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing()
     QTest::keyClicks(focused(), QStringLiteral("Hello"));
     QVERIFY(focusByKey(QStringLiteral("sendButton")));
     QWidget *action = focused();
-    if (control == QLatin1String("sendButton")) {
-        pressSpace();
-        // Sent once; the same button is Stop now and keeps the focus.
-        QTRY_VERIFY(engine->isWorking());
-        QCOMPARE(engine->messages().size(), 1);
-        QCOMPARE(focused(), action);
-        QCOMPARE(action->objectName(), QStringLiteral("stopButton"));
-        QVERIFY(focusring::shows(action));
-        return;
-    }
     pressSpace();
+    // Sent once; the same button is Stop now and keeps the focus.
     QTRY_VERIFY(engine->isWorking());
-    QCOMPARE(focused(), action);
+    QTRY_COMPARE(server.requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+    QVERIFY2(focused() == action, qPrintable(describe(focused())));
+    QCOMPARE(action->objectName(), QStringLiteral("stopButton"));
+    QVERIFY(focusring::shows(action));
+    if (control == QLatin1String("sendButton"))
+        return;
     pressSpace(); // Stop
     QTRY_VERIFY(!engine->isWorking());
     const qsizetype messages = engine->messages().size();
@@ -871,7 +867,7 @@ void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt()
         QVERIFY(focusByKey(QStringLiteral("clearEverything")));
         pressSpace();
     }
-    QDialog *alert = layer()->topSheet();
+    QPointer<QDialog> alert = layer()->topSheet();
     QVERIFY(alert);
     if (close == QLatin1String("escape")) {
         QTest::keyClick(focused(), Qt::Key_Escape);
@@ -885,6 +881,7 @@ void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt()
     QTRY_VERIFY2(focused() && focused()->objectName() == QLatin1String("clearEverything"),
                  qPrintable(describe(focused())));
     // The next Space asks again; it opens no other page.
+    QTRY_VERIFY(!alert);
     pressSpace();
     QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
     QVERIFY(layer()->topSheet());

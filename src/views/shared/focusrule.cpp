@@ -115,6 +115,7 @@ public:
         m_waitingOn = scope;
         control->installEventFilter(this);
         scope->installEventFilter(this);
+        connect(control, &QObject::destroyed, this, &Watcher::busyGone);
         scope->setFocus(Qt::OtherFocusReason);
         return true;
     }
@@ -122,7 +123,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_busy && event->type() == QEvent::EnabledChange && m_busy->isEnabled()) {
+        if (watched == m_busy && event->type() == QEvent::Hide) {
+            busyGone();
+        } else if (watched == m_busy && event->type() == QEvent::EnabledChange && m_busy->isEnabled()) {
             // Enabled again: the focus goes back to it, as it waited for it.
             QWidget *busy = m_busy;
             const bool waiting = m_waitingOn && QApplication::focusWidget() == m_waitingOn;
@@ -166,10 +169,28 @@ private:
         return nullptr;
     }
 
+    // The busy control went (its work done, its card made anew) while the
+    // focus waited for it: the focus settles in the page as for any control
+    // that goes, unless the code that took it away puts it somewhere first.
+    void busyGone()
+    {
+        QWidget *scope = m_waitingOn;
+        const bool waiting = scope && QApplication::focusWidget() == scope;
+        stopWaiting();
+        if (!waiting)
+            return;
+        m_pending = true;
+        m_scope = scope;
+        m_landed = scope;
+        QTimer::singleShot(0, this, &Watcher::settlePending);
+    }
+
     void stopWaiting()
     {
-        if (m_busy)
+        if (m_busy) {
             m_busy->removeEventFilter(this);
+            disconnect(m_busy, &QObject::destroyed, this, &Watcher::busyGone);
+        }
         if (m_waitingOn)
             m_waitingOn->removeEventFilter(this);
         m_busy = nullptr;
