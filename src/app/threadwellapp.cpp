@@ -6,6 +6,7 @@
 #include "model/modelsettings.h"
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
+#include "views/shared/focusrule.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,8 @@ QString ThreadwellApp::startFailureMessage(const QString &error)
 ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_container(std::move(container))
 {
     ModelSettings::setAppearanceHandler(&appearance::apply);
+    // Where the focus goes when its control goes or is busy, in every window.
+    focusrule::install();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),
                      [store = m_container.get()] { store->save(); });
     startPhotoSweep(*m_container, ImageStore());

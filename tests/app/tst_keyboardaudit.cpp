@@ -9,12 +9,15 @@
 #include "model/lensrun.h"
 #include "views/chat/chatview.h"
 #include "views/closet/closetgridmodel.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lenswizardstate.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/focusring.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -30,11 +33,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -65,6 +72,12 @@ private Q_SLOTS:
     void aKeyAfterOpeningAPieceKeepsItsTags();
     void aKeyAfterClickingASectionStaysInIt_data();
     void aKeyAfterClickingASectionStaysInIt();
+    void busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data();
+    void busyControlKeepsTheFocusAndSpaceAgainChangesNothing();
+    void sheetGoesBackToTheControlThatOpenedIt_data();
+    void sheetGoesBackToTheControlThatOpenedIt();
+    void popoverOpensOnItsFirstControlAndGoesBackToItsButton_data();
+    void popoverOpensOnItsFirstControlAndGoesBackToItsButton();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -297,7 +310,7 @@ void TestKeyboardAudit::keyboardLast()
 
 QWidget *TestKeyboardAudit::screen() const
 {
-    if (QDialog *sheet = layer()->sheet())
+    if (QDialog *sheet = layer()->topSheet())
         return sheet;
     // The page with its header (the back button), not the sidebar.
     QWidget *page = content()->currentPage();
@@ -358,7 +371,7 @@ bool TestKeyboardAudit::openWizardAt(WizardStep step)
     content()->setSection(AppSection::Lenses);
     if (!m_bed->click(QStringLiteral("createLensCard")))
         return false;
-    auto *wizard = qobject_cast<CreateLensWizard *>(layer()->sheet());
+    auto *wizard = qobject_cast<CreateLensWizard *>(layer()->topSheet());
     if (!wizard)
         return false;
     if (step == WizardStep::Describe)
@@ -427,13 +440,13 @@ bool TestKeyboardAudit::open(const QString &screen)
         content()->navigator()->push(firstPiece());
         return m_bed->click(screen == QLatin1String("edit") ? QStringLiteral("editButton")
                                                             : QStringLiteral("removeButton")) &&
-               layer()->sheet();
+               layer()->topSheet();
     } else if (screen == QLatin1String("picker") || screen == QLatin1String("delete lens question")) {
         if (!open(QStringLiteral("lens")))
             return false;
         return m_bed->click(screen == QLatin1String("picker") ? QStringLiteral("choosePiecesButton")
                                                               : QStringLiteral("deleteLensButton")) &&
-               layer()->sheet();
+               layer()->topSheet();
     } else if (screen == QLatin1String("wizard, describe")) {
         return openWizardAt(WizardStep::Describe);
     } else if (screen == QLatin1String("wizard, review")) {
@@ -447,19 +460,19 @@ bool TestKeyboardAudit::open(const QString &screen)
             !addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21))
             return false;
         QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        return layer()->sheet();
+        return layer()->topSheet();
     } else if (screen == QLatin1String("fill in")) {
         if (!addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21))
             return false;
         QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        QDialog *inbox = layer()->sheet();
+        QDialog *inbox = layer()->topSheet();
         if (!inbox || !focusByKey(QStringLiteral("draftFillIn")))
             return false;
         pressSpace();
-        return layer()->sheet() && layer()->sheet() != inbox;
+        return layer()->topSheet() && layer()->topSheet() != inbox;
     } else if (screen == QLatin1String("clear everything question")) {
         content()->setSection(AppSection::Settings);
-        return m_bed->click(QStringLiteral("clearEverything")) && layer()->sheet();
+        return m_bed->click(QStringLiteral("clearEverything")) && layer()->topSheet();
     } else {
         qWarning("no screen %s", qPrintable(screen));
         return false;
@@ -565,11 +578,11 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
 
     // A page is walked from the sidebar's mark round the whole window; a
     // sheet from where it opened, round the sheet.
-    QWidget *start = layer()->sheet()
+    QWidget *start = layer()->topSheet()
                          ? focused()
                          : content()->sidebar()->findChild<QWidget *>(QStringLiteral("sidebarMark"));
     QVERIFY2(start, "nowhere to start the walk");
-    if (!layer()->sheet())
+    if (!layer()->topSheet())
         start->setFocus(Qt::TabFocusReason);
     keyboardLast();
 
@@ -667,7 +680,7 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QVERIFY(open(QStringLiteral("piece")));
         QVERIFY(focusByKey(QStringLiteral("removeButton")));
         pressSpace();
-        QVERIFY(layer()->sheet());
+        QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("alertRemove")));
         pressSpace();
         QTRY_COMPARE(content()->closetPieces().size(), 2);
@@ -676,7 +689,7 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         if (action == QLatin1String("discard an inbox draft"))
             QVERIFY(addDraft(QStringLiteral("Blue top"), QStringLiteral("review"), 21));
         QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        auto *inbox = qobject_cast<InboxView *>(layer()->sheet());
+        auto *inbox = qobject_cast<InboxView *>(layer()->topSheet());
         QVERIFY(inbox);
         const qsizetype before = content()->inboxDrafts().size();
         // The first draft's, so the one below moves up into its place.
@@ -686,15 +699,15 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         discard->setFocus(Qt::TabFocusReason);
         keyboardLast();
         pressSpace();
-        if (layer()->sheet() != inbox && focusByKey(QStringLiteral("alertConfirm")))
+        if (layer()->topSheet() != inbox && focusByKey(QStringLiteral("alertConfirm")))
             pressSpace();
         QTRY_COMPARE(content()->inboxDrafts().size(), before - 1);
-        QCOMPARE(layer()->sheet(), inbox);
+        QCOMPARE(layer()->topSheet(), inbox);
     } else if (action == QLatin1String("delete a lens")) {
         QVERIFY(open(QStringLiteral("lens")));
         QVERIFY(focusByKey(QStringLiteral("deleteLensButton")));
         pressSpace();
-        QVERIFY(layer()->sheet());
+        QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("alertDelete")));
         pressSpace();
         QTRY_VERIFY(m_bed->store().customLenses().isEmpty());
@@ -708,7 +721,7 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QVERIFY(openWizardAt(WizardStep::Done));
         QVERIFY(focusByKey(QStringLiteral("lensWizardTryIt")));
         pressSpace();
-        QTRY_VERIFY(!layer()->sheet());
+        QTRY_VERIFY(!layer()->topSheet());
     } else if (action.startsWith(QLatin1String("save the edit form by return"))) {
         QVERIFY(open(QStringLiteral("piece")));
         if (action.endsWith(QLatin1String("click"))) {
@@ -717,11 +730,11 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
             QVERIFY(focusByKey(QStringLiteral("editButton")));
             pressSpace();
         }
-        QVERIFY(layer()->sheet());
+        QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("nameField")));
         QTest::keyClicks(focused(), QStringLiteral(" (washed)"));
         QTest::keyClick(focused(), Qt::Key_Return);
-        QTRY_VERIFY(!layer()->sheet());
+        QTRY_VERIFY(!layer()->topSheet());
     } else if (action == QLatin1String("back from a piece")) {
         // Opened from its tile by keyboard.
         QVERIFY(open(QStringLiteral("closet")));
@@ -1119,6 +1132,194 @@ void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt()
     QTest::keyClick(now, Qt::Key(key));
     QCoreApplication::processEvents();
     QCOMPARE(content()->section(), chosen);
+}
+
+void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Test connection") << "statusButton";
+    QTest::newRow("refresh the model list") << "modelRefresh";
+    QTest::newRow("Send") << "sendButton";
+    QTest::newRow("Stop") << "stopButton";
+}
+
+void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing()
+{
+    QFETCH(QString, control);
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    // The server holds each answer a while, so the control stays busy.
+    HttpTestServer::Response list = ScriptedModelServer::jsonReply(QJsonObject{
+        {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("qwen")}}}}});
+    list.firstByteDelayMs = 1500;
+    server.setModelsReply(list);
+    server.setChatReply(ScriptedModelServer::jsonReply(QJsonObject()));
+    QVERIFY(m_bed->openWindow());
+    const AppAppearance appearance = m_bed->settings().appearance();
+    const StylistBackend backend = m_bed->settings().backend();
+    const QString model = m_bed->settings().model();
+
+    if (control == QLatin1String("statusButton") || control == QLatin1String("modelRefresh")) {
+        content()->setSection(AppSection::Settings);
+        // The visit's own check ends first.
+        auto *status = m_bed->find<QWidget>(QStringLiteral("localStatus"));
+        QVERIFY(status);
+        QTRY_VERIFY_WITH_TIMEOUT(status->findChild<QWidget *>(QStringLiteral("statusButton"))->isEnabled(),
+                                 10'000);
+        QWidget *button = control == QLatin1String("statusButton")
+                              ? status->findChild<QWidget *>(QStringLiteral("statusButton"))
+                              : m_bed->find<QWidget>(QStringLiteral("modelRefresh"));
+        QVERIFY(button && button->isVisible());
+        button->setFocus(Qt::TabFocusReason);
+        keyboardLast();
+        QCoreApplication::processEvents();
+        auto *scroll = m_bed->find<QScrollArea>(QStringLiteral("settingsScroll"));
+        QVERIFY(scroll);
+        const int scrolled = scroll->verticalScrollBar()->value();
+        const int checks = server.requestsTo(QStringLiteral("/models")).size();
+
+        pressSpace();
+        QTRY_COMPARE(server.requestsTo(QStringLiteral("/models")).size(), checks + 1);
+        // Busy: the focus is on the control or waits on the page, on no other control.
+        QWidget *page = content()->currentPage();
+        QVERIFY2(focused() == button || focused() == page, qPrintable(describe(focused())));
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+        pressSpace();
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+        QCOMPARE(m_bed->settings().appearance(), appearance);
+        QCOMPARE(m_bed->settings().backend(), backend);
+        QCOMPARE(m_bed->settings().model(), model);
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+        // Done: the focus is back on the control, which draws it.
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled() && focused() == button, 10'000);
+        QVERIFY(focusring::shows(button));
+        QCOMPARE(server.requestsTo(QStringLiteral("/models")).size(), checks + 1);
+        return;
+    }
+
+    // The chat: the reply is held while the model thinks.
+    server.queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
+    content()->setSection(AppSection::Chat);
+    QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("composerField")));
+    ChatEngine *engine = content()->chatEngine();
+    QVERIFY(engine);
+    QVERIFY(focusByKey(QStringLiteral("composerField")));
+    QTest::keyClicks(focused(), QStringLiteral("Hello"));
+    QVERIFY(focusByKey(QStringLiteral("sendButton")));
+    QWidget *action = focused();
+    pressSpace();
+    // Sent once; the same button is Stop now and keeps the focus.
+    QTRY_VERIFY(engine->isWorking());
+    QTRY_COMPARE(server.requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+    QVERIFY2(focused() == action, qPrintable(describe(focused())));
+    QCOMPARE(action->objectName(), QStringLiteral("stopButton"));
+    QVERIFY(focusring::shows(action));
+    if (control == QLatin1String("sendButton"))
+        return;
+    pressSpace(); // Stop
+    QTRY_VERIFY(!engine->isWorking());
+    const qsizetype messages = engine->messages().size();
+    // Nothing to send: the next words go to the message box; Space there
+    // sends nothing and opens nothing.
+    QVERIFY2(focused() && focused()->objectName() == QLatin1String("composerField"),
+             qPrintable(describe(focused())));
+    pressSpace();
+    QCOMPARE(engine->messages().size(), messages);
+    QVERIFY(!engine->isWorking());
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Chat));
+}
+
+void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<QString>("close"); // the alert's answer
+    for (const bool click : {true, false}) {
+        const char *how = click ? "clicked" : "by Space";
+        QTest::addRow("%s, Escape", how) << click << "escape";
+        QTest::addRow("%s, Keep it", how) << click << "clearConfirmKeep";
+        QTest::addRow("%s, confirmed", how) << click << "clearConfirmClear";
+    }
+}
+
+void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt()
+{
+    QFETCH(bool, byClick);
+    QFETCH(QString, close);
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Settings);
+    if (byClick) {
+        QVERIFY(m_bed->click(QStringLiteral("clearEverything")));
+    } else {
+        QVERIFY(focusByKey(QStringLiteral("clearEverything")));
+        pressSpace();
+    }
+    QPointer<QDialog> alert = layer()->topSheet();
+    QVERIFY(alert);
+    if (close == QLatin1String("escape")) {
+        QTest::keyClick(focused(), Qt::Key_Escape);
+    } else {
+        QVERIFY(focusByKey(close));
+        pressSpace();
+    }
+    QTRY_VERIFY(!layer()->topSheet());
+    if (close == QLatin1String("clearConfirmClear"))
+        QTRY_VERIFY(content()->closetPieces().isEmpty());
+    QTRY_VERIFY2(focused() && focused()->objectName() == QLatin1String("clearEverything"),
+                 qPrintable(describe(focused())));
+    // The next Space asks again; it opens no other page.
+    QTRY_VERIFY(!alert);
+    pressSpace();
+    QCOMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+    QVERIFY(layer()->topSheet());
+}
+
+void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("popover");
+    QTest::addColumn<bool>("byClick");
+    for (const bool click : {false, true}) {
+        const char *how = click ? "clicked" : "by Space";
+        QTest::addRow("chat instructions, %s", how) << "chat"
+                                                    << "chatPromptButton"
+                                                    << "promptPopover" << click;
+        QTest::addRow("chat tools, %s", how) << "chat"
+                                             << "chatToolsButton"
+                                             << "toolsPopover" << click;
+        QTest::addRow("address help, %s", how) << "settings, a local model"
+                                               << "addressHelpButton"
+                                               << "addressHelp" << click;
+    }
+}
+
+void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, button);
+    QFETCH(QString, popover);
+    QFETCH(bool, byClick);
+    if (screen == QLatin1String("settings, a local model"))
+        m_bed->settings().setBackend(StylistBackend::Local);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen == QLatin1String("chat") ? screen : QStringLiteral("settings")));
+    QCoreApplication::processEvents();
+    if (byClick) {
+        QVERIFY(m_bed->click(button));
+    } else {
+        QVERIFY(focusByKey(button));
+        pressSpace();
+    }
+    QWidget *shown = nullptr;
+    QTRY_VERIFY((shown = QApplication::activePopupWidget()) != nullptr);
+    QCOMPARE(shown->objectName(), popover);
+    // The first key goes to a control of the popover.
+    QVERIFY2(focused() && shown->isAncestorOf(focused()), qPrintable(describe(focused())));
+    QVERIFY(focused()->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY2(focused() && focused()->objectName() == button, qPrintable(describe(focused())));
 }
 
 QTEST_MAIN(TestKeyboardAudit)

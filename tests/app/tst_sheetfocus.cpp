@@ -190,7 +190,7 @@ bool TestSheetFocus::open(const QString &how)
     } else {
         return false;
     }
-    return layer()->sheet() != nullptr;
+    return layer()->topSheet() != nullptr;
 }
 
 void TestSheetFocus::sheetOpensWhereTheUserTypesOrActsFirst_data()
@@ -241,7 +241,7 @@ void TestSheetFocus::sheetOpensWhereTheUserTypesOrActsFirst()
     QVERIFY(m_bed->openWindow());
     QVERIFY(open(how));
 
-    QDialog *sheet = layer()->sheet();
+    QDialog *sheet = layer()->topSheet();
     QVERIFY(sheet);
     if (!sheetName.isEmpty())
         QCOMPARE(sheet->objectName(), sheetName);
@@ -268,7 +268,7 @@ void TestSheetFocus::typingRightAfterCtrlNNamesThePiece()
     QCOMPARE(focused(), name);
     // The keyboard brought it there, so it shows.
     QVERIFY(focusring::shows(name));
-    QCOMPARE(layer()->sheet(), sheet);
+    QCOMPARE(layer()->topSheet(), sheet);
 }
 
 void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
@@ -307,7 +307,7 @@ void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
     QCOMPARE(lensPage->lens().id, lens->lens().id);
     QVERIFY(tabTo(QStringLiteral("choosePiecesButton")));
     press(Qt::Key_Space);
-    auto *picker = qobject_cast<PiecePickerSheet *>(layer()->sheet());
+    auto *picker = qobject_cast<PiecePickerSheet *>(layer()->topSheet());
     QVERIFY(picker);
     QCOMPARE(focused()->objectName(), QStringLiteral("pickerSearch"));
     // The wool is searched for and left out; the linen pieces stay in.
@@ -318,7 +318,7 @@ void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
     press(Qt::Key_Space);
     QCOMPARE(picker->excluded().size(), 1);
     press(Qt::Key_Return);
-    QTRY_VERIFY(!layer()->sheet());
+    QTRY_VERIFY(!layer()->topSheet());
     QCOMPARE(lensPage->scope().excluded().size(), 1);
     QCOMPARE(focused()->objectName(), QStringLiteral("choosePiecesButton"));
 
@@ -347,7 +347,7 @@ void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
     QVERIFY(inbox);
     QVERIFY(tabTo(QStringLiteral("draftFillIn")));
     press(Qt::Key_Space);
-    QPointer<QDialog> form = layer()->sheet();
+    QPointer<QDialog> form = layer()->topSheet();
     QVERIFY(form && form != inbox);
     QCOMPARE(focused()->objectName(), QStringLiteral("nameField"));
     type(QStringLiteral("Rust corduroy trousers"));
@@ -356,7 +356,7 @@ void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
     QCOMPARE(failed->name(), QStringLiteral("Rust corduroy trousers"));
     QCOMPARE(failed->statusRaw(), QStringLiteral("ready"));
     // The inbox is back, the keyboard in it; Escape closes it.
-    QCOMPARE(layer()->sheet(), inbox);
+    QCOMPARE(layer()->topSheet(), inbox);
     QVERIFY(inbox->isAncestorOf(focused()));
     press(Qt::Key_Escape);
     QTRY_VERIFY(!content()->sheet());

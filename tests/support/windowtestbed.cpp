@@ -5,6 +5,7 @@
 #include "awaittask.h"
 #include "scriptedmodelserver.h"
 #include "storefaults.h"
+#include "views/shared/focusrule.h"
 #include "views/shell/contentview.h"
 
 #include <QAbstractButton>
@@ -73,6 +74,8 @@ WindowTestBed::WindowTestBed()
         g_previous = qInstallMessageHandler(catchWarnings);
     }
     QStandardPaths::setTestModeEnabled(true);
+    // What the application installs as it starts: the window's focus rule.
+    focusrule::install();
     if (!m_dir.isValid())
         return;
     m_secrets = std::make_shared<MemorySecretStore>();

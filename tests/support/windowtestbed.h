@@ -24,7 +24,8 @@ namespace testsupport {
 // settings of their own (the on-device backend on a machine that cannot run
 // it, so the model is not ready), an in-memory key store and a scripted
 // on-device engine behind a real stylist service. The content view alone or
-// the whole main window is made on demand and dropped before the rest.
+// the whole main window is made on demand and dropped before the rest. It
+// installs the focus rule's watcher, as the application does.
 //
 //     testsupport::WindowTestBed bed;
 //     QVERIFY(bed.isValid());

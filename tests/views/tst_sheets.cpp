@@ -1,3 +1,4 @@
+#include "views/shared/focusrule.h"
 #include "views/shared/sheet.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void sheetFitsTheRoom();
     void pageUnderASheetTakesNoClickAndTabStaysInTheSheet();
     void closedSheetHandsTheFocusBack();
+    void closedSheetGoesBackToTheControlThatOpenedIt_data();
+    void closedSheetGoesBackToTheControlThatOpenedIt();
     void nothingBehindASheetTakesTheKeyboard();
     void pageKeepsItsLookUnderTheDim();
     void sheetOpensOnTheControlItChose_data();
@@ -111,6 +114,8 @@ void TestSheets::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Theme::setAppearance(AppAppearance::Light);
+    // As the application does: the focus settles when its control lets go.
+    focusrule::install();
 }
 
 void TestSheets::alertAnswers_data()
@@ -249,6 +254,46 @@ void TestSheets::closedSheetHandsTheFocusBack()
     QTRY_VERIFY(!alive);
 }
 
+void TestSheets::closedSheetGoesBackToTheControlThatOpenedIt_data()
+{
+    QTest::addColumn<QString>("how");
+    // A click leaves the focus where it was (on "Behind"), as desktop
+    // buttons do: the layer still knows the button that opened the sheet.
+    QTest::newRow("clicked") << "click";
+    QTest::newRow("pressed by Space") << "space";
+    QTest::newRow("starter named by the caller") << "named";
+}
+
+void TestSheets::closedSheetGoesBackToTheControlThatOpenedIt()
+{
+    QFETCH(QString, how);
+    Stage stage;
+    auto *opener = new TWButton(QStringLiteral("Open"), TWButtonVariant::Secondary, 13, false, &stage.page);
+    opener->setGeometry(10, 50, 100, 30);
+    auto *named = new TWButton(QStringLiteral("Named"), TWButtonVariant::Secondary, 13, false, &stage.page);
+    named->setGeometry(10, 90, 100, 30);
+    QPointer<SmallSheet> sheet;
+    connect(opener, &QAbstractButton::clicked, &stage.page, [&] {
+        sheet = new SmallSheet;
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        stage.layer->present(sheet, how == QLatin1String("named") ? named : nullptr);
+    });
+    QVERIFY(stage.show());
+    QCOMPARE(QApplication::focusWidget(), stage.behind);
+    if (how == QLatin1String("space")) {
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(opener, Qt::LeftButton);
+    }
+    QVERIFY(sheet);
+    QCOMPARE(QApplication::focusWidget(), sheet->first);
+
+    QTest::keyClick(sheet->first, Qt::Key_Escape);
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(QApplication::focusWidget(), how == QLatin1String("named") ? named : opener);
+}
+
 void TestSheets::nothingBehindASheetTakesTheKeyboard()
 {
     Stage stage;
@@ -376,17 +421,14 @@ void TestSheets::sheetOverASheetTakesTheKeysAndGivesThemBack()
     QSignalSpy lowerSaved(lower->save, &QAbstractButton::clicked);
 
     // The control in the lower sheet opens another over it.
-    SheetLayer *layer = SheetLayer::holding(lower->second);
-    QCOMPARE(layer, stage.layer);
-    QVERIFY(!SheetLayer::holding(stage.behind));
+    SheetLayer *layer = stage.layer;
     auto *upper = new SmallSheet;
     upper->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<SmallSheet> upperAlive(upper);
     layer->present(upper);
 
-    QCOMPARE(layer->sheet(), upper);
+    QCOMPARE(layer->topSheet(), upper);
     QCOMPARE(layer->sheets(), (QList<QDialog *>{lower, upper}));
-    QCOMPARE(SheetLayer::holding(upper->first), layer);
     QCOMPARE(upper->parentWidget(), layer);
     QVERIFY(!upper->isWindow());
     QVERIFY(upper->isVisible() && lower->isVisible());
@@ -418,7 +460,7 @@ void TestSheets::sheetOverASheetTakesTheKeysAndGivesThemBack()
     // Escape closes the upper sheet only: the lower is back, focus where it was.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!upperAlive);
-    QCOMPARE(layer->sheet(), lower);
+    QCOMPARE(layer->topSheet(), lower);
     QVERIFY(layer->isVisible());
     QCOMPARE(QApplication::focusWidget(), lower->second);
     QCOMPARE(shownAt(stage.page, corner), lowerShown);
@@ -448,7 +490,7 @@ void TestSheets::lowerSheetClosingTakesTheOneOverIt()
     lower->reject();
     QCOMPARE(upperFinished.count(), 1);
     QVERIFY(!stage.layer->isVisible());
-    QVERIFY(!stage.layer->sheet());
+    QVERIFY(!stage.layer->topSheet());
     QCOMPARE(QApplication::focusWidget(), stage.behind);
     QTRY_VERIFY(!lowerAlive && !upperAlive);
     // A sheet opens afresh after.
@@ -474,7 +516,7 @@ void TestSheets::windowClosingWithStackedSheetsUp()
     // The window hides every child, the sheets and the backdrop between them.
     stage.page.close();
     // The one on top closes; the one below is only hidden, as a lone sheet is.
-    QVERIFY(!stage.layer->sheet());
+    QVERIFY(!stage.layer->topSheet());
     QTRY_VERIFY(!upper);
     QVERIFY(lower && !lower->isVisible());
     QVERIFY(!stage.layer->findChild<QWidget *>(QStringLiteral("sheetBackdrop")));

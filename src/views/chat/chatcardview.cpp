@@ -14,6 +14,7 @@
 #include "views/chat/resultcard.h"
 #include "views/chat/rowbutton.h"
 #include "views/chat/searchcard.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/textblock.h"
 #include "views/shell/pagehost.h"
 
@@ -277,12 +278,8 @@ void ChatCardView::rebuild()
     updateGeometry();
     if (focused) {
         // Keyboard users go on from the same place: the control there now
-        // (the next one when the one used is gone), or the card itself when
-        // it has none left there.
-        const QList<QWidget *> now = controls();
-        if (*focused >= 0 && *focused < now.size())
-            now.at(*focused)->setFocus(Qt::OtherFocusReason);
-        else
-            setFocus(Qt::OtherFocusReason);
+        // (the next one when the one used is gone), else the card's first
+        // control, else the card itself.
+        focusrule::settle(controls().value(*focused), this);
     }
 }

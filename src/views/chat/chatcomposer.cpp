@@ -189,9 +189,16 @@ void ChatComposer::syncState()
     const std::optional<QString> status = composerrules::statusText(m_stylist.state());
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
+    const bool stopped = m_actionStops && !working;
     if (m_actionStops != working)
         showAction(working);
-    m_action->setEnabled(working || composerrules::canSend(draft(), waiting));
+    const bool acts = working || composerrules::canSend(draft(), waiting);
+    // Stop pressed by key leaves Send with nothing to send: the next words
+    // go to the message box, so the focus does, rather than waiting on Send
+    // (as it does while a message is being sent).
+    if (stopped && !acts && m_action->isEnabled() && m_action->hasFocus())
+        m_field->setFocus(Qt::OtherFocusReason);
+    m_action->setEnabled(acts);
 }
 
 void ChatComposer::showAction(bool stops)

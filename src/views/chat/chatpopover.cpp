@@ -1,5 +1,6 @@
 #include "views/chat/chatpopover.h"
 
+#include "views/shared/focusrule.h"
 #include "views/shared/textblock.h"
 
 #include <QPainter>
@@ -52,6 +53,8 @@ void ChatPopover::popUp(QWidget *anchor)
     frame.moveLeft(qMax(frame.left(), bounds.left() + 8));
     move(frame.topLeft());
     show();
+    // What is typed next goes to the popover, not to its button behind.
+    focusrule::enterPopover(this, anchor);
 }
 
 bool ChatPopover::focusNextPrevChild(bool next)

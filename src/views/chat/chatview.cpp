@@ -10,6 +10,7 @@
 #include "views/chat/promptpanel.h"
 #include "views/chat/toolspanel.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/glasschip.h"
 #include "views/shared/photochooser.h"
@@ -142,8 +143,8 @@ QWidget *ChatView::buildList()
 {
     m_list = new MessageList(m_engine, m_host, *m_thumbnails, this);
     connect(m_list, &MessageList::editProposalRequested, this, &ChatView::editProposal);
-    connect(m_list, &MessageList::cardFocusEnded, this,
-            [this] { m_composer->field()->setFocus(Qt::OtherFocusReason); });
+    // The card's controls went: the chat's opening control, the message box.
+    connect(m_list, &MessageList::cardFocusEnded, this, [this] { focusrule::settle(nullptr, this); });
     return m_list;
 }
 
@@ -392,8 +393,7 @@ void ChatView::openChooser()
         // The strip made its tiles anew, the add tile that opened the
         // chooser with them: the focus comes back to the new one (or, with
         // no room left, the message box), not to nowhere.
-        QWidget *back = m_composer->strip()->addTile();
-        (back ? back : m_composer->field())->setFocus(Qt::OtherFocusReason);
+        focusrule::settle(m_composer->strip()->addTile(), this);
     });
     m_chooser = dialog;
     dialog->open();

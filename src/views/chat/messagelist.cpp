@@ -5,6 +5,7 @@
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"
 #include "views/shared/focusring.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
@@ -421,9 +422,8 @@ void MessageList::restoreFocus(const FocusSpot &spot)
         for (ChatCardView *card : row->cards()) {
             if (card->card().id() != spot.card)
                 continue;
-            const QList<QWidget *> controls = card->controls();
-            if (spot.control >= 0 && spot.control < controls.size()) {
-                controls.at(spot.control)->setFocus(Qt::OtherFocusReason);
+            if (QWidget *control = card->controls().value(spot.control)) {
+                focusrule::settle(control, card);
                 return;
             }
         }

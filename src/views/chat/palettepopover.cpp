@@ -1,5 +1,6 @@
 #include "views/chat/palettepopover.h"
 
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/swatchbutton.h"
@@ -68,8 +69,7 @@ void PalettePopover::popUp(QWidget *anchor)
     adjustSize();
     move(anchor->mapToGlobal(QPoint(0, anchor->height() + offsetBelow)));
     show();
-    if (auto *first = findChild<SwatchButton *>())
-        first->setFocus(Qt::PopupFocusReason);
+    focusrule::enterPopover(this, anchor);
 }
 
 void PalettePopover::keyPressEvent(QKeyEvent *event)

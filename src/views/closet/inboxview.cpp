@@ -10,6 +10,7 @@
 #include "views/closet/tipdot.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
@@ -297,16 +298,15 @@ void InboxView::focusRowAfterEdit(const QUuid &id, const QList<QUuid> &order)
         for (qsizetype i = at - 1; i >= 0; --i)
             candidates.append(order.at(i));
     }
-    for (const QUuid &candidate : std::as_const(candidates)) {
-        DraftRow *row = m_rows.value(candidate);
-        if (QWidget *control = row ? row->returnControl() : nullptr) {
-            control->setFocus(Qt::OtherFocusReason);
-            m_scroll->ensureWidgetVisible(control);
-            return;
-        }
+    QWidget *starter = nullptr;
+    for (qsizetype i = 0; i < candidates.size() && !starter; ++i) {
+        DraftRow *row = m_rows.value(candidates.at(i));
+        starter = row ? row->returnControl() : nullptr;
     }
-    if (QWidget *opening = openingControl())
-        opening->setFocus(Qt::OtherFocusReason);
+    // With no row left, the inbox's opening control.
+    focusrule::settle(starter, this);
+    if (starter && starter->hasFocus())
+        m_scroll->ensureWidgetVisible(starter);
 }
 
 QList<DraftRow *> InboxView::rows() const

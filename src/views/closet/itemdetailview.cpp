@@ -387,10 +387,9 @@ void ItemDetailView::showEdit()
         },
         nullptr, m_images);
     sheet->setObjectName(QStringLiteral("editSheet"));
-    // Edit started the flow, by key or by click: the focus comes back to it
-    // when the sheet goes.
-    m_edit->setFocus(Qt::OtherFocusReason);
-    m_host.openSheet(sheet);
+    // Edit started the flow, by key, by click or from the menu: the focus
+    // comes back to it when the sheet goes.
+    m_host.openSheet(sheet, m_edit);
 }
 
 void ItemDetailView::confirmRemove()

@@ -12,6 +12,7 @@
 #include "views/settings/settingstexts.h"
 #include "views/settings/statusrow.h"
 #include "views/shared/eyebrow.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/hairline.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/logomark.h"
@@ -596,8 +597,7 @@ void SettingsView::toggleAddressHelp()
     }
     help->move(at);
     help->show();
-    if (!help->rows.isEmpty())
-        help->rows.first()->setFocus(Qt::PopupFocusReason);
+    focusrule::enterPopover(help, m_helpButton);
 }
 
 void SettingsView::syncPresets()

@@ -1,6 +1,7 @@
 #include "views/shared/colourslots.h"
 
 #include "views/shared/addbutton.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/slotbutton.h"
 #include "views/shared/swatchbutton.h"
@@ -163,7 +164,7 @@ void ColourSlots::rebuild()
     }
     taborder::follow(this);
     if (hadFocus && firstFocus)
-        firstFocus->setFocus(Qt::OtherFocusReason);
+        focusrule::settle(firstFocus, this);
 }
 
 void ColourSlots::focusSlot(int index)
@@ -172,7 +173,7 @@ void ColourSlots::focusSlot(int index)
     for (int k = qMin(index, m_row->count() - 1); k >= 0 && !slot; --k)
         slot = m_row->itemAt(k)->widget();
     if (slot)
-        slot->setFocus(Qt::PopupFocusReason);
+        focusrule::settle(slot, this, Qt::PopupFocusReason);
 }
 
 void ColourSlots::syncPicker()
@@ -271,8 +272,7 @@ void ColourSlots::openPicker(int i)
     frame->adjustSize();
     frame->move(anchor->mapToGlobal(QPoint(0, anchor->height() + pickerOffset)));
     frame->show();
-    if (auto *first = frame->findChild<QAbstractButton *>())
-        first->setFocus(Qt::PopupFocusReason);
+    focusrule::enterPopover(frame);
 }
 
 void ColourSlots::closePicker()

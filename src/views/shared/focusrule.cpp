@@ -4,6 +4,8 @@
 #include "views/shared/twabstractbutton.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -52,18 +54,66 @@ QWidget *home(QWidget *scope)
     return firstStop(scope);
 }
 
-void settle(QWidget *starter, QWidget *scope)
+void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason)
 {
     QWidget *to = takesFocus(starter) ? starter : home(scope);
     if (to)
-        to->setFocus(Qt::OtherFocusReason);
+        to->setFocus(reason);
     else if (scope && scope->isVisible() && scope->isEnabled())
-        scope->setFocus(Qt::OtherFocusReason);
+        scope->setFocus(reason);
 }
 
 namespace {
 
-// Follows the application's focus for controls that go without a word.
+// Gives the focus back to a popover's starter as the popover hides, after
+// Qt gave it back to the window's focus widget (which a click on the
+// starter did not move).
+class PopoverStarter : public QObject
+{
+public:
+    PopoverStarter(QWidget *popover, QWidget *starter) : QObject(popover), m_starter(starter)
+    {
+        popover->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Hide && takesFocus(m_starter))
+            m_starter->setFocus(Qt::PopupFocusReason);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_starter;
+};
+
+} // namespace
+
+void enterPopover(QWidget *popover, QWidget *starter)
+{
+    if (!popover)
+        return;
+    if (starter)
+        new PopoverStarter(popover, starter);
+    QWidget *to = nullptr;
+    if (const auto *named = dynamic_cast<const FocusScope *>(popover);
+        named && takesFocus(named->openingControl()))
+        to = named->openingControl();
+    // Its first Tab stop, whatever it is: a popover of choices (swatches,
+    // presets) opens on the first choice.
+    for (QWidget *w = popover->nextInFocusChain(); !to && w && w != popover; w = w->nextInFocusChain()) {
+        if (popover->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && takesFocus(w))
+            to = w;
+    }
+    (to ? to : popover)->setFocus(Qt::PopupFocusReason);
+}
+
+namespace {
+
+// Watches the application's focus: settles it when the focused control goes
+// without a word, keeps it waiting for a busy control, and scrolls the
+// control that takes it into view.
 class Watcher : public QObject
 {
 public:
@@ -72,11 +122,106 @@ public:
         connect(qApp, &QApplication::focusChanged, this, &Watcher::changed);
     }
 
+    bool wait(QWidget *control)
+    {
+        QWidget *scope = scopeOf(control);
+        if (!scope || !scope->isVisible() || !scope->isEnabled())
+            return false;
+        stopWaiting();
+        m_busy = control;
+        m_waitingOn = scope;
+        control->installEventFilter(this);
+        scope->installEventFilter(this);
+        connect(control, &QObject::destroyed, this, &Watcher::busyGone);
+        scope->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_busy && event->type() == QEvent::Hide) {
+            busyGone();
+        } else if (watched == m_busy && event->type() == QEvent::EnabledChange && m_busy->isEnabled()) {
+            // Enabled again: the focus goes back to it, as it waited for it.
+            QWidget *busy = m_busy;
+            const bool waiting = m_waitingOn && QApplication::focusWidget() == m_waitingOn;
+            stopWaiting();
+            if (waiting && takesFocus(busy))
+                busy->setFocus(Qt::OtherFocusReason);
+        } else if (watched == m_waitingOn && QApplication::focusWidget() == m_waitingOn &&
+                   (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+                   isPressKey(static_cast<QKeyEvent *>(event), m_waitingOn)) {
+            // The page waits: Space and Return press nothing, nor run its default action.
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
+    // The keys that would press or run something on the page: Space, and
+    // Return and Enter, but in a sheet, whose default action they run from
+    // any of its controls that leaves them unhandled.
+    static bool isPressKey(const QKeyEvent *key, const QWidget *scope)
+    {
+        switch (key->key()) {
+        case Qt::Key_Space:
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return !qobject_cast<const QDialog *>(scope);
+        default:
+            return false;
+        }
+    }
+
+    // The page or sheet that holds the control, not the control itself.
+    static QWidget *scopeOf(const QWidget *control)
+    {
+        for (QWidget *w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
+            if (dynamic_cast<FocusScope *>(w))
+                return w;
+        }
+        return nullptr;
+    }
+
+    // The busy control went (its work done, its card made anew) while the
+    // focus waited for it: the focus settles in the page as for any control
+    // that goes, unless the code that took it away puts it somewhere first.
+    void busyGone()
+    {
+        QWidget *scope = m_waitingOn;
+        const bool waiting = scope && QApplication::focusWidget() == scope;
+        stopWaiting();
+        if (!waiting)
+            return;
+        m_pending = true;
+        m_scope = scope;
+        m_landed = scope;
+        QTimer::singleShot(0, this, &Watcher::settlePending);
+    }
+
+    void stopWaiting()
+    {
+        if (m_busy) {
+            m_busy->removeEventFilter(this);
+            disconnect(m_busy, &QObject::destroyed, this, &Watcher::busyGone);
+        }
+        if (m_waitingOn)
+            m_waitingOn->removeEventFilter(this);
+        m_busy = nullptr;
+        m_waitingOn = nullptr;
+    }
+
     void changed(QWidget *old, QWidget *now)
     {
         // Any later move is someone's choice, which stands.
         m_pending = false;
+        if (m_waitingOn && now == m_waitingOn && old == m_busy)
+            return; // the busy control handed it over to wait
+        if (m_waitingOn && now != m_waitingOn)
+            stopWaiting(); // the user took the focus elsewhere
         if (now)
             scrollIntoView(now);
         if (!old || (now && old->isVisible() && old->isEnabled()))
@@ -85,12 +230,8 @@ private:
         QWidget *window = old->window();
         if (!window || QApplication::activeWindow() != window)
             return;
-        QWidget *scope = nullptr;
         // The control itself may be on its way out: only its holders are asked.
-        for (QWidget *w = old->parentWidget(); w && !scope; w = w->parentWidget()) {
-            if (dynamic_cast<FocusScope *>(w))
-                scope = w;
-        }
+        QWidget *scope = scopeOf(old);
         if (!scope)
             return;
         m_pending = true;
@@ -133,15 +274,29 @@ private:
     bool m_pending = false;
     QPointer<QWidget> m_scope;
     QPointer<QWidget> m_landed;
+    // A busy control that disabled itself with the focus, and the page or
+    // sheet the focus waits on for it.
+    QPointer<QWidget> m_busy;
+    QPointer<QWidget> m_waitingOn;
 };
+
+QPointer<Watcher> &watcher()
+{
+    static QPointer<Watcher> one;
+    return one;
+}
 
 } // namespace
 
+bool wait(QWidget *control)
+{
+    return watcher() && control && watcher()->wait(control);
+}
+
 void install()
 {
-    static QPointer<Watcher> watcher;
-    if (!watcher)
-        watcher = new Watcher(qApp);
+    if (!watcher())
+        watcher() = new Watcher(qApp);
 }
 
 } // namespace focusrule

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qnamespace.h>
+
 class QWidget;
 
 // A part of the window the focus settles in when it has nowhere better to
@@ -22,14 +24,20 @@ public:
 // is never destructive nor a choice that Space would change (opensOn).
 //
 // The flows that know their starter call settle() as they end (a sheet that
-// closes, a page popped off the path). For everything else install() puts
-// a watcher on the application: when the focused control goes and Qt left
-// the focus nowhere or on its own pick (the next control in the chain, which
-// may be anywhere in the window), the focus settles in the page or sheet
-// that held the control, unless the code that made the change put it
-// somewhere in the same turn of the event loop. The watcher also scrolls
-// every control that takes the focus by the keyboard into the viewport of
-// each scroll area round it.
+// closes, a page popped off the path, a list that made its rows anew). For
+// everything else install() puts a watcher on the application:
+//   - when the focused control is hidden, deleted or disabled and Qt left
+//     the focus nowhere or on its own pick (the next control in the chain,
+//     which may be anywhere in the window), the focus settles in the page or
+//     sheet that held the control, unless the code that made the change put
+//     it somewhere in the same turn of the event loop;
+//   - a control busy with its work that disables itself while it has the
+//     focus hands it to wait() instead: the focus waits on the page or sheet
+//     that holds the control, which takes no Space, Return or Enter while it
+//     waits, and goes back to the control when the control is enabled again
+//     (unless the user took it elsewhere meanwhile);
+//   - every control that takes the focus while no pointer button is down is
+//     scrolled into the viewport of each scroll area round it.
 namespace focusrule {
 
 // Whether the focus can rest on a widget: shown, enabled and taking focus.
@@ -49,9 +57,24 @@ QWidget *firstStop(QWidget *scope);
 // none, and the focus then waits on the scope itself.
 QWidget *home(QWidget *scope);
 // Gives the focus to `starter` when it can take it, else home(scope), else
-// the scope itself.
-void settle(QWidget *starter, QWidget *scope);
-// Watches the application's focus (once; later calls do nothing).
+// the scope itself, for `reason` (a popup that closes hands it back for
+// Qt::PopupFocusReason, which leaves the ring as it was).
+void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::OtherFocusReason);
+// Gives a popover that has just been shown the focus on its opening control
+// (a FocusScope's), else on its first Tab stop, a choice included, so what
+// is typed next goes there (Qt's popup leaves the window's focus on the
+// control behind it). As the popover hides, the focus goes back to
+// `starter`, the control that opened it by key or by click, when given.
+void enterPopover(QWidget *popover, QWidget *starter = nullptr);
+// Keeps the focus of a control that is being disabled while it has it:
+// the focus waits on the page or sheet that holds it, and comes back to the
+// control once it is enabled again. False when nothing holds the control
+// (no page or sheet round it), so the caller lets Qt move the focus on.
+// Needs install().
+bool wait(QWidget *control);
+// Puts the watcher on the application (once; later calls do nothing). The
+// application does this as it starts; a test that builds windows without it
+// does it through its test bed.
 void install();
 
 } // namespace focusrule

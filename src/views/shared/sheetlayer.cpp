@@ -61,7 +61,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (m_layer->sheet() == m_sheet)
+        if (m_layer->topSheet() == m_sheet)
             p.drawPixmap(0, 0, m_layer->covered());
         paintSheetEdge(p, rect(), m_layer->sheetRect(m_sheet));
     }
@@ -73,6 +73,39 @@ private:
 
 } // namespace
 
+// Notes the control that takes each release of a pointer button in the
+// layer's window while the release is delivered. Qt hands the release to the
+// control the press went to, and a click acts on it then, so a sheet
+// presented during the delivery was opened by that control.
+class SheetLayer::ReleaseWatch : public QObject
+{
+public:
+    explicit ReleaseWatch(SheetLayer *layer) : QObject(layer), m_layer(layer) {}
+
+    QWidget *released() const { return m_released; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType())
+            return false;
+        auto *control = static_cast<QWidget *>(watched);
+        if (control->window() != m_layer->window())
+            return false;
+        m_released = control;
+        // Done with it once the event loop turns.
+        QTimer::singleShot(0, this, [this, control = QPointer<QWidget>(control)] {
+            if (m_released == control)
+                m_released = nullptr;
+        });
+        return false;
+    }
+
+private:
+    SheetLayer *m_layer;
+    QPointer<QWidget> m_released;
+};
+
 SheetLayer::SheetLayer(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sheetLayer"));
@@ -81,8 +114,9 @@ SheetLayer::SheetLayer(QWidget *parent) : QWidget(parent)
     hide();
     if (parent)
         parent->installEventFilter(this);
-    // Where the focus goes when a sheet's control goes.
-    focusrule::install();
+    // Every release in the window, whichever control takes it.
+    m_releases = new ReleaseWatch(this);
+    qApp->installEventFilter(m_releases);
 }
 
 SheetLayer::~SheetLayer()
@@ -107,14 +141,28 @@ QSize SheetLayer::fittedSize(QSize wished, QSize room)
     return QSize(std::min(wished.width(), width), std::min(wished.height(), height));
 }
 
-void SheetLayer::present(Sheet *sheet)
+QWidget *SheetLayer::opener(const Sheet *sheet) const
+{
+    // Opened by a click: the control the press went to, or the nearest
+    // holder of it that takes the focus (an item view round its viewport).
+    for (QWidget *w = m_releases->released(); w && w != parentWidget(); w = w->parentWidget()) {
+        if (w == sheet || w->isWindow())
+            break;
+        if (w->focusPolicy() & Qt::TabFocus)
+            return w;
+    }
+    // Opened by a key, a shortcut or the program: where the focus is.
+    QWidget *focus = window()->focusWidget();
+    return focus && !sheet->isAncestorOf(focus) ? focus : nullptr;
+}
+
+void SheetLayer::present(Sheet *sheet, QWidget *starter)
 {
     if (!sheet || sheets().contains(sheet))
         return;
     Level level;
     level.sheet = sheet;
-    if (QWidget *focus = window()->focusWidget(); focus && !sheet->isAncestorOf(focus))
-        level.focusBefore = focus;
+    level.starter = starter ? starter : opener(sheet);
     if (parentWidget() && m_levels.isEmpty())
         setGeometry(parentWidget()->rect());
     const QList<QWidget *> covering = behind();
@@ -152,7 +200,7 @@ void SheetLayer::present(Sheet *sheet)
 QList<QWidget *> SheetLayer::behind() const
 {
     if (!m_levels.isEmpty())
-        return {sheet()};
+        return {topSheet()};
     QList<QWidget *> page;
     if (!parentWidget())
         return page;
@@ -257,18 +305,6 @@ bool SheetLayer::isHeld(const QObject *object) const
                                  [object](const Level &level) { return level.sheet == object; });
 }
 
-SheetLayer *SheetLayer::holding(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        auto *layer = qobject_cast<SheetLayer *>(w->parentWidget());
-        if (!layer)
-            continue;
-        if (layer->isHeld(w))
-            return layer;
-    }
-    return nullptr;
-}
-
 QRect SheetLayer::sheetRect(const QDialog *sheet) const
 {
     if (!sheet)
@@ -318,15 +354,15 @@ void SheetLayer::dismissed()
         }
         uncover(*it);
     }
-    QWidget *before = closing.first().focusBefore;
-    if (sheet()) {
-        // Back in the sheet below, where the focus was when the other opened.
+    QWidget *starter = closing.first().starter;
+    if (topSheet()) {
+        // Back in the sheet below, on the control that opened the other.
         update();
-        focusrule::settle(before, sheet());
+        focusrule::settle(starter, topSheet());
         return;
     }
     hide();
-    focusrule::settle(before, parentWidget());
+    focusrule::settle(starter, parentWidget());
 }
 
 void SheetLayer::resizeEvent(QResizeEvent *event)
@@ -351,10 +387,11 @@ bool SheetLayer::eventFilter(QObject *watched, QEvent *event)
 
 bool SheetLayer::focusNextPrevChild(bool next)
 {
-    if (!sheet())
+    QDialog *top = topSheet();
+    if (!top)
         return QWidget::focusNextPrevChild(next);
     // Round the sheet's own controls only: the page under it is out of reach.
-    QWidget *start = focusWidget() && sheet()->isAncestorOf(focusWidget()) ? focusWidget() : sheet();
+    QWidget *start = focusWidget() && top->isAncestorOf(focusWidget()) ? focusWidget() : top;
     QWidget *w = tabStop(start, next);
     if (w)
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -363,11 +400,12 @@ bool SheetLayer::focusNextPrevChild(bool next)
 
 QWidget *SheetLayer::tabStop(QWidget *from, bool next) const
 {
+    QDialog *top = topSheet();
     QWidget *w = from;
     do {
         w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != sheet() && sheet()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisibleTo(sheet()) && w->isEnabled())
+        if (w != top && top->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(top) &&
+            w->isEnabled())
             return w;
     } while (w != from);
     return nullptr;

@@ -33,8 +33,13 @@ class Sheet;
 //
 // A sheet opens with the focus where focusrule::home() says: its opening
 // control (Sheet), else its first control that deletes nothing and is no
-// choice. When it goes the focus goes back where it was before it
-// (focusrule).
+// choice. When it goes the focus goes back to its starter
+// (focusrule::settle): the control a caller names, else the control that
+// opened it. A click on a button leaves the focus where it was, so the
+// layer notes the control that takes each release of a pointer button (Qt
+// hands the release to the control the press went to); a sheet presented
+// while that release is delivered was opened by that control. Otherwise
+// the starter is the control that had the focus: the one pressed by key.
 //
 // Pages never make one: they hand a sheet to their host's openSheet(),
 // which puts it here. A sheet sizes itself through sizeHint() (its wished
@@ -53,20 +58,17 @@ public:
     // Takes the sheet as a child, shows the layer over its parent and opens
     // the sheet in it, on top of any sheet already up, with the focus. The
     // layer hides when its last sheet hides or goes, and the focus goes back
-    // where it was.
-    void present(Sheet *sheet);
+    // to `starter`, else to the control that opened the sheet.
+    void present(Sheet *sheet, QWidget *starter = nullptr);
     // The sheet on top, the one that takes the keys; null when none is up.
-    QDialog *sheet() const { return m_levels.isEmpty() ? nullptr : m_levels.last().sheet.data(); }
+    QDialog *topSheet() const { return m_levels.isEmpty() ? nullptr : m_levels.last().sheet.data(); }
     // The sheets up, the lowest first.
     QList<QDialog *> sheets() const;
     // Where the top sheet sits, in the layer.
-    QRect sheetRect() const { return sheetRect(sheet()); }
+    QRect sheetRect() const { return sheetRect(topSheet()); }
     QRect sheetRect(const QDialog *sheet) const;
     // The rule: the wished size, cut to the room less the margins.
     static QSize fittedSize(QSize wished, QSize room);
-
-    // The layer whose sheet holds the widget (or is it); null when none does.
-    static SheetLayer *holding(const QWidget *widget);
 
     // What the top sheet covers, as it looked before: the layer paints it
     // under the dim (for a test that compares the look).
@@ -81,17 +83,19 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // One sheet up, with where the focus was before it, what it covers (the
+    // One sheet up, with the control the focus goes back to, what it covers (the
     // page's widgets, or the sheet below) with their picture, and, over a
     // sheet below it, the backdrop that dims that one.
     struct Level
     {
         QPointer<QDialog> sheet;
-        QPointer<QWidget> focusBefore;
+        QPointer<QWidget> starter;
         QPointer<QWidget> backdrop;
         QList<QPointer<QWidget>> disabled;
         QPixmap covered;
     };
+
+    class ReleaseWatch;
 
     void place();
     void dismissed();
@@ -108,10 +112,14 @@ private:
     // Takes the pictures again (the room changed) with the covered widgets
     // enabled for the moment.
     void retakePictures();
+    // The control that opened a sheet being presented now.
+    QWidget *opener(const Sheet *sheet) const;
     // The top sheet's next (or previous) Tab stop after `from`, round its
     // own controls; null when it has none.
     QWidget *tabStop(QWidget *from, bool next) const;
 
     // The sheets up, the lowest first; the last is the top one.
     QList<Level> m_levels;
+    // The control taking a pointer release now, in this window.
+    ReleaseWatch *m_releases = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "views/shared/twabstractbutton.h"
 
 #include "views/shared/focusring.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/theme.h"
 
 #include <QButtonGroup>
@@ -98,4 +99,12 @@ void TWAbstractButton::keyReleaseEvent(QKeyEvent *event)
     QKeyEvent space = asSpace(event);
     QAbstractButton::keyReleaseEvent(&space);
     event->setAccepted(space.isAccepted());
+}
+
+bool TWAbstractButton::focusNextPrevChild(bool next)
+{
+    // Disabled with the focus: busy, so the focus waits for it.
+    if (!isEnabled() && window()->focusWidget() == this && focusrule::wait(this))
+        return true;
+    return QAbstractButton::focusNextPrevChild(next);
 }

@@ -18,6 +18,11 @@ class QPainter;
 // Choices of one exclusive group are one Tab stop, the chosen one, as a
 // radio group is; the arrow keys move the choice within the group.
 //
+// A button busy with its work that disables itself while it has the focus
+// keeps it: the focus waits on the page or sheet round it and comes back
+// when the button is enabled again (focusrule::wait), rather than moving on
+// to the next control, which may be a choice that Space would change.
+//
 // The focus ring follows the last input (focusring::shows): drawn while
 // the button has the focus and the keyboard was used last, never after a
 // click. A subclass draws its ring with paintFocusRing() in its own shape.
@@ -48,6 +53,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // Qt asks the focused button to pass the focus on as it is disabled.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool pressesOn(const QKeyEvent *event) const;

@@ -30,9 +30,9 @@ void ContentHost::showToast(const QString &text)
     m_view.showToast(text);
 }
 
-bool ContentHost::openSheet(Sheet *sheet)
+bool ContentHost::openSheet(Sheet *sheet, QWidget *starter)
 {
-    return m_view.openSheet(sheet);
+    return m_view.openSheet(sheet, starter);
 }
 
 void ContentHost::showAdd()

@@ -25,7 +25,7 @@ public:
     void setSection(std::optional<AppSection> section) override;
     void showWelcome() override;
     void showToast(const QString &text) override;
-    bool openSheet(Sheet *sheet) override;
+    bool openSheet(Sheet *sheet, QWidget *starter = nullptr) override;
     QDialog *sheet() const override;
     void showAdd() override;
     void showInbox() override;

@@ -35,7 +35,6 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
       m_stylist(stylist ? stylist : &StylistService::shared())
 {
     setObjectName(QStringLiteral("contentView"));
-    focusrule::install();
     m_nav = new Navigator(this);
     m_inbox = new PhotoInbox(m_stylist, ImageStore(), this);
     m_toasts = new ToastController(this);
@@ -79,7 +78,7 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     find->setObjectName(QStringLiteral("findShortcut"));
     connect(find, &QShortcut::activated, this, [this] {
         // The page's frame: a page's header controls sit in it.
-        if (QDialog *top = m_sheetLayer->sheet())
+        if (QDialog *top = m_sheetLayer->topSheet())
             searchfield::focus(top);
         else
             searchfield::focus(m_stack->currentWidget());
@@ -244,12 +243,12 @@ QDialog *ContentView::sheet() const
     return m_sheetLayer->sheets().value(0, nullptr);
 }
 
-bool ContentView::openSheet(Sheet *sheet)
+bool ContentView::openSheet(Sheet *sheet, QWidget *starter)
 {
     if (!sheet)
         return false;
     // One sheet at a time, but for one the sheet on top made to open over it.
-    if (QDialog *top = m_sheetLayer->sheet(); top && sheet->parentWidget() != top) {
+    if (QDialog *top = m_sheetLayer->topSheet(); top && sheet->parentWidget() != top) {
         raiseSheet();
         delete sheet;
         return false;
@@ -257,14 +256,14 @@ bool ContentView::openSheet(Sheet *sheet)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     // The layer lets go of a closed sheet at once; it goes after.
     connect(sheet, &QDialog::finished, sheet, &QObject::deleteLater);
-    m_sheetLayer->present(sheet);
+    m_sheetLayer->present(sheet, starter);
     return true;
 }
 
 void ContentView::raiseSheet()
 {
     // The one on top: a sheet opened over the window's own stays over it.
-    if (QDialog *top = m_sheetLayer->sheet()) {
+    if (QDialog *top = m_sheetLayer->topSheet()) {
         top->raise();
         top->activateWindow();
     }

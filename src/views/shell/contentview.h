@@ -104,8 +104,9 @@ public:
     // Shows the sheet over the dimmed page, inside the window, and deletes it
     // once it is closed. While another sheet is open that one is raised
     // instead, the new one is deleted and false is returned; a sheet whose
-    // parent is the open sheet on top opens over it.
-    bool openSheet(Sheet *sheet);
+    // parent is the open sheet on top opens over it. When it goes the focus
+    // goes back to `starter`, else to the control that opened it.
+    bool openSheet(Sheet *sheet, QWidget *starter = nullptr);
     // The sheet opened from the page, the lowest one; one it opened over
     // itself is the layer's top sheet.
     QDialog *sheet() const;

@@ -69,8 +69,9 @@ public:
     // on its opening control, and deletes it once it is closed. While
     // another sheet is open that one is raised instead, the new one is
     // deleted and false is returned; a sheet whose parent is the open
-    // sheet opens over it.
-    virtual bool openSheet(Sheet *sheet) = 0;
+    // sheet opens over it. When it goes the focus goes back to `starter`,
+    // else to the control that opened it (pressed by key or by click).
+    virtual bool openSheet(Sheet *sheet, QWidget *starter = nullptr) = 0;
     // The sheet opened from the page, null while none is up.
     virtual QDialog *sheet() const = 0;
     // The add form and the photo inbox, as the menu commands open them.

@@ -1176,9 +1176,7 @@ void TestChatView::ringShowsWhenAPopoverGivesTheFocusBack()
     QTest::keyClick(anchor, Qt::Key_Space);
     QPointer<ChatPopover> popover = page()->popover();
     QVERIFY(popover && popover->isVisible());
-    // Tab goes into the popover (keys go to an open popup), to its first control.
-    QWidget *target = QApplication::focusWidget();
-    QTest::keyClick(target && popover->isAncestorOf(target) ? target : popover.data(), Qt::Key_Tab);
+    // The popover opens on its first control, where the next key goes.
     QWidget *inside = QApplication::focusWidget();
     QVERIFY(inside && popover->isAncestorOf(inside));
     QTest::keyClick(inside, Qt::Key(leave));

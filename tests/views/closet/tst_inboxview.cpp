@@ -525,7 +525,7 @@ void TestInboxView::fillInIsASheetOverTheInboxThatGivesTheRowBackTheKeys()
     // The inbox is back with the keyboard on the draft's row, or once the
     // draft went to the closet, on the row that took its place.
     QCOMPARE(content->sheet(), sheet);
-    QCOMPARE(layer->sheet(), sheet);
+    QCOMPARE(layer->topSheet(), sheet);
     QCOMPARE(first->statusRaw(), saved ? QStringLiteral("ready") : QStringLiteral("error"));
     DraftRow *back = row(sheet, saved ? second : first);
     QVERIFY(back);
