@@ -4,6 +4,7 @@
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/lens.h"
+#include "model/lensresult.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
@@ -17,6 +18,8 @@
 #include "views/shell/route.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/sidebar.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
@@ -36,11 +39,12 @@
 using testsupport::WindowTestBed;
 
 // The window walked by keyboard alone, screen by screen, on a real
-// temporary store with a few pieces. On every page and every sheet Tab goes
-// round the whole chain, and each stop must be in sight, draw its focus
-// because the keyboard brought it there, and come after the one before it
-// in reading order. After each action that takes the focused control away,
-// the keyboard must be on a control of the page that is there to be seen.
+// temporary store with a few pieces (none for the empty screens). On every
+// page, sheet and popover Tab and Shift+Tab go round the whole chain, and
+// each stop must be in sight, draw its focus because the keyboard brought
+// it there, and come after the one before it in reading order. After each
+// action that takes the focused control away, the keyboard must be on a
+// control of the page that is there to be seen.
 class TestKeyboardAudit : public QObject
 {
     Q_OBJECT
@@ -57,8 +61,11 @@ private Q_SLOTS:
 private:
     ContentView *content() const { return m_bed->content(); }
     SheetLayer *layer() const { return content()->sheetLayer(); }
-    // The sheet on top, else the page shown: where the keyboard belongs.
+    // The popover up, else the sheet on top, else the page shown: where the
+    // keyboard belongs.
     QWidget *screen() const;
+    // The popover open over the window (a window of its own), or null.
+    static QWidget *popover();
     // Opens a screen as its row names it; false when it did not open.
     bool open(const QString &screen);
     bool openWizardAt(WizardStep step);
@@ -79,15 +86,17 @@ private:
     // The faults of one stop, empty when it has none.
     QStringList auditStop(QWidget *stop);
 
+    std::unique_ptr<ScriptedModelServer> m_server;
     std::unique_ptr<WindowTestBed> m_bed;
     QObject m_nowhere;
 };
 
 namespace {
 
-// How far a ring may reach outside the control it marks (a field's panel
-// draws it around the field).
-constexpr int ringReach = 24;
+// How far a ring may reach outside the control it marks: rings are drawn
+// inside a control's outline, a field's round the frame it sits in. What
+// changes further out (a neighbour) never counts as this stop's ring.
+constexpr int ringReach = 4;
 // Pixels that make a mark a user can see, not a stray anti-aliased edge.
 constexpr int seenPixels = 8;
 // Rows and columns closer than this are the same line of reading.
@@ -244,8 +253,13 @@ void TestKeyboardAudit::initTestCase()
 
 void TestKeyboardAudit::init()
 {
+    m_server = std::make_unique<ScriptedModelServer>();
+    QVERIFY(m_server->isListening());
     m_bed = std::make_unique<WindowTestBed>();
     QVERIFY(m_bed->isValid());
+    // An empty screen is walked on an empty closet.
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("empty")))
+        return;
     QVERIFY(m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Linen shirt"), GarmentCategory::Tops,
                                                     {QStringLiteral("#f2ead8")}, 1)));
     QVERIFY(m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Wool trousers"), GarmentCategory::Bottoms,
@@ -257,6 +271,7 @@ void TestKeyboardAudit::init()
 void TestKeyboardAudit::cleanup()
 {
     m_bed.reset();
+    m_server.reset();
 }
 
 void TestKeyboardAudit::pointerLast()
@@ -277,8 +292,19 @@ void TestKeyboardAudit::keyboardLast()
     QCoreApplication::sendEvent(&m_nowhere, &release);
 }
 
+QWidget *TestKeyboardAudit::popover()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && (top->windowType() == Qt::Popup) && !top->inherits("QMenu") &&
+            !top->inherits("QComboBoxPrivateContainer"))
+            return top;
+    return nullptr;
+}
+
 QWidget *TestKeyboardAudit::screen() const
 {
+    if (QWidget *up = popover())
+        return up;
     if (QDialog *sheet = layer()->sheet())
         return sheet;
     // The page with its header (the back button), not the sidebar.
@@ -442,6 +468,89 @@ bool TestKeyboardAudit::open(const QString &screen)
     } else if (screen == QLatin1String("clear everything question")) {
         content()->setSection(AppSection::Settings);
         return m_bed->click(QStringLiteral("clearEverything")) && layer()->sheet();
+    } else if (screen.endsWith(QLatin1String(", empty"))) {
+        const QString page = screen.chopped(7);
+        if (page == QLatin1String("chat")) {
+            content()->setSection(AppSection::Chat);
+        } else if (page == QLatin1String("inbox")) {
+            QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+            return layer()->sheet();
+        } else {
+            return open(page);
+        }
+    } else if (screen.startsWith(QLatin1String("result, "))) {
+        const QList<GarmentPtr> pieces = content()->closetPieces();
+        if (pieces.size() < 3)
+            return false;
+        LensResult result;
+        result.title = QStringLiteral("Easy Saturday");
+        result.note = QStringLiteral("Blues together.");
+        const QString kind = screen.mid(8);
+        auto look = [&pieces](const QString &title, std::initializer_list<int> at) {
+            LookRef ref;
+            ref.title = title;
+            for (int i : at)
+                ref.pieces.append(pieces.at(i)->id());
+            return ref;
+        };
+        if (kind == QLatin1String("outfit")) {
+            result.kind = ResultKind::Outfit;
+            result.pieces = {pieces.at(0)->id(), pieces.at(1)->id()};
+            result.alternates = {look(QStringLiteral("Cooler"), {1, 2})};
+        } else if (kind == QLatin1String("edit")) {
+            result.kind = ResultKind::Edit;
+            result.items = {EditItemRef{pieces.at(0)->id(), QStringLiteral("Two of these"), EditFlag::Duplicate},
+                            EditItemRef{pieces.at(2)->id(), QStringLiteral("Not worn"), EditFlag::Dormant}};
+        } else if (kind == QLatin1String("capsule")) {
+            result.kind = ResultKind::Capsule;
+            result.looks = {look(QStringLiteral("Monday"), {0, 1}), look(QStringLiteral("Tuesday"), {1, 2})};
+        } else {
+            result.kind = ResultKind::Palette;
+            result.pieces = {pieces.at(0)->id(), pieces.at(1)->id(), pieces.at(2)->id()};
+        }
+        std::optional<Lens> lens;
+        for (const Lens &builtIn : Lens::builtIns())
+            if (builtIn.kind == result.kind && !lens)
+                lens = builtIn;
+        if (!lens)
+            return false;
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::result(*lens, result));
+    } else if (screen == QLatin1String("lens, running")) {
+        // The model's answer is held back while the page is walked.
+        if (!m_bed->useLocalModel(*m_server))
+            return false;
+        SseScript held;
+        held.pause(20'000);
+        m_server->queueStream(held.content(QStringLiteral("{}")).done());
+        std::optional<Lens> planner;
+        for (const Lens &builtIn : Lens::builtIns())
+            if (builtIn.id == QLatin1String("planner"))
+                planner = builtIn;
+        if (!planner)
+            return false;
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::lensIntro(*planner, false));
+        if (!m_bed->click(QStringLiteral("runButton")))
+            return false;
+        return QTest::qWaitFor(
+            [this] { return m_server->requestsTo(QStringLiteral("/chat/completions")).size() == 1; }, 5000);
+    } else if (screen == QLatin1String("add from a chat proposal")) {
+        return open(QStringLiteral("chat")) && m_bed->click(QStringLiteral("proposalEdit")) && layer()->sheet();
+    } else if (screen == QLatin1String("chat tools popover") ||
+               screen == QLatin1String("chat instructions popover")) {
+        if (!open(QStringLiteral("chat")) ||
+            !focusByKey(screen.contains(QLatin1String("tools")) ? QStringLiteral("chatToolsButton")
+                                                               : QStringLiteral("chatPromptButton")))
+            return false;
+        pressSpace();
+        return QTest::qWaitFor([] { return popover() != nullptr; }, 1000);
+    } else if (screen == QLatin1String("settings address help popover")) {
+        content()->setSection(AppSection::Settings);
+        if (!focusByKey(QStringLiteral("addressHelpButton")))
+            return false;
+        pressSpace();
+        return QTest::qWaitFor([] { return popover() != nullptr; }, 1000);
     } else {
         qWarning("no screen %s", qPrintable(screen));
         return false;
@@ -501,12 +610,18 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder_data()
                                "tags",
                                "lenses",
                                "lens",
+                               "lens, running",
+                               "result, outfit",
+                               "result, edit",
+                               "result, capsule",
+                               "result, palette",
                                "chat",
                                "settings",
                                "settings, a local model",
                                "welcome",
                                "add",
                                "edit",
+                               "add from a chat proposal",
                                "picker",
                                "wizard, describe",
                                "wizard, review",
@@ -516,11 +631,19 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder_data()
                                "fill in",
                                "remove question",
                                "delete lens question",
-                               "clear everything question"})
+                               "clear everything question",
+                               "chat tools popover",
+                               "chat instructions popover",
+                               "settings address help popover",
+                               "closet, empty",
+                               "tags, empty",
+                               "lenses, empty",
+                               "lens, empty",
+                               "chat, empty",
+                               "inbox, empty"}) {
         QTest::newRow(screen) << QString::fromLatin1(screen) << false;
-    QTest::newRow("closet, Shift+Tab") << "closet" << true;
-    QTest::newRow("settings, Shift+Tab") << "settings" << true;
-    QTest::newRow("add, Shift+Tab") << "add" << true;
+        QTest::addRow("%s, Shift+Tab", screen) << QString::fromLatin1(screen) << true;
+    }
     // The chat's Instructions open in a popover that Tab leaves: its editor
     // is looked at alone.
     QTest::newRow("instructions editor") << "instructions" << false;
@@ -530,7 +653,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
 {
     QFETCH(QString, screen);
     QFETCH(bool, backwards);
-    if (screen == QLatin1String("settings, a local model"))
+    if (screen == QLatin1String("settings, a local model") ||
+        screen == QLatin1String("settings address help popover"))
         m_bed->settings().setBackend(StylistBackend::Local);
     QVERIFY(m_bed->openWindow());
     if (screen == QLatin1String("instructions")) {
@@ -546,16 +670,28 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     QCoreApplication::processEvents();
 
     // A page is walked from the sidebar's mark round the whole window; a
-    // sheet from where it opened, round the sheet.
-    QWidget *start = layer()->sheet()
+    // sheet or a popover from where it opened, round the sheet or popover.
+    QPointer<QWidget> up = popover();
+    if (up) {
+        if (screen.startsWith(QLatin1String("chat")))
+            QEXPECT_FAIL("", "A chat popover opened by keyboard leaves the focus on its button", Abort);
+        QVERIFY2(focused() && up->isAncestorOf(focused()),
+                 qPrintable(QStringLiteral("the popover opened with the focus on %1").arg(describe(focused()))));
+    }
+    QWidget *start = up || layer()->sheet()
                          ? focused()
                          : content()->sidebar()->findChild<QWidget *>(QStringLiteral("sidebarMark"));
     QVERIFY2(start, "nowhere to start the walk");
-    if (!layer()->sheet())
+    if (!up && !layer()->sheet())
         start->setFocus(Qt::TabFocusReason);
     keyboardLast();
 
     QStringList faults;
+    // A popover's only control hands Tab on to the button that opened it,
+    // and the popover goes: it is looked at before the walk.
+    if (up)
+        faults << auditStop(start);
+    bool leftPopover = false;
     QList<QPointer<QWidget>> stops;
     QWidget *from = start;
     for (int i = 0; i < 150; ++i) {
@@ -564,6 +700,12 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
         QWidget *now = focused();
         if (!now) {
             faults << QStringLiteral("Tab from %1 put the focus nowhere").arg(describe(from));
+            break;
+        }
+        if (up && !up->isAncestorOf(now)) {
+            if (!stops.isEmpty() || from != start)
+                faults << QStringLiteral("Tab from %1 leaves the popover for %2").arg(describe(from), describe(now));
+            leftPopover = true;
             break;
         }
         if (now == from) {
@@ -580,8 +722,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
             break;
         from = now;
     }
-    QVERIFY2(!stops.isEmpty(), "Tab went nowhere");
-    if (stops.constLast() != start && faults.isEmpty())
+    QVERIFY2(!stops.isEmpty() || leftPopover, "Tab went nowhere");
+    if (!leftPopover && stops.constLast() != start && faults.isEmpty())
         faults << QStringLiteral("Tab never came back to %1").arg(describe(start));
 
     // Reading order: the chain goes round once, so one step back up is

@@ -161,7 +161,7 @@ void ColourSlots::rebuild()
                 w->show();
         }
     }
-    taborder::follow(this);
+    taborder::refollow(this);
     if (hadFocus && firstFocus)
         firstFocus->setFocus(Qt::OtherFocusReason);
 }
