@@ -79,17 +79,25 @@ void collect(QWidget *widget, QWidget *window, QList<QWidget *> &out)
 
 void follow(QWidget *container)
 {
-    // The last control ahead of the container; none when the walk comes
-    // round to the window (a window's controls are chained among themselves).
     QWidget *window = container->window();
-    QWidget *previous = container->previousInFocusChain();
-    while (previous != window && previous != container &&
-           (container->isAncestorOf(previous) || !tabStop(previous)))
-        previous = previous->previousInFocusChain();
-    if (previous == window || previous == container)
-        previous = nullptr;
     QList<QWidget *> inside;
     collect(container, window, inside);
+    if (inside.isEmpty())
+        return;
+    // The controls go where the first of them is in the chain now, after
+    // the control ahead of it: the container's own place in the chain is
+    // where it was made, which is stale once its controls were moved. None
+    // when the walk comes round to the window (a window's controls are
+    // chained among themselves).
+    QWidget *first = nullptr;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window && !first; w = w->nextInFocusChain())
+        if (inside.contains(w))
+            first = w;
+    QWidget *previous = first ? first->previousInFocusChain() : nullptr;
+    while (previous && previous != window && (container->isAncestorOf(previous) || !tabStop(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == window)
+        previous = nullptr;
     for (QWidget *control : std::as_const(inside)) {
         if (previous)
             QWidget::setTabOrder(previous, control);

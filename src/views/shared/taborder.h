@@ -19,9 +19,8 @@ void follow(QWidget *container);
 
 // After a part of a page or sheet made controls: follows the page or sheet
 // that holds the part (its nearest FocusScope), else the part itself. A
-// part is never followed alone once its page is: the part itself keeps the
-// place in the chain it was made in, which is no longer where its controls
-// are read.
+// part is not followed alone: a control it made comes to the chain's end,
+// and the part's first control need not be the first of the chain.
 void refollow(QWidget *part);
 
 } // namespace taborder
