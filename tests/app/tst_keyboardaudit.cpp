@@ -5,6 +5,8 @@
 #include "model/customlens.h"
 #include "model/lens.h"
 #include "model/lensresult.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
@@ -20,8 +22,6 @@
 #include "views/shell/route.h"
 #include "views/shell/shellpage.h"
 #include "views/shell/sidebar.h"
-#include "scriptedmodelserver.h"
-#include "ssescript.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
@@ -275,14 +275,16 @@ void TestKeyboardAudit::init()
         row.tags = tags;
         return row;
     };
-    QVERIFY(m_bed->addPiece(tagged(WindowTestBed::pieceRow(QStringLiteral("Linen shirt"), GarmentCategory::Tops,
-                                                           {QStringLiteral("#f2ead8")}, 1),
-                                   {QStringLiteral("summer")})));
+    QVERIFY(
+        m_bed->addPiece(tagged(WindowTestBed::pieceRow(QStringLiteral("Linen shirt"), GarmentCategory::Tops,
+                                                       {QStringLiteral("#f2ead8")}, 1),
+                               {QStringLiteral("summer")})));
     QVERIFY(m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Wool trousers"), GarmentCategory::Bottoms,
                                                     {QStringLiteral("#3b4a5c")}, 2)));
-    QVERIFY(m_bed->addPiece(tagged(WindowTestBed::pieceRow(QStringLiteral("Rust cardigan"), GarmentCategory::Outer,
-                                                           {QStringLiteral("#b16a4a")}, 3),
-                                   {QStringLiteral("everyday"), QStringLiteral("office")})));
+    QVERIFY(m_bed->addPiece(
+        tagged(WindowTestBed::pieceRow(QStringLiteral("Rust cardigan"), GarmentCategory::Outer,
+                                       {QStringLiteral("#b16a4a")}, 3),
+               {QStringLiteral("everyday"), QStringLiteral("office")})));
 }
 
 void TestKeyboardAudit::cleanup()
@@ -518,8 +520,9 @@ bool TestKeyboardAudit::open(const QString &screen)
             result.alternates = {look(QStringLiteral("Cooler"), {1, 2})};
         } else if (kind == QLatin1String("edit")) {
             result.kind = ResultKind::Edit;
-            result.items = {EditItemRef{pieces.at(0)->id(), QStringLiteral("Two of these"), EditFlag::Duplicate},
-                            EditItemRef{pieces.at(2)->id(), QStringLiteral("Not worn"), EditFlag::Dormant}};
+            result.items = {
+                EditItemRef{pieces.at(0)->id(), QStringLiteral("Two of these"), EditFlag::Duplicate},
+                EditItemRef{pieces.at(2)->id(), QStringLiteral("Not worn"), EditFlag::Dormant}};
         } else if (kind == QLatin1String("capsule")) {
             result.kind = ResultKind::Capsule;
             result.looks = {look(QStringLiteral("Monday"), {0, 1}), look(QStringLiteral("Tuesday"), {1, 2})};
@@ -537,8 +540,10 @@ bool TestKeyboardAudit::open(const QString &screen)
         content()->navigator()->push(Route::result(*lens, result));
     } else if (screen == QLatin1String("lens, running")) {
         // The model's answer is held back while the page is walked.
-        if (!m_bed->useLocalModel(*m_server))
+        if (!m_bed->useLocalModel(*m_server)) {
+            qWarning("the local model never became ready");
             return false;
+        }
         SseScript held;
         held.pause(20'000);
         m_server->queueStream(held.content(QStringLiteral("{}")).done());
@@ -550,17 +555,26 @@ bool TestKeyboardAudit::open(const QString &screen)
             return false;
         content()->setSection(AppSection::Lenses);
         content()->navigator()->push(Route::lensIntro(*planner, false));
+        // The planner runs for an occasion.
+        auto *occasion = m_bed->find<QLineEdit>(QStringLiteral("occasionField"));
+        if (!occasion)
+            return false;
+        QTest::keyClicks(occasion, QStringLiteral("Picnic"));
         if (!m_bed->click(QStringLiteral("runButton")))
             return false;
         auto *page = qobject_cast<LensIntroView *>(content()->currentPage());
-        return page && QTest::qWaitFor([page] { return page->isRunning() && page->waitingPanel(); }, 5000);
+        if (!page || !QTest::qWaitFor([page] { return page->isRunning(); }, 5000)) {
+            qWarning("the lens never ran");
+            return false;
+        }
     } else if (screen == QLatin1String("add from a chat proposal")) {
-        return open(QStringLiteral("chat")) && m_bed->click(QStringLiteral("proposalEdit")) && layer()->sheet();
+        return open(QStringLiteral("chat")) && m_bed->click(QStringLiteral("proposalEdit")) &&
+               layer()->sheet();
     } else if (screen == QLatin1String("chat tools popover") ||
                screen == QLatin1String("chat instructions popover")) {
         if (!open(QStringLiteral("chat")) ||
             !focusByKey(screen.contains(QLatin1String("tools")) ? QStringLiteral("chatToolsButton")
-                                                               : QStringLiteral("chatPromptButton")))
+                                                                : QStringLiteral("chatPromptButton")))
             return false;
         pressSpace();
         return QTest::qWaitFor([] { return popover() != nullptr; }, 1000);
@@ -686,7 +700,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
         return;
     }
     QVERIFY(open(screen == QLatin1String("settings, a local model") ? QStringLiteral("settings") : screen));
-    QCoreApplication::processEvents();
+    // Laid out as the user first sees it.
+    QTest::qWait(20);
 
     // A page is walked from the sidebar's mark round the whole window; a
     // sheet or a popover from where it opened, round the sheet or popover.
@@ -694,8 +709,9 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     if (up) {
         if (screen.startsWith(QLatin1String("chat")))
             QEXPECT_FAIL("", "A chat popover opened by keyboard leaves the focus on its button", Abort);
-        QVERIFY2(focused() && up->isAncestorOf(focused()),
-                 qPrintable(QStringLiteral("the popover opened with the focus on %1").arg(describe(focused()))));
+        QVERIFY2(
+            focused() && up->isAncestorOf(focused()),
+            qPrintable(QStringLiteral("the popover opened with the focus on %1").arg(describe(focused()))));
     }
     QWidget *start = up || layer()->sheet()
                          ? focused()
@@ -723,7 +739,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
         }
         if (up && !up->isAncestorOf(now)) {
             if (!stops.isEmpty() || from != start)
-                faults << QStringLiteral("Tab from %1 leaves the popover for %2").arg(describe(from), describe(now));
+                faults << QStringLiteral("Tab from %1 leaves the popover for %2")
+                              .arg(describe(from), describe(now));
             leftPopover = true;
             break;
         }
@@ -777,7 +794,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     // them: held apart, so every other fault of the page still fails.
     QStringList resultLists;
     for (qsizetype i = faults.size() - 1; i >= 0; --i) {
-        if (screen.startsWith(QLatin1String("result, ")) && faults.at(i).contains(QLatin1String("draws the same focus")))
+        if (screen.startsWith(QLatin1String("result, ")) &&
+            faults.at(i).contains(QLatin1String("draws the same focus")))
             resultLists.prepend(faults.takeAt(i));
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
