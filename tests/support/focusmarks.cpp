@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace testsupport {
 
@@ -24,6 +26,20 @@ bool isRingColour(const QColor &colour, const QColor &ring)
     return qAbs(colour.red() - ring.red()) + qAbs(colour.green() - ring.green()) +
                qAbs(colour.blue() - ring.blue()) <
            40;
+}
+
+double luminance(const QColor &colour)
+{
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -49,11 +65,14 @@ FocusMark focusMark(QWidget *widget)
     for (int y = 0; y < focused.height() && y < plain.height(); ++y) {
         for (int x = 0; x < focused.width() && x < plain.width(); ++x) {
             const QColor now = focused.pixelColor(x, y);
-            if (now == plain.pixelColor(x, y))
+            const QColor before = plain.pixelColor(x, y);
+            if (now == before)
                 continue;
             ++mark.changed;
             if (isRingColour(now, ring))
                 ++mark.ring;
+            if (contrast(now, before) >= 3)
+                ++mark.seen;
         }
     }
     return mark;

@@ -11,11 +11,14 @@ namespace testsupport {
 // pixels around the widget (or the frame it is the focus proxy of, or the
 // panel it sits in) with the focus there, against the same pixels with no
 // focus anywhere. `changed` counts the pixels that differ; `ring` those of
-// them in the theme's focus ring colour.
+// them in the theme's focus ring colour; `seen` those whose two colours are
+// 3:1 apart or more, the contrast a focus indicator needs against what was
+// there before to be noticed (whatever its colour).
 struct FocusMark
 {
     int changed = 0;
     int ring = 0;
+    int seen = 0;
 };
 FocusMark focusMark(QWidget *widget);
 

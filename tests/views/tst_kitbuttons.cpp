@@ -13,6 +13,7 @@
 #include "views/shared/glasschip.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/removebutton.h"
+#include "views/shared/sheet.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
@@ -28,11 +29,12 @@
 
 namespace {
 
-// A sheet stand-in: whatever Return reaches it is its default action.
-class Sheet : public QWidget
+// A real sheet that counts its default action: what Return and Enter run
+// when the focused control leaves them.
+class Stage : public Sheet
 {
 public:
-    Sheet()
+    Stage()
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
@@ -46,15 +48,7 @@ public:
     TWLineEdit *field;
     int defaultActions = 0;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            ++defaultActions;
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
+    void defaultAction() override { ++defaultActions; }
 };
 
 QAbstractButton *make(const QString &kind, QWidget *parent)
@@ -96,7 +90,7 @@ QAbstractButton *make(const QString &kind, QWidget *parent)
 
 // A button of `kind` under the field of a shown stage; null when the stage
 // never became the active window.
-QAbstractButton *staged(Sheet &sheet, const QString &kind)
+QAbstractButton *staged(Stage &sheet, const QString &kind)
 {
     QAbstractButton *button = make(kind, &sheet);
     sheet.column->addWidget(button);
@@ -164,7 +158,7 @@ void TestKitButtons::keysPressOnTheRelease()
 {
     QFETCH(QString, kind);
     QFETCH(bool, choice);
-    Sheet sheet;
+    Stage sheet;
     QAbstractButton *button = staged(sheet, kind);
     QVERIFY(button);
     QCOMPARE(button->focusPolicy(), Qt::TabFocus);
@@ -202,7 +196,7 @@ void TestKitButtons::returnStartedElsewherePressesNothing_data()
 void TestKitButtons::returnStartedElsewherePressesNothing()
 {
     QFETCH(QString, kind);
-    Sheet sheet;
+    Stage sheet;
     QAbstractButton *button = staged(sheet, kind);
     QVERIFY(button);
     sheet.field->setFocus(Qt::TabFocusReason);
@@ -216,11 +210,11 @@ void TestKitButtons::returnStartedElsewherePressesNothing()
     send(button, QEvent::KeyRelease, Qt::Key_Return);
     QCOMPARE(clicks.size(), 0);
 
-    // Ctrl+Return is never the button's.
+    // Ctrl+Return is never the button's, nor the sheet's default action.
     send(button, QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
     send(button, QEvent::KeyRelease, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(clicks.size(), 0);
-    QCOMPARE(sheet.defaultActions, 2);
+    QCOMPARE(sheet.defaultActions, 1);
 }
 
 void TestKitButtons::ringOnlyAfterAKey_data()
@@ -231,7 +225,7 @@ void TestKitButtons::ringOnlyAfterAKey_data()
 void TestKitButtons::ringOnlyAfterAKey()
 {
     QFETCH(QString, kind);
-    Sheet sheet;
+    Stage sheet;
     QAbstractButton *button = staged(sheet, kind);
     QVERIFY(button);
     sheet.field->setFocus(Qt::OtherFocusReason);

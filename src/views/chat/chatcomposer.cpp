@@ -141,17 +141,6 @@ void ChatComposer::send()
     m_engine.send(text);
 }
 
-QList<QWidget *> ChatComposer::tabParts() const
-{
-    QList<QWidget *> parts;
-    for (QAbstractButton *remove : m_strip->removeButtons())
-        parts.append(remove);
-    if (m_strip->addTile())
-        parts.append(m_strip->addTile());
-    parts += {m_field, m_attach, m_camera, m_internet, m_action};
-    return parts;
-}
-
 void ChatComposer::takeCameraPhoto(const QString &path)
 {
     const QStringList waiting = m_engine.pendingImages();

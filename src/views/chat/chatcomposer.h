@@ -38,9 +38,6 @@ public:
     GlassButton *actionButton() const { return m_action; }
     TextBlock *hintLabel() const { return m_hint; }
     TextBlock *statusLabel() const { return m_status; }
-    // The controls that take Tab, in the order they are drawn: the waiting
-    // photos' remove buttons and the add tile, the field, then the row below.
-    QList<QWidget *> tabParts() const;
     // A photo the camera took: added unless six already wait (then removed).
     void takeCameraPhoto(const QString &path);
 

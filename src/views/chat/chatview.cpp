@@ -17,12 +17,15 @@
 #include "views/shared/photodropoverlay.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/sheet.h"
+#include "views/shared/submitaction.h"
 #include "views/shared/symbolview.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twinenest.h"
 #include "views/shell/pagehost.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -256,20 +259,16 @@ void ChatView::addShortcuts()
     // Ctrl+Return sends from anywhere on the page, its header's buttons
     // included (the window's frame holds those). A popover's editor is left
     // alone; a sheet is the window's, not the page's.
-    for (QWidget *scope :
-         std::initializer_list<QWidget *>{this, m_toolsButton, m_promptButton, m_newChatButton}) {
-        for (const QKeySequence &keys :
-             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-            auto *sendShortcut = new QShortcut(keys, scope);
-            sendShortcut->setContext(scope == this ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
-            connect(sendShortcut, &QShortcut::activated, this, [this] {
-                const QWidget *focus = QApplication::focusWidget();
-                if (m_popover && focus && m_popover->isAncestorOf(focus))
-                    return;
-                m_composer->send();
-            });
-        }
-    }
+    QAction *send = submitaction::make(this);
+    send->setObjectName(QStringLiteral("chatSendAction"));
+    for (QWidget *button : {m_toolsButton, m_promptButton, m_newChatButton})
+        button->addAction(send);
+    connect(send, &QAction::triggered, this, [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        if (m_popover && focus && m_popover->isAncestorOf(focus))
+            return;
+        m_composer->send();
+    });
 }
 
 ChatView::~ChatView()
@@ -464,19 +463,10 @@ bool ChatView::isDropTargeted() const
 
 void ChatView::orderForTab()
 {
-    // The header, the list and its rows top to bottom (or the
-    // suggestions), then the message box. Rows, cards, chips and photo
-    // tiles are made as they come, each at the end of the window's focus
-    // chain, so the chain is put back in order before focus moves on.
-    QList<QWidget *> order{m_toolsButton, m_promptButton, m_newChatButton, m_list};
-    order += m_list->tabParts();
-    for (int i = 0; i < m_suggestionFlow->count(); ++i) {
-        if (QWidget *chip = m_suggestionFlow->itemAt(i)->widget())
-            order.append(chip);
-    }
-    order += m_composer->tabParts();
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order.at(i - 1), order.at(i));
+    // Rows, cards, chips and photo tiles are made as they come, each at the
+    // end of the window's focus chain, so the chain is put back in reading
+    // order before focus moves on.
+    taborder::refollow(this);
 }
 
 bool ChatView::focusNextPrevChild(bool next)

@@ -6,6 +6,7 @@
 #include "views/chat/messagetext.h"
 #include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/taborder.h"
 #include "views/shared/theme.h"
 
 #include <QApplication>
@@ -226,37 +227,12 @@ void MessageList::make(qsizetype index)
     row->show();
 }
 
-QList<QWidget *> MessageList::tabParts() const
-{
-    QList<QWidget *> parts;
-    for (const Entry &entry : m_entries) {
-        if (!entry.row)
-            continue;
-        // A card made anew puts its controls after the others among the
-        // row's children: where they are drawn decides.
-        QList<std::pair<QPoint, QWidget *>> placed;
-        const QList<QWidget *> children = entry.row->findChildren<QWidget *>();
-        for (QWidget *part : children) {
-            if ((part->focusPolicy() & Qt::TabFocus) && part->isVisibleTo(entry.row))
-                placed.append({part->mapTo(entry.row, QPoint()), part});
-        }
-        std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) {
-            return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
-        });
-        for (const auto &part : std::as_const(placed))
-            parts.append(part.second);
-    }
-    return parts;
-}
-
 void MessageList::orderForTab()
 {
     // Rows are made as the list scrolls, so the window's focus chain holds
     // them in the order they were made. Their controls are put back in the
-    // conversation's order (setTabOrder moves only widgets that take focus).
-    const QList<QWidget *> parts = tabParts();
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        QWidget::setTabOrder(parts.at(i - 1), parts.at(i));
+    // conversation's order, where the rows sit.
+    taborder::refollow(this);
 }
 
 void MessageList::showFocused(QWidget *now)

@@ -57,9 +57,6 @@ public:
     // Scrolls so the end of the column is in sight.
     void scrollToBottom(bool animated);
     bool isAtBottom() const;
-    // The controls of the rows made now that take Tab, in the order they are
-    // drawn: row by row, top to bottom and left to right within a row.
-    QList<QWidget *> tabParts() const;
     // Counts of rows made (tests and the benchmark see the list stay lazy).
     int rowsMade() const { return m_rowsMade; }
 

@@ -402,7 +402,6 @@ QWidget *AddEditItemView::buildTags()
     m_tagInput->setAccessibleName(QStringLiteral("New tag"));
     connect(m_tagInput, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_form.tagInput = text; });
-    m_tagInput->installEventFilter(this);
     auto *add =
         new TWButton(QStringLiteral("+ Add"), TWButtonVariant::Secondary, failurePoints, false, entry);
     add->setObjectName(QStringLiteral("addTagButton"));
@@ -517,7 +516,7 @@ void AddEditItemView::refreshBrandSuggestions()
             m_brandRow->layout()->addWidget(pick);
             pick->show();
         }
-        taborder::follow(m_brandRow);
+        taborder::refollow(m_brandRow);
     }
     m_brandRow->setVisible(show);
     m_brandHint->setVisible(!show);
@@ -559,8 +558,7 @@ void AddEditItemView::refreshTags()
         button->show();
     }
     static_cast<QHBoxLayout *>(m_ideas->layout())->addStretch(1);
-    taborder::follow(m_tagChips);
-    taborder::follow(m_ideas);
+    taborder::refollow(this);
 }
 
 void AddEditItemView::refreshMaterial()
@@ -737,17 +735,13 @@ void AddEditItemView::addTypedTag()
     refreshTags();
 }
 
-bool AddEditItemView::eventFilter(QObject *watched, QEvent *event)
+void AddEditItemView::defaultAction()
 {
-    // Return in the tag field adds the tag and goes no further, so it never saves.
-    if (watched == m_tagInput && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            addTypedTag();
-            return true;
-        }
+    if (m_tagInput->hasFocus()) {
+        addTypedTag();
+        return;
     }
-    return Sheet::eventFilter(watched, event);
+    savePiece();
 }
 
 void AddEditItemView::keyPressEvent(QKeyEvent *event)

@@ -84,12 +84,12 @@ Q_SIGNALS:
 public:
     // Typing right after the sheet opens names the piece.
     QWidget *openingControl() const override;
-    // Return saves when saving is allowed.
-    void defaultAction() override { savePiece(); }
+    // Return in the tag field adds the typed tag and goes no further, so it
+    // never saves; elsewhere Return saves when saving is allowed.
+    void defaultAction() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // A photo pasted anywhere in the add form is the piece's.
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;

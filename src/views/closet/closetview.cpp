@@ -14,6 +14,7 @@
 #include "views/shared/pagetitle.h"
 #include "views/shared/palettestrip.h"
 #include "views/shared/searchfield.h"
+#include "views/shared/taborder.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shared/twlineedit.h"
@@ -71,7 +72,7 @@ ClosetView::ClosetView(PageHost &host, QWidget *parent, PhotoThumbnails *thumbna
     setFilter(m_filter);
     connect(&m_host, &PageHost::piecesChanged, this, &ClosetView::syncPieces);
     syncPieces();
-    orderTabs();
+    taborder::refollow(this);
 }
 
 QWidget *ClosetView::openingControl() const
@@ -216,19 +217,6 @@ QWidget *ClosetView::buildColumn(PhotoThumbnails *thumbnails)
     return column;
 }
 
-// The keyboard path follows the eye: the header, the chips, the banner's
-// Review, then the grid.
-void ClosetView::orderTabs()
-{
-    QList<QWidget *> path{m_sortPicker, m_densityPicker, m_searchField, m_addPhotos, m_addPiece, m_allChip};
-    for (FilterChip *chip : std::as_const(m_categoryChips))
-        path.append(chip);
-    path.append(m_banner->reviewButton());
-    path.append(m_grid);
-    for (qsizetype i = 1; i < path.size(); ++i)
-        setTabOrder(path[i - 1], path[i]);
-}
-
 void ClosetView::showTop()
 {
     m_scroll->verticalScrollBar()->setValue(0);
@@ -241,6 +229,8 @@ void ClosetView::placeBanner(QBoxLayout *slot)
     m_emptyBannerSlot->removeWidget(m_banner);
     m_mainBannerSlot->removeWidget(m_banner);
     slot->addWidget(m_banner);
+    // Its Review keeps its place in the chain, where the banner was.
+    taborder::refollow(this);
 }
 
 void ClosetView::syncPieces()

@@ -62,7 +62,6 @@ private:
     QWidget *buildMainPanel(PhotoThumbnails *thumbnails);
     QHBoxLayout *buildChipRow();
     QWidget *buildColumn(PhotoThumbnails *thumbnails);
-    void orderTabs();
     void syncPieces();
     void syncShown();
     // Whether the grid shows the closet as it comes: nothing narrowed, the

@@ -17,6 +17,7 @@
 #include "views/shared/photothumbnails.h"
 #include "views/shared/spinner.h"
 #include "views/shared/symbolview.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
@@ -401,12 +402,7 @@ void InboxView::syncRows()
     refreshRowStates();
     refreshThought();
     // Rows come in after the bar is made; Tab reads them before it.
-    QWidget *last = m_list;
-    for (QWidget *w = m_list->nextInFocusChain(); w != m_list; w = w->nextInFocusChain())
-        if (m_list->isAncestorOf(w))
-            last = w;
-    QWidget::setTabOrder(last, m_done);
-    QWidget::setTabOrder(m_done, m_addAll);
+    taborder::refollow(this);
 }
 
 void InboxView::leave(DraftRow *row)

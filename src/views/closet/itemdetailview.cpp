@@ -19,6 +19,7 @@
 #include "views/shared/garmentart.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedalert.h"
@@ -290,14 +291,8 @@ void ItemDetailView::refreshTags()
     m_tagFlow->addWidget(m_tagField);
     m_addTag->setVisible(!m_addingTag);
     m_tagField->setVisible(m_addingTag);
-    // Tab goes through the chips in order, then to "Add tag" or the field.
-    QWidget *previous = m_edit;
-    for (int i = 0; i < m_tagFlow->count(); ++i) {
-        QWidget *w = m_tagFlow->itemAt(i)->widget();
-        QWidget *focusable = qobject_cast<TagChip *>(w) ? static_cast<TagChip *>(w)->removeButton() : w;
-        setTabOrder(previous, focusable);
-        previous = focusable;
-    }
+    // The new chips came to the chain's end.
+    taborder::refollow(this);
 }
 
 void ItemDetailView::refreshPairs()

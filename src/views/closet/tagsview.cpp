@@ -9,6 +9,7 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/pagetitle.h"
+#include "views/shared/taborder.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shell/navigator.h"
@@ -280,10 +281,7 @@ void TagsView::rebuildTagChips()
     }
     // New chips join the end of the window's focus chain; Tab follows the
     // columns as drawn: the tags, then the grid beside them.
-    for (qsizetype i = 1; i < m_chips.size(); ++i)
-        setTabOrder(m_chips.at(i - 1), m_chips.at(i));
-    if (!m_chips.isEmpty())
-        setTabOrder(m_chips.constLast(), m_grid);
+    taborder::refollow(this);
 }
 
 void TagsView::syncSelection()

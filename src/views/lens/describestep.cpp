@@ -8,10 +8,12 @@
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/glasschip.h"
+#include "views/shared/submitaction.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -88,7 +90,8 @@ DescribeStep::DescribeStep(LensWizardState &state, QWidget *parent) : QWidget(pa
         if (m_analyze)
             m_analyze->setEnabled(m_state.canAnalyze());
     });
-    connect(m_editor, &PromptEditor::submitRequested, this, [this] {
+    // Ctrl+Return in the editor asks for the analysis; Return makes a line break.
+    connect(submitaction::make(m_editor), &QAction::triggered, this, [this] {
         if (m_state.canAnalyze())
             Q_EMIT analyzeRequested();
     });

@@ -14,6 +14,7 @@
 #include "views/shared/hairline.h"
 #include "views/shared/pagetitle.h"
 #include "views/shared/symbolview.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/navigator.h"
@@ -250,14 +251,7 @@ void LensesView::syncCustom()
     m_customHeading->setVisible(!lenses.isEmpty());
     m_customGrid->setVisible(!lenses.isEmpty());
     // The keyboard path follows the tiles' order.
-    QWidget *previous = m_builtIn.isEmpty() ? nullptr : m_builtIn.last();
-    for (LensCard *card : std::as_const(m_custom)) {
-        if (previous)
-            setTabOrder(previous, card);
-        previous = card;
-    }
-    if (previous)
-        setTabOrder(previous, m_create);
+    taborder::refollow(this);
 }
 
 void LensesView::syncRuns()

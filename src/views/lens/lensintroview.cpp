@@ -19,6 +19,7 @@
 #include "views/shared/hint.h"
 #include "views/shared/panel.h"
 #include "views/shared/symbolview.h"
+#include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedalert.h"
@@ -464,24 +465,7 @@ void LensIntroView::rebuildChips()
     // The keyboard goes down the page as the eye does: Reset, the tags, the
     // more chip, the categories, "Choose pieces…", the occasion, the last
     // run, Run.
-    QWidget *previous = m_reset;
-    for (const QString &tag : tags) {
-        setTabOrder(previous, m_tagChips.value(tag));
-        previous = m_tagChips.value(tag);
-    }
-    setTabOrder(previous, m_moreChip);
-    previous = m_moreChip;
-    for (FilterChip *chip : std::as_const(m_categoryChips)) {
-        setTabOrder(previous, chip);
-        previous = chip;
-    }
-    for (QWidget *next : {static_cast<QWidget *>(m_choose), static_cast<QWidget *>(m_occasion), m_lastRunCard,
-                          static_cast<QWidget *>(m_run)}) {
-        if (!next)
-            continue;
-        setTabOrder(previous, next);
-        previous = next;
-    }
+    taborder::refollow(this);
     sync();
 }
 

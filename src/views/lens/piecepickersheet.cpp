@@ -103,11 +103,6 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     footer->addWidget(done, 0, Qt::AlignVCenter);
     column->addLayout(footer);
 
-    setTabOrder(m_leaveAll, m_putBack);
-    setTabOrder(m_putBack, m_field);
-    setTabOrder(m_field, m_view);
-    setTabOrder(m_view, done);
-
     m_model->setExcluded(m_excluded);
     refilter();
 }

@@ -2,7 +2,6 @@
 
 #include "views/shared/theme.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 PromptEditor::PromptEditor(const QString &placeholder, QWidget *parent)
@@ -12,16 +11,6 @@ PromptEditor::PromptEditor(const QString &placeholder, QWidget *parent)
     setFont(Theme::font(Theme::Text::callout));
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void PromptEditor::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & Qt::ControlModifier)) {
-        Q_EMIT submitRequested();
-        return;
-    }
-    TWTextEdit::keyPressEvent(event);
 }
 
 bool PromptEditor::viewportEvent(QEvent *event)

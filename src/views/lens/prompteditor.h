@@ -4,7 +4,8 @@
 
 // The describe step's editor, drawn on the box around it, with its
 // placeholder over the top-leading corner while it holds no character.
-// Return makes a line break; Ctrl+Return asks for the analysis.
+// Return makes a line break (the describe step gives Ctrl+Return its
+// action).
 class PromptEditor : public TWTextEdit
 {
     Q_OBJECT
@@ -13,11 +14,7 @@ public:
     QString placeholder() const { return m_placeholder; }
     bool showsPlaceholder() const { return document()->isEmpty(); }
 
-Q_SIGNALS:
-    void submitRequested();
-
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:

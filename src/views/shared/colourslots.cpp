@@ -162,7 +162,7 @@ void ColourSlots::rebuild()
                 w->show();
         }
     }
-    taborder::follow(this);
+    taborder::refollow(this);
     if (hadFocus && firstFocus)
         focusrule::settle(firstFocus, this);
 }

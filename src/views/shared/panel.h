@@ -22,7 +22,9 @@ public:
     // A raised panel keeps `shadowRoom` points free below its surface.
     void setRaised(bool raised, qreal shadowRoom = 1);
     void setSurfaceMargins(const QMarginsF &margins);
+    // The field whose focus the panel draws round it.
     void setFramedField(QWidget *field);
+    QWidget *framedField() const { return m_field; }
 
 protected:
     QRectF surfaceRect() const;

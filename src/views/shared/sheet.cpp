@@ -1,5 +1,7 @@
 #include "views/shared/sheet.h"
 
+#include "views/shared/taborder.h"
+
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -30,4 +32,12 @@ void Sheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void Sheet::showEvent(QShowEvent *event)
+{
+    // Made before it moved into the window, its controls came to the
+    // chain's end in the order they were made.
+    taborder::follow(this);
+    QDialog::showEvent(event);
 }

@@ -23,6 +23,10 @@ bool runsDefaultAction(const QKeyEvent &key);
 //   - cancel(): what Escape does; it closes the sheet unless a sheet says
 //     otherwise (a wizard goes a step back). Ctrl+W always closes it.
 //
+// Tab goes round the sheet's controls in reading order (taborder::follow)
+// from the moment it shows; a sheet that makes controls later follows its
+// chain again.
+//
 // A sheet never handles these keys in a keyPressEvent of its own.
 class Sheet : public QDialog, public FocusScope
 {
@@ -36,4 +40,5 @@ public:
 protected:
     virtual void cancel() { reject(); }
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };

@@ -451,7 +451,11 @@ void Theme::paintRaisedSurface(QPainter &painter, const QRectF &rect, const QCol
 
 void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
-    const QColor ring = accent();
+    paintFocusRing(painter, rect, radius, accent());
+}
+
+void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &ring)
+{
     const QColor inner = surface();
     paintKept(painter, rect, QLatin1StringView("focus"), {radius}, {ring, inner},
               [&](QPainter &p, const QRectF &r) {

@@ -236,6 +236,11 @@ public:
     // The focus ring inside a shape's edge: the accent with a thin surface
     // line inside it, so it shows on any fill, the accent's own included.
     static void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
+    // The same ring in another colour, for a control whose own outline is
+    // the accent on the accent's tint (in dark the surface line all but
+    // vanishes on that tint, and an accent ring would only thicken the
+    // outline).
+    static void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &ring);
     // The glass material: a translucent surface with a hairline border. A
     // valid tint is laid over it; hover (0 to 1) makes it more opaque.
     static void paintGlass(QPainter &painter, const QRectF &rect, qreal radius, const QColor &tint = {},

@@ -54,8 +54,6 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
     buttons->addWidget(m_keep);
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
-    // The keyboard path runs Keep it, then the destructive button.
-    setTabOrder(m_keep, m_confirm);
 }
 
 QWidget *ThemedAlert::openingControl() const

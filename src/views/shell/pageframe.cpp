@@ -1,5 +1,6 @@
 #include "views/shell/pageframe.h"
 
+#include "views/shared/taborder.h"
 #include "views/shared/theme.h"
 #include "views/shell/backbutton.h"
 #include "views/shell/pageheaderline.h"
@@ -69,6 +70,9 @@ void PageFrame::syncHeader()
         if (m_controls->indexOf(control) < 0)
             m_controls->addWidget(control, 0, Qt::AlignVCenter);
     }
+    // The page was made before its frame and the back button: Tab reads
+    // the header, then the page.
+    taborder::follow(this);
 }
 
 void PageFrame::paintEvent(QPaintEvent *)

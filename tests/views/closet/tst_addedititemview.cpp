@@ -191,6 +191,8 @@ void TestAddEditItemView::addSheetFromCtrlNSavesAReadyPiece()
     QVERIFY(save->isEnabled());
     QTest::mouseClick(child<QAbstractButton>(sheet, "categoryTile_outer"), Qt::LeftButton);
     auto *tag = child<QLineEdit>(sheet, "tagField");
+    // Typed where the focus is, as a user types.
+    tag->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(tag, "  Office ");
     QTest::keyClick(tag, Qt::Key_Return);
     QVERIFY(sheet); // Return in the tag field only adds the tag
@@ -199,6 +201,7 @@ void TestAddEditItemView::addSheetFromCtrlNSavesAReadyPiece()
     QVERIFY(store().garments().isEmpty());
 
     auto *cost = child<QLineEdit>(sheet, "costField");
+    cost->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(cost, "$1,234.50");
     QTest::keyClick(cost, Qt::Key_Return);
 
@@ -241,6 +244,7 @@ void TestAddEditItemView::failedSaveKeepsTheSheetAndWhatWasTyped()
     name->selectAll();
     QTest::keyClicks(name, "Olive coat");
     auto *tag = child<QLineEdit>(sheet, "tagField");
+    tag->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(tag, "office");
     QTest::keyClick(tag, Qt::Key_Return);
     auto *cost = child<QLineEdit>(sheet, "costField");

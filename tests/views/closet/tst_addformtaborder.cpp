@@ -1,8 +1,10 @@
 // The add form's Tab order in the real window once the form has changed: the
 // colour slots, tag chips and tag ideas it makes later keep their places in
 // reading order, and the colour picker hands the focus back to the slot
-// that opened it.
+// that opened it. The rings of the tag row stand out in either appearance.
 #include "app/mainwindow.h"
+#include "focusmarks.h"
+#include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "windowtestbed.h"
 
@@ -22,6 +24,9 @@ private Q_SLOTS:
     void laterControlsComeBeforeSave();
     void pickerReturnsFocusToItsOpener_data();
     void pickerReturnsFocusToItsOpener();
+    void tagRowRingsStandOut_data();
+    void tagRowRingsStandOut();
+    void cleanup();
 
 private:
     static QFrame *openPicker();
@@ -152,6 +157,56 @@ void TestAddFormTabOrder::pickerReturnsFocusToItsOpener()
     QWidget *window = sheet->window();
     QTRY_COMPARE(window->focusWidget() ? window->focusWidget()->objectName() : QString(), opener);
     QCOMPARE(bed.store().garments().size(), 0);
+}
+
+void TestAddFormTabOrder::cleanup()
+{
+    Theme::setAppearance(AppAppearance::Light);
+}
+
+void TestAddFormTabOrder::tagRowRingsStandOut_data()
+{
+    QTest::addColumn<AppAppearance>("appearance");
+    QTest::addColumn<QString>("control");
+    for (const auto &[name, appearance] :
+         {std::pair("light", AppAppearance::Light), std::pair("dark", AppAppearance::Dark)}) {
+        for (const char *control : {"tag_office", "idea_everyday", "addTagButton"})
+            QTest::addRow("%s, %s", name, control) << appearance << QString::fromLatin1(control);
+    }
+}
+
+// A ring is seen when it changes a line of pixels all round the control by
+// 3:1 or more against how they look without the focus. The tag chips are
+// outlined in the accent on the accent's tint: a ring in the accent only
+// thickened that outline, which in dark hardly showed.
+void TestAddFormTabOrder::tagRowRingsStandOut()
+{
+    QFETCH(AppAppearance, appearance);
+    QFETCH(QString, control);
+    WindowTestBed bed;
+    QVERIFY(bed.isValid());
+    QVERIFY(bed.openWindow());
+    Theme::setAppearance(appearance);
+    QPointer<QDialog> sheet = openAddForm(bed);
+    QVERIFY(sheet);
+    auto *tagField = sheet->findChild<QWidget *>(QStringLiteral("tagField"));
+    QVERIFY(tagField);
+    tagField->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(tagField, QStringLiteral("office"));
+    QTest::keyClick(tagField, Qt::Key_Return);
+    QWidget *stop = nullptr;
+    QTRY_VERIFY((stop = sheet->findChild<QWidget *>(control)) && stop->isVisible());
+    stop->setFocus(Qt::TabFocusReason);
+    // The keyboard last used: the ring shows.
+    QTest::keyClick(stop, Qt::Key_F13);
+    QCOMPARE(QApplication::focusWidget(), stop);
+    const testsupport::FocusMark mark = testsupport::focusMark(stop);
+    // One line of pixels round the control's outline, less its rounded corners.
+    const int round = stop->width() + stop->height();
+    QVERIFY2(mark.seen >= round, qPrintable(QStringLiteral("%1 of %2 pixels changed stand out, %3 wanted")
+                                                .arg(mark.seen)
+                                                .arg(mark.changed)
+                                                .arg(round)));
 }
 
 QTEST_MAIN(TestAddFormTabOrder)
