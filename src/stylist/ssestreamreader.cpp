@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -65,7 +66,11 @@ public:
         if (!isString())
             return QString();
         const std::string_view text = m_element.get_string().value_unsafe();
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        // A U+FEFF that opens the text is text too (QString::fromUtf8 would
+        // take it for a byte order mark and drop it).
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
     }
     bool isEmptyString() const { return !isString() || m_element.get_string_length().value_unsafe() == 0; }
     double toDouble() const { return isNumber() ? m_element.get_double().value_unsafe() : 0.0; }
@@ -117,7 +122,7 @@ template <class View> std::optional<View> choiceRead(const View &choices)
 } // namespace
 
 // One parser per stream, reused for every event: its buffers grow to the
-// longest line read, at most fastParseLimit.
+// longest line read, at most LocalModelClient::maxEventLineBytes.
 struct SseStreamReader::FastParser
 {
     simdjson::dom::parser parser;
@@ -146,22 +151,45 @@ bool SseStreamReader::readLine(QByteArrayView line)
     }
     if (payload.isEmpty() || payload.front() != '{')
         return true; // not an object, whatever else it may be
+    if (line.size() > LocalModelClient::maxEventLineBytes)
+        throw LocalModelError::tooLarge();
 
-    if (payload.size() <= m_fastLimit) {
+    // Text that is not well-formed UTF-8 reads as a browser decodes an event
+    // stream: each ill-formed sequence becomes U+FFFD. (Both parsers refuse
+    // such a line, which would otherwise be lost without a word.)
+    QByteArray repaired;
+    QByteArrayView json = payload;
+    if (!simdjson::validate_utf8(payload.data(), size_t(payload.size()))) {
+        repaired = QString::fromUtf8(payload).toUtf8();
+        json = repaired;
+    }
+
+    if (!m_qtOnly) {
         if (!m_fast)
             m_fast = std::make_unique<FastParser>();
         simdjson::dom::element root;
-        if (!m_fast->parser.parse(payload.data(), size_t(payload.size())).get(root)) {
+        if (!m_fast->parser.parse(json.data(), size_t(json.size())).get(root)) {
             const SimdJsonView event(root);
             if (event.isObject())
                 readEvent(event);
             return true;
         }
-        // Refused: Qt's parser decides, as for every other line. (It takes a
-        // few things simdjson does not, such as a lone surrogate escape.)
+        // Refused: Qt's parser decides, as it takes a few things simdjson
+        // does not, such as a lone surrogate escape. Its tree costs far more
+        // than the line (about 160 bytes a container), so only a short line
+        // goes to it; a longer one cannot be read, and the reply is refused.
+        if (json.size() > slowParseLimit)
+            throw LocalModelError::tooLarge();
     }
+    // Qt's parser drops a U+FEFF that opens a string as if it were a byte
+    // order mark; as an escape it is text. (A raw one outside a string is
+    // refused either way.)
+    static constexpr QByteArrayView bom("\xef\xbb\xbf");
+    QByteArray text = json.toByteArray();
+    if (text.contains(bom))
+        text.replace(bom, QByteArrayView("\\ufeff"));
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return true;
     readEvent(QtJsonView(doc.object()));
@@ -203,8 +231,11 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
     if (m_kind == Kind::Completion && !delta.isObject()) {
         // A whole message: its content is the answer, and nothing streams.
         const View content = message[QLatin1StringView("content")];
-        if (content.isString())
-            readContent(content.toString(), false);
+        if (content.isString()) {
+            QString text = content.toString();
+            count(text.size());
+            readContent(std::move(text), false);
+        }
         return;
     }
 
@@ -216,19 +247,24 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
         record.template fields<4>({QLatin1StringView("reasoning_content"), QLatin1StringView("reasoning"),
                                    QLatin1StringView("content"), QLatin1StringView("tool_calls")});
     const QString reasoning = reasoningOf(reasoningContent, reasoningText);
-    if (!reasoning.isEmpty())
+    if (!reasoning.isEmpty()) {
+        count(reasoning.size());
         addReasoning(reasoning, true);
+    }
 
-    if (content.isString() && !content.isEmptyString())
-        readContent(content.toString(), true);
+    if (content.isString() && !content.isEmptyString()) {
+        QString text = content.toString();
+        count(text.size());
+        readContent(std::move(text), true);
+    }
 
     if (m_kind == Kind::Chat)
-        m_toolCalls.mergeView(toolCalls);
+        count(m_toolCalls.mergeView(toolCalls));
 }
 
-void SseStreamReader::count(const QString &text)
+void SseStreamReader::count(qsizetype units)
 {
-    m_textBytes += text.size() * qsizetype(sizeof(QChar));
+    m_textBytes += units * qsizetype(sizeof(QChar));
     if (m_textBytes > LocalModelClient::maxAnswerBytes)
         throw LocalModelError::tooLarge();
 }
@@ -237,7 +273,6 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
 {
     if (text.isEmpty())
         return;
-    count(text);
     const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
     if (m_answer.size() + text.size() > most)
         throw LocalModelError::tooLarge();
@@ -255,17 +290,28 @@ void SseStreamReader::addReasoning(const QString &text, bool streamed)
 {
     if (text.isEmpty())
         return;
-    count(text);
     if (streamed && m_onThought)
         m_onThought(text, true);
 }
 
-void SseStreamReader::readContent(const QString &piece, bool streamed)
+void SseStreamReader::readContent(QString piece, bool streamed)
 {
     static const QString open = QStringLiteral("<think>");
     static const QString close = QStringLiteral("</think>");
     if (m_think == Think::Done) {
         addAnswer(piece, streamed);
+        return;
+    }
+    if (m_think == Think::After) {
+        // Blank space after the block is no answer, in whichever event it
+        // comes.
+        qsizetype at = 0;
+        while (at < piece.size() && piece.at(at).isSpace())
+            ++at;
+        if (at == piece.size())
+            return;
+        m_think = Think::Done;
+        addAnswer(piece.sliced(at), streamed);
         return;
     }
     m_held += piece;
@@ -293,11 +339,8 @@ void SseStreamReader::readContent(const QString &piece, bool streamed)
         addReasoning(m_held.left(end), m_heldStreamed);
         QString after = m_held.mid(end + close.size());
         m_held.clear();
-        m_think = Think::Done;
-        qsizetype at = 0;
-        while (at < after.size() && after.at(at).isSpace())
-            ++at;
-        addAnswer(after.mid(at), m_heldStreamed);
+        m_think = Think::After;
+        readContent(std::move(after), m_heldStreamed);
         return;
     }
     qsizetype keep = 0;
