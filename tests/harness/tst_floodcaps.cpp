@@ -82,12 +82,14 @@ void TestFloodCaps::floodsStopAtTheCap_data()
     QTest::newRow("endless tool calls")
         << "chat" << R::endless(200, {}, call.repeated(64), "text/event-stream")
         << qint64(LocalModelClient::maxEventLineBytes) << tooLarge << qint64(answerlimits::toolCalls);
-    // Whole lines, each past the line cap.
+    // Whole lines of 1 MiB, past what any real server sends in one event.
+    constexpr qsizetype longLineBytes = 1024 * 1024;
+    static_assert(longLineBytes > LocalModelClient::maxEventLineBytes);
     const QByteArray longLine = "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}],\"x\":\"" +
-                                QByteArray(LocalModelClient::maxEventLineBytes, 'x') + "\"}\n\n";
-    QTest::newRow("endless long lines") << "chat" << R::endless(200, {}, longLine, "text/event-stream")
-                                        << qint64(LocalModelClient::maxEventLineBytes) << tooLarge
-                                        << qint64(LocalModelClient::maxEventLineBytes);
+                                QByteArray(longLineBytes, 'x') + "\"}\n\n";
+    QTest::newRow("endless long lines")
+        << "chat" << R::endless(200, {}, longLine, "text/event-stream") << qint64(longLineBytes) << tooLarge
+        << qint64(LocalModelClient::maxEventLineBytes);
     // Text that is not UTF-8 is read, as U+FFFD, and counts like any other.
     const QByteArray notUtf8 =
         "data: {\"choices\":[{\"delta\":{\"content\":\"" + QByteArray(32 * 1024, '\xff') + "\"}}]}\n\n";

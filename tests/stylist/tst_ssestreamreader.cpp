@@ -367,10 +367,25 @@ void TestSseStreamReader::oneBudgetPerReply()
     QFETCH(QList<QByteArray>, lines);
     QFETCH(bool, refused);
     QFETCH(int, calls);
-    const Reading reading = readAll(SseStreamReader::Kind::Chat, lines, false);
-    QCOMPARE(reading.error, refused ? LocalModelError::tooLarge().errorDescription() : QString());
-    if (!refused)
-        QCOMPARE(reading.calls.size(), calls);
+    // A reply past its budget stops as the lines arrive, not when the
+    // stream ends.
+    SseStreamReader reader(SseStreamReader::Kind::Chat, {});
+    std::optional<LocalModelError> failure;
+    try {
+        for (const QByteArray &line : std::as_const(lines)) {
+            if (!reader.readLine(line))
+                break;
+        }
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QCOMPARE(failure.has_value(), refused);
+    if (failure) {
+        QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+        return;
+    }
+    reader.finish();
+    QCOMPARE(reader.toolCalls().size(), calls);
 }
 
 QTEST_GUILESS_MAIN(TestSseStreamReader)
