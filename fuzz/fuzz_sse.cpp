@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -124,9 +125,17 @@ Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, bool
 }
 
 // simdjson reads ordinary lines; Qt's parser alone must read them the same.
+// (A line past SseStreamReader::slowParseLimit that simdjson refuses ends the
+// reply the usual way, and is read by Qt's parser alone: not compared.)
 void readBothWays(SseStreamReader::Kind kind, const QList<QByteArray> &lines)
 {
-    if (readAll(kind, lines, false) != readAll(kind, lines, true))
+    const Reading usual = readAll(kind, lines, false);
+    const bool longLine = std::any_of(lines.begin(), lines.end(), [](const QByteArray &line) {
+        return line.size() > SseStreamReader::slowParseLimit;
+    });
+    if (longLine && usual.error == LocalModelError::tooLarge().errorDescription())
+        return;
+    if (usual != readAll(kind, lines, true))
         std::abort();
 }
 } // namespace
