@@ -395,7 +395,7 @@ struct ChatRun
     QString failure;
 };
 
-ChatRun readOnce(Bench &b)
+ChatRun readReplyOnce(Bench &b)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
@@ -436,7 +436,7 @@ ChatRun readOnce(Bench &b)
     return run;
 }
 
-void measure(benchmark::State &state, const std::string &name)
+void measureReply(benchmark::State &state, const std::string &name)
 {
     Bench &b = bench();
     const Reply &reply = std::find_if(replies().begin(), replies().end(), [&](const auto &entry) {
@@ -452,12 +452,12 @@ void measure(benchmark::State &state, const std::string &name)
     });
     static bool warm = false;
     if (!std::exchange(warm, true))
-        readOnce(b);
+        readReplyOnce(b);
     std::vector<double> cpus;
     std::vector<double> pauses;
     double grown = 0;
     for (auto _ : state) {
-        const ChatRun run = readOnce(b);
+        const ChatRun run = readReplyOnce(b);
         if (!run.failure.isEmpty())
             state.SkipWithError(qPrintable(run.failure));
         else if (run.refused != reply.refused)
@@ -481,7 +481,7 @@ void registerAll()
 {
     for (const auto &[name, reply] : replies()) {
         benchmark::RegisterBenchmark(("BM_" + name).c_str(),
-                                     [name = name](benchmark::State &state) { measure(state, name); })
+                                     [name = name](benchmark::State &state) { measureReply(state, name); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(5);
