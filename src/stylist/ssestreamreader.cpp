@@ -121,12 +121,45 @@ template <class View> std::optional<View> choiceRead(const View &choices)
 }
 } // namespace
 
-// One parser per stream, reused for every event: its buffers grow to the
-// longest line read, at most LocalModelClient::maxEventLineBytes.
+// A reader's own parser, for a line read while the thread's parser is busy.
 struct SseStreamReader::FastParser
 {
     simdjson::dom::parser parser;
 };
+
+namespace {
+// One parser per thread serves every stream, its buffers reused from event
+// to event and from stream to stream: they grow to about 14 times the
+// longest line read (at most LocalModelClient::maxEventLineBytes, so about
+// 7 MB), and fresh buffers cost more to touch than the parse itself (a
+// line at the cap: 1.3 ms to parse, 30 ms and more to fault in new
+// buffers). A reader whose events are read while the thread's parser is
+// in use (an onThought that runs the event loop, which reads another
+// stream) parses with one of its own.
+struct ThreadParser
+{
+    simdjson::dom::parser parser;
+    bool busy = false;
+};
+thread_local ThreadParser threadParser;
+
+class ParserUse
+{
+public:
+    ParserUse() : m_claimed(!threadParser.busy) { threadParser.busy = true; }
+    ~ParserUse()
+    {
+        if (m_claimed)
+            threadParser.busy = false;
+    }
+    ParserUse(const ParserUse &) = delete;
+    ParserUse &operator=(const ParserUse &) = delete;
+    bool claimed() const { return m_claimed; }
+
+private:
+    bool m_claimed;
+};
+} // namespace
 
 SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought)
     : m_kind(kind), m_onThought(std::move(onThought)),
@@ -165,10 +198,12 @@ bool SseStreamReader::readLine(QByteArrayView line)
     }
 
     if (!m_qtOnly) {
-        if (!m_fast)
+        const ParserUse use;
+        if (!use.claimed() && !m_fast)
             m_fast = std::make_unique<FastParser>();
+        simdjson::dom::parser &parser = use.claimed() ? threadParser.parser : m_fast->parser;
         simdjson::dom::element root;
-        if (!m_fast->parser.parse(json.data(), size_t(json.size())).get(root)) {
+        if (!parser.parse(json.data(), size_t(json.size())).get(root)) {
             const SimdJsonView event(root);
             if (event.isObject())
                 readEvent(event);
