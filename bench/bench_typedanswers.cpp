@@ -15,7 +15,9 @@
 #include "peakmemory.h"
 #include "scriptedmodelserver.h"
 #include "scriptedondeviceengine.h"
+#include "ssescript.h"
 #include "stylist/genoutfit.h"
+#include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/stylistservice.h"
 #include "views/shared/consultingview.h"
@@ -285,6 +287,235 @@ void measure(benchmark::State &state, const std::string &name)
 
 } // namespace
 
+// Chat replies that count against one reply's budget as they arrive: tool
+// calls with long arguments or in great number, and long event lines. Each
+// streams into LocalModelClient::chat, read or refused as too large, measured
+// as the typed answers above, over an ordinary chat reply.
+namespace chatreplies {
+
+QByteArray event(const QByteArray &delta, const QByteArray &extra = {})
+{
+    return "data: {\"choices\":[{\"index\":0,\"delta\":" + delta + "}]" + extra + "}\n\n";
+}
+
+// Blocks of arrays nested `depth` deep, joined by commas, until `bytes`.
+QByteArray nestedBlocks(int depth, qsizetype bytes)
+{
+    const QByteArray block = QByteArray(depth, '[') + QByteArray(depth, ']');
+    QByteArray out;
+    while (out.size() + block.size() + 1 <= bytes) {
+        if (!out.isEmpty())
+            out += ',';
+        out += block;
+    }
+    return out;
+}
+
+const QByteArray ordinaryText =
+    "Sage overshirt over the stone chinos, white trainers; the grey coat if it rains.";
+
+struct Reply
+{
+    const char *label;
+    std::function<HttpTestServer::Response()> response;
+    qint64 endlessBytes; // what an endless reply may write in one run
+    bool refused;
+};
+
+const std::vector<std::pair<std::string, Reply>> &replies()
+{
+    static const std::vector<std::pair<std::string, Reply>> table{
+        {"ChatOrdinary",
+         {"an ordinary chat reply",
+          [] {
+              SseScript script;
+              for (int i = 0; i < 8; ++i)
+                  script.content(QString::fromUtf8(ordinaryText));
+              HttpTestServer::Response response = script.done().toResponse();
+              response.paced = true;
+              return response;
+          },
+          0, false}},
+        {"ToolArguments",
+         {"one tool call with 64 MiB of arguments",
+          [] {
+              return HttpTestServer::Response::endless(
+                  200, event(R"({"tool_calls":[{"index":0,"id":"c0","function":{"name":"find_garments"}}]})"),
+                  event(R"({"tool_calls":[{"index":0,"function":{"arguments":")" +
+                        QByteArray(32 * 1024, 'a') + "\"}}]}"),
+                  "text/event-stream");
+          },
+          qint64(64) << 20, true}},
+        {"ToolCalls",
+         {"200,000 small tool calls",
+          [] {
+              return HttpTestServer::Response::endless(
+                  200, {},
+                  event(R"({"tool_calls":[{"function":{"name":"find_garments","arguments":"{}"}}]})"),
+                  "text/event-stream");
+          },
+          200'000 * 100, true}},
+        {"LongLine",
+         {"an ordinary reply in a line of nested blocks just under the line cap",
+          [] {
+              const QByteArray head = event(R"({"content":")" + ordinaryText + "\"}", ",\"x\":[");
+              const QByteArray line =
+                  event(R"({"content":")" + ordinaryText + "\"}",
+                        ",\"x\":[" +
+                            nestedBlocks(1000, LocalModelClient::maxEventLineBytes - head.size() - 16) + "]");
+              SseScript script;
+              script.line(line.chopped(2));
+              HttpTestServer::Response response = script.done().toResponse();
+              response.paced = true;
+              return response;
+          },
+          0, false}},
+        {"LongLineRefused",
+         {"an ordinary reply in a line of 7.9 MiB of nested blocks",
+          [] {
+              SseScript script;
+              script.line(event(R"({"content":")" + ordinaryText + "\"}",
+                                ",\"x\":[" + nestedBlocks(1000, qsizetype(7.9 * 1024 * 1024)) + "]")
+                              .chopped(2));
+              HttpTestServer::Response response = script.done().toResponse();
+              response.paced = true;
+              return response;
+          },
+          0, true}},
+    };
+    return table;
+}
+
+struct ChatRun
+{
+    double cpu = 0;
+    double pauseMs = 0;
+    double grownBytes = 0;
+    bool refused = false;
+    QString failure;
+};
+
+ChatRun readReplyOnce(Bench &b)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    const qint64 before = peakmemory::statusBytes("VmRSS");
+    peakmemory::reset();
+
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
+    heartbeat.start(16);
+
+    ChatRun run;
+    const double serverAtStart = b.serverCpu();
+    const double processAtStart = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID);
+    const std::optional<LocalModelClient> client = LocalModelClient::make(b.server.baseURL(), {});
+    try {
+        const LocalModelClient::ChatReply reply =
+            testsupport::awaitTask(client->chat(R"([{"role":"user","content":"Dress me."}])", std::nullopt,
+                                                QStringLiteral("m"), 0.2),
+                                   120'000);
+        if (reply.answer.isEmpty())
+            run.failure = QStringLiteral("no answer");
+    } catch (const LocalModelError &e) {
+        if (e.kind() == LocalModelError::Kind::TooLarge)
+            run.refused = true;
+        else
+            run.failure = e.errorDescription();
+    }
+    const double processCpu = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID) - processAtStart;
+    run.cpu = processCpu - (b.serverCpu() - serverAtStart);
+    heartbeat.stop();
+    longest = std::max(longest, beat.elapsed());
+    run.pauseMs = double(longest);
+    run.grownBytes = double(peakmemory::statusBytes("VmHWM") - before);
+    return run;
+}
+
+void measureReply(benchmark::State &state, const std::string &name)
+{
+    Bench &b = bench();
+    const Reply &reply = std::find_if(replies().begin(), replies().end(), [&](const auto &entry) {
+                             return entry.first == name;
+                         })->second;
+    const HttpTestServer::Response response = reply.response();
+    b.server.run([&](ScriptedModelServer &s) {
+        s.setChatReply(response);
+        // An endless reply stops at what the runs may take, should the
+        // client read on past its caps.
+        s.http().setEndlessLimit(s.http().endlessBytesWritten() +
+                                 8 * std::max<qint64>(reply.endlessBytes, 1));
+    });
+    static bool warm = false;
+    if (!std::exchange(warm, true))
+        readReplyOnce(b);
+    std::vector<double> cpus;
+    std::vector<double> pauses;
+    double grown = 0;
+    for (auto _ : state) {
+        const ChatRun run = readReplyOnce(b);
+        if (!run.failure.isEmpty())
+            state.SkipWithError(qPrintable(run.failure));
+        else if (run.refused != reply.refused)
+            state.SkipWithError("the reply was not read or refused as expected");
+        state.SetIterationTime(run.cpu / 1e9);
+        cpus.push_back(run.cpu);
+        pauses.push_back(run.pauseMs);
+        grown = std::max(grown, run.grownBytes);
+    }
+    std::sort(cpus.begin(), cpus.end());
+    std::sort(pauses.begin(), pauses.end());
+    measured()[name + "Cpu"] = cpus[cpus.size() / 2];
+    measured()[name + "Peak"] = grown;
+    measured()[name + "Pause"] = pauses[pauses.size() / 2];
+    measured()[name + "PauseMax"] = pauses.back();
+    state.counters["pause_ms"] = pauses[pauses.size() / 2];
+    state.counters["peak_added_MB"] = grown / double(1 << 20);
+}
+
+void registerAll()
+{
+    for (const auto &[name, reply] : replies()) {
+        benchmark::RegisterBenchmark(("BM_" + name).c_str(),
+                                     [name = name](benchmark::State &state) { measureReply(state, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    }
+}
+
+void printAll()
+{
+    const auto value = [](const std::string &name) {
+        const auto it = measured().find(name);
+        return it == measured().end() ? -1.0 : it->second;
+    };
+    constexpr double mib = 1 << 20;
+    std::printf(
+        "\nA chat reply is refused past %d tool calls, %lld characters of arguments or a line of %lld "
+        "bytes. An ordinary chat reply: pause %.1f ms, peak %.1f MB added, CPU %.1f ms.\n",
+        int(answerlimits::toolCalls), static_cast<long long>(answerlimits::toolArgumentsLength),
+        static_cast<long long>(LocalModelClient::maxEventLineBytes), value("ChatOrdinaryPause"),
+        value("ChatOrdinaryPeak") / mib, value("ChatOrdinaryCpu") / 1e6);
+    for (const auto &[name, reply] : replies()) {
+        if (name == "ChatOrdinary" || value(name + "Pause") < 0)
+            continue;
+        const std::string outcome = reply.refused ? "refused" : "read";
+        std::printf("%-60s %7.1f ms (goal: under 50 ms; longest of the runs %.1f ms)\n",
+                    ("longest pause, " + std::string(reply.label) + " (" + outcome + ")").c_str(),
+                    value(name + "Pause"), value(name + "PauseMax"));
+        std::printf("%-60s %+7.1f MB (goal: under +40 MB)\n",
+                    ("peak memory added over an ordinary chat reply, " + std::string(reply.label)).c_str(),
+                    (value(name + "Peak") - value("ChatOrdinaryPeak")) / mib);
+    }
+}
+
+} // namespace chatreplies
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -299,6 +530,7 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Iterations(5);
     }
+    chatreplies::registerAll();
     benchsupport::RatioReporter reporter;
     benchsupport::runBenchmarks(argc, argv, reporter);
     theBench.reset();
@@ -323,5 +555,6 @@ int main(int argc, char **argv)
                     ("peak memory added over an ordinary answer, " + std::string(answer.label)).c_str(),
                     (value(name + "Peak") - value("OrdinaryPeak")) / mib);
     }
+    chatreplies::printAll();
     return 0;
 }

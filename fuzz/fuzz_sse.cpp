@@ -5,6 +5,7 @@
 // helpers.
 #include "base/textcount.h"
 #include "base/utf8.h"
+#include "model/answerlimits.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/sselinesplitter.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -90,13 +92,13 @@ struct Reading
     bool operator==(const Reading &) const = default;
 };
 
-Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, qsizetype fastLimit)
+Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, bool qtOnly)
 {
     Reading reading;
     SseStreamReader reader(kind, [&](const QString &piece, bool reasoning) {
         reading.pieces.append((reasoning ? QStringLiteral("r:") : QStringLiteral("a:")) + piece);
     });
-    reader.setFastParseLimit(fastLimit);
+    reader.setQtParserOnly(qtOnly);
     try {
         for (const QByteArray &line : lines) {
             if (!reader.readLine(line))
@@ -104,7 +106,10 @@ Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, qsiz
         }
         reader.finish();
     } catch (const LocalModelError &e) {
-        if (e.kind() != LocalModelError::Kind::Http || e.status() != 200)
+        // A failure in the stream, or a reply past the budget (such as a
+        // seventeenth tool call).
+        const bool inStream = e.kind() == LocalModelError::Kind::Http && e.status() == 200;
+        if (!inStream && e.kind() != LocalModelError::Kind::TooLarge)
             std::abort();
         reading.error = e.errorDescription();
     }
@@ -120,9 +125,17 @@ Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, qsiz
 }
 
 // simdjson reads ordinary lines; Qt's parser alone must read them the same.
+// (A line past SseStreamReader::slowParseLimit that simdjson refuses ends the
+// reply the usual way, and is read by Qt's parser alone: not compared.)
 void readBothWays(SseStreamReader::Kind kind, const QList<QByteArray> &lines)
 {
-    if (readAll(kind, lines, SseStreamReader::fastParseLimit) != readAll(kind, lines, 0))
+    const Reading usual = readAll(kind, lines, false);
+    const bool longLine = std::any_of(lines.begin(), lines.end(), [](const QByteArray &line) {
+        return line.size() > SseStreamReader::slowParseLimit;
+    });
+    if (longLine && usual.error == LocalModelError::tooLarge().errorDescription())
+        return;
+    if (usual != readAll(kind, lines, true))
         std::abort();
 }
 } // namespace
@@ -167,8 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ToolCallAssembler assembler;
     const QJsonDocument doc = QJsonDocument::fromJson(body.toByteArray());
-    assembler.merge(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
-    (void)assembler.calls();
+    try {
+        assembler.merge(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
+    } catch (const LocalModelError &e) {
+        if (e.kind() != LocalModelError::Kind::TooLarge)
+            std::abort();
+    }
+    if (assembler.calls().size() > answerlimits::toolCalls)
+        std::abort();
 
     (void)LocalModelClient::errorMessage(body);
     (void)LocalModelError::http(500, QString::fromUtf8(body)).errorDescription();

@@ -5,6 +5,7 @@
 #include "chat/attachmentnotes.h"
 #include "chat/chatengine.h"
 #include "chat/tooldefinitions.h"
+#include "model/answerlimits.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
@@ -187,12 +188,12 @@ QCoro::Task<QStringList> LocalChatBackend::runToolCalls(ChatEngine &engine,
     for (qsizetype i = 0; i < calls.size(); ++i) {
         // Every call gets its answer, as the protocol wants one per call id,
         // but a reply can only make so much work.
-        if (i >= maxToolCallsPerReply) {
+        if (i >= answerlimits::toolCalls) {
             results.append(tooManyToolsText());
             continue;
         }
         const LocalModelClient::ToolCallRequest &call = calls.at(i);
-        if (call.arguments.size() > maxToolArgumentsLength) {
+        if (call.arguments.size() > answerlimits::toolArgumentsLength) {
             results.append(argumentsTooLongText());
             continue;
         }
@@ -352,6 +353,10 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         // Text streamed alongside the calls stays while they run.
         live->answer->end();
         turn.assistant->setText(keptAnswer(reply.answer));
+        // The next request echoes only the calls the chat runs (the stream
+        // reader refuses a reply with more), each with its answer.
+        if (reply.toolCalls.size() > answerlimits::toolCalls)
+            reply.toolCalls.resize(answerlimits::toolCalls);
         wire.append(toolCallsEntry(reply));
         auto running = runToolCalls(engine, reply.toolCalls, turn.cancel);
         const QStringList results = co_await std::move(running);

@@ -28,16 +28,11 @@ public:
     static constexpr int historyLimit = 20;
     static constexpr int photoMaxPixel = 1024;
     static constexpr double temperature = 0.6;
-    // Tool calls run from one reply; the rest are answered tooManyToolsText().
-    static constexpr int maxToolCallsPerReply = 16;
     // The most of a reply the message shows and stores, and the most of one
     // earlier message sent back to the model, in UTF-16 code units; a longer
     // text is cut at a character boundary and ends in "…" (a reply then says
     // it was cut, keptAnswer). A server may stream megabytes before the
     // reply is refused as too large.
-    // A tool call's arguments longer than this (UTF-16 code units) are not
-    // read; the call is answered argumentsTooLongText().
-    static constexpr qsizetype maxToolArgumentsLength = 64 * 1024;
     static constexpr qsizetype maxReplyLength = 32'000;
     static constexpr qsizetype maxHistoryLength = 8'000;
 
@@ -55,8 +50,10 @@ public:
     static QString argumentsTooLongText();
 
     // One reply's tool calls run through the engine's dispatcher, in order;
-    // gives each call's answer. Past maxToolCallsPerReply, or with arguments
-    // over maxToolArgumentsLength, a call is answered without being run.
+    // gives each call's answer. Past answerlimits::toolCalls, or with
+    // arguments over answerlimits::toolArgumentsLength, a call is answered
+    // without being run. (The stream reader already refuses a reply past
+    // either limit; these answers hold for any other list of calls.)
     // Ends with Cancelled when the turn is stopped.
     static QCoro::Task<QStringList>
     runToolCalls(ChatEngine &engine, QList<LocalModelClient::ToolCallRequest> calls, CancelToken cancel);

@@ -33,4 +33,13 @@ inline constexpr qsizetype tags = 30;        // asked: up to 3
 // on a dense list of small numbers (bench_typedanswers).
 inline constexpr qsizetype typedAnswerBytes = 2 * 1024 * 1024;
 
+// The tool calls of one chat reply: the chat runs at most this many, and a
+// reply with more stops being read at the first call past them (refused as
+// too large, with nothing of it kept or sent back).
+inline constexpr qsizetype toolCalls = 16;
+// The longest arguments of one tool call, in UTF-16 code units; a call whose
+// arguments grow past it stops the reply the same way. A chat tool's longest
+// real arguments (an outfit or an edit naming 64 pieces) are a few KiB.
+inline constexpr qsizetype toolArgumentsLength = 64 * 1024;
+
 } // namespace answerlimits

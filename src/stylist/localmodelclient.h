@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/cancel.h"
+#include "model/answerlimits.h"
 #include "stylist/localmodelerror.h"
 
 #include <QByteArray>
@@ -95,7 +96,14 @@ public:
     // The most the client holds of one reply: one server-sent-event line, and
     // the whole body of the model list or the image probe. Past them the
     // reply is aborted with LocalModelError::tooLarge.
-    static constexpr qsizetype maxEventLineBytes = 8 * 1024 * 1024;
+    //
+    // The longest event a real server sends is a whole tool call in one
+    // event; its arguments hold at most answerlimits::toolArgumentsLength
+    // code units, each at most six bytes as escaped JSON ("\u0001"), so that
+    // call still fits with room for the event around it. A line this long is
+    // parsed within a frame (docs/local-model.md).
+    static constexpr qsizetype maxEventLineBytes = 512 * 1024;
+    static_assert(maxEventLineBytes >= 6 * answerlimits::toolArgumentsLength + 64 * 1024);
     static constexpr qsizetype maxBodyBytes = 4 * 1024 * 1024;
     // The most a streamed answer may hold, answer and reasoning text together
     // (as UTF-16 in memory); past it the reply is aborted with tooLarge.

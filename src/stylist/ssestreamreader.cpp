@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -65,7 +66,11 @@ public:
         if (!isString())
             return QString();
         const std::string_view text = m_element.get_string().value_unsafe();
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        // A U+FEFF that opens the text is text too (QString::fromUtf8 would
+        // take it for a byte order mark and drop it).
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
     }
     bool isEmptyString() const { return !isString() || m_element.get_string_length().value_unsafe() == 0; }
     double toDouble() const { return isNumber() ? m_element.get_double().value_unsafe() : 0.0; }
@@ -116,12 +121,45 @@ template <class View> std::optional<View> choiceRead(const View &choices)
 }
 } // namespace
 
-// One parser per stream, reused for every event: its buffers grow to the
-// longest line read, at most fastParseLimit.
+// A reader's own parser, for a line read while the thread's parser is busy.
 struct SseStreamReader::FastParser
 {
     simdjson::dom::parser parser;
 };
+
+namespace {
+// One parser per thread serves every stream, its buffers reused from event
+// to event and from stream to stream: they grow to about 14 times the
+// longest line read (at most LocalModelClient::maxEventLineBytes, so about
+// 7 MB), and fresh buffers cost more to touch than the parse itself (a
+// line at the cap: 1.3 ms to parse, 30 ms and more to fault in new
+// buffers). A reader whose events are read while the thread's parser is
+// in use (an onThought that runs the event loop, which reads another
+// stream) parses with one of its own.
+struct ThreadParser
+{
+    simdjson::dom::parser parser;
+    bool busy = false;
+};
+thread_local ThreadParser threadParser;
+
+class ParserUse
+{
+public:
+    ParserUse() : m_claimed(!threadParser.busy) { threadParser.busy = true; }
+    ~ParserUse()
+    {
+        if (m_claimed)
+            threadParser.busy = false;
+    }
+    ParserUse(const ParserUse &) = delete;
+    ParserUse &operator=(const ParserUse &) = delete;
+    bool claimed() const { return m_claimed; }
+
+private:
+    bool m_claimed;
+};
+} // namespace
 
 SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought)
     : m_kind(kind), m_onThought(std::move(onThought)),
@@ -146,22 +184,47 @@ bool SseStreamReader::readLine(QByteArrayView line)
     }
     if (payload.isEmpty() || payload.front() != '{')
         return true; // not an object, whatever else it may be
+    if (line.size() > LocalModelClient::maxEventLineBytes)
+        throw LocalModelError::tooLarge();
 
-    if (payload.size() <= m_fastLimit) {
-        if (!m_fast)
+    // Text that is not well-formed UTF-8 reads as a browser decodes an event
+    // stream: each ill-formed sequence becomes U+FFFD. (Both parsers refuse
+    // such a line, which would otherwise be lost without a word.)
+    QByteArray repaired;
+    QByteArrayView json = payload;
+    if (!simdjson::validate_utf8(payload.data(), size_t(payload.size()))) {
+        repaired = QString::fromUtf8(payload).toUtf8();
+        json = repaired;
+    }
+
+    if (!m_qtOnly) {
+        const ParserUse use;
+        if (!use.claimed() && !m_fast)
             m_fast = std::make_unique<FastParser>();
+        simdjson::dom::parser &parser = use.claimed() ? threadParser.parser : m_fast->parser;
         simdjson::dom::element root;
-        if (!m_fast->parser.parse(payload.data(), size_t(payload.size())).get(root)) {
+        if (!parser.parse(json.data(), size_t(json.size())).get(root)) {
             const SimdJsonView event(root);
             if (event.isObject())
                 readEvent(event);
             return true;
         }
-        // Refused: Qt's parser decides, as for every other line. (It takes a
-        // few things simdjson does not, such as a lone surrogate escape.)
+        // Refused: Qt's parser decides, as it takes a few things simdjson
+        // does not, such as a lone surrogate escape. Its tree costs far more
+        // than the line (about 160 bytes a container), so only a short line
+        // goes to it; a longer one cannot be read, and the reply is refused.
+        if (json.size() > slowParseLimit)
+            throw LocalModelError::tooLarge();
     }
+    // Qt's parser drops a U+FEFF that opens a string as if it were a byte
+    // order mark; as an escape it is text. (A raw one outside a string is
+    // refused either way.)
+    static constexpr QByteArrayView bom("\xef\xbb\xbf");
+    QByteArray text = json.toByteArray();
+    if (text.contains(bom))
+        text.replace(bom, QByteArrayView("\\ufeff"));
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return true;
     readEvent(QtJsonView(doc.object()));
@@ -203,8 +266,11 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
     if (m_kind == Kind::Completion && !delta.isObject()) {
         // A whole message: its content is the answer, and nothing streams.
         const View content = message[QLatin1StringView("content")];
-        if (content.isString())
-            readContent(content.toString(), false);
+        if (content.isString()) {
+            QString text = content.toString();
+            count(text.size());
+            readContent(std::move(text), false);
+        }
         return;
     }
 
@@ -216,19 +282,24 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
         record.template fields<4>({QLatin1StringView("reasoning_content"), QLatin1StringView("reasoning"),
                                    QLatin1StringView("content"), QLatin1StringView("tool_calls")});
     const QString reasoning = reasoningOf(reasoningContent, reasoningText);
-    if (!reasoning.isEmpty())
+    if (!reasoning.isEmpty()) {
+        count(reasoning.size());
         addReasoning(reasoning, true);
+    }
 
-    if (content.isString() && !content.isEmptyString())
-        readContent(content.toString(), true);
+    if (content.isString() && !content.isEmptyString()) {
+        QString text = content.toString();
+        count(text.size());
+        readContent(std::move(text), true);
+    }
 
     if (m_kind == Kind::Chat)
-        m_toolCalls.mergeView(toolCalls);
+        count(m_toolCalls.mergeView(toolCalls));
 }
 
-void SseStreamReader::count(const QString &text)
+void SseStreamReader::count(qsizetype units)
 {
-    m_textBytes += text.size() * qsizetype(sizeof(QChar));
+    m_textBytes += units * qsizetype(sizeof(QChar));
     if (m_textBytes > LocalModelClient::maxAnswerBytes)
         throw LocalModelError::tooLarge();
 }
@@ -237,7 +308,6 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
 {
     if (text.isEmpty())
         return;
-    count(text);
     const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
     if (m_answer.size() + text.size() > most)
         throw LocalModelError::tooLarge();
@@ -255,17 +325,28 @@ void SseStreamReader::addReasoning(const QString &text, bool streamed)
 {
     if (text.isEmpty())
         return;
-    count(text);
     if (streamed && m_onThought)
         m_onThought(text, true);
 }
 
-void SseStreamReader::readContent(const QString &piece, bool streamed)
+void SseStreamReader::readContent(QString piece, bool streamed)
 {
     static const QString open = QStringLiteral("<think>");
     static const QString close = QStringLiteral("</think>");
     if (m_think == Think::Done) {
         addAnswer(piece, streamed);
+        return;
+    }
+    if (m_think == Think::After) {
+        // Blank space after the block is no answer, in whichever event it
+        // comes.
+        qsizetype at = 0;
+        while (at < piece.size() && piece.at(at).isSpace())
+            ++at;
+        if (at == piece.size())
+            return;
+        m_think = Think::Done;
+        addAnswer(piece.sliced(at), streamed);
         return;
     }
     m_held += piece;
@@ -293,11 +374,8 @@ void SseStreamReader::readContent(const QString &piece, bool streamed)
         addReasoning(m_held.left(end), m_heldStreamed);
         QString after = m_held.mid(end + close.size());
         m_held.clear();
-        m_think = Think::Done;
-        qsizetype at = 0;
-        while (at < after.size() && after.at(at).isSpace())
-            ++at;
-        addAnswer(after.mid(at), m_heldStreamed);
+        m_think = Think::After;
+        readContent(std::move(after), m_heldStreamed);
         return;
     }
     qsizetype keep = 0;

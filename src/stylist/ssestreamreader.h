@@ -15,10 +15,18 @@
 //
 // A leading "<think>…</think>" block in the answer text (servers that send a
 // reasoning model's thinking inline) is read as reasoning, however the
-// events cut it. Answer and reasoning text together stop at
-// LocalModelClient::maxAnswerBytes (LocalModelError::tooLarge), and a
-// completion's answer, which is a typed answer, at
-// answerlimits::typedAnswerBytes.
+// events cut it.
+//
+// One budget per reply, counted as each event's text arrives: answer text,
+// reasoning, and tool-call names and arguments together stop at
+// LocalModelClient::maxAnswerBytes, a completion's answer (a typed answer)
+// at answerlimits::typedAnswerBytes, the tool calls at answerlimits::toolCalls
+// calls and answerlimits::toolArgumentsLength of arguments each, and one
+// event line at LocalModelClient::maxEventLineBytes. Past any of them the
+// reader throws LocalModelError::tooLarge and the reply is refused whole.
+//
+// Event text that is not well-formed UTF-8 is read as a browser decodes an
+// event stream: each ill-formed sequence becomes U+FFFD.
 //
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,
@@ -35,13 +43,14 @@ public:
     SseStreamReader(const SseStreamReader &) = delete;
     SseStreamReader &operator=(const SseStreamReader &) = delete;
 
-    // Event lines up to this size are parsed by simdjson, with Qt's parser
-    // deciding those it refuses; longer ones, whose parse would cost several
-    // times their size, by Qt's parser alone.
-    static constexpr qsizetype fastParseLimit = 64 * 1024;
-    // Lines up to `bytes` go the fast way (0: every line through Qt's
-    // parser, which the fuzzer compares with the fast way).
-    void setFastParseLimit(qsizetype bytes) { m_fastLimit = bytes; }
+    // Event lines are parsed by simdjson, and Qt's parser decides only those
+    // simdjson refuses, up to this size: a longer line simdjson refuses ends
+    // the reply as too large (Qt's parse of it could take more than a frame
+    // and tens of megabytes).
+    static constexpr qsizetype slowParseLimit = 64 * 1024;
+    // With `qtOnly` every line goes through Qt's parser, whatever its size,
+    // which the tests and the fuzzer compare with the usual way.
+    void setQtParserOnly(bool qtOnly) { m_qtOnly = qtOnly; }
 
     // Reads one line (without its terminator). Returns false once "[DONE]"
     // has been read: the stream is over and later lines must not be read.
@@ -70,13 +79,15 @@ private:
     // Reads one parsed event, whichever parser read it (eventjson.h).
     template <class View> void readEvent(const View &event);
     template <class View> void readChoice(const View &choice);
-    void count(const QString &text);
+    // Counts `units` UTF-16 code units of text against the reply's budget.
+    void count(qsizetype units);
     // Answer text as it arrives, less a leading thinking block.
-    void readContent(const QString &piece, bool streamed);
+    void readContent(QString piece, bool streamed);
     void addAnswer(const QString &text, bool streamed);
     void addReasoning(const QString &text, bool streamed);
 
-    enum class Think { Start, Inside, Done };
+    // After: the block just closed, and blank space is still skipped.
+    enum class Think { Start, Inside, After, Done };
 
     Kind m_kind;
     LocalModelClient::OnThought m_onThought;
@@ -90,6 +101,6 @@ private:
     bool m_heldStreamed = false;
     qsizetype m_textBytes = 0;
     qsizetype m_answerCap; // bytes as UTF-16
-    qsizetype m_fastLimit = fastParseLimit;
+    bool m_qtOnly = false;
     std::unique_ptr<FastParser> m_fast;
 };

@@ -1,6 +1,8 @@
 #include "stylist/toolcallassembler.h"
 
+#include "model/answerlimits.h"
 #include "stylist/eventjson.h"
+#include "stylist/localmodelerror.h"
 
 #include <cmath>
 
@@ -13,9 +15,25 @@ std::optional<qint64> ToolCallAssembler::integerIndex(double d)
     return static_cast<qint64>(d);
 }
 
-void ToolCallAssembler::merge(const QJsonValue &toolCalls)
+ToolCallAssembler::Partial &ToolCallAssembler::partialAt(qint64 index)
 {
-    mergeView(QtJsonView(toolCalls));
+    const auto found = m_partials.find(index);
+    if (found != m_partials.end())
+        return found->second;
+    if (qsizetype(m_partials.size()) >= answerlimits::toolCalls)
+        throw LocalModelError::tooLarge();
+    return m_partials[index];
+}
+
+void ToolCallAssembler::checkArguments(qsizetype length)
+{
+    if (length > answerlimits::toolArgumentsLength)
+        throw LocalModelError::tooLarge();
+}
+
+qsizetype ToolCallAssembler::merge(const QJsonValue &toolCalls)
+{
+    return mergeView(QtJsonView(toolCalls));
 }
 
 QList<LocalModelClient::ToolCallRequest> ToolCallAssembler::calls() const

@@ -9,13 +9,20 @@
 // Gathers the tool calls of a streamed reply: each event may carry pieces of
 // several calls, keyed by their index; ids replace, names and arguments are
 // appended. No network here, so it can be fed arbitrary JSON.
+//
+// A reply holds at most answerlimits::toolCalls calls (every index counts,
+// named or not), each with at most answerlimits::toolArgumentsLength of
+// arguments: the first piece past either throws LocalModelError::tooLarge,
+// before it is kept, so a reply never holds more than those calls.
 class ToolCallAssembler
 {
 public:
-    // Merges one event's "tool_calls" value, when it is a list of objects.
-    void merge(const QJsonValue &toolCalls);
+    // Merges one event's "tool_calls" value, when it is a list of objects,
+    // and gives the UTF-16 code units it added to names and arguments (the
+    // reader counts them against the reply's budget).
+    qsizetype merge(const QJsonValue &toolCalls);
     // The same through a JSON view (eventjson.h), whichever parser read it.
-    template <class View> void mergeView(const View &toolCalls);
+    template <class View> qsizetype mergeView(const View &toolCalls);
     // The finished calls in ascending index order: nameless calls are dropped,
     // a missing id becomes "call_<index>", missing arguments "{}".
     QList<LocalModelClient::ToolCallRequest> calls() const;
@@ -29,36 +36,49 @@ private:
     };
     // An "index" counts only when it is a whole number.
     static std::optional<qint64> integerIndex(double value);
+    // The call at `index`; a new one only while the reply has room for it.
+    Partial &partialAt(qint64 index);
+    // Throws tooLarge when one call's arguments would grow to `length`.
+    static void checkArguments(qsizetype length);
 
     std::map<qint64, Partial> m_partials;
 };
 
-template <class View> void ToolCallAssembler::mergeView(const View &toolCalls)
+template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCalls)
 {
     if (!toolCalls.isArray())
-        return;
+        return 0;
     bool objects = true;
     toolCalls.forEach([&](const View &e) { return objects = e.isObject(); });
     if (!objects)
-        return;
+        return 0;
+    qsizetype added = 0;
     toolCalls.forEach([&](const View &element) {
         const View indexValue = element[QLatin1StringView("index")];
         std::optional<qint64> index;
         if (indexValue.isNumber())
             index = integerIndex(indexValue.toDouble());
-        Partial &partial = m_partials[index.value_or(qint64(m_partials.size()))];
+        Partial &partial = partialAt(index.value_or(qint64(m_partials.size())));
         const View id = element[QLatin1StringView("id")];
         if (id.isString() && !id.isEmptyString())
             partial.id = id.toString();
         const View function = element[QLatin1StringView("function")];
         if (function.isObject()) {
             const View name = function[QLatin1StringView("name")];
-            if (name.isString())
-                partial.name += name.toString();
+            if (name.isString()) {
+                const QString piece = name.toString();
+                partial.name += piece;
+                added += piece.size();
+            }
             const View arguments = function[QLatin1StringView("arguments")];
-            if (arguments.isString())
-                partial.arguments += arguments.toString();
+            if (arguments.isString()) {
+                const QString piece = arguments.toString();
+                checkArguments(partial.arguments.size() + piece.size());
+                partial.arguments += piece;
+                added += piece.size();
+            }
         }
         return true;
     });
+    return added;
 }

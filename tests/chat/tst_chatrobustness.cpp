@@ -3,6 +3,7 @@
 #include "chat/chattools.h"
 #include "chat/localchatbackend.h"
 #include "chattestbed.h"
+#include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/storecontext.h"
 #include "scriptedchatbackend.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void layoutsNameABoundedNumberOfPieces();
     void hostileReplies_data();
     void hostileReplies();
+    void toolLimitsBoundTheReply_data();
+    void toolLimitsBoundTheReply();
 };
 
 namespace {
@@ -628,14 +631,6 @@ void TestChatRobustness::hostileReplies_data()
                                                     {{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
                                                      {QStringLiteral("add_tags"), manyTags}})}}
                                 << QStringList{refusedTags} << 1 << 64;
-    for (int i = 5'000; i < 40'000; ++i)
-        manyTags.append(QStringLiteral("tag%1").arg(i));
-    QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
-                                                 json({{QStringLiteral("garment_id"),
-                                                        QStringLiteral("$shirt")},
-                                                       {QStringLiteral("add_tags"), manyTags}})}}
-                                 << QStringList{LocalChatBackend::argumentsTooLongText()} << 0 << 0;
-
     QTest::newRow("a tag too long")
         << QList<Call>{{QStringLiteral("update_garment"),
                         json({{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
@@ -644,18 +639,6 @@ void TestChatRobustness::hostileReplies_data()
                "Nothing to change — send the fields that should change. Refused 1 tag: a "
                "piece keeps at most 64 tags of at most 64 characters.")}
         << 0 << 0;
-
-    QList<Call> thousand;
-    for (int i = 0; i < 1000; ++i)
-        thousand.append({QStringLiteral("propose_garment"),
-                         json({{QStringLiteral("name"), QStringLiteral("P%1").arg(i)}})});
-    QStringList thousandAnswers;
-    for (int i = 0; i < 1000; ++i)
-        thousandAnswers.append(i < LocalChatBackend::maxToolCallsPerReply
-                                   ? QStringLiteral("Proposal p%1").arg(i + 1)
-                                   : LocalChatBackend::tooManyToolsText());
-    QTest::newRow("1,000 tool calls")
-        << thousand << thousandAnswers << LocalChatBackend::maxToolCallsPerReply << 0;
 
     QByteArray nested = QByteArray(5000, '[') + QByteArray(5000, ']');
     QTest::newRow("deeply nested junk")
@@ -718,7 +701,7 @@ void TestChatRobustness::hostileReplies_data()
     for (int i = 0; i < 5'000; ++i)
         unknown.append(QStringLiteral("g%1").arg(i, 8, 16, QLatin1Char('f')));
     QJsonArray unknownItems;
-    for (int i = 0; i < 5'000; ++i)
+    for (int i = 0; i < 3'000; ++i)
         unknownItems.append(QJsonObject{{QStringLiteral("piece"), QStringLiteral("n%1").arg(i)}});
     QTest::newRow("ids of pieces that don't exist")
         << QList<Call>{{QStringLiteral("show_outfit"), json({{QStringLiteral("pieces"), unknown}})},
@@ -729,7 +712,9 @@ void TestChatRobustness::hostileReplies_data()
                         json({{QStringLiteral("garment_id"), QStringLiteral("nothing")},
                               {QStringLiteral("name"), QStringLiteral("x")}})}}
         << QStringList{QStringLiteral("Too few real pieces — use ids from the closet list or find_garments."),
-                       LocalChatBackend::argumentsTooLongText(), QStringLiteral("No piece with that id."),
+                       QStringLiteral(
+                           "No real pieces in that list — use ids from the closet list or find_garments."),
+                       QStringLiteral("No piece with that id."),
                        QStringLiteral(
                            "No piece with that id. Use the ids from the closet list or find_garments.")}
         << 0 << 0;
@@ -761,6 +746,88 @@ void TestChatRobustness::hostileReplies()
 
     // Whatever came in, the next instructions stay short.
     QVERIFY(engine.instructions().size() < 8'000);
+}
+
+// A reply's tool calls are read up to the limits the chat runs: at the
+// limits every call runs and the next request echoes each call and its
+// answer; one call or one argument past them and the reply is refused as too
+// large, nothing of it is run, and no request follows.
+void TestChatRobustness::toolLimitsBoundTheReply_data()
+{
+    QTest::addColumn<QList<Call>>("calls");
+    QTest::addColumn<bool>("refused");
+
+    const auto proposals = [](qsizetype count) {
+        QList<Call> calls;
+        for (qsizetype i = 0; i < count; ++i)
+            calls.append({QStringLiteral("propose_garment"),
+                          json({{QStringLiteral("name"), QStringLiteral("P%1").arg(i)}})});
+        return calls;
+    };
+    // propose_garment's arguments, padded with a note to `length` characters.
+    const auto padded = [](qsizetype length) {
+        const QByteArray head = R"({"name":"Long","notes":")";
+        const QByteArray tail = R"("})";
+        return QList<Call>{{QStringLiteral("propose_garment"),
+                            head + QByteArray(length - head.size() - tail.size(), 'n') + tail}};
+    };
+    QTest::newRow("as many calls as the chat runs") << proposals(answerlimits::toolCalls) << false;
+    QTest::newRow("one call more") << proposals(answerlimits::toolCalls + 1) << true;
+    QTest::newRow("1,000 calls") << proposals(1000) << true;
+    QTest::newRow("arguments at their limit") << padded(answerlimits::toolArgumentsLength) << false;
+    QTest::newRow("arguments one past it") << padded(answerlimits::toolArgumentsLength + 1) << true;
+    QJsonArray manyTags;
+    for (int i = 0; i < 40'000; ++i)
+        manyTags.append(QStringLiteral("tag%1").arg(i));
+    QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
+                                                 json({{QStringLiteral("garment_id"),
+                                                        QStringLiteral("$shirt")},
+                                                       {QStringLiteral("add_tags"), manyTags}})}}
+                                 << true;
+}
+
+void TestChatRobustness::toolLimitsBoundTheReply()
+{
+    QFETCH(QList<Call>, calls);
+    QFETCH(bool, refused);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    ChatEngine &engine = f.bed.engine();
+    for (Call &call : calls)
+        call.arguments.replace("$shirt", engine.shortID(*shirt).toUtf8());
+    const qsizetype piecesBefore = engine.context().garments().size();
+
+    QVERIFY(f.turn(calls));
+    const QList<QJsonObject> bodies = f.server.chatBodies();
+    if (refused) {
+        QCOMPARE(bodies.size(), 1);
+        QCOMPARE(engine.error(), std::optional<QString>(LocalModelError::tooLarge().errorDescription()));
+        QVERIFY(f.lastAssistant()->cards().isEmpty());
+        QCOMPARE(engine.context().garments().size(), piecesBefore);
+        QVERIFY(shirt->tags().isEmpty());
+        return;
+    }
+    QVERIFY(!engine.error());
+    QCOMPARE(bodies.size(), 2);
+    // The next request: the calls as sent, then one answer for each.
+    QJsonArray echoed;
+    QStringList answered;
+    for (const QJsonValue &entry : bodies.last().value(QLatin1String("messages")).toArray()) {
+        const QJsonObject object = entry.toObject();
+        if (object.contains(QLatin1String("tool_calls")))
+            echoed = object.value(QLatin1String("tool_calls")).toArray();
+        if (object.value(QLatin1String("role")).toString() == QLatin1String("tool"))
+            answered.append(object.value(QLatin1String("tool_call_id")).toString());
+    }
+    QCOMPARE(echoed.size(), calls.size());
+    QCOMPARE(answered.size(), calls.size());
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const QJsonObject function = echoed.at(i).toObject().value(QLatin1String("function")).toObject();
+        QCOMPARE(function.value(QLatin1String("arguments")).toString().toUtf8(), calls.at(i).arguments);
+        QCOMPARE(answered.at(i), QStringLiteral("call_%1").arg(i));
+    }
+    QCOMPARE(f.lastAssistant()->cards().size(), calls.size());
 }
 
 QTEST_GUILESS_MAIN(TestChatRobustness)

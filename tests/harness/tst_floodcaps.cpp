@@ -68,6 +68,35 @@ void TestFloodCaps::floodsStopAtTheCap_data()
         << "chat" << R::endless(200, {}, eventLine("reasoning_content", 32 * 1024), "text/event-stream")
         << qint64(LocalModelClient::maxAnswerBytes) << tooLarge
         << qint64(LocalModelClient::maxAnswerBytes / 2);
+    // Tool calls count against the reply's budget: one call's arguments stop
+    // at their limit, the calls at the number the chat runs.
+    const QByteArray arguments = "data: {\"choices\":[{\"delta\":{\"tool_calls\":[{\"index\":0,\"function\":"
+                                 "{\"arguments\":\"" +
+                                 QByteArray(32 * 1024, 'a') + "\"}}]}}]}\n\n";
+    QTest::newRow("endless arguments of one tool call")
+        << "chat" << R::endless(200, {}, arguments, "text/event-stream")
+        << qint64(answerlimits::toolArgumentsLength * 2) << tooLarge
+        << qint64(answerlimits::toolArgumentsLength);
+    const QByteArray call = "data: {\"choices\":[{\"delta\":{\"tool_calls\":[{\"function\":"
+                            "{\"name\":\"find_garments\",\"arguments\":\"{}\"}}]}}]}\n\n";
+    QTest::newRow("endless tool calls")
+        << "chat" << R::endless(200, {}, call.repeated(64), "text/event-stream")
+        << qint64(LocalModelClient::maxEventLineBytes) << tooLarge << qint64(answerlimits::toolCalls);
+    // Whole lines of 1 MiB, past what any real server sends in one event.
+    constexpr qsizetype longLineBytes = 1024 * 1024;
+    static_assert(longLineBytes > LocalModelClient::maxEventLineBytes);
+    const QByteArray longLine = "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}],\"x\":\"" +
+                                QByteArray(longLineBytes, 'x') + "\"}\n\n";
+    QTest::newRow("endless long lines")
+        << "chat" << R::endless(200, {}, longLine, "text/event-stream") << qint64(longLineBytes) << tooLarge
+        << qint64(LocalModelClient::maxEventLineBytes);
+    // Text that is not UTF-8 is read, as U+FFFD, and counts like any other.
+    const QByteArray notUtf8 =
+        "data: {\"choices\":[{\"delta\":{\"content\":\"" + QByteArray(32 * 1024, '\xff') + "\"}}]}\n\n";
+    QTest::newRow("endless events that are not UTF-8")
+        << "chat" << R::endless(200, {}, notUtf8, "text/event-stream")
+        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge
+        << qint64(LocalModelClient::maxAnswerBytes / 2);
     QTest::newRow("page") << "page" << R::endless(200, "<html><body>", filler, "text/html")
                           << WebFetch::pageCap << "too large" << WebFetch::pageCap;
     QTest::newRow("photo") << "photo" << R::endless(200, "\xff\xd8\xff\xe0", filler, "image/jpeg")

@@ -1,10 +1,13 @@
 #include "awaittask.h"
+#include "model/answerlimits.h"
 #include "scriptedmodelserver.h"
+#include "serverpersonality.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 
 #include <QJsonDocument>
 #include <QTest>
+#include <algorithm>
 
 using testsupport::awaitTask;
 
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void cutStreamIsOfflineWhateverWasGathered_data();
     void cutStreamIsOfflineWhateverWasGathered();
     void readerThatRunsTheEventLoopLosesNothing();
+    void wholeToolCallAtItsLongestFitsOneLine_data();
+    void wholeToolCallAtItsLongestFitsOneLine();
 };
 
 namespace {
@@ -227,6 +232,18 @@ void TestLocalModelStream::chatStreams_data()
                .done()
                .toResponse()
         << "whole" << QStringList{"R:r", "A:whole"} << QStringList{} << "";
+    // Read as a browser reads an event stream: each ill-formed sequence is
+    // one U+FFFD, and nothing of the text is lost.
+    QTest::newRow("text that is not UTF-8")
+        << SseScript()
+               .content("Sage ")
+               .line("data: {\"choices\":[{\"index\":0,\"delta\":{\"content\":\"li\xffn\xc3\"}}]}")
+               .line("")
+               .content("en")
+               .done()
+               .toResponse()
+        << "Sage li\ufffdn\ufffden" << QStringList{"A:Sage ", "A:li\ufffdn\ufffd", "A:en"} << QStringList{}
+        << "";
     QTest::newRow("CRLF line ends")
         << SseScript().lineEnding("\r\n").content("a").content("b").done().toResponse() << "ab"
         << QStringList{"A:a", "A:b"} << QStringList{} << "";
@@ -441,6 +458,44 @@ void TestLocalModelStream::readerThatRunsTheEventLoopLosesNothing()
     QVERIFY(allSent);
     QCOMPARE(result.answer, expected);
     QCOMPARE(seen, expected);
+}
+
+// The longest event a real server sends is a whole tool call in one event:
+// at the longest arguments the chat takes, as each server frames it, it fits
+// one event line and is read whole. (The figures printed are the sizes the
+// line cap was set by, docs/local-model.md.)
+void TestLocalModelStream::wholeToolCallAtItsLongestFitsOneLine_data()
+{
+    QTest::addColumn<QString>("arguments");
+    const qsizetype longest = answerlimits::toolArgumentsLength;
+    const QByteArray head = R"({"note":")";
+    QTest::newRow("plain text") << QString::fromLatin1(head + QByteArray(longest - head.size() - 2, 'a') +
+                                                       "\"}");
+    QTest::newRow("quotes throughout") << QString(longest, QLatin1Char('"'));
+    QTest::newRow("accents throughout") << QString(longest, QChar(0xe9));
+    QTest::newRow("control characters throughout") << QString(longest, QChar(1));
+}
+
+void TestLocalModelStream::wholeToolCallAtItsLongestFitsOneLine()
+{
+    QFETCH(QString, arguments);
+    QCOMPARE(arguments.size(), answerlimits::toolArgumentsLength);
+    const SseScript script = SseScript().toolCall(0, "call_a", "find_garments", arguments).finish().done();
+    qsizetype widest = 0;
+    for (const QByteArray &line : script.bytes().split('\n'))
+        widest = std::max(widest, line.size());
+    qInfo("%s: the whole call is one line of %lld bytes",
+          qPrintable(serverPersonalityName(serverPersonality())), static_cast<long long>(widest));
+    QVERIFY(widest <= LocalModelClient::maxEventLineBytes);
+
+    ScriptedModelServer server;
+    server.queueChat(script.toResponse());
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY(client);
+    const auto result = awaitTask(
+        client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
+    QCOMPARE(result.toolCalls.size(), 1);
+    QCOMPARE(result.toolCalls.first().arguments, arguments);
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelStream)

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void readsAsQtsParserDoes();
     void typedAnswerStopsAtItsCap_data();
     void typedAnswerStopsAtItsCap();
+    void oneBudgetPerReply_data();
+    void oneBudgetPerReply();
 };
 
 namespace {
@@ -27,13 +29,13 @@ struct Reading
     bool sawEnd = false;
 };
 
-Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, qsizetype fastLimit)
+Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, bool qtOnly)
 {
     Reading reading;
     SseStreamReader reader(kind, [&](const QString &piece, bool reasoning) {
         reading.pieces.append((reasoning ? QStringLiteral("r:") : QStringLiteral("a:")) + piece);
     });
-    reader.setFastParseLimit(fastLimit);
+    reader.setQtParserOnly(qtOnly);
     try {
         for (const QByteArray &line : lines) {
             if (!reader.readLine(line))
@@ -62,6 +64,20 @@ QByteArray reasoning(const QByteArray &text)
     return R"(data: {"id":"c1","choices":[{"index":0,"delta":{"reasoning_content":")" + text +
            R"("},"finish_reason":null}]})";
 }
+
+// A piece of a tool call: `index` < 0 leaves the index out, an empty name
+// the name.
+QByteArray toolCall(int index, const QByteArray &name, const QByteArray &arguments)
+{
+    QByteArray call = R"({"type":"function",)";
+    if (index >= 0)
+        call += R"("index":)" + QByteArray::number(index) + ',';
+    call += R"("function":{)";
+    if (!name.isEmpty())
+        call += R"("name":")" + name + R"(",)";
+    call += R"("arguments":")" + arguments + R"("}})";
+    return R"(data: {"choices":[{"index":0,"delta":{"tool_calls":[)" + call + R"(]},"finish_reason":null}]})";
+}
 } // namespace
 
 void TestSseStreamReader::readsAsQtsParserDoes_data()
@@ -86,9 +102,24 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
         << QStringList{"a:a", "a:say \"hi\"", "a:one\ntwo", "a:é🌿", "a:back\\slash", "a:b"};
     QTest::newRow("multi-byte text") << chat << QList<QByteArray>{content("a"), content("é 🌿 ü")}
                                      << QStringList{"a:a", "a:é 🌿 ü"};
+    // Read as a browser reads an event stream: each ill-formed sequence is
+    // one U+FFFD.
     QTest::newRow("invalid UTF-8 in a later piece")
-        << chat << QList<QByteArray>{content("a"), content("\xff\xfe"), content("\xc3"), content("b")}
-        << QStringList{"a:a", "a:b"};
+        << chat
+        << QList<QByteArray>{content("a"), content("\xff\xfe"), content("\xc3"), content("\xed\xa0\x80!"),
+                             content("b")}
+        << QStringList{"a:a", "a:\ufffd\ufffd", "a:\ufffd", "a:\ufffd\ufffd\ufffd!", "a:b"};
+    QTest::newRow("invalid UTF-8 in reasoning and a key")
+        << chat
+        << QList<QByteArray>{reasoning("x\x80y"),
+                             R"(data: {"choices":[{"delta":{"content":"a","c\xffntent":"b"}}]})"}
+        << QStringList{"r:x\ufffdy", "a:a"};
+    QTest::newRow("a byte order mark opening a piece")
+        << chat
+        << QList<QByteArray>{content("\xef\xbb\xbf"
+                                     "a"),
+                             content(R"(\ufeffb)"), content("c\xef\xbb\xbf")}
+        << QStringList{"a:\ufeffa", "a:\ufeffb", "a:c\ufeff"};
     // simdjson refuses it; Qt's parser takes it.
     QTest::newRow("raw control character in a later piece")
         << chat << QList<QByteArray>{content("a"), content("tab\there"), content("b")}
@@ -118,6 +149,7 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
                        "a:stone chinos and\nwhite trainers",
                        "a:stone chinos and\twhite",
                        "a:stone chinos and white été trainers",
+                       "a:stone chinos and white \ufffd trainers",
                        "a:b"};
     QTest::newRow("empty piece") << chat << QList<QByteArray>{content("a"), content(""), content("b")}
                                  << QStringList{"a:a", "a:b"};
@@ -141,6 +173,15 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
     QTest::newRow("thinking tags across pieces")
         << chat << QList<QByteArray>{content("<thi"), content("nk>plan</th"), content("ink> answer")}
         << QStringList{"r:plan", "a:answer"};
+    // Blank space after the block is no answer, whether it comes in the
+    // closing tag's event or in the ones after it.
+    QTest::newRow("blank space in the events after the thinking tag")
+        << chat
+        << QList<QByteArray>{content("<think>plan</think>"), content(R"( \n)"), content(R"(\n answer )")}
+        << QStringList{"r:plan", "a:answer "};
+    QTest::newRow("blank space with the thinking tag")
+        << chat << QList<QByteArray>{content("<think>plan</think> \\n"), content(R"(\n answer )")}
+        << QStringList{"r:plan", "a:answer "};
     // The member that changes is not the delta's content.
     QTest::newRow("content named elsewhere too")
         << chat
@@ -186,8 +227,8 @@ void TestSseStreamReader::readsAsQtsParserDoes()
     QFETCH(int, kind);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QStringList, pieces);
-    const Reading usual = readAll(SseStreamReader::Kind(kind), lines, SseStreamReader::fastParseLimit);
-    const Reading qtOnly = readAll(SseStreamReader::Kind(kind), lines, 0);
+    const Reading usual = readAll(SseStreamReader::Kind(kind), lines, false);
+    const Reading qtOnly = readAll(SseStreamReader::Kind(kind), lines, true);
     QCOMPARE(usual.pieces, qtOnly.pieces);
     QCOMPARE(usual.pieces, pieces);
     QCOMPARE(usual.answer, qtOnly.answer);
@@ -233,6 +274,118 @@ void TestSseStreamReader::typedAnswerStopsAtItsCap()
         QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
     else
         QCOMPARE(reader.answer().size(), characters);
+}
+
+// Answer text, reasoning, tool-call names and arguments and the number of
+// tool calls all count against one reply's budget, as they arrive; past it
+// the reply is refused as too large.
+void TestSseStreamReader::oneBudgetPerReply_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("calls"); // read when not refused
+
+    const auto calls = [](int count, bool indexed) {
+        QList<QByteArray> lines;
+        for (int i = 0; i < count; ++i)
+            lines << toolCall(indexed ? i : -1, "find_garments", "{}");
+        return lines << "data: [DONE]";
+    };
+    const int most = int(answerlimits::toolCalls);
+    QTest::newRow("as many tool calls as the chat runs") << calls(most, true) << false << most;
+    QTest::newRow("one tool call more") << calls(most + 1, true) << true << 0;
+    QTest::newRow("one call more, without indexes") << calls(most + 1, false) << true << 0;
+    // A call that never gets a name still takes its place.
+    QList<QByteArray> nameless = calls(most, true);
+    nameless.insert(0, toolCall(most, {}, "{}"));
+    QTest::newRow("a nameless call among them") << nameless << true << 0;
+
+    // Arguments in pieces of 1,024 characters, `total` in all.
+    const auto arguments = [](qsizetype total) {
+        QList<QByteArray> lines{toolCall(0, "find_garments", {})};
+        for (qsizetype at = 0; at < total; at += 1024)
+            lines << toolCall(0, {}, QByteArray(std::min<qsizetype>(1024, total - at), 'a'));
+        return lines << "data: [DONE]";
+    };
+    const qsizetype longest = answerlimits::toolArgumentsLength;
+    QTest::newRow("arguments at their limit") << arguments(longest) << false << 1;
+    QTest::newRow("arguments one past it") << arguments(longest + 1) << true << 0;
+    QTest::newRow("arguments past it in one event")
+        << QList<QByteArray>{toolCall(0, "find_garments", QByteArray(longest + 1, 'a'))} << true << 0;
+
+    // Answer text fills the reply's budget but for a few characters, which
+    // a tool call's name and arguments then take.
+    const qsizetype budget = LocalModelClient::maxAnswerBytes / qsizetype(sizeof(QChar));
+    const auto answerThenCall = [&](qsizetype room, const QByteArray &name, const QByteArray &args) {
+        QList<QByteArray> lines;
+        constexpr qsizetype piece = 64 * 1024;
+        const qsizetype text = budget - room;
+        for (qsizetype at = 0; at < text; at += piece)
+            lines << content(QByteArray(std::min(piece, text - at), 'w'));
+        return lines << toolCall(0, name, args) << "data: [DONE]";
+    };
+    QTest::newRow("a call's name and arguments within the budget")
+        << answerThenCall(16, "find_garments", "{}") << false << 1;
+    QTest::newRow("a call's arguments past the budget")
+        << answerThenCall(16, "find_garments", QByteArray(8, ' ') + "{}") << true << 0;
+    QTest::newRow("a call's name past the budget")
+        << answerThenCall(16, QByteArray(17, 'n'), {}) << true << 0;
+
+    // Blank space that may still open a thinking block counts as it comes.
+    QList<QByteArray> blank;
+    for (qsizetype at = 0; at <= budget; at += 64 * 1024)
+        blank << content(QByteArray(64 * 1024, ' '));
+    QTest::newRow("blank space past the budget") << blank << true << 0;
+
+    // One event line holds at most the line cap.
+    const auto lineOf = [](qsizetype bytes) {
+        const QByteArray head = R"(data: {"choices":[{"delta":{"content":"a"}}],"x":")";
+        return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
+    };
+    QTest::newRow("a line at the cap") << lineOf(LocalModelClient::maxEventLineBytes) << false << 0;
+    QTest::newRow("a line past the cap") << lineOf(LocalModelClient::maxEventLineBytes + 1) << true << 0;
+    // Only a short line that simdjson refuses goes to Qt's parser.
+    const auto surrogateLine = [](qsizetype bytes) {
+        const QByteArray head = R"(data: {"choices":[{"delta":{"content":"\ud83c"}}],"x":")";
+        return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
+    };
+    QTest::newRow("a lone surrogate in a short line")
+        << surrogateLine(SseStreamReader::slowParseLimit + 6) << false << 0;
+    QTest::newRow("a lone surrogate in a long line")
+        << surrogateLine(SseStreamReader::slowParseLimit + 7) << true << 0;
+    // The longest event a real server sends: a whole call, whose arguments
+    // at their limit are escaped throughout.
+    QByteArray escaped;
+    for (qsizetype i = 0; i < longest; ++i)
+        escaped += "\\u0001";
+    QTest::newRow("a whole call escaped throughout")
+        << QList<QByteArray>{toolCall(0, "find_garments", escaped), "data: [DONE]"} << false << 1;
+}
+
+void TestSseStreamReader::oneBudgetPerReply()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(bool, refused);
+    QFETCH(int, calls);
+    // A reply past its budget stops as the lines arrive, not when the
+    // stream ends.
+    SseStreamReader reader(SseStreamReader::Kind::Chat, {});
+    std::optional<LocalModelError> failure;
+    try {
+        for (const QByteArray &line : std::as_const(lines)) {
+            if (!reader.readLine(line))
+                break;
+        }
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QCOMPARE(failure.has_value(), refused);
+    if (failure) {
+        QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+        return;
+    }
+    reader.finish();
+    QCOMPARE(reader.toolCalls().size(), calls);
 }
 
 QTEST_GUILESS_MAIN(TestSseStreamReader)
