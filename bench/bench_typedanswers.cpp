@@ -26,7 +26,10 @@
 #include "views/lens/resultview.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/theme.h"
+#include "views/shell/appsection.h"
 #include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/route.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -338,14 +341,23 @@ void measure(benchmark::State &state, const std::string &name)
 
 // The result page of a run whose note is 3,000 UTF-16 units of emoji and
 // CJK (the note's limit), against one with an ordinary note (the run's
-// alternate look has a note of its own, the same in both): made, shown in
-// a window's size and painted, as opening the page does. Measured as the
-// answers are: the longest pause of the heartbeat, and the peak memory added.
+// alternate look has a note of its own, the same in both): pushed onto the
+// content view of a window's size, as a finished run opens it, laid out and
+// painted. Measured as the answers are: the longest pause of the
+// heartbeat, and the peak memory added.
 struct NotePages
 {
     QString storeFile = benchsupport::closetStore(QStringLiteral("typedanswers.store"), 8);
     std::unique_ptr<StoreContext> store = StoreContext::open(storeFile);
     ContentView window{AppPages::instance(), store.get()};
+
+    NotePages()
+    {
+        window.resize(1100, 800);
+        window.show();
+        window.setSection(AppSection::Lenses);
+        QCoreApplication::processEvents();
+    }
 
     LensResult result(const QString &note) const
     {
@@ -390,16 +402,12 @@ Run openPageOnce(NotePages &pages, const QString &note)
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
-    const LensResult result = pages.result(note);
-    std::unique_ptr<ResultView> page;
+    const Route route = Route::result(Lens::builtIns().first(), pages.result(note));
+    Navigator *navigator = pages.window.navigator();
     const double cpuAtStart = benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID);
     beat.start();
     heartbeat.start(16);
-    QTimer::singleShot(0, [&] {
-        page = std::make_unique<ResultView>(pages.window.host(), Lens::builtIns().first(), result);
-        page->resize(1100, 800);
-        page->show();
-    });
+    QTimer::singleShot(0, [&] { navigator->push(route); });
     // Long enough for the page to be laid out and painted, and a few beats.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
@@ -409,8 +417,10 @@ Run openPageOnce(NotePages &pages, const QString &note)
     run.cpu = benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID) - cpuAtStart;
     run.pauseMs = double(std::max(longest, beat.elapsed()));
     run.grownBytes = double(peakmemory::statusBytes("VmHWM") - before);
-    run.kept = page && page->isVisible() ? 1 : -1;
-    page.reset();
+    auto *page = qobject_cast<ResultView *>(pages.window.currentPage());
+    run.kept = page && page->isVisible() && page->result().note == note ? 1 : -1;
+    navigator->pop();
+    QCoreApplication::processEvents();
     return run;
 }
 
