@@ -4,12 +4,17 @@
 // and is read as an outfit or refused as too large. Measured: the peak
 // memory added, the longest pause of a 16 ms heartbeat on the window's event
 // loop, and the CPU time of the reading process less the server's thread.
-// The goals are printed at the end, one line each.
+// The goals are printed at the end, one line each. Last, the result page
+// opened with a note of emoji and CJK against one with an ordinary note.
+#include "app/apppages.h"
 #include "awaittask.h"
 #include "benchsupport.h"
 #include "memorysecretstore.h"
 #include "model/answerlimits.h"
+#include "model/lens.h"
+#include "model/lensresult.h"
 #include "model/modelsettings.h"
+#include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "modelserverthread.h"
 #include "peakmemory.h"
@@ -20,11 +25,17 @@
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/stylistservice.h"
+#include "views/lens/resultview.h"
 #include "views/shared/consultingview.h"
 #include "views/shared/theme.h"
+#include "views/shell/appsection.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/route.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -133,9 +144,54 @@ const std::vector<std::pair<std::string, Answer>> &answers()
     return table;
 }
 
+// Answers whose cost is in their shape rather than their length: under the
+// cap, Qt's parser would spend about 160 bytes on each object or list.
+// Each is refused as too large before Qt builds anything.
+QByteArray withExtra(const QByteArray &extra)
+{
+    QByteArray json = outfit("1,2", entries(look, 2, unbounded));
+    json.chop(1);
+    return json + R"(,"extra":[)" + extra + "]}";
+}
+
+QByteArray nestedLists(int)
+{
+    return QByteArray(1000, '[') + '1' + QByteArray(1000, ']');
+}
+
+QByteArray nestedObjects(int)
+{
+    return QByteArray(R"({"a":)").repeated(1000) + '1' + QByteArray(1000, '}');
+}
+
+const std::vector<std::pair<std::string, Answer>> &shapedAnswers()
+{
+    static const std::vector<std::pair<std::string, Answer>> table{
+        {"NestedLists",
+         {"523 blocks of lists nested 1,000 deep",
+          [] { return withExtra(entries(nestedLists, 523, underTheCap - 256)); }, -1}},
+        {"PairsUnderCap",
+         {"[[1],[1],...] just under the cap",
+          [] { return withExtra(entries([](int) { return QByteArray("[1]"); }, any, underTheCap - 256)); },
+          -1}},
+        {"NestedObjects",
+         {"objects nested 1,000 deep, just under the cap",
+          [] { return withExtra(entries(nestedObjects, any, underTheCap - 256)); }, -1}},
+    };
+    return table;
+}
+
+// Every answer of the bench, the ordinary one first.
+std::vector<std::pair<std::string, Answer>> allAnswers()
+{
+    std::vector<std::pair<std::string, Answer>> all = answers();
+    all.insert(all.end(), shapedAnswers().begin(), shapedAnswers().end());
+    return all;
+}
+
 const Answer &answerNamed(const std::string &name)
 {
-    const auto &table = answers();
+    static const auto table = allAnswers();
     return std::find_if(table.begin(), table.end(), [&](const auto &entry) { return entry.first == name; })
         ->second;
 }
@@ -278,6 +334,117 @@ void measure(benchmark::State &state, const std::string &name)
     std::sort(cpus.begin(), cpus.end());
     std::sort(pauses.begin(), pauses.end());
     measured()[name + "Cpu"] = cpus[cpus.size() / 2];
+    measured()[name + "Peak"] = grown;
+    measured()[name + "Pause"] = pauses[pauses.size() / 2];
+    measured()[name + "PauseMax"] = pauses.back();
+    state.counters["pause_ms"] = pauses[pauses.size() / 2];
+    state.counters["peak_added_MB"] = grown / double(1 << 20);
+}
+
+// The result page of a run whose note is 3,000 UTF-16 units of emoji and
+// CJK (the note's limit), against one with an ordinary note (the run's
+// alternate look has a note of its own, the same in both): pushed onto the
+// content view of a window's size, as a finished run opens it, laid out and
+// painted. Measured as the answers are: the longest pause of the
+// heartbeat, and the peak memory added.
+struct NotePages
+{
+    QString storeFile = benchsupport::closetStore(QStringLiteral("typedanswers.store"), 8);
+    std::unique_ptr<StoreContext> store = StoreContext::open(storeFile);
+    ContentView window{AppPages::instance(), store.get()};
+
+    NotePages()
+    {
+        window.resize(1100, 800);
+        window.show();
+        window.setSection(AppSection::Lenses);
+        QCoreApplication::processEvents();
+    }
+
+    LensResult result(const QString &note) const
+    {
+        const QList<GarmentPtr> &closet = store->closetLists().closetPieces;
+        LensResult r;
+        r.kind = ResultKind::Outfit;
+        r.title = QStringLiteral("Blues for a grey day");
+        r.note = note;
+        r.pieces = {closet.at(0)->id(), closet.at(1)->id(), closet.at(2)->id()};
+        LookRef alternate;
+        alternate.title = QStringLiteral("Again, lighter");
+        alternate.note = QStringLiteral("The same blues, with the linen shirt.");
+        alternate.pieces = {closet.at(3)->id(), closet.at(4)->id()};
+        r.alternates << alternate;
+        return r;
+    }
+};
+
+std::unique_ptr<NotePages> theNotePages;
+
+QString emojiNote()
+{
+    const QString pieces[] = {QStringLiteral("\U0001F457"), QStringLiteral("\u8863"),
+                              QStringLiteral("\U0001F9E3"), QStringLiteral("\u670D"),
+                              QStringLiteral("\U0001F460"), QStringLiteral("\u88C5"),
+                              QStringLiteral("\U0001F3A8"), QStringLiteral("\u8272")};
+    QString note;
+    for (int i = 0; note.size() + 2 <= answerlimits::longText; ++i)
+        note += pieces[i % std::size(pieces)];
+    return note;
+}
+
+Run openPageOnce(NotePages &pages, const QString &note)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    const qint64 before = peakmemory::statusBytes("VmRSS");
+    peakmemory::reset();
+
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
+    const Route route = Route::result(Lens::builtIns().first(), pages.result(note));
+    Navigator *navigator = pages.window.navigator();
+    const double cpuAtStart = benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID);
+    beat.start();
+    heartbeat.start(16);
+    QTimer::singleShot(0, [&] { navigator->push(route); });
+    // Long enough for the page to be laid out and painted, and a few beats.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    heartbeat.stop();
+    Run run;
+    run.cpu = benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID) - cpuAtStart;
+    run.pauseMs = double(std::max(longest, beat.elapsed()));
+    run.grownBytes = double(peakmemory::statusBytes("VmHWM") - before);
+    auto *page = qobject_cast<ResultView *>(pages.window.currentPage());
+    run.kept = page && page->isVisible() && page->result().note == note ? 1 : -1;
+    navigator->pop();
+    QCoreApplication::processEvents();
+    return run;
+}
+
+void BM_NoteOnResultPage(benchmark::State &state, const std::string &name, const QString &note)
+{
+    if (!theNotePages)
+        theNotePages = std::make_unique<NotePages>();
+    NotePages &pages = *theNotePages;
+    static bool warm = false;
+    if (!std::exchange(warm, true))
+        openPageOnce(pages, note);
+    std::vector<double> pauses;
+    double grown = 0;
+    for (auto _ : state) {
+        const Run run = openPageOnce(pages, note);
+        if (run.kept < 0)
+            state.SkipWithError("the page was not shown");
+        state.SetIterationTime(run.cpu / 1e9);
+        pauses.push_back(run.pauseMs);
+        grown = std::max(grown, run.grownBytes);
+    }
+    std::sort(pauses.begin(), pauses.end());
     measured()[name + "Peak"] = grown;
     measured()[name + "Pause"] = pauses[pauses.size() / 2];
     measured()[name + "PauseMax"] = pauses.back();
@@ -523,7 +690,7 @@ int main(int argc, char **argv)
     Theme::setAppearance(AppAppearance::Light);
     // The ordinary answer runs first, so the others' memory is not taken
     // from what the ordinary one left free.
-    for (const auto &[name, answer] : answers()) {
+    for (const auto &[name, answer] : allAnswers()) {
         benchmark::RegisterBenchmark(("BM_" + name).c_str(),
                                      [name = name](benchmark::State &state) { measure(state, name); })
             ->Unit(benchmark::kMillisecond)
@@ -531,9 +698,23 @@ int main(int argc, char **argv)
             ->Iterations(5);
     }
     chatreplies::registerAll();
+    const std::pair<std::string, QString> notes[] = {
+        {"OrdinaryNote",
+         QStringLiteral("Denim and slate sit close on the wheel; the cream tee keeps the pair "
+                        "from reading heavy.")},
+        {"EmojiNote", emojiNote()}};
+    for (const auto &[name, note] : notes) {
+        benchmark::RegisterBenchmark(
+            ("BM_" + name).c_str(),
+            [name = name, note = note](benchmark::State &state) { BM_NoteOnResultPage(state, name, note); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    }
     benchsupport::RatioReporter reporter;
     benchsupport::runBenchmarks(argc, argv, reporter);
     theBench.reset();
+    theNotePages.reset();
 
     const auto value = [](const std::string &name) {
         const auto it = measured().find(name);
@@ -544,7 +725,7 @@ int main(int argc, char **argv)
                 "peak %.1f MB added, CPU %.1f ms. Pauses are the median of five runs' longest.\n",
                 static_cast<long long>(answerlimits::typedAnswerBytes), value("OrdinaryPause"),
                 value("OrdinaryPeak") / mib, value("OrdinaryCpu") / 1e6);
-    for (const auto &[name, answer] : answers()) {
+    for (const auto &[name, answer] : allAnswers()) {
         if (name == "Ordinary" || value(name + "Pause") < 0)
             continue;
         const std::string outcome = answer.kept < 0 ? "refused" : "read";
@@ -556,5 +737,14 @@ int main(int argc, char **argv)
                     (value(name + "Peak") - value("OrdinaryPeak")) / mib);
     }
     chatreplies::printAll();
+    if (value("EmojiNotePause") >= 0) {
+        std::printf(
+            "%-60s %7.1f ms (goal: under 50 ms; longest of the runs %.1f ms; an ordinary note %.1f ms)\n",
+            "longest pause, result page with a note of 3,000 emoji and CJK", value("EmojiNotePause"),
+            value("EmojiNotePauseMax"), value("OrdinaryNotePause"));
+        std::printf("%-60s %+7.1f MB (goal: under +40 MB)\n",
+                    "peak memory added over an ordinary note, emoji and CJK note",
+                    (value("EmojiNotePeak") - value("OrdinaryNotePeak")) / mib);
+    }
     return 0;
 }

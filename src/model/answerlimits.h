@@ -41,5 +41,20 @@ inline constexpr qsizetype toolCalls = 16;
 // arguments grow past it stops the reply the same way. A chat tool's longest
 // real arguments (an outfit or an edit naming 64 pieces) are a few KiB.
 inline constexpr qsizetype toolArgumentsLength = 64 * 1024;
+// The most objects and lists a typed answer may hold in all, counted by
+// simdjson before Qt's parser builds anything; past it the answer is
+// refused as too large. Qt's tree spends about 160 bytes on each (an
+// object more with its keys), so brackets alone, well under the byte cap,
+// would cost it 40 to 85 MB; at this limit they cost about 10 MB. The
+// largest answer the limits above keep whole holds about a hundred, and a
+// runaway list of ten thousand looks (each with its piece list) is still
+// read and cut.
+inline constexpr qsizetype typedAnswerContainers = 64 * 1024;
+// An answer simdjson refuses goes to Qt's parser only up to this many bytes
+// as UTF-16: JSON allows a few things simdjson does not (a lone surrogate
+// escape), and Qt's parser words the error of a broken answer. A quarter of
+// the cap holds the largest answer kept whole, and the densest tree Qt
+// builds of a text that long stays near 20 MB.
+inline constexpr qsizetype typedAnswerUncountedBytes = typedAnswerBytes / 4;
 
 } // namespace answerlimits

@@ -1,6 +1,8 @@
 #include "readers/htmltext.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 QString decodeEntities(const QString &text)
 {
@@ -32,6 +34,17 @@ QString cleanText(const QString &text)
     static const QRegularExpression runs(QStringLiteral("\\s+"),
                                          QRegularExpression::UseUnicodePropertiesOption);
     QString out = text;
+    // A regular expression matches nothing in a text that is not valid
+    // UTF-16, so a lone surrogate is read first as U+FFFD, as a browser
+    // shows it: Qt's UTF-8 encoder writes one in its place (stateless, so a
+    // surrogate at the very end is not held back for a next piece), and the
+    // decoder keeps a byte order mark at the start, as the text had it.
+    if (!QStringView(out).isValidUtf16()) {
+        QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QStringDecoder fromUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                            QStringConverter::Flag::ConvertInitialBom);
+        out = fromUtf8(toUtf8(out));
+    }
     out.replace(tags, QStringLiteral(" "));
     out = decodeEntities(out);
     // The runs are made single spaces before the ends are trimmed, so both

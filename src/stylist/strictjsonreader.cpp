@@ -1,9 +1,12 @@
 #include "stylist/strictjsonreader.h"
 
 #include "base/textcount.h"
+#include "model/answerlimits.h"
+#include "stylist/localmodelerror.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <simdjson.h>
 
 namespace {
 QString describe(const QJsonValue &v)
@@ -54,10 +57,66 @@ qint64 integerAt(const QJsonValue &v, const QString &path)
     }
     mismatch(path, QStringLiteral("an integer"), v);
 }
+// Takes one from `left` for `e` and for each object and list inside it;
+// false once `left` runs out. simdjson's parser has bounded the depth
+// (Qt's own limit, 1024 levels), so the recursion is too.
+bool containersWithin(simdjson::dom::element e, qsizetype &left)
+{
+    switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+        if (--left < 0)
+            return false;
+        const simdjson::dom::array array = e.get_array().value_unsafe();
+        for (const simdjson::dom::element child : array) {
+            if (!containersWithin(child, left))
+                return false;
+        }
+        return true;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        if (--left < 0)
+            return false;
+        const simdjson::dom::object object = e.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair field : object) {
+            if (!containersWithin(field.value, left))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// Refuses, before Qt's parser builds its tree, an answer whose tree would
+// cost far more than its text: what Qt spends grows with the number of
+// objects and lists, which simdjson's DOM counts (and it validates as it
+// reads). An answer simdjson refuses is left to Qt's parser when it is
+// short enough that no tree of it can be costly; a longer one is refused
+// as not JSON.
+void refuseCostlyTree(const QByteArray &json)
+{
+    simdjson::dom::parser parser;
+    static_assert(simdjson::DEFAULT_MAX_DEPTH == 1024, "Qt's parser stops at 1024 levels too");
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(json.constData(), size_t(json.size())).get(root);
+    if (error) {
+        if (QString::fromUtf8(json).size() * qsizetype(sizeof(QChar)) <=
+            answerlimits::typedAnswerUncountedBytes)
+            return;
+        throw ResultDecodeError(ResultDecodeError::Kind::DataCorrupted, {},
+                                QStringLiteral("the text is not valid JSON (%1)")
+                                    .arg(QString::fromUtf8(simdjson::error_message(error))));
+    }
+    qsizetype left = answerlimits::typedAnswerContainers;
+    if (!containersWithin(root, left))
+        throw LocalModelError::tooLarge();
+}
 } // namespace
 
 QJsonObject StrictJsonReader::parseObject(const QByteArray &json)
 {
+    refuseCostlyTree(json);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)

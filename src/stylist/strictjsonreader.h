@@ -22,7 +22,10 @@ public:
         : m_object(std::move(object)), m_path(std::move(path))
     {}
 
-    // Parses bytes that must hold one JSON object, with Qt's parser.
+    // Parses bytes that must hold one JSON object, with Qt's parser. An
+    // answer holding more objects and lists than
+    // answerlimits::typedAnswerContainers is refused before Qt's parser
+    // builds anything (LocalModelError::tooLarge).
     static QJsonObject parseObject(const QByteArray &json);
 
     QString text(const QString &key) const;
@@ -67,7 +70,8 @@ private:
 
 // Decodes JSON bytes into a result type T (one that offers T::read). The
 // text is read whole: its size is bounded where it is received
-// (answerlimits::typedAnswerBytes), and T::read keeps the start of long lists.
+// (answerlimits::typedAnswerBytes), what its tree costs by parseObject, and
+// T::read keeps the start of long lists.
 template <typename T> T decodeResult(const QByteArray &json)
 {
     return T::read(StrictJsonReader(StrictJsonReader::parseObject(json)));

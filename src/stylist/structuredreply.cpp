@@ -11,11 +11,12 @@
 
 namespace {
 // The answer read: the JSON object cut out of it, and why it did not
-// decode, if it did not.
+// decode, if it did not (or was refused as too large to read).
 struct Reading
 {
     std::optional<QByteArray> json;
     std::optional<ResultDecodeError> failure;
+    std::optional<LocalModelError> refusal;
 };
 
 Reading readAnswer(const QString &answer, const std::function<void(const QByteArray &json)> &decode)
@@ -27,6 +28,8 @@ Reading readAnswer(const QString &answer, const std::function<void(const QByteAr
             decode(*read.json);
         } catch (const ResultDecodeError &e) {
             read.failure = e;
+        } catch (const LocalModelError &e) {
+            read.refusal = e;
         }
     }
     return read;
@@ -77,6 +80,11 @@ QCoro::Task<void> structuredReplyInto(LocalModelClient client, QString system, Q
     if (!read.json) {
         qCWarning(lcModel, "no JSON in reply: %s", qUtf8Printable(clipForLog(answer)));
         throw LocalModelError::badJSON(QStringLiteral("no JSON object in the reply"));
+    }
+    if (read.refusal) {
+        qCWarning(lcModel, "%s refused: %s", qUtf8Printable(typeName),
+                  qUtf8Printable(read.refusal->errorDescription()));
+        throw *read.refusal;
     }
     if (read.failure) {
         qCWarning(lcModel, "decode failed for %s: %s \u2014 reply: %s", qUtf8Printable(typeName),

@@ -15,7 +15,8 @@
 // on only when the server rejects the format with HTTP 400; the JSON object
 // is cut out of the answer and handed to `decode`, which throws
 // ResultDecodeError when it does not read. Throws LocalModelError for server,
-// format and decoding failures, and anything else (Cancelled) unchanged.
+// format and decoding failures (tooLarge for an answer whose tree would be
+// too costly to build), and anything else (Cancelled) unchanged.
 QCoro::Task<void> structuredReplyInto(LocalModelClient client, QString system, QString user,
                                       QStringList photos, double temperature, QString model,
                                       std::optional<QString> schema, QString typeName,

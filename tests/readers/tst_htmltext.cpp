@@ -70,6 +70,17 @@ void TestHtmlText::cleansTagsEntitiesAndSpace_data()
                                             << "size <M>";
     QTest::newRow("unclosed tag is text") << "a < b"
                                           << "a < b";
+    // A lone surrogate is read as U+FFFD, as a browser shows it; the text is
+    // cleaned around it as any other.
+    const QChar high(0xD800), low(0xDC00), replacement(QChar::ReplacementCharacter);
+    QTest::newRow("lone high surrogate")
+        << QStringLiteral("  <b>Wool</b> ") + high + QStringLiteral(" &amp;   silk\n ")
+        << QStringLiteral("Wool ") + replacement + QStringLiteral(" & silk");
+    QTest::newRow("lone low surrogate at an end")
+        << QStringLiteral("\u2003linen ") + low << QStringLiteral("linen ") + replacement;
+    QTest::newRow("pair kept beside a lone one")
+        << QStringLiteral(" ") + QChar(0xD83D) + QChar(0xDE00) + high + QStringLiteral("\t")
+        << QString(QChar(0xD83D)) + QChar(0xDE00) + replacement;
 }
 
 void TestHtmlText::cleansTagsEntitiesAndSpace()

@@ -8,6 +8,7 @@
 #include "stylist/genlook.h"
 #include "stylist/genoutfit.h"
 #include "stylist/genphotoread.h"
+#include "stylist/localmodelerror.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void numbersQtRefusesFailTheAnswer();
     void capHoldsFourOfTheLargestAnswerKept_data();
     void capHoldsFourOfTheLargestAnswerKept();
+    void costlyTreesAreRefusedBeforeQtReadsThem_data();
+    void costlyTreesAreRefusedBeforeQtReadsThem();
 };
 
 namespace {
@@ -526,8 +529,10 @@ void TestGeneratedResults::runawayAnswersAreCutWhereRead_data()
                                << "criterion" << answerlimits::shortText;
 
     const QJsonObject look{{"title", "Look"}, {"note", "Note"}, {"pieces", QJsonArray{1, 2}}};
-    const int many = 100'000;
+    // A list of objects runs to ten thousand: a hundred thousand looks would
+    // pass the answer's limit on objects and lists and be refused whole.
     const auto list = [&](const char *type, const char *key, const QJsonValue &element, qsizetype limit) {
+        const int many = element.isObject() ? 10'000 : 100'000;
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(many).arg(QLatin1String(key))))
             << QString::fromLatin1(type) << answerWith(type, key, repeated(element, many))
             << QString::fromLatin1(key) << limit;
@@ -647,6 +652,22 @@ QJsonArray closetNumbers(int count)
     return numbers;
 }
 
+// The objects and lists in `value`, itself included.
+qsizetype containers(const QJsonValue &value)
+{
+    qsizetype count = 0;
+    if (value.isArray()) {
+        count = 1;
+        for (const QJsonValue &v : value.toArray())
+            count += containers(v);
+    } else if (value.isObject()) {
+        count = 1;
+        for (const QJsonValue &v : value.toObject())
+            count += containers(v);
+    }
+    return count;
+}
+
 // The size as received (UTF-16 in memory) of `answer`, when T reads it
 // whole: every text at most its limit and every list within its cap. -1
 // when T's reading drops or cuts anything.
@@ -656,6 +677,12 @@ template <typename T> qsizetype sizeKeptWhole(const QJsonObject &answer)
     if (decodeResult<T>(json).generatedContent() != answer)
         return -1;
     return QString::fromUtf8(json).size() * qsizetype(sizeof(QChar));
+}
+
+// One row: the size of `answer` when T keeps it whole, and its objects and lists.
+template <typename T> void keptWholeRow(const char *name, const QJsonObject &answer)
+{
+    QTest::newRow(name) << sizeKeptWhole<T>(answer) << containers(answer);
 }
 } // namespace
 
@@ -668,6 +695,7 @@ template <typename T> qsizetype sizeKeptWhole(const QJsonObject &answer)
 void TestGeneratedResults::capHoldsFourOfTheLargestAnswerKept_data()
 {
     QTest::addColumn<qsizetype>("bytes");
+    QTest::addColumn<qsizetype>("containers");
 
     const QString shortText(answerlimits::shortText, QLatin1Char('w'));
     const QString longText(answerlimits::longText, QLatin1Char('w'));
@@ -676,42 +704,137 @@ void TestGeneratedResults::capHoldsFourOfTheLargestAnswerKept_data()
     const QJsonArray fivePieces{closet - 4, closet - 3, closet - 2, closet - 1, closet};
     const QJsonObject look{{"title", shortText}, {"note", longText}, {"pieces", fivePieces}};
 
-    QTest::newRow("outfit") << sizeKeptWhole<GenOutfit>(
-        {{"title", shortText},
-         {"note", longText},
-         {"pieces", everyPiece},
-         {"alternates", repeated(look, answerlimits::alternates)}});
-    QTest::newRow("capsule") << sizeKeptWhole<GenCapsule>({{"title", shortText},
-                                                           {"note", longText},
-                                                           {"pieces", everyPiece},
-                                                           {"looks", repeated(look, answerlimits::looks)}});
-    QTest::newRow("edit") << sizeKeptWhole<GenEdit>(
+    keptWholeRow<GenOutfit>("outfit", {{"title", shortText},
+                                       {"note", longText},
+                                       {"pieces", everyPiece},
+                                       {"alternates", repeated(look, answerlimits::alternates)}});
+    keptWholeRow<GenCapsule>("capsule", {{"title", shortText},
+                                         {"note", longText},
+                                         {"pieces", everyPiece},
+                                         {"looks", repeated(look, answerlimits::looks)}});
+    keptWholeRow<GenEdit>(
+        "edit",
         {{"title", shortText},
          {"note", longText},
          {"items", repeated(QJsonObject{{"piece", closet}, {"reason", shortText}, {"flag", shortText}},
                             answerlimits::editItems)}});
-    QTest::newRow("lens analysis") << sizeKeptWhole<GenLensAnalysis>(
+    keptWholeRow<GenLensAnalysis>(
+        "lens analysis",
         {{"criteria", repeated(shortText, answerlimits::criteria)},
          {"blocked", repeated(QJsonObject{{"ask", shortText}, {"why", longText}, {"fix", longText}},
                               answerlimits::blockedAsks)},
          {"kind", shortText},
          {"suggestedName", shortText},
          {"tagline", shortText}});
-    QTest::newRow("photo read") << sizeKeptWhole<GenPhotoRead>(
-        {{"name", shortText},
-         {"colours", repeated(shortText, answerlimits::colours)},
-         {"category", shortText},
-         {"material", shortText},
-         {"tags", repeated(shortText, answerlimits::tags)}});
+    keptWholeRow<GenPhotoRead>("photo read", {{"name", shortText},
+                                              {"colours", repeated(shortText, answerlimits::colours)},
+                                              {"category", shortText},
+                                              {"material", shortText},
+                                              {"tags", repeated(shortText, answerlimits::tags)}});
 }
 
 void TestGeneratedResults::capHoldsFourOfTheLargestAnswerKept()
 {
     QFETCH(qsizetype, bytes);
+    QFETCH(qsizetype, containers);
     QVERIFY2(bytes > 0, "the answer was not kept whole");
     qInfo("largest answer kept whole: %lld bytes; four of them: %lld; the cap: %lld", qint64(bytes),
           qint64(4 * bytes), qint64(answerlimits::typedAnswerBytes));
     QVERIFY(4 * bytes <= answerlimits::typedAnswerBytes);
+    // Read by Qt's parser even when simdjson refuses it.
+    QVERIFY(bytes <= answerlimits::typedAnswerUncountedBytes);
+    QVERIFY(4 * containers <= answerlimits::typedAnswerContainers);
+}
+
+namespace {
+// An outfit whose answer carries `extra` under a key nobody reads.
+QByteArray outfitWithExtra(const QByteArray &extra)
+{
+    return R"({"title":"T","note":"N","pieces":[1,2],"alternates":[],"extra":)" + extra + '}';
+}
+
+// `element` `count` times, as the elements of a list.
+QByteArray listOf(const QByteArray &element, qsizetype count)
+{
+    QByteArray out = (element + ',').repeated(count);
+    out.chop(1);
+    return '[' + out + ']';
+}
+
+// Lists or objects nested `depth` deep around a 1.
+QByteArray nestedLists(int depth)
+{
+    return QByteArray(depth, '[') + '1' + QByteArray(depth, ']');
+}
+QByteArray nestedObjects(int depth)
+{
+    return QByteArray(R"({"a":)").repeated(depth) + '1' + QByteArray(depth, '}');
+}
+
+// How many of `element` an answer holds just under the cap (as UTF-16).
+qsizetype underTheCap(const QByteArray &element)
+{
+    return (answerlimits::typedAnswerBytes / qsizetype(sizeof(QChar)) - 1024) / (element.size() + 1);
+}
+} // namespace
+
+// An answer is refused as too large when its tree would cost Qt's parser
+// far more than its text: too many objects and lists, however they nest,
+// counted by simdjson before Qt builds anything. One nested past Qt's
+// limit (1024 levels) is refused as unreadable, whoever finds it; one
+// simdjson refuses is left to Qt's parser while it is short.
+void TestGeneratedResults::costlyTreesAreRefusedBeforeQtReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    // "read", "too large" or "not JSON"
+    QTest::addColumn<QString>("outcome");
+
+    // The root, its piece list, its alternates and the extra list are four.
+    const qsizetype limit = answerlimits::typedAnswerContainers;
+    QTest::newRow("empty lists up to the limit") << outfitWithExtra(listOf("[]", limit - 4)) << "read";
+    QTest::newRow("one list past the limit") << outfitWithExtra(listOf("[]", limit - 3)) << "too large";
+    QTest::newRow("empty objects up to the limit") << outfitWithExtra(listOf("{}", limit - 4)) << "read";
+    QTest::newRow("one object past the limit") << outfitWithExtra(listOf("{}", limit - 3)) << "too large";
+    QTest::newRow("[1] again and again, just under the cap")
+        << outfitWithExtra(listOf("[1]", underTheCap("[1]"))) << "too large";
+    QTest::newRow("lists nested 1,000 deep, again and again, under the cap")
+        << outfitWithExtra(listOf(nestedLists(1000), underTheCap(nestedLists(1000)))) << "too large";
+    QTest::newRow("objects nested 1,000 deep, again and again, under the cap")
+        << outfitWithExtra(listOf(nestedObjects(1000), underTheCap(nestedObjects(1000)))) << "too large";
+    QTest::newRow("one list nested 1,000 deep") << outfitWithExtra(nestedLists(1000)) << "read";
+    QTest::newRow("nested past Qt's limit") << outfitWithExtra(nestedLists(1030)) << "not JSON";
+    QTest::newRow("nested past Qt's limit, after brackets past the uncounted")
+        << outfitWithExtra(listOf("[1]", underTheCap("[1]") / 2) + ',' + nestedLists(1030)) << "not JSON";
+    // A lone surrogate escape: JSON allows it, simdjson refuses it, and
+    // Qt's parser reads it while the answer is short enough for any tree.
+    const QByteArray lone = R"("\ud800")";
+    QTest::newRow("a lone surrogate escape") << outfitWithExtra(lone) << "read";
+    QTest::newRow("lone surrogate escapes, as long as is read uncounted")
+        << outfitWithExtra(listOf(lone, answerlimits::typedAnswerUncountedBytes / 2 / 9 - 16)) << "read";
+    QTest::newRow("a lone surrogate escape among brackets past the uncounted")
+        << outfitWithExtra('[' + lone + ',' + listOf("[1]", underTheCap("[1]") / 2).mid(1)) << "not JSON";
+}
+
+void TestGeneratedResults::costlyTreesAreRefusedBeforeQtReadsThem()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, outcome);
+    QVERIFY(QString::fromUtf8(json).size() * qsizetype(sizeof(QChar)) <= answerlimits::typedAnswerBytes);
+    QString got;
+    try {
+        const GenOutfit outfit = decodeResult<GenOutfit>(json);
+        QCOMPARE(outfit.pieces, (QList<qint64>{1, 2}));
+        got = QStringLiteral("read");
+    } catch (const LocalModelError &e) {
+        QCOMPARE(e, LocalModelError::tooLarge());
+        got = QStringLiteral("too large");
+    } catch (const ResultDecodeError &e) {
+        QCOMPARE(e.kind(), ResultDecodeError::Kind::DataCorrupted);
+        QVERIFY2(e.fullDescription().contains(QLatin1String("not valid JSON")),
+                 qPrintable(e.fullDescription()));
+        got = QStringLiteral("not JSON");
+    }
+    QCOMPARE(got, outcome);
 }
 
 QTEST_GUILESS_MAIN(TestGeneratedResults)

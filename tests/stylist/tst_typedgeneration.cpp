@@ -1,6 +1,7 @@
 #include "awaittask.h"
 #include "logcapture.h"
 #include "memorysecretstore.h"
+#include "model/answerlimits.h"
 #include "model/stylisterror.h"
 #include "scriptedmodelserver.h"
 #include "scriptedondeviceengine.h"
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void unwritableSchemaSendsNoSchema();
     void localFailuresBecomeStylistErrors_data();
     void localFailuresBecomeStylistErrors();
+    void costlyAnswersAreRefusedAsTooLarge_data();
+    void costlyAnswersAreRefusedAsTooLarge();
     void notSetUpFailsBeforeAnyRequest();
     void liveThoughtFollowsTheStreamAndIsClearedAtTheEnd();
     void olderGenerationNeverTouchesANewerOnesThought();
@@ -273,6 +276,55 @@ void TestTypedGeneration::localFailuresBecomeStylistErrors()
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines[0].message, QStringLiteral("generate(GenEdit) failed: ") + message);
     QCOMPARE(lines[0].type, QtWarningMsg);
+    QCOMPARE(m_service->liveThought(), QString());
+}
+
+namespace {
+// An outfit answer holding `extra` (a list of `element`, as many as fit
+// just under the typed answer's cap) under a key nobody reads.
+QByteArray outfitWithManyOf(const QByteArray &element)
+{
+    const QByteArray head = R"({"title":"T","note":"N","pieces":[1,2],"alternates":[],"extra":[)";
+    const qsizetype room = answerlimits::typedAnswerBytes / qsizetype(sizeof(QChar)) - head.size() - 1024;
+    QByteArray list = (element + ',').repeated(room / (element.size() + 1));
+    list.chop(1);
+    return head + list + "]}";
+}
+
+// The answer streamed in pieces of 4 KiB, as a server streams tokens.
+SseScript streamedInPieces(const QByteArray &json)
+{
+    SseScript script;
+    for (qsizetype at = 0; at < json.size(); at += 4096)
+        script.content(QString::fromUtf8(json.mid(at, 4096)));
+    return script.done();
+}
+} // namespace
+
+// Answers under the byte cap whose tree would cost Qt's parser tens of
+// megabytes are refused as too large, as an answer past the cap is.
+void TestTypedGeneration::costlyAnswersAreRefusedAsTooLarge_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("[1] again and again") << outfitWithManyOf("[1]");
+    QTest::newRow("lists nested 1,000 deep, again and again")
+        << outfitWithManyOf(QByteArray(1000, '[') + '1' + QByteArray(1000, ']'));
+    QTest::newRow("objects nested 1,000 deep, again and again")
+        << outfitWithManyOf(QByteArray(R"({"a":)").repeated(1000) + '1' + QByteArray(1000, '}'));
+}
+
+void TestTypedGeneration::costlyAnswersAreRefusedAsTooLarge()
+{
+    QFETCH(QByteArray, json);
+    setLocal();
+    m_server->queueStream(streamedInPieces(json));
+    try {
+        awaitTask(m_service->generate<GenOutfit>("I", "P", {}, 0.8));
+        QFAIL("the answer was read");
+    } catch (const StylistError &e) {
+        QCOMPARE(e.message(), LocalModelError::tooLarge().errorDescription());
+        QVERIFY(!e.refused());
+    }
     QCOMPARE(m_service->liveThought(), QString());
 }
 

@@ -54,7 +54,8 @@ LookList::LookList(QWidget *parent, PhotoThumbnails *thumbnails) : PieceLinks(pa
 void LookList::setRows(const QList<Row> &rows)
 {
     m_rows = rows;
-    m_cachedWidth = -1;
+    m_tops.clear();
+    m_textsWidth = -1;
     m_links.clear();
     m_art.clear();
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -118,24 +119,30 @@ int LookList::rowHeight(const Row &row, qsizetype lines) const
 
 const QList<int> &LookList::rowTops(int width) const
 {
-    if (width != m_cachedWidth) {
-        m_cachedWidth = width;
-        m_cachedTops.clear();
-        m_cachedTexts = QList<Texts>(m_rows.size());
-        m_cachedTextsReady = QList<bool>(m_rows.size(), false);
-        int y = 0;
-        for (const Row &row : m_rows) {
-            m_cachedTops << y;
-            y += rowHeight(row, secondLineCount(row, width - textLeft(row) - insetAcross)) + rowGap;
-        }
-        m_cachedTops << y - rowGap; // the bottom of the last row
+    for (const auto &[at, tops] : std::as_const(m_tops)) {
+        if (at == width)
+            return tops;
     }
-    return m_cachedTops;
+    QList<int> tops;
+    int y = 0;
+    for (const Row &row : m_rows) {
+        tops << y;
+        y += rowHeight(row, secondLineCount(row, width - textLeft(row) - insetAcross)) + rowGap;
+    }
+    tops << y - rowGap; // the bottom of the last row
+    if (m_tops.size() == 4)
+        m_tops.remove(0);
+    m_tops.append({width, std::move(tops)});
+    return m_tops.last().second;
 }
 
 const LookList::Texts &LookList::textsOf(int r, int width) const
 {
-    rowTops(width);
+    if (width != m_textsWidth) {
+        m_textsWidth = width;
+        m_cachedTexts = QList<Texts>(m_rows.size());
+        m_cachedTextsReady = QList<bool>(m_rows.size(), false);
+    }
     if (!m_cachedTextsReady.at(r)) {
         // Laid out for painting only when the row is first painted: sizing
         // needs only how many lines there are.

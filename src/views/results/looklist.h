@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QStaticText>
+#include <QVarLengthArray>
+#include <utility>
 
 // Looks as rows on raised cards: each look's pictures (links to their
 // pieces), its title and a second line (its note, or the names of the
@@ -68,10 +70,14 @@ private:
     QList<Link> m_links;
     // Each link's picture, read from its piece once.
     QList<GarmentArt::Content> m_art;
-    // Row tops and second lines at the width they were worked out for:
-    // painting and hit tests ask for them many times per width.
-    mutable int m_cachedWidth = -1;
-    mutable QList<int> m_cachedTops;
+    // Row tops at the last few widths asked: a layout asks about the same
+    // few widths in turn while it settles, and painting and hit tests ask
+    // many times per width. Wrapping a note to count its lines is the dear
+    // part (a text of glyphs no font has costs Qt a search of every
+    // fallback font for each character), so each width wraps it once.
+    mutable QVarLengthArray<std::pair<int, QList<int>>, 4> m_tops;
+    // The second lines as painted, at the width last painted.
+    mutable int m_textsWidth = -1;
     mutable QList<Texts> m_cachedTexts;
     mutable QList<bool> m_cachedTextsReady;
 };
