@@ -142,20 +142,6 @@ QSize GlassButton::sizeHint() const
                  height);
 }
 
-void GlassButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void GlassButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
-}
-
 void GlassButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -165,10 +151,10 @@ void GlassButton::paintEvent(QPaintEvent *)
     QColor fill;
     QColor label;
     if (m_tint) {
-        fill = prominentFill(m_tint->color(), m_hover, isDown());
+        fill = prominentFill(m_tint->color(), underMouse(), isDown());
         label = prominentLabel(m_tint->color());
     } else {
-        fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(m_hover ? 0.95 : 0.75);
+        fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(underMouse() ? 0.95 : 0.75);
         label = m_destructive ? Theme::danger().color() : Theme::text().color();
     }
     if (!isEnabled())

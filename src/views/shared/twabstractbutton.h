@@ -21,6 +21,15 @@ class QPainter;
 // The focus ring follows the last input (focusring::shows): drawn while
 // the button has the focus and the keyboard was used last, never after a
 // click. A subclass draws its ring with paintFocusRing() in its own shape.
+//
+// The button repaints when the pointer comes and goes, so a subclass draws
+// its hover from underMouse().
+//
+// Assistive technology hears every such button through one interface
+// (TWButtonAccessible): a push button for an action; for a checkable choice
+// a radio button when it is one of an exclusive set, else a check box (a
+// switch, a filter chip); a checkable action of an exclusive set (a
+// sidebar section) is a page tab. Its press and toggle do what a click does.
 class TWAbstractButton : public QAbstractButton
 {
     Q_OBJECT
@@ -31,6 +40,13 @@ public:
 
     Role role() const { return m_role; }
 
+    // One of a set of which the page keeps one chosen (it checks the
+    // chosen one itself), so assistive technology hears it as a radio
+    // button or a page tab. Qt's auto-exclusive buttons and exclusive
+    // button groups are such sets already.
+    bool isExclusiveChoice() const;
+    void setExclusiveChoice(bool exclusive);
+
 protected:
     // Whether the ring shows now.
     bool showsFocusRing() const;
@@ -39,6 +55,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     bool pressesOn(const QKeyEvent *event) const;
@@ -46,4 +64,5 @@ private:
     void takeGroupTabStop();
 
     Role m_role;
+    bool m_exclusiveChoice = false;
 };

@@ -23,9 +23,11 @@ SidebarRow::SidebarRow(AppSection section, QWidget *parent) : TWAbstractButton(p
 {
     setObjectName(QStringLiteral("sidebarRow_") + appsection::rawValue(section));
     setAccessibleName(appsection::title(section));
-    // Checkable, so assistive technology hears which section is chosen; only
-    // the sidebar checks a row (see nextCheckState).
+    // Checkable, one of the sidebar's exclusive set: assistive technology
+    // hears a page tab and which section is open. Only the sidebar checks a
+    // row (see nextCheckState).
     setCheckable(true);
+    setExclusiveChoice(true);
     m_dot = new StatusDot(this);
     m_dot->hide();
 }
@@ -96,26 +98,12 @@ void SidebarRow::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void SidebarRow::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void SidebarRow::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
-}
-
 void SidebarRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(Theme::Space::s, 1, -Theme::Space::s, -1);
-    if (m_selected || m_hover || isDown()) {
+    if (m_selected || underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(m_selected ? Theme::accentTint().color() : Theme::hairline().color());
         p.drawPath(Theme::roundedRect(r, rowRadius));
