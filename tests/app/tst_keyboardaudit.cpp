@@ -11,6 +11,7 @@
 #include "views/closet/closetgridmodel.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
+#include "model/modelsettings.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
@@ -32,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -44,6 +46,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -82,6 +85,11 @@ private Q_SLOTS:
     void popoverOpensOnItsFirstControlAndGoesBackToItsButton_data();
     void popoverOpensOnItsFirstControlAndGoesBackToItsButton();
 
+    void assistiveTechnologyHearsEachControlsRoleNameAndState_data();
+    void assistiveTechnologyHearsEachControlsRoleNameAndState();
+    void aChoicesAccessibleActionDoesWhatAClickDoes_data();
+    void aChoicesAccessibleActionDoesWhatAClickDoes();
+
 private:
     ContentView *content() const { return m_bed->content(); }
     SheetLayer *layer() const { return content()->sheetLayer(); }
@@ -115,6 +123,9 @@ private:
 
     // The faults of one stop, empty when it has none.
     QStringList auditStop(QWidget *stop);
+    // What a user and assistive technology can tell of the window now: the
+    // page, the sheet, every check state and the saved settings.
+    QStringList observed() const;
 
     std::unique_ptr<ScriptedModelServer> m_server;
     std::unique_ptr<WindowTestBed> m_bed;
@@ -1043,6 +1054,62 @@ QString sectionRow(const QString &screen)
     return {};
 }
 
+QString roleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+        return QStringLiteral("push button");
+    case QAccessible::CheckBox:
+        return QStringLiteral("check box");
+    case QAccessible::RadioButton:
+        return QStringLiteral("radio button");
+    case QAccessible::PageTab:
+        return QStringLiteral("page tab");
+    case QAccessible::List:
+        return QStringLiteral("list");
+    case QAccessible::Client:
+        return QStringLiteral("filler");
+    default:
+        return QString::number(int(role), 16);
+    }
+}
+
+// The widgets under `root` shown now whose object name is `pattern`, or
+// starts with it when it ends in "*".
+QList<QWidget *> shownMatching(QWidget *root, const QString &pattern)
+{
+    const bool prefix = pattern.endsWith(QLatin1Char('*'));
+    const QString stem = prefix ? pattern.chopped(1) : pattern;
+    QList<QWidget *> out;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool named = prefix ? w->objectName().startsWith(stem) : w->objectName() == stem;
+        if (named && w->isVisible())
+            out.append(w);
+    }
+    return out;
+}
+
+// What assistive technology is told of one control's check state against
+// what it shows; empty when they agree.
+QString checkStateFault(QWidget *widget, QAccessibleInterface *iface)
+{
+    auto *button = qobject_cast<QAbstractButton *>(widget);
+    if (!button)
+        return {};
+    const QAccessible::State state = iface->state();
+    if (state.checkable != button->isCheckable())
+        return QStringLiteral("%1: checkable %2 but heard as %3")
+            .arg(describe(widget))
+            .arg(button->isCheckable())
+            .arg(state.checkable);
+    if (bool(state.checked) != button->isChecked())
+        return QStringLiteral("%1: checked %2 but heard as %3")
+            .arg(describe(widget))
+            .arg(button->isChecked())
+            .arg(state.checked);
+    return {};
+}
+
 } // namespace
 
 LensRunPtr TestKeyboardAudit::addOutfitRun(const CustomLensPtr &lens)
@@ -1506,6 +1573,237 @@ void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton()
     QTest::keyClick(focused(), Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY2(focused() && focused()->objectName() == button, qPrintable(describe(focused())));
+}
+
+QStringList TestKeyboardAudit::observed() const
+{
+    QStringList out;
+    out << QStringLiteral("section %1").arg(content()->section() ? int(*content()->section()) : -1);
+    out << QStringLiteral("path %1").arg(content()->navigator()->path().size());
+    QDialog *sheet = layer()->sheet();
+    out << QStringLiteral("sheet %1")
+               .arg(sheet ? QString::fromLatin1(sheet->metaObject()->className()) : QStringLiteral("none"));
+    QList<QAbstractButton *> buttons = m_bed->window()->findChildren<QAbstractButton *>();
+    if (sheet && !m_bed->window()->isAncestorOf(sheet))
+        buttons += sheet->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : std::as_const(buttons)) {
+        if (!button->isVisible() || !button->isCheckable())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        out << QStringLiteral("%1 checked %2, heard %3")
+                   .arg(describe(button))
+                   .arg(button->isChecked())
+                   .arg(iface ? bool(iface->state().checked) : false);
+    }
+    QSettings &defaults = m_bed->settings().userDefaults();
+    for (const QString &key : defaults.allKeys())
+        out << QStringLiteral("%1 = %2").arg(key, defaults.value(key).toString());
+    return out;
+}
+
+void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState_data()
+{
+    QTest::addColumn<QString>("screen");
+    // Exclusive sets shown on the screen (object names, "*" a prefix): radio
+    // buttons or page tabs, one of each set checked at most.
+    QTest::addColumn<QStringList>("exclusive");
+    // Switches: checkable, heard with their state.
+    QTest::addColumn<QStringList>("toggles");
+    QTest::addColumn<QStringList>("lists");
+    const QStringList sections{QStringLiteral("sidebarRow_*")};
+    QTest::newRow("closet") << "closet"
+                            << (sections + QStringList{QStringLiteral("density*"), QStringLiteral("chip*")})
+                            << QStringList() << QStringList();
+    QTest::newRow("piece") << "piece" << sections << QStringList() << QStringList();
+    QTest::newRow("tags") << "tags" << (sections + QStringList{QStringLiteral("match*")}) << QStringList()
+                          << QStringList();
+    QTest::newRow("lenses") << "lenses" << sections << QStringList() << QStringList();
+    QTest::newRow("lens") << "lens" << sections << QStringList() << QStringList();
+    QTest::newRow("chat") << "chat" << sections << QStringList{QStringLiteral("internetSwitch")}
+                          << QStringList{QStringLiteral("chatMessageList")};
+    QTest::newRow("settings") << "settings"
+                              << (sections +
+                                  QStringList{QStringLiteral("appearance_*"), QStringLiteral("backend_*")})
+                              << QStringList() << QStringList();
+    QTest::newRow("settings, a local model")
+        << "settings, a local model"
+        << (sections + QStringList{QStringLiteral("appearance_*"), QStringLiteral("backend_*")})
+        << QStringList() << QStringList();
+    QTest::newRow("welcome") << "welcome" << QStringList() << QStringList() << QStringList();
+    QTest::newRow("add") << "add" << QStringList{QStringLiteral("categoryTile_*")} << QStringList()
+                         << QStringList();
+    QTest::newRow("edit") << "edit" << QStringList{QStringLiteral("categoryTile_*")} << QStringList()
+                          << QStringList();
+    QTest::newRow("inbox") << "inbox" << QStringList() << QStringList() << QStringList();
+    QTest::newRow("wizard, describe")
+        << "wizard, describe" << QStringList() << QStringList() << QStringList();
+    QTest::newRow("wizard, review") << "wizard, review" << QStringList() << QStringList() << QStringList();
+    QTest::newRow("wizard, name") << "wizard, name" << QStringList() << QStringList() << QStringList();
+}
+
+void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState()
+{
+    QFETCH(QString, screen);
+    QFETCH(QStringList, exclusive);
+    QFETCH(QStringList, toggles);
+    QFETCH(QStringList, lists);
+    const bool localModel = screen == QLatin1String("settings, a local model");
+    if (localModel)
+        m_bed->settings().setBackend(StylistBackend::Local);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(localModel ? QStringLiteral("settings") : screen));
+    QCoreApplication::processEvents();
+    QWidget *root = layer()->sheet() ? static_cast<QWidget *>(layer()->sheet()) : m_bed->window();
+
+    QStringList faults;
+    QStringList heard;
+    // Every control that takes the keyboard: a role, a name, and the check
+    // state it shows.
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || w->focusProxy())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (!iface) {
+            faults << QStringLiteral("%1: no accessible interface").arg(describe(w));
+            continue;
+        }
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        heard << QStringLiteral("%1: %2 \"%3\"%4")
+                     .arg(w->objectName(), roleName(iface->role()), name,
+                          iface->state().checked ? QStringLiteral(" checked") : QString());
+        if (name.isEmpty())
+            faults << QStringLiteral("%1: no accessible name").arg(describe(w));
+        if (const QString fault = checkStateFault(w, iface); !fault.isEmpty())
+            faults << fault;
+        const bool heardCheckable = iface->role() == QAccessible::CheckBox ||
+                                    iface->role() == QAccessible::RadioButton ||
+                                    iface->role() == QAccessible::PageTab;
+        if (auto *button = qobject_cast<QAbstractButton *>(w);
+            button && !button->isCheckable() && heardCheckable)
+            faults << QStringLiteral("%1: heard as a %2 with no check state")
+                          .arg(describe(w), roleName(iface->role()));
+    }
+
+    for (const QString &set : std::as_const(exclusive)) {
+        QList<QWidget *> choices = shownMatching(root, set);
+        choices.removeIf([](QWidget *w) { return !qobject_cast<QAbstractButton *>(w); });
+        if (choices.size() < 2)
+            faults << QStringLiteral("%1: %2 shown, not a set").arg(set).arg(choices.size());
+        int checked = 0;
+        for (QWidget *choice : choices) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(choice);
+            QVERIFY(iface);
+            if (iface->role() != QAccessible::RadioButton && iface->role() != QAccessible::PageTab)
+                faults << QStringLiteral("%1: one of an exclusive set heard as a %2")
+                              .arg(describe(choice), roleName(iface->role()));
+            if (!iface->state().checkable)
+                faults << QStringLiteral("%1: one of an exclusive set with no check state")
+                              .arg(describe(choice));
+            if (const QString fault = checkStateFault(choice, iface); !fault.isEmpty())
+                faults << fault;
+            checked += iface->state().checked ? 1 : 0;
+        }
+        if (checked > 1)
+            faults << QStringLiteral("%1: %2 of an exclusive set heard as checked").arg(set).arg(checked);
+    }
+    for (const QString &toggle : std::as_const(toggles)) {
+        const QList<QWidget *> found = shownMatching(root, toggle);
+        if (found.isEmpty())
+            faults << QStringLiteral("%1: not shown").arg(toggle);
+        for (QWidget *w : found) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(iface);
+            if (!iface->state().checkable)
+                faults << QStringLiteral("%1: a switch heard as a %2 with no check state")
+                              .arg(describe(w), roleName(iface->role()));
+        }
+    }
+    for (const QString &list : std::as_const(lists)) {
+        const QList<QWidget *> found = shownMatching(root, list);
+        if (found.isEmpty())
+            faults << QStringLiteral("%1: not shown").arg(list);
+        for (QWidget *w : found) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            if (!iface || iface->role() != QAccessible::List)
+                faults << QStringLiteral("%1: heard as a %2, not a list")
+                              .arg(describe(w), iface ? roleName(iface->role()) : QStringLiteral("nothing"));
+        }
+    }
+    qInfo("%s: %s", qPrintable(screen), qPrintable(heard.join(QStringLiteral("; "))));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("action");
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    QTest::newRow("a sidebar section, toggled") << "closet"
+                                                << "sidebarRow_lenses" << toggle;
+    QTest::newRow("a sidebar section, pressed") << "closet"
+                                                << "sidebarRow_tags" << press;
+    QTest::newRow("Dark") << "settings"
+                          << "appearance_dark" << toggle;
+    QTest::newRow("a local model") << "settings"
+                                   << "backend_local" << toggle;
+    QTest::newRow("Dense") << "closet"
+                           << "densityDense" << toggle;
+    QTest::newRow("Match any") << "tags"
+                               << "matchAny" << toggle;
+    QTest::newRow("a category filter") << "closet"
+                                       << "chipBottoms" << toggle;
+    QTest::newRow("a category tile, toggled") << "add"
+                                              << "categoryTile_bottoms" << toggle;
+    QTest::newRow("a category tile, pressed") << "add"
+                                              << "categoryTile_outer" << press;
+    QTest::newRow("Internet access") << "chat"
+                                     << "internetSwitch" << toggle;
+}
+
+void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, choice);
+    QFETCH(QString, action);
+    auto shown = [this, &choice]() -> QWidget * {
+        QWidget *root = layer()->sheet() ? static_cast<QWidget *>(layer()->sheet()) : m_bed->window();
+        const QList<QWidget *> found = shownMatching(root, choice);
+        return found.size() == 1 ? found.first() : nullptr;
+    };
+    const AppAppearance appearance = Theme::appearance();
+
+    // By the mouse.
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen));
+    const QStringList before = observed();
+    QWidget *clicked = shown();
+    QVERIFY(clicked);
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QStringList byClick = observed();
+    QVERIFY2(byClick != before, "the click changed nothing to compare with");
+
+    // The same choice by its accessible action, in a window of its own.
+    cleanup();
+    Theme::setAppearance(appearance);
+    init();
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen));
+    QCOMPARE(observed(), before);
+    QWidget *acted = shown();
+    QVERIFY(acted);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(acted);
+    QVERIFY(iface);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY2(actions->actionNames().contains(action),
+             qPrintable(QStringLiteral("no %1 among %2").arg(action, actions->actionNames().join(", "))));
+    actions->doAction(action);
+    QCoreApplication::processEvents();
+    QCOMPARE(observed(), byClick);
+    Theme::setAppearance(appearance);
 }
 
 QTEST_MAIN(TestKeyboardAudit)

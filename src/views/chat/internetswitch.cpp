@@ -21,6 +21,7 @@ InternetSwitch::InternetSwitch(ModelSettings &settings, QWidget *parent)
     setObjectName(QStringLiteral("internetSwitch"));
     setAccessibleName(QStringLiteral("Internet access"));
     setCursor(Qt::PointingHandCursor);
+    setCheckable(true);
     connect(this, &QAbstractButton::clicked, this,
             [this] { m_settings.setInternetAccess(!m_settings.internetAccess()); });
     connect(&settings, &ModelSettings::internetAccessChanged, this, &InternetSwitch::sync);
@@ -35,8 +36,8 @@ bool InternetSwitch::isOn() const
 void InternetSwitch::sync()
 {
     const bool on = isOn();
+    setChecked(on);
     setToolTip(plainToolTip(composerrules::internetHelp(on)));
-    setAccessibleDescription(on ? QStringLiteral("On") : QStringLiteral("Off"));
     updateGeometry();
     update();
 }
@@ -52,16 +53,9 @@ QSize InternetSwitch::sizeHint() const
                  2 * switchPadUpDown + qMax(fm.height(), symbol));
 }
 
-void InternetSwitch::enterEvent(QEnterEvent *)
+void InternetSwitch::nextCheckState()
 {
-    m_hover = true;
-    update();
-}
-
-void InternetSwitch::leaveEvent(QEvent *)
-{
-    m_hover = false;
-    update();
+    // A click flips the setting; the check state follows it (sync).
 }
 
 void InternetSwitch::paintEvent(QPaintEvent *)
@@ -73,7 +67,7 @@ void InternetSwitch::paintEvent(QPaintEvent *)
     const bool on = isOn();
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     Theme::paintGlass(p, capsule, capsule.height() / 2, on ? Theme::accent().at(0.28) : QColor(),
-                      m_hover && isEnabled() ? 1 : 0);
+                      underMouse() && isEnabled() ? 1 : 0);
     const QColor color = on ? Theme::accentDeep().color() : Theme::textFaint().color();
     const qreal symbol = switchSymbolPoints * Theme::iconScale;
     const QRectF symbolRect(switchPadAcross, (height() - symbol) / 2, symbol, symbol);

@@ -4,7 +4,8 @@
 
 class ModelSettings;
 
-// The capsule that turns Internet access on and off.
+// The capsule that turns Internet access on and off: checked while it is
+// on, as a switch is.
 class InternetSwitch : public TWAbstractButton
 {
     Q_OBJECT
@@ -16,11 +17,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void nextCheckState() override;
 
 private:
     void sync();
     ModelSettings &m_settings;
-    bool m_hover = false;
 };

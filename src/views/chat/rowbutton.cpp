@@ -41,26 +41,12 @@ void RowButton::paintEvent(QPaintEvent *)
     paintFace(p);
     const QRectF face = faceRect();
     // A faint wash under the pointer and while pressed.
-    if (isDown() || m_hover) {
+    if (isDown() || underMouse()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Theme::text().at(isDown() ? 0.07 : 0.035));
         p.drawPath(Theme::roundedRect(face, m_radius));
     }
     paintFocusRing(p, face, m_radius);
-}
-
-void RowButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void RowButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
 }
 
 } // namespace cardparts

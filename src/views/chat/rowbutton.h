@@ -31,8 +31,6 @@ protected:
     // Hands a web address to the desktop's browser.
     void openLink(const QUrl &url);
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     // The face; the focus ring and the wash are drawn over it.
     virtual void paintFace(QPainter &painter);
     QRectF faceRect() const;
@@ -40,7 +38,6 @@ protected:
 private:
     qreal m_radius = 0;
     bool m_raised = false;
-    bool m_hover = false;
 };
 
 } // namespace cardparts

@@ -15,15 +15,24 @@ CategoryTile::CategoryTile(GarmentCategory category, QWidget *parent)
     setObjectName(QStringLiteral("categoryTile_") + garmentcategory::rawValue(category));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Checked while it is the form's category, so assistive technology
+    // hears which one is chosen; only the form checks it.
+    setCheckable(true);
+    setExclusiveChoice(true);
 }
 
 void CategoryTile::setChosen(bool chosen, const QStringList &colors)
 {
-    if (m_chosen == chosen && m_colours == colors)
+    if (isChecked() == chosen && m_colours == colors)
         return;
-    m_chosen = chosen;
+    setChecked(chosen);
     m_colours = colors;
     update();
+}
+
+void CategoryTile::nextCheckState()
+{
+    // A click asks for the category; the form checks the tile.
 }
 
 QSize CategoryTile::sizeHint() const
@@ -39,14 +48,15 @@ void CategoryTile::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF full = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.save();
-    if (m_chosen) {
+    const bool chosen = isChecked();
+    if (chosen) {
         p.translate(full.center());
         p.scale(chosenScale, chosenScale);
         p.translate(-full.center());
     }
     const qreal radius = Theme::Radius::small;
-    p.fillPath(Theme::roundedRect(full, radius), QColor(m_chosen ? Theme::accentTint() : Theme::surface()));
-    if (m_chosen)
+    p.fillPath(Theme::roundedRect(full, radius), QColor(chosen ? Theme::accentTint() : Theme::surface()));
+    if (chosen)
         Theme::strokeInside(p, full, radius, Theme::accent(), chosenBorder);
     else
         Theme::strokeInside(p, full, radius, Theme::hairlineStrong());
@@ -56,10 +66,10 @@ void CategoryTile::paintEvent(QPaintEvent *)
     const qreal total = glyphSize + glyphGap + fm.height();
     const qreal top = full.center().y() - total / 2;
     const QRectF glyph(full.center().x() - glyphSize / 2, top, glyphSize, glyphSize);
-    const QStringList colours = m_chosen ? m_colours : QStringList{QString::fromLatin1(idleGlyphColour)};
+    const QStringList colours = chosen ? m_colours : QStringList{QString::fromLatin1(idleGlyphColour)};
     GarmentGlyph::paint(p, glyph, m_category, colours, Theme::Radius::small);
     p.setFont(font);
-    p.setPen(QColor(m_chosen ? Theme::accentDeep() : Theme::textSecondary()));
+    p.setPen(QColor(chosen ? Theme::accentDeep() : Theme::textSecondary()));
     p.drawText(QRectF(full.left(), glyph.bottom() + glyphGap, full.width(), fm.height()), Qt::AlignCenter,
                text());
     p.restore();

@@ -20,16 +20,17 @@ public:
 
     CategoryTile(GarmentCategory category, QWidget *parent = nullptr);
     GarmentCategory category() const { return m_category; }
-    // The chosen tile draws the form's colours; the others a neutral one.
+    // The chosen tile (checked) draws the form's colours; the others a
+    // neutral one.
     void setChosen(bool chosen, const QStringList &colors);
-    bool isChosen() const { return m_chosen; }
+    bool isChosen() const { return isChecked(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override;
 
 private:
     GarmentCategory m_category;
-    bool m_chosen = false;
     QStringList m_colours;
 };

@@ -167,11 +167,14 @@ QHBoxLayout *ClosetView::buildChipRow()
     auto *chips = new ChipBar(m_mainPanel);
     m_allChip = new FilterChip(QString(), true, chips);
     m_allChip->setObjectName(QStringLiteral("chipAll"));
+    // One filter at a time: the chips are heard as radio buttons.
+    m_allChip->setExclusiveChoice(true);
     connect(m_allChip, &QAbstractButton::clicked, this, [this] { setFilter(std::nullopt); });
     chips->addChip(m_allChip);
     for (GarmentCategory c : garmentcategory::all()) {
         auto *chip = new FilterChip(garmentcategory::label(c), false, chips);
         chip->setObjectName(QStringLiteral("chip") + garmentcategory::label(c));
+        chip->setExclusiveChoice(true);
         connect(chip, &QAbstractButton::clicked, this, [this, c] { setFilter(c); });
         chips->addChip(chip);
         m_categoryChips.append(chip);

@@ -22,6 +22,8 @@ PickerSegment::PickerSegment(const QString &label, const QString &symbol, QWidge
     setText(label);
     setAccessibleName(label);
     setCheckable(true);
+    // The picker checks its choice, one of its segments.
+    setExclusiveChoice(true);
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::font(Theme::Text::label));
 }

@@ -4,7 +4,7 @@
 
 // One segment of a segmented picker (the grid's density, the tags' match):
 // its label, after a symbol when it has one. Checked while it is the
-// picker's choice.
+// picker's choice: one of an exclusive set, heard as a radio button.
 class PickerSegment : public TWAbstractButton
 {
     Q_OBJECT

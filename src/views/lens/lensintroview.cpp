@@ -79,6 +79,8 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     setObjectName(QStringLiteral("lensPage"));
     setSubtitle(lens.tagline);
     setFocusPolicy(Qt::ClickFocus);
+    // It can hold the focus, so assistive technology hears it by name.
+    setAccessibleName(lens.name);
     m_scope.setPieces(m_host.closetPieces());
 
     m_runs = new LensRunController(host, lens);

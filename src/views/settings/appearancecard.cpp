@@ -45,7 +45,7 @@ void AppearanceCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const bool selected = isSelected();
-    paintChoiceSurface(p, r, Theme::Radius::card, selected, 1.5, 1.0, m_hover);
+    paintChoiceSurface(p, r, Theme::Radius::card, selected, 1.5, 1.0, underMouse());
 
     const QRectF inner = r.adjusted(padding, padding, -padding, -padding);
     const QRectF preview(inner.left(), inner.top(), inner.width(), previewHeight);

@@ -57,7 +57,7 @@ void BackendCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const bool selected = isSelected();
-    paintChoiceSurface(p, r, choiceRadius, selected, Theme::hairlineWidth, 0.6, m_hover);
+    paintChoiceSurface(p, r, choiceRadius, selected, Theme::hairlineWidth, 0.6, underMouse());
 
     const QRectF inner = r.adjusted(backendPadX, backendPadY, -backendPadX, -backendPadY);
     const QRectF radio(inner.left(), inner.center().y() - radioSide / 2, radioSide, radioSide);

@@ -48,7 +48,7 @@ void PresetRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const bool current = isSelected();
-    paintChoiceSurface(p, r, choiceRadius, current, Theme::hairlineWidth, 0.6, m_hover);
+    paintChoiceSurface(p, r, choiceRadius, current, Theme::hairlineWidth, 0.6, underMouse());
 
     const QRectF inner = r.adjusted(presetPadX, presetPadY, -presetPadX, -presetPadY);
     p.setFont(presetLabelFont());

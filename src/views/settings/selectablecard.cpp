@@ -24,6 +24,7 @@ void SelectableCard::paintChoiceSurface(QPainter &p, const QRectF &r, qreal radi
 SelectableCard::SelectableCard(QWidget *parent) : TWAbstractButton(parent, Role::Choice)
 {
     setCheckable(true);
+    setExclusiveChoice(true);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -36,18 +37,4 @@ void SelectableCard::setSelected(bool selected)
 void SelectableCard::nextCheckState()
 {
     // The page owns the selection.
-}
-
-void SelectableCard::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void SelectableCard::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
 }

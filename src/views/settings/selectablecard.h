@@ -2,7 +2,8 @@
 
 #include "views/shared/twabstractbutton.h"
 
-// A button that keeps the caller's selection as its check state.
+// A button that keeps the caller's selection as its check state: one of a
+// set of which the page chooses one, heard as a radio button.
 class SelectableCard : public TWAbstractButton
 {
     Q_OBJECT
@@ -13,9 +14,6 @@ public:
 
 protected:
     void nextCheckState() override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     static void paintChoiceSurface(QPainter &p, const QRectF &r, qreal radius, bool selected,
                                    qreal selectedBorder, qreal selectedOpacity, bool hover);
-    bool m_hover = false;
 };

@@ -134,20 +134,6 @@ QSize GlassButton::sizeHint() const
                  height);
 }
 
-void GlassButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void GlassButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
-}
-
 void GlassButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -157,10 +143,10 @@ void GlassButton::paintEvent(QPaintEvent *)
     QColor fill;
     QColor label;
     if (m_tint) {
-        fill = prominentFill(m_tint->color(), m_hover, isDown());
+        fill = prominentFill(m_tint->color(), underMouse(), isDown());
         label = prominentLabel(m_tint->color());
     } else {
-        fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(m_hover ? 0.95 : 0.75);
+        fill = isDown() ? Theme::inkTint().color() : Theme::surface().at(underMouse() ? 0.95 : 0.75);
         label = isDestructive() ? Theme::danger().color() : Theme::text().color();
     }
     if (!isEnabled())

@@ -51,8 +51,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QFont labelFont() const;
@@ -60,7 +58,6 @@ private:
 
     QString m_label;
     std::optional<ThemeColor> m_tint;
-    bool m_hover = false;
     QString m_symbol;
     bool m_small = false;
     int m_maximumLabelWidth = 0;

@@ -24,27 +24,14 @@ QSize GlassChip::sizeHint() const
     return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
 }
 
-void GlassChip::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void GlassChip::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
-}
-
 void GlassChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = capsule.height() / 2;
-    Theme::paintGlass(p, capsule, radius, isDown() ? Theme::inkTint().color() : QColor(), m_hover ? 1 : 0);
+    Theme::paintGlass(p, capsule, radius, isDown() ? Theme::inkTint().color() : QColor(),
+                      underMouse() ? 1 : 0);
     p.setFont(font());
     p.setPen(Theme::textSecondary().color());
     p.drawText(capsule, Qt::AlignCenter, text());

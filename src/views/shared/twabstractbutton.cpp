@@ -3,12 +3,14 @@
 #include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/theme.h"
+#include "views/shared/twbuttonaccessible.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>
 
 TWAbstractButton::TWAbstractButton(QWidget *parent, Role role) : QAbstractButton(parent), m_role(role)
 {
+    TWButtonAccessible::install();
     setFocusPolicy(Qt::TabFocus);
     if (role == Role::Choice) {
         connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
@@ -42,6 +44,31 @@ void TWAbstractButton::takeGroupTabStop()
             button == this ? button->focusPolicy() | Qt::TabFocus : button->focusPolicy() & ~Qt::TabFocus;
         button->setFocusPolicy(Qt::FocusPolicy(policy));
     }
+}
+
+bool TWAbstractButton::isExclusiveChoice() const
+{
+    if (m_exclusiveChoice || autoExclusive())
+        return true;
+    const QButtonGroup *buttons = group();
+    return buttons && buttons->exclusive();
+}
+
+void TWAbstractButton::setExclusiveChoice(bool exclusive)
+{
+    m_exclusiveChoice = exclusive;
+}
+
+void TWAbstractButton::enterEvent(QEnterEvent *event)
+{
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void TWAbstractButton::leaveEvent(QEvent *event)
+{
+    update();
+    QAbstractButton::leaveEvent(event);
 }
 
 bool TWAbstractButton::showsFocusRing() const

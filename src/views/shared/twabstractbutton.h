@@ -31,6 +31,14 @@ class QPainter;
 // everything…") says so once with setDestructive(); the danger looks set it
 // themselves. The focus never opens or settles on one, nor on a choice,
 // which Space would change (focusrule::home).
+// The button repaints when the pointer comes and goes, so a subclass draws
+// its hover from underMouse().
+//
+// Assistive technology hears every such button through one interface
+// (TWButtonAccessible): a push button for an action; for a checkable choice
+// a radio button when it is one of an exclusive set, else a check box (a
+// switch, a filter chip); a checkable action of an exclusive set (a
+// sidebar section) is a page tab. Its press and toggle do what a click does.
 class TWAbstractButton : public QAbstractButton
 {
     Q_OBJECT
@@ -45,6 +53,13 @@ public:
     bool isDestructive() const { return m_destructive; }
     void setDestructive(bool destructive);
 
+    // One of a set of which the page keeps one chosen (it checks the
+    // chosen one itself), so assistive technology hears it as a radio
+    // button or a page tab. Qt's auto-exclusive buttons and exclusive
+    // button groups are such sets already.
+    bool isExclusiveChoice() const;
+    void setExclusiveChoice(bool exclusive);
+
 protected:
     // Whether the ring shows now.
     bool showsFocusRing() const;
@@ -55,6 +70,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     // Qt asks the focused button to pass the focus on as it is disabled.
     bool focusNextPrevChild(bool next) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     bool pressesOn(const QKeyEvent *event) const;
@@ -63,4 +80,5 @@ private:
 
     Role m_role;
     bool m_destructive = false;
+    bool m_exclusiveChoice = false;
 };

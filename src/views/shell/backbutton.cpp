@@ -22,28 +22,14 @@ QSize BackButton::sizeHint() const
     return QSize(int(backSide), int(backSide));
 }
 
-void BackButton::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void BackButton::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
-}
-
 void BackButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor fill = isDown()  ? Theme::inkTint().color()
-                        : m_hover ? Theme::surface().color()
-                                  : Theme::background().color();
+    const QColor fill = isDown()       ? Theme::inkTint().color()
+                        : underMouse() ? Theme::surface().color()
+                                       : Theme::background().color();
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawEllipse(r);

@@ -23,12 +23,14 @@ SidebarRow::SidebarRow(AppSection section, QWidget *parent) : TWAbstractButton(p
 {
     setObjectName(QStringLiteral("sidebarRow_") + appsection::rawValue(section));
     setAccessibleName(appsection::title(section));
-    // Checkable, so assistive technology hears which section is chosen; only
-    // the sidebar checks a row (see nextCheckState).
+    // Checkable, one of the sidebar's exclusive set: assistive technology
+    // hears a page tab and which section is open. Only the sidebar checks a
+    // row (see nextCheckState).
     setCheckable(true);
     // A click leaves the focus on the chosen row, as on a list's row: the
     // page it held goes, and the focus goes nowhere else.
     setFocusPolicy(Qt::StrongFocus);
+    setExclusiveChoice(true);
     m_dot = new StatusDot(this);
     m_dot->hide();
 }
@@ -99,26 +101,12 @@ void SidebarRow::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void SidebarRow::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    TWAbstractButton::enterEvent(event);
-}
-
-void SidebarRow::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    TWAbstractButton::leaveEvent(event);
-}
-
 void SidebarRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(Theme::Space::s, 1, -Theme::Space::s, -1);
-    if (m_selected || m_hover || isDown()) {
+    if (m_selected || underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(m_selected ? Theme::accentTint().color() : Theme::hairline().color());
         p.drawPath(Theme::roundedRect(r, rowRadius));

@@ -32,15 +32,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void nextCheckState() override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void placeDot();
 
     AppSection m_section;
     bool m_selected = false;
-    bool m_hover = false;
     QString m_count;
     StatusDot *m_dot = nullptr;
 };

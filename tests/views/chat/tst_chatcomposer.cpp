@@ -20,6 +20,7 @@
 #include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -320,7 +321,10 @@ void TestChatComposer::internetCapsuleTwiceLeavesTheSetting()
     QCOMPARE(capsule->accessibleName(), QStringLiteral("Internet access"));
     QTest::mouseClick(capsule, Qt::LeftButton);
     QCOMPARE(m_bed->settings().internetAccess(), !start);
-    QCOMPARE(capsule->accessibleDescription(), start ? QStringLiteral("Off") : QStringLiteral("On"));
+    // Heard as a switch in its new state.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(capsule);
+    QVERIFY(heard && heard->state().checkable);
+    QCOMPARE(bool(heard->state().checked), !start);
     QTest::mouseClick(capsule, Qt::LeftButton);
     QCOMPARE(m_bed->settings().internetAccess(), start);
     m_bed->settings().userDefaults().sync();

@@ -1,0 +1,117 @@
+#include "views/shared/twbuttonaccessible.h"
+
+#include "views/shared/twabstractbutton.h"
+
+namespace {
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    // Asked for each class up the object's chain, the most derived first;
+    // every kit button answers here, before Qt's QAbstractButton interface.
+    if (className != QLatin1String("TWAbstractButton"))
+        return nullptr;
+    if (auto *button = qobject_cast<TWAbstractButton *>(object))
+        return new TWButtonAccessible(button);
+    return nullptr;
+}
+
+// A label's "&&" (how a button shows one ampersand) read as one, and a
+// lone "&" (a mnemonic's mark) dropped, as Qt reads a button's text.
+QString withoutMnemonic(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&')) {
+            ++i;
+            if (i == text.size())
+                break;
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+} // namespace
+
+TWButtonAccessible::TWButtonAccessible(TWAbstractButton *button)
+    : QAccessibleWidget(button, QAccessible::Button)
+{}
+
+void TWButtonAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+TWAbstractButton *TWButtonAccessible::button() const
+{
+    return static_cast<TWAbstractButton *>(widget());
+}
+
+QAccessible::Role TWButtonAccessible::role() const
+{
+    const TWAbstractButton *b = button();
+    if (!b->isCheckable())
+        return QAccessible::Button;
+    if (b->isExclusiveChoice())
+        return b->role() == TWAbstractButton::Role::Choice ? QAccessible::RadioButton : QAccessible::PageTab;
+    // A switch, a filter chip: on or off by itself, as Qt reads a
+    // checkable button.
+    return QAccessible::CheckBox;
+}
+
+QAccessible::State TWButtonAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    const TWAbstractButton *b = button();
+    state.pressed = b->isDown();
+    if (b->isCheckable()) {
+        state.checkable = true;
+        state.checked = b->isChecked();
+        if (role() == QAccessible::PageTab) {
+            state.selectable = true;
+            state.selected = b->isChecked();
+        }
+    }
+    return state;
+}
+
+QString TWButtonAccessible::text(QAccessible::Text t) const
+{
+    QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && text.isEmpty())
+        text = withoutMnemonic(button()->text());
+    return text;
+}
+
+QStringList TWButtonAccessible::actionNames() const
+{
+    QStringList names;
+    if (widget()->isEnabled()) {
+        names << pressAction();
+        if (button()->isCheckable())
+            names << toggleAction();
+    }
+    return names + QAccessibleWidget::actionNames();
+}
+
+void TWButtonAccessible::doAction(const QString &actionName)
+{
+    if (!widget()->isEnabled())
+        return;
+    if (actionName == pressAction() || actionName == toggleAction())
+        button()->click();
+    else
+        QAccessibleWidget::doAction(actionName);
+}
+
+QStringList TWButtonAccessible::keyBindingsForAction(const QString &actionName) const
+{
+    if (actionName == pressAction() || actionName == toggleAction())
+        return {QStringLiteral("Space")};
+    return QAccessibleWidget::keyBindingsForAction(actionName);
+}
