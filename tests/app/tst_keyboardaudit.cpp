@@ -4,6 +4,8 @@
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/lens.h"
+#include "scriptedmodelserver.h"
+#include "userinput.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
@@ -11,6 +13,7 @@
 #include "views/lens/lenswizardstate.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
+#include "views/shared/threadwellstyle.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pageframe.h"
@@ -20,8 +23,10 @@
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -53,6 +58,8 @@ private Q_SLOTS:
     void everyStopIsInSightDrawsItsFocusAndReadsInOrder();
     void focusStaysOnTheScreenAfterTheControlGoes_data();
     void focusStaysOnTheScreenAfterTheControlGoes();
+    void everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data();
+    void everyPickerUsedByMouseKeepsItsValueUnderTheWheel();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -732,6 +739,92 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
     };
     const bool settled = QTest::qWaitFor([&fault] { return fault().isEmpty(); }, 1000);
     QVERIFY2(settled, qPrintable(fault()));
+}
+
+void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data()
+{
+    QTest::addColumn<QString>("screen");
+    // How many value pickers the screen shows, so a new one is not missed.
+    QTest::addColumn<int>("pickers");
+    QTest::newRow("closet") << "closet" << 0;
+    QTest::newRow("piece") << "piece" << 0;
+    QTest::newRow("tags") << "tags" << 0;
+    QTest::newRow("lenses") << "lenses" << 0;
+    QTest::newRow("lens") << "lens" << 0;
+    QTest::newRow("chat") << "chat" << 0;
+    QTest::newRow("settings") << "settings" << 0;
+    QTest::newRow("settings, a local model") << "settings, a local model" << 1;
+    QTest::newRow("add") << "add" << 1;
+    QTest::newRow("edit") << "edit" << 1;
+    QTest::newRow("picker") << "picker" << 0;
+    QTest::newRow("wizard, describe") << "wizard, describe" << 0;
+    QTest::newRow("wizard, name") << "wizard, name" << 0;
+    QTest::newRow("inbox") << "inbox" << 2;
+    QTest::newRow("fill in") << "fill in" << 1;
+}
+
+void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, pickers);
+    // A server listing models, so the settings show the model picker.
+    ScriptedModelServer server;
+    QVERIFY(server.isListening());
+    server.setModels({QStringLiteral("gemma"), QStringLiteral("llama3"), QStringLiteral("qwen")});
+    if (screen == QLatin1String("settings, a local model")) {
+        m_bed->settings().setBackend(StylistBackend::Local);
+        m_bed->settings().setBaseURL(server.baseURL());
+        m_bed->settings().setModel(QStringLiteral("llama3"));
+    }
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen == QLatin1String("settings, a local model") ? QStringLiteral("settings") : screen));
+    if (screen == QLatin1String("settings, a local model"))
+        QTRY_VERIFY(!m_bed->stylist().localModels().isEmpty());
+    QCoreApplication::processEvents();
+
+    const auto valueOf = [](QWidget *picker) {
+        if (auto *combo = qobject_cast<QComboBox *>(picker))
+            return QVariant(combo->currentText());
+        return picker->property("value");
+    };
+    QList<QPointer<QWidget>> found;
+    for (QWidget *w : screen()->findChildren<QWidget *>())
+        if (ThreadwellStyle::isValuePicker(w) && w->isVisible())
+            found.append(w);
+    QCOMPARE(found.size(), pickers);
+
+    QStringList faults;
+    for (const QPointer<QWidget> &picker : std::as_const(found)) {
+        if (!picker)
+            continue;
+        const QString name = describe(picker);
+        // Used by mouse: a combo box picks another choice from its open
+        // list; a spin box or slider takes a click.
+        if (auto *combo = qobject_cast<QComboBox *>(picker.data())) {
+            int other = -1;
+            for (int row = 0; row < combo->count() && other < 0; ++row)
+                if (row != combo->currentIndex() &&
+                    (combo->model()->flags(combo->model()->index(row, 0)) & Qt::ItemIsEnabled))
+                    other = row;
+            QVERIFY2(other >= 0, qPrintable(name));
+            QVERIFY2(testsupport::pickByMouse(combo, other), qPrintable(name));
+        } else {
+            QTest::mouseClick(picker, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        if (!picker)
+            continue; // the pick rebuilt the row it sat in
+        for (int notches : {1, -1}) {
+            const QVariant before = valueOf(picker);
+            testsupport::wheelNotch(picker, notches);
+            QCoreApplication::processEvents();
+            if (picker && valueOf(picker) != before)
+                faults << QStringLiteral("%1: one notch %2 changed %3 to %4")
+                              .arg(name, notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
+                                   before.toString(), valueOf(picker).toString());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
 QTEST_MAIN(TestKeyboardAudit)

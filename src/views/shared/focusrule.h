@@ -26,7 +26,7 @@ public:
 // that held the control, unless the code that made the change put it
 // somewhere in the same turn of the event loop. The watcher also scrolls
 // every control that takes the focus by the keyboard into the viewport of
-// each scroll area round it.
+// each scroll area round it; for an item view, its current item.
 namespace focusrule {
 
 // Whether the focus can rest on a widget: shown, enabled and taking focus.
