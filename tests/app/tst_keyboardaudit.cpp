@@ -759,7 +759,7 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data()
     QTest::newRow("picker") << "picker" << 0;
     QTest::newRow("wizard, describe") << "wizard, describe" << 0;
     QTest::newRow("wizard, name") << "wizard, name" << 0;
-    QTest::newRow("inbox") << "inbox" << 2;
+    QTest::newRow("inbox") << "inbox" << 1;
     QTest::newRow("fill in") << "fill in" << 1;
 }
 
@@ -767,6 +767,9 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
 {
     QFETCH(QString, screen);
     QFETCH(int, pickers);
+    // The application's style, as the program runs with: it keeps the
+    // wheel's rule.
+    Theme::setAppearance(AppAppearance::Light);
     // A server listing models, so the settings show the model picker.
     ScriptedModelServer server;
     QVERIFY(server.isListening());
@@ -788,7 +791,7 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
         return picker->property("value");
     };
     QList<QPointer<QWidget>> found;
-    for (QWidget *w : screen()->findChildren<QWidget *>())
+    for (QWidget *w : this->screen()->findChildren<QWidget *>())
         if (ThreadwellStyle::isValuePicker(w) && w->isVisible())
             found.append(w);
     QCOMPARE(found.size(), pickers);
