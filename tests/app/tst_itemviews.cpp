@@ -210,7 +210,13 @@ void TestItemViews::theFocusedItemIsInSight()
         QVERIFY(bed.addPiece(WindowTestBed::pieceRow(QStringLiteral("Green top"), GarmentCategory::Tops,
                                                      {QStringLiteral("#6f8a4e")}, 100,
                                                      QStringLiteral("review"))));
+        // The inbox opened by its shortcut from a tile near the top.
         content->setSection(AppSection::Closet);
+        auto *grid = bed.find<ClosetGridView>(QStringLiteral("closetGrid"));
+        QVERIFY(grid);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        QTRY_VERIFY2(focusOutOfSight().isEmpty(), qPrintable(focusOutOfSight()));
         QTest::keySequence(bed.window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         auto *inbox = qobject_cast<InboxView *>(content->sheetLayer()->sheet());
         QVERIFY(inbox);
@@ -220,6 +226,7 @@ void TestItemViews::theFocusedItemIsInSight()
         QTest::keyClick(name, Qt::Key_Return);
         QTRY_VERIFY(!content->sheetLayer()->sheet());
         QTRY_COMPARE(content->closetPieces().size(), 61);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
     }
     QTRY_VERIFY2(focusOutOfSight().isEmpty(), qPrintable(focusOutOfSight()));
 }
