@@ -11,10 +11,11 @@ class PhotoThumbnails;
 
 // Pictures of pieces painted by one widget, each a link to its piece: a
 // click, or Return or Space let go on the keyboard's current link (the
-// kit's key rule: a held key acts once), emits pieceActivated(). Tab enters and leaves the widget as one
-// stop; the arrow keys, Home and End move between its links, and the enclosing scroll area follows. The focus
-// ring shows only while the keyboard moves. However many pieces there are, a paint draws only the links it
-// exposes.
+// kit's key rule: a held key acts once), emits pieceActivated(). Tab enters
+// and leaves the widget as one stop; the arrow keys, Home and End move
+// between its links, and the enclosing scroll area follows. The focus ring
+// shows only while the keyboard moves. However many pieces there are, a
+// paint draws only the links it exposes.
 class PieceLinks : public QWidget
 {
     Q_OBJECT
