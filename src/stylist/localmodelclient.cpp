@@ -11,7 +11,6 @@
 #include "stylist/ssestreamreader.h"
 
 #include <QBuffer>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QImageWriter>
@@ -344,10 +343,7 @@ QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient clie
             continue;
         models.append({id.isString() ? id.toString() : name.toString(), LocalModelClient::visionFlag(entry)});
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(models.begin(), models.end(),
-                     [&collator](const auto &a, const auto &b) { return collator.compare(a.id, b.id) < 0; });
+    // In the server's order: it lists what it means to offer first.
     co_return models;
 }
 

@@ -7,22 +7,24 @@
 #include "model/lens.h"
 #include "model/lensresult.h"
 #include "model/lensrun.h"
-#include "views/chat/chatview.h"
-#include "views/closet/closetgridmodel.h"
+#include "model/modelsettings.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
-#include "model/modelsettings.h"
+#include "userinput.h"
+#include "views/chat/chatview.h"
+#include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lensintroview.h"
 #include "views/lens/lenswizardstate.h"
-#include "views/shared/focusrule.h"
 #include "views/shared/focusring.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/panel.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
+#include "views/shared/threadwellstyle.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pageframe.h"
@@ -32,9 +34,11 @@
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QJsonArray>
@@ -89,6 +93,8 @@ private Q_SLOTS:
     void assistiveTechnologyHearsEachControlsRoleNameAndState();
     void aChoicesAccessibleActionDoesWhatAClickDoes_data();
     void aChoicesAccessibleActionDoesWhatAClickDoes();
+    void everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data();
+    void everyPickerUsedByMouseKeepsItsValueUnderTheWheel();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -1291,7 +1297,8 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
     QVERIFY(openFrom(screen, byKey));
     QCoreApplication::processEvents();
 
-    QWidget *holder = layer()->topSheet() ? static_cast<QWidget *>(layer()->topSheet()) : content()->currentPage();
+    QWidget *holder =
+        layer()->topSheet() ? static_cast<QWidget *>(layer()->topSheet()) : content()->currentPage();
     QWidget *settles = focusrule::home(holder);
     qInfo("%s: the focus on %s, settling on %s", qPrintable(screen), qPrintable(describe(focused())),
           qPrintable(describe(settles)));
@@ -1804,6 +1811,95 @@ void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes()
     QCoreApplication::processEvents();
     QCOMPARE(observed(), byClick);
     Theme::setAppearance(appearance);
+}
+
+void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data()
+{
+    QTest::addColumn<QString>("screen");
+    // How many value pickers the screen shows, so a new one is not missed.
+    QTest::addColumn<int>("pickers");
+    QTest::newRow("closet") << "closet" << 0;
+    QTest::newRow("piece") << "piece" << 0;
+    QTest::newRow("tags") << "tags" << 0;
+    QTest::newRow("lenses") << "lenses" << 0;
+    QTest::newRow("lens") << "lens" << 0;
+    QTest::newRow("chat") << "chat" << 0;
+    QTest::newRow("settings") << "settings" << 0;
+    QTest::newRow("settings, a local model") << "settings, a local model" << 1;
+    QTest::newRow("add") << "add" << 1;
+    QTest::newRow("edit") << "edit" << 1;
+    QTest::newRow("picker") << "picker" << 0;
+    QTest::newRow("wizard, describe") << "wizard, describe" << 0;
+    QTest::newRow("wizard, name") << "wizard, name" << 0;
+    QTest::newRow("inbox") << "inbox" << 1;
+    QTest::newRow("fill in") << "fill in" << 1;
+}
+
+void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, pickers);
+    // The application's style, as the program runs with: it keeps the
+    // wheel's rule.
+    Theme::setAppearance(AppAppearance::Light);
+    // A server listing models, so the settings show the model picker.
+    ScriptedModelServer server;
+    QVERIFY(server.isListening());
+    server.setModels({QStringLiteral("gemma"), QStringLiteral("llama3"), QStringLiteral("qwen")});
+    if (screen == QLatin1String("settings, a local model")) {
+        m_bed->settings().setBackend(StylistBackend::Local);
+        m_bed->settings().setBaseURL(server.baseURL());
+        m_bed->settings().setModel(QStringLiteral("llama3"));
+    }
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen == QLatin1String("settings, a local model") ? QStringLiteral("settings") : screen));
+    if (screen == QLatin1String("settings, a local model"))
+        QTRY_VERIFY(!m_bed->stylist().localModels().isEmpty());
+    QCoreApplication::processEvents();
+
+    const auto valueOf = [](QWidget *picker) {
+        if (auto *combo = qobject_cast<QComboBox *>(picker))
+            return QVariant(combo->currentText());
+        return picker->property("value");
+    };
+    QList<QPointer<QWidget>> found;
+    for (QWidget *w : this->screen()->findChildren<QWidget *>())
+        if (ThreadwellStyle::isValuePicker(w) && w->isVisible())
+            found.append(w);
+    QCOMPARE(found.size(), pickers);
+
+    QStringList faults;
+    for (const QPointer<QWidget> &picker : std::as_const(found)) {
+        if (!picker)
+            continue;
+        const QString name = describe(picker);
+        // Used by mouse: a combo box picks another choice from its open
+        // list; a spin box or slider takes a click.
+        if (auto *combo = qobject_cast<QComboBox *>(picker.data())) {
+            int other = -1;
+            for (int row = 0; row < combo->count() && other < 0; ++row)
+                if (row != combo->currentIndex() &&
+                    (combo->model()->flags(combo->model()->index(row, 0)) & Qt::ItemIsEnabled))
+                    other = row;
+            QVERIFY2(other >= 0, qPrintable(name));
+            QVERIFY2(testsupport::pickByMouse(combo, other), qPrintable(name));
+        } else {
+            QTest::mouseClick(picker, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        if (!picker)
+            continue; // the pick rebuilt the row it sat in
+        for (int notches : {1, -1}) {
+            const QVariant before = valueOf(picker);
+            testsupport::wheelNotch(picker, notches);
+            QCoreApplication::processEvents();
+            if (picker && valueOf(picker) != before)
+                faults << QStringLiteral("%1: one notch %2 changed %3 to %4")
+                              .arg(name, notches > 0 ? QStringLiteral("up") : QStringLiteral("down"),
+                                   before.toString(), valueOf(picker).toString());
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
 QTEST_MAIN(TestKeyboardAudit)

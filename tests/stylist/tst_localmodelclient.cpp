@@ -557,18 +557,18 @@ void TestLocalModelClient::modelListsOfBothShapes_data()
     QTest::addColumn<QStringList>("ids");
 
     QTest::newRow("data with id") << QByteArray(R"({"object":"list","data":[{"id":"b"},{"id":"a"}]})")
-                                  << QStringList{"a", "b"};
+                                  << QStringList{"b", "a"};
     QTest::newRow("models with name") << QByteArray(R"({"models":[{"name":"llava:7b"},{"name":"gemma3"}]})")
-                                      << QStringList{"gemma3", "llava:7b"};
-    QTest::newRow("letter case ignored")
-        << QByteArray(R"({"data":[{"id":"Beta"},{"id":"alpha"},{"id":"Gamma"}]})")
-        << QStringList{"alpha", "Beta", "Gamma"};
+                                      << QStringList{"llava:7b", "gemma3"};
+    QTest::newRow("in the server's order, not by name")
+        << QByteArray(R"({"data":[{"id":"qwen2.5:7b"},{"id":"Beta"},{"id":"llava:7b"},{"id":"alpha"}]})")
+        << QStringList{"qwen2.5:7b", "Beta", "llava:7b", "alpha"};
     QTest::newRow("id before name, entries without either left out")
         << QByteArray(R"({"data":[{"id":"x","name":"y"},{"object":"model"},{"name":"n"},{"id":7}]})")
-        << QStringList{"n", "x"};
+        << QStringList{"x", "n"};
     QTest::newRow("empty id counts") << QByteArray(R"({"data":[{"id":"m"},{"id":""}]})")
-                                     << QStringList{"", "m"};
-    QTest::newRow("equal ids keep server order, duplicates stay")
+                                     << QStringList{"m", ""};
+    QTest::newRow("equal ids keep the server's order, duplicates stay")
         << QByteArray(R"({"data":[{"id":"Qwen"},{"id":"qwen"},{"id":"QWEN"},{"id":"qwen"}]})")
         << QStringList{"Qwen", "qwen", "QWEN", "qwen"};
     QTest::newRow("data not a list falls back to models")

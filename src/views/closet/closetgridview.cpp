@@ -218,19 +218,19 @@ void ClosetGridView::resizeEvent(QResizeEvent *event)
 
 void ClosetGridView::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (const GarmentPtr piece = m_model->pieceAt(currentIndex().row())) {
+    const int current = m_model->pieceAt(currentIndex().row()) ? currentIndex().row() : -1;
+    if (!m_keys.press(event, current))
+        QListView::keyPressEvent(event);
+}
+
+void ClosetGridView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (const int row = m_keys.release(event, currentIndex().row()); row >= 0) {
+        if (const GarmentPtr piece = m_model->pieceAt(row))
             Q_EMIT pieceOpened(piece->id());
-            return;
-        }
-        break;
-    default:
-        break;
+    } else if (!event->isAccepted()) {
+        QListView::keyReleaseEvent(event);
     }
-    QListView::keyPressEvent(event);
 }
 
 void ClosetGridView::focusInEvent(QFocusEvent *event)
@@ -239,6 +239,12 @@ void ClosetGridView::focusInEvent(QFocusEvent *event)
     if (!currentIndex().isValid() && m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0));
     QListView::focusInEvent(event);
+}
+
+void ClosetGridView::focusOutEvent(QFocusEvent *event)
+{
+    m_keys.cancel();
+    QListView::focusOutEvent(event);
 }
 
 void ClosetGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,

@@ -4,6 +4,7 @@
 #include "model/garment.h"
 #include "views/closet/closetgrid.h"
 #include "views/closet/closettiledelegate.h"
+#include "views/shared/itemkeypress.h"
 
 #include <QListView>
 #include <QVariantAnimation>
@@ -55,14 +56,17 @@ public:
     int heightFor(int width) const;
 
 Q_SIGNALS:
-    // A tile was clicked, or Return or Space pressed on the current one.
+    // A tile was clicked, or Return or Space pressed and let go on the
+    // current one (the kit's key rule: a held key opens it once).
     void pieceOpened(const QUuid &id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
@@ -88,4 +92,5 @@ private:
         QRect cell;
     };
     QList<Leaving> m_leaving;
+    ItemKeyPress m_keys{{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}};
 };

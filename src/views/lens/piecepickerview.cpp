@@ -62,13 +62,25 @@ void PiecePickerView::relayout()
 void PiecePickerView::keyPressEvent(QKeyEvent *event)
 {
     // Space toggles the tile; Return is the sheet's Done.
-    if (event->key() == Qt::Key_Space && currentIndex().isValid()) {
-        Q_EMIT toggled(currentIndex().row());
+    if (m_keys.press(event, currentIndex().row()))
         return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->ignore();
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void PiecePickerView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (const int row = m_keys.release(event, currentIndex().row()); row >= 0)
+        Q_EMIT toggled(row);
+    else if (!event->isAccepted())
+        QListView::keyReleaseEvent(event);
+}
+
+void PiecePickerView::focusOutEvent(QFocusEvent *event)
+{
+    m_keys.cancel();
+    QListView::focusOutEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/shared/itemkeypress.h"
 #include "views/shared/theme.h"
 
 #include <QListView>
@@ -10,7 +11,8 @@ class PiecePickerModel;
 // The picker's tiles as one wrapping list: as many columns as fit at 96
 // points or more, sharing the width (less a scroll bar's room, kept whether
 // one shows or not), 14 points apart, rows 16 apart, with 24 points of
-// margin. A click or Space on a tile emits toggled().
+// margin. A click on a tile emits toggled(), and so does Space let go on
+// the current one (the kit's key rule: a held key toggles it once).
 class PiecePickerView : public QListView
 {
     Q_OBJECT
@@ -32,10 +34,14 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void relayout();
 
     PiecePickerDelegate *m_delegate;
     int m_columns = 1;
+    // A tile is a choice: Space only, Return is the sheet's.
+    ItemKeyPress m_keys{{Qt::Key_Space}};
 };

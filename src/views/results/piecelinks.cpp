@@ -144,6 +144,7 @@ void PieceLinks::focusInEvent(QFocusEvent *event)
 
 void PieceLinks::focusOutEvent(QFocusEvent *event)
 {
+    m_keys.cancel();
     updateLink(m_current);
     QWidget::focusOutEvent(event);
 }
@@ -155,6 +156,8 @@ void PieceLinks::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
+    if (m_keys.press(event, m_current))
+        return;
     const int across = qMax(1, linksPerRow());
     int next = -1;
     switch (event->key()) {
@@ -176,11 +179,6 @@ void PieceLinks::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         next = n - 1;
         break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        activate(m_current);
-        return;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -191,6 +189,14 @@ void PieceLinks::keyPressEvent(QKeyEvent *event)
         return;
     }
     moveCurrent(next);
+}
+
+void PieceLinks::keyReleaseEvent(QKeyEvent *event)
+{
+    if (const int link = m_keys.release(event, m_current); link >= 0)
+        activate(link);
+    else if (!event->isAccepted())
+        QWidget::keyReleaseEvent(event);
 }
 
 void PieceLinks::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/garment.h"
+#include "views/shared/itemkeypress.h"
 
 #include <QSet>
 #include <QUuid>
@@ -9,11 +10,12 @@
 class PhotoThumbnails;
 
 // Pictures of pieces painted by one widget, each a link to its piece: a
-// click, or Return or Space on the keyboard's current link, emits
-// pieceActivated(). Tab enters and leaves the widget as one stop; the arrow
-// keys, Home and End move between its links, and the enclosing scroll area
-// follows. The focus ring follows the last input (focusring::shows). However
-// many pieces there are, a paint draws only the links it exposes.
+// click, or Return or Space let go on the keyboard's current link (the
+// kit's key rule: a held key acts once), emits pieceActivated(). Tab enters
+// and leaves the widget as one stop; the arrow keys, Home and End move
+// between its links, and the enclosing scroll area follows. The focus ring
+// follows the last input (focusring::shows). However many pieces there are, a
+// paint draws only the links it exposes.
 class PieceLinks : public QWidget
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -64,4 +67,5 @@ private:
     QSet<QString> m_photos;
     int m_current = -1;
     int m_pressed = -1;
+    ItemKeyPress m_keys{{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}};
 };

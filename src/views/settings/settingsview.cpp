@@ -493,7 +493,7 @@ void SettingsView::syncModelRow()
     {
         const QSignalBlocker quiet(m_modelPicker);
         m_modelPicker->clear();
-        m_modelPicker->addItem(QStringLiteral("Choose\u2026"), QString());
+        m_modelPicker->addPlaceholder(QStringLiteral("Choose\u2026"));
         for (const QString &id : models)
             m_modelPicker->addItem(id, id);
     }

@@ -15,11 +15,11 @@ class BackendCard;
 class ConnectionTest;
 class PageHost;
 class IconButton;
-class QComboBox;
 
 class StatusRow;
 class StylistService;
 class TextBlock;
+class ThemedPicker;
 class TWButton;
 class TWField;
 
@@ -105,7 +105,7 @@ private:
     TWField *m_key = nullptr;
     TextBlock *m_keyNote = nullptr;
     TWField *m_modelField = nullptr;
-    QComboBox *m_modelPicker = nullptr;
+    ThemedPicker *m_modelPicker = nullptr;
     IconButton *m_refresh = nullptr;
     QWidget *m_visionHairline = nullptr;
     QWidget *m_visionNote = nullptr;

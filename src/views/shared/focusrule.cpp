@@ -3,6 +3,7 @@
 #include "views/shared/theme.h"
 #include "views/shared/twabstractbutton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -110,6 +111,20 @@ void enterPopover(QWidget *popover, QWidget *starter)
 }
 
 namespace {
+
+// The part of a focused control the user looks at, in its own coordinates:
+// an item view's current item (brought into the view's own viewport first),
+// else the whole control. A grid taller than the page would otherwise be
+// scrolled to as a whole, which leaves its current tile anywhere.
+QRect focusedPart(QWidget *control)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(control);
+    if (!view || !view->currentIndex().isValid())
+        return control->rect();
+    view->scrollTo(view->currentIndex());
+    const QRect item = view->visualRect(view->currentIndex());
+    return QRect(view->viewport()->mapTo(view, item.topLeft()), item.size()) & view->rect();
+}
 
 // Watches the application's focus: settles it when the focused control goes
 // without a word, keeps it waiting for a busy control, and scrolls the
@@ -240,19 +255,20 @@ private:
         QTimer::singleShot(0, this, &Watcher::settlePending);
     }
 
-    // Each scroll area round the control, the innermost first, scrolls it into
-    // its viewport. A click lands on what shows already.
+    // Each scroll area round the control, the innermost first, scrolls its
+    // focused part into its viewport. A click lands on what shows already.
     static void scrollIntoView(QWidget *control)
     {
         if (QApplication::mouseButtons() != Qt::NoButton)
             return;
+        const QRect part = focusedPart(control);
         for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(w);
             if (!area || !area->widget() || !area->widget()->isAncestorOf(control))
                 continue;
-            // The whole control, not ensureWidgetVisible()'s caret of a
-            // text field, which leaves the field cut at the viewport's edge.
-            const QRect r(control->mapTo(area->widget(), QPoint(0, 0)), control->size());
+            // The whole part, not ensureWidgetVisible()'s caret of a text
+            // field, which leaves the field cut at the viewport's edge.
+            const QRect r(control->mapTo(area->widget(), part.topLeft()), part.size());
             area->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + margin,
                                 r.height() / 2 + margin);
         }

@@ -37,7 +37,8 @@ public:
 //     waits, and goes back to the control when the control is enabled again
 //     (unless the user took it elsewhere meanwhile);
 //   - every control that takes the focus while no pointer button is down is
-//     scrolled into the viewport of each scroll area round it.
+//     scrolled into the viewport of each scroll area round it; for an item
+//     view, its current item.
 namespace focusrule {
 
 // Whether the focus can rest on a widget: shown, enabled and taking focus.

@@ -30,7 +30,8 @@ void PickerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF row = QRectF(option.rect).adjusted(rowInset, 1, -rowInset, -1);
-    const bool current = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const bool current = enabled && (option.state & (QStyle::State_Selected | QStyle::State_MouseOver));
     if (current) {
         p->setPen(Qt::NoPen);
         p->setBrush(Theme::accentTint().color());
@@ -44,7 +45,10 @@ void PickerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const QRectF text(row.left() + pad, row.top(), mark.left() - Theme::Space::s - row.left() - pad,
                       row.height());
     p->setFont(m_picker->font());
-    p->setPen(current ? Theme::accentDeep().color() : Theme::text().color());
+    // A placeholder ("Choose…") reads as a hint, not a choice.
+    p->setPen(current   ? Theme::accentDeep().color()
+              : enabled ? Theme::text().color()
+                        : Theme::textMuted().color());
     p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(m_picker->font())
                     .elidedText(index.data().toString(), Qt::ElideRight, int(text.width())));

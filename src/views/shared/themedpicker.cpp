@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QtMath>
 
 ThemedPicker::ThemedPicker(QWidget *parent) : ThemedPicker(Metrics{}, parent) {}
@@ -63,6 +64,15 @@ QSize ThemedPicker::sizeHint() const
 QSize ThemedPicker::minimumSizeHint() const
 {
     return QSize(QComboBox::minimumSizeHint().width(), sizeHint().height());
+}
+
+void ThemedPicker::addPlaceholder(const QString &text)
+{
+    addItem(text);
+    // The combo box's own model; a row that is not enabled is passed over
+    // by the arrow keys, Home and End, typed letters, the wheel and the list.
+    if (auto *rows = qobject_cast<QStandardItemModel *>(model()))
+        rows->item(count() - 1)->setFlags(Qt::NoItemFlags);
 }
 
 void ThemedPicker::showPopup()

@@ -18,6 +18,10 @@
 //     picker->addItems(choices);
 //     connect(picker, &QComboBox::activated, this, [picker](int i) { use(picker->itemText(i)); });
 //
+// A row that only names the choice while none is made ("Choose…") is added
+// with addPlaceholder(): it shows in the box and the list, and no click, key
+// or wheel picks it (Qt passes over rows that are not enabled).
+//
 // Tests pick with setCurrentIndex() plus activated(), or open it with
 // showPopup() and press keys.
 class ThemedPicker : public QComboBox
@@ -43,6 +47,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void showPopup() override;
+    // Adds a row that stands for no choice: shown, never picked.
+    void addPlaceholder(const QString &text);
     // The box's width that shows `text` whole beside the chevron.
     int widthFor(const QString &text) const;
 

@@ -2,6 +2,7 @@
 
 #include "views/shared/theme.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
@@ -48,6 +49,13 @@ bool ThreadwellStyle::isValuePicker(const QWidget *widget)
     return qobject_cast<const QAbstractSlider *>(widget) && !qobject_cast<const QScrollBar *>(widget);
 }
 
+bool ThreadwellStyle::isOpen(const QWidget *widget)
+{
+    // Only a combo box opens, as its list; a spin box or slider never does.
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->view() && combo->view()->isVisible();
+}
+
 void ThreadwellStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
@@ -69,7 +77,7 @@ void ThreadwellStyle::unpolish(QWidget *widget)
 bool ThreadwellStyle::eventFilter(QObject *watched, QEvent *event)
 {
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::Wheel && isValuePicker(widget) && !widget->hasFocus()) {
+    if (event->type() == QEvent::Wheel && isValuePicker(widget) && !isOpen(widget)) {
         // Taken from the picker but left unaccepted: the application hands
         // the wheel on to the parents, up to the scroll area.
         event->ignore();

@@ -7,10 +7,12 @@
 // the handle darkens under the pointer and while dragged.
 //
 // It also keeps the wheel's rule for value pickers (combo boxes, spin boxes,
-// sliders): one takes the wheel only while it has the keyboard focus, and a
-// wheel over it otherwise goes on to the page around it, which scrolls. A
-// picker scrolled past never changes its value, and none takes the focus
-// from the wheel.
+// sliders): one takes the wheel only while it is open (a combo box's list
+// shown), and a wheel over a closed one goes on to the page around it,
+// which scrolls, whether or not the picker has the focus. A click leaves a
+// combo box focused, so the focus says nothing about where the pointer is
+// going: a picker scrolled past or used a moment ago never changes its
+// value, and none takes the focus from the wheel.
 class ThreadwellStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
 
     // Whether the wheel's rule holds for this widget.
     static bool isValuePicker(const QWidget *widget);
+    // Whether a value picker is open: a combo box with its list shown.
+    static bool isOpen(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,6 +12,7 @@
 #include "views/shell/contentview.h"
 #include "windowtestbed.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSettings>
 #include <QTest>
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void checkKeepsOrClearsATypedModelName();
     void visionNoteFollowsWhatTheServerSays_data();
     void visionNoteFollowsWhatTheServerSays();
+    void modelsKeepTheServersOrder();
+    void chooseIsNeverPickedByKey_data();
+    void chooseIsNeverPickedByKey();
 
 private:
     void open();
@@ -121,7 +125,7 @@ void TestSettingsLocal::presetFindsTheServerAndAPickedModelIsReady()
     std::unique_ptr<ScriptedModelServer> server = presetServer(&address);
     if (!server)
         QSKIP("every preset port is taken on this machine");
-    server->setModels({QStringLiteral("qwen2.5-vl-7b"), QStringLiteral("llama3"), QStringLiteral("gemma")});
+    server->setModels({QStringLiteral("llama3"), QStringLiteral("gemma"), QStringLiteral("qwen2.5-vl-7b")});
     server->setCapabilities({QStringLiteral("completion"), QStringLiteral("vision")});
     open();
     waitForTest();
@@ -154,8 +158,8 @@ void TestSettingsLocal::presetFindsTheServerAndAPickedModelIsReady()
     // Listed models, none chosen: the picker on "Choose…", no vision note.
     QVERIFY(picker()->isVisible());
     QVERIFY(modelField()->isHidden());
-    // In the service's order (the client sorts the server's list by name).
-    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "gemma", "llama3", "qwen2.5-vl-7b"}));
+    // In the server's order.
+    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "llama3", "gemma", "qwen2.5-vl-7b"}));
     QCOMPARE(picker()->currentIndex(), 0);
     QCOMPARE(statusText(), QStringLiteral("Online \u00b7 3 models \u2014 pick one to use."));
     QCOMPARE(status()->indicator()->indicator(), settingspage::Indicator::Attention);
@@ -279,15 +283,58 @@ void TestSettingsLocal::visionNoteFollowsWhatTheServerSays()
     QCOMPARE(statusText(), QStringLiteral("Local model ready \u00b7 qwen"));
     QVERIFY(m_bed->find(QStringLiteral("visionNote"))->isVisible());
     QCOMPARE(m_bed->find<TextBlock>(QStringLiteral("visionTitle"))->text(), title);
+}
 
-    // "Choose…" empties the name and hides the note, and checks again.
-    picker()->setFocus();
-    QTest::keyClick(picker(), Qt::Key_Up);
-    QCOMPARE(m_bed->settings().model(), QString());
-    QVERIFY(m_bed->find(QStringLiteral("visionNote"))->isHidden());
+void TestSettingsLocal::modelsKeepTheServersOrder()
+{
+    ScriptedModelServer server;
+    server.setModels({QStringLiteral("qwen2.5:7b"), QStringLiteral("llava:7b"), QStringLiteral("gemma3")});
+    m_bed->settings().setBaseURL(server.baseURL());
+    open();
     waitForTest();
-    QCOMPARE(server.requestsTo(QStringLiteral("/models")).size(), 2);
-    QCOMPARE(statusText(), QStringLiteral("Online \u00b7 1 model \u2014 pick one to use."));
+    QVERIFY(picker()->isVisible());
+    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "qwen2.5:7b", "llava:7b", "gemma3"}));
+    QCOMPARE(m_bed->stylist().localModels(), (QStringList{"qwen2.5:7b", "llava:7b", "gemma3"}));
+}
+
+void TestSettingsLocal::chooseIsNeverPickedByKey_data()
+{
+    // Keys a closed, focused picker moves its choice by.
+    QTest::addColumn<int>("key");
+    QTest::newRow("up") << int(Qt::Key_Up);
+    QTest::newRow("home") << int(Qt::Key_Home);
+    QTest::newRow("page up") << int(Qt::Key_PageUp);
+    QTest::newRow("typed c") << int(Qt::Key_C);
+}
+
+void TestSettingsLocal::chooseIsNeverPickedByKey()
+{
+    QFETCH(int, key);
+    ScriptedModelServer server;
+    server.setModels({QStringLiteral("qwen"), QStringLiteral("llava")});
+    m_bed->settings().setBaseURL(server.baseURL());
+    m_bed->settings().setModel(QStringLiteral("qwen"));
+    open();
+    waitForTest();
+    QCOMPARE(statusText(), QStringLiteral("Local model ready \u00b7 qwen"));
+    QCOMPARE(picker()->currentText(), QStringLiteral("qwen"));
+
+    // On the first model, nothing above it is a model: the choice stays,
+    // and nothing is checked again.
+    picker()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker(), Qt::Key(key));
+    QCOMPARE(picker()->currentText(), QStringLiteral("qwen"));
+    QCOMPARE(m_bed->settings().model(), QStringLiteral("qwen"));
+    QVERIFY(!page()->connectionTest()->isTesting());
+    QCOMPARE(server.requestsTo(QStringLiteral("/models")).size(), 1);
+
+    // Nor from the open list: it stays open on the model.
+    picker()->showPopup();
+    QTRY_VERIFY(picker()->view()->isVisible());
+    QTest::keyClick(picker()->view(), Qt::Key(key));
+    QTest::keyClick(picker()->view(), Qt::Key_Return);
+    QTRY_VERIFY(!picker()->view()->isVisible());
+    QCOMPARE(m_bed->settings().model(), QStringLiteral("qwen"));
 }
 
 QTEST_MAIN(TestSettingsLocal)
