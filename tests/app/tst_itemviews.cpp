@@ -218,13 +218,13 @@ void TestItemViews::theFocusedItemIsInSight()
         grid->setCurrentIndex(grid->model()->index(1, 0));
         QTRY_VERIFY2(focusOutOfSight().isEmpty(), qPrintable(focusOutOfSight()));
         QTest::keySequence(bed.window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        auto *inbox = qobject_cast<InboxView *>(content->sheetLayer()->sheet());
+        auto *inbox = qobject_cast<InboxView *>(content->sheetLayer()->topSheet());
         QVERIFY(inbox);
         auto *name = inbox->rows().first()->findChild<QLineEdit *>();
         QVERIFY(name);
         name->setFocus(Qt::TabFocusReason);
         QTest::keyClick(name, Qt::Key_Return);
-        QTRY_VERIFY(!content->sheetLayer()->sheet());
+        QTRY_VERIFY(!content->sheetLayer()->topSheet());
         QTRY_COMPARE(content->closetPieces().size(), 61);
         QTRY_COMPARE(QApplication::focusWidget(), grid);
     }

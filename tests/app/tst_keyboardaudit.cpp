@@ -770,6 +770,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     if (up)
         faults << auditStop(start);
     bool leftPopover = false;
+    // A popover may delete itself as it closes.
+    const bool walksPopover = !up.isNull();
     QList<QPointer<QWidget>> stops;
     QWidget *from = start;
     for (int i = 0; i < 150; ++i) {
@@ -780,7 +782,7 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
             faults << QStringLiteral("Tab from %1 put the focus nowhere").arg(describe(from));
             break;
         }
-        if (up && !up->isAncestorOf(now)) {
+        if (walksPopover && (!up || !up->isAncestorOf(now))) {
             if (!stops.isEmpty() || from != start)
                 faults << QStringLiteral("Tab from %1 leaves the popover for %2")
                               .arg(describe(from), describe(now));
@@ -832,20 +834,7 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     for (QWidget *stop : std::as_const(chain))
         walked << describe(stop);
     qInfo("%s: %s", qPrintable(screen), qPrintable(walked.join(QStringLiteral(" > "))));
-    // A result page's lists (the outfit's pieces, the looks, the pieces to
-    // let go of, a palette's families) draw no ring yet when Tab reaches
-    // them: held apart, so every other fault of the page still fails.
-    QStringList resultLists;
-    for (qsizetype i = faults.size() - 1; i >= 0; --i) {
-        if (screen.startsWith(QLatin1String("result, ")) &&
-            faults.at(i).contains(QLatin1String("draws the same focus")))
-            resultLists.prepend(faults.takeAt(i));
-    }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
-    if (!resultLists.isEmpty())
-        QEXPECT_FAIL("", "A result page's list draws no focus ring when the keyboard reaches it", Abort);
-    QVERIFY2(resultLists.isEmpty(),
-             qPrintable(QStringLiteral("\n  ") + resultLists.join(QStringLiteral("\n  "))));
 }
 
 void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes_data()
@@ -1587,7 +1576,7 @@ QStringList TestKeyboardAudit::observed() const
     QStringList out;
     out << QStringLiteral("section %1").arg(content()->section() ? int(*content()->section()) : -1);
     out << QStringLiteral("path %1").arg(content()->navigator()->path().size());
-    QDialog *sheet = layer()->sheet();
+    QDialog *sheet = layer()->topSheet();
     out << QStringLiteral("sheet %1")
                .arg(sheet ? QString::fromLatin1(sheet->metaObject()->className()) : QStringLiteral("none"));
     QList<QAbstractButton *> buttons = m_bed->window()->findChildren<QAbstractButton *>();
@@ -1660,7 +1649,7 @@ void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState()
     QVERIFY(m_bed->openWindow());
     QVERIFY(open(localModel ? QStringLiteral("settings") : screen));
     QCoreApplication::processEvents();
-    QWidget *root = layer()->sheet() ? static_cast<QWidget *>(layer()->sheet()) : m_bed->window();
+    QWidget *root = layer()->topSheet() ? static_cast<QWidget *>(layer()->topSheet()) : m_bed->window();
 
     QStringList faults;
     QStringList heard;
@@ -1775,7 +1764,7 @@ void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes()
     QFETCH(QString, choice);
     QFETCH(QString, action);
     auto shown = [this, &choice]() -> QWidget * {
-        QWidget *root = layer()->sheet() ? static_cast<QWidget *>(layer()->sheet()) : m_bed->window();
+        QWidget *root = layer()->topSheet() ? static_cast<QWidget *>(layer()->topSheet()) : m_bed->window();
         const QList<QWidget *> found = shownMatching(root, choice);
         return found.size() == 1 ? found.first() : nullptr;
     };

@@ -136,7 +136,7 @@ void TestPickerWheel::aMaterialClickedAndEscapedKeepsItUnderTheWheel()
     QVERIFY(bed.isValid());
     QVERIFY(bed.openWindow());
     QTest::keySequence(bed.window(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QPointer<QDialog> sheet = bed.content()->sheetLayer()->sheet();
+    QPointer<QDialog> sheet = bed.content()->sheetLayer()->topSheet();
     QVERIFY(sheet);
     auto *name = sheet->findChild<QLineEdit *>(QStringLiteral("nameField"));
     QVERIFY(name);
