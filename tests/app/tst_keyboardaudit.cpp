@@ -1358,9 +1358,16 @@ void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<int>("key");
+    // Whether the click comes while a piece's page is open over the closet.
+    QTest::addColumn<bool>("fromPiece");
     for (const char *section : {"closet", "tags", "lenses", "chat", "settings"}) {
-        QTest::addRow("%s, then Space", section) << QString::fromLatin1(section) << int(Qt::Key_Space);
-        QTest::addRow("%s, then Return", section) << QString::fromLatin1(section) << int(Qt::Key_Return);
+        for (const bool fromPiece : {false, true}) {
+            const char *from = fromPiece ? " from a piece" : "";
+            QTest::addRow("%s%s, then Space", section, from)
+                << QString::fromLatin1(section) << int(Qt::Key_Space) << fromPiece;
+            QTest::addRow("%s%s, then Return", section, from)
+                << QString::fromLatin1(section) << int(Qt::Key_Return) << fromPiece;
+        }
     }
 }
 
@@ -1368,7 +1375,13 @@ void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt()
 {
     QFETCH(QString, section);
     QFETCH(int, key);
+    QFETCH(bool, fromPiece);
     QVERIFY(m_bed->openWindow());
+    if (fromPiece) {
+        content()->setSection(AppSection::Closet);
+        QVERIFY(openTile(0, false));
+        QTRY_VERIFY(content()->navigator()->path().size() == 1);
+    }
     QVERIFY(openFrom(section, false));
     const std::optional<AppSection> chosen = content()->section();
     QVERIFY(chosen && appsection::rawValue(*chosen) == section);

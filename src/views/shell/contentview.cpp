@@ -136,9 +136,17 @@ void ContentView::setSection(std::optional<AppSection> section)
     if (section == m_section)
         return;
     m_section = section;
-    // The new section's page shows at the root of an empty path.
+    // The old section's pages all go: none of them takes the focus on the
+    // way out. A click on a section leaves it there; from a page (a
+    // shortcut), the new section's page takes it.
+    QWidget *focus = QApplication::focusWidget();
+    const bool pageHeld = !focus || m_stack->isAncestorOf(focus);
+    m_changingSection = true;
     m_nav->setPath({});
+    m_changingSection = false;
     rebuildRoot();
+    if (pageHeld && !m_sheetLayer->topSheet())
+        focusrule::settle(nullptr, currentPage());
     Q_EMIT sectionChanged();
 }
 
@@ -217,7 +225,7 @@ void ContentView::syncStack()
     // A page pushed over another takes the focus; the one under a page that
     // went gets it back where it was (the tile the piece was opened from).
     auto *shown = qobject_cast<PageFrame *>(m_stack->currentWidget());
-    if (!sheetHolds && shown && shown != left)
+    if (!sheetHolds && !m_changingSection && shown && shown != left)
         focusrule::settle(shown->focusBefore(), shown->page());
 }
 

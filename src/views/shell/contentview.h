@@ -157,6 +157,7 @@ private:
 
     std::optional<AppSection> m_section = AppSection::Closet;
     bool m_started = false;
+    bool m_changingSection = false;
 
     QSplitter *m_split = nullptr;
     Sidebar *m_sidebar = nullptr;
