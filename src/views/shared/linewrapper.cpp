@@ -12,7 +12,7 @@ constexpr qreal windowLines = 2.5;
 // a window's end cuts is laid out (and its text shaped) twice, so few lines
 // to a window shape a long text nearly twice over; Qt's reading ahead to the
 // end of a long word still stays within a window.
-constexpr qreal widestWindowLines = 16;
+constexpr qreal widestWindowLines = 8;
 // Windows are never shorter than this (narrow columns, wide fonts).
 constexpr qsizetype minimumWindow = 48;
 // How much of a text is measured at once for its width.
