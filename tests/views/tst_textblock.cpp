@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextLayout>
+#include <set>
 
 // How a text block cuts a long text at a number of lines, and that the lines
 // it keeps laid out follow every change after a paint.
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void lineCountIsTheWrappedLines();
     void paintsEachLineAsItsOwnText_data();
     void paintsEachLineAsItsOwnText();
+    void wrapsAsOneLayoutAndShapesTheTextAboutOnce_data();
+    void wrapsAsOneLayoutAndShapesTheTextAboutOnce();
 };
 
 namespace {
@@ -260,6 +264,60 @@ void TestTextBlock::paintsEachLineAsItsOwnText()
     }
     p.end();
     QCOMPARE(shown, expected);
+}
+
+void TestTextBlock::wrapsAsOneLayoutAndShapesTheTextAboutOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString pieces[] = {QStringLiteral("\U0001F457"), QStringLiteral("\u8863"),
+                              QStringLiteral("\U0001F9E3"), QStringLiteral("\u670D")};
+    QString wide;
+    for (int i = 0; wide.size() < 3000; ++i)
+        wide += pieces[i % std::size(pieces)];
+    QTest::newRow("emoji and CJK") << wide;
+    QTest::newRow("words") << QStringLiteral(
+                                  "Denim and slate sit close on the wheel; the cream tee keeps the pair "
+                                  "from reading heavy. ")
+                                  .repeated(30);
+}
+
+void TestTextBlock::wrapsAsOneLayoutAndShapesTheTextAboutOnce()
+{
+    // The wrapper lays a paragraph out a window at a time, and lays out again
+    // the line each window's end cut: its lines are those of one layout of
+    // the whole paragraph, and the windows it shapes add up to little more
+    // than the paragraph (a window of two or three lines shapes it nearly
+    // twice over).
+    QFETCH(QString, text);
+    const QFont font = Theme::font(13.5);
+    for (const qreal width : {240.0, 638.0}) {
+        QTextLayout whole(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        whole.setTextOption(option);
+        QStringList expected;
+        whole.beginLayout();
+        for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+            line.setLineWidth(width);
+            expected << text.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        whole.endLayout();
+
+        QStringList lines;
+        // Each window kept, so that none is freed and another made at its address.
+        std::set<std::shared_ptr<const QTextLayout>> windows;
+        qsizetype shaped = 0;
+        LineWrapper wrapper(text, font, width);
+        while (!wrapper.atEnd()) {
+            lines << wrapper.next();
+            const LineWrapper::LaidOut laidOut = wrapper.lastLaidOut();
+            if (laidOut.layout && windows.insert(laidOut.layout).second)
+                shaped += laidOut.layout->text().size();
+        }
+        QCOMPARE(lines, expected);
+        QVERIFY2(shaped < text.size() * 1.3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(shaped).arg(text.size())));
+    }
 }
 
 QTEST_MAIN(TestTextBlock)

@@ -4,10 +4,15 @@
 #include <QTextLayout>
 
 namespace {
-// A window holds about this many lines of text: enough that a window gives
-// a settled line or two besides the one its end may cut, short enough that
-// Qt's reading ahead to the end of a long word stays a few lines long.
+// The first window holds about this many lines of text: enough that it
+// gives a settled line or two besides the one its end may cut, short enough
+// that a caller wanting two lines reads little more.
 constexpr qreal windowLines = 2.5;
+// Each window after it holds twice as many lines, up to this many: the line
+// a window's end cuts is laid out (and its text shaped) twice, so few lines
+// to a window shape a long text nearly twice over; Qt's reading ahead to the
+// end of a long word still stays within a window.
+constexpr qreal widestWindowLines = 8;
 // Windows are never shorter than this (narrow columns, wide fonts).
 constexpr qsizetype minimumWindow = 48;
 // How much of a text is measured at once for its width.
@@ -31,7 +36,8 @@ qsizetype charactersAcross(const QFont &font, qreal width)
 LineWrapper::LineWrapper(QStringView paragraph, const QFont &font, qreal width)
     : m_text(paragraph), m_font(font), m_width(qMax<qreal>(1, width))
 {
-    m_window = qMax(minimumWindow, qsizetype(windowLines * charactersAcross(font, m_width)) + 1);
+    m_unitsPerLine = qMax<qreal>(1, charactersAcross(font, m_width));
+    m_windowLines = windowLines;
 }
 
 QString LineWrapper::next()
@@ -58,7 +64,7 @@ void LineWrapper::layOutWindow()
     m_readyIndex = 0;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (qsizetype size = m_window;; size *= 2) {
+    for (qsizetype size = qMax(minimumWindow, qsizetype(m_windowLines * m_unitsPerLine) + 1);; size *= 2) {
         const qsizetype end = wholeCodePoints(m_text, qMin(m_text.size(), m_next + size));
         const bool whole = end >= m_text.size();
         auto layout = std::make_shared<QTextLayout>(m_text.mid(m_next, end - m_next).toString(), m_font);
@@ -83,8 +89,15 @@ void LineWrapper::layOutWindow()
         // tried again twice as long.
         if (!whole && !m_ready.isEmpty())
             m_ready.removeLast();
-        if (!m_ready.isEmpty() && m_ready.last().start + m_ready.last().length > m_next)
+        if (!m_ready.isEmpty() && m_ready.last().start + m_ready.last().length > m_next) {
+            // The next window is sized from the lines this one settled (the
+            // font's average width misjudges wide glyphs, and characters
+            // of two code units).
+            const qsizetype settled = m_ready.last().start + m_ready.last().length - m_next;
+            m_unitsPerLine = qMax<qreal>(1, qreal(settled) / m_ready.size());
+            m_windowLines = qMin(2 * m_windowLines, widestWindowLines);
             return;
+        }
         if (whole) {
             // Nothing Qt would call a line is left; take the rest as one.
             m_ready = {{m_next, m_text.size() - m_next, -1}};

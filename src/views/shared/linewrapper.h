@@ -52,7 +52,8 @@ private:
     QStringView m_text;
     QFont m_font;
     qreal m_width;
-    qsizetype m_window; // code units in a first try at a window
+    qreal m_unitsPerLine;    // code units a line is expected to hold
+    qreal m_windowLines = 0; // lines in the next window
     qsizetype m_next = 0;
     QList<Span> m_ready;
     qsizetype m_readyIndex = 0;
