@@ -82,6 +82,7 @@ private Q_SLOTS:
     void aKeyAfterOpeningAPieceKeepsItsTags();
     void aKeyAfterClickingASectionStaysInIt_data();
     void aKeyAfterClickingASectionStaysInIt();
+    void theSettingsShortcutFromAPieceOpensOnTheSettingsPage();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing();
     void sheetGoesBackToTheControlThatOpenedIt_data();
@@ -1394,6 +1395,18 @@ void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt()
     QTest::keyClick(now, Qt::Key(key));
     QCoreApplication::processEvents();
     QCOMPARE(content()->section(), chosen);
+}
+
+void TestKeyboardAudit::theSettingsShortcutFromAPieceOpensOnTheSettingsPage()
+{
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Closet);
+    QVERIFY(openTile(0, false));
+    QTRY_VERIFY(content()->navigator()->path().size() == 1);
+    QTest::keyClick(focused(), Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_COMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+    QCoreApplication::processEvents();
+    QVERIFY2(focused() && content()->currentPage()->isAncestorOf(focused()), qPrintable(describe(focused())));
 }
 
 void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()
