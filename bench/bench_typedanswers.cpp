@@ -304,6 +304,21 @@ Run readOnce(Bench &b)
     return run;
 }
 
+// Keeps one line's figures: the median of the runs' CPU and of their
+// longest pauses, the longest pause of all, and the most memory a run added.
+void record(benchmark::State &state, const std::string &name, std::vector<double> cpus,
+            std::vector<double> pauses, double grown)
+{
+    std::sort(cpus.begin(), cpus.end());
+    std::sort(pauses.begin(), pauses.end());
+    measured()[name + "Cpu"] = cpus[cpus.size() / 2];
+    measured()[name + "Peak"] = grown;
+    measured()[name + "Pause"] = pauses[pauses.size() / 2];
+    measured()[name + "PauseMax"] = pauses.back();
+    state.counters["pause_ms"] = pauses[pauses.size() / 2];
+    state.counters["peak_added_MB"] = grown / double(1 << 20);
+}
+
 void measure(benchmark::State &state, const std::string &name)
 {
     Bench &b = bench();
@@ -331,14 +346,7 @@ void measure(benchmark::State &state, const std::string &name)
     }
     // The median of the runs' longest pauses: a shared machine now and then
     // takes the thread away for a moment in any one run.
-    std::sort(cpus.begin(), cpus.end());
-    std::sort(pauses.begin(), pauses.end());
-    measured()[name + "Cpu"] = cpus[cpus.size() / 2];
-    measured()[name + "Peak"] = grown;
-    measured()[name + "Pause"] = pauses[pauses.size() / 2];
-    measured()[name + "PauseMax"] = pauses.back();
-    state.counters["pause_ms"] = pauses[pauses.size() / 2];
-    state.counters["peak_added_MB"] = grown / double(1 << 20);
+    record(state, name, std::move(cpus), std::move(pauses), grown);
 }
 
 // The result page of a run whose note is 3,000 UTF-16 units of emoji and
@@ -634,14 +642,7 @@ void measureReply(benchmark::State &state, const std::string &name)
         pauses.push_back(run.pauseMs);
         grown = std::max(grown, run.grownBytes);
     }
-    std::sort(cpus.begin(), cpus.end());
-    std::sort(pauses.begin(), pauses.end());
-    measured()[name + "Cpu"] = cpus[cpus.size() / 2];
-    measured()[name + "Peak"] = grown;
-    measured()[name + "Pause"] = pauses[pauses.size() / 2];
-    measured()[name + "PauseMax"] = pauses.back();
-    state.counters["pause_ms"] = pauses[pauses.size() / 2];
-    state.counters["peak_added_MB"] = grown / double(1 << 20);
+    record(state, name, std::move(cpus), std::move(pauses), grown);
 }
 
 void registerAll()
