@@ -53,6 +53,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <functional>
 
 using testsupport::WindowTestBed;
@@ -127,6 +128,8 @@ private:
     // focus stays where it is.
     void pointerLast();
     void keyboardLast();
+    // Runs the event loop until what was queued before the call has run.
+    static void waitATurn();
 
     // The faults of one stop, empty when it has none.
     QStringList auditStop(QWidget *stop);
@@ -337,6 +340,13 @@ void TestKeyboardAudit::cleanup()
 {
     m_bed.reset();
     m_server.reset();
+}
+
+void TestKeyboardAudit::waitATurn()
+{
+    bool turned = false;
+    QTimer::singleShot(0, qApp, [&turned] { turned = true; });
+    QTRY_VERIFY(turned);
 }
 
 void TestKeyboardAudit::pointerLast()
@@ -747,7 +757,8 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     }
     QVERIFY(open(screen == QLatin1String("settings, a local model") ? QStringLiteral("settings") : screen));
     // Laid out as the user first sees it.
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    waitATurn();
 
     // A page is walked from the sidebar's mark round the whole window; a
     // sheet or a popover from where it opened, round the sheet or popover.
@@ -1293,8 +1304,11 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
     // check answers, Run is off and the page opens on choosing pieces.
     if (screen == QLatin1String("lens")) {
         const QString run = QStringLiteral("runButton");
-        if (focused() && focused()->objectName() == run)
+        // Run is the page's one action: Space on it runs the lens.
+        if (focused() && focused()->objectName() == run) {
             focus = run;
+            mayKeysSave = true;
+        }
         if (settles && settles->objectName() == run)
             home = run;
     }
@@ -1318,7 +1332,7 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
     QCoreApplication::processEvents();
     if (!mayKeysSave) {
         // Saves of tags and runs are queued a turn of the event loop.
-        QTest::qWait(50);
+        waitATurn();
         const QStringList changed = Saved::of(*m_bed).changedSince(before);
         QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("Space then Return changed ") +
                                                changed.join(QStringLiteral(", "))));
@@ -1358,7 +1372,7 @@ void TestKeyboardAudit::aKeyAfterOpeningAPieceKeepsItsTags()
 
     QTest::keyClick(focused(), Qt::Key(key));
     QCoreApplication::processEvents();
-    QTest::qWait(50); // a tag's removal is queued a turn
+    waitATurn(); // a tag's removal is queued a turn
     QVERIFY2(piece->tags() == tags, qPrintable(QStringLiteral("the page opened on %1, and the key left %2")
                                                    .arg(opened, piece->tags().join(QStringLiteral(", ")))));
 }
