@@ -125,13 +125,13 @@ Reading readAll(SseStreamReader::Kind kind, const QList<QByteArray> &lines, bool
 }
 
 // simdjson reads ordinary lines; Qt's parser alone must read them the same.
-// (A line past SseStreamReader::slowParseLimit that simdjson refuses ends the
+// (A line past answerlimits::slowParseLineBytes that simdjson refuses ends the
 // reply the usual way, and is read by Qt's parser alone: not compared.)
 void readBothWays(SseStreamReader::Kind kind, const QList<QByteArray> &lines)
 {
     const Reading usual = readAll(kind, lines, false);
     const bool longLine = std::any_of(lines.begin(), lines.end(), [](const QByteArray &line) {
-        return line.size() > SseStreamReader::slowParseLimit;
+        return line.size() > answerlimits::slowParseLineBytes;
     });
     if (longLine && usual.error == LocalModelError::tooLarge().errorDescription())
         return;

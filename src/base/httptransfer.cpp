@@ -507,7 +507,8 @@ size_t HttpTransfer::onWrite(char *data, size_t size, size_t count, void *self)
         return CURL_WRITEFUNC_PAUSE;
     }
     t->m_buffer.append(data, n);
-    t->alive();
+    if (t->m_request.bodyKeepsAlive || t->m_request.maxBodyBytes > 0)
+        t->alive();
     t->poke();
     return size_t(n);
 }

@@ -36,9 +36,10 @@ struct curl_slist;
 //   - a request may be kept out of the private network: every connection it
 //     opens to a loopback, link-local or private address is refused before
 //     it is made (refusedPrivate), whatever the name resolved to;
-//   - an idle time-out restarts on every sign of life; a request may also
-//     have a deadline for the whole transfer (a server that trickles never
-//     goes idle); cancelling the token removes the transfer at once.
+//   - an idle time-out restarts on every sign of life (a streamed body's
+//     bytes may be left to its reader to judge, keepAlive()); a request may
+//     also have a deadline for the whole transfer; cancelling the token
+//     removes the transfer at once.
 //
 // One coroutine at a time waits on a transfer. The transfer must live on the
 // thread that started it.
@@ -61,6 +62,10 @@ public:
         // Refuses every connection to a loopback, link-local or private address.
         bool publicOnly = false;
         std::chrono::milliseconds idleTimeout{15'000};
+        // Whether the bytes of a streamed body restart the idle time-out.
+        // Without, only headers, upload progress and keepAlive() do: the
+        // reader knows which bytes are worth waiting for.
+        bool bodyKeepsAlive = true;
         // The whole transfer ends (TimedOut) this long after it started; 0: never.
         std::chrono::milliseconds deadline{0};
     };
@@ -125,6 +130,9 @@ public:
     Failure failure() const { return m_failure; }
     // libcurl's own description of a failure.
     QString failureText() const { return m_failureText; }
+
+    // Restarts the idle time-out: the reader took something it could use.
+    void keepAlive() { alive(); }
 
     // Ends the transfer now, for the reason given (a reader that saw enough).
     void abort(End why) { stop(why); }

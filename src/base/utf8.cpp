@@ -37,6 +37,21 @@ bool secondByteFits(unsigned char lead, unsigned char second)
         return isContinuation(second);
     }
 }
+
+// The length of the longest start of a well-formed sequence `bytes` begins
+// with (at least 1): the bytes that a single U+FFFD stands for when the
+// sequence is not whole.
+qsizetype maximalSubpartLength(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const int len = sequenceLength(p[0]);
+    if (len <= 1 || bytes.size() < 2 || !secondByteFits(p[0], p[1]))
+        return 1;
+    qsizetype k = 2;
+    while (k < len && k < bytes.size() && isContinuation(p[k]))
+        ++k;
+    return k;
+}
 } // namespace
 
 int wholeUtf8SequenceLength(QByteArrayView bytes)
@@ -83,4 +98,30 @@ QByteArrayView dropIncompleteUtf8Tail(QByteArrayView bytes)
         return bytes;
     }
     return bytes;
+}
+
+QByteArray repairUtf8(QByteArrayView bytes)
+{
+    static constexpr QByteArrayView replacement("\xEF\xBF\xBD");
+    QByteArray repaired;
+    repaired.reserve(bytes.size() + bytes.size() / 2);
+    qsizetype start = 0; // of the well-formed run not yet copied
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int len = wholeUtf8SequenceLength(bytes.sliced(i));
+        if (len > 0) {
+            i += len;
+            continue;
+        }
+        repaired.append(bytes.sliced(start, i - start));
+        repaired.append(replacement);
+        i += maximalSubpartLength(bytes.sliced(i));
+        start = i;
+    }
+    repaired.append(bytes.sliced(start));
+    return repaired;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -17,3 +18,10 @@ int wholeUtf8SequenceLength(QByteArrayView bytes);
 // `bytes` without a multi-byte sequence that was cut off at the very end, so
 // a body read up to a byte limit still decodes. Anything else is left as is.
 QByteArrayView dropIncompleteUtf8Tail(QByteArrayView bytes);
+
+// `bytes` with each maximal ill-formed subsequence replaced by one U+FFFD, as
+// the WHATWG Encoding Standard and Unicode's "best practice" decode: a cut
+// character counts once however many of its bytes came ("\xE4\xB8a" reads as
+// U+FFFD and "a"), and every other byte that cannot start a character
+// (a stray continuation byte, C0, C1, F5 to FF) counts on its own.
+QByteArray repairUtf8(QByteArrayView bytes);

@@ -5,10 +5,10 @@
 #include "chat/attachmentnotes.h"
 #include "chat/chatengine.h"
 #include "chat/tooldefinitions.h"
-#include "model/answerlimits.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
+#include "stylist/exchangebudget.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/stylistservice.h"
@@ -45,10 +45,12 @@ QJsonArray photoParts(const QString &userText, const QStringList &paths)
     return parts;
 }
 
-QJsonObject toolCallsEntry(const LocalModelClient::ChatReply &reply)
+// A reply with tool calls as the next request echoes it: the answer as the
+// message kept it, and each call.
+QJsonObject toolCallsEntry(const QString &answer, const QList<LocalModelClient::ToolCallRequest> &toolCalls)
 {
     QJsonArray calls;
-    for (const LocalModelClient::ToolCallRequest &call : reply.toolCalls) {
+    for (const LocalModelClient::ToolCallRequest &call : toolCalls) {
         calls.append(QJsonObject{
             {QStringLiteral("id"), call.id},
             {QStringLiteral("type"), QStringLiteral("function")},
@@ -56,9 +58,8 @@ QJsonObject toolCallsEntry(const LocalModelClient::ChatReply &reply)
              QJsonObject{{QStringLiteral("name"), call.name}, {QStringLiteral("arguments"), call.arguments}}},
         });
     }
-    QJsonObject result =
-        entry(QStringLiteral("assistant"),
-              reply.answer.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(reply.answer));
+    QJsonObject result = entry(QStringLiteral("assistant"),
+                               answer.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(answer));
     result.insert(QStringLiteral("tool_calls"), calls);
     return result;
 }
@@ -70,17 +71,12 @@ QJsonObject toolResultEntry(const QString &callId, const QString &result)
     return answer;
 }
 
-QByteArray encode(const QJsonArray &array)
-{
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
 // The tool definitions never change while the app runs: each set is built
-// and encoded once, not on every turn.
-const QByteArray &encodedTools(bool internetAccess)
+// once, not on every turn.
+const QJsonArray &toolDefinitions(bool internetAccess)
 {
-    static const QByteArray offline = encode(chatToolDefinitions(false));
-    static const QByteArray online = encode(chatToolDefinitions(true));
+    static const QJsonArray offline = chatToolDefinitions(false);
+    static const QJsonArray online = chatToolDefinitions(true);
     return internetAccess ? online : offline;
 }
 
@@ -152,11 +148,14 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
 
 } // namespace
 
-QString LocalChatBackend::keptAnswer(const QString &text)
+QString LocalChatBackend::keptAnswer(QStringView text)
 {
+    // A text of its own, sized to what is kept: never the room of the
+    // reply it came from. The cut looks no further than this.
     if (text.size() <= maxReplyLength)
-        return text;
-    return ChatEngine::withEndNote(text, ChatEngine::cutForLengthText(), maxReplyLength);
+        return text.toString();
+    return ChatEngine::withEndNote(text.first(maxReplyLength + 1).toString(), ChatEngine::cutForLengthText(),
+                                   maxReplyLength);
 }
 
 QString LocalChatBackend::notSetUpText()
@@ -169,34 +168,13 @@ QString LocalChatBackend::doneText()
     return QStringLiteral("Done. See the cards above.");
 }
 
-QString LocalChatBackend::tooManyToolsText()
-{
-    return QStringLiteral("Too many tool calls in one reply.");
-}
-
-QString LocalChatBackend::argumentsTooLongText()
-{
-    return QStringLiteral("Those arguments are too long to read; send a shorter call.");
-}
-
 QCoro::Task<QStringList> LocalChatBackend::runToolCalls(ChatEngine &engine,
                                                         QList<LocalModelClient::ToolCallRequest> calls,
                                                         CancelToken cancel)
 {
     QStringList results;
     results.reserve(calls.size());
-    for (qsizetype i = 0; i < calls.size(); ++i) {
-        // Every call gets its answer, as the protocol wants one per call id,
-        // but a reply can only make so much work.
-        if (i >= answerlimits::toolCalls) {
-            results.append(tooManyToolsText());
-            continue;
-        }
-        const LocalModelClient::ToolCallRequest &call = calls.at(i);
-        if (call.arguments.size() > answerlimits::toolArgumentsLength) {
-            results.append(argumentsTooLongText());
-            continue;
-        }
+    for (const LocalModelClient::ToolCallRequest &call : std::as_const(calls)) {
         auto running = engine.runTool(call.name, toolArguments(call.arguments));
         results.append(co_await std::move(running));
         cancel.throwIfCancelled();
@@ -293,7 +271,10 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         wire.append(entry(QStringLiteral("user"), userText));
     }
 
-    const QByteArray tools = encodedTools(settings.internetAccess());
+    const QJsonArray &tools = toolDefinitions(settings.internetAccess());
+    // One budget for every request of the turn: what the server sends in
+    // all, and how much any request may outgrow the first.
+    const auto budget = std::make_shared<ExchangeBudget>();
 
     std::shared_ptr<LiveText> live;
     for (int round = 0;; ++round) {
@@ -309,8 +290,8 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         bool photosRefused = false;
         bool noImages = false;
         try {
-            auto request = client->chat(encode(wire), tools, engine.settings().model(), temperature,
-                                        sinkFor(live), turn.cancel);
+            auto request = client->chat(wire, tools, engine.settings().model(), temperature, sinkFor(live),
+                                        turn.cancel, budget);
             reply = co_await std::move(request);
         } catch (const LocalModelError &error) {
             if (!sentPhotos || error.kind() != LocalModelError::Kind::Http) {
@@ -327,8 +308,8 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
             turn.cancel.throwIfCancelled();
             wire[userIndex] = entry(QStringLiteral("user"), userText);
             try {
-                auto again = client->chat(encode(wire), tools, engine.settings().model(), temperature,
-                                          sinkFor(live), turn.cancel);
+                auto again = client->chat(wire, tools, engine.settings().model(), temperature, sinkFor(live),
+                                          turn.cancel, budget);
                 reply = co_await std::move(again);
             } catch (const LocalModelError &) {
                 keepStreamedAnswer(engine, turn, *live);
@@ -346,18 +327,18 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(keptAnswer(std::move(reply.answer).trimmed()));
+            turn.assistant->setText(keptAnswer(QStringView(reply.answer).trimmed()));
             co_return;
         }
 
-        // Text streamed alongside the calls stays while they run.
+        // Text streamed alongside the calls stays while they run, and is
+        // what the next request echoes, with the calls (the stream reader
+        // refuses a reply with more calls than the chat runs, or with longer
+        // ids, names or arguments), each with its answer.
         live->answer->end();
-        turn.assistant->setText(keptAnswer(reply.answer));
-        // The next request echoes only the calls the chat runs (the stream
-        // reader refuses a reply with more), each with its answer.
-        if (reply.toolCalls.size() > answerlimits::toolCalls)
-            reply.toolCalls.resize(answerlimits::toolCalls);
-        wire.append(toolCallsEntry(reply));
+        const QString kept = keptAnswer(reply.answer);
+        turn.assistant->setText(kept);
+        wire.append(toolCallsEntry(kept, reply.toolCalls));
         auto running = runToolCalls(engine, reply.toolCalls, turn.cancel);
         const QStringList results = co_await std::move(running);
         for (qsizetype i = 0; i < reply.toolCalls.size(); ++i)
@@ -368,7 +349,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
 
         if (round == maxRequests - 1) {
             live.reset();
-            const QString streamed = keptAnswer(reply.answer.trimmed());
+            const QString streamed = keptAnswer(QStringView(reply.answer).trimmed());
             turn.assistant->setText(streamed.isEmpty() ? doneText() : streamed);
             co_return;
         }

@@ -38,23 +38,17 @@ public:
 
     // A reply as the message shows and stores it: whole, or cut to fit
     // maxReplyLength with ChatEngine::cutForLengthText() after it.
-    static QString keptAnswer(const QString &text);
+    // Always a text of its own, as long as what it keeps.
+    static QString keptAnswer(QStringView text);
 
     // "Enter a server address and a model name in Settings."
     static QString notSetUpText();
     // "Done. See the cards above."
     static QString doneText();
-    // "Too many tool calls in one reply."
-    static QString tooManyToolsText();
-    // "Those arguments are too long to read; send a shorter call."
-    static QString argumentsTooLongText();
-
     // One reply's tool calls run through the engine's dispatcher, in order;
-    // gives each call's answer. Past answerlimits::toolCalls, or with
-    // arguments over answerlimits::toolArgumentsLength, a call is answered
-    // without being run. (The stream reader already refuses a reply past
-    // either limit; these answers hold for any other list of calls.)
-    // Ends with Cancelled when the turn is stopped.
+    // gives each call's answer. The calls are those the stream reader let
+    // through, within answerlimits.h's number and lengths. Ends with
+    // Cancelled when the turn is stopped.
     static QCoro::Task<QStringList>
     runToolCalls(ChatEngine &engine, QList<LocalModelClient::ToolCallRequest> calls, CancelToken cancel);
 

@@ -35,12 +35,49 @@ inline constexpr qsizetype typedAnswerBytes = 2 * 1024 * 1024;
 
 // The tool calls of one chat reply: the chat runs at most this many, and a
 // reply with more stops being read at the first call past them (refused as
-// too large, with nothing of it kept or sent back).
+// too large, with nothing of it kept or sent back). The only place the
+// number is checked is where the stream is read.
 inline constexpr qsizetype toolCalls = 16;
 // The longest arguments of one tool call, in UTF-16 code units; a call whose
 // arguments grow past it stops the reply the same way. A chat tool's longest
 // real arguments (an outfit or an edit naming 64 pieces) are a few KiB.
 inline constexpr qsizetype toolArgumentsLength = 64 * 1024;
+// The longest id and name of one tool call, in UTF-16 code units; past them
+// the reply is refused the same way. Both go back to the server in every
+// later request of the turn, and an unknown name goes back a second time in
+// the tool's answer ("Unknown tool <name>."). Servers make ids of a few tens
+// of characters; a name is one of the chat's tools, a few words.
+inline constexpr qsizetype toolCallIdLength = 256;
+inline constexpr qsizetype toolNameLength = 128;
+
+// What a model server may make the application read and send, in bytes.
+//
+// One server-sent-event line: longer ones end the reply. The longest event
+// a real server sends is a whole tool call in one event; its arguments hold
+// at most toolArgumentsLength code units, each at most six bytes as escaped
+// JSON ("\u0001"), so that call still fits with room for the event around
+// it. A line this long is parsed within a frame (docs/local-model.md).
+inline constexpr qsizetype eventLineBytes = 512 * 1024;
+static_assert(eventLineBytes >= 6 * toolArgumentsLength + 64 * 1024);
+// An event line simdjson refuses goes to Qt's parser only up to this size:
+// Qt's tree of a longer one could take more than a frame and tens of
+// megabytes, so it ends the reply instead.
+inline constexpr qsizetype slowParseLineBytes = 64 * 1024;
+// A whole body (the model list, the image probe).
+inline constexpr qsizetype bodyBytes = 4 * 1024 * 1024;
+// The text one streamed reply holds in memory (answer, reasoning, tool-call
+// names and arguments, as UTF-16); a typed answer stops sooner, at
+// typedAnswerBytes.
+inline constexpr qsizetype replyTextBytes = 16 * 1024 * 1024;
+// Everything a model server sends over one exchange (every request of a chat
+// turn, or the one request of a completion), counted as read: every byte of
+// every line, fields the reader ignores, comments and blank keep-alive lines
+// included; plus what the application sends back of it (see below).
+inline constexpr qsizetype exchangeBytes = 16 * 1024 * 1024;
+// How much a later request of a chat turn may outgrow the turn's first: what
+// goes back of the model's replies (kept answers, tool calls, as the bytes
+// they are sent as) and the tools' answers together.
+inline constexpr qsizetype requestGrowthBytes = 2 * 1024 * 1024;
 // The most objects and lists a typed answer may hold in all, counted by
 // simdjson before Qt's parser builds anything; past it the answer is
 // refused as too large. Qt's tree spends about 160 bytes on each (an

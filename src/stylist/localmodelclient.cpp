@@ -6,6 +6,7 @@
 #include "base/utf8.h"
 #include "model/localserveraddress.h"
 #include "model/photodecode.h"
+#include "stylist/exchangebudget.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/sselinesplitter.h"
 #include "stylist/ssestreamreader.h"
@@ -19,7 +20,6 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 LocalModelClient::Timeouts g_timeouts;
@@ -48,6 +48,8 @@ HttpTransfer::Request makeRequest(const LocalModelClient &client, const QUrl &ur
             if (name == "Accept")
                 value = "text/event-stream";
         }
+        // The reader says what keeps a stream alive (stream()).
+        request.bodyKeepsAlive = false;
     } else {
         request.maxBodyBytes = LocalModelClient::maxBodyBytes;
     }
@@ -121,7 +123,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
     if (transfer.end() == End::TimedOut)
         throw LocalModelError::offline(LocalModelError::tooSlow);
     if (transfer.end() == End::TooLarge)
-        throw LocalModelError::tooLarge();
+        LocalModelError::refuseTooLarge("the size of a whole body");
     if (transfer.failure() == HttpTransfer::Failure::Closed)
         throw LocalModelError::offline(LocalModelError::cutShort);
     throw LocalModelError::offline(transfer.failureText());
@@ -195,11 +197,12 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
     }
 
     // One line that never ends would otherwise grow without limit.
-    SseLineSplitter splitter(LocalModelClient::maxEventLineBytes);
+    SseLineSplitter splitter(answerlimits::eventLineBytes);
     const auto readLine = [&](QByteArrayView line) {
         token.throwIfCancelled();
         return reader.readLine(line);
     };
+    qint64 progress = reader.progress();
     while (co_await transfer->moreData()) {
         // Read in place: the transfer takes nothing more until drop().
         const bool more = splitter.feed(transfer->pending(), readLine);
@@ -209,7 +212,12 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
             co_return;
         }
         if (splitter.lineTooLong())
-            throw LocalModelError::tooLarge();
+            LocalModelError::refuseTooLarge("the length of an event line");
+        // Only what the reader could use shows the server is still at work.
+        if (reader.progress() != progress) {
+            progress = reader.progress();
+            transfer->keepAlive();
+        }
     }
     if (transfer->end() != HttpTransfer::End::Complete)
         throwStreamFailure(*transfer);
@@ -369,37 +377,31 @@ QCoro::Task<std::optional<bool>> probeVision(LocalModelClient client, QString mo
     co_return capabilitiesSayVision(doc.object().value(QLatin1String("capabilities")));
 }
 
-QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QByteArray messages,
-                                                 std::optional<QByteArray> tools, QString model,
-                                                 double temperature, LocalModelClient::OnThought onThought,
-                                                 CancelToken token)
+QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QJsonArray messages,
+                                                 QJsonArray tools, QString model, double temperature,
+                                                 LocalModelClient::OnThought onThought, CancelToken token,
+                                                 std::shared_ptr<ExchangeBudget> budget)
 {
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson(messages, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw std::invalid_argument("chat messages are not JSON: " + error.errorString().toStdString());
-
+    if (!budget)
+        budget = std::make_shared<ExchangeBudget>();
     QJsonObject body{
         {QStringLiteral("model"), LocalModelClient::trimmedModelName(model)},
-        {QStringLiteral("messages"),
-         parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object())},
+        {QStringLiteral("messages"), messages},
         {QStringLiteral("temperature"), temperature},
         {QStringLiteral("stream"), true},
     };
-    if (tools) {
-        const QJsonDocument list = parseOrNull(*tools);
-        const QJsonArray array = list.array();
-        if (list.isArray() && !array.isEmpty() &&
-            std::all_of(array.begin(), array.end(), [](const QJsonValue &v) { return v.isObject(); })) {
-            body.insert(QStringLiteral("tools"), array);
-            body.insert(QStringLiteral("tool_choice"), QStringLiteral("auto"));
-        }
+    if (!tools.isEmpty() &&
+        std::all_of(tools.begin(), tools.end(), [](const QJsonValue &v) { return v.isObject(); })) {
+        body.insert(QStringLiteral("tools"), tools);
+        body.insert(QStringLiteral("tool_choice"), QStringLiteral("auto"));
     }
+    // The one encoding of the request, measured before it goes.
+    QByteArray encoded = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    budget->countRequest(encoded.size());
 
     HttpTransfer::Request request = makeRequest(client, client.url(QStringLiteral("chat/completions")),
-                                                QJsonDocument(body).toJson(QJsonDocument::Compact), true,
-                                                LocalModelClient::timeouts().chat);
-    SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought));
+                                                std::move(encoded), true, LocalModelClient::timeouts().chat);
+    SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought), budget.get());
     auto streaming = stream(std::move(request), token, reader);
     co_await std::move(streaming);
     co_return LocalModelClient::ChatReply{reader.answer(), reader.toolCalls()};
@@ -505,13 +507,13 @@ QCoro::Task<std::optional<bool>> LocalModelClient::supportsVision(QString model,
     return probeVision(*this, std::move(model), std::move(token));
 }
 
-QCoro::Task<LocalModelClient::ChatReply> LocalModelClient::chat(QByteArray messages,
-                                                                std::optional<QByteArray> tools,
+QCoro::Task<LocalModelClient::ChatReply> LocalModelClient::chat(QJsonArray messages, QJsonArray tools,
                                                                 QString model, double temperature,
-                                                                OnThought onThought, CancelToken token) const
+                                                                OnThought onThought, CancelToken token,
+                                                                std::shared_ptr<ExchangeBudget> budget) const
 {
     return runChat(*this, std::move(messages), std::move(tools), std::move(model), temperature,
-                   std::move(onThought), std::move(token));
+                   std::move(onThought), std::move(token), std::move(budget));
 }
 
 QCoro::Task<QString> LocalModelClient::complete(QString system, QString user, QStringList images,

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -13,7 +14,10 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class ExchangeBudget;
 
 // The one way the application talks to a model server the user runs
 // (LM Studio, Ollama, llama.cpp's server, vLLM): an OpenAI-compatible HTTP
@@ -82,8 +86,12 @@ public:
     // answer text (false). Called on the GUI thread, in stream order.
     using OnThought = std::function<void(const QString &piece, bool reasoning)>;
 
-    // The longest each request may go without receiving a byte. Process-wide
-    // so that tests can shorten them for every client at once.
+    // The longest each request may go without a sign of life: headers, body
+    // bytes of a whole body, upload progress, and in a streamed answer only
+    // what its reader can use (text, reasoning, tool calls, the end; see
+    // SseStreamReader::progress), so comments, keep-alive lines and ignored
+    // fields do not keep a request waiting. Process-wide so that tests can
+    // shorten them for every client at once.
     struct Timeouts
     {
         std::chrono::milliseconds models{5'000};
@@ -93,21 +101,14 @@ public:
     };
     static Timeouts timeouts();
 
-    // The most the client holds of one reply: one server-sent-event line, and
-    // the whole body of the model list or the image probe. Past them the
-    // reply is aborted with LocalModelError::tooLarge.
-    //
-    // The longest event a real server sends is a whole tool call in one
-    // event; its arguments hold at most answerlimits::toolArgumentsLength
-    // code units, each at most six bytes as escaped JSON ("\u0001"), so that
-    // call still fits with room for the event around it. A line this long is
-    // parsed within a frame (docs/local-model.md).
-    static constexpr qsizetype maxEventLineBytes = 512 * 1024;
-    static_assert(maxEventLineBytes >= 6 * answerlimits::toolArgumentsLength + 64 * 1024);
-    static constexpr qsizetype maxBodyBytes = 4 * 1024 * 1024;
-    // The most a streamed answer may hold, answer and reasoning text together
-    // (as UTF-16 in memory); past it the reply is aborted with tooLarge.
-    static constexpr qsizetype maxAnswerBytes = 16 * 1024 * 1024;
+    // The most the client holds of one reply: one server-sent-event line, the
+    // whole body of the model list or the image probe, and the text of one
+    // streamed reply. Past them the reply is aborted with
+    // LocalModelError::tooLarge. The numbers are answerlimits.h's, with the
+    // rest of what an exchange may cost.
+    static constexpr qsizetype maxEventLineBytes = answerlimits::eventLineBytes;
+    static constexpr qsizetype maxBodyBytes = answerlimits::bodyBytes;
+    static constexpr qsizetype maxAnswerBytes = answerlimits::replyTextBytes;
 
     static void setTimeouts(const Timeouts &timeouts);
     // Installs time-outs for the lifetime of the guard (tests).
@@ -146,12 +147,17 @@ public:
     // does not say. Fails only with Cancelled.
     QCoro::Task<std::optional<bool>> supportsVision(QString model, CancelToken token = {}) const;
 
-    // A streamed chat turn. `messages` and `tools` are JSON arrays already
-    // encoded by the caller. LocalModelError: offline, http (status 200 for an
-    // error event in the stream), tooLarge; std::invalid_argument when
-    // `messages` is not JSON.
-    QCoro::Task<ChatReply> chat(QByteArray messages, std::optional<QByteArray> tools, QString model,
-                                double temperature, OnThought onThought = {}, CancelToken token = {}) const;
+    // A streamed chat request: the conversation and the tool definitions
+    // (sent with automatic tool choice when they are a non-empty list of
+    // objects), encoded once into the request. `budget` is the exchange's:
+    // a chat turn passes one to all its requests, so that every round of it
+    // counts against the same bytes and no request outgrows the turn's
+    // first by more than answerlimits::requestGrowthBytes; without one the
+    // request has one of its own. LocalModelError: offline, http (status
+    // 200 for an error event in the stream), tooLarge.
+    QCoro::Task<ChatReply> chat(QJsonArray messages, QJsonArray tools, QString model, double temperature,
+                                OnThought onThought = {}, CancelToken token = {},
+                                std::shared_ptr<ExchangeBudget> budget = {}) const;
 
     // A streamed completion asking for one answer text, optionally with
     // photos (files; unreadable ones are skipped) and a reply format. The

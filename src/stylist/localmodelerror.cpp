@@ -1,5 +1,6 @@
 #include "stylist/localmodelerror.h"
 
+#include "base/log.h"
 #include "base/textcount.h"
 
 #include <algorithm>
@@ -50,6 +51,12 @@ LocalModelError LocalModelError::noContent()
 LocalModelError LocalModelError::tooLarge()
 {
     return LocalModelError(Kind::TooLarge, 0, {});
+}
+
+void LocalModelError::refuseTooLarge(const char *limit)
+{
+    qCWarning(lcModel, "reply refused as too large: past %s", limit);
+    throw tooLarge();
 }
 
 QString LocalModelError::errorDescription() const

@@ -28,6 +28,8 @@ public:
     static LocalModelError noContent();
     // A reply past what the client holds in memory (an endless line or body).
     static LocalModelError tooLarge();
+    // Logs which limit a reply passed, then throws tooLarge().
+    [[noreturn]] static void refuseTooLarge(const char *limit);
 
     Kind kind() const { return m_kind; }
     // The status of `http`; 0 for the other kinds.

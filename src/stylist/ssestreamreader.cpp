@@ -1,5 +1,6 @@
 #include "stylist/ssestreamreader.h"
 
+#include "base/utf8.h"
 #include "model/answerlimits.h"
 #include "stylist/eventjson.h"
 #include "stylist/localmodelerror.h"
@@ -161,10 +162,11 @@ private:
 };
 } // namespace
 
-SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought)
+SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought, ExchangeBudget *budget)
     : m_kind(kind), m_onThought(std::move(onThought)),
-      m_answerCap(kind == Kind::Completion ? answerlimits::typedAnswerBytes
-                                           : LocalModelClient::maxAnswerBytes)
+      m_ownBudget(budget ? nullptr : std::make_unique<ExchangeBudget>()),
+      m_budget(budget ? *budget : *m_ownBudget),
+      m_answerCap(kind == Kind::Completion ? answerlimits::typedAnswerBytes : answerlimits::replyTextBytes)
 {}
 
 SseStreamReader::~SseStreamReader() = default;
@@ -173,6 +175,8 @@ bool SseStreamReader::readLine(QByteArrayView line)
 {
     static constexpr QByteArrayView prefix("data:");
     static constexpr QByteArrayView errorPrefix("error:");
+    // Every line counts, with its end, whatever is made of it.
+    m_budget.countRead(line.size() + 1);
     if (line.startsWith(errorPrefix))
         readErrorLine(trimSpacesAndTabs(line.sliced(errorPrefix.size())));
     if (!line.startsWith(prefix))
@@ -180,20 +184,20 @@ bool SseStreamReader::readLine(QByteArrayView line)
     const QByteArrayView payload = trimSpacesAndTabs(line.sliced(prefix.size()));
     if (payload == QByteArrayView("[DONE]")) {
         m_sawDone = true;
+        ++m_progress;
         return false;
     }
     if (payload.isEmpty() || payload.front() != '{')
         return true; // not an object, whatever else it may be
-    if (line.size() > LocalModelClient::maxEventLineBytes)
-        throw LocalModelError::tooLarge();
 
     // Text that is not well-formed UTF-8 reads as a browser decodes an event
-    // stream: each ill-formed sequence becomes U+FFFD. (Both parsers refuse
-    // such a line, which would otherwise be lost without a word.)
+    // stream: each maximal ill-formed subsequence becomes one U+FFFD. (Both
+    // parsers refuse such a line, which would otherwise be lost without a
+    // word.)
     QByteArray repaired;
     QByteArrayView json = payload;
     if (!simdjson::validate_utf8(payload.data(), size_t(payload.size()))) {
-        repaired = QString::fromUtf8(payload).toUtf8();
+        repaired = repairUtf8(payload);
         json = repaired;
     }
 
@@ -213,8 +217,8 @@ bool SseStreamReader::readLine(QByteArrayView line)
         // does not, such as a lone surrogate escape. Its tree costs far more
         // than the line (about 160 bytes a container), so only a short line
         // goes to it; a longer one cannot be read, and the reply is refused.
-        if (json.size() > slowParseLimit)
-            throw LocalModelError::tooLarge();
+        if (json.size() > answerlimits::slowParseLineBytes)
+            LocalModelError::refuseTooLarge("the length of a line simdjson refuses");
     }
     // Qt's parser drops a U+FEFF that opens a string as if it were a byte
     // order mark; as an escape it is text. (A raw one outside a string is
@@ -260,8 +264,10 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
 {
     const auto [finish, delta, message] = choice.template fields<3>(
         {QLatin1StringView("finish_reason"), QLatin1StringView("delta"), QLatin1StringView("message")});
-    if (finish.isString() && !finish.isEmptyString())
+    if (finish.isString() && !finish.isEmptyString() && !m_sawFinish) {
         m_sawFinish = true;
+        ++m_progress;
+    }
 
     if (m_kind == Kind::Completion && !delta.isObject()) {
         // A whole message: its content is the answer, and nothing streams.
@@ -299,23 +305,33 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
 
 void SseStreamReader::count(qsizetype units)
 {
+    if (units <= 0)
+        return;
+    ++m_progress;
     m_textBytes += units * qsizetype(sizeof(QChar));
-    if (m_textBytes > LocalModelClient::maxAnswerBytes)
-        throw LocalModelError::tooLarge();
+    if (m_textBytes > answerlimits::replyTextBytes)
+        LocalModelError::refuseTooLarge("the text of one reply");
+}
+
+void SseStreamReader::countSentBack() const
+{
+    // The id, the name and the arguments go back in every later request of
+    // the turn (the id twice); the quotes and keys around them are the
+    // request's own.
+    for (const LocalModelClient::ToolCallRequest &call : m_toolCalls.calls()) {
+        m_budget.countSentBack(2 * ExchangeBudget::jsonStringBytes(call.id) +
+                               ExchangeBudget::jsonStringBytes(call.name) +
+                               ExchangeBudget::jsonStringBytes(call.arguments));
+    }
 }
 
 void SseStreamReader::addAnswer(const QString &text, bool streamed)
 {
     if (text.isEmpty())
         return;
-    const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
-    if (m_answer.size() + text.size() > most)
-        throw LocalModelError::tooLarge();
-    // A long answer gets room for the longest at once, so it is never
-    // copied as it grows.
-    constexpr qsizetype usual = 64 * 1024;
-    if (m_answer.size() + text.size() > usual && m_answer.capacity() < most)
-        m_answer.reserve(most);
+    if (m_answer.size() + text.size() > m_answerCap / qsizetype(sizeof(QChar)))
+        LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
+                                                                   : "the length of an answer");
     m_answer += text;
     if (streamed && m_onThought)
         m_onThought(text, false);
@@ -349,16 +365,24 @@ void SseStreamReader::readContent(QString piece, bool streamed)
         addAnswer(piece.sliced(at), streamed);
         return;
     }
+    if (m_think == Think::Start && m_held.size() + piece.size() > m_answerCap / qsizetype(sizeof(QChar)))
+        LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
+                                                                   : "the length of an answer");
     m_held += piece;
     m_heldStreamed = m_heldStreamed || streamed;
     if (m_think == Think::Start) {
         // Only a block that opens the answer (after blank space) is thinking.
-        qsizetype at = 0;
+        // The blank space already looked at is not looked at again: what
+        // follows it is at most the start of the tag.
+        qsizetype at = m_heldBlank;
         while (at < m_held.size() && m_held.at(at).isSpace())
             ++at;
+        m_heldScanned += std::min(at + 1, m_held.size()) - m_heldBlank;
+        m_heldBlank = at;
         const QStringView rest = QStringView(m_held).sliced(at);
         if (rest.size() < open.size() && open.startsWith(rest))
             return; // may still become the tag
+        m_heldBlank = 0;
         if (!rest.startsWith(open)) {
             m_think = Think::Done;
             addAnswer(std::exchange(m_held, {}), m_heldStreamed);
@@ -391,6 +415,8 @@ void SseStreamReader::readContent(QString piece, bool streamed)
 
 void SseStreamReader::finish()
 {
+    if (m_kind == Kind::Chat)
+        countSentBack();
     if (m_held.isEmpty())
         return;
     if (m_think == Think::Start)

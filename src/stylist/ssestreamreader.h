@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stylist/exchangebudget.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/toolcallassembler.h"
 
@@ -17,16 +18,19 @@
 // reasoning model's thinking inline) is read as reasoning, however the
 // events cut it.
 //
-// One budget per reply, counted as each event's text arrives: answer text,
-// reasoning, and tool-call names and arguments together stop at
-// LocalModelClient::maxAnswerBytes, a completion's answer (a typed answer)
-// at answerlimits::typedAnswerBytes, the tool calls at answerlimits::toolCalls
-// calls and answerlimits::toolArgumentsLength of arguments each, and one
-// event line at LocalModelClient::maxEventLineBytes. Past any of them the
-// reader throws LocalModelError::tooLarge and the reply is refused whole.
+// Two budgets, counted as each line arrives. The exchange's (ExchangeBudget,
+// which a chat turn shares among its requests) takes every byte of every
+// line, whatever the reader makes of it, and, once a chat reply is read,
+// its tool calls as they will be sent back. The reply's own holds what it
+// keeps in memory: answer text, reasoning, and tool-call names and arguments
+// together stop at answerlimits::replyTextBytes, a completion's answer (a
+// typed answer) at answerlimits::typedAnswerBytes, the tool calls at the
+// number and lengths in answerlimits.h. Past any of them the reader throws
+// LocalModelError::tooLarge and the reply is refused whole. (Lines come
+// from SseLineSplitter, which holds them to answerlimits::eventLineBytes.)
 //
 // Event text that is not well-formed UTF-8 is read as a browser decodes an
-// event stream: each ill-formed sequence becomes U+FFFD.
+// event stream: each maximal ill-formed subsequence becomes one U+FFFD.
 //
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,
@@ -38,18 +42,17 @@ class SseStreamReader
 public:
     enum class Kind { Chat, Completion };
 
-    SseStreamReader(Kind kind, LocalModelClient::OnThought onThought);
+    // Counts into `budget` when one is given (it must outlive the reader),
+    // else into one of its own.
+    SseStreamReader(Kind kind, LocalModelClient::OnThought onThought, ExchangeBudget *budget = nullptr);
     ~SseStreamReader();
     SseStreamReader(const SseStreamReader &) = delete;
     SseStreamReader &operator=(const SseStreamReader &) = delete;
 
     // Event lines are parsed by simdjson, and Qt's parser decides only those
-    // simdjson refuses, up to this size: a longer line simdjson refuses ends
-    // the reply as too large (Qt's parse of it could take more than a frame
-    // and tens of megabytes).
-    static constexpr qsizetype slowParseLimit = 64 * 1024;
-    // With `qtOnly` every line goes through Qt's parser, whatever its size,
-    // which the tests and the fuzzer compare with the usual way.
+    // simdjson refuses, up to answerlimits::slowParseLineBytes. With `qtOnly`
+    // every line goes through Qt's parser, whatever its size, which the
+    // tests and the fuzzer compare with the usual way.
     void setQtParserOnly(bool qtOnly) { m_qtOnly = qtOnly; }
 
     // Reads one line (without its terminator). Returns false once "[DONE]"
@@ -70,6 +73,14 @@ public:
     // both, so a body that stops without either was cut short.
     bool sawEnd() const { return m_sawDone || m_sawFinish; }
     QList<LocalModelClient::ToolCallRequest> toolCalls() const { return m_toolCalls.calls(); }
+    // Grows whenever something the reader can use arrives: answer text,
+    // reasoning, a tool call's name or arguments, the end of the stream.
+    // Comments, blank lines, ignored fields and repeated ids leave it as it
+    // is, so the idle time-out can restart on it alone.
+    qint64 progress() const { return m_progress; }
+    // Code units of answer text looked at while it might still open a
+    // thinking block: each unit once, however the events cut the text.
+    qsizetype heldUnitsScanned() const { return m_heldScanned; }
 
 private:
     struct FastParser;
@@ -81,6 +92,8 @@ private:
     template <class View> void readChoice(const View &choice);
     // Counts `units` UTF-16 code units of text against the reply's budget.
     void count(qsizetype units);
+    // Counts the calls of a finished chat reply as they will be sent back.
+    void countSentBack() const;
     // Answer text as it arrives, less a leading thinking block.
     void readContent(QString piece, bool streamed);
     void addAnswer(const QString &text, bool streamed);
@@ -97,8 +110,13 @@ private:
     bool m_sawFinish = false;
     ToolCallAssembler m_toolCalls;
     Think m_think = Think::Start;
-    QString m_held; // text that may still be (part of) a thinking tag
+    QString m_held;            // text that may still be (part of) a thinking tag
+    qsizetype m_heldBlank = 0; // leading blank space of m_held already looked at
+    qsizetype m_heldScanned = 0;
     bool m_heldStreamed = false;
+    std::unique_ptr<ExchangeBudget> m_ownBudget;
+    ExchangeBudget &m_budget;
+    qint64 m_progress = 0;
     qsizetype m_textBytes = 0;
     qsizetype m_answerCap; // bytes as UTF-16
     bool m_qtOnly = false;

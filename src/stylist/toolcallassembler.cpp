@@ -21,14 +21,26 @@ ToolCallAssembler::Partial &ToolCallAssembler::partialAt(qint64 index)
     if (found != m_partials.end())
         return found->second;
     if (qsizetype(m_partials.size()) >= answerlimits::toolCalls)
-        throw LocalModelError::tooLarge();
+        LocalModelError::refuseTooLarge("the number of tool calls");
     return m_partials[index];
+}
+
+void ToolCallAssembler::checkId(qsizetype length)
+{
+    if (length > answerlimits::toolCallIdLength)
+        LocalModelError::refuseTooLarge("the length of a tool call's id");
+}
+
+void ToolCallAssembler::checkName(qsizetype length)
+{
+    if (length > answerlimits::toolNameLength)
+        LocalModelError::refuseTooLarge("the length of a tool's name");
 }
 
 void ToolCallAssembler::checkArguments(qsizetype length)
 {
     if (length > answerlimits::toolArgumentsLength)
-        throw LocalModelError::tooLarge();
+        LocalModelError::refuseTooLarge("the length of a tool call's arguments");
 }
 
 qsizetype ToolCallAssembler::merge(const QJsonValue &toolCalls)

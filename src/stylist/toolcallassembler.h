@@ -11,15 +11,18 @@
 // appended. No network here, so it can be fed arbitrary JSON.
 //
 // A reply holds at most answerlimits::toolCalls calls (every index counts,
-// named or not), each with at most answerlimits::toolArgumentsLength of
-// arguments: the first piece past either throws LocalModelError::tooLarge,
-// before it is kept, so a reply never holds more than those calls.
+// named or not), each with an id of at most answerlimits::toolCallIdLength,
+// a name of at most answerlimits::toolNameLength and at most
+// answerlimits::toolArgumentsLength of arguments: the first piece past any
+// of them throws LocalModelError::tooLarge, before it is kept, so a reply
+// never holds more than those calls.
 class ToolCallAssembler
 {
 public:
     // Merges one event's "tool_calls" value, when it is a list of objects,
     // and gives the UTF-16 code units it added to names and arguments (the
-    // reader counts them against the reply's budget).
+    // reader counts them against the reply's text; an id replaces the one
+    // before and adds none).
     qsizetype merge(const QJsonValue &toolCalls);
     // The same through a JSON view (eventjson.h), whichever parser read it.
     template <class View> qsizetype mergeView(const View &toolCalls);
@@ -38,7 +41,9 @@ private:
     static std::optional<qint64> integerIndex(double value);
     // The call at `index`; a new one only while the reply has room for it.
     Partial &partialAt(qint64 index);
-    // Throws tooLarge when one call's arguments would grow to `length`.
+    // Throw tooLarge when a call's id, name or arguments would grow to `length`.
+    static void checkId(qsizetype length);
+    static void checkName(qsizetype length);
     static void checkArguments(qsizetype length);
 
     std::map<qint64, Partial> m_partials;
@@ -46,13 +51,13 @@ private:
 
 template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCalls)
 {
+    qsizetype added = 0;
     if (!toolCalls.isArray())
-        return 0;
+        return added;
     bool objects = true;
     toolCalls.forEach([&](const View &e) { return objects = e.isObject(); });
     if (!objects)
-        return 0;
-    qsizetype added = 0;
+        return added;
     toolCalls.forEach([&](const View &element) {
         const View indexValue = element[QLatin1StringView("index")];
         std::optional<qint64> index;
@@ -60,13 +65,17 @@ template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCal
             index = integerIndex(indexValue.toDouble());
         Partial &partial = partialAt(index.value_or(qint64(m_partials.size())));
         const View id = element[QLatin1StringView("id")];
-        if (id.isString() && !id.isEmptyString())
-            partial.id = id.toString();
+        if (id.isString() && !id.isEmptyString()) {
+            QString piece = id.toString();
+            checkId(piece.size());
+            partial.id = std::move(piece);
+        }
         const View function = element[QLatin1StringView("function")];
         if (function.isObject()) {
             const View name = function[QLatin1StringView("name")];
             if (name.isString()) {
                 const QString piece = name.toString();
+                checkName(partial.name.size() + piece.size());
                 partial.name += piece;
                 added += piece.size();
             }

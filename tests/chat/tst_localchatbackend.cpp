@@ -61,6 +61,9 @@ private Q_SLOTS:
     void anOversizedAnswerIsKeptAndSentBackBounded();
     void anAnswerCutForLengthSaysSo();
     void notSetUpShowsItsTextThroughTheEngine();
+    void theKeptAnswerHoldsOnlyItsText();
+    void whatGoesBackIsWhatTheMessageKeeps();
+    void oneBudgetForEveryRequestOfTheTurn();
 };
 
 namespace {
@@ -996,6 +999,67 @@ void TestLocalChatBackend::notSetUpShowsItsTextThroughTheEngine()
     QCOMPARE(engine.error(), std::optional<QString>(LocalChatBackend::notSetUpText()));
     QCOMPARE(engine.messages().last()->text(), QStringLiteral("That didn't work. Try again."));
     QVERIFY(f.server.requests().isEmpty());
+}
+
+// A long reply that trims to a few words keeps a few words: the message's
+// text holds no room of the reply it came from.
+void TestLocalChatBackend::theKeptAnswerHoldsOnlyItsText()
+{
+    Fixture f;
+    SseScript reply;
+    const QString blank(8 * 1024, QLatin1Char(' '));
+    for (int i = 0; i < 10; ++i)
+        reply.content(blank);
+    f.server.queueStream(reply.content(QStringLiteral("Wear the navy coat.")).done());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Which coat?"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+    QCOMPARE(turn.assistant->text(), QStringLiteral("Wear the navy coat."));
+    QVERIFY2(turn.assistant->text().capacity() < 1024, QByteArray::number(turn.assistant->text().capacity()));
+}
+
+// The next request echoes a reply with tool calls as the message shows it:
+// cut to the kept length, not the whole text the server sent.
+void TestLocalChatBackend::whatGoesBackIsWhatTheMessageKeeps()
+{
+    Fixture f;
+    const QString text(40'000, QLatin1Char('w'));
+    f.server.queueStream(
+        SseScript()
+            .content(text)
+            .toolCall(0, QStringLiteral("c1"), QStringLiteral("find_garments"), QStringLiteral("{}"))
+            .done());
+    f.server.queueStream(SseScript().content(QStringLiteral("Nothing yet.")).done());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Look around"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("(none)"));
+    const QList<QJsonArray> sent = f.sentConversations();
+    QCOMPARE(sent.size(), 2);
+    const QJsonObject echoed = sent.last().at(sent.last().size() - 2).toObject();
+    QCOMPARE(echoed.value(QLatin1String("role")).toString(), QStringLiteral("assistant"));
+    QCOMPARE(echoed.value(QLatin1String("content")).toString(), LocalChatBackend::keptAnswer(text));
+    QVERIFY(echoed.value(QLatin1String("content")).toString().size() <= LocalChatBackend::maxReplyLength);
+}
+
+// Every request of a turn reads against one budget: replies that each stay
+// well within what one reply may send still end the turn once together
+// they pass it, whatever the bytes were (here comments, which the reader
+// ignores).
+void TestLocalChatBackend::oneBudgetForEveryRequestOfTheTurn()
+{
+    Fixture f;
+    QVERIFY(f.bed.addPiece(QStringLiteral("Sage shirt"), 1));
+    SseScript reply;
+    const QByteArray comment = ": " + QByteArray(400 * 1024, 'x');
+    for (int i = 0; i < 10; ++i)
+        reply.line(comment);
+    reply.toolCall(0, QStringLiteral("call_x"), QStringLiteral("find_garments"), QStringLiteral("{}"));
+    f.server.setChatReply(reply.done().toResponse());
+
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Look around"));
+    QCOMPARE(errorText(f.run(turn)), QStringLiteral("Your local model sent back a reply too large to read."));
+    // About 4 MB a reply: the fifth passes the turn's 16 MiB.
+    QCOMPARE(f.server.chatBodies().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestLocalChatBackend)

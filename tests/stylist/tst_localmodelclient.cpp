@@ -7,7 +7,9 @@
 #include "stylist/logclip.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void refusedPortSaysNoServerIsRunning();
     void silentServerTimesOutWithItsOwnText();
     void idleTimeOutCountsSilenceNotTotalTime();
+    void onlyWhatTheReaderCanUseKeepsAStreamAlive_data();
+    void onlyWhatTheReaderCanUseKeepsAStreamAlive();
     void cancellationStaysACancellation();
     void redirectsStayOnTheSameOrigin();
     void modelListsOfBothShapes_data();
@@ -77,9 +81,9 @@ template <typename T> std::optional<LocalModelError> failureOf(QCoro::Task<T> &&
     return std::nullopt;
 }
 
-QByteArray someMessages()
+QJsonArray someMessages()
 {
-    return R"([{"role":"user","content":"hi"}])";
+    return QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}};
 }
 
 // A line of /proc/self/status in bytes: "VmRSS" is the resident memory now,
@@ -181,7 +185,7 @@ void TestLocalModelClient::requestPathsFollowTheBaseAddress()
 
     awaitTask(client.models());
     awaitTask(client.supportsVision(QStringLiteral("m")));
-    awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
 
     const auto requests = server.requests();
     QCOMPARE(requests.size(), 3);
@@ -214,7 +218,7 @@ void TestLocalModelClient::everyRequestCarriesItsHeaders()
 
     awaitTask(client.models());
     awaitTask(client.supportsVision(QStringLiteral("m")));
-    awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                               LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.3));
 
@@ -247,7 +251,7 @@ void TestLocalModelClient::modelNameIsTrimmedTheSameWayEverywhere()
     const QString typed = QStringLiteral("  qwen3 8b\t");
 
     awaitTask(client.supportsVision(typed));
-    awaitTask(client.chat(someMessages(), std::nullopt, typed, 0.6));
+    awaitTask(client.chat(someMessages(), {}, typed, 0.6));
     awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                               LocalModelClient::JSONMode::none(), typed, 0.3));
 
@@ -310,7 +314,7 @@ void TestLocalModelClient::httpErrorsGiveTheServersMessage()
     QCOMPARE(list->status(), status);
     QCOMPARE(list->errorDescription(), text);
 
-    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    const auto chat = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QVERIFY(chat);
     QCOMPARE(chat->status(), status);
     QCOMPARE(chat->errorDescription(), text);
@@ -339,7 +343,10 @@ void TestLocalModelClient::toolChoiceRefusalSaysHowToStartTheServer()
         400, "\"auto\" tool choice requires --enable-auto-tool-choice and --tool-call-parser to be set",
         shape));
     const LocalModelClient client = clientFor(server.baseURL());
-    const QByteArray tools = R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])";
+    const QJsonArray tools =
+        QJsonDocument::fromJson(
+            R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
+            .array();
     const auto error = failureOf(client.chat(someMessages(), tools, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->status(), 400);
@@ -361,7 +368,7 @@ void TestLocalModelClient::streamedErrorBodyIsCutAndKeepsItsMessage()
     server.setChatReply(
         HttpTestServer::Response::streamed(503, {{body.left(4000), 0}, {body.mid(4000), 0}}, "text/plain"));
     const LocalModelClient client = clientFor(server.baseURL());
-    const auto error = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    const auto error = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->status(), 503);
     QCOMPARE(error->detail(), QString(8190, 'a') + QStringLiteral("é"));
@@ -391,7 +398,7 @@ void TestLocalModelClient::failureWhileReadingTheErrorBodyIsThatFailure()
     ScriptedModelServer server;
     server.setChatReply(reply);
     const auto error =
-        failureOf(clientFor(server.baseURL()).chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+        failureOf(clientFor(server.baseURL()).chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QVERIFY2(error->errorDescription().startsWith(text), qPrintable(error->errorDescription()));
 }
@@ -406,7 +413,7 @@ void TestLocalModelClient::refusedPortSaysNoServerIsRunning()
     QVERIFY(list);
     QCOMPARE(list->kind(), LocalModelError::Kind::Offline);
     QCOMPARE(list->errorDescription(), text);
-    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    const auto chat = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QVERIFY(chat);
     QCOMPARE(chat->errorDescription(), text);
     // The probe never fails: no server means no answer.
@@ -429,13 +436,13 @@ void TestLocalModelClient::silentServerTimesOutWithItsOwnText()
     QCOMPARE(list->errorDescription(), text);
 
     QStringList pieces;
-    const auto midStream = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
+    const auto midStream = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6,
                                                  [&](const QString &p, bool) { pieces << p; }));
     QVERIFY(midStream);
     QCOMPARE(midStream->errorDescription(), text);
     QCOMPARE(pieces, QStringList{"partial"});
 
-    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    const auto chat = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QVERIFY(chat);
     QCOMPARE(chat->errorDescription(), text);
 }
@@ -454,8 +461,61 @@ void TestLocalModelClient::idleTimeOutCountsSilenceNotTotalTime()
     const LocalModelClient client = clientFor(server.baseURL());
 
     QCOMPARE(awaitTask(client.models()).size(), 1);
-    const auto reply = awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    const auto reply = awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QCOMPARE(reply.answer, QStringLiteral("01234"));
+}
+
+// A stream that trickles bytes the reader has no use for goes idle all the
+// same; one that trickles tokens does not, however long it takes.
+void TestLocalModelClient::onlyWhatTheReaderCanUseKeepsAStreamAlive_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QByteArray>("trickle"); // one line, sent every 100 ms
+    QTest::addColumn<bool>("timesOut");
+    QTest::newRow("comments in a chat") << "chat" << QByteArray(": ping") << true;
+    QTest::newRow("blank lines in a chat") << "chat" << QByteArray() << true;
+    QTest::newRow("an ignored member in a chat")
+        << "chat" << QByteArray(R"(data: {"x":"y","choices":[{"delta":{}}]})") << true;
+    QTest::newRow("comments in a completion") << "complete" << QByteArray(": ping") << true;
+    QTest::newRow("tokens in a chat")
+        << "chat" << QByteArray(R"(data: {"choices":[{"delta":{"content":"."}}]})") << false;
+    QTest::newRow("tokens in a completion")
+        << "complete" << QByteArray(R"(data: {"choices":[{"delta":{"content":"."}}]})") << false;
+}
+
+void TestLocalModelClient::onlyWhatTheReaderCanUseKeepsAStreamAlive()
+{
+    QFETCH(QString, request);
+    QFETCH(QByteArray, trickle);
+    QFETCH(bool, timesOut);
+    LocalModelClient::ScopedTimeouts waits({400ms, 400ms, 400ms, 400ms});
+    ScriptedModelServer server;
+    // Twelve lines 100 ms apart: three times the time-out in all.
+    SseScript script;
+    script.content(QStringLiteral("a"));
+    for (int i = 0; i < 12; ++i)
+        script.pause(100).line(trickle);
+    server.queueStream(script.content(QStringLiteral("b")).done());
+    const LocalModelClient client = clientFor(server.baseURL());
+
+    std::optional<LocalModelError> failure;
+    QString answer;
+    try {
+        if (request == QLatin1String("chat")) {
+            answer = awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6)).answer;
+        } else {
+            answer = awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                                               LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.6));
+        }
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QCOMPARE(failure.has_value(), timesOut);
+    if (failure)
+        QCOMPARE(failure->errorDescription(),
+                 QStringLiteral("Couldn't reach your local model \u2014 it took too long to answer."));
+    else
+        QCOMPARE(answer, QStringLiteral("a............b"));
 }
 
 void TestLocalModelClient::cancellationStaysACancellation()
@@ -494,7 +554,7 @@ void TestLocalModelClient::cancellationStaysACancellation()
     QVERIFY(cancelledAfter(
         [&](CancelToken t, auto cancelSoon) {
             return client.chat(
-                someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
+                someMessages(), {}, QStringLiteral("m"), 0.6,
                 [&pieces, cancelSoon](const QString &p, bool) {
                     pieces << p;
                     cancelSoon();
@@ -534,7 +594,7 @@ void TestLocalModelClient::redirectsStayOnTheSameOrigin()
     QCOMPARE(models.size(), 1);
     QCOMPARE(models[0].id, QStringLiteral("qwen"));
     QCOMPARE(server.requests().last().header("Authorization"), QByteArray("Bearer sk-1"));
-    QCOMPARE(awaitTask(moved.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6)).answer,
+    QCOMPARE(awaitTask(moved.chat(someMessages(), {}, QStringLiteral("m"), 0.6)).answer,
              QStringLiteral("home"));
     QCOMPARE(server.requests().last().path(), QStringLiteral("/v1/chat/completions"));
     QCOMPARE(server.requests().last().header("Authorization"), QByteArray("Bearer sk-1"));
@@ -545,7 +605,7 @@ void TestLocalModelClient::redirectsStayOnTheSameOrigin()
     auto error = failureOf(sent.models());
     QVERIFY(error);
     QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 302."));
-    error = failureOf(sent.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
+    error = failureOf(sent.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 307."));
     QCOMPARE(elsewhere.requests().size(), 0);
@@ -765,7 +825,7 @@ void TestLocalModelClient::runawayRepliesStopAtTheCap()
     } else if (request == QLatin1String("probe")) {
         QCOMPARE(awaitTask(client.supportsVision(QStringLiteral("llava"))), std::optional<bool>());
     } else if (request == QLatin1String("chat")) {
-        failure = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.2));
+        failure = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.2));
     } else {
         failure = failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                                             LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2));

@@ -2,6 +2,7 @@
 #include "model/answerlimits.h"
 #include "scriptedmodelserver.h"
 #include "serverpersonality.h"
+#include "stylist/exchangebudget.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 
@@ -22,7 +23,8 @@ private Q_SLOTS:
     void chatStreams();
     void chatBodyCarriesMessagesAndTools_data();
     void chatBodyCarriesMessagesAndTools();
-    void messagesThatAreNotJsonSendNothing();
+    void noRequestOutgrowsTheFirstOfItsExchange_data();
+    void noRequestOutgrowsTheFirstOfItsExchange();
     void inlineThinkingStaysOutOfCompletions_data();
     void inlineThinkingStaysOutOfCompletions();
     void cutStreamIsOfflineWhateverWasGathered_data();
@@ -273,8 +275,9 @@ void TestLocalModelStream::chatStreams()
     QStringList seen;
     const auto onThought = [&](const QString &piece, bool reasoning) { seen << thought(piece, reasoning); };
     try {
-        const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
-                                                   QStringLiteral("m"), 0.6, onThought));
+        const auto result =
+            awaitTask(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}}, {},
+                                   QStringLiteral("m"), 0.6, onThought));
         QVERIFY2(error.isEmpty(), "expected a failure");
         QCOMPARE(result.answer, answer);
         QStringList got;
@@ -290,21 +293,18 @@ void TestLocalModelStream::chatStreams()
 
 void TestLocalModelStream::chatBodyCarriesMessagesAndTools_data()
 {
-    QTest::addColumn<std::optional<QByteArray>>("tools");
+    QTest::addColumn<QByteArray>("tools");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("no tools") << std::optional<QByteArray>() << false;
-    QTest::newRow("empty list") << std::optional<QByteArray>("[]") << false;
-    QTest::newRow("not JSON") << std::optional<QByteArray>("tools") << false;
-    QTest::newRow("not all objects") << std::optional<QByteArray>(R"([{"type":"function"},1])") << false;
+    QTest::newRow("no tools") << QByteArray() << false;
+    QTest::newRow("empty list") << QByteArray("[]") << false;
+    QTest::newRow("not all objects") << QByteArray(R"([{"type":"function"},1])") << false;
     QTest::newRow("tools")
-        << std::optional<QByteArray>(
-               R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
-        << true;
+        << QByteArray(R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])") << true;
 }
 
 void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
 {
-    QFETCH(std::optional<QByteArray>, tools);
+    QFETCH(QByteArray, tools);
     QFETCH(bool, sent);
     ScriptedModelServer server;
     server.queueStream(SseScript().content("ok").done());
@@ -313,7 +313,8 @@ void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
         R"([{"role":"system","content":"You are a stylist."},{"role":"user","content":[{"type":"text","text":"hi"}]},)"
         R"({"role":"assistant","content":"","tool_calls":[{"id":"a","type":"function","function":{"name":"f","arguments":"{}"}}]},)"
         R"({"role":"tool","tool_call_id":"a","content":"[]"}])";
-    awaitTask(client->chat(messages, tools, QStringLiteral("qwen3"), 0.6));
+    awaitTask(client->chat(QJsonDocument::fromJson(messages).array(), QJsonDocument::fromJson(tools).array(),
+                           QStringLiteral("qwen3"), 0.6));
 
     const QJsonObject body = server.lastChatBody();
     QCOMPARE(body.value("model").toString(), QStringLiteral("qwen3"));
@@ -323,18 +324,42 @@ void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
     QCOMPARE(body.contains("tools"), sent);
     QCOMPARE(body.contains("tool_choice"), sent);
     if (sent) {
-        QCOMPARE(body.value("tools").toArray(), QJsonDocument::fromJson(*tools).array());
+        QCOMPARE(body.value("tools").toArray(), QJsonDocument::fromJson(tools).array());
         QCOMPARE(body.value("tool_choice").toString(), QStringLiteral("auto"));
     }
 }
 
-void TestLocalModelStream::messagesThatAreNotJsonSendNothing()
+// The requests that share a budget (a chat turn's) may outgrow the first by
+// answerlimits::requestGrowthBytes; a larger one is refused before it is
+// sent.
+void TestLocalModelStream::noRequestOutgrowsTheFirstOfItsExchange_data()
 {
+    QTest::addColumn<qsizetype>("added"); // code units added to the conversation
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("well within") << qsizetype(64 * 1024) << true;
+    QTest::newRow("just within") << answerlimits::requestGrowthBytes - 1024 << true;
+    QTest::newRow("past it") << answerlimits::requestGrowthBytes << false;
+}
+
+void TestLocalModelStream::noRequestOutgrowsTheFirstOfItsExchange()
+{
+    QFETCH(qsizetype, added);
+    QFETCH(bool, sent);
     ScriptedModelServer server;
+    server.setChatReply(SseScript().content("ok").done().toResponse());
     const auto client = LocalModelClient::make(server.baseURL(), {});
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             awaitTask(client->chat("[{\"role\":", std::nullopt, QStringLiteral("m"), 0.6)));
-    QCOMPARE(server.requests().size(), 0);
+    const auto budget = std::make_shared<ExchangeBudget>();
+    QJsonArray messages{QJsonObject{{"role", "user"}, {"content", "hi"}}};
+    awaitTask(client->chat(messages, {}, QStringLiteral("m"), 0.6, {}, {}, budget));
+    messages.append(QJsonObject{{"role", "tool"}, {"tool_call_id", "c"}, {"content", QString(added, 'x')}});
+    try {
+        awaitTask(client->chat(messages, {}, QStringLiteral("m"), 0.6, {}, {}, budget));
+        QVERIFY(sent);
+    } catch (const LocalModelError &e) {
+        QVERIFY2(!sent, qPrintable(e.errorDescription()));
+        QCOMPARE(e.kind(), LocalModelError::Kind::TooLarge);
+    }
+    QCOMPARE(server.chatBodies().size(), sent ? 2 : 1);
 }
 
 void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered_data()
@@ -378,8 +403,8 @@ void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered()
     const QString text = QStringLiteral("Couldn't reach your local model \u2014 ");
 
     try {
-        const auto result = awaitTask(
-            client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
+        const auto result = awaitTask(client->chat(
+            QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}}, {}, QStringLiteral("m"), 0.6));
         QFAIL(qPrintable("chat returned an answer: " + result.answer));
     } catch (const LocalModelError &e) {
         QCOMPARE(e.kind(), LocalModelError::Kind::Offline);
@@ -453,8 +478,8 @@ void TestLocalModelStream::readerThatRunsTheEventLoopLosesNothing()
             allSent = QTest::qWaitFor([&] { return server.http().answersUnderWay() == 0; }, 5000);
         seen += piece;
     };
-    const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
-                                               QStringLiteral("m"), 0.6, onThought));
+    const auto result = awaitTask(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}},
+                                               {}, QStringLiteral("m"), 0.6, onThought));
     QVERIFY(allSent);
     QCOMPARE(result.answer, expected);
     QCOMPARE(seen, expected);
@@ -492,8 +517,8 @@ void TestLocalModelStream::wholeToolCallAtItsLongestFitsOneLine()
     server.queueChat(script.toResponse());
     const auto client = LocalModelClient::make(server.baseURL(), {});
     QVERIFY(client);
-    const auto result = awaitTask(
-        client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
+    const auto result = awaitTask(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}},
+                                               {}, QStringLiteral("m"), 0.6));
     QCOMPARE(result.toolCalls.size(), 1);
     QCOMPARE(result.toolCalls.first().arguments, arguments);
 }

@@ -1,4 +1,5 @@
 #include "model/answerlimits.h"
+#include "stylist/exchangebudget.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/ssestreamreader.h"
 
@@ -17,6 +18,14 @@ private Q_SLOTS:
     void typedAnswerStopsAtItsCap();
     void oneBudgetPerReply_data();
     void oneBudgetPerReply();
+    void everyLineCountsAndOnlyUsefulOnesShowProgress_data();
+    void everyLineCountsAndOnlyUsefulOnesShowProgress();
+    void roundsShareOneBudget_data();
+    void roundsShareOneBudget();
+    void toolCallsCountAsTheyWillBeSentBack_data();
+    void toolCallsCountAsTheyWillBeSentBack();
+    void leadingBlankSpaceIsReadInOnePass_data();
+    void leadingBlankSpaceIsReadInOnePass();
 };
 
 namespace {
@@ -109,6 +118,14 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
         << QList<QByteArray>{content("a"), content("\xff\xfe"), content("\xc3"), content("\xed\xa0\x80!"),
                              content("b")}
         << QStringList{"a:a", "a:\ufffd\ufffd", "a:\ufffd", "a:\ufffd\ufffd\ufffd!", "a:b"};
+    // A character cut short is one U+FFFD however many of its bytes came;
+    // a lead byte whose next byte cannot follow it is one on its own.
+    QTest::newRow("invalid UTF-8: cut characters")
+        << chat
+        << QList<QByteArray>{content("\xe4\xb8"
+                                     "a"),
+                             content("\xf0\x9f\x8c!"), content("\xe0\x80"), content("\xf4\x90\x80\x80")}
+        << QStringList{"a:\ufffda", "a:\ufffd!", "a:\ufffd\ufffd", "a:\ufffd\ufffd\ufffd\ufffd"};
     QTest::newRow("invalid UTF-8 in reasoning and a key")
         << chat
         << QList<QByteArray>{reasoning("x\x80y"),
@@ -313,6 +330,25 @@ void TestSseStreamReader::oneBudgetPerReply_data()
     QTest::newRow("arguments past it in one event")
         << QList<QByteArray>{toolCall(0, "find_garments", QByteArray(longest + 1, 'a'))} << true << 0;
 
+    // An id and a name go back with every later request: each has a small
+    // limit of its own.
+    const auto withId = [](const QByteArray &id) {
+        return QList<QByteArray>{R"(data: {"choices":[{"delta":{"tool_calls":[{"index":0,"id":")" + id +
+                                     R"(","function":{"name":"find_garments","arguments":"{}"}}]}}]})",
+                                 "data: [DONE]"};
+    };
+    QTest::newRow("an id at its limit")
+        << withId(QByteArray(answerlimits::toolCallIdLength, 'i')) << false << 1;
+    QTest::newRow("an id past it") << withId(QByteArray(answerlimits::toolCallIdLength + 1, 'i')) << true
+                                   << 0;
+    const qsizetype longestName = answerlimits::toolNameLength;
+    QTest::newRow("a name at its limit")
+        << QList<QByteArray>{toolCall(0, QByteArray(longestName, 'n'), "{}"), "data: [DONE]"} << false << 1;
+    QTest::newRow("a name past it, in pieces")
+        << QList<QByteArray>{toolCall(0, QByteArray(longestName - 8, 'n'), {}),
+                             toolCall(0, QByteArray(9, 'n'), "{}"), "data: [DONE]"}
+        << true << 0;
+
     // Answer text fills the reply's budget but for a few characters, which
     // a tool call's name and arguments then take.
     const qsizetype budget = LocalModelClient::maxAnswerBytes / qsizetype(sizeof(QChar));
@@ -337,22 +373,22 @@ void TestSseStreamReader::oneBudgetPerReply_data()
         blank << content(QByteArray(64 * 1024, ' '));
     QTest::newRow("blank space past the budget") << blank << true << 0;
 
-    // One event line holds at most the line cap.
+    // One event line holds at most the line cap (the splitter stops a
+    // longer one before it is a line).
     const auto lineOf = [](qsizetype bytes) {
         const QByteArray head = R"(data: {"choices":[{"delta":{"content":"a"}}],"x":")";
         return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
     };
     QTest::newRow("a line at the cap") << lineOf(LocalModelClient::maxEventLineBytes) << false << 0;
-    QTest::newRow("a line past the cap") << lineOf(LocalModelClient::maxEventLineBytes + 1) << true << 0;
     // Only a short line that simdjson refuses goes to Qt's parser.
     const auto surrogateLine = [](qsizetype bytes) {
         const QByteArray head = R"(data: {"choices":[{"delta":{"content":"\ud83c"}}],"x":")";
         return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
     };
     QTest::newRow("a lone surrogate in a short line")
-        << surrogateLine(SseStreamReader::slowParseLimit + 6) << false << 0;
+        << surrogateLine(answerlimits::slowParseLineBytes + 6) << false << 0;
     QTest::newRow("a lone surrogate in a long line")
-        << surrogateLine(SseStreamReader::slowParseLimit + 7) << true << 0;
+        << surrogateLine(answerlimits::slowParseLineBytes + 7) << true << 0;
     // The longest event a real server sends: a whole call, whose arguments
     // at their limit are escaped throughout.
     QByteArray escaped;
@@ -386,6 +422,179 @@ void TestSseStreamReader::oneBudgetPerReply()
     }
     reader.finish();
     QCOMPARE(reader.toolCalls().size(), calls);
+}
+
+// Every line read counts against the exchange, whatever the reader makes of
+// it; only what the chat can use shows that the server is still at work
+// (the idle time-out restarts on that alone).
+void TestSseStreamReader::everyLineCountsAndOnlyUsefulOnesShowProgress_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("useful");
+    const QByteArray filler(1000, 'x');
+    QTest::newRow("a comment") << ": " + filler << false;
+    QTest::newRow("a blank keep-alive line") << QByteArray() << false;
+    QTest::newRow("an event name") << QByteArray("event: ping") << false;
+    QTest::newRow("a data line that is no object") << "data: [\"" + filler + "\"]" << false;
+    QTest::newRow("a top-level member") << R"(data: {"x":")" + filler + R"(","choices":[]})" << false;
+    QTest::newRow("an unknown member of the delta")
+        << R"(data: {"choices":[{"delta":{"x":")" + filler + R"("}}]})" << false;
+    QTest::newRow("a role alone") << QByteArray(R"(data: {"choices":[{"delta":{"role":"assistant"}}]})")
+                                  << false;
+    QTest::newRow("an empty piece") << content("") << false;
+    QTest::newRow("a tool call's id alone")
+        << QByteArray(R"(data: {"choices":[{"delta":{"tool_calls":[{"index":0,"id":"call_1"}]}}]})") << false;
+    QTest::newRow("answer text") << content("Linen") << true;
+    QTest::newRow("blank answer text") << content(" ") << true;
+    QTest::newRow("reasoning") << reasoning("Hm") << true;
+    QTest::newRow("a tool call's name") << toolCall(0, "find_garments", {}) << true;
+    QTest::newRow("a finish reason") << content("", R"("stop")") << true;
+    QTest::newRow("the end") << QByteArray("data: [DONE]") << true;
+}
+
+void TestSseStreamReader::everyLineCountsAndOnlyUsefulOnesShowProgress()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, useful);
+    ExchangeBudget budget;
+    SseStreamReader reader(SseStreamReader::Kind::Chat, {}, &budget);
+    reader.readLine(content("a"));
+    const qsizetype spent = budget.spent();
+    const qint64 progress = reader.progress();
+    reader.readLine(line);
+    QCOMPARE(budget.spent() - spent, line.size() + 1);
+    QCOMPARE(reader.progress() != progress, useful);
+}
+
+// The requests of one chat turn read against one budget: each reply stays
+// within its own, and the turn still ends once all of them together pass
+// the exchange's.
+void TestSseStreamReader::roundsShareOneBudget_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("linesPerReply");
+    QTest::newRow("a member the reader ignores")
+        << R"(data: {"x":")" + QByteArray(400 * 1024, 'x') + R"(","choices":[]})" << 10;
+    QTest::newRow("comments") << ": " + QByteArray(400 * 1024, 'x') << 10;
+    QTest::newRow("answer text") << content(QByteArray(64 * 1024, 'w')) << 96;
+}
+
+void TestSseStreamReader::roundsShareOneBudget()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, linesPerReply);
+    ExchangeBudget budget;
+    const qsizetype perLine = line.size() + 1;
+    const qsizetype whole = answerlimits::exchangeBytes / perLine;
+    qsizetype read = 0;
+    std::optional<LocalModelError> failure;
+    try {
+        for (int reply = 0; reply < 8 * 100; ++reply) {
+            SseStreamReader reader(SseStreamReader::Kind::Chat, {}, &budget);
+            for (int i = 0; i < linesPerReply; ++i) {
+                reader.readLine(line);
+                ++read;
+            }
+            reader.finish();
+        }
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+    // Refused at the first line past the budget, in a later reply.
+    QCOMPARE(read, whole);
+    QVERIFY(read > linesPerReply);
+}
+
+// A reply's tool calls go back in the turn's later requests: they are
+// counted in the bytes they will be sent as (escaped), over the whole turn,
+// and a reply that would outgrow the turn's requests by too much is refused
+// when it is read, before any of it runs.
+void TestSseStreamReader::toolCallsCountAsTheyWillBeSentBack_data()
+{
+    QTest::addColumn<QByteArray>("unit"); // one code unit of arguments, as the event writes it
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("replies");
+    QTest::addColumn<bool>("refused");
+    const QByteArray plain("a");
+    const QByteArray control("\\u0001"); // sent back as six bytes
+    QTest::newRow("sixteen calls of plain arguments") << plain << 16 << 1 << false;
+    QTest::newRow("the same again in a second reply") << plain << 16 << 2 << true;
+    QTest::newRow("five calls of control characters") << control << 5 << 1 << false;
+    QTest::newRow("six calls of control characters") << control << 6 << 1 << true;
+}
+
+void TestSseStreamReader::toolCallsCountAsTheyWillBeSentBack()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(int, calls);
+    QFETCH(int, replies);
+    QFETCH(bool, refused);
+    const QByteArray arguments = unit.repeated(answerlimits::toolArgumentsLength);
+    ExchangeBudget budget;
+    std::optional<LocalModelError> failure;
+    int read = 0;
+    try {
+        for (int reply = 0; reply < replies; ++reply) {
+            SseStreamReader reader(SseStreamReader::Kind::Chat, {}, &budget);
+            for (int i = 0; i < calls; ++i)
+                reader.readLine(toolCall(i, "find_garments", arguments));
+            reader.readLine("data: [DONE]");
+            reader.finish();
+            ++read;
+        }
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QCOMPARE(failure.has_value(), refused);
+    if (failure) {
+        QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+        QCOMPARE(read, replies - 1);
+    }
+}
+
+// Blank space that may still open a thinking block is looked at once, not
+// again with every event; in a typed answer it stops at the typed cap.
+void TestSseStreamReader::leadingBlankSpaceIsReadInOnePass_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a chat answer") << int(SseStreamReader::Kind::Chat) << false;
+    QTest::newRow("a typed answer") << int(SseStreamReader::Kind::Completion) << true;
+}
+
+void TestSseStreamReader::leadingBlankSpaceIsReadInOnePass()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, refused);
+    constexpr qsizetype events = 1000;
+    constexpr qsizetype perEvent = 8000; // 8 M spaces in all
+    const QByteArray blank = content(QByteArray(perEvent, ' '));
+    SseStreamReader reader(SseStreamReader::Kind(kind), {});
+    std::optional<LocalModelError> failure;
+    qsizetype spaces = 0;
+    try {
+        for (qsizetype i = 0; i < events; ++i) {
+            reader.readLine(blank);
+            spaces += perEvent;
+        }
+        reader.readLine(content("Linen."));
+        reader.readLine("data: [DONE]");
+        reader.finish();
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    QCOMPARE(failure.has_value(), refused);
+    // Each unit once, and the one after the blank space.
+    QVERIFY2(reader.heldUnitsScanned() <= spaces + 1, QByteArray::number(reader.heldUnitsScanned()));
+    if (failure) {
+        QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+        QVERIFY(spaces <= answerlimits::typedAnswerBytes / qsizetype(sizeof(QChar)));
+        return;
+    }
+    QCOMPARE(reader.answer().size(), spaces + 6);
+    QVERIFY(reader.answer().endsWith(QLatin1String(" Linen.")));
 }
 
 QTEST_GUILESS_MAIN(TestSseStreamReader)
