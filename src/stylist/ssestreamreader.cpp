@@ -4,6 +4,7 @@
 #include "model/answerlimits.h"
 #include "stylist/eventjson.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/threadjsonparser.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,46 +123,6 @@ template <class View> std::optional<View> choiceRead(const View &choices)
 }
 } // namespace
 
-// A reader's own parser, for a line read while the thread's parser is busy.
-struct SseStreamReader::FastParser
-{
-    simdjson::dom::parser parser;
-};
-
-namespace {
-// One parser per thread serves every stream, its buffers reused from event
-// to event and from stream to stream: they grow to about 14 times the
-// longest line read (at most LocalModelClient::maxEventLineBytes, so about
-// 7 MB), and fresh buffers cost more to touch than the parse itself (a
-// line at the cap: 1.3 ms to parse, 30 ms and more to fault in new
-// buffers). A reader whose events are read while the thread's parser is
-// in use (an onThought that runs the event loop, which reads another
-// stream) parses with one of its own.
-struct ThreadParser
-{
-    simdjson::dom::parser parser;
-    bool busy = false;
-};
-thread_local ThreadParser threadParser;
-
-class ParserUse
-{
-public:
-    ParserUse() : m_claimed(!threadParser.busy) { threadParser.busy = true; }
-    ~ParserUse()
-    {
-        if (m_claimed)
-            threadParser.busy = false;
-    }
-    ParserUse(const ParserUse &) = delete;
-    ParserUse &operator=(const ParserUse &) = delete;
-    bool claimed() const { return m_claimed; }
-
-private:
-    bool m_claimed;
-};
-} // namespace
-
 SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThought, ExchangeBudget *budget)
     : m_kind(kind), m_onThought(std::move(onThought)),
       m_ownBudget(budget ? nullptr : std::make_unique<ExchangeBudget>()),
@@ -202,10 +163,8 @@ bool SseStreamReader::readLine(QByteArrayView line)
     }
 
     if (!m_qtOnly) {
-        const ParserUse use;
-        if (!use.claimed() && !m_fast)
-            m_fast = std::make_unique<FastParser>();
-        simdjson::dom::parser &parser = use.claimed() ? threadParser.parser : m_fast->parser;
+        ThreadJsonParser use(m_spareParser);
+        simdjson::dom::parser &parser = use.parser();
         simdjson::dom::element root;
         if (!parser.parse(json.data(), size_t(json.size())).get(root)) {
             const SimdJsonView event(root);

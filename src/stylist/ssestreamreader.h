@@ -7,6 +7,10 @@
 #include <QByteArrayView>
 #include <memory>
 
+namespace simdjson::dom {
+class parser;
+}
+
 // Reads the server-sent events of a streamed chat completion, one line at a
 // time: "data:" lines carry a JSON object each, "[DONE]" ends the stream, an
 // "error:" line (llama.cpp's way to report a failure mid-stream) is that
@@ -83,8 +87,6 @@ public:
     qsizetype heldUnitsScanned() const { return m_heldScanned; }
 
 private:
-    struct FastParser;
-
     [[noreturn]] void readErrorLine(QByteArrayView payload);
 
     // Reads one parsed event, whichever parser read it (eventjson.h).
@@ -120,5 +122,6 @@ private:
     qsizetype m_textBytes = 0;
     qsizetype m_answerCap; // bytes as UTF-16
     bool m_qtOnly = false;
-    std::unique_ptr<FastParser> m_fast;
+    // For a line read while the thread's parser is in use (threadjsonparser.h).
+    std::unique_ptr<simdjson::dom::parser> m_spareParser;
 };

@@ -3,9 +3,11 @@
 #include "base/textcount.h"
 #include "model/answerlimits.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/threadjsonparser.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <memory>
 #include <simdjson.h>
 
 namespace {
@@ -96,7 +98,9 @@ bool containersWithin(simdjson::dom::element e, qsizetype &left)
 // as not JSON.
 void refuseCostlyTree(const QByteArray &json)
 {
-    simdjson::dom::parser parser;
+    std::unique_ptr<simdjson::dom::parser> spare;
+    ThreadJsonParser use(spare);
+    simdjson::dom::parser &parser = use.parser();
     static_assert(simdjson::DEFAULT_MAX_DEPTH == 1024, "Qt's parser stops at 1024 levels too");
     simdjson::dom::element root;
     const simdjson::error_code error = parser.parse(json.constData(), size_t(json.size())).get(root);
