@@ -65,6 +65,9 @@ static_assert(eventLineBytes >= 6 * toolArgumentsLength + 64 * 1024);
 inline constexpr qsizetype slowParseLineBytes = 64 * 1024;
 // A whole body (the model list, the image probe).
 inline constexpr qsizetype bodyBytes = 4 * 1024 * 1024;
+// The start of a failing streamed request's error body that is read for its
+// message; the rest is not waited for.
+inline constexpr qsizetype errorBodyBytes = 8'192;
 // The text one streamed reply holds in memory (answer, reasoning, tool-call
 // names and arguments, as UTF-16); a typed answer stops sooner, at
 // typedAnswerBytes.

@@ -20,12 +20,11 @@
 #include <QtConcurrent>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 LocalModelClient::Timeouts g_timeouts;
 
-// The largest error body a streamed request reads before giving up on the rest.
-constexpr qsizetype errorBodyLimit = 8'192;
 // Redirects followed within the server, as for the web.
 constexpr int maxRedirects = 5;
 
@@ -186,13 +185,13 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
         // Read only the start of the error body: a failing server that keeps
         // sending must not hold the caller.
         QByteArray collected;
-        while (collected.size() <= errorBodyLimit && co_await transfer->moreData())
+        while (collected.size() <= answerlimits::errorBodyBytes && co_await transfer->moreData())
             collected += transfer->take();
         // A failure while the error body is read is that failure, not the status.
         const HttpTransfer::End end = transfer->end();
         if (end != HttpTransfer::End::Running && end != HttpTransfer::End::Complete)
             throwStreamFailure(*transfer);
-        collected.truncate(errorBodyLimit + 1);
+        collected.truncate(answerlimits::errorBodyBytes + 1);
         throw LocalModelClient::httpError(status, collected);
     }
 
@@ -514,6 +513,20 @@ QCoro::Task<LocalModelClient::ChatReply> LocalModelClient::chat(QJsonArray messa
 {
     return runChat(*this, std::move(messages), std::move(tools), std::move(model), temperature,
                    std::move(onThought), std::move(token), std::move(budget));
+}
+
+QCoro::Task<LocalModelClient::ChatReply> LocalModelClient::chat(const QByteArray &messages,
+                                                                const std::optional<QByteArray> &tools,
+                                                                QString model, double temperature,
+                                                                OnThought onThought, CancelToken token) const
+{
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(messages, &error);
+    if (error.error != QJsonParseError::NoError || !parsed.isArray())
+        throw std::invalid_argument("chat messages are not a JSON list: " +
+                                    error.errorString().toStdString());
+    return chat(parsed.array(), tools ? parseOrNull(*tools).array() : QJsonArray(), std::move(model),
+                temperature, std::move(onThought), std::move(token));
 }
 
 QCoro::Task<QString> LocalModelClient::complete(QString system, QString user, QStringList images,

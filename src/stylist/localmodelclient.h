@@ -158,6 +158,13 @@ public:
     QCoro::Task<ChatReply> chat(QJsonArray messages, QJsonArray tools, QString model, double temperature,
                                 OnThought onThought = {}, CancelToken token = {},
                                 std::shared_ptr<ExchangeBudget> budget = {}) const;
+    // The same for a caller that holds the conversation and the tools as
+    // encoded JSON (tests, benches): they are parsed first. Throws
+    // std::invalid_argument, sending nothing, when `messages` is not a JSON
+    // list; tools that are not one are not sent.
+    QCoro::Task<ChatReply> chat(const QByteArray &messages, const std::optional<QByteArray> &tools,
+                                QString model, double temperature, OnThought onThought = {},
+                                CancelToken token = {}) const;
 
     // A streamed completion asking for one answer text, optionally with
     // photos (files; unreadable ones are skipped) and a reply format. The

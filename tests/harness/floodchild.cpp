@@ -68,8 +68,8 @@ int main(int argc, char **argv)
         const std::optional<bool> vision = awaitTask(client->supportsVision(QStringLiteral("llava")));
         outcome = vision ? QStringLiteral("answered") : QStringLiteral("none");
     } else if (kind == QLatin1String("chat")) {
-        outcome = outcomeOf(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}}, {},
-                                         QStringLiteral("m"), 0.2));
+        outcome = outcomeOf(
+            client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.2));
     } else if (kind == QLatin1String("complete")) {
         outcome = outcomeOf(client->complete(QStringLiteral("s"), QStringLiteral("u"), {},
                                              LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2));

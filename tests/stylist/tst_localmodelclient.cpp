@@ -7,9 +7,7 @@
 #include "stylist/logclip.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -81,9 +79,9 @@ template <typename T> std::optional<LocalModelError> failureOf(QCoro::Task<T> &&
     return std::nullopt;
 }
 
-QJsonArray someMessages()
+QByteArray someMessages()
 {
-    return QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}};
+    return R"([{"role":"user","content":"hi"}])";
 }
 
 // A line of /proc/self/status in bytes: "VmRSS" is the resident memory now,
@@ -185,7 +183,7 @@ void TestLocalModelClient::requestPathsFollowTheBaseAddress()
 
     awaitTask(client.models());
     awaitTask(client.supportsVision(QStringLiteral("m")));
-    awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
 
     const auto requests = server.requests();
     QCOMPARE(requests.size(), 3);
@@ -218,7 +216,7 @@ void TestLocalModelClient::everyRequestCarriesItsHeaders()
 
     awaitTask(client.models());
     awaitTask(client.supportsVision(QStringLiteral("m")));
-    awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                               LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.3));
 
@@ -251,7 +249,7 @@ void TestLocalModelClient::modelNameIsTrimmedTheSameWayEverywhere()
     const QString typed = QStringLiteral("  qwen3 8b\t");
 
     awaitTask(client.supportsVision(typed));
-    awaitTask(client.chat(someMessages(), {}, typed, 0.6));
+    awaitTask(client.chat(someMessages(), std::nullopt, typed, 0.6));
     awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                               LocalModelClient::JSONMode::none(), typed, 0.3));
 
@@ -314,7 +312,7 @@ void TestLocalModelClient::httpErrorsGiveTheServersMessage()
     QCOMPARE(list->status(), status);
     QCOMPARE(list->errorDescription(), text);
 
-    const auto chat = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(chat);
     QCOMPARE(chat->status(), status);
     QCOMPARE(chat->errorDescription(), text);
@@ -343,10 +341,7 @@ void TestLocalModelClient::toolChoiceRefusalSaysHowToStartTheServer()
         400, "\"auto\" tool choice requires --enable-auto-tool-choice and --tool-call-parser to be set",
         shape));
     const LocalModelClient client = clientFor(server.baseURL());
-    const QJsonArray tools =
-        QJsonDocument::fromJson(
-            R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
-            .array();
+    const QByteArray tools = R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])";
     const auto error = failureOf(client.chat(someMessages(), tools, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->status(), 400);
@@ -368,7 +363,7 @@ void TestLocalModelClient::streamedErrorBodyIsCutAndKeepsItsMessage()
     server.setChatReply(
         HttpTestServer::Response::streamed(503, {{body.left(4000), 0}, {body.mid(4000), 0}}, "text/plain"));
     const LocalModelClient client = clientFor(server.baseURL());
-    const auto error = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    const auto error = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->status(), 503);
     QCOMPARE(error->detail(), QString(8190, 'a') + QStringLiteral("é"));
@@ -398,7 +393,7 @@ void TestLocalModelClient::failureWhileReadingTheErrorBodyIsThatFailure()
     ScriptedModelServer server;
     server.setChatReply(reply);
     const auto error =
-        failureOf(clientFor(server.baseURL()).chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+        failureOf(clientFor(server.baseURL()).chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QVERIFY2(error->errorDescription().startsWith(text), qPrintable(error->errorDescription()));
 }
@@ -413,7 +408,7 @@ void TestLocalModelClient::refusedPortSaysNoServerIsRunning()
     QVERIFY(list);
     QCOMPARE(list->kind(), LocalModelError::Kind::Offline);
     QCOMPARE(list->errorDescription(), text);
-    const auto chat = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(chat);
     QCOMPARE(chat->errorDescription(), text);
     // The probe never fails: no server means no answer.
@@ -436,13 +431,13 @@ void TestLocalModelClient::silentServerTimesOutWithItsOwnText()
     QCOMPARE(list->errorDescription(), text);
 
     QStringList pieces;
-    const auto midStream = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6,
+    const auto midStream = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
                                                  [&](const QString &p, bool) { pieces << p; }));
     QVERIFY(midStream);
     QCOMPARE(midStream->errorDescription(), text);
     QCOMPARE(pieces, QStringList{"partial"});
 
-    const auto chat = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    const auto chat = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(chat);
     QCOMPARE(chat->errorDescription(), text);
 }
@@ -461,7 +456,7 @@ void TestLocalModelClient::idleTimeOutCountsSilenceNotTotalTime()
     const LocalModelClient client = clientFor(server.baseURL());
 
     QCOMPARE(awaitTask(client.models()).size(), 1);
-    const auto reply = awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    const auto reply = awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QCOMPARE(reply.answer, QStringLiteral("01234"));
 }
 
@@ -502,7 +497,7 @@ void TestLocalModelClient::onlyWhatTheReaderCanUseKeepsAStreamAlive()
     QString answer;
     try {
         if (request == QLatin1String("chat")) {
-            answer = awaitTask(client.chat(someMessages(), {}, QStringLiteral("m"), 0.6)).answer;
+            answer = awaitTask(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6)).answer;
         } else {
             answer = awaitTask(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                                                LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.6));
@@ -554,7 +549,7 @@ void TestLocalModelClient::cancellationStaysACancellation()
     QVERIFY(cancelledAfter(
         [&](CancelToken t, auto cancelSoon) {
             return client.chat(
-                someMessages(), {}, QStringLiteral("m"), 0.6,
+                someMessages(), std::nullopt, QStringLiteral("m"), 0.6,
                 [&pieces, cancelSoon](const QString &p, bool) {
                     pieces << p;
                     cancelSoon();
@@ -594,7 +589,7 @@ void TestLocalModelClient::redirectsStayOnTheSameOrigin()
     QCOMPARE(models.size(), 1);
     QCOMPARE(models[0].id, QStringLiteral("qwen"));
     QCOMPARE(server.requests().last().header("Authorization"), QByteArray("Bearer sk-1"));
-    QCOMPARE(awaitTask(moved.chat(someMessages(), {}, QStringLiteral("m"), 0.6)).answer,
+    QCOMPARE(awaitTask(moved.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6)).answer,
              QStringLiteral("home"));
     QCOMPARE(server.requests().last().path(), QStringLiteral("/v1/chat/completions"));
     QCOMPARE(server.requests().last().header("Authorization"), QByteArray("Bearer sk-1"));
@@ -605,7 +600,7 @@ void TestLocalModelClient::redirectsStayOnTheSameOrigin()
     auto error = failureOf(sent.models());
     QVERIFY(error);
     QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 302."));
-    error = failureOf(sent.chat(someMessages(), {}, QStringLiteral("m"), 0.6));
+    error = failureOf(sent.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.6));
     QVERIFY(error);
     QCOMPARE(error->errorDescription(), QStringLiteral("Your local model answered with HTTP 307."));
     QCOMPARE(elsewhere.requests().size(), 0);
@@ -825,7 +820,7 @@ void TestLocalModelClient::runawayRepliesStopAtTheCap()
     } else if (request == QLatin1String("probe")) {
         QCOMPARE(awaitTask(client.supportsVision(QStringLiteral("llava"))), std::optional<bool>());
     } else if (request == QLatin1String("chat")) {
-        failure = failureOf(client.chat(someMessages(), {}, QStringLiteral("m"), 0.2));
+        failure = failureOf(client.chat(someMessages(), std::nullopt, QStringLiteral("m"), 0.2));
     } else {
         failure = failureOf(client.complete(QStringLiteral("s"), QStringLiteral("u"), {},
                                             LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2));

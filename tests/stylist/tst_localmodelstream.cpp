@@ -25,6 +25,7 @@ private Q_SLOTS:
     void chatBodyCarriesMessagesAndTools();
     void noRequestOutgrowsTheFirstOfItsExchange_data();
     void noRequestOutgrowsTheFirstOfItsExchange();
+    void messagesThatAreNotJsonSendNothing();
     void inlineThinkingStaysOutOfCompletions_data();
     void inlineThinkingStaysOutOfCompletions();
     void cutStreamIsOfflineWhateverWasGathered_data();
@@ -275,9 +276,8 @@ void TestLocalModelStream::chatStreams()
     QStringList seen;
     const auto onThought = [&](const QString &piece, bool reasoning) { seen << thought(piece, reasoning); };
     try {
-        const auto result =
-            awaitTask(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}}, {},
-                                   QStringLiteral("m"), 0.6, onThought));
+        const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
+                                                   QStringLiteral("m"), 0.6, onThought));
         QVERIFY2(error.isEmpty(), "expected a failure");
         QCOMPARE(result.answer, answer);
         QStringList got;
@@ -293,18 +293,21 @@ void TestLocalModelStream::chatStreams()
 
 void TestLocalModelStream::chatBodyCarriesMessagesAndTools_data()
 {
-    QTest::addColumn<QByteArray>("tools");
+    QTest::addColumn<std::optional<QByteArray>>("tools");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("no tools") << QByteArray() << false;
-    QTest::newRow("empty list") << QByteArray("[]") << false;
-    QTest::newRow("not all objects") << QByteArray(R"([{"type":"function"},1])") << false;
+    QTest::newRow("no tools") << std::optional<QByteArray>() << false;
+    QTest::newRow("empty list") << std::optional<QByteArray>("[]") << false;
+    QTest::newRow("not JSON") << std::optional<QByteArray>("tools") << false;
+    QTest::newRow("not all objects") << std::optional<QByteArray>(R"([{"type":"function"},1])") << false;
     QTest::newRow("tools")
-        << QByteArray(R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])") << true;
+        << std::optional<QByteArray>(
+               R"([{"type":"function","function":{"name":"search_closet","parameters":{}}}])")
+        << true;
 }
 
 void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
 {
-    QFETCH(QByteArray, tools);
+    QFETCH(std::optional<QByteArray>, tools);
     QFETCH(bool, sent);
     ScriptedModelServer server;
     server.queueStream(SseScript().content("ok").done());
@@ -313,8 +316,7 @@ void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
         R"([{"role":"system","content":"You are a stylist."},{"role":"user","content":[{"type":"text","text":"hi"}]},)"
         R"({"role":"assistant","content":"","tool_calls":[{"id":"a","type":"function","function":{"name":"f","arguments":"{}"}}]},)"
         R"({"role":"tool","tool_call_id":"a","content":"[]"}])";
-    awaitTask(client->chat(QJsonDocument::fromJson(messages).array(), QJsonDocument::fromJson(tools).array(),
-                           QStringLiteral("qwen3"), 0.6));
+    awaitTask(client->chat(messages, tools, QStringLiteral("qwen3"), 0.6));
 
     const QJsonObject body = server.lastChatBody();
     QCOMPARE(body.value("model").toString(), QStringLiteral("qwen3"));
@@ -324,9 +326,18 @@ void TestLocalModelStream::chatBodyCarriesMessagesAndTools()
     QCOMPARE(body.contains("tools"), sent);
     QCOMPARE(body.contains("tool_choice"), sent);
     if (sent) {
-        QCOMPARE(body.value("tools").toArray(), QJsonDocument::fromJson(tools).array());
+        QCOMPARE(body.value("tools").toArray(), QJsonDocument::fromJson(*tools).array());
         QCOMPARE(body.value("tool_choice").toString(), QStringLiteral("auto"));
     }
+}
+
+void TestLocalModelStream::messagesThatAreNotJsonSendNothing()
+{
+    ScriptedModelServer server;
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             awaitTask(client->chat("[{\"role\":", std::nullopt, QStringLiteral("m"), 0.6)));
+    QCOMPARE(server.requests().size(), 0);
 }
 
 // The requests that share a budget (a chat turn's) may outgrow the first by
@@ -403,8 +414,8 @@ void TestLocalModelStream::cutStreamIsOfflineWhateverWasGathered()
     const QString text = QStringLiteral("Couldn't reach your local model \u2014 ");
 
     try {
-        const auto result = awaitTask(client->chat(
-            QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}}, {}, QStringLiteral("m"), 0.6));
+        const auto result = awaitTask(
+            client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
         QFAIL(qPrintable("chat returned an answer: " + result.answer));
     } catch (const LocalModelError &e) {
         QCOMPARE(e.kind(), LocalModelError::Kind::Offline);
@@ -478,8 +489,8 @@ void TestLocalModelStream::readerThatRunsTheEventLoopLosesNothing()
             allSent = QTest::qWaitFor([&] { return server.http().answersUnderWay() == 0; }, 5000);
         seen += piece;
     };
-    const auto result = awaitTask(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}},
-                                               {}, QStringLiteral("m"), 0.6, onThought));
+    const auto result = awaitTask(client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt,
+                                               QStringLiteral("m"), 0.6, onThought));
     QVERIFY(allSent);
     QCOMPARE(result.answer, expected);
     QCOMPARE(seen, expected);
@@ -517,8 +528,8 @@ void TestLocalModelStream::wholeToolCallAtItsLongestFitsOneLine()
     server.queueChat(script.toResponse());
     const auto client = LocalModelClient::make(server.baseURL(), {});
     QVERIFY(client);
-    const auto result = awaitTask(client->chat(QJsonArray{QJsonObject{{"role", "user"}, {"content", "hi"}}},
-                                               {}, QStringLiteral("m"), 0.6));
+    const auto result = awaitTask(
+        client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
     QCOMPARE(result.toolCalls.size(), 1);
     QCOMPARE(result.toolCalls.first().arguments, arguments);
 }
