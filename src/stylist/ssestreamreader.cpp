@@ -288,9 +288,16 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
 {
     if (text.isEmpty())
         return;
-    if (m_answer.size() + text.size() > m_answerCap / qsizetype(sizeof(QChar)))
+    const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
+    if (m_answer.size() + text.size() > most)
         LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
                                                                    : "the length of an answer");
+    // A long answer gets room for the longest at once, so it is never
+    // copied as it grows (a copy would hold it twice). Whoever keeps a part
+    // of it copies that part out (LocalChatBackend::keptAnswer).
+    constexpr qsizetype usual = 64 * 1024;
+    if (m_answer.size() + text.size() > usual && m_answer.capacity() < most)
+        m_answer.reserve(most);
     m_answer += text;
     if (streamed && m_onThought)
         m_onThought(text, false);
