@@ -294,7 +294,7 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
                                                                    : "the length of an answer");
     // A long answer gets room for the longest at once, so it is never
     // copied as it grows (a copy would hold it twice). Whoever keeps a part
-    // of it copies that part out (the chat keeps a few thousand characters).
+    // of it copies that part out (a chat message keeps 32,000 code units).
     constexpr qsizetype usual = 64 * 1024;
     if (m_answer.size() + text.size() > usual && m_answer.capacity() < most)
         m_answer.reserve(most);
