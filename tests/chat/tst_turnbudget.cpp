@@ -6,10 +6,12 @@
 #include "model/stylisterror.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
+#include "stylist/genoutfit.h"
 #include "stylist/localmodelclient.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/stylistservice.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void floodOfIgnoredBytesIsRefused();
     void trickleOfUselessBytesTimesOut_data();
     void trickleOfUselessBytesTimesOut();
+    void answerAfterLongLeadingSpaceIsRead_data();
     void answerAfterLongLeadingSpaceIsRead();
 };
 
@@ -48,6 +51,14 @@ constexpr qsizetype requestGrowth = 2 * 1024 * 1024;
 QString tooLargeText()
 {
     return LocalModelError::tooLarge().errorDescription();
+}
+
+Lens planner()
+{
+    for (const Lens &lens : Lens::builtIns())
+        if (lens.id == QLatin1String("planner"))
+            return lens;
+    qFatal("no planner lens");
 }
 
 // A bed whose local backend is the scripted server, Internet access off.
@@ -77,6 +88,29 @@ struct Fixture
         if (ended.isEmpty())
             ended.wait(5'000);
         return false;
+    }
+
+    // Runs the planner lens over two pieces and waits up to `boundMs` for
+    // it to end: its failure text, or empty when it gave a result; none
+    // when it was still running (it is then stopped).
+    std::optional<QString> lensRun(int boundMs)
+    {
+        const QList<GarmentPtr> pieces{bed.addPiece(QStringLiteral("Sage shirt"), 1),
+                                       bed.addPiece(QStringLiteral("Stone chinos"), 2)};
+        CancelSource stop;
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, [&stop] { stop.cancel(); });
+        bound.start(boundMs);
+        try {
+            testsupport::awaitTask(bed.stylist().runLens(planner(), pieces, std::nullopt, stop.token()),
+                                   2 * boundMs);
+            return QString();
+        } catch (const Cancelled &) {
+            return std::nullopt;
+        } catch (const StylistError &e) {
+            return e.message();
+        }
     }
 
     QList<HttpTestServer::Request> chatRequests() const
@@ -198,14 +232,6 @@ HttpTestServer::Response trickle(const QByteArray &every, const QByteArray &firs
     for (int i = 0; i < 400; ++i)
         response.chunks.append({every, 50});
     return response;
-}
-
-Lens planner()
-{
-    for (const Lens &lens : Lens::builtIns())
-        if (lens.id == QLatin1String("planner"))
-            return lens;
-    qFatal("no planner lens");
 }
 
 } // namespace
@@ -330,34 +356,46 @@ void TestTurnBudget::trickleOfUselessBytesTimesOut()
         return;
     }
 
-    const QList<GarmentPtr> pieces{f.bed.addPiece(QStringLiteral("Sage shirt"), 1),
-                                   f.bed.addPiece(QStringLiteral("Stone chinos"), 2)};
-    CancelSource stop;
-    QTimer::singleShot(bound, [&stop] { stop.cancel(); });
-    try {
-        testsupport::awaitTask(f.bed.stylist().runLens(planner(), pieces, std::nullopt, stop.token()),
-                               2 * bound);
-        QFAIL("the lens run ended without a failure");
-    } catch (const Cancelled &) {
-        QFAIL("the lens run was still running");
-    } catch (const StylistError &e) {
-        QCOMPARE(e.message(), tooSlow);
-    }
+    const std::optional<QString> failure = f.lensRun(bound);
+    QVERIFY2(failure, "the lens run was still running");
+    QCOMPARE(*failure, tooSlow);
 }
 
-// A looping model's blank space before its answer: read, and the answer
-// kept without it. (The bound only catches a read that does not end.)
+void TestTurnBudget::answerAfterLongLeadingSpaceIsRead_data()
+{
+    QTest::addColumn<bool>("lens"); // a lens run rather than a chat turn
+    QTest::newRow("chat") << false;
+    QTest::newRow("lens") << true;
+}
+
+// A looping model's blank space before its answer, in pieces a few tokens
+// long. The chat reads the answer and keeps it without the space; a lens
+// run reads its answer or refuses it as too large, either way at once.
+// (The bound only catches a read that does not end.)
 void TestTurnBudget::answerAfterLongLeadingSpaceIsRead()
 {
+    QFETCH(bool, lens);
+
     Fixture f;
     SseScript script;
     const QString spaces(512, QLatin1Char(' '));
     for (int i = 0; i < 8'000'000 / 512; ++i)
         script.content(spaces);
-    script.content(QStringLiteral("Linen over stone."));
+    GenOutfit outfit;
+    outfit.title = QStringLiteral("Linen over stone");
+    outfit.note = QStringLiteral("Soft layers.");
+    outfit.pieces = {1, 2};
+    script.content(lens ? QString::fromUtf8(QJsonDocument(outfit.generatedContent()).toJson())
+                        : QStringLiteral("Linen over stone."));
     f.server.setChatReply(paced(script.done()));
 
-    QVERIFY2(f.turn(), "the turn did not end");
+    if (lens) {
+        const std::optional<QString> failure = f.lensRun(20'000);
+        QVERIFY2(failure, "the lens run was still reading");
+        QVERIFY2(failure->isEmpty() || *failure == tooLargeText(), qPrintable(*failure));
+        return;
+    }
+    QVERIFY2(f.turn(), "the turn was still reading");
     QCOMPARE(f.bed.engine().error().value_or(QString()), QString());
     QCOMPARE(f.lastAssistant()->text(), QStringLiteral("Linen over stone."));
 }
