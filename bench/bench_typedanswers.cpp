@@ -994,7 +994,7 @@ void registerAll()
                                      [name = name](benchmark::State &state) { measureTurn(state, name); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(3);
+            ->Iterations(5);
     }
 }
 
