@@ -9,6 +9,8 @@
 #include "app/apppages.h"
 #include "awaittask.h"
 #include "benchsupport.h"
+#include "chat/chatengine.h"
+#include "chattestbed.h"
 #include "memorysecretstore.h"
 #include "model/answerlimits.h"
 #include "model/lens.h"
@@ -40,12 +42,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <limits>
 #include <malloc.h>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -239,6 +243,13 @@ struct Bench
         QObject::connect(stylist, &StylistService::liveIsReasoningChanged, shown, follow);
         panel->resize(1100, 800);
         panel->show();
+    }
+
+    qint64 endlessBytes()
+    {
+        qint64 bytes = 0;
+        server.run([&](ScriptedModelServer &s) { bytes = s.http().endlessBytesWritten(); });
+        return bytes;
     }
 
     double serverCpu()
@@ -684,6 +695,341 @@ void printAll()
 
 } // namespace chatreplies
 
+// Whole chat turns against a server that answers every request of the turn
+// the same way (up to the eight requests a turn makes), so a reply that
+// stays under every limit of one reply is paid again each round: measured
+// through the chat engine and its local backend on a real store file,
+// reporting the longest pause and the peak memory over an ordinary turn as
+// above, and the largest request the turn sent against its first. The
+// server keeps no request once it has measured it, so what the figures
+// hold is the reading process's own.
+namespace chatturns {
+
+using Response = HttpTestServer::Response;
+
+// What a turn's requests may grow by over its first.
+constexpr qint64 requestGrowth = 2 * 1024 * 1024;
+
+Response paced(const SseScript &script)
+{
+    Response response = script.toResponse();
+    response.paced = true;
+    return response;
+}
+
+// `units` UTF-16 code units of `fill`, in events of at most `piece` each.
+SseScript &longContent(SseScript &script, qsizetype units, QChar fill = QLatin1Char('w'),
+                       qsizetype piece = 64 * 1024)
+{
+    const QString block(piece, fill);
+    for (qsizetype sent = 0; sent < units; sent += piece)
+        script.content(block.first(std::min(piece, units - sent)));
+    return script;
+}
+
+QString paddedQuery(qsizetype units)
+{
+    const QString head = QStringLiteral("{\"query\":\"");
+    const QString tail = QStringLiteral("\"}");
+    return head + QString(units - head.size() - tail.size(), QLatin1Char('q')) + tail;
+}
+
+struct Turn
+{
+    const char *label;
+    std::function<Response()> response;
+    qint64 endlessBytes = 0; // what an endless reply writes before it drops the connection
+};
+
+const std::vector<std::pair<std::string, Turn>> &turns()
+{
+    static const std::vector<std::pair<std::string, Turn>> table{
+        {"TurnOrdinary",
+         {"an ordinary chat turn",
+          [] {
+              SseScript script;
+              for (int i = 0; i < 8; ++i)
+                  script.content(QString::fromUtf8(chatreplies::ordinaryText));
+              return paced(script.done());
+          }}},
+        {"TurnCallsAndText",
+         {"16 calls x 64 Ki-unit arguments + 7 M units of text, each round",
+          [] {
+              SseScript script;
+              longContent(script, 7'000'000);
+              for (int i = 0; i < 16; ++i)
+                  script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
+                                  paddedQuery(64 * 1024));
+              return paced(script.done());
+          }}},
+        {"TurnCallAndText",
+         {"1 call + 8 M units of text, each round",
+          [] {
+              SseScript script;
+              longContent(script, 8'000'000);
+              script.toolCall(0, QStringLiteral("call_0"), QStringLiteral("find_garments"),
+                              QStringLiteral("{}"));
+              return paced(script.done());
+          }}},
+        {"TurnControlCharacters",
+         {"16 calls of 64 Ki control characters, each round",
+          [] {
+              SseScript script;
+              for (int i = 0; i < 16; ++i)
+                  script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
+                                  QString(64 * 1024, QChar(0x0001)));
+              return paced(script.done());
+          }}},
+        {"TurnLongIds",
+         {"16 call ids of 500,000 characters, each round",
+          [] {
+              SseScript script;
+              for (int i = 0; i < 16; ++i)
+                  script.toolCall(i, QString::number(i) + QString(500'000, QLatin1Char('i')),
+                                  QStringLiteral("find_garments"), QStringLiteral("{}"));
+              return paced(script.done());
+          }}},
+        {"TurnLongName",
+         {"one tool name of 8.3 M units, each round",
+          [] {
+              constexpr qsizetype total = 8'300'000;
+              constexpr qsizetype piece = 256 * 1024;
+              const QString block(piece, QLatin1Char('n'));
+              SseScript script;
+              for (qsizetype sent = 0; sent < total; sent += piece)
+                  script.toolCall(0, sent == 0 ? QStringLiteral("call_0") : QString(),
+                                  block.first(std::min(piece, total - sent)), std::nullopt);
+              script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
+              return paced(script.done());
+          }}},
+        {"TurnLeadingSpace",
+         {"8.3 M spaces, then an answer",
+          [] {
+              SseScript script;
+              longContent(script, 8'300'000, QLatin1Char(' '), 4 * 1024);
+              return paced(script.content(QStringLiteral("Linen over stone.")).done());
+          }}},
+        {"TurnIgnoredFlood",
+         {"4,000 lines of 512 KB in a field the reader ignores",
+          [] {
+              const QByteArray line = R"(data: {"choices":[{"index":0,"delta":{}}],"padding":")" +
+                                      QByteArray(512'000, 'x') + "\"}\n\n";
+              return Response::endless(200, {}, line, "text/event-stream");
+          },
+          4'000 * 512'100}},
+    };
+    return table;
+}
+
+// The chat on its own store, its local backend the bench's server.
+struct TurnBench
+{
+    ModelServerThread server;
+    testsupport::ChatTestBed bed;
+    // The requests of the turn under way, as the server measured them.
+    std::atomic<qint64> first{-1};
+    std::atomic<qint64> largest{0};
+    std::atomic<int> requests{0};
+
+    TurnBench()
+    {
+        bed.settings().setBaseURL(server.baseURL());
+        bed.settings().setModel(QStringLiteral("m"));
+        bed.settings().setInternetAccess(false);
+        bed.addPiece(QStringLiteral("Sage shirt"), 1);
+        bed.addPiece(QStringLiteral("Stone chinos"), 2);
+    }
+
+    // Every request of a turn answered with `response`.
+    void answerWith(const Response &response, qint64 endlessBytes)
+    {
+        server.run([this, response, endlessBytes](ScriptedModelServer &s) {
+            HttpTestServer &http = s.http();
+            http.route("POST", QStringLiteral("/v1/chat/completions"),
+                       [this, &http, response, endlessBytes](const HttpTestServer::Request &request) {
+                           // An endless reply stops at what one turn may take,
+                           // should the client read on past every cap.
+                           http.setEndlessLimit(endlessBytes > 0 ? http.endlessBytesWritten() + endlessBytes
+                                                                 : 0);
+                           const qint64 size = request.body.size();
+                           qint64 expected = -1;
+                           first.compare_exchange_strong(expected, size);
+                           largest = std::max(largest.load(), size);
+                           ++requests;
+                           http.clearRequests();
+                           return response;
+                       });
+        });
+    }
+
+    qint64 endlessBytes()
+    {
+        qint64 bytes = 0;
+        server.run([&](ScriptedModelServer &s) { bytes = s.http().endlessBytesWritten(); });
+        return bytes;
+    }
+
+    double serverCpu()
+    {
+        double cpu = 0;
+        server.run([&](ScriptedModelServer &) { cpu = benchsupport::cpuClockNs(CLOCK_THREAD_CPUTIME_ID); });
+        return cpu;
+    }
+};
+
+// How each line's last turn ended, for the closing table.
+std::map<std::string, QString> &outcomes()
+{
+    static std::map<std::string, QString> ended;
+    return ended;
+}
+
+std::unique_ptr<TurnBench> theTurnBench;
+
+struct TurnRun
+{
+    double cpu = 0;
+    double pauseMs = 0;
+    double grownBytes = 0;
+    qint64 growth = 0; // the largest request less the first
+    int requests = 0;
+    qint64 flooded = 0; // what an endless reply wrote
+    QString outcome;
+};
+
+TurnRun turnOnce(TurnBench &b)
+{
+    ChatEngine &engine = b.bed.engine();
+    engine.clear();
+    b.first = -1;
+    b.largest = 0;
+    b.requests = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    const qint64 before = peakmemory::statusBytes("VmRSS");
+    peakmemory::reset();
+
+    QElapsedTimer beat;
+    beat.start();
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
+    heartbeat.start(16);
+
+    TurnRun run;
+    const double serverCpuStart = b.serverCpu();
+    const qint64 floodedAtStart = b.endlessBytes();
+    const double processAtStart = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID);
+    QEventLoop loop;
+    QObject::connect(&engine, &ChatEngine::turnTaskEnded, &loop, &QEventLoop::quit);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watchdog.start(600'000);
+    engine.send(QStringLiteral("What goes with the sage shirt?"));
+    if (engine.isWorking())
+        loop.exec();
+    if (engine.isWorking()) {
+        engine.stop();
+        run.outcome = QStringLiteral("still running after 10 minutes");
+    }
+    heartbeat.stop();
+    longest = std::max(longest, beat.elapsed());
+    run.cpu = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID) - processAtStart -
+              (b.serverCpu() - serverCpuStart);
+    run.pauseMs = double(longest);
+    run.grownBytes = double(peakmemory::statusBytes("VmHWM") - before);
+    run.growth = b.largest - b.first;
+    run.requests = b.requests;
+    run.flooded = b.endlessBytes() - floodedAtStart;
+    if (run.outcome.isEmpty()) {
+        if (const std::optional<QString> error = engine.error())
+            run.outcome =
+                *error == LocalModelError::tooLarge().errorDescription() ? QStringLiteral("refused") : *error;
+        else
+            run.outcome = QStringLiteral("read: \"") + engine.messages().last()->text().left(40) + '"';
+    }
+    return run;
+}
+
+void measureTurn(benchmark::State &state, const std::string &name)
+{
+    if (!theTurnBench)
+        theTurnBench = std::make_unique<TurnBench>();
+    TurnBench &b = *theTurnBench;
+    const Turn &turn = std::find_if(turns().begin(), turns().end(), [&](const auto &entry) {
+                           return entry.first == name;
+                       })->second;
+    b.answerWith(turn.response(), turn.endlessBytes);
+    static bool warm = false;
+    if (!std::exchange(warm, true))
+        turnOnce(b);
+    std::vector<double> cpus;
+    std::vector<double> pauses;
+    double grown = 0;
+    qint64 growth = 0;
+    TurnRun last;
+    for (auto _ : state) {
+        last = turnOnce(b);
+        state.SetIterationTime(last.cpu / 1e9);
+        cpus.push_back(last.cpu);
+        pauses.push_back(last.pauseMs);
+        grown = std::max(grown, last.grownBytes);
+        growth = std::max(growth, last.growth);
+    }
+    record(state, name, std::move(cpus), std::move(pauses), grown);
+    measured()[name + "Growth"] = double(growth);
+    measured()[name + "Requests"] = last.requests;
+    measured()[name + "Flooded"] = double(last.flooded);
+    state.counters["requests"] = last.requests;
+    state.SetLabel(last.outcome.toStdString());
+    outcomes()[name] = last.outcome;
+}
+
+void registerAll()
+{
+    for (const auto &[name, turn] : turns()) {
+        benchmark::RegisterBenchmark(("BM_" + name).c_str(),
+                                     [name = name](benchmark::State &state) { measureTurn(state, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    }
+}
+
+void printAll()
+{
+    const auto value = [](const std::string &name) {
+        const auto it = measured().find(name);
+        return it == measured().end() ? -1.0 : it->second;
+    };
+    constexpr double mib = 1 << 20;
+    std::printf(
+        "\nA chat turn whose every request is answered the same way. An ordinary turn: pause %.1f ms, "
+        "peak %.1f MB added, CPU %.1f ms.\n",
+        value("TurnOrdinaryPause"), value("TurnOrdinaryPeak") / mib, value("TurnOrdinaryCpu") / 1e6);
+    for (const auto &[name, turn] : turns()) {
+        if (name == "TurnOrdinary" || value(name + "Pause") < 0)
+            continue;
+        const std::string label = turn.label;
+        std::printf("%-60s %7.1f ms (goal: under 50 ms; longest of the runs %.1f ms)\n",
+                    ("longest pause, " + label).c_str(), value(name + "Pause"), value(name + "PauseMax"));
+        std::printf("%-60s %+7.1f MB (goal: under +40 MB)\n",
+                    ("peak memory added over an ordinary turn, " + label).c_str(),
+                    (value(name + "Peak") - value("TurnOrdinaryPeak")) / mib);
+        std::printf("%-60s %+7.1f MB over the first (goal: at most +%.0f MB; %d requests; %s)\n",
+                    ("largest request, " + label).c_str(), value(name + "Growth") / mib, requestGrowth / mib,
+                    int(value(name + "Requests")), qPrintable(outcomes()[name]));
+        if (turn.endlessBytes > 0)
+            std::printf("%-60s %7.1f MB of %.1f MB (goal: refused well before the end)\n",
+                        ("read before the turn ended, " + label).c_str(), value(name + "Flooded") / mib,
+                        double(turn.endlessBytes) / mib);
+    }
+}
+
+} // namespace chatturns
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -699,6 +1045,7 @@ int main(int argc, char **argv)
             ->Iterations(5);
     }
     chatreplies::registerAll();
+    chatturns::registerAll();
     const std::pair<std::string, QString> notes[] = {
         {"OrdinaryNote",
          QStringLiteral("Denim and slate sit close on the wheel; the cream tee keeps the pair "
@@ -715,6 +1062,7 @@ int main(int argc, char **argv)
     benchsupport::RatioReporter reporter;
     benchsupport::runBenchmarks(argc, argv, reporter);
     theBench.reset();
+    chatturns::theTurnBench.reset();
     theNotePages.reset();
 
     const auto value = [](const std::string &name) {
@@ -738,6 +1086,7 @@ int main(int argc, char **argv)
                     (value(name + "Peak") - value("OrdinaryPeak")) / mib);
     }
     chatreplies::printAll();
+    chatturns::printAll();
     if (value("EmojiNotePause") >= 0) {
         std::printf(
             "%-60s %7.1f ms (goal: under 50 ms; longest of the runs %.1f ms; an ordinary note %.1f ms)\n",

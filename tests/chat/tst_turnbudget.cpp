@@ -1,0 +1,404 @@
+#include "awaittask.h"
+#include "chat/chatengine.h"
+#include "chattestbed.h"
+#include "model/lens.h"
+#include "model/lensresult.h"
+#include "model/stylisterror.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
+#include "stylist/genoutfit.h"
+#include "stylist/localmodelclient.h"
+#include "stylist/localmodelerror.h"
+#include "stylist/stylistservice.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+using namespace std::chrono_literals;
+using testsupport::ChatTestBed;
+
+// A chat turn as a whole against a model server that misbehaves across its
+// rounds: every request of the turn is answered the same way, so whatever a
+// reply costs is paid again each round unless the turn itself keeps count.
+// The turn must end with a clear refusal or time-out, never send back more
+// than it was first asked plus a little, and never stay "Thinking" on a
+// stream that trickles bytes the chat cannot use. Real sockets on 127.0.0.1
+// and a real store file throughout.
+class TestTurnBudget : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void repliesRepeatedEveryRoundAreRefused_data();
+    void repliesRepeatedEveryRoundAreRefused();
+    void floodOfIgnoredBytesIsRefused_data();
+    void floodOfIgnoredBytesIsRefused();
+    void trickleOfUselessBytesTimesOut_data();
+    void trickleOfUselessBytesTimesOut();
+    void answerAfterLongLeadingSpaceIsRead_data();
+    void answerAfterLongLeadingSpaceIsRead();
+};
+
+namespace {
+
+const QString Model = QStringLiteral("qwen");
+// What a turn's requests may grow by over its first.
+constexpr qsizetype requestGrowth = 2 * 1024 * 1024;
+
+QString tooLargeText()
+{
+    return LocalModelError::tooLarge().errorDescription();
+}
+
+Lens planner()
+{
+    for (const Lens &lens : Lens::builtIns())
+        if (lens.id == QLatin1String("planner"))
+            return lens;
+    qFatal("no planner lens");
+}
+
+// A bed whose local backend is the scripted server, Internet access off.
+struct Fixture
+{
+    ChatTestBed bed;
+    ScriptedModelServer server;
+
+    Fixture()
+    {
+        server.setModels({Model});
+        bed.settings().setBaseURL(server.baseURL());
+        bed.settings().setModel(Model);
+        bed.settings().setInternetAccess(false);
+    }
+
+    // Sends a message and waits up to `boundMs` for the turn to end; a turn
+    // still running then is stopped, and the wait fails.
+    bool turn(int boundMs = 20'000)
+    {
+        ChatEngine &engine = bed.engine();
+        QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+        engine.send(QStringLiteral("What goes with the sage shirt?"));
+        if (ended.wait(boundMs) && !engine.isWorking())
+            return true;
+        engine.stop();
+        if (ended.isEmpty())
+            ended.wait(5'000);
+        return false;
+    }
+
+    // Runs the planner lens over two pieces and waits up to `boundMs` for
+    // it to end: its failure text, or empty when it gave a result; none
+    // when it was still running (it is then stopped).
+    std::optional<QString> lensRun(int boundMs)
+    {
+        const QList<GarmentPtr> pieces{bed.addPiece(QStringLiteral("Sage shirt"), 1),
+                                       bed.addPiece(QStringLiteral("Stone chinos"), 2)};
+        CancelSource stop;
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, [&stop] { stop.cancel(); });
+        bound.start(boundMs);
+        try {
+            testsupport::awaitTask(bed.stylist().runLens(planner(), pieces, std::nullopt, stop.token()),
+                                   2 * boundMs);
+            return QString();
+        } catch (const Cancelled &) {
+            return std::nullopt;
+        } catch (const StylistError &e) {
+            return e.message();
+        }
+    }
+
+    QList<HttpTestServer::Request> chatRequests() const
+    {
+        return server.requestsTo(QStringLiteral("/chat/completions"));
+    }
+
+    ChatMessagePtr lastAssistant()
+    {
+        const QList<ChatMessagePtr> messages = bed.engine().messages();
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+            if ((*it)->isAssistant())
+                return *it;
+        return nullptr;
+    }
+};
+
+// Text of `units` UTF-16 code units in events of at most `piece` each.
+SseScript &longContent(SseScript &script, qsizetype units, qsizetype piece = 64 * 1024)
+{
+    const QString block(piece, QLatin1Char('w'));
+    for (qsizetype sent = 0; sent < units; sent += piece)
+        script.content(block.first(std::min(piece, units - sent)));
+    return script;
+}
+
+// find_garments arguments of exactly `units` code units.
+QString paddedQuery(qsizetype units)
+{
+    const QString head = QStringLiteral("{\"query\":\"");
+    const QString tail = QStringLiteral("\"}");
+    return head + QString(units - head.size() - tail.size(), QLatin1Char('q')) + tail;
+}
+
+HttpTestServer::Response paced(const SseScript &script)
+{
+    HttpTestServer::Response response = script.toResponse();
+    response.paced = true;
+    return response;
+}
+
+// The five replies, each under every limit of one reply.
+HttpTestServer::Response callsWithLongArgumentsAndText()
+{
+    SseScript script;
+    longContent(script, 7'000'000);
+    for (int i = 0; i < 16; ++i)
+        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
+                        paddedQuery(64 * 1024));
+    return paced(script.done());
+}
+
+HttpTestServer::Response oneCallAndLongText()
+{
+    SseScript script;
+    longContent(script, 8'000'000);
+    script.toolCall(0, QStringLiteral("call_0"), QStringLiteral("find_garments"), QStringLiteral("{}"));
+    return paced(script.done());
+}
+
+HttpTestServer::Response callsOfControlCharacters()
+{
+    // Each one goes out escaped, six bytes for one code unit.
+    const QString arguments(64 * 1024, QChar(0x0001));
+    SseScript script;
+    for (int i = 0; i < 16; ++i)
+        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"), arguments);
+    return paced(script.done());
+}
+
+HttpTestServer::Response longCallIds()
+{
+    SseScript script;
+    for (int i = 0; i < 16; ++i)
+        script.toolCall(i, QString::number(i) + QString(500'000, QLatin1Char('i')),
+                        QStringLiteral("find_garments"), QStringLiteral("{}"));
+    return paced(script.done());
+}
+
+HttpTestServer::Response longToolName()
+{
+    // 8.3 M units of name, in pieces a line holds.
+    constexpr qsizetype total = 8'300'000;
+    constexpr qsizetype piece = 256 * 1024;
+    const QString block(piece, QLatin1Char('n'));
+    SseScript script;
+    for (qsizetype sent = 0; sent < total; sent += piece)
+        script.toolCall(0, sent == 0 ? QStringLiteral("call_0") : QString(),
+                        block.first(std::min(piece, total - sent)), std::nullopt);
+    script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
+    return paced(script.done());
+}
+
+// One event line of about 512 KB whose bytes the reader does not use.
+QByteArray ignoredLine(const QByteArray &kind)
+{
+    const QByteArray filler(512'000, 'x');
+    if (kind == "top-level member")
+        return R"(data: {"choices":[{"index":0,"delta":{}}],"padding":")" + filler + "\"}\n\n";
+    if (kind == "unknown member of the delta")
+        return R"(data: {"choices":[{"index":0,"delta":{"padding":")" + filler + "\"}}]}\n\n";
+    if (kind == "a tool call's id")
+        return R"(data: {"choices":[{"index":0,"delta":{"tool_calls":[{"index":0,"id":")" + filler +
+               "\"}]}}]}\n\n";
+    if (kind == "data that is not an object")
+        return "data: \"" + filler + "\"\n\n";
+    if (kind == "comment")
+        return ": " + filler + "\n";
+    qFatal("no ignored line of kind %s", kind.constData());
+}
+
+// A chat reply that has started to think, then stays alive on `every`
+// written every 50 ms (for far longer than any test waits).
+HttpTestServer::Response trickle(const QByteArray &every, const QByteArray &first = {})
+{
+    HttpTestServer::Response response = SseScript().reasoning(QStringLiteral("Let me look.")).toResponse();
+    if (!first.isEmpty())
+        response.chunks.append({first, 50});
+    for (int i = 0; i < 400; ++i)
+        response.chunks.append({every, 50});
+    return response;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(HttpTestServer::Response)
+
+void TestTurnBudget::repliesRepeatedEveryRoundAreRefused_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+
+    QTest::newRow("16 calls of 64 Ki units of arguments and 7 M units of text")
+        << callsWithLongArgumentsAndText();
+    QTest::newRow("one call and 8 M units of text") << oneCallAndLongText();
+    QTest::newRow("16 calls of 64 Ki control characters") << callsOfControlCharacters();
+    QTest::newRow("16 call ids of 500,000 characters") << longCallIds();
+    QTest::newRow("a tool name of 8.3 M units") << longToolName();
+}
+
+// Each reply alone passes every limit of one reply. Sent again for every
+// request of the turn, it must be refused as too large before the turn has
+// sent back more than its first request plus a little. (A request past that
+// bound is answered with an error, so a turn that keeps growing stops there.)
+void TestTurnBudget::repliesRepeatedEveryRoundAreRefused()
+{
+    QFETCH(HttpTestServer::Response, reply);
+
+    Fixture f;
+    f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    qsizetype first = -1;
+    f.server.http().route(
+        "POST", QStringLiteral("/v1/chat/completions"), [&](const HttpTestServer::Request &request) {
+            if (first < 0)
+                first = request.body.size();
+            if (request.body.size() > first + requestGrowth)
+                return ScriptedModelServer::errorReply(500, QStringLiteral("request too large"));
+            return reply;
+        });
+
+    QVERIFY(f.turn(60'000));
+
+    const QList<HttpTestServer::Request> requests = f.chatRequests();
+    QVERIFY(!requests.isEmpty());
+    for (qsizetype i = 1; i < requests.size(); ++i)
+        QVERIFY2(requests.at(i).body.size() <= first + requestGrowth,
+                 qPrintable(QStringLiteral("request %1 is %2 bytes, the first %3")
+                                .arg(i + 1)
+                                .arg(requests.at(i).body.size())
+                                .arg(first)));
+    QCOMPARE(f.bed.engine().error().value_or(QString()), tooLargeText());
+    const ChatMessagePtr assistant = f.lastAssistant();
+    QVERIFY(assistant);
+    QVERIFY(!assistant->text().startsWith(QStringLiteral("Done.")));
+}
+
+void TestTurnBudget::floodOfIgnoredBytesIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    for (const char *kind : {"top-level member", "unknown member of the delta", "a tool call's id",
+                             "data that is not an object", "comment"})
+        QTest::newRow(kind) << ignoredLine(kind);
+}
+
+// Lines of bytes the reader ignores, one after another: they count against
+// the turn like any other, so the reply is refused as too large long before
+// the server has sent them all (it gives up and drops the connection after
+// `flood` bytes, which would end the reply as cut short).
+void TestTurnBudget::floodOfIgnoredBytesIsRefused()
+{
+    QFETCH(QByteArray, line);
+
+    constexpr qint64 flood = 96 * 1024 * 1024;
+    Fixture f;
+    f.server.http().route("POST", QStringLiteral("/v1/chat/completions"),
+                          HttpTestServer::Response::endless(200, {}, line, "text/event-stream"));
+    f.server.http().setEndlessLimit(flood);
+
+    QVERIFY(f.turn());
+
+    QCOMPARE(f.bed.engine().error().value_or(QString()), tooLargeText());
+    QCOMPARE(f.chatRequests().size(), 1);
+    QVERIFY2(f.server.http().endlessBytesWritten() < flood,
+             qPrintable(QString::number(f.server.http().endlessBytesWritten())));
+}
+
+void TestTurnBudget::trickleOfUselessBytesTimesOut_data()
+{
+    QTest::addColumn<HttpTestServer::Response>("reply");
+    QTest::addColumn<bool>("lens"); // a lens run rather than a chat turn
+
+    const QList<std::pair<const char *, HttpTestServer::Response>> trickles{
+        {"a comment a byte at a time", trickle("x", ":")},
+        {"keep-alive comments", trickle(": keep-alive\n\n")},
+        {"blank lines", trickle("\n")},
+        {"events of ignored fields", trickle(R"(data: {"choices":[{"index":0,"delta":{}}],"x":1})"
+                                             "\n\n")},
+    };
+    for (const auto &[name, reply] : trickles) {
+        QTest::addRow("chat, %s", name) << reply << false;
+        QTest::addRow("lens, %s", name) << reply << true;
+    }
+}
+
+// A server that keeps a stream alive with bytes the chat cannot use: the
+// idle time-out still ends it with its own text, within a few idle periods
+// (the bound only catches a stream that never ends).
+void TestTurnBudget::trickleOfUselessBytesTimesOut()
+{
+    QFETCH(HttpTestServer::Response, reply);
+    QFETCH(bool, lens);
+
+    constexpr auto idle = 300ms;
+    constexpr int bound = 4'000;
+    const LocalModelClient::ScopedTimeouts shortWaits({idle, idle, idle, idle});
+    const QString tooSlow = LocalModelError::offline(LocalModelError::tooSlow).errorDescription();
+    Fixture f;
+    f.server.setChatReply(reply);
+
+    if (!lens) {
+        QVERIFY2(f.turn(bound), "the turn was still thinking");
+        QCOMPARE(f.bed.engine().error().value_or(QString()), tooSlow);
+        return;
+    }
+
+    const std::optional<QString> failure = f.lensRun(bound);
+    QVERIFY2(failure, "the lens run was still running");
+    QCOMPARE(*failure, tooSlow);
+}
+
+void TestTurnBudget::answerAfterLongLeadingSpaceIsRead_data()
+{
+    QTest::addColumn<bool>("lens"); // a lens run rather than a chat turn
+    QTest::newRow("chat") << false;
+    QTest::newRow("lens") << true;
+}
+
+// A looping model's blank space before its answer, in pieces a few tokens
+// long. The chat reads the answer and keeps it without the space; a lens
+// run reads its answer or refuses it as too large, either way at once.
+// (The bound only catches a read that does not end.)
+void TestTurnBudget::answerAfterLongLeadingSpaceIsRead()
+{
+    QFETCH(bool, lens);
+
+    Fixture f;
+    SseScript script;
+    const QString spaces(512, QLatin1Char(' '));
+    for (int i = 0; i < 8'000'000 / 512; ++i)
+        script.content(spaces);
+    GenOutfit outfit;
+    outfit.title = QStringLiteral("Linen over stone");
+    outfit.note = QStringLiteral("Soft layers.");
+    outfit.pieces = {1, 2};
+    script.content(lens ? QString::fromUtf8(QJsonDocument(outfit.generatedContent()).toJson())
+                        : QStringLiteral("Linen over stone."));
+    f.server.setChatReply(paced(script.done()));
+
+    if (lens) {
+        const std::optional<QString> failure = f.lensRun(20'000);
+        QVERIFY2(failure, "the lens run was still reading");
+        QVERIFY2(failure->isEmpty() || *failure == tooLargeText(), qPrintable(*failure));
+        return;
+    }
+    QVERIFY2(f.turn(), "the turn was still reading");
+    QCOMPARE(f.bed.engine().error().value_or(QString()), QString());
+    QCOMPARE(f.lastAssistant()->text(), QStringLiteral("Linen over stone."));
+}
+
+QTEST_GUILESS_MAIN(TestTurnBudget)
+#include "tst_turnbudget.moc"
