@@ -259,6 +259,8 @@ QWidget *AddEditItemView::buildHeader()
     m_title = new ThemedLabel(editing ? m_form.editTitle() : QStringLiteral("What are we adding?"), titleFont,
                               Theme::text(), box);
     m_title->setObjectName(QStringLiteral("formTitle"));
+    // Heard by the title it shows when the focus rests on the sheet.
+    setAccessibleName(m_title->text());
     auto *subtitle =
         new TextBlock(editing ? QStringLiteral("Change any detail, then click Save.")
                               : QStringLiteral("Start from a photo and we'll read most of this, or "
@@ -470,8 +472,10 @@ bool AddEditItemView::modelSeesPhotos() const
 
 void AddEditItemView::refreshDerived()
 {
-    if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.editTitle())
+    if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.editTitle()) {
         m_title->setText(m_form.editTitle());
+        setAccessibleName(m_title->text());
+    }
     for (CategoryTile *tile : std::as_const(m_tiles))
         tile->setChosen(tile->category() == m_form.category, m_form.colors);
     for (FilterChip *chip : std::as_const(m_seasonChips))
