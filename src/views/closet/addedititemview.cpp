@@ -224,6 +224,7 @@ QWidget *AddEditItemView::buildBar()
     barRow->setSpacing(Theme::Space::m);
     m_error = new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
     m_error->setObjectName(QStringLiteral("saveError"));
+    m_error->setAlert(true);
     m_error->hide();
     barRow->addWidget(m_error, 1);
     // Where the error would stand, the reason Save is off.
