@@ -404,20 +404,26 @@ void TestSheets::pageKeepsItsLookUnderTheDim_data()
 {
     QTest::addColumn<bool>("focused");
     QTest::newRow("nothing focused") << false;
-    // It draws its focus while it has it; under a sheet, the sheet's field
-    // has it, and only the sheet's field may show a ring.
-    QTest::newRow("the button focused") << true;
+    // A kit button draws its ring while it has the focus and the keyboard
+    // was used last; under a sheet the sheet's field has the focus, and
+    // only the sheet's field may show a ring.
+    QTest::newRow("a button focused by the keyboard") << true;
 }
 
 void TestSheets::pageKeepsItsLookUnderTheDim()
 {
     QFETCH(bool, focused);
     Stage stage;
+    auto *button = new TWButton(QStringLiteral("Open"), TWButtonVariant::Secondary, 13, false, &stage.page);
+    button->setGeometry(10, 50, 100, 30);
     QVERIFY(stage.show());
     stage.behind->clearFocus();
     const QImage before = stage.page.grab().toImage();
-    if (focused)
-        stage.behind->setFocus(Qt::TabFocusReason);
+    if (focused) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_F13);
+        QVERIFY(button->hasFocus());
+    }
     auto *sheet = new SmallSheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     stage.layer->present(sheet);
@@ -428,7 +434,7 @@ void TestSheets::pageKeepsItsLookUnderTheDim()
     const QColor ink = Theme::shadowInk().color();
     const qreal a = Theme::isDark() ? SheetLayer::dimOpacity * 1.6 : SheetLayer::dimOpacity;
     int differing = 0;
-    const QRect area = stage.behind->geometry();
+    const QRect area = stage.behind->geometry().united(button->geometry());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor was = before.pixelColor(x, y);
