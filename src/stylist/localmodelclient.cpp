@@ -12,6 +12,7 @@
 #include "stylist/ssestreamreader.h"
 
 #include <QBuffer>
+#include <QCollator>
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QImageWriter>
@@ -350,7 +351,11 @@ QCoro::Task<QList<LocalModelClient::ModelInfo>> listModels(LocalModelClient clie
             continue;
         models.append({id.isString() ? id.toString() : name.toString(), LocalModelClient::visionFlag(entry)});
     }
-    // In the server's order: it lists what it means to offer first.
+    // By id, ignoring letter case; equal ids keep the server's order.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(models.begin(), models.end(),
+                     [&collator](const auto &a, const auto &b) { return collator.compare(a.id, b.id) < 0; });
     co_return models;
 }
 

@@ -139,7 +139,7 @@ public:
     // Accept "application/json", and Authorization "Bearer <key>" when a key is set.
     QList<std::pair<QByteArray, QByteArray>> headers() const;
 
-    // GET models: the listed models in the server's order.
+    // GET models: the listed models sorted by id, ignoring letter case (stable).
     // LocalModelError: offline, http, badJSON "not JSON", tooLarge.
     QCoro::Task<QList<ModelInfo>> models(CancelToken token = {}) const;
 

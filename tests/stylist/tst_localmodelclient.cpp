@@ -612,20 +612,20 @@ void TestLocalModelClient::modelListsOfBothShapes_data()
     QTest::addColumn<QStringList>("ids");
 
     QTest::newRow("data with id") << QByteArray(R"({"object":"list","data":[{"id":"b"},{"id":"a"}]})")
-                                  << QStringList{"b", "a"};
+                                  << QStringList{"a", "b"};
     QTest::newRow("models with name") << QByteArray(R"({"models":[{"name":"llava:7b"},{"name":"gemma3"}]})")
-                                      << QStringList{"llava:7b", "gemma3"};
-    QTest::newRow("in the server's order, not by name")
-        << QByteArray(R"({"data":[{"id":"qwen2.5:7b"},{"id":"Beta"},{"id":"llava:7b"},{"id":"alpha"}]})")
-        << QStringList{"qwen2.5:7b", "Beta", "llava:7b", "alpha"};
+                                      << QStringList{"gemma3", "llava:7b"};
+    QTest::newRow("letter case ignored")
+        << QByteArray(R"({"data":[{"id":"Beta"},{"id":"alpha"},{"id":"Gamma"}]})")
+        << QStringList{"alpha", "Beta", "Gamma"};
     QTest::newRow("id before name, entries without either left out")
         << QByteArray(R"({"data":[{"id":"x","name":"y"},{"object":"model"},{"name":"n"},{"id":7}]})")
-        << QStringList{"x", "n"};
+        << QStringList{"n", "x"};
     QTest::newRow("empty id counts") << QByteArray(R"({"data":[{"id":"m"},{"id":""}]})")
-                                     << QStringList{"m", ""};
+                                     << QStringList{"", "m"};
     QTest::newRow("equal ids keep the server's order, duplicates stay")
-        << QByteArray(R"({"data":[{"id":"Qwen"},{"id":"qwen"},{"id":"QWEN"},{"id":"qwen"}]})")
-        << QStringList{"Qwen", "qwen", "QWEN", "qwen"};
+        << QByteArray(R"({"data":[{"id":"qwen"},{"id":"Qwen"},{"id":"alpha"},{"id":"QWEN"},{"id":"qwen"}]})")
+        << QStringList{"alpha", "qwen", "Qwen", "QWEN", "qwen"};
     QTest::newRow("data not a list falls back to models")
         << QByteArray(R"({"data":null,"models":[{"name":"m"}]})") << QStringList{"m"};
     QTest::newRow("data list with a non-object falls back")

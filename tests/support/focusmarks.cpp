@@ -3,6 +3,7 @@
 #include "views/shared/theme.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QTest>
 #include <algorithm>
@@ -76,6 +77,28 @@ FocusMark focusMark(QWidget *widget)
         }
     }
     return mark;
+}
+
+qreal drawnContrast(QWidget *text)
+{
+    if (!text || !text->isVisible())
+        return 1;
+    QWidget *top = text->window();
+    const QImage drawn = top->grab(QRect(text->mapTo(top, QPoint(0, 0)), text->size())).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ++counts[drawn.pixel(x, y)];
+    if (counts.isEmpty())
+        return 1;
+    QRgb fill = counts.cbegin().key();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(fill))
+            fill = it.key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrast(QColor(it.key()), QColor(fill)));
+    return best;
 }
 
 QList<TabStop> walkTabChain(QWidget *start, int most)

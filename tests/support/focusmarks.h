@@ -36,4 +36,10 @@ struct TabStop
 // last stop when the chain goes round.
 QList<TabStop> walkTabChain(QWidget *start, int most = 120);
 
+// How well a text widget reads as drawn in its window: the contrast ratio
+// between the fill behind it (the colour most of its pixels have) and the
+// pixel of its glyphs that stands out most. Small, light type never draws
+// its colour whole, so this is what the eye gets; 1 when nothing shows.
+qreal drawnContrast(QWidget *text);
+
 } // namespace testsupport

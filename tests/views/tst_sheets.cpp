@@ -9,6 +9,7 @@
 #include "views/shared/twlineedit.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -38,8 +39,12 @@ private Q_SLOTS:
     void closedSheetHandsTheFocusBack();
     void closedSheetGoesBackToTheControlThatOpenedIt_data();
     void closedSheetGoesBackToTheControlThatOpenedIt();
+    void closingSheetMovesTheFocusOnlyToItsStarter_data();
+    void closingSheetMovesTheFocusOnlyToItsStarter();
     void nothingBehindASheetTakesTheKeyboard();
+    void pageKeepsItsLookUnderTheDim_data();
     void pageKeepsItsLookUnderTheDim();
+    void sheetIsHeardAsADialogByItsTitle();
     void sheetOpensOnTheControlItChose_data();
     void sheetOpensOnTheControlItChose();
     void sheetOverASheetTakesTheKeysAndGivesThemBack();
@@ -47,6 +52,7 @@ private Q_SLOTS:
     void windowClosingWithStackedSheetsUp();
 
     void pickerListsItsChoicesAndReportsThePick();
+    void pickerPlaceholderIsHeardAsDisabled();
 };
 
 namespace {
@@ -100,6 +106,21 @@ public:
     }
     QSize sizeHint() const override { return wish; }
     QWidget *openingControl() const override { return opening; }
+};
+
+// The widgets that took the focus while it lives. Qt tells assistive
+// technology of each (a focus event) as it does the application.
+class FocusRecord : public QObject
+{
+public:
+    FocusRecord()
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now)
+                taken.append(now);
+        });
+    }
+    QList<QWidget *> taken;
 };
 
 // The colour of the page as it shows at a point, sheets and dimming included.
@@ -294,6 +315,48 @@ void TestSheets::closedSheetGoesBackToTheControlThatOpenedIt()
     QCOMPARE(QApplication::focusWidget(), how == QLatin1String("named") ? named : opener);
 }
 
+void TestSheets::closingSheetMovesTheFocusOnlyToItsStarter_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("the sheet's own button") << "save";
+    QTest::newRow("the sheet deleted") << "delete";
+}
+
+void TestSheets::closingSheetMovesTheFocusOnlyToItsStarter()
+{
+    // The starter is not the first control of the page: on the way out the
+    // focus must not pass through the first one (the sidebar's mark in the
+    // window), which a screen reader would announce.
+    QFETCH(QString, how);
+    Stage stage;
+    auto *opener = new TWButton(QStringLiteral("Open"), TWButtonVariant::Secondary, 13, false, &stage.page);
+    opener->setGeometry(10, 50, 100, 30);
+    QVERIFY(stage.show());
+    opener->setFocus(Qt::TabFocusReason);
+    auto *sheet = new SmallSheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet->save, &QAbstractButton::clicked, sheet, &QDialog::accept);
+    QPointer<SmallSheet> alive(sheet);
+    stage.layer->present(sheet);
+    QCOMPARE(QApplication::focusWidget(), sheet->first);
+
+    FocusRecord record;
+    if (how == QLatin1String("escape")) {
+        QTest::keyClick(sheet->first, Qt::Key_Escape);
+    } else if (how == QLatin1String("save")) {
+        sheet->save->setFocus(Qt::TabFocusReason);
+        record.taken.clear();
+        QTest::keyClick(sheet->save, Qt::Key_Space);
+    } else {
+        delete sheet;
+    }
+    QTRY_VERIFY(!alive);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), opener);
+    QCOMPARE(record.taken, QList<QWidget *>{opener});
+}
+
 void TestSheets::nothingBehindASheetTakesTheKeyboard()
 {
     Stage stage;
@@ -337,12 +400,30 @@ void TestSheets::nothingBehindASheetTakesTheKeyboard()
     QCOMPARE(fired.count(), 1);
 }
 
+void TestSheets::pageKeepsItsLookUnderTheDim_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("nothing focused") << false;
+    // A kit button draws its ring while it has the focus and the keyboard
+    // was used last; under a sheet the sheet's field has the focus, and
+    // only the sheet's field may show a ring.
+    QTest::newRow("a button focused by the keyboard") << true;
+}
+
 void TestSheets::pageKeepsItsLookUnderTheDim()
 {
+    QFETCH(bool, focused);
     Stage stage;
+    auto *button = new TWButton(QStringLiteral("Open"), TWButtonVariant::Secondary, 13, false, &stage.page);
+    button->setGeometry(10, 50, 100, 30);
     QVERIFY(stage.show());
     stage.behind->clearFocus();
     const QImage before = stage.page.grab().toImage();
+    if (focused) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_F13);
+        QVERIFY(button->hasFocus());
+    }
     auto *sheet = new SmallSheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     stage.layer->present(sheet);
@@ -353,7 +434,7 @@ void TestSheets::pageKeepsItsLookUnderTheDim()
     const QColor ink = Theme::shadowInk().color();
     const qreal a = Theme::isDark() ? SheetLayer::dimOpacity * 1.6 : SheetLayer::dimOpacity;
     int differing = 0;
-    const QRect area = stage.behind->geometry();
+    const QRect area = stage.behind->geometry().united(button->geometry());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor was = before.pixelColor(x, y);
@@ -368,6 +449,29 @@ void TestSheets::pageKeepsItsLookUnderTheDim()
     QCOMPARE(differing, 0);
     sheet->reject();
     QVERIFY(stage.behind->isEnabled());
+}
+
+void TestSheets::sheetIsHeardAsADialogByItsTitle()
+{
+    // The focus rests on a sheet itself while a busy control of it waits:
+    // a screen reader hears what it is and the title the user sees.
+    Stage stage;
+    QVERIFY(stage.show());
+    auto *alert = new ThemedAlert(QStringLiteral("Remove this piece?"),
+                                  QStringLiteral("You cannot undo this."), QStringLiteral("Remove"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    auto *sheet = new SmallSheet;
+    sheet->setWindowTitle(QStringLiteral("Add a piece"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    for (Sheet *each : {static_cast<Sheet *>(alert), static_cast<Sheet *>(sheet)}) {
+        stage.layer->present(each);
+        each->setFocus(Qt::OtherFocusReason);
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QVERIFY(heard);
+        QCOMPARE(heard->role(), QAccessible::Dialog);
+        QCOMPARE(heard->text(QAccessible::Name), each->windowTitle());
+        each->reject();
+    }
 }
 
 void TestSheets::sheetOpensOnTheControlItChose_data()
@@ -541,6 +645,48 @@ void TestSheets::pickerListsItsChoicesAndReportsThePick()
     QCOMPARE(picker->currentText(), QStringLiteral("Linen"));
     // As tall as a text field beside it.
     QCOMPARE(picker->sizeHint().height(), TWLineEdit(QString(), {13.5, 11, 8}).sizeHint().height());
+}
+
+void TestSheets::pickerPlaceholderIsHeardAsDisabled()
+{
+    // Qt's combo box never picks the placeholder; its open list must not
+    // offer it to a screen reader as a choice either.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *picker = new ThemedPicker(&window);
+    picker->addPlaceholder(QStringLiteral("Choose\u2026"));
+    picker->addItems({QStringLiteral("gemma3"), QStringLiteral("qwen")});
+    column->addWidget(picker);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    picker->setFocus();
+    picker->showPopup();
+    QTRY_VERIFY(picker->view()->isVisible());
+
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(picker);
+    QVERIFY(box);
+    QAccessibleInterface *list = box->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 3);
+    const QStringList names{QStringLiteral("Choose\u2026"), QStringLiteral("gemma3"), QStringLiteral("qwen")};
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface *item = list->child(row);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), names.at(row));
+        QCOMPARE(item->state().disabled, row == 0);
+        QCOMPARE(item->state().selectable, row != 0);
+        QCOMPARE(list->indexOfChild(item), row);
+        QCOMPARE(item->parent(), list);
+    }
+    // The current row is the focused one, as Qt's list says.
+    QTest::keyClick(picker->view(), Qt::Key_Down);
+    QAccessibleInterface *current = list->focusChild();
+    QVERIFY(current);
+    QCOMPARE(current->text(QAccessible::Name), picker->view()->currentIndex().data().toString());
+    QVERIFY(current->state().focused);
+    picker->hidePopup();
 }
 
 QTEST_MAIN(TestSheets)

@@ -93,6 +93,7 @@ void ChatCardView::showFailure(const QString &text)
     if (!m_failure) {
         m_failure = new TextBlock(QString(), Theme::font(Theme::Text::label), Theme::danger(), this);
         m_failure->setObjectName(QStringLiteral("cardFailure"));
+        m_failure->setAlert(true);
     }
     m_failure->setText(text);
     m_failure->show();

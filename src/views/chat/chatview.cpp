@@ -219,6 +219,7 @@ QWidget *ChatView::buildErrorLine(QWidget *parent)
     m_errorText = new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::peachDeep(),
                                 m_errorLine);
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
+    m_errorText->setAlert(true);
     errorRow->addWidget(m_errorText, 1);
     return m_errorLine;
 }

@@ -159,8 +159,10 @@ QLayout *ProposalCard::buildColours(const ProposalDraft &draft)
         colours->addWidget(swatch, 0, Qt::AlignVCenter);
     }
     if (!m_isAdded) {
+        // Caption type never draws its colour whole: the secondary text
+        // reads at 4.5:1 as drawn, where the faint did not.
         auto *hint = cardparts::text(QStringLiteral("tap to fix"), Theme::Text::caption, QFont::Normal,
-                                     Theme::textFaint(), this);
+                                     Theme::textSecondary(), this);
         hint->setObjectName(QStringLiteral("proposalTapToFix"));
         hint->setSingleLine(true);
         colours->addWidget(hint, 0, Qt::AlignVCenter);

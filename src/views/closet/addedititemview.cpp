@@ -224,6 +224,7 @@ QWidget *AddEditItemView::buildBar()
     barRow->setSpacing(Theme::Space::m);
     m_error = new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
     m_error->setObjectName(QStringLiteral("saveError"));
+    m_error->setAlert(true);
     m_error->hide();
     barRow->addWidget(m_error, 1);
     // Where the error would stand, the reason Save is off.
@@ -259,6 +260,8 @@ QWidget *AddEditItemView::buildHeader()
     m_title = new ThemedLabel(editing ? m_form.editTitle() : QStringLiteral("What are we adding?"), titleFont,
                               Theme::text(), box);
     m_title->setObjectName(QStringLiteral("formTitle"));
+    // Heard by the title it shows when the focus rests on the sheet.
+    setAccessibleName(m_title->text());
     auto *subtitle =
         new TextBlock(editing ? QStringLiteral("Change any detail, then click Save.")
                               : QStringLiteral("Start from a photo and we'll read most of this, or "
@@ -470,8 +473,10 @@ bool AddEditItemView::modelSeesPhotos() const
 
 void AddEditItemView::refreshDerived()
 {
-    if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.editTitle())
+    if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.editTitle()) {
         m_title->setText(m_form.editTitle());
+        setAccessibleName(m_title->text());
+    }
     for (CategoryTile *tile : std::as_const(m_tiles))
         tile->setChosen(tile->category() == m_form.category, m_form.colors);
     for (FilterChip *chip : std::as_const(m_seasonChips))

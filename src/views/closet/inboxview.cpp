@@ -193,6 +193,7 @@ QWidget *InboxView::buildBar()
     m_failure =
         new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::danger(), bar);
     m_failure->setObjectName(QStringLiteral("inboxError"));
+    m_failure->setAlert(true);
     m_failure->hide();
     barRow->addWidget(m_failure, 1);
     barRow->addStretch(0);

@@ -252,6 +252,7 @@ QVBoxLayout *PhotoCard::buildReadTexts(const AddEditForm &form, bool done)
         auto *why = new TextBlock(form.scanState.error, Theme::font(Theme::Text::label, QFont::Normal),
                                   Theme::textMuted(), this);
         why->setObjectName(QStringLiteral("scanError"));
+        why->setAlert(true);
         texts->addWidget(why);
     }
     return texts;

@@ -31,6 +31,7 @@ TagChip::TagChip(const QString &tag, QWidget *parent) : QWidget(parent), m_tag(t
     m_remove->setAccessibleName(QStringLiteral("Remove ") + tag);
     m_remove->setToolTip(plainToolTip(QStringLiteral("Remove ") + tag));
     m_remove->setFocusPolicy(Qt::TabFocus);
+    m_remove->setBackdrop(Theme::inkTint());
     m_remove->setCursor(Qt::PointingHandCursor);
 }
 

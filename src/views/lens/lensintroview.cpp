@@ -291,6 +291,7 @@ QWidget *LensIntroView::buildRunStatus(QWidget *parent)
     m_errorText =
         new TextBlock(QString(), Theme::font(Theme::Text::body), Theme::textSecondary(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("runErrorText"));
+    m_errorText->setAlert(true);
     errorRow->addWidget(m_errorText, 1, Qt::AlignVCenter);
     status->addWidget(m_errorLine);
     m_gate = new Hint(QString(), m_runStatus);
@@ -435,7 +436,7 @@ void LensIntroView::rebuildChips()
             m_tagFlow->addWidget(chip);
             m_tagChips.insert(tag, chip);
         }
-        m_moreChip = new FilterChip(QString(), false, m_tagBox);
+        m_moreChip = FilterChip::action(QString(), m_tagBox);
         m_moreChip->setObjectName(QStringLiteral("moreTagsChip"));
         connect(m_moreChip, &QAbstractButton::clicked, this, &LensIntroView::toggleShowAllTags);
         m_tagFlow->addWidget(m_moreChip);

@@ -150,6 +150,7 @@ void NameStep::buildFooter(QBoxLayout *footer)
     // The failure line has its room kept, so Save never moves.
     m_failure = text(QString(), Theme::font(Theme::Text::body), Theme::danger(), this);
     m_failure->setObjectName(QStringLiteral("lensWizardSaveError"));
+    m_failure->setAlert(true);
     m_failure->setSingleLine(true);
     m_failure->setAlignment(Qt::AlignHCenter);
     m_failure->setMinimumHeight(QFontMetrics(Theme::font(Theme::Text::body)).height());

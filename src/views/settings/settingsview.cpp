@@ -335,8 +335,10 @@ QWidget *SettingsView::makeKeyRow(QWidget *card)
     m_key->setAccessibleName(QStringLiteral("Key"));
     m_key->setEchoMode(QLineEdit::Password);
     connect(m_key, &QLineEdit::textEdited, this, [this](const QString &text) { m_settings.setApiKey(text); });
+    // Caption type never draws its colour whole: the secondary text reads
+    // at 4.5:1 as drawn, where the honey did not.
     m_keyNote = new TextBlock(settingspage::sessionOnlyKeyNote(), Theme::font(Theme::Text::caption),
-                              Theme::honeyDeep(), card);
+                              Theme::textSecondary(), card);
     m_keyNote->setObjectName(QStringLiteral("keySessionNote"));
     auto *keyColumn = new QVBoxLayout;
     keyColumn->setSpacing(Theme::Space::xsPlus);

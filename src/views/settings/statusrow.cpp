@@ -33,6 +33,8 @@ StatusRow::StatusRow(QWidget *parent) : QWidget(parent)
 void StatusRow::setStatus(const ModelState &state, bool testing, StylistBackend backend)
 {
     m_indicator->setIndicator(settingspage::indicator(state, testing));
+    // Why the local model cannot be reached is an error line.
+    m_text->setAlert(state.kind() == ModelState::Kind::LocalOffline);
     m_text->setText(state.statusText());
     const QString title = settingspage::statusButtonTitle(backend);
     m_button->setLabel(title);

@@ -16,6 +16,8 @@ qreal relativeLuminance(const QColor &c)
 
 // Below this a fill melts into its surface.
 constexpr qreal edgeRatio = 2.0;
+// What a focus indicator needs against what is beside it.
+constexpr qreal ringRatio = 3.0;
 } // namespace
 
 namespace contrast {
@@ -37,6 +39,15 @@ QColor textOn(const QColor &fill)
 bool needsEdge(const QColor &fill, const QColor &surface)
 {
     return ratio(fill, surface) < edgeRatio;
+}
+
+QColor ringOn(const QColor &fill)
+{
+    for (const QColor &ring : {Theme::accent().color(), Theme::accentPressed().color()}) {
+        if (ratio(ring, fill) >= ringRatio)
+            return ring;
+    }
+    return Theme::text().color();
 }
 
 } // namespace contrast

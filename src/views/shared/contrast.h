@@ -14,4 +14,8 @@ QColor textOn(const QColor &fill);
 // A shape filled with `fill` is too close to the `surface` under it to show
 // its outline without an edge (a hairline just inside it).
 bool needsEdge(const QColor &fill, const QColor &surface);
+// The focus ring's colour over a fill: the accent where it stands out from
+// the fill at 3:1 (what a focus indicator needs to be seen), else the
+// accent's stronger step, else the text.
+QColor ringOn(const QColor &fill);
 } // namespace contrast

@@ -13,8 +13,17 @@ constexpr qreal padUpDown = Theme::Space::s;
 } // namespace
 
 FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)
-    : TWAbstractButton(parent, Role::Choice), m_selection(new MotionValue(
-                                                  Theme::motionQuick(), [this] { update(); }, this)),
+    : FilterChip(label, selected, Role::Choice, parent)
+{}
+
+FilterChip *FilterChip::action(const QString &label, QWidget *parent)
+{
+    return new FilterChip(label, false, Role::Action, parent);
+}
+
+FilterChip::FilterChip(const QString &label, bool selected, Role role, QWidget *parent)
+    : TWAbstractButton(parent, role), m_selection(new MotionValue(
+                                          Theme::motionQuick(), [this] { update(); }, this)),
       m_hover(new MotionValue(
           Theme::motionQuick(), [this] { update(); }, this))
 {
@@ -22,7 +31,7 @@ FilterChip::FilterChip(const QString &label, bool selected, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFont(Theme::font(Theme::Text::label));
     setAttribute(Qt::WA_Hover);
-    setCheckable(true);
+    setCheckable(role == Role::Choice);
     setLabel(label);
     setChecked(selected);
     m_selection->reset(selected ? 1 : 0);

@@ -8,11 +8,16 @@ class MotionValue;
 // (ink-tinted glass with paper text) and emits clicked(); a click does not
 // change the selection by itself. Assistive technologies see it as a
 // checkable button whose checked state is the selection.
+//
+// A chip among them that does something rather than filter ("+2 more",
+// which shows more chips) is made with action(): never selected, a push
+// button to assistive technology, pressed by Space and Return.
 class FilterChip : public TWAbstractButton
 {
     Q_OBJECT
 public:
     FilterChip(const QString &label, bool selected, QWidget *parent = nullptr);
+    static FilterChip *action(const QString &label, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
@@ -28,6 +33,8 @@ protected:
     void nextCheckState() override;
 
 private:
+    FilterChip(const QString &label, bool selected, Role role, QWidget *parent);
+
     QString m_label;
     MotionValue *m_selection;
     MotionValue *m_hover;

@@ -1,5 +1,6 @@
 #include "views/shared/removebutton.h"
 
+#include "views/shared/contrast.h"
 #include "views/shared/icons.h"
 #include "views/shared/theme.h"
 
@@ -9,7 +10,8 @@ namespace {
 constexpr qreal crossPoints = 9;
 } // namespace
 
-RemoveButton::RemoveButton(Look look, QWidget *parent) : TWAbstractButton(parent), m_look(look)
+RemoveButton::RemoveButton(Look look, QWidget *parent)
+    : TWAbstractButton(parent), m_look(look), m_backdrop(Theme::surface())
 {
     setToolTip(QStringLiteral("Remove"));
     setAccessibleName(QStringLiteral("Remove"));
@@ -36,5 +38,12 @@ void RemoveButton::paintEvent(QPaintEvent *)
         }
     }
     Icons::paint(p, QStringLiteral("xmark"), r, crossPoints, cross);
-    paintFocusRing(p, r, side / 2.0);
+    if (showsFocusRing())
+        Theme::paintFocusRing(p, r, side / 2.0, contrast::ringOn(m_backdrop.color()));
+}
+
+void RemoveButton::setBackdrop(const ThemeColor &fill)
+{
+    m_backdrop = fill;
+    update();
 }

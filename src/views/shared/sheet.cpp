@@ -1,5 +1,6 @@
 #include "views/shared/sheet.h"
 
+#include "views/shared/scopeaccessible.h"
 #include "views/shared/taborder.h"
 
 #include <QKeyEvent>
@@ -7,6 +8,7 @@
 
 Sheet::Sheet(QWidget *parent) : QDialog(parent)
 {
+    ScopeAccessible::install();
     // Over the focused control's keys: a field keeps no Ctrl+W of its own.
     auto *close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     close->setObjectName(QStringLiteral("closeSheetShortcut"));

@@ -23,6 +23,9 @@ bool runsDefaultAction(const QKeyEvent &key);
 //   - cancel(): what Escape does; it closes the sheet unless a sheet says
 //     otherwise (a wizard goes a step back). Ctrl+W always closes it.
 //
+// Assistive technology hears a dialog named by its accessible name, else
+// its window title (ScopeAccessible): set the title the user sees.
+//
 // Tab goes round the sheet's controls in reading order (taborder::follow)
 // from the moment it shows; a sheet that makes controls later follows its
 // chain again.

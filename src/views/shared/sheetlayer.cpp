@@ -166,7 +166,6 @@ void SheetLayer::present(Sheet *sheet, QWidget *starter)
     if (parentWidget() && m_levels.isEmpty())
         setGeometry(parentWidget()->rect());
     const QList<QWidget *> covering = behind();
-    level.covered = pictureBehind();
     if (!m_levels.isEmpty()) {
         level.backdrop = new StackedBackdrop(this, sheet);
         level.backdrop->setGeometry(rect());
@@ -193,7 +192,10 @@ void SheetLayer::present(Sheet *sheet, QWidget *starter)
         first->setFocus(Qt::ShortcutFocusReason);
     else
         sheet->setFocus(Qt::OtherFocusReason);
-    // Only now, with the focus in the sheet: what it covers gives up no focus.
+    // Only now, with the focus in the sheet: what it covers is pictured
+    // with no focus ring (the control that had the focus draws none), and
+    // gives up no focus. Nothing is painted before the event loop turns.
+    m_levels.last().covered = pictureBehind(m_levels.size() - 1);
     cover(m_levels.last(), covering);
 }
 
@@ -201,6 +203,11 @@ QList<QWidget *> SheetLayer::behind() const
 {
     if (!m_levels.isEmpty())
         return {topSheet()};
+    return pageWidgets();
+}
+
+QList<QWidget *> SheetLayer::pageWidgets() const
+{
     QList<QWidget *> page;
     if (!parentWidget())
         return page;
@@ -212,7 +219,7 @@ QList<QWidget *> SheetLayer::behind() const
     return page;
 }
 
-QPixmap SheetLayer::pictureBehind() const
+QPixmap SheetLayer::pictureBehind(qsizetype levelIndex) const
 {
     QWidget *page = parentWidget();
     if (!page)
@@ -222,24 +229,24 @@ QPixmap SheetLayer::pictureBehind() const
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
-    if (m_levels.isEmpty()) {
+    if (levelIndex == 0) {
         page->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        for (QWidget *w : behind()) {
+        for (QWidget *w : pageWidgets()) {
             if (w->isVisible())
                 w->render(&p, w->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         }
         return picture;
     }
     // Over a sheet: the layer as it shows (the page's picture, the dim),
-    // then each sheet up and the backdrops between them, lowest first.
+    // then each sheet below and the backdrops between them, lowest first.
     const_cast<SheetLayer *>(this)->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     const auto draw = [&p](QWidget *w) {
         if (w && w->isVisible())
             w->render(&p, w->pos(), QRegion(), QWidget::DrawChildren);
     };
-    for (const Level &level : m_levels) {
-        draw(level.backdrop);
-        draw(level.sheet);
+    for (qsizetype i = 0; i < levelIndex && i < m_levels.size(); ++i) {
+        draw(m_levels.at(i).backdrop);
+        draw(m_levels.at(i).sheet);
     }
     return picture;
 }
@@ -269,19 +276,17 @@ void SheetLayer::retakePictures()
     if (m_levels.isEmpty())
         return;
     // Lowest first: each picture shows the levels below it as they are.
-    const QList<Level> all = m_levels;
-    m_levels.clear();
-    for (Level level : all) {
+    for (qsizetype i = 0; i < m_levels.size(); ++i) {
+        Level &level = m_levels[i];
         for (const QPointer<QWidget> &w : std::as_const(level.disabled)) {
             if (w)
                 w->setEnabled(true);
         }
-        level.covered = pictureBehind();
+        level.covered = pictureBehind(i);
         for (const QPointer<QWidget> &w : std::as_const(level.disabled)) {
             if (w)
                 w->setEnabled(false);
         }
-        m_levels.append(level);
     }
     update();
     for (const Level &level : std::as_const(m_levels)) {
@@ -361,8 +366,11 @@ void SheetLayer::dismissed()
         focusrule::settle(starter, topSheet());
         return;
     }
-    hide();
+    // Straight to its place while the layer still shows: a layer hidden with
+    // the focus in it would have Qt pass the focus to the window's first
+    // control (the sidebar's mark) on the way, and a screen reader say so.
     focusrule::settle(starter, parentWidget());
+    hide();
 }
 
 void SheetLayer::resizeEvent(QResizeEvent *event)

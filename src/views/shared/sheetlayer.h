@@ -27,8 +27,10 @@ class Sheet;
 // click, wheel turn, key, shortcut or keyboard focus (Qt fires no shortcut
 // of a disabled widget and gives it no focus); Tab and Shift+Tab go round
 // the top sheet's controls. So that the page keeps its look under the dim,
-// the layer paints the page as it looked just before it was disabled; a
-// sheet over a sheet is painted over the lower one's picture the same way.
+// the layer paints the page as it looked just before it was disabled, once
+// the focus had gone into the sheet (so no control behind it draws a focus
+// ring beside the sheet's); a sheet over a sheet is painted over the lower
+// one's picture the same way.
 // A resize takes the pictures again.
 //
 // A sheet opens with the focus where focusrule::home() says: its opening
@@ -104,8 +106,11 @@ private:
     // What a new sheet covers: the page's widgets (those that take input)
     // with nothing up, else the top sheet.
     QList<QWidget *> behind() const;
-    // The picture of what a new sheet covers, as it shows now.
-    QPixmap pictureBehind() const;
+    // The page's widgets that take input: the layer's siblings.
+    QList<QWidget *> pageWidgets() const;
+    // The picture of what the sheet of the level at `levelIndex` covers (the
+    // page, or the levels below it), as it shows now.
+    QPixmap pictureBehind(qsizetype levelIndex) const;
     // Disables what the level covers, and enables it again.
     static void cover(Level &level, const QList<QWidget *> &widgets);
     static void uncover(Level &level);

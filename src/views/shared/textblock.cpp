@@ -3,6 +3,8 @@
 #include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -45,11 +47,38 @@ bool mayRunRightToLeft(QStringView text)
     }
     return false;
 }
+
+// A block is heard by its text; an error line as an alert message.
+class TextBlockAccessible : public QAccessibleWidget
+{
+public:
+    explicit TextBlockAccessible(TextBlock *block) : QAccessibleWidget(block, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return static_cast<const TextBlock *>(widget())->isAlert() ? QAccessible::AlertMessage
+                                                                   : QAccessible::StaticText;
+    }
+};
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("TextBlock"))
+        return nullptr;
+    if (auto *block = qobject_cast<TextBlock *>(object))
+        return new TextBlockAccessible(block);
+    return nullptr;
+}
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
     : QWidget(parent), m_colour(color)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFont(font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setText(text);
@@ -64,6 +93,27 @@ void TextBlock::setText(const QString &text)
     setAccessibleName(text);
     updateGeometry();
     update();
+    if (isVisible())
+        announce();
+}
+
+void TextBlock::setAlert(bool alert)
+{
+    m_alert = alert;
+}
+
+void TextBlock::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    announce();
+}
+
+void TextBlock::announce()
+{
+    if (!m_alert || m_text.isEmpty())
+        return;
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void TextBlock::setColor(const ThemeColor &color)

@@ -11,6 +11,13 @@
 // width it is given (or at most `maximumTextWidth`), with extra space between
 // lines. Outside text is never read as markup. A single-line block cuts a
 // long text at its end instead of wrapping.
+//
+// Assistive technology hears the text as the block's name. An error line (a
+// form's "Add a name first.", "Your local model sent back a reply too large
+// to read.") is marked with setAlert(): it is heard as an alert message, and
+// raises an alert event each time it appears with a text, or its text
+// changes while it shows, so a screen reader says it without the user going
+// to look. Every error line of the views is such a block.
 class TextBlock : public QWidget
 {
     Q_OBJECT
@@ -29,6 +36,9 @@ public:
     // At most this many wrapped lines; the last one shown ends in an ellipsis
     // when text is left over. 0 is no limit.
     void setMaximumLines(int lines);
+    // Whether the block is an error line (see above).
+    bool isAlert() const { return m_alert; }
+    void setAlert(bool alert);
 
     // The lines as laid out at a width (what is painted).
     QStringList lines(qreal width) const;
@@ -41,8 +51,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Raises the alert event of an error line that shows a text.
+    void announce();
+
     qreal textWidth(qreal width) const;
     qreal lineHeight() const;
     qreal naturalWidth() const;
@@ -66,6 +80,7 @@ private:
     qreal m_maximumTextWidth = QWIDGETSIZE_MAX;
     bool m_singleLine = false;
     int m_maximumLines = 0;
+    bool m_alert = false;
 
     // Laying text out is the dear part of painting it, and a layout asks
     // about the same few widths in turn while it settles (its size hint's

@@ -3,6 +3,7 @@
 #include "views/shared/fieldframe.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/pickeraccessible.h"
 #include "views/shared/pickerrowdelegate.h"
 #include "views/shared/theme.h"
 
@@ -17,6 +18,7 @@ ThemedPicker::ThemedPicker(QWidget *parent) : ThemedPicker(Metrics{}, parent) {}
 
 ThemedPicker::ThemedPicker(Metrics metrics, QWidget *parent) : QComboBox(parent), m_metrics(metrics)
 {
+    PickerListAccessible::install();
     setFont(Theme::font(m_metrics.points));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include "views/shared/fieldframe.h"
 #include "views/shared/pasterule.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -23,6 +24,16 @@ bool TWTextEdit::event(QEvent *event)
 {
     // Qt's text control leaves Shift+Insert to the shortcuts around it.
     return pasterule::claims(event, isReadOnly()) || QPlainTextEdit::event(event);
+}
+
+void TWTextEdit::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    // Qt leaves the caret of a text set by the program at its start.
+    const QTextCursor caret = textCursor();
+    if (event->reason() != Qt::MouseFocusReason && caret.position() == 0 && !caret.hasSelection() &&
+        !document()->isEmpty())
+        moveCursor(QTextCursor::End);
 }
 
 void TWTextEdit::keyPressEvent(QKeyEvent *event)

@@ -12,6 +12,12 @@ class QMimeData;
 // menu's Paste, the middle button, a drop) comes through insertFromMimeData,
 // so a subclass that reads the data itself calls this class's version for
 // whatever it leaves as text.
+//
+// Opened on text it already holds (Tab, a shortcut, a page or popover that
+// opens on it), the caret goes to the end of that text rather than Qt's
+// start, so what is typed next follows it: a caret at the very start with
+// nothing selected is taken for Qt's. A click places the caret where it
+// lands; a caret anywhere else stays where it was.
 class TWTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,6 +29,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;

@@ -1,16 +1,23 @@
 #include "views/shell/shellpage.h"
 
+#include "views/shared/scopeaccessible.h"
 #include "views/shared/sheet.h"
 
 #include <QKeyEvent>
 
-ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title) {}
+ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
+{
+    // Heard by its title when the focus rests on the page itself.
+    ScopeAccessible::install();
+    setAccessibleName(title);
+}
 
 void ShellPage::setTitle(const QString &title)
 {
     if (title == m_title)
         return;
     m_title = title;
+    setAccessibleName(title);
     Q_EMIT headerChanged();
 }
 

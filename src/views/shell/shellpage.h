@@ -18,7 +18,9 @@
 // the section changes. A pushed page lives while its route is on the path.
 //
 // Where the focus settles on the page when its control goes (focusrule) is
-// its opening control, else its first control. Return that reaches the page
+// its opening control, else its first control. When the focus rests on the
+// page itself, assistive technology hears a pane named by its title
+// (ScopeAccessible). Return that reaches the page
 // unhandled runs its default action, when it has one (a lens page runs).
 class ShellPage : public QWidget, public FocusScope
 {

@@ -1,4 +1,5 @@
 #include "chat/chatengine.h"
+#include "focusmarks.h"
 #include "model/chatmessage.h"
 #include "model/storecontext.h"
 #include "views/chat/cardtexts.h"
@@ -208,6 +209,9 @@ void TestChatCards::addStoresOnePieceDimsTheCardAndPutsADoneCardAfterIt()
     QVERIFY(view);
     QCOMPARE(textOf(view, "proposalEyebrow"), QStringLiteral("PROPOSED \u00b7 TOPS"));
     QVERIFY(part(view, "proposalTapToFix"));
+    // Small as it is, the hint reads at 4.5:1 as drawn on the card.
+    const qreal drawn = testsupport::drawnContrast(part(view, "proposalTapToFix"));
+    QVERIFY2(drawn >= 4.5, qPrintable(QString::number(drawn)));
     QVERIFY(!view->body()->graphicsEffect());
 
     QVERIFY(click(view, "proposalAdd"));

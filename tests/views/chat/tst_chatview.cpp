@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void everyStopShowsItsFocus();
     void ringShowsWhenAPopoverGivesTheFocusBack_data();
     void ringShowsWhenAPopoverGivesTheFocusBack();
+    void instructionsTypeAfterTheStoredText_data();
+    void instructionsTypeAfterTheStoredText();
     void paletteOpenedByKeyboardShowsWhatReturnPicks();
     void dropOverlayLabelHasItsOwnBackdrop();
     void newChatEmptiesTheList();
@@ -1156,6 +1159,40 @@ void TestChatView::everyStopShowsItsFocus()
     for (const QString &expected : {QStringLiteral("chatMessageList"), QStringLiteral("proposalSwatch0"),
                                     QStringLiteral("pendingAdd"), QStringLiteral("composerField")})
         QVERIFY2(names.contains(expected), qPrintable(names.join(QLatin1Char(' '))));
+}
+
+void TestChatView::instructionsTypeAfterTheStoredText_data()
+{
+    QTest::addColumn<bool>("click");    // the editor reached by a click at its start, not by Tab
+    QTest::addColumn<QString>("typed"); // what the editor holds after typing "!"
+    QTest::newRow("by the keyboard") << false << "Be brief.!";
+    QTest::newRow("by a click at the start") << true << "!Be brief.";
+}
+
+void TestChatView::instructionsTypeAfterTheStoredText()
+{
+    QFETCH(bool, click);
+    QFETCH(QString, typed);
+    m_bed->settings().setChatPrompt(QStringLiteral("Be brief."));
+    open();
+    auto *button = m_bed->find<QWidget>(QStringLiteral("chatPromptButton"));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QPointer<ChatPopover> popover = page()->popover();
+    QVERIFY(popover && popover->isVisible());
+    auto *editor = popover->findChild<QPlainTextEdit *>(QStringLiteral("promptEditor"));
+    QVERIFY(editor);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Be brief."));
+    if (click) {
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          editor->cursorRect(QTextCursor(editor->document())).center());
+    } else {
+        for (int i = 0; i < 6 && QApplication::focusWidget() != editor; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QTest::keyClick(editor, Qt::Key_Exclam);
+    QCOMPARE(editor->toPlainText(), typed);
 }
 
 void TestChatView::ringShowsWhenAPopoverGivesTheFocusBack_data()

@@ -1,3 +1,4 @@
+#include "focusmarks.h"
 #include "model/chatmessage.h"
 #include "model/imagestore.h"
 #include "views/closet/addedititemview.h"
@@ -15,6 +16,7 @@
 #include "views/shell/toastcontroller.h"
 #include "windowtestbed.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -52,6 +54,8 @@ private Q_SLOTS:
     void sectionsFollowThePiece();
 
     void twoTagsAddedInARowWithReturn();
+    void tagRemoveRingStandsOutFromTheChip_data();
+    void tagRemoveRingStandsOutFromTheChip();
 
 private:
     GarmentPtr add(const QString &name, GarmentCategory category = GarmentCategory::Tops,
@@ -87,6 +91,7 @@ void TestItemDetailView::init()
 
 void TestItemDetailView::cleanup()
 {
+    Theme::setAppearance(AppAppearance::Light);
     m_bed.reset();
     // The page works on the default photo store (test-mode paths).
     for (const QString &name : std::as_const(m_photos))
@@ -481,6 +486,36 @@ void TestItemDetailView::twoTagsAddedInARowWithReturn()
     QTRY_VERIFY(!shown[0]->geometry().intersects(shown[1]->geometry()) &&
                 !shown[1]->geometry().intersects(shown[2]->geometry()) &&
                 !shown[0]->geometry().intersects(shown[2]->geometry()));
+}
+
+void TestItemDetailView::tagRemoveRingStandsOutFromTheChip_data()
+{
+    QTest::addColumn<AppAppearance>("appearance");
+    QTest::newRow("light") << AppAppearance::Light;
+    QTest::newRow("dark") << AppAppearance::Dark;
+}
+
+// The tag's × sits on the chip's tint: its ring stands out from the chip
+// at 3:1 in either appearance (the accent alone did not, in dark).
+void TestItemDetailView::tagRemoveRingStandsOutFromTheChip()
+{
+    QFETCH(AppAppearance, appearance);
+    QVERIFY(open(
+        add(QStringLiteral("Sage shirt"), GarmentCategory::Tops, {"#6f8a4e"}, {QStringLiteral("cozy")})));
+    Theme::setAppearance(appearance);
+    auto *cross = find<QAbstractButton>(QStringLiteral("removeTag"));
+    QVERIFY(cross && cross->isVisible());
+    cross->setFocus(Qt::TabFocusReason);
+    // The keyboard last used: the ring shows.
+    QTest::keyClick(cross, Qt::Key_F13);
+    QCOMPARE(QApplication::focusWidget(), cross);
+    const testsupport::FocusMark mark = testsupport::focusMark(cross);
+    // One line of pixels round the cross's circle, less its curves.
+    const int round = cross->width() + cross->height();
+    QVERIFY2(mark.seen >= round, qPrintable(QStringLiteral("%1 of %2 pixels changed stand out, %3 wanted")
+                                                .arg(mark.seen)
+                                                .arg(mark.changed)
+                                                .arg(round)));
 }
 
 QTEST_MAIN(TestItemDetailView)

@@ -20,6 +20,7 @@
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLayout>
@@ -516,6 +517,12 @@ void TestLensIntroView::tagChipsCollapseAndExpand()
     auto *more = find<FilterChip>(QStringLiteral("moreTagsChip"));
     QCOMPARE(shownChips().size(), 8);
     QCOMPARE(more->label(), QStringLiteral("+4 more"));
+    // It shows more chips, it filters nothing: a button, heard by its label.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(more);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::Button);
+    QVERIFY(!heard->state().checkable);
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("+4 more"));
     QTest::mouseClick(more, Qt::LeftButton);
     QCOMPARE(shownChips().size(), 12);
     QCOMPARE(more->label(), QStringLiteral("Fewer"));

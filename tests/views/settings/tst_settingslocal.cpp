@@ -32,7 +32,7 @@ private Q_SLOTS:
     void checkKeepsOrClearsATypedModelName();
     void visionNoteFollowsWhatTheServerSays_data();
     void visionNoteFollowsWhatTheServerSays();
-    void modelsKeepTheServersOrder();
+    void modelsAreListedByName();
     void chooseIsNeverPickedByKey_data();
     void chooseIsNeverPickedByKey();
 
@@ -158,8 +158,8 @@ void TestSettingsLocal::presetFindsTheServerAndAPickedModelIsReady()
     // Listed models, none chosen: the picker on "Choose…", no vision note.
     QVERIFY(picker()->isVisible());
     QVERIFY(modelField()->isHidden());
-    // In the server's order.
-    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "llama3", "gemma", "qwen2.5-vl-7b"}));
+    // Sorted by name.
+    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "gemma", "llama3", "qwen2.5-vl-7b"}));
     QCOMPARE(picker()->currentIndex(), 0);
     QCOMPARE(statusText(), QStringLiteral("Online \u00b7 3 models \u2014 pick one to use."));
     QCOMPARE(status()->indicator()->indicator(), settingspage::Indicator::Attention);
@@ -285,16 +285,16 @@ void TestSettingsLocal::visionNoteFollowsWhatTheServerSays()
     QCOMPARE(m_bed->find<TextBlock>(QStringLiteral("visionTitle"))->text(), title);
 }
 
-void TestSettingsLocal::modelsKeepTheServersOrder()
+void TestSettingsLocal::modelsAreListedByName()
 {
     ScriptedModelServer server;
-    server.setModels({QStringLiteral("qwen2.5:7b"), QStringLiteral("llava:7b"), QStringLiteral("gemma3")});
+    server.setModels({QStringLiteral("Beta"), QStringLiteral("alpha"), QStringLiteral("Gamma")});
     m_bed->settings().setBaseURL(server.baseURL());
     open();
     waitForTest();
     QVERIFY(picker()->isVisible());
-    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "qwen2.5:7b", "llava:7b", "gemma3"}));
-    QCOMPARE(m_bed->stylist().localModels(), (QStringList{"qwen2.5:7b", "llava:7b", "gemma3"}));
+    QCOMPARE(pickerItems(), (QStringList{"Choose\u2026", "alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_bed->stylist().localModels(), (QStringList{"alpha", "Beta", "Gamma"}));
 }
 
 void TestSettingsLocal::chooseIsNeverPickedByKey_data()
@@ -313,18 +313,19 @@ void TestSettingsLocal::chooseIsNeverPickedByKey()
     ScriptedModelServer server;
     server.setModels({QStringLiteral("qwen"), QStringLiteral("llava")});
     m_bed->settings().setBaseURL(server.baseURL());
-    m_bed->settings().setModel(QStringLiteral("qwen"));
+    // Listed by name: llava first.
+    m_bed->settings().setModel(QStringLiteral("llava"));
     open();
     waitForTest();
-    QCOMPARE(statusText(), QStringLiteral("Local model ready \u00b7 qwen"));
-    QCOMPARE(picker()->currentText(), QStringLiteral("qwen"));
+    QCOMPARE(statusText(), QStringLiteral("Local model ready \u00b7 llava"));
+    QCOMPARE(picker()->currentText(), QStringLiteral("llava"));
 
     // On the first model, nothing above it is a model: the choice stays,
     // and nothing is checked again.
     picker()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(picker(), Qt::Key(key));
-    QCOMPARE(picker()->currentText(), QStringLiteral("qwen"));
-    QCOMPARE(m_bed->settings().model(), QStringLiteral("qwen"));
+    QCOMPARE(picker()->currentText(), QStringLiteral("llava"));
+    QCOMPARE(m_bed->settings().model(), QStringLiteral("llava"));
     QVERIFY(!page()->connectionTest()->isTesting());
     QCOMPARE(server.requestsTo(QStringLiteral("/models")).size(), 1);
 
@@ -334,7 +335,7 @@ void TestSettingsLocal::chooseIsNeverPickedByKey()
     QTest::keyClick(picker()->view(), Qt::Key(key));
     QTest::keyClick(picker()->view(), Qt::Key_Return);
     QTRY_VERIFY(!picker()->view()->isVisible());
-    QCOMPARE(m_bed->settings().model(), QStringLiteral("qwen"));
+    QCOMPARE(m_bed->settings().model(), QStringLiteral("llava"));
 }
 
 QTEST_MAIN(TestSettingsLocal)

@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "focusmarks.h"
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/garment.h"
@@ -325,6 +326,11 @@ void TestSettingsView::keyGoesToTheKeyringOrSaysSessionOnly()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("sk-local-42"));
     QTRY_COMPARE(find(QStringLiteral("keySessionNote"))->isVisible(), !keyring);
+    // Small as it is, the note reads at 4.5:1 as drawn on its card.
+    if (!keyring) {
+        const qreal drawn = testsupport::drawnContrast(find(QStringLiteral("keySessionNote")));
+        QVERIFY2(drawn >= 4.5, qPrintable(QString::number(drawn)));
+    }
 }
 
 QTEST_MAIN(TestSettingsView)

@@ -1,0 +1,41 @@
+#include "views/shared/scopeaccessible.h"
+
+#include "views/shared/focusrule.h"
+
+#include <QDialog>
+
+namespace {
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    Q_UNUSED(className);
+    // Asked for the most derived class first: a page or sheet answers here,
+    // before Qt's QWidget and QDialog interfaces.
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (!dynamic_cast<FocusScope *>(widget))
+        return nullptr;
+    return new ScopeAccessible(widget,
+                               qobject_cast<QDialog *>(widget) ? QAccessible::Dialog : QAccessible::Pane);
+}
+
+} // namespace
+
+ScopeAccessible::ScopeAccessible(QWidget *scope, QAccessible::Role role) : QAccessibleWidget(scope, role) {}
+
+void ScopeAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QString ScopeAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+        return widget()->windowTitle();
+    return QAccessibleWidget::text(t);
+}

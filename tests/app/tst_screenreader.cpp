@@ -1,0 +1,298 @@
+#include "app/mainwindow.h"
+#include "httptestserver.h"
+#include "model/lens.h"
+#include "scriptedmodelserver.h"
+#include "views/settings/connectiontest.h"
+#include "views/settings/settingsview.h"
+#include "views/shared/sheetlayer.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/route.h"
+#include "views/shell/shellpage.h"
+#include "windowtestbed.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+
+using testsupport::WindowTestBed;
+
+// What a screen reader is told of the window, at the level Qt hands it to
+// the accessibility bus: the focus objects' roles and names, the error
+// lines, and where the focus goes as a sheet closes. On a real temporary
+// store, driven by keys and clicks.
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void focusOnAPageOrSheetItselfHearsItsTitle_data();
+    void focusOnAPageOrSheetItselfHearsItsTitle();
+    void everyTabStopOfAFormIsNamed_data();
+    void everyTabStopOfAFormIsNamed();
+    void errorLinesAreHeardAsAlerts_data();
+    void errorLinesAreHeardAsAlerts();
+    void closingSheetTakesTheFocusStraightBack_data();
+    void closingSheetTakesTheFocusStraightBack();
+
+private:
+    ContentView *content() const { return m_bed->content(); }
+    QDialog *topSheet() const { return content()->sheetLayer()->topSheet(); }
+    // Opens a page or sheet as a row names it; the widget, or null.
+    QWidget *open(const QString &what);
+
+    std::unique_ptr<WindowTestBed> m_bed;
+};
+
+namespace {
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+QString described(QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+void TestScreenReader::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestScreenReader::init()
+{
+    m_bed = std::make_unique<WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+    QVERIFY(m_bed->addPiece(
+        WindowTestBed::pieceRow(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, 1)));
+}
+
+void TestScreenReader::cleanup()
+{
+    m_bed.reset();
+}
+
+QWidget *TestScreenReader::open(const QString &what)
+{
+    QWidget *window = m_bed->window();
+    const auto page = [this](AppSection section) -> QWidget * {
+        content()->setSection(section);
+        return content()->currentPage();
+    };
+    const auto piece = [this] {
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+        return content()->currentPage();
+    };
+    if (what == QLatin1String("closet"))
+        return page(AppSection::Closet);
+    if (what == QLatin1String("settings"))
+        return page(AppSection::Settings);
+    if (what == QLatin1String("lenses"))
+        return page(AppSection::Lenses);
+    if (what == QLatin1String("piece"))
+        return piece();
+    if (what == QLatin1String("add")) {
+        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
+        return topSheet();
+    }
+    if (what == QLatin1String("inbox")) {
+        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        return topSheet();
+    }
+    if (what == QLatin1String("edit") || what == QLatin1String("remove")) {
+        piece();
+        return m_bed->click(what == QLatin1String("edit") ? QStringLiteral("editButton")
+                                                          : QStringLiteral("removeButton"))
+                   ? topSheet()
+                   : nullptr;
+    }
+    if (what == QLatin1String("wizard")) {
+        page(AppSection::Lenses);
+        return m_bed->click(QStringLiteral("createLensButton")) ? topSheet() : nullptr;
+    }
+    return nullptr;
+}
+
+void TestScreenReader::focusOnAPageOrSheetItselfHearsItsTitle_data()
+{
+    // The focus rests on a page or sheet while a busy control of it waits,
+    // or at start: it is heard by what it is and the title the user sees,
+    // never as an unnamed filler.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    const int pane = QAccessible::Pane;
+    const int dialog = QAccessible::Dialog;
+    QTest::newRow("closet") << "closet" << pane << "Closet";
+    QTest::newRow("settings") << "settings" << pane << "Settings";
+    QTest::newRow("lenses") << "lenses" << pane << "Lenses";
+    QTest::newRow("a piece") << "piece" << pane << "Linen shirt";
+    QTest::newRow("add form") << "add" << dialog << "What are we adding?";
+    QTest::newRow("edit form") << "edit" << dialog << "Linen shirt";
+    QTest::newRow("photo inbox") << "inbox" << dialog << "Add from photos";
+    QTest::newRow("lens wizard") << "wizard" << dialog << "New lens";
+    QTest::newRow("remove question") << "remove" << dialog << "Remove Linen shirt?";
+}
+
+void TestScreenReader::focusOnAPageOrSheetItselfHearsItsTitle()
+{
+    QFETCH(QString, what);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QVERIFY(m_bed->openWindow());
+    QWidget *scope = open(what);
+    QVERIFY(scope);
+    scope->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focused(), scope);
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(focused());
+    QVERIFY(heard);
+    QCOMPARE(int(heard->role()), role);
+    QCOMPARE(heard->text(QAccessible::Name), name);
+}
+
+void TestScreenReader::everyTabStopOfAFormIsNamed_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("add form") << "add";
+    QTest::newRow("edit form") << "edit";
+    QTest::newRow("lens wizard") << "wizard";
+}
+
+void TestScreenReader::everyTabStopOfAFormIsNamed()
+{
+    QFETCH(QString, what);
+    QVERIFY(m_bed->openWindow());
+    QDialog *sheet = qobject_cast<QDialog *>(open(what));
+    QVERIFY(sheet);
+    QWidget *start = focused();
+    QVERIFY(start && sheet->isAncestorOf(start));
+    QStringList unnamed;
+    int stops = 0;
+    do {
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(focused());
+        QVERIFY(heard);
+        if (heard->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed.append(described(focused()));
+        press(Qt::Key_Tab);
+        QVERIFY(sheet->isAncestorOf(focused()));
+    } while (focused() != start && ++stops < 80);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestScreenReader::errorLinesAreHeardAsAlerts_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a save the disk refused") << "refused save"
+                                             << "saveError";
+    QTest::newRow("a reply too large to read") << "flooding server"
+                                               << "localStatus";
+}
+
+void TestScreenReader::errorLinesAreHeardAsAlerts()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, line);
+    std::unique_ptr<ScriptedModelServer> server;
+    if (how == QLatin1String("refused save")) {
+        QVERIFY(m_bed->openWindow());
+        QVERIFY(m_bed->setSavesRefused(true));
+        QVERIFY(open(QStringLiteral("add")));
+        QTest::keyClicks(focused(), QStringLiteral("Rain coat"));
+        QVERIFY(m_bed->click(QStringLiteral("saveButton")));
+    } else {
+        server = std::make_unique<ScriptedModelServer>();
+        server->setModelsReply(
+            HttpTestServer::Response::endless(200, "{\"data\":[", "{\"id\":\"m\"},", "application/json"));
+        m_bed->settings().setBackend(StylistBackend::Local);
+        m_bed->settings().setBaseURL(server->baseURL());
+        QVERIFY(m_bed->openWindow());
+        QVERIFY(open(QStringLiteral("settings")));
+        auto *settings = qobject_cast<SettingsView *>(content()->currentPage());
+        QVERIFY(settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!settings->connectionTest()->isTesting(), 20000);
+    }
+    QWidget *holder = m_bed->find(line);
+    QVERIFY(holder);
+    auto *error = qobject_cast<TextBlock *>(holder);
+    if (!error)
+        error = holder->findChild<TextBlock *>(QStringLiteral("statusText"));
+    QVERIFY(error);
+    QTRY_VERIFY(error->isVisible() && !error->text().isEmpty());
+    if (how != QLatin1String("refused save"))
+        QCOMPARE(error->text(), QStringLiteral("Your local model sent back a reply too large to read."));
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(error);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::AlertMessage);
+    QCOMPARE(heard->text(QAccessible::Name), error->text());
+}
+
+void TestScreenReader::closingSheetTakesTheFocusStraightBack_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("starter"); // the control focused by Tab before the sheet opened
+    QTest::addColumn<QString>("back");    // where the focus goes as it closes
+    QTest::newRow("add form, from a section") << "add"
+                                              << "sidebarRow_tags"
+                                              << "sidebarRow_tags";
+    QTest::newRow("inbox, from a section") << "inbox"
+                                           << "sidebarRow_chat"
+                                           << "sidebarRow_chat";
+    QTest::newRow("edit form, from Edit") << "edit" << QString() << "editButton";
+    QTest::newRow("remove question, from Remove") << "remove" << QString() << "removeButton";
+}
+
+void TestScreenReader::closingSheetTakesTheFocusStraightBack()
+{
+    // No other control, the sidebar's mark above all, takes the focus on
+    // the way: a screen reader would announce each.
+    QFETCH(QString, what);
+    QFETCH(QString, starter);
+    QFETCH(QString, back);
+    QVERIFY(m_bed->openWindow());
+    if (!starter.isEmpty()) {
+        QWidget *from = m_bed->find(starter);
+        QVERIFY(from);
+        from->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(open(what));
+    QPointer<QDialog> sheet = topSheet();
+    QVERIFY(sheet && sheet->isAncestorOf(focused()));
+
+    QList<QWidget *> taken;
+    const QMetaObject::Connection record =
+        connect(qApp, &QApplication::focusChanged, this, [&taken](QWidget *, QWidget *now) {
+            if (now)
+                taken.append(now);
+        });
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!sheet);
+    QCoreApplication::processEvents();
+    disconnect(record);
+    QWidget *expected = m_bed->find(back);
+    QVERIFY(expected);
+    QCOMPARE(focused(), expected);
+    QStringList names;
+    for (QWidget *w : std::as_const(taken))
+        names.append(described(w));
+    QCOMPARE(names, QStringList{back});
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
