@@ -1,0 +1,237 @@
+#include "app/mainwindow.h"
+#include "awaittask.h"
+#include "chat/chatengine.h"
+#include "model/customlens.h"
+#include "model/lens.h"
+#include "model/lensresult.h"
+#include "model/lensrun.h"
+#include "scriptedmodelserver.h"
+#include "ssescript.h"
+#include "views/chat/chatview.h"
+#include "views/closet/closetgridmodel.h"
+#include "views/closet/closetgridview.h"
+#include "views/shared/focusrule.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/route.h"
+#include "views/shell/shellpage.h"
+#include "windowtestbed.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QTest>
+
+using testsupport::WindowTestBed;
+
+// Where the keyboard goes when the control that had it is done, goes or
+// comes back, and when a page opens or rebuilds, in the real window on a
+// temporary store: the next key lands where a user expects, and changes
+// nothing the user did not ask for.
+class TestFocusHandover : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void stopHandsTheKeyboardToTheMessageBox_data();
+    void stopHandsTheKeyboardToTheMessageBox();
+    void newChatHandsTheKeyboardToTheMessageBox_data();
+    void newChatHandsTheKeyboardToTheMessageBox();
+    void aPageEnabledAgainGetsItsFocusBack_data();
+    void aPageEnabledAgainGetsItsFocusBack();
+
+private:
+    ContentView *content() const { return m_bed->content(); }
+    // Puts `count` pieces in the closet, one a minute, the last the newest.
+    bool addPieces(int count);
+    // The page shown, and where it opens (its opening control).
+    ShellPage *page() const { return content()->currentPage(); }
+    QWidget *pageHome() const { return focusrule::home(page()); }
+    // Opens the chat on the scripted server; the chat view, or null.
+    ChatView *openChat(ScriptedModelServer &server);
+    // Presses Tab until the focus is on a control with this object name.
+    bool tabTo(const QString &objectName, int most = 40);
+
+    std::unique_ptr<WindowTestBed> m_bed;
+};
+
+namespace {
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+// Types as a user does: each key to whatever has the focus.
+void type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(focused(), c.toLatin1());
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(focused(), key, modifiers);
+}
+
+} // namespace
+
+void TestFocusHandover::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestFocusHandover::init()
+{
+    m_bed = std::make_unique<WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+}
+
+void TestFocusHandover::cleanup()
+{
+    m_bed.reset();
+}
+
+bool TestFocusHandover::addPieces(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!m_bed->insertPiece(
+                WindowTestBed::pieceRow(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops, {}, i)))
+            return false;
+    }
+    return m_bed->store().save();
+}
+
+ChatView *TestFocusHandover::openChat(ScriptedModelServer &server)
+{
+    if (!m_bed->useLocalModel(server) || !m_bed->openWindow())
+        return nullptr;
+    content()->setSection(AppSection::Chat);
+    return qobject_cast<ChatView *>(content()->currentPage());
+}
+
+bool TestFocusHandover::tabTo(const QString &objectName, int most)
+{
+    for (int i = 0; i < most; ++i) {
+        if (focused() && focused()->objectName() == objectName)
+            return true;
+        press(Qt::Key_Tab);
+    }
+    return focused() && focused()->objectName() == objectName;
+}
+
+void TestFocusHandover::stopHandsTheKeyboardToTheMessageBox_data()
+{
+    QTest::addColumn<QString>("draft");  // typed while the answer comes
+    QTest::addColumn<bool>("pressStop"); // else the answer ends by itself
+    QTest::newRow("Stop pressed, with a draft") << QStringLiteral("And shoes") << true;
+    QTest::newRow("Stop pressed, no draft") << QString() << true;
+    QTest::newRow("the answer ends on Stop, with a draft") << QStringLiteral("And shoes") << false;
+}
+
+void TestFocusHandover::stopHandsTheKeyboardToTheMessageBox()
+{
+    QFETCH(QString, draft);
+    QFETCH(bool, pressStop);
+    ScriptedModelServer server;
+    // The answer is held long enough for Stop to be reached by Tab.
+    server.queueStream(SseScript().pause(pressStop ? 5000 : 1500).content(QStringLiteral("Late.")).done());
+    ChatView *chat = openChat(server);
+    QVERIFY(chat);
+    ChatEngine *engine = content()->chatEngine();
+    QVERIFY(engine);
+    QTRY_COMPARE(describe(focused()), QStringLiteral("composerField"));
+    type(QStringLiteral("Hello"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(engine->isWorking());
+    QTRY_COMPARE(server.requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+    type(draft);
+    QVERIFY(tabTo(QStringLiteral("stopButton")));
+    if (pressStop)
+        press(Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->isWorking(), 10'000);
+
+    // Send stands where Stop was; the keyboard is in the message box.
+    QCOMPARE(describe(focused()), QStringLiteral("composerField"));
+    const qsizetype messages = engine->messages().size();
+    press(Qt::Key_Space);
+    type(QStringLiteral("too"));
+    QCOMPARE(chat->draft(), draft + QStringLiteral(" too"));
+    QCOMPARE(engine->messages().size(), messages);
+    QCOMPARE(server.requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+}
+
+void TestFocusHandover::newChatHandsTheKeyboardToTheMessageBox_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("clicked") << true;
+    QTest::newRow("by Space") << false;
+}
+
+void TestFocusHandover::newChatHandsTheKeyboardToTheMessageBox()
+{
+    QFETCH(bool, byClick);
+    ScriptedModelServer server;
+    server.queueStream(SseScript().content(QStringLiteral("Hi.")).done());
+    ChatView *chat = openChat(server);
+    QVERIFY(chat);
+    ChatEngine *engine = content()->chatEngine();
+    QVERIFY(engine);
+    QTRY_COMPARE(describe(focused()), QStringLiteral("composerField"));
+    type(QStringLiteral("Hello"));
+    press(Qt::Key_Return);
+    QTRY_VERIFY(!engine->isWorking() && engine->messages().size() == 2);
+
+    if (byClick) {
+        QVERIFY(m_bed->click(QStringLiteral("newChatButton")));
+    } else {
+        QVERIFY(tabTo(QStringLiteral("newChatButton")));
+        press(Qt::Key_Space);
+    }
+    QTRY_VERIFY(engine->messages().isEmpty());
+    // New chat has nothing left to clear: what is typed next is the new
+    // chat's first message.
+    QCOMPARE(describe(focused()), QStringLiteral("composerField"));
+    type(QStringLiteral("Linen"));
+    QCOMPARE(chat->draft(), QStringLiteral("Linen"));
+}
+
+void TestFocusHandover::aPageEnabledAgainGetsItsFocusBack_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::newRow("the closet's grid") << int(AppSection::Closet);
+    QTest::newRow("the first lens") << int(AppSection::Lenses);
+}
+
+void TestFocusHandover::aPageEnabledAgainGetsItsFocusBack()
+{
+    QFETCH(int, section);
+    QVERIFY(addPieces(2));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection(section));
+    QWidget *control = pageHome();
+    QVERIFY(control);
+    control->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focused(), control);
+
+    page()->setEnabled(false);
+    QTRY_VERIFY(!focused());
+    QCoreApplication::processEvents();
+    page()->setEnabled(true);
+    QTRY_COMPARE(describe(focused()), describe(control));
+    QCOMPARE(focused(), control);
+}
+
+QTEST_MAIN(TestFocusHandover)
+#include "tst_focushandover.moc"
