@@ -40,6 +40,12 @@ private Q_SLOTS:
     void stopHandsTheKeyboardToTheMessageBox();
     void newChatHandsTheKeyboardToTheMessageBox_data();
     void newChatHandsTheKeyboardToTheMessageBox();
+    void aClickOnASectionKeepsTheKeyboardThere_data();
+    void aClickOnASectionKeepsTheKeyboardThere();
+    void theStartOpensOnThePagesOpeningControl_data();
+    void theStartOpensOnThePagesOpeningControl();
+    void theSettingsShortcutOpensOnItsOpeningControl_data();
+    void theSettingsShortcutOpensOnItsOpeningControl();
     void aPageEnabledAgainGetsItsFocusBack_data();
     void aPageEnabledAgainGetsItsFocusBack();
 
@@ -205,6 +211,124 @@ void TestFocusHandover::newChatHandsTheKeyboardToTheMessageBox()
     QCOMPARE(describe(focused()), QStringLiteral("composerField"));
     type(QStringLiteral("Linen"));
     QCOMPARE(chat->draft(), QStringLiteral("Linen"));
+}
+
+void TestFocusHandover::aClickOnASectionKeepsTheKeyboardThere_data()
+{
+    QTest::addColumn<QString>("from"); // the page shown before the click
+    QTest::addColumn<QString>("section");
+    for (const char *from : {"closet", "piece", "lens", "result"}) {
+        for (const char *section : {"closet", "tags", "lenses", "chat", "settings"})
+            QTest::addRow("from a %s page, %s", from, section)
+                << QString::fromLatin1(from) << QString::fromLatin1(section);
+    }
+}
+
+void TestFocusHandover::aClickOnASectionKeepsTheKeyboardThere()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, section);
+    QVERIFY(addPieces(3));
+    // The model check fails: the server is there but cannot list its models.
+    ScriptedModelServer server;
+    m_bed->settings().setBackend(StylistBackend::Local);
+    m_bed->settings().setBaseURL(server.baseURL());
+    m_bed->settings().setModel(QStringLiteral("qwen"));
+    server.setModelsReply(ScriptedModelServer::errorReply(500, QStringLiteral("not now")));
+    QVERIFY(m_bed->openWindow());
+    Navigator *nav = content()->navigator();
+    const GarmentPtr piece = content()->closetPieces().first();
+    auto lens = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                             QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                             QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    LensResult result;
+    result.kind = ResultKind::Outfit;
+    result.title = QStringLiteral("A dry commute");
+    result.pieces.append(piece->id());
+    auto run = std::make_shared<LensRun>(lens->lens().id, result);
+    QVERIFY(m_bed->store().insert(lens) && m_bed->store().insert(run) && m_bed->store().save());
+    if (from == QLatin1String("piece")) {
+        nav->push(Route::garment(piece->id()));
+    } else if (from != QLatin1String("closet")) {
+        content()->setSection(AppSection::Lenses);
+        nav->push(Route::lensIntro(lens->lens(), false));
+        if (from == QLatin1String("result"))
+            QVERIFY(m_bed->click(QStringLiteral("openLastResult")));
+    }
+    QTRY_COMPARE(nav->path().size(), from == QLatin1String("closet")   ? 0
+                                     : from == QLatin1String("result") ? 2
+                                                                       : 1);
+    QVERIFY(pageHome());
+    pageHome()->setFocus(Qt::OtherFocusReason);
+
+    const QString row = QStringLiteral("sidebarRow_") + section;
+    QVERIFY(m_bed->click(row));
+    const std::optional<AppSection> chosen = content()->section();
+    QCOMPARE(appsection::rawValue(*chosen), section);
+    // The page loads: the model check answers, and fails.
+    const qsizetype checks = server.requestsTo(QStringLiteral("/models")).size();
+    m_bed->stylist().refreshState();
+    QTRY_VERIFY(server.requestsTo(QStringLiteral("/models")).size() > checks);
+    QTRY_VERIFY(!m_bed->stylist().state().isReady());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(describe(focused()), row);
+    press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    QCOMPARE(content()->section(), chosen);
+    QVERIFY(nav->path().isEmpty());
+}
+
+void TestFocusHandover::theStartOpensOnThePagesOpeningControl_data()
+{
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("a closet") << 3;
+    QTest::newRow("an empty closet") << 0;
+}
+
+void TestFocusHandover::theStartOpensOnThePagesOpeningControl()
+{
+    QFETCH(int, pieces);
+    QVERIFY(addPieces(pieces));
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(pageHome());
+    QTRY_COMPARE(describe(focused()), describe(pageHome()));
+    QCOMPARE(focused(), pageHome());
+    if (pieces > 0)
+        QCOMPARE(describe(focused()), QStringLiteral("closetGrid"));
+}
+
+void TestFocusHandover::theSettingsShortcutOpensOnItsOpeningControl_data()
+{
+    QTest::addColumn<bool>("settingsOpen");
+    QTest::addColumn<QString>("from"); // the control with the focus
+    QTest::newRow("a section just clicked") << false << QStringLiteral("sidebarRow_tags");
+    QTest::newRow("Settings open, on the Tags section") << true << QStringLiteral("sidebarRow_tags");
+    QTest::newRow("Settings open, on its last control") << true << QStringLiteral("clearEverything");
+}
+
+void TestFocusHandover::theSettingsShortcutOpensOnItsOpeningControl()
+{
+    QFETCH(bool, settingsOpen);
+    QFETCH(QString, from);
+    QVERIFY(addPieces(2));
+    QVERIFY(m_bed->openWindow());
+    if (settingsOpen) {
+        content()->setSection(AppSection::Settings);
+        QWidget *start = m_bed->find(from);
+        QVERIFY(start);
+        start->setFocus(Qt::TabFocusReason);
+    } else {
+        QVERIFY(m_bed->click(from));
+    }
+    QWidget *before = focused();
+    QVERIFY(before);
+    QVERIFY(before != pageHome());
+
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_COMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
+    QCoreApplication::processEvents();
+    QCOMPARE(describe(focused()), describe(pageHome()));
 }
 
 void TestFocusHandover::aPageEnabledAgainGetsItsFocusBack_data()
