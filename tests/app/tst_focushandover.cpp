@@ -48,6 +48,7 @@ private Q_SLOTS:
     void theSettingsShortcutOpensOnItsOpeningControl();
     void aPageEnabledAgainGetsItsFocusBack_data();
     void aPageEnabledAgainGetsItsFocusBack();
+    void removingAPieceLeavesTheKeyboardOnItsNeighbourInSight();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -355,6 +356,47 @@ void TestFocusHandover::aPageEnabledAgainGetsItsFocusBack()
     page()->setEnabled(true);
     QTRY_COMPARE(describe(focused()), describe(control));
     QCOMPARE(focused(), control);
+}
+
+void TestFocusHandover::removingAPieceLeavesTheKeyboardOnItsNeighbourInSight()
+{
+    QVERIFY(addPieces(200));
+    QVERIFY(m_bed->openWindow());
+    auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
+    auto *scroll = m_bed->find<QScrollArea>(QStringLiteral("closetScroll"));
+    QVERIFY(grid && scroll);
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Up);
+    const int row = grid->currentIndex().row();
+    QVERIFY(row > 0 && row < 199);
+    auto *model = qobject_cast<ClosetGridModel *>(grid->model());
+    QVERIFY(model);
+    const QUuid removed = model->pieceAt(row)->id();
+    const QUuid neighbour = model->pieceAt(row + 1)->id();
+
+    press(Qt::Key_Return);
+    QTRY_COMPARE(content()->navigator()->path().size(), 1);
+    QVERIFY(tabTo(QStringLiteral("removeButton")));
+    press(Qt::Key_Space);
+    QVERIFY(tabTo(QStringLiteral("alertRemove")));
+    press(Qt::Key_Space);
+    QTRY_VERIFY(content()->navigator()->path().isEmpty() && !content()->sheet());
+    QCoreApplication::processEvents();
+
+    // Back on the grid, on the tile that took the removed one's place, in sight.
+    QCOMPARE(describe(focused()), QStringLiteral("closetGrid"));
+    QVERIFY(model->rowCount() == 199);
+    QVERIFY(model->pieceAt(grid->currentIndex().row())->id() != removed);
+    QCOMPARE(model->pieceAt(grid->currentIndex().row())->id(), neighbour);
+    const QRect tile = grid->visualRect(grid->currentIndex());
+    const QRect inViewport(grid->viewport()->mapTo(scroll->viewport(), tile.topLeft()), tile.size());
+    QVERIFY2(scroll->viewport()->rect().contains(inViewport),
+             qPrintable(QStringLiteral("tile at y %1..%2, viewport 0..%3")
+                            .arg(inViewport.top())
+                            .arg(inViewport.bottom())
+                            .arg(scroll->viewport()->height())));
 }
 
 QTEST_MAIN(TestFocusHandover)
