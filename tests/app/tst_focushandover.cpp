@@ -49,6 +49,8 @@ private Q_SLOTS:
     void aPageEnabledAgainGetsItsFocusBack_data();
     void aPageEnabledAgainGetsItsFocusBack();
     void removingAPieceLeavesTheKeyboardOnItsNeighbourInSight();
+    void addAllInTheInboxLeavesTheCurrentTileInSight_data();
+    void addAllInTheInboxLeavesTheCurrentTileInSight();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -394,6 +396,49 @@ void TestFocusHandover::removingAPieceLeavesTheKeyboardOnItsNeighbourInSight()
     const QRect inViewport(grid->viewport()->mapTo(scroll->viewport(), tile.topLeft()), tile.size());
     QVERIFY2(scroll->viewport()->rect().contains(inViewport),
              qPrintable(QStringLiteral("tile at y %1..%2, viewport 0..%3")
+                            .arg(inViewport.top())
+                            .arg(inViewport.bottom())
+                            .arg(scroll->viewport()->height())));
+}
+
+void TestFocusHandover::addAllInTheInboxLeavesTheCurrentTileInSight_data()
+{
+    QTest::addColumn<int>("key"); // where the current tile goes before the inbox opens
+    QTest::newRow("the first tile") << int(Qt::Key_Home);
+    QTest::newRow("the last tile") << int(Qt::Key_End);
+}
+
+void TestFocusHandover::addAllInTheInboxLeavesTheCurrentTileInSight()
+{
+    QFETCH(int, key);
+    QVERIFY(addPieces(40));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("Draft %1").arg(i),
+                                                        GarmentCategory::Tops, {QStringLiteral("#6f8a4e")},
+                                                        100 + i, QStringLiteral("review"))));
+    QVERIFY(m_bed->openWindow());
+    auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
+    auto *scroll = m_bed->find<QScrollArea>(QStringLiteral("closetScroll"));
+    QVERIFY(grid && scroll);
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key(key));
+    QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QTRY_VERIFY(content()->sheet());
+    const qsizetype closet = content()->closetPieces().size();
+    QVERIFY(tabTo(QStringLiteral("inboxAddAll")));
+    press(Qt::Key_Space);
+    QTRY_COMPARE(content()->closetPieces().size(), closet + 3);
+    QTRY_VERIFY(!content()->sheet());
+    QTRY_COMPARE(describe(focused()), QStringLiteral("closetGrid"));
+    // Once the page is laid out for the pieces added.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    const QRect tile = grid->visualRect(grid->currentIndex());
+    const QRect inViewport(grid->viewport()->mapTo(scroll->viewport(), tile.topLeft()), tile.size());
+    QVERIFY2(scroll->viewport()->rect().contains(inViewport),
+             qPrintable(QStringLiteral("tile %1 at y %2..%3, viewport 0..%4")
+                            .arg(grid->currentIndex().row())
                             .arg(inViewport.top())
                             .arg(inViewport.bottom())
                             .arg(scroll->viewport()->height())));

@@ -85,7 +85,10 @@ void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
                                        [&current](const GarmentPtr &p) { return p->id() == current->id(); });
         const qsizetype row =
             same != pieces.end() ? same - pieces.begin() : qMin(currentRow, pieces.size() - 1);
+        // Kept, not moved to: the page stays where it was scrolled.
+        m_keepingCurrent = true;
         setCurrentIndex(m_model->index(int(row)));
+        m_keepingCurrent = false;
     }
     if (m_motion.isPlaying())
         m_motionAnimation.start();
@@ -287,7 +290,7 @@ void ClosetGridView::currentChanged(const QModelIndex &current, const QModelInde
     QListView::currentChanged(current, previous);
     // The view itself never scrolls; bring the keyboard's tile into the
     // page's view instead.
-    if (!current.isValid())
+    if (!current.isValid() || m_keepingCurrent)
         return;
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *area = qobject_cast<QScrollArea *>(w)) {
