@@ -220,7 +220,7 @@ void TestFocusHandover::aClickOnASectionKeepsTheKeyboardThere_data()
 {
     QTest::addColumn<QString>("from"); // the page shown before the click
     QTest::addColumn<QString>("section");
-    for (const char *from : {"closet", "piece", "lens", "result"}) {
+    for (const char *from : {"welcome", "closet", "piece", "lens", "result"}) {
         for (const char *section : {"closet", "tags", "lenses", "chat", "settings"})
             QTest::addRow("from a %s page, %s", from, section)
                 << QString::fromLatin1(from) << QString::fromLatin1(section);
@@ -250,7 +250,9 @@ void TestFocusHandover::aClickOnASectionKeepsTheKeyboardThere()
     result.pieces.append(piece->id());
     auto run = std::make_shared<LensRun>(lens->lens().id, result);
     QVERIFY(m_bed->store().insert(lens) && m_bed->store().insert(run) && m_bed->store().save());
-    if (from == QLatin1String("piece")) {
+    if (from == QLatin1String("welcome")) {
+        content()->showWelcome();
+    } else if (from == QLatin1String("piece")) {
         nav->push(Route::garment(piece->id()));
     } else if (from != QLatin1String("closet")) {
         content()->setSection(AppSection::Lenses);
@@ -258,9 +260,10 @@ void TestFocusHandover::aClickOnASectionKeepsTheKeyboardThere()
         if (from == QLatin1String("result"))
             QVERIFY(m_bed->click(QStringLiteral("openLastResult")));
     }
-    QTRY_COMPARE(nav->path().size(), from == QLatin1String("closet")   ? 0
-                                     : from == QLatin1String("result") ? 2
-                                                                       : 1);
+    const int depth = from == QLatin1String("result")                                   ? 2
+                      : from == QLatin1String("piece") || from == QLatin1String("lens") ? 1
+                                                                                        : 0;
+    QTRY_COMPARE(nav->path().size(), depth);
     QVERIFY(pageHome());
     pageHome()->setFocus(Qt::OtherFocusReason);
 
