@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 
 namespace focusrule {
 
@@ -36,21 +35,46 @@ bool opensOn(const QWidget *widget)
     return !button || !button->isCheckable();
 }
 
-QList<QWidget *> tabStops(const QWidget *scope, Stops which)
+namespace {
+
+// The one walk of the Tab stops inside a scope, in the order of its
+// window's chain, until `take` says it has what it wants. From the window
+// round its whole chain: a scope's own place in it is where it was made,
+// which its controls need not follow.
+template <typename Take> void walkStops(const QWidget *scope, Stops which, Take take)
 {
-    QList<QWidget *> stops;
     if (!scope)
-        return stops;
-    // From the window round its whole chain: a scope's own place in it is
-    // where it was made, which its controls need not follow.
+        return;
     QWidget *window = scope->window();
     QWidget *w = window;
     do {
         if (w != scope && scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            (which == Stops::All || (w->isEnabled() && w->isVisibleTo(scope))))
-            stops.append(w);
+            (which == Stops::All || (w->isEnabled() && w->isVisibleTo(scope))) && take(w))
+            return;
         w = w->nextInFocusChain();
     } while (w && w != window);
+}
+
+// The first reachable Tab stop inside `scope` that `fits`.
+template <typename Fits> QWidget *firstStopThat(const QWidget *scope, Fits fits)
+{
+    QWidget *found = nullptr;
+    walkStops(scope, Stops::Reachable, [&](QWidget *w) {
+        found = fits(w) ? w : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+QList<QWidget *> tabStops(const QWidget *scope, Stops which)
+{
+    QList<QWidget *> stops;
+    walkStops(scope, which, [&stops](QWidget *w) {
+        stops.append(w);
+        return false;
+    });
     return stops;
 }
 
@@ -67,9 +91,7 @@ QWidget *nextStop(const QWidget *scope, QWidget *from, bool next)
 
 QWidget *firstStop(QWidget *scope)
 {
-    const QList<QWidget *> stops = tabStops(scope);
-    const auto it = std::find_if(stops.begin(), stops.end(), opensOn);
-    return it == stops.end() ? nullptr : *it;
+    return firstStopThat(scope, opensOn);
 }
 
 QWidget *home(QWidget *scope)
@@ -138,11 +160,8 @@ void enterPopover(QWidget *popover, QWidget *starter)
         to = named->openingControl();
     // Its first Tab stop, whatever it is: a popover of choices (swatches,
     // presets) opens on the first choice.
-    if (!to) {
-        const QList<QWidget *> stops = tabStops(popover);
-        const auto it = std::find_if(stops.begin(), stops.end(), takesFocus);
-        to = it == stops.end() ? nullptr : *it;
-    }
+    if (!to)
+        to = firstStopThat(popover, takesFocus);
     (to ? to : popover)->setFocus(Qt::PopupFocusReason);
 }
 
