@@ -210,11 +210,12 @@ void ContentView::syncStack()
     QPointer<PageFrame> left = qobject_cast<PageFrame *>(m_stack->currentWidget());
     QWidget *focus = QApplication::focusWidget();
     // With a sheet up the focus is the sheet's: it settles when that goes.
-    // Otherwise the page on show takes it from the page that was shown, or
-    // from nowhere; not from the sidebar, where a click on a section (which
-    // empties the path) left it, unless a key asked for the page.
+    // Otherwise the page on show takes it from the page that was shown (or
+    // a popup over it), or from nowhere; not from the sidebar, where a click
+    // on a section (which empties the path) left it, unless a key asked for
+    // the page.
     const bool sheetHolds = focus && m_sheetLayer->isAncestorOf(focus);
-    const bool pageHeld = !focus || m_stack->isAncestorOf(focus) || m_opening;
+    const bool pageHeld = !focus || focus->window() != window() || m_stack->isAncestorOf(focus) || m_opening;
     if (left && focus && left->isAncestorOf(focus))
         left->setFocusBefore(focus);
     qsizetype keep = 0;
