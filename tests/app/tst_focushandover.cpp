@@ -42,6 +42,7 @@ private Q_SLOTS:
     void newChatHandsTheKeyboardToTheMessageBox();
     void aClickOnASectionKeepsTheKeyboardThere_data();
     void aClickOnASectionKeepsTheKeyboardThere();
+    void theBackKeyTakesTheFocusToThePageUnderFromTheSidebar();
     void theStartOpensOnThePagesOpeningControl_data();
     void theStartOpensOnThePagesOpeningControl();
     void theSettingsShortcutOpensOnItsOpeningControl_data();
@@ -283,6 +284,25 @@ void TestFocusHandover::aClickOnASectionKeepsTheKeyboardThere()
     QCoreApplication::processEvents();
     QCOMPARE(content()->section(), chosen);
     QVERIFY(nav->path().isEmpty());
+}
+
+void TestFocusHandover::theBackKeyTakesTheFocusToThePageUnderFromTheSidebar()
+{
+    QVERIFY(addPieces(3));
+    QVERIFY(m_bed->openWindow());
+    QWidget *grid = m_bed->find(QStringLiteral("closetGrid"));
+    QVERIFY(grid);
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(content()->navigator()->path().size(), 1);
+    QWidget *section = m_bed->find(QStringLiteral("sidebarRow_tags"));
+    QVERIFY(section);
+    section->setFocus(Qt::TabFocusReason);
+    // Alt+Left is a key that opens the page under: unlike a click on a
+    // section, it takes the focus there, back on the grid.
+    QTest::keySequence(m_bed->window(), QKeySequence::Back);
+    QTRY_VERIFY(content()->navigator()->path().isEmpty());
+    QCOMPARE(describe(focused()), QStringLiteral("closetGrid"));
 }
 
 void TestFocusHandover::theStartOpensOnThePagesOpeningControl_data()
