@@ -72,15 +72,7 @@ QUuid ChatCardView::messageID() const
 
 QList<QWidget *> ChatCardView::controls() const
 {
-    QList<QWidget *> controls;
-    if (!m_body)
-        return controls;
-    for (QWidget *part : m_body->findChildren<QWidget *>()) {
-        if ((part->focusPolicy() & Qt::TabFocus) && part->isEnabled() && part->isVisibleTo(m_body) &&
-            part->window() == window())
-            controls.append(part);
-    }
-    return controls;
+    return focusrule::tabStops(m_body);
 }
 
 QString ChatCardView::failure() const

@@ -9,6 +9,7 @@
 #include "views/chat/pendingstrip.h"
 #include "views/chat/photointake.h"
 #include "views/shared/camerabutton.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -182,11 +183,12 @@ void ChatComposer::syncState()
     if (m_actionStops != working)
         showAction(working);
     const bool acts = working || composerrules::canSend(draft(), waiting);
-    // Stop pressed by key leaves Send with nothing to send: the next words
-    // go to the message box, so the focus does, rather than waiting on Send
-    // (as it does while a message is being sent).
-    if (stopped && !acts && m_action->isEnabled() && m_action->hasFocus())
-        m_field->setFocus(Qt::OtherFocusReason);
+    // Stop is done once the turn ends, pressed or not: the focus on it goes
+    // to the message box, draft or none, where the next words go, and not
+    // on to Send, where the next Space would send a draft half written.
+    // (While a message is being sent, Send is busy and keeps it.)
+    if (stopped)
+        focusrule::handOver(m_action);
     m_action->setEnabled(acts);
 }
 

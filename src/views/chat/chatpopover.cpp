@@ -59,16 +59,8 @@ void ChatPopover::popUp(QWidget *anchor)
 
 bool ChatPopover::focusNextPrevChild(bool next)
 {
-    QList<QWidget *> controls;
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
-            controls.append(w);
-    }
-    const qsizetype at = controls.indexOf(focusWidget());
-    if (controls.size() > 1 || (controls.size() == 1 && at < 0)) {
-        const qsizetype to = at < 0 ? (next ? 0 : controls.size() - 1)
-                                    : (at + (next ? 1 : controls.size() - 1)) % controls.size();
-        controls.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (QWidget *to = focusrule::nextStop(this, focusWidget(), next); to && to != focusWidget()) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     // The focused control is the only one (the instructions editor while

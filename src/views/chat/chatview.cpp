@@ -338,7 +338,12 @@ void ChatView::syncError()
 
 void ChatView::syncHeader()
 {
-    m_newChatButton->setEnabled(!m_engine.messages().isEmpty());
+    const bool anything = !m_engine.messages().isEmpty();
+    // An empty chat leaves New chat nothing to do: its focus goes to the
+    // message box, where the new chat's first words go.
+    if (!anything)
+        focusrule::handOver(m_newChatButton);
+    m_newChatButton->setEnabled(anything);
 }
 
 void ChatView::append(const photointake::Outcome &outcome)

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 
 ClosetGridView::ClosetGridView(QWidget *parent, PhotoThumbnails *thumbnails)
     : QListView(parent), m_model(new ClosetGridModel(this)),
@@ -69,11 +70,26 @@ void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
         startMotion(pieces);
     else if (!sameIds)
         stopMotion();
+    // The current tile outlives a new list: its piece where it is now, else
+    // (it went) the tile that takes its place, so the keyboard goes on from
+    // there and not from the first tile at the grid's top.
+    const int currentRow = currentIndex().row();
+    const GarmentPtr current = sameIds ? nullptr : m_model->pieceAt(currentRow);
     m_model->setPieces(pieces);
     // The same pieces in the same order keep their cells: laying out every
     // cell again would cost a pass over a large closet for nothing.
     if (!sameIds)
         relayout();
+    if (current && !pieces.isEmpty()) {
+        const auto same = std::find_if(pieces.begin(), pieces.end(),
+                                       [&current](const GarmentPtr &p) { return p->id() == current->id(); });
+        const qsizetype row =
+            same != pieces.end() ? same - pieces.begin() : qMin(currentRow, pieces.size() - 1);
+        // Kept, not moved to: the page stays where it was scrolled.
+        m_keepingCurrent = true;
+        setCurrentIndex(m_model->index(int(row)));
+        m_keepingCurrent = false;
+    }
     if (m_motion.isPlaying())
         m_motionAnimation.start();
 }
@@ -274,7 +290,7 @@ void ClosetGridView::currentChanged(const QModelIndex &current, const QModelInde
     QListView::currentChanged(current, previous);
     // The view itself never scrolls; bring the keyboard's tile into the
     // page's view instead.
-    if (!current.isValid())
+    if (!current.isValid() || m_keepingCurrent)
         return;
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *area = qobject_cast<QScrollArea *>(w)) {

@@ -93,4 +93,6 @@ private:
     };
     QList<Leaving> m_leaving;
     ItemKeyPress m_keys{{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}};
+    // The current tile is being kept over a new list, not moved to.
+    bool m_keepingCurrent = false;
 };

@@ -5,6 +5,7 @@
 #include "views/closet/draftthumb.h"
 #include "views/closet/swatches.h"
 #include "views/closet/tailline.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
@@ -146,10 +147,7 @@ QWidget *DraftRow::returnControl() const
         if (control && control->isVisibleTo(this) && control->isEnabled())
             return control;
     }
-    for (QWidget *w = nextInFocusChain(); w != this && isAncestorOf(w); w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
-            return w;
-    return nullptr;
+    return focusrule::tabStops(this).value(0, nullptr);
 }
 
 QWidget *DraftRow::buildReview()

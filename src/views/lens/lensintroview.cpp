@@ -14,7 +14,6 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
-#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/panel.h"
@@ -697,13 +696,10 @@ void LensIntroView::syncRunState()
 void LensIntroView::showEvent(QShowEvent *event)
 {
     ShellPage::showEvent(event);
-    // Run is the page's default action from the moment it shows (on arrival
-    // and back from a result): the page takes the keyboard on its opening
-    // control, Run, unless it is already inside, so Return runs without a
-    // Tab first. A sheet over the page keeps it.
-    QWidget *focused = window()->focusWidget();
-    if (!m_host.sheet() && !(focused && isAncestorOf(focused)))
-        focusrule::settle(nullptr, this);
+    // The flow that opens the page gives it the keyboard (on Run, its
+    // opening control, when it is pushed); showing is not opening: a page
+    // shown for a moment on its way out, as the path empties after a click
+    // on a section, leaves the focus on that section.
     if (m_shownOnce)
         return;
     m_shownOnce = true;

@@ -35,15 +35,63 @@ bool opensOn(const QWidget *widget)
     return !button || !button->isCheckable();
 }
 
-QWidget *firstStop(QWidget *scope)
+namespace {
+
+// The one walk of the Tab stops inside a scope, in the order of its
+// window's chain, until `take` says it has what it wants. From the window
+// round its whole chain: a scope's own place in it is where it was made,
+// which its controls need not follow.
+template <typename Take> void walkStops(const QWidget *scope, Stops which, Take take)
 {
     if (!scope)
+        return;
+    QWidget *window = scope->window();
+    QWidget *w = window;
+    do {
+        if (w != scope && scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            (which == Stops::All || (w->isEnabled() && w->isVisibleTo(scope))) && take(w))
+            return;
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+}
+
+// The first reachable Tab stop inside `scope` that `fits`.
+template <typename Fits> QWidget *firstStopThat(const QWidget *scope, Fits fits)
+{
+    QWidget *found = nullptr;
+    walkStops(scope, Stops::Reachable, [&](QWidget *w) {
+        found = fits(w) ? w : nullptr;
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+QList<QWidget *> tabStops(const QWidget *scope, Stops which)
+{
+    QList<QWidget *> stops;
+    walkStops(scope, which, [&stops](QWidget *w) {
+        stops.append(w);
+        return false;
+    });
+    return stops;
+}
+
+QWidget *nextStop(const QWidget *scope, QWidget *from, bool next)
+{
+    const QList<QWidget *> stops = tabStops(scope);
+    if (stops.isEmpty())
         return nullptr;
-    for (QWidget *w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
-        if (scope->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && opensOn(w))
-            return w;
-    }
-    return nullptr;
+    const qsizetype at = stops.indexOf(from);
+    if (at < 0)
+        return next ? stops.first() : stops.last();
+    return stops.at((at + (next ? 1 : stops.size() - 1)) % stops.size());
+}
+
+QWidget *firstStop(QWidget *scope)
+{
+    return firstStopThat(scope, opensOn);
 }
 
 QWidget *home(QWidget *scope)
@@ -53,6 +101,15 @@ QWidget *home(QWidget *scope)
             return opening;
     }
     return firstStop(scope);
+}
+
+QWidget *scopeOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (dynamic_cast<FocusScope *>(w))
+            return w;
+    }
+    return nullptr;
 }
 
 void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason)
@@ -103,10 +160,8 @@ void enterPopover(QWidget *popover, QWidget *starter)
         to = named->openingControl();
     // Its first Tab stop, whatever it is: a popover of choices (swatches,
     // presets) opens on the first choice.
-    for (QWidget *w = popover->nextInFocusChain(); !to && w && w != popover; w = w->nextInFocusChain()) {
-        if (popover->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && takesFocus(w))
-            to = w;
-    }
+    if (!to)
+        to = firstStopThat(popover, takesFocus);
     (to ? to : popover)->setFocus(Qt::PopupFocusReason);
 }
 
@@ -139,7 +194,8 @@ public:
 
     bool wait(QWidget *control)
     {
-        QWidget *scope = scopeOf(control);
+        // The page or sheet that holds the control, not the control itself.
+        QWidget *scope = focusrule::scopeOf(control->parentWidget());
         if (!scope || !scope->isVisible() || !scope->isEnabled())
             return false;
         stopWaiting();
@@ -155,7 +211,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_busy && event->type() == QEvent::Hide) {
+        if (watched == m_disabled && event->type() == QEvent::EnabledChange && m_disabled->isEnabled()) {
+            // The page is enabled again: the focus it lost comes back, to
+            // the same control when it can take it, unless it went elsewhere.
+            QWidget *scope = m_disabled;
+            QWidget *control = m_lost;
+            stopWaitingForEnabled();
+            if (!QApplication::focusWidget() && scope->isVisible())
+                settle(control, scope);
+        } else if (watched == m_busy && event->type() == QEvent::Hide) {
             busyGone();
         } else if (watched == m_busy && event->type() == QEvent::EnabledChange && m_busy->isEnabled()) {
             // Enabled again: the focus goes back to it, as it waited for it.
@@ -191,16 +255,6 @@ private:
         }
     }
 
-    // The page or sheet that holds the control, not the control itself.
-    static QWidget *scopeOf(const QWidget *control)
-    {
-        for (QWidget *w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
-            if (dynamic_cast<FocusScope *>(w))
-                return w;
-        }
-        return nullptr;
-    }
-
     // The busy control went (its work done, its card made anew) while the
     // focus waited for it: the focus settles in the page as for any control
     // that goes, unless the code that took it away puts it somewhere first.
@@ -213,6 +267,7 @@ private:
             return;
         m_pending = true;
         m_scope = scope;
+        m_left = nullptr;
         m_landed = scope;
         QTimer::singleShot(0, this, &Watcher::settlePending);
     }
@@ -229,10 +284,31 @@ private:
         m_waitingOn = nullptr;
     }
 
+    // The page or sheet that held the focus is disabled as a whole (Qt then
+    // clears the focus without asking anyone): the focus goes back to the
+    // control it left once the page is enabled again.
+    void waitForEnabled(QWidget *scope, QWidget *control)
+    {
+        stopWaitingForEnabled();
+        m_disabled = scope;
+        m_lost = control;
+        scope->installEventFilter(this);
+    }
+
+    void stopWaitingForEnabled()
+    {
+        if (m_disabled)
+            m_disabled->removeEventFilter(this);
+        m_disabled = nullptr;
+        m_lost = nullptr;
+    }
+
     void changed(QWidget *old, QWidget *now)
     {
         // Any later move is someone's choice, which stands.
         m_pending = false;
+        if (now)
+            stopWaitingForEnabled();
         if (m_waitingOn && now == m_waitingOn && old == m_busy)
             return; // the busy control handed it over to wait
         if (m_waitingOn && now != m_waitingOn)
@@ -246,11 +322,12 @@ private:
         if (!window || QApplication::activeWindow() != window)
             return;
         // The control itself may be on its way out: only its holders are asked.
-        QWidget *scope = scopeOf(old);
+        QWidget *scope = focusrule::scopeOf(old->parentWidget());
         if (!scope)
             return;
         m_pending = true;
         m_scope = scope;
+        m_left = old;
         m_landed = now;
         QTimer::singleShot(0, this, &Watcher::settlePending);
     }
@@ -284,12 +361,21 @@ private:
             return;
         if (m_landed && m_scope->isAncestorOf(m_landed) && m_landed == home(m_scope))
             return;
+        if (!m_landed && !m_scope->isEnabled()) {
+            waitForEnabled(m_scope, m_left);
+            return;
+        }
         settle(nullptr, m_scope);
     }
 
     bool m_pending = false;
     QPointer<QWidget> m_scope;
+    QPointer<QWidget> m_left;
     QPointer<QWidget> m_landed;
+    // A page or sheet disabled with the focus in it, and the control that
+    // had the focus.
+    QPointer<QWidget> m_disabled;
+    QPointer<QWidget> m_lost;
     // A busy control that disabled itself with the focus, and the page or
     // sheet the focus waits on for it.
     QPointer<QWidget> m_busy;
@@ -303,6 +389,12 @@ QPointer<Watcher> &watcher()
 }
 
 } // namespace
+
+void handOver(QWidget *control)
+{
+    if (control && QApplication::focusWidget() == control)
+        settle(nullptr, scopeOf(control->parentWidget()));
+}
 
 bool wait(QWidget *control)
 {

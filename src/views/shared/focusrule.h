@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <qnamespace.h>
 
 class QWidget;
@@ -31,11 +32,16 @@ public:
 //     which may be anywhere in the window), the focus settles in the page or
 //     sheet that held the control, unless the code that made the change put
 //     it somewhere in the same turn of the event loop;
+//   - a control that is done hands the focus to its scope's opening control
+//     (handOver()) before it goes or disables itself for good;
 //   - a control busy with its work that disables itself while it has the
-//     focus hands it to wait() instead: the focus waits on the page or sheet
-//     that holds the control, which takes no Space, Return or Enter while it
-//     waits, and goes back to the control when the control is enabled again
-//     (unless the user took it elsewhere meanwhile);
+//     focus, and will come back, hands it to wait() instead: the focus waits
+//     on the page or sheet that holds the control, which takes no Space,
+//     Return or Enter while it waits, and goes back to the control when the
+//     control is enabled again (unless the user took it elsewhere meanwhile);
+//   - when the page or sheet that holds the focus is disabled as a whole
+//     (Qt then clears the focus, asking no one), the focus comes back to the
+//     same control when it is enabled again, unless it went elsewhere;
 //   - every control that takes the focus while no pointer button is down is
 //     scrolled into the viewport of each scroll area round it; for an item
 //     view, its current item.
@@ -51,8 +57,22 @@ bool isDestructive(const QWidget *widget);
 // button, a kit choice). A key pressed right after a page or sheet opens
 // then changes nothing that is saved.
 bool opensOn(const QWidget *widget);
+// Which Tab stops tabStops() lists: those the keyboard reaches now (shown
+// within the scope and enabled), or all, whatever their state.
+enum class Stops { Reachable, All };
+// The Tab stops inside `scope` (the scope itself left out; a popup's, a
+// window of its own, too), in the order of its window's Tab chain.
+QList<QWidget *> tabStops(const QWidget *scope, Stops which = Stops::Reachable);
+// The Tab stop inside `scope` after `from` (before it when `next` is
+// false), round the scope's reachable stops: the first (or last) when
+// `from` is none of them, `from` itself when it is the only one; null when
+// the scope has none.
+QWidget *nextStop(const QWidget *scope, QWidget *from, bool next);
 // The first Tab stop inside `scope` that the focus may open on.
 QWidget *firstStop(QWidget *scope);
+// The page or sheet a widget is in: the widget itself when it is one, else
+// the innermost one round it in its window; null when there is none.
+QWidget *scopeOf(QWidget *widget);
 // Where the focus settles in `scope`: its opening control (a FocusScope's)
 // when the focus may open on it, else its first Tab stop; null when it has
 // none, and the focus then waits on the scope itself.
@@ -67,10 +87,16 @@ void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::Other
 // control behind it). As the popover hides, the focus goes back to
 // `starter`, the control that opened it by key or by click, when given.
 void enterPopover(QWidget *popover, QWidget *starter = nullptr);
-// Keeps the focus of a control that is being disabled while it has it:
-// the focus waits on the page or sheet that holds it, and comes back to the
-// control once it is enabled again. False when nothing holds the control
-// (no page or sheet round it), so the caller lets Qt move the focus on.
+// A control that is done (its work ended, it goes or is disabled for good)
+// and has the focus hands it to the opening control of the page or sheet it
+// is in (home()), as it ends: Stop once the answer is in, New chat once the
+// chat is empty. Nothing happens when it has not the focus.
+void handOver(QWidget *control);
+// Keeps the focus of a control that is busy and will come back, while it
+// is disabled with the focus: the focus waits on the page or sheet that
+// holds it, and comes back to the control once it is enabled again. False
+// when nothing holds the control (no page or sheet round it), so the caller
+// lets Qt move the focus on.
 // Needs install().
 bool wait(QWidget *control);
 // Puts the watcher on the application (once; later calls do nothing). The

@@ -399,24 +399,10 @@ bool SheetLayer::focusNextPrevChild(bool next)
     if (!top)
         return QWidget::focusNextPrevChild(next);
     // Round the sheet's own controls only: the page under it is out of reach.
-    QWidget *start = focusWidget() && top->isAncestorOf(focusWidget()) ? focusWidget() : top;
-    QWidget *w = tabStop(start, next);
+    QWidget *w = focusrule::nextStop(top, focusWidget(), next);
     if (w)
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return w != nullptr;
-}
-
-QWidget *SheetLayer::tabStop(QWidget *from, bool next) const
-{
-    QDialog *top = topSheet();
-    QWidget *w = from;
-    do {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != top && top->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(top) &&
-            w->isEnabled())
-            return w;
-    } while (w != from);
-    return nullptr;
 }
 
 void SheetLayer::mousePressEvent(QMouseEvent *event)

@@ -119,9 +119,6 @@ private:
     void retakePictures();
     // The control that opened a sheet being presented now.
     QWidget *opener(const Sheet *sheet) const;
-    // The top sheet's next (or previous) Tab stop after `from`, round its
-    // own controls; null when it has none.
-    QWidget *tabStop(QWidget *from, bool next) const;
 
     // The sheets up, the lowest first; the last is the top one.
     QList<Level> m_levels;

@@ -89,10 +89,7 @@ void follow(QWidget *container)
     // where it was made, which is stale once its controls were moved. None
     // when the walk comes round to the window (a window's controls are
     // chained among themselves).
-    QWidget *first = nullptr;
-    for (QWidget *w = window->nextInFocusChain(); w && w != window && !first; w = w->nextInFocusChain())
-        if (inside.contains(w))
-            first = w;
+    QWidget *first = focusrule::tabStops(container, focusrule::Stops::All).value(0, nullptr);
     QWidget *previous = first ? first->previousInFocusChain() : nullptr;
     while (previous && previous != window && (container->isAncestorOf(previous) || !tabStop(previous)))
         previous = previous->previousInFocusChain();
@@ -107,14 +104,8 @@ void follow(QWidget *container)
 
 void refollow(QWidget *part)
 {
-    QWidget *scope = part;
-    for (QWidget *w = part; w && !w->isWindow(); w = w->parentWidget()) {
-        if (dynamic_cast<FocusScope *>(w)) {
-            scope = w;
-            break;
-        }
-    }
-    follow(scope);
+    QWidget *scope = focusrule::scopeOf(part);
+    follow(scope ? scope : part);
 }
 
 } // namespace taborder

@@ -21,7 +21,11 @@ class QPainter;
 // A button busy with its work that disables itself while it has the focus
 // keeps it: the focus waits on the page or sheet round it and comes back
 // when the button is enabled again (focusrule::wait), rather than moving on
-// to the next control, which may be a choice that Space would change.
+// to the next control, which may be a choice that Space would change. A
+// button whose work is done before it disables itself (Stop once the answer
+// is in, New chat on an empty chat) hands the focus over first
+// (focusrule::handOver), so it never waits for a button that will not come
+// back.
 //
 // The focus ring follows the last input (focusring::shows): drawn while
 // the button has the focus and the keyboard was used last, never after a
@@ -68,7 +72,12 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    // Qt asks the focused button to pass the focus on as it is disabled.
+    // Tab and Shift+Tab call this, and so does Qt's setEnabled(false) on the
+    // button that has the focus (through focusNextChild()), but only while
+    // the button's parent is enabled: disabled with its page, the button is
+    // not asked, Qt clears the focus, and the focus rule's watcher gives it
+    // back when the page is enabled again. Disabled, the button hands the
+    // focus to wait().
     bool focusNextPrevChild(bool next) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

@@ -69,8 +69,12 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
     auto *back = new QShortcut(QKeySequence::Back, this);
     back->setObjectName(QStringLiteral("backShortcut"));
     connect(back, &QShortcut::activated, this, [this] {
-        if (!sheet())
-            m_nav->pop();
+        if (sheet())
+            return;
+        // A key opens the page under, wherever the focus was.
+        m_opening = true;
+        m_nav->pop();
+        m_opening = false;
     });
     // The caret into the search field of the sheet that is up, else of the
     // page on show; with none, nothing happens.
@@ -101,6 +105,9 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
             return;
         }
         setSection(AppSection::Settings);
+        // A shortcut opens the page on its opening control wherever the
+        // focus was: on a section, or in Settings already open.
+        focusrule::settle(nullptr, currentPage());
     });
 }
 
@@ -203,9 +210,12 @@ void ContentView::syncStack()
     QPointer<PageFrame> left = qobject_cast<PageFrame *>(m_stack->currentWidget());
     QWidget *focus = QApplication::focusWidget();
     // With a sheet up the focus is the sheet's: it settles when that goes.
-    // Otherwise the page on show takes it, also from the sidebar a click
-    // left it on.
+    // Otherwise the page on show takes it from the page that was shown (or
+    // a popup over it), or from nowhere; not from the sidebar, where a click
+    // on a section (which empties the path) left it, unless a key asked for
+    // the page.
     const bool sheetHolds = focus && m_sheetLayer->isAncestorOf(focus);
+    const bool pageHeld = !focus || focus->window() != window() || m_stack->isAncestorOf(focus) || m_opening;
     if (left && focus && left->isAncestorOf(focus))
         left->setFocusBefore(focus);
     qsizetype keep = 0;
@@ -225,7 +235,7 @@ void ContentView::syncStack()
     // A page pushed over another takes the focus; the one under a page that
     // went gets it back where it was (the tile the piece was opened from).
     auto *shown = qobject_cast<PageFrame *>(m_stack->currentWidget());
-    if (!sheetHolds && !m_changingSection && shown && shown != left)
+    if (!sheetHolds && pageHeld && !m_changingSection && shown && shown != left)
         focusrule::settle(shown->focusBefore(), shown->page());
 }
 
@@ -301,11 +311,11 @@ void ContentView::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    // Without a focus widget Qt hands the first Tab stop (the sidebar's mark)
-    // the focus on activation, and its ring shows at start. The page holds
-    // the focus instead; Tab still walks every control from there.
+    // The start opens the first page as any opening does: on its opening
+    // control (the closet's grid). Without a focus widget Qt would hand the
+    // first Tab stop, the sidebar's mark, the focus on activation.
     if (ShellPage *page = currentPage())
-        page->setFocus(Qt::OtherFocusReason);
+        focusrule::settle(nullptr, page);
     // The inbox takes the store once and queues again the drafts that were
     // still being read when the application last stopped.
     if (m_store)

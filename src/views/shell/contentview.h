@@ -158,6 +158,9 @@ private:
     std::optional<AppSection> m_section = AppSection::Closet;
     bool m_started = false;
     bool m_changingSection = false;
+    // A key opens a page over the path (Alt+Left): it takes the focus from
+    // wherever it was.
+    bool m_opening = false;
 
     QSplitter *m_split = nullptr;
     Sidebar *m_sidebar = nullptr;
