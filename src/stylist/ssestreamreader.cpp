@@ -16,6 +16,9 @@
 #include <utility>
 
 namespace {
+// Past this many code units an answer gets room for the longest at once.
+constexpr qsizetype usualAnswerLength = 64 * 1024;
+
 QByteArrayView trimSpacesAndTabs(QByteArrayView s)
 {
     while (!s.isEmpty() && (s.front() == ' ' || s.front() == '\t'))
@@ -295,8 +298,7 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
     // A long answer gets room for the longest at once, so it is never
     // copied as it grows (a copy would hold it twice). Whoever keeps a part
     // of it copies that part out (a chat message keeps 32,000 code units).
-    constexpr qsizetype usual = 64 * 1024;
-    if (m_answer.size() + text.size() > usual && m_answer.capacity() < most)
+    if (m_answer.size() + text.size() > usualAnswerLength && m_answer.capacity() < most)
         m_answer.reserve(most);
     m_answer += text;
     if (streamed && m_onThought)
@@ -331,9 +333,17 @@ void SseStreamReader::readContent(QString piece, bool streamed)
         addAnswer(piece.sliced(at), streamed);
         return;
     }
-    if (m_think == Think::Start && m_held.size() + piece.size() > m_answerCap / qsizetype(sizeof(QChar)))
-        LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
-                                                                   : "the length of an answer");
+    if (m_think == Think::Start) {
+        // Blank space held while it may still open a block is answer text
+        // until it does: the same cap, and the same room, which the answer
+        // then takes over without a copy.
+        const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
+        if (m_held.size() + piece.size() > most)
+            LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
+                                                                       : "the length of an answer");
+        if (m_held.size() + piece.size() > usualAnswerLength && m_held.capacity() < most)
+            m_held.reserve(most);
+    }
     m_held += piece;
     m_heldStreamed = m_heldStreamed || streamed;
     if (m_think == Think::Start) {

@@ -114,7 +114,7 @@ void refuseCostlyTree(const QByteArray &json)
     }
     qsizetype left = answerlimits::typedAnswerContainers;
     if (!containersWithin(root, left))
-        throw LocalModelError::tooLarge();
+        LocalModelError::refuseTooLarge("the objects and lists of a typed answer");
 }
 } // namespace
 
