@@ -1,10 +1,11 @@
 #include "views/shell/shellpage.h"
 
-#include "views/shared/sheet.h"
+#include "views/shared/keyrule.h"
 
-#include <QKeyEvent>
-
-ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title) {}
+ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
+{
+    keyrule::takeDefaultAction(this, [this] { defaultAction(); });
+}
 
 void ShellPage::setTitle(const QString &title)
 {
@@ -44,13 +45,4 @@ void ShellPage::setReservesSubtitle(bool reserves)
         return;
     m_reservesSubtitle = reserves;
     Q_EMIT headerChanged();
-}
-
-void ShellPage::keyPressEvent(QKeyEvent *event)
-{
-    if (runsDefaultAction(*event)) {
-        defaultAction();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

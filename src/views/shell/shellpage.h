@@ -18,8 +18,9 @@
 // the section changes. A pushed page lives while its route is on the path.
 //
 // Where the focus settles on the page when its control goes (focusrule) is
-// its opening control, else its first control. Return that reaches the page
-// unhandled runs its default action, when it has one (a lens page runs).
+// its opening control, else its first control. Return on a control with no
+// action of its own runs the page's default action, when it has one (a lens
+// page runs): keyrule::takeDefaultAction.
 class ShellPage : public QWidget, public FocusScope
 {
     Q_OBJECT
@@ -44,9 +45,6 @@ public:
 
 Q_SIGNALS:
     void headerChanged();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_title;

@@ -1,0 +1,160 @@
+#include "views/shared/keyrule.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace keyrule {
+
+namespace {
+
+bool isPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Whether the key types text in the widget, so its repeats are the user's:
+// Space in an editable field, Return in an editable multi-line editor whose
+// Return makes a new line, and Shift+Return, which breaks the line in any.
+// Ctrl, Alt and the like make it a command.
+bool typesText(const QObject *receiver, const QKeyEvent *key)
+{
+    if ((key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+        return false;
+    if (const auto *line = qobject_cast<const QLineEdit *>(receiver))
+        return key->key() == Qt::Key_Space && !line->isReadOnly();
+    bool editable = false;
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(receiver))
+        editable = !plain->isReadOnly();
+    else if (const auto *rich = qobject_cast<const QTextEdit *>(receiver))
+        editable = !rich->isReadOnly();
+    if (!editable || key->key() == Qt::Key_Space || key->modifiers().testFlag(Qt::ShiftModifier))
+        return editable;
+    const auto enter = Qt::EnterKeyType(
+        static_cast<const QWidget *>(receiver)->inputMethodQuery(Qt::ImEnterKeyType).toInt());
+    return enter == Qt::EnterKeyDefault || enter == Qt::EnterKeyReturn;
+}
+
+// The widget the window hands a key to, as Qt picks it: a keyboard grabber,
+// else the open popup's focused control, else the focused control, else the
+// active window. Each control the key is passed on to after it (a parent
+// that takes what its child left) is past the rule.
+QWidget *keyReceiver()
+{
+    if (QWidget *grabber = QWidget::keyboardGrabber())
+        return grabber;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+class KeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!isPressKey(key->key()) || watched != keyReceiver())
+            return false;
+        switch (type) {
+        case QEvent::ShortcutOverride:
+            // Taken by the control, a repeat runs no shortcut; the press
+            // that follows is dropped below.
+            return isRepeat(key) && !typesText(watched, key) && drop(key);
+        case QEvent::KeyPress:
+            if (isRepeat(key))
+                return !typesText(watched, key) && drop(key);
+            m_down.insert(key->key(), watched);
+            return false;
+        default:
+            if (key->isAutoRepeat())
+                return !typesText(watched, key) && drop(key);
+            m_releasedAt.insert(key->key(), key->timestamp());
+            return m_down.take(key->key()) != watched && drop(key);
+        }
+    }
+
+private:
+    // A repeat by its mark, or a press at the moment its key was released:
+    // the window system sends a repeat as a release and a press with one
+    // time stamp, and marks them only when it reads both at once.
+    bool isRepeat(const QKeyEvent *key) const
+    {
+        if (key->isAutoRepeat())
+            return true;
+        return key->timestamp() != 0 && m_releasedAt.value(key->key(), 0) == key->timestamp();
+    }
+
+    // Taken here: the control and its parents never see it.
+    static bool drop(QKeyEvent *key)
+    {
+        key->accept();
+        return true;
+    }
+
+    // The control each key went down on, while it is down.
+    QHash<int, QPointer<QObject>> m_down;
+    // When each key last came up.
+    QHash<int, quint64> m_releasedAt;
+};
+
+// Runs a scope's default action for Return or Enter that reaches it.
+class DefaultActionKeys : public QObject
+{
+public:
+    DefaultActionKeys(QWidget *scope, std::function<void()> action)
+        : QObject(scope), m_action(std::move(action))
+    {
+        scope->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != parent() || event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        key->accept();
+        // Last: the action may close the scope and this with it.
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void install()
+{
+    static QPointer<KeyFilter> filter;
+    if (!filter && qApp) {
+        filter = new KeyFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+void takeDefaultAction(QWidget *scope, std::function<void()> action)
+{
+    if (scope && action)
+        new DefaultActionKeys(scope, std::move(action));
+}
+
+} // namespace keyrule
