@@ -1,8 +1,8 @@
 // A key acts once, on the control it was pressed on, in the real window on a
 // real temporary store: a key held on a tile or a result's look opens the
-// piece and nothing after it (no edit sheet, no save), however the window
-// system hands the repeats on; and Return on a control with an action of its
-// own does that action, not the page's default action.
+// piece and nothing after it (no edit sheet, no save), whether or not the
+// repeats come marked; and Return on a control with an action of its own
+// does that action, not the page's default action.
 #include "app/mainwindow.h"
 #include "model/lens.h"
 #include "model/lensresult.h"
@@ -16,9 +16,11 @@
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <xcb/xproto.h>
 
 using testsupport::WindowTestBed;
 
@@ -35,31 +37,47 @@ private Q_SLOTS:
 
 namespace {
 
-// A key held down and let go, as the window system hands it to the focused
-// control of the moment: a press, then for each repeat a release and a press
-// with one time stamp, then the release. `marked`: the repeats say so;
-// otherwise they come as plain releases and presses, as they do when the
-// window system reads the release before its press has arrived. The event
-// loop turns between events, as it does while the key is down.
+// A key held down and let go, as X11 and Qt hand it to the focused control
+// of the moment: a press, then for each repeat a release and a press with
+// one time stamp, then the release. `marked`: Qt read each repeated press
+// before it handed the release on, and marked both as repeats; otherwise
+// it handed on each as a key of its own, as it does when the press had not
+// arrived yet, and only the raw events show the repeat. The event loop
+// turns between events, as it does while the key is down.
 void holdKey(Qt::Key key, int repeats, bool marked)
 {
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    quint64 time = 5000;
+    const quint8 code = key == Qt::Key_Space ? 65 : 36; // the X key codes
+    xcb_timestamp_t time = 5000;
+    const auto raw = [&](quint8 type) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = code;
+        event.time = time;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    };
     const auto send = [&](QEvent::Type type, bool repeat) {
         QWidget *to = QApplication::focusWidget();
         QVERIFY2(to, "the focus is nowhere");
-        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
-        event.setTimestamp(time);
+        QKeyEvent event(type, key, Qt::NoModifier, code, 0, 0, text, repeat);
         QApplication::sendEvent(to, &event);
         QCoreApplication::processEvents();
     };
+    raw(XCB_KEY_PRESS);
     send(QEvent::KeyPress, false);
     for (int i = 0; i < repeats; ++i) {
         time += 500 + 33 * i;
+        raw(XCB_KEY_RELEASE);
+        if (marked)
+            raw(XCB_KEY_PRESS);
         send(QEvent::KeyRelease, marked);
+        if (!marked)
+            raw(XCB_KEY_PRESS);
         send(QEvent::KeyPress, marked);
     }
     time += 40;
+    raw(XCB_KEY_RELEASE);
     send(QEvent::KeyRelease, false);
 }
 

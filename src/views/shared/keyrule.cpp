@@ -1,5 +1,6 @@
 #include "views/shared/keyrule.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
+#include <xcb/xproto.h>
 
 namespace keyrule {
 
@@ -55,10 +57,55 @@ QWidget *keyReceiver()
     return QApplication::activeWindow();
 }
 
+// The repeats X11 hands on unmarked. A held key repeats as a release and a
+// press with one time stamp; Qt marks the pair only when it has read the
+// press by the time it hands the release on, and otherwise delivers both
+// as keys of their own. The raw events say it: a press at the time of its
+// key's last release is a repeat. Qt hands the raw events of a batch on
+// before the key events made from them, so a key event asks about the last
+// press of its key code.
+class X11Repeats : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+        switch (event->response_type & ~0x80) {
+        case XCB_KEY_RELEASE:
+            m_releasedAt.insert(key->detail, key->time);
+            break;
+        case XCB_KEY_PRESS:
+            m_repeated.insert(key->detail, key->time != 0 && m_releasedAt.value(key->detail) == key->time);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // Whether the last press of this key code was a repeat.
+    bool isRepeat(quint32 code) const { return m_repeated.value(code, false); }
+
+private:
+    QHash<quint32, xcb_timestamp_t> m_releasedAt;
+    QHash<quint32, bool> m_repeated;
+};
+
 class KeyFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit KeyFilter(QObject *parent) : QObject(parent)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(&m_x11);
+    }
+    ~KeyFilter() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(&m_x11);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -82,20 +129,15 @@ protected:
         default:
             if (key->isAutoRepeat())
                 return !typesText(watched, key) && drop(key);
-            m_releasedAt.insert(key->key(), key->timestamp());
             return m_down.take(key->key()) != watched && drop(key);
         }
     }
 
 private:
-    // A repeat by its mark, or a press at the moment its key was released:
-    // the window system sends a repeat as a release and a press with one
-    // time stamp, and marks them only when it reads both at once.
+    // A repeat by its mark, or by the raw events when they came unmarked.
     bool isRepeat(const QKeyEvent *key) const
     {
-        if (key->isAutoRepeat())
-            return true;
-        return key->timestamp() != 0 && m_releasedAt.value(key->key(), 0) == key->timestamp();
+        return key->isAutoRepeat() || (key->nativeScanCode() != 0 && m_x11.isRepeat(key->nativeScanCode()));
     }
 
     // Taken here: the control and its parents never see it.
@@ -105,10 +147,9 @@ private:
         return true;
     }
 
+    X11Repeats m_x11;
     // The control each key went down on, while it is down.
     QHash<int, QPointer<QObject>> m_down;
-    // When each key last came up.
-    QHash<int, quint64> m_releasedAt;
 };
 
 // Runs a scope's default action for Return or Enter that reaches it.

@@ -17,9 +17,10 @@ class QWidget;
 //     box, whose Return sends, says Send). A line edit's Return never
 //     repeats, or it would run its returnPressed and the sheet's default
 //     action again;
-//   - takes a press of the key at the very moment of its last release for a
-//     repeat as well: a held key repeats as a release and a press with one
-//     time stamp, which the window system does not always mark as repeats;
+//   - takes for a repeat as well a press that X11 sent at the very moment
+//     of its key's release: a held key repeats as such a pair, which Qt
+//     does not always mark (it hands the release on as a key of its own
+//     when the press has not been read yet, and the press after it);
 //   - drops a release whose press went to another control (the focus moved
 //     between the two) or was dropped as a repeat.
 // So every kit button, item view (ItemKeyPress), default action and shortcut
