@@ -11,6 +11,7 @@
 #include "views/lens/piecepickersheet.h"
 #include "views/lens/piecepickerview.h"
 #include "views/results/pieceflow.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -85,6 +86,9 @@ QString focusOutOfSight()
 void TestItemViews::initTestCase()
 {
     Theme::setReducedMotion(true);
+    // The views stand alone: the application's key rule, which keeps a
+    // held key's repeats from them, is put on as the application does.
+    keyrule::install();
 }
 
 void TestItemViews::aKeyActsOnceAtItsRelease_data()

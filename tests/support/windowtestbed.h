@@ -25,7 +25,8 @@ namespace testsupport {
 // it, so the model is not ready), an in-memory key store and a scripted
 // on-device engine behind a real stylist service. The content view alone or
 // the whole main window is made on demand and dropped before the rest. It
-// installs the focus rule's watcher, as the application does.
+// installs the focus rule's watcher and the key rule, as the application
+// does.
 //
 //     testsupport::WindowTestBed bed;
 //     QVERIFY(bed.isValid());

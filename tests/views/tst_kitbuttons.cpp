@@ -1,7 +1,8 @@
 // Every kind of kit button keeps the base's rules: Space, Return and Enter
 // press the focused button down on the key's press and click it on the
-// release; a choice leaves Return to the sheet around it; the ring shows
-// after a key and never after a click.
+// release, a choice as much as an action (Return is the sheet's only where
+// the focused control has no action of its own); the ring shows after a key
+// and never after a click.
 #include "views/chat/rowbutton.h"
 #include "views/chat/textlinkbutton.h"
 #include "views/closet/addtagbutton.h"
@@ -12,6 +13,7 @@
 #include "views/shared/glassbutton.h"
 #include "views/shared/glasschip.h"
 #include "views/shared/iconbutton.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/removebutton.h"
 #include "views/shared/sheet.h"
 #include "views/shared/swatchbutton.h"
@@ -135,6 +137,8 @@ void TestKitButtons::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Theme::setReducedMotion(true);
+    // As the application does: a held key's repeats reach no button.
+    keyrule::install();
 }
 
 void TestKitButtons::kinds(bool withChoices)
@@ -157,7 +161,6 @@ void TestKitButtons::keysPressOnTheRelease_data()
 void TestKitButtons::keysPressOnTheRelease()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, choice);
     Stage sheet;
     QAbstractButton *button = staged(sheet, kind);
     QVERIFY(button);
@@ -171,21 +174,18 @@ void TestKitButtons::keysPressOnTheRelease()
                                                             {Qt::Key_Enter, Qt::KeypadModifier}};
     int expected = 0;
     for (const auto &[key, modifiers] : keys) {
-        const bool presses = key == Qt::Key_Space || !choice;
         // Down on the press; a key held down repeats its press, not the click.
         send(button, QEvent::KeyPress, key, modifiers);
         send(button, QEvent::KeyPress, key, modifiers, true);
         send(button, QEvent::KeyPress, key, modifiers, true);
         QCOMPARE(clicks.size(), expected);
-        QCOMPARE(button->isDown(), presses);
+        QVERIFY(button->isDown());
         send(button, QEvent::KeyRelease, key, modifiers);
-        if (presses)
-            ++expected;
-        QCOMPARE(clicks.size(), expected);
+        QCOMPARE(clicks.size(), ++expected);
         QVERIFY(!button->isDown());
     }
-    // A choice leaves Return and Enter to the sheet; a button keeps them.
-    QCOMPARE(sheet.defaultActions, choice ? 6 : 0);
+    // Each is its own action, a choice's too: none is the sheet's.
+    QCOMPARE(sheet.defaultActions, 0);
 }
 
 void TestKitButtons::returnStartedElsewherePressesNothing_data()

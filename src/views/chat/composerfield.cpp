@@ -57,6 +57,13 @@ QSize ComposerField::minimumSizeHint() const
     return QSize(80, linesHeight(1));
 }
 
+QVariant ComposerField::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnterKeyType)
+        return Qt::EnterKeySend;
+    return TWTextEdit::inputMethodQuery(query);
+}
+
 void ComposerField::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -5,8 +5,10 @@
 class QMimeData;
 
 // The message box's text: one to six lines, growing downwards. Return and
-// Ctrl+Return send, Shift+Return breaks the line. A paste that brings
-// photos goes to the page; any other paste is text.
+// Ctrl+Return send, Shift+Return breaks the line; its enter key says Send
+// (to an on-screen keyboard, and to keyrule, which then sends once for a
+// held Return). A paste that brings photos goes to the page; any other
+// paste is text.
 class ComposerField : public TWTextEdit
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 Q_SIGNALS:
     void submitted();

@@ -14,11 +14,8 @@ bool ItemKeyPress::press(QKeyEvent *event, int current)
     if (!acts(event) || current < 0)
         return false;
     event->accept();
-    // A held key's repeats change nothing: it went down once.
-    if (!event->isAutoRepeat()) {
-        m_key = event->key();
-        m_down = current;
-    }
+    m_key = event->key();
+    m_down = current;
     return true;
 }
 
@@ -29,9 +26,6 @@ int ItemKeyPress::release(QKeyEvent *event, int current)
         return -1;
     }
     event->accept();
-    // The window system sends a release before each repeated press.
-    if (event->isAutoRepeat())
-        return -1;
     const int down = m_down;
     m_down = -1;
     return down == current ? down : -1;

@@ -8,10 +8,10 @@ class QKeyEvent;
 // closet grid, the piece picker, a result's pictures), as TWAbstractButton
 // keeps it for a button: a key goes down on the current item at its press
 // and acts at its release, only when the same item is still current and the
-// view saw the press and kept the focus meanwhile. A key held down acts
-// once, and a key that went down elsewhere (a Return in a field that moved
-// the focus here) does nothing. Ctrl, Alt and the like with the key leave it
-// to the window.
+// view saw the press and kept the focus meanwhile. A key that went down
+// elsewhere (a Return in a field that moved the focus here) does nothing.
+// A held key's repeats never come here (keyrule), so it acts once. Ctrl,
+// Alt and the like with the key leave it to the window.
 //
 // The view hands its key events and focus loss on:
 //
@@ -28,7 +28,7 @@ public:
     explicit ItemKeyPress(QList<int> keys);
 
     // A press: true when it is one of the keys on an item (`current`, -1
-    // for none), which the event is then accepted for, repeats included.
+    // for none), which the event is then accepted for.
     bool press(QKeyEvent *event, int current);
     // A release: the item to act on, or -1. The event is accepted when it
     // ends a press of the view's, and ignored when it is not the view's.

@@ -1,5 +1,6 @@
 #include "views/shared/sheet.h"
 
+#include "views/shared/keyrule.h"
 #include "views/shared/scopeaccessible.h"
 #include "views/shared/taborder.h"
 
@@ -14,21 +15,12 @@ Sheet::Sheet(QWidget *parent) : QDialog(parent)
     close->setObjectName(QStringLiteral("closeSheetShortcut"));
     close->setContext(Qt::WidgetWithChildrenShortcut);
     connect(close, &QShortcut::activated, this, &QDialog::reject);
-}
-
-bool runsDefaultAction(const QKeyEvent &key)
-{
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    keyrule::takeDefaultAction(this, [this] { defaultAction(); });
 }
 
 void Sheet::keyPressEvent(QKeyEvent *event)
 {
     // Only keys the focused control left unhandled come here.
-    if (runsDefaultAction(*event)) {
-        defaultAction();
-        return;
-    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         cancel();
         return;

@@ -6,10 +6,6 @@
 
 class QKeyEvent;
 
-// Whether a key that reached a sheet or a page unhandled runs its default
-// action: Return or Enter without a modifier.
-bool runsDefaultAction(const QKeyEvent &key);
-
 // What every sheet of the window is: a dialog that says where it opens and
 // what Return does, and closes on Escape and Ctrl+W. The sheet layer asks it
 // for its opening control when it presents it.
@@ -18,8 +14,9 @@ bool runsDefaultAction(const QKeyEvent &key);
 //     a picker's search, a question's safe answer); none: the first Tab stop
 //     that deletes nothing and is no choice (focusrule::home).
 //   - defaultAction(): what Return and Enter run when the focused control
-//     leaves them unhandled (a text field, a list); a multi-line editor keeps
-//     its own Return. None by default.
+//     has no action of its own for them (a text field, a list); a button
+//     or a choice does its own, a multi-line editor keeps its own Return
+//     (keyrule::takeDefaultAction). None by default.
 //   - cancel(): what Escape does; it closes the sheet unless a sheet says
 //     otherwise (a wizard goes a step back). Ctrl+W always closes it.
 //
@@ -30,7 +27,8 @@ bool runsDefaultAction(const QKeyEvent &key);
 // from the moment it shows; a sheet that makes controls later follows its
 // chain again.
 //
-// A sheet never handles these keys in a keyPressEvent of its own.
+// A sheet never handles these keys in a keyPressEvent of its own: Return
+// and Enter reach defaultAction() before any keyPressEvent of the sheet's.
 class Sheet : public QDialog, public FocusScope
 {
     Q_OBJECT

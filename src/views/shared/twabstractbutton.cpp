@@ -84,8 +84,6 @@ void TWAbstractButton::paintFocusRing(QPainter &painter, const QRectF &rect, qre
 
 bool TWAbstractButton::pressesOn(const QKeyEvent *event) const
 {
-    if (m_role != Role::Action)
-        return false;
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
     // Ctrl+Return and the like stay the window's.
@@ -105,11 +103,6 @@ void TWAbstractButton::keyPressEvent(QKeyEvent *event)
 {
     if (!pressesOn(event)) {
         QAbstractButton::keyPressEvent(event);
-        return;
-    }
-    // A held key presses once, and its repeats are not the sheet's either.
-    if (event->isAutoRepeat()) {
-        event->accept();
         return;
     }
     QKeyEvent space = asSpace(event);

@@ -8,15 +8,17 @@ class QPainter;
 // from Tab (a click leaves the focus where it was, as desktop buttons do),
 // and Space, Return and Enter press it the way Qt presses a button by Space:
 // down on the key's press, clicked on its release, and only while the same
-// button kept the focus; a key held down presses once. So a Return that
-// lands on another control or starts in a field never clicks the button
-// that has the focus when the key comes up.
+// button kept the focus. So a Return that lands on another control or
+// starts in a field never clicks the button that has the focus when the key
+// comes up, and a held key presses once (keyrule drops its repeats).
 //
-// A choice (a tile or swatch that picks a value, a switch, a segment) takes
-// Space only and leaves Return and Enter to the sheet or page around it,
-// whose default action they are, as Qt's check boxes and radio buttons do.
-// Choices of one exclusive group are one Tab stop, the chosen one, as a
-// radio group is; the arrow keys move the choice within the group.
+// Every such button has an action of its own, so Return does it, as on the
+// Linux desktop: a choice (a tile or swatch that picks a value, a switch, a
+// segment, a filter chip) is chosen or toggled by Return as by Space; the
+// sheet's or page's default action runs from controls that have none (text
+// fields, lists). Choices of one exclusive group are one Tab stop, the
+// chosen one, as a radio group is; the arrow keys move the choice within
+// the group.
 //
 // A button busy with its work that disables itself while it has the focus
 // keeps it: the focus waits on the page or sheet round it and comes back

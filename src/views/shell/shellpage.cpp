@@ -1,15 +1,14 @@
 #include "views/shell/shellpage.h"
 
+#include "views/shared/keyrule.h"
 #include "views/shared/scopeaccessible.h"
-#include "views/shared/sheet.h"
-
-#include <QKeyEvent>
 
 ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
 {
     // Heard by its title when the focus rests on the page itself.
     ScopeAccessible::install();
     setAccessibleName(title);
+    keyrule::takeDefaultAction(this, [this] { defaultAction(); });
 }
 
 void ShellPage::setTitle(const QString &title)
@@ -51,13 +50,4 @@ void ShellPage::setReservesSubtitle(bool reserves)
         return;
     m_reservesSubtitle = reserves;
     Q_EMIT headerChanged();
-}
-
-void ShellPage::keyPressEvent(QKeyEvent *event)
-{
-    if (runsDefaultAction(*event)) {
-        defaultAction();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -20,8 +20,9 @@
 // Where the focus settles on the page when its control goes (focusrule) is
 // its opening control, else its first control. When the focus rests on the
 // page itself, assistive technology hears a pane named by its title
-// (ScopeAccessible). Return that reaches the page
-// unhandled runs its default action, when it has one (a lens page runs).
+// (ScopeAccessible). Return on a control with no action of its own runs the
+// page's default action, when it has one (a lens page runs):
+// keyrule::takeDefaultAction.
 class ShellPage : public QWidget, public FocusScope
 {
     Q_OBJECT
@@ -46,9 +47,6 @@ public:
 
 Q_SIGNALS:
     void headerChanged();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_title;

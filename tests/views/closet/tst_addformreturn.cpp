@@ -1,11 +1,13 @@
-// Return in the add form, in the real window: on a field or a choice it is
-// the form's default action (save); on a focused button it presses that
-// button, so Cancel never saves and "+ Add" adds its tag.
+// Return in the add form, in the real window: on a field it is the form's
+// default action (save); on a focused button or choice it does that
+// control's own action, so Cancel never saves, "+ Add" adds its tag and a
+// category tile or season chip is chosen.
 #include "app/mainwindow.h"
 #include "model/storecontext.h"
 #include "views/shell/contentview.h"
 #include "windowtestbed.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -24,17 +26,18 @@ private Q_SLOTS:
 void TestAddFormReturn::returnOnEachControl_data()
 {
     QTest::addColumn<QString>("control");
-    // "saved", "cancelled", "tag <name>" (added, nothing saved) or "picker"
-    // (the colour picker open, nothing saved).
+    // "saved", "cancelled", "tag <name>" (added, nothing saved), "chosen"
+    // (the control checked, nothing saved) or "picker" (the colour picker
+    // open, nothing saved).
     QTest::addColumn<QString>("outcome");
     QTest::newRow("name field") << "nameField"
                                 << "saved";
     QTest::newRow("category tile") << "categoryTile_outer"
-                                   << "saved";
+                                   << "chosen";
     QTest::newRow("material menu") << "materialMenu"
                                    << "saved";
     QTest::newRow("season chip") << "season_Winter"
-                                 << "saved";
+                                 << "chosen";
     QTest::newRow("cost field") << "costField"
                                 << "saved";
     QTest::newRow("Add to closet") << "saveButton"
@@ -76,6 +79,12 @@ void TestAddFormReturn::returnOnEachControl()
     }
     QVERIFY(sheet);
     QVERIFY(bed.store().garments().isEmpty());
+    if (outcome == QStringLiteral("chosen")) {
+        auto *choice = qobject_cast<QAbstractButton *>(target);
+        QVERIFY(choice);
+        QTRY_VERIFY(choice->isChecked());
+        return;
+    }
     if (outcome.startsWith(QStringLiteral("tag "))) {
         QTRY_VERIFY(sheet->findChild<QWidget *>(QStringLiteral("tag_") + outcome.mid(4)));
         return;

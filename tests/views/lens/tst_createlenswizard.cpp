@@ -64,8 +64,8 @@ private Q_SLOTS:
     void keyboardAloneFromCreateToTryIt();
     void sheetKeepsOneSizeOnEveryStep_data();
     void sheetKeepsOneSizeOnEveryStep();
-    void returnOnAColourOrIconSavesTheLens_data();
-    void returnOnAColourOrIconSavesTheLens();
+    void returnOnAColourOrIconChoosesIt_data();
+    void returnOnAColourOrIconChoosesIt();
     void titleStaysCentredOnEveryStep();
     void stepsHaveNoOpaquePartThatLetsThePageShowThrough();
 
@@ -719,24 +719,16 @@ void TestCreateLensWizard::sheetKeepsOneSizeOnEveryStep()
     QVERIFY(fitsAcross());
 }
 
-void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens_data()
+void TestCreateLensWizard::returnOnAColourOrIconChoosesIt_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("saves");
-    for (const QString &control :
-         {QStringLiteral("lensWizardTone_denim"), QStringLiteral("lensWizardIcon_leaf")}) {
-        QTest::addRow("%s", qPrintable(control)) << control << QStringLiteral("Cold days") << true;
-        // Save is disabled: Return does nothing, here as in the fields.
-        QTest::addRow("%s, blank name", qPrintable(control)) << control << QStringLiteral("  ") << false;
-    }
+    QTest::newRow("a colour") << QStringLiteral("lensWizardTone_denim");
+    QTest::newRow("an icon") << QStringLiteral("lensWizardIcon_leaf");
 }
 
-void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens()
+void TestCreateLensWizard::returnOnAColourOrIconChoosesIt()
 {
     QFETCH(QString, control);
-    QFETCH(QString, name);
-    QFETCH(bool, saves);
     QPointer<CreateLensWizard> wizard = open();
     QVERIFY(wizard);
     QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
@@ -745,7 +737,7 @@ void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens()
     QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
     auto *nameField = find<TWLineEdit>(wizard, QStringLiteral("lensWizardNameField"));
     nameField->selectAll();
-    QTest::keyClicks(nameField, name);
+    QTest::keyClicks(nameField, QStringLiteral("Cold days"));
     // Honey chosen by Space, then the keyboard moved on to the control.
     auto *honey = find<QAbstractButton>(wizard, QStringLiteral("lensWizardTone_honey"));
     honey->setFocus(Qt::TabFocusReason);
@@ -756,18 +748,13 @@ void TestCreateLensWizard::returnOnAColourOrIconSavesTheLens()
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(focused(), target);
 
+    // Return is the choice's own action, as Space is: it is chosen, and the
+    // lens is not saved until Save or Return in the name.
     press(Qt::Key_Return);
-    if (!saves) {
-        QCOMPARE(wizard->state().step, WizardStep::Name);
-        QVERIFY(m_bed->store().customLenses().isEmpty());
-        return;
-    }
-    QCOMPARE(wizard->state().step, WizardStep::Done);
-    const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
-    QCOMPARE(lenses.size(), 1);
-    QCOMPARE(lenses.first()->name(), name);
-    QCOMPARE(lenses.first()->toneRaw(), QStringLiteral("honey"));
-    QVERIFY(!m_bed->store().hasChanges());
+    QCOMPARE(wizard->state().step, WizardStep::Name);
+    QVERIFY(target->isChecked());
+    QCOMPARE(wizard->state().tone, control.contains(QLatin1String("Tone")) ? Tone::Denim : Tone::Honey);
+    QVERIFY(m_bed->store().customLenses().isEmpty());
 }
 
 void TestCreateLensWizard::titleStaysCentredOnEveryStep()

@@ -1,0 +1,229 @@
+// A key acts once, on the control it was pressed on, in the real window on a
+// real temporary store: a key held on a tile or a result's look opens the
+// piece and nothing after it (no edit sheet, no save), whether or not the
+// repeats come marked; and Return on a control with an action of its own
+// does that action, not the page's default action.
+#include "app/mainwindow.h"
+#include "model/lens.h"
+#include "model/lensresult.h"
+#include "views/closet/closetgridview.h"
+#include "views/lens/lensintroview.h"
+#include "views/results/looklist.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/sheetlayer.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "windowtestbed.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <xcb/xproto.h>
+
+using testsupport::WindowTestBed;
+
+class TestKeyRule : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void aHeldKeyOpensThePieceOnly_data();
+    void aHeldKeyOpensThePieceOnly();
+    void returnOnAChipIsTheChips_data();
+    void returnOnAChipIsTheChips();
+};
+
+namespace {
+
+// A key held down and let go, as X11 and Qt hand it to the focused control
+// of the moment: a press, then for each repeat a release and a press with
+// one time stamp, then the release. `marked`: Qt read each repeated press
+// before it handed the release on, and marked both as repeats; otherwise
+// it handed on each as a key of its own, as it does when the press had not
+// arrived yet, and only the raw events show the repeat. The event loop
+// turns between events, as it does while the key is down.
+void holdKey(Qt::Key key, int repeats, bool marked)
+{
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    const quint8 code = key == Qt::Key_Space ? 65 : 36; // the X key codes
+    xcb_timestamp_t time = 5000;
+    const auto raw = [&](quint8 type) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = code;
+        event.time = time;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    };
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QWidget *to = QApplication::focusWidget();
+        QVERIFY2(to, "the focus is nowhere");
+        QKeyEvent event(type, key, Qt::NoModifier, code, 0, 0, text, repeat);
+        QApplication::sendEvent(to, &event);
+        QCoreApplication::processEvents();
+    };
+    raw(XCB_KEY_PRESS);
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < repeats; ++i) {
+        time += 500 + 33 * i;
+        raw(XCB_KEY_RELEASE);
+        if (marked)
+            raw(XCB_KEY_PRESS);
+        send(QEvent::KeyRelease, marked);
+        if (!marked)
+            raw(XCB_KEY_PRESS);
+        send(QEvent::KeyPress, marked);
+    }
+    time += 40;
+    raw(XCB_KEY_RELEASE);
+    send(QEvent::KeyRelease, false);
+}
+
+} // namespace
+
+void TestKeyRule::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestKeyRule::aHeldKeyOpensThePieceOnly_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("marked");
+    for (const bool marked : {true, false}) {
+        const char *repeats = marked ? "marked repeats" : "unmarked repeats";
+        QTest::addRow("closet tile, Return, %s", repeats) << "closet" << int(Qt::Key_Return) << marked;
+        QTest::addRow("closet tile, Space, %s", repeats) << "closet" << int(Qt::Key_Space) << marked;
+        QTest::addRow("tag grid, Space, %s", repeats) << "tags" << int(Qt::Key_Space) << marked;
+        QTest::addRow("result's looks, Space, %s", repeats) << "looks" << int(Qt::Key_Space) << marked;
+    }
+}
+
+void TestKeyRule::aHeldKeyOpensThePieceOnly()
+{
+    QFETCH(QString, view);
+    QFETCH(int, key);
+    QFETCH(bool, marked);
+    WindowTestBed bed;
+    QVERIFY(bed.isValid());
+    QList<GarmentPtr> pieces;
+    for (int i = 0; i < 3; ++i) {
+        Garment::Row row = WindowTestBed::pieceRow(QStringLiteral("Piece %1").arg(i), GarmentCategory::Tops,
+                                                   {QStringLiteral("#6a8bab")}, i);
+        row.tags = {QStringLiteral("everyday")};
+        pieces.append(bed.addPiece(row));
+        QVERIFY(pieces.last());
+    }
+    QVERIFY(bed.openWindow());
+    ContentView *content = bed.content();
+    const QDateTime savedAt = bed.store().lastSaved();
+    QList<Garment::Row> rows;
+    for (const GarmentPtr &piece : std::as_const(pieces))
+        rows.append(piece->row());
+
+    QWidget *target = nullptr;
+    if (view == QLatin1String("looks")) {
+        LensResult result;
+        result.kind = ResultKind::Capsule;
+        result.title = QStringLiteral("Easy week");
+        LookRef monday;
+        monday.title = QStringLiteral("Monday");
+        monday.pieces = {pieces.at(0)->id(), pieces.at(1)->id()};
+        result.looks = {monday};
+        std::optional<Lens> lens;
+        for (const Lens &builtIn : Lens::builtIns())
+            if (builtIn.kind == ResultKind::Capsule && !lens)
+                lens = builtIn;
+        QVERIFY(lens);
+        content->setSection(AppSection::Lenses);
+        content->navigator()->push(Route::result(*lens, result));
+        target = bed.find(QStringLiteral("lookList"));
+    } else {
+        content->setSection(view == QLatin1String("tags") ? AppSection::Tags : AppSection::Closet);
+        auto *grid = bed.find<ClosetGridView>(view == QLatin1String("tags") ? QStringLiteral("tagGrid")
+                                                                            : QStringLiteral("closetGrid"));
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->isVisible() && grid->model()->rowCount() > 0);
+        target = grid;
+    }
+    QVERIFY(target);
+    const qsizetype pagesBefore = content->navigator()->path().size();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    holdKey(Qt::Key(key), 8, marked);
+
+    // One piece page over where the key went down, and nothing over it.
+    QTRY_COMPARE(content->navigator()->path().size(), pagesBefore + 1);
+    QVERIFY(content->navigator()->path().last().asGarment());
+    QVERIFY2(!content->sheetLayer()->topSheet(), "a sheet opened while the key was down");
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(content->navigator()->path().size(), pagesBefore + 1);
+    QVERIFY(!content->sheetLayer()->topSheet());
+    QCOMPARE(bed.store().lastSaved(), savedAt);
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        QCOMPARE(bed.store().garment(rows.at(i).id)->row(), rows.at(i));
+}
+
+void TestKeyRule::returnOnAChipIsTheChips_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::newRow("a tag chip") << "tagChip";
+    QTest::newRow("a category chip") << "categoryChip";
+    QTest::newRow("more tags") << "moreTagsChip";
+}
+
+void TestKeyRule::returnOnAChipIsTheChips()
+{
+    QFETCH(QString, chip);
+    WindowTestBed bed;
+    QVERIFY(bed.isValid());
+    // Tops and outerwear, and more tags than the page shows at first.
+    for (int p = 0; p < 10; ++p) {
+        Garment::Row row = WindowTestBed::pieceRow(QStringLiteral("Piece %1").arg(p),
+                                                   p % 2 ? GarmentCategory::Outer : GarmentCategory::Tops);
+        for (int k = 1; k <= 10 - p; ++k)
+            row.tags.append(QStringLiteral("t%1").arg(k, 2, 10, QLatin1Char('0')));
+        QVERIFY(bed.addPiece(row));
+    }
+    QVERIFY(bed.openWindow());
+    ContentView *content = bed.content();
+    // The palette lens runs without a model: Return would run it at once.
+    std::optional<Lens> palette;
+    for (const Lens &builtIn : Lens::builtIns())
+        if (builtIn.id == QLatin1String("palette"))
+            palette = builtIn;
+    QVERIFY(palette);
+    content->setSection(AppSection::Lenses);
+    content->navigator()->push(Route::lensIntro(*palette, false));
+    auto *page = qobject_cast<LensIntroView *>(content->currentPage());
+    QVERIFY(page);
+    auto *target = bed.find<FilterChip>(chip);
+    QVERIFY(target);
+    QTRY_VERIFY(target->isVisible());
+    const bool selected = target->isSelected();
+    const QString label = target->label();
+    const int lensRuns = int(bed.store().lensRuns().size());
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key_Return);
+
+    // The chip did its own action: chosen, or more tags shown.
+    if (chip == QLatin1String("moreTagsChip"))
+        QCOMPARE(target->label(), QStringLiteral("Fewer"));
+    else
+        QCOMPARE(target->isSelected(), !selected);
+    QVERIFY(chip == QLatin1String("moreTagsChip") || target->label() == label);
+    // And the lens did not run.
+    QVERIFY(!page->isRunning());
+    QCOMPARE(content->navigator()->path().size(), 1);
+    QCOMPARE(int(bed.store().lensRuns().size()), lensRuns);
+}
+
+QTEST_MAIN(TestKeyRule)
+#include "tst_keyrule.moc"
