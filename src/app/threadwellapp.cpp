@@ -7,6 +7,7 @@
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/popoveraccessible.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,8 @@ ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_contai
     ModelSettings::setAppearanceHandler(&appearance::apply);
     // Where the focus goes when its control goes or is busy, in every window.
     focusrule::install();
+    // Popovers in the tree a screen reader walks, before any window is made.
+    PopoverAccessible::install();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),
                      [store = m_container.get()] { store->save(); });
     startPhotoSweep(*m_container, ImageStore());

@@ -6,6 +6,7 @@
 #include "scriptedmodelserver.h"
 #include "storefaults.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/popoveraccessible.h"
 #include "views/shell/contentview.h"
 
 #include <QAbstractButton>
@@ -74,8 +75,10 @@ WindowTestBed::WindowTestBed()
         g_previous = qInstallMessageHandler(catchWarnings);
     }
     QStandardPaths::setTestModeEnabled(true);
-    // What the application installs as it starts: the window's focus rule.
+    // What the application installs as it starts: the window's focus rule
+    // and its popovers' accessible interfaces.
     focusrule::install();
+    PopoverAccessible::install();
     if (!m_dir.isValid())
         return;
     m_secrets = std::make_shared<MemorySecretStore>();

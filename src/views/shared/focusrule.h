@@ -61,11 +61,14 @@ QWidget *home(QWidget *scope);
 // the scope itself, for `reason` (a popup that closes hands it back for
 // Qt::PopupFocusReason, which leaves the ring as it was).
 void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::OtherFocusReason);
-// Gives a popover that has just been shown the focus on its opening control
-// (a FocusScope's), else on its first Tab stop, a choice included, so what
-// is typed next goes there (Qt's popup leaves the window's focus on the
-// control behind it). As the popover hides, the focus goes back to
-// `starter`, the control that opened it by key or by click, when given.
+// Gives a popover that has just been shown the focus by the page rule, so
+// what is typed next goes there (Qt's popup leaves the window's focus on the
+// control behind it): on its opening control (a FocusScope's) or its first
+// control when the focus may open there (opensOn), else on the popover
+// itself, which then takes it as a named object, and from which the arrows
+// go to its first or last control, as Tab and Shift+Tab do. As the popover
+// hides, the focus goes back to `starter`, the control that opened it by
+// key or by click, when given and still there.
 void enterPopover(QWidget *popover, QWidget *starter = nullptr);
 // Keeps the focus of a control that is being disabled while it has it:
 // the focus waits on the page or sheet that holds it, and comes back to the

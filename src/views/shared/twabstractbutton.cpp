@@ -84,7 +84,8 @@ void TWAbstractButton::paintFocusRing(QPainter &painter, const QRectF &rect, qre
 
 bool TWAbstractButton::pressesOn(const QKeyEvent *event) const
 {
-    if (m_role != Role::Action)
+    // A popover has no default action to leave Return to: there it picks.
+    if (m_role != Role::Action && window()->windowType() != Qt::Popup)
         return false;
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;

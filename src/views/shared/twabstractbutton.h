@@ -14,7 +14,8 @@ class QPainter;
 //
 // A choice (a tile or swatch that picks a value, a switch, a segment) takes
 // Space only and leaves Return and Enter to the sheet or page around it,
-// whose default action they are, as Qt's check boxes and radio buttons do.
+// whose default action they are, as Qt's check boxes and radio buttons do;
+// in a popover, which has no default action, Return and Enter pick it too.
 // Choices of one exclusive group are one Tab stop, the chosen one, as a
 // radio group is; the arrow keys move the choice within the group.
 //
