@@ -50,7 +50,10 @@ QWidget *ChatPopover::openingControl() const
 
 bool ChatPopover::focusNextPrevChild(bool next)
 {
+    // The popover itself is a stop of the round while it opened on itself.
     QList<QWidget *> controls;
+    if (focusPolicy() & Qt::TabFocus)
+        controls.append(this);
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
             controls.append(w);

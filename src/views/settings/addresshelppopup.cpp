@@ -35,4 +35,5 @@ void AddressHelpPopup::paintEvent(QPaintEvent *)
     p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintFocusRing(p);
 }

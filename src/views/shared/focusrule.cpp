@@ -132,8 +132,10 @@ void enterPopover(QWidget *popover, QWidget *starter)
     // below them; else the popover itself holds it.
     if (QWidget *first = to ? nullptr : edgeStop(popover, true); first && opensOn(first))
         to = first;
-    if (!to && popover->focusPolicy() == Qt::NoFocus)
-        popover->setFocusPolicy(Qt::ClickFocus);
+    // Holding the focus itself, it is a named focusable object, and a Tab
+    // stop of its own round, so the focus can come back to where it opened.
+    if (!to)
+        popover->setFocusPolicy(Qt::StrongFocus);
     (to ? to : popover)->setFocus(Qt::PopupFocusReason);
 }
 

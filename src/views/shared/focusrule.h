@@ -65,8 +65,9 @@ void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::Other
 // what is typed next goes there (Qt's popup leaves the window's focus on the
 // control behind it): on its opening control (a FocusScope's) or its first
 // control when the focus may open there (opensOn), else on the popover
-// itself, which then takes it as a named object, and from which the arrows
-// go to its first or last control, as Tab and Shift+Tab do. As the popover
+// itself, which then takes it as a named object and a Tab stop of its own
+// round, and from which the arrows go to its first or last control, as Tab
+// and Shift+Tab do. As the popover
 // hides, the focus goes back to `starter`, the control that opened it by
 // key or by click, when given and still there.
 void enterPopover(QWidget *popover, QWidget *starter = nullptr);

@@ -1,5 +1,6 @@
 #include "views/shared/popover.h"
 
+#include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/theme.h"
 
@@ -22,9 +23,6 @@ Popover::Popover(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::NoFrame);
-    // It holds the focus itself when it has no control to open on, and is
-    // then a focusable object with its name; it is no Tab stop of its own.
-    setFocusPolicy(Qt::ClickFocus);
     popovers().append(this);
 }
 
@@ -86,4 +84,23 @@ void Popover::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), Theme::surface().color());
     Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
+    paintFocusRing(p);
+}
+
+void Popover::paintFocusRing(QPainter &painter) const
+{
+    if (hasFocus() && focusring::shows(this))
+        Theme::paintFocusRing(painter, QRectF(rect()), 0);
+}
+
+void Popover::focusInEvent(QFocusEvent *event)
+{
+    update();
+    QFrame::focusInEvent(event);
+}
+
+void Popover::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QFrame::focusOutEvent(event);
 }

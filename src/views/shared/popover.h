@@ -11,7 +11,9 @@
 //
 // popUp() places it by its button inside the screen, gives it the focus by
 // the page rule (focusrule::enterPopover) and the focus back to the button
-// as it closes. While it shows, assistive technology finds it among the
+// as it closes. When it holds the focus itself (it has no control Space
+// would leave unchanged), it is a Tab stop of its own round and draws the
+// focus ring inside its edges. While it shows, assistive technology finds it among the
 // children of the window it opened from (PopoverAccessible), under the
 // accessible name it is given.
 class Popover : public QFrame
@@ -38,6 +40,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // Draws the focus ring inside its edges while it holds the focus itself
+    // and the keyboard was used last.
+    void paintFocusRing(QPainter &painter) const;
 
 private:
     QPointer<QWidget> m_anchor;
