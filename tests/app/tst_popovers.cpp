@@ -1,6 +1,7 @@
 // Popovers: where the focus opens in them, what a screen reader finds of
 // them, and where they are placed on the screen.
 #include "chat/chatengine.h"
+#include "focusmarks.h"
 #include "model/chatcard.h"
 #include "scriptedmodelserver.h"
 #include "views/chat/chatview.h"
@@ -259,6 +260,8 @@ void TestPopovers::spaceAfterOpeningChangesNothing()
         QCOMPARE(object->role(), QAccessible::Dialog);
         QVERIFY(!object->text(QAccessible::Name).isEmpty());
         QVERIFY(object->state().focusable && object->state().focused);
+        // Opened by a key, it shows it holds the focus.
+        QVERIFY(testsupport::focusMark(popover).ring >= 8);
     } else {
         QCOMPARE(focus->objectName(), focused);
     }
@@ -294,6 +297,11 @@ void TestPopovers::arrowsGoInAndEscapeGivesTheFocusBack()
     const bool internet = m_bed->settings().internetAccess();
     QTest::keyClick(toggle, Qt::Key_Space);
     QCOMPARE(m_bed->settings().internetAccess(), !internet);
+    // Tab goes round the popover, itself included, and stays inside it.
+    QTest::keyClick(toggle, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), popover.data());
+    QTest::keyClick(popover, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), toggle);
 
     QTest::keyClick(toggle, Qt::Key_Escape);
     QTRY_VERIFY(!popover || !popover->isVisible());
