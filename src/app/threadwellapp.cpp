@@ -8,6 +8,7 @@
 #include "model/storecontext.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/keyrule.h"
+#include "views/shared/popoveraccessible.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,8 @@ ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_contai
     focusrule::install();
     // A key acts once, on the control it was pressed on.
     keyrule::install();
+    // Popovers in the tree a screen reader walks, before any window is made.
+    PopoverAccessible::install();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),
                      [store = m_container.get()] { store->save(); });
     startPhotoSweep(*m_container, ImageStore());

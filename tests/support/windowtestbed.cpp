@@ -7,6 +7,7 @@
 #include "storefaults.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/keyrule.h"
+#include "views/shared/popoveraccessible.h"
 #include "views/shell/contentview.h"
 
 #include <QAbstractButton>
@@ -76,9 +77,10 @@ WindowTestBed::WindowTestBed()
     }
     QStandardPaths::setTestModeEnabled(true);
     // What the application installs as it starts: the window's focus and
-    // key rules.
+    // key rules, and its popovers' accessible interfaces.
     focusrule::install();
     keyrule::install();
+    PopoverAccessible::install();
     if (!m_dir.isValid())
         return;
     m_secrets = std::make_shared<MemorySecretStore>();

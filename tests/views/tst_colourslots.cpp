@@ -1,10 +1,12 @@
 #include "views/shared/colourslots.h"
+#include "views/shared/swatchbutton.h"
 #include "views/shared/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -304,20 +306,36 @@ void TestColourSlots::callersListComesInWithoutEcho()
 
 void TestColourSlots::slotOpensFromTheKeyboard()
 {
-    ColourSlots slots({QStringLiteral("#6f8a4e")});
+    ColourSlots slots({QStringLiteral("#6f8a4e"), QStringLiteral("#e8dbbf")});
     slots.show();
     QVERIFY(QTest::qWaitForWindowExposed(&slots));
     QApplication::setActiveWindow(&slots);
-    QAbstractButton *slot = button(&slots, QStringLiteral("colourSlot0"));
-    slot->setFocus();
+    QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
+    QAbstractButton *slot = button(&slots, QStringLiteral("colourSlot1"));
+    slot->setFocus(Qt::TabFocusReason);
     QTest::keyClick(slot, Qt::Key_Space);
-    QVERIFY(slots.picker());
-    // The picker takes the keyboard: a swatch can be chosen with it.
-    QWidget *focused = QApplication::focusWidget();
-    QVERIFY(focused && slots.picker()->isAncestorOf(focused));
-    QTest::keyClick(focused, Qt::Key_Space);
-    QCOMPARE(slots.colors(), QStringList{QStringLiteral("#6f8a4e")});
+    QPointer<Popover> picker = slots.picker();
+    QVERIFY(picker && picker->isVisible());
+    // The picker takes the keyboard on itself, not on a swatch: Space
+    // pressed again by habit picks nothing.
+    QCOMPARE(QApplication::focusWidget(), picker.data());
+    QTest::keyClick(picker, Qt::Key_Space);
+    QVERIFY(picker && picker->isVisible());
+    QCOMPARE(changed.count(), 0);
+
+    // The arrows go in, and a swatch is chosen with the keyboard.
+    QTest::keyClick(picker, Qt::Key_Down);
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY(first && picker->isAncestorOf(first));
+    QTest::keyClick(first, Qt::Key_Right);
+    QWidget *second = QApplication::focusWidget();
+    QVERIFY(second && second != first && picker->isAncestorOf(second));
+    const QString hex = static_cast<SwatchButton *>(second)->hex().toLower();
+    QTest::keyClick(second, Qt::Key_Space);
+    QCOMPARE(slots.colors(), (QStringList{QStringLiteral("#6f8a4e"), hex}));
     QVERIFY(!slots.picker());
+    // The slot it opened from, made anew with the new colour, has the focus back.
+    QCOMPARE(QApplication::focusWidget(), button(&slots, QStringLiteral("colourSlot1")));
 }
 
 QTEST_MAIN(TestColourSlots)

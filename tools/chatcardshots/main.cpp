@@ -209,15 +209,18 @@ int main(int argc, char *argv[])
             if (auto *card = qobject_cast<ProposalCard *>(proposalView->body()))
                 if (card->palette())
                     card->palette()->close();
-            // The palette of the same colour opened from the keyboard, the
-            // focus moved one swatch on by an arrow: its ring shows which.
+            // The palette of the same colour opened from the keyboard (on
+            // itself), an arrow into its first swatch and one more on: the
+            // ring shows which.
             if (auto *swatch =
                     proposalView->body()->findChild<QAbstractButton *>(QStringLiteral("proposalSwatch1"))) {
                 swatch->setFocus(Qt::TabFocusReason);
                 pressKey(swatch, Qt::Key_Space);
                 shots::settle(100);
-                if (QWidget *first = QApplication::focusWidget())
-                    pressKey(first, Qt::Key_Right);
+                for (int step = 0; step < 2; ++step) {
+                    if (QWidget *focused = QApplication::focusWidget())
+                        pressKey(focused, Qt::Key_Right);
+                }
                 shots::settle(200);
                 const QPixmap keyed =
                     page.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());

@@ -1,30 +1,32 @@
 #pragma once
 
+#include "views/shared/focusrule.h"
+#include "views/shared/popover.h"
 #include "views/shared/theme.h"
 
-#include <QFrame>
 #include <QPointer>
 
 class TextBlock;
 
 // A panel that opens under a toolbar button and closes on a click outside
-// or Escape: the theme's surface to its edges, with a hairline.
-class ChatPopover : public QFrame
+// or Escape. It opens on its content's opening control when the content
+// names one (a FocusScope).
+class ChatPopover : public Popover, public FocusScope
 {
     Q_OBJECT
 public:
     ChatPopover(QWidget *content, int width, QWidget *parent);
-    // Shows it under `anchor`, kept inside the anchor's window.
+    // Shows it under `anchor`, inside the screen.
     void popUp(QWidget *anchor);
+    QWidget *openingControl() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     // Tab and Shift+Tab go round the popover's controls; with no other one
     // to go to, the popover closes and its button takes the focus.
     bool focusNextPrevChild(bool next) override;
 
 private:
-    QPointer<QWidget> m_anchor;
+    QWidget *m_content;
 };
 
 // What the popover's panels share: the gap between their parts and their texts.

@@ -444,8 +444,11 @@ void ChatView::openPopover(QWidget *content, int width, QWidget *anchor)
         return;
     }
     auto *popover = new ChatPopover(content, width, this);
-    popover->setObjectName(anchor == m_toolsButton ? QStringLiteral("toolsPopover")
-                                                   : QStringLiteral("promptPopover"));
+    const bool tools = anchor == m_toolsButton;
+    popover->setObjectName(tools ? QStringLiteral("toolsPopover") : QStringLiteral("promptPopover"));
+    // Its title, which a screen reader says as the popover takes the focus.
+    popover->setAccessibleName(tools ? QStringLiteral("What the chat can do")
+                                     : QStringLiteral("How the model should behave"));
     m_popover = popover;
     m_popoverAnchor = anchor;
     popover->popUp(anchor);

@@ -1,14 +1,11 @@
 #include "views/chat/palettepopover.h"
 
-#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,12 +17,10 @@ constexpr int cellSpacing = Theme::Space::xsPlus;
 constexpr int offsetBelow = 6;
 } // namespace
 
-PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : QFrame(parent, Qt::Popup)
+PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : Popover(parent)
 {
     setObjectName(QStringLiteral("palettePopover"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(QStringLiteral("Pick the colour you see"));
-    setFrameShape(QFrame::NoFrame);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset);
@@ -42,7 +37,8 @@ PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : QFrame(pare
     const QList<PaletteOption> &palette = PaletteOption::all();
     for (int k = 0; k < palette.size(); ++k) {
         const PaletteOption option = palette.at(k);
-        auto *cell = new SwatchButton(option.hex, cellSide, 1, Theme::hairline(), this);
+        auto *cell = new SwatchButton(option.hex, cellSide, 1, Theme::hairline(), this,
+                                      TWAbstractButton::Role::Choice);
         cell->setObjectName(QStringLiteral("paletteCell_") + option.hex.mid(1));
         cell->setToolTip(plainToolTip(option.name));
         cell->setAccessibleName(option.name);
@@ -67,25 +63,5 @@ PalettePopover::PalettePopover(bool offersRemove, QWidget *parent) : QFrame(pare
 void PalettePopover::popUp(QWidget *anchor)
 {
     adjustSize();
-    move(anchor->mapToGlobal(QPoint(0, anchor->height() + offsetBelow)));
-    show();
-    focusrule::enterPopover(this, anchor);
-}
-
-void PalettePopover::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QFrame::keyPressEvent(event);
-}
-
-void PalettePopover::paintEvent(QPaintEvent *)
-{
-    // A popup has no compositor to round its corners against, so the
-    // rectangle itself is the surface; the hairline gives it its edge.
-    QPainter p(this);
-    p.fillRect(rect(), Theme::surface().color());
-    Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
+    Popover::popUp(anchor, offsetBelow, Align::Start);
 }

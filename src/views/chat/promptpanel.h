@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/shared/focusrule.h"
 #include "views/shared/twtextedit.h"
 
 #include <QAbstractButton>
@@ -11,12 +12,14 @@ class TextBlock;
 
 // The chat's instructions: the user's own text, or the built-in persona
 // while none is stored. Every keystroke is stored at once; Reset forgets
-// the user's text.
-class PromptPanel : public QWidget
+// the user's text. It opens on the editor, never on Reset, which Space
+// would press.
+class PromptPanel : public QWidget, public FocusScope
 {
     Q_OBJECT
 public:
     PromptPanel(ModelSettings &settings, const QString &persona, QWidget *parent = nullptr);
+    QWidget *openingControl() const override { return m_editor; }
     TWTextEdit *editor() const { return m_editor; }
     QAbstractButton *resetButton() const { return m_reset; }
     TextBlock *statusLine() const { return m_status; }

@@ -9,23 +9,21 @@ namespace {
 constexpr int helpWidth = 400;
 } // namespace
 
-AddressHelpPopup::AddressHelpPopup(QWidget *anchor, QWidget *parent)
-    : QFrame(parent, Qt::Popup), m_anchor(anchor)
+AddressHelpPopup::AddressHelpPopup(QWidget *parent) : Popover(parent)
 {
     setObjectName(QStringLiteral("addressHelp"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(QStringLiteral("Finding the server address"));
     setFixedWidth(helpWidth);
 }
 
 void AddressHelpPopup::mousePressEvent(QMouseEvent *event)
 {
-    if (m_anchor && !rect().contains(event->position().toPoint())) {
-        const QPoint local = m_anchor->mapFromGlobal(event->globalPosition().toPoint());
-        if (m_anchor->rect().contains(local))
+    if (anchor() && !rect().contains(event->position().toPoint())) {
+        const QPoint local = anchor()->mapFromGlobal(event->globalPosition().toPoint());
+        if (anchor()->rect().contains(local))
             setAttribute(Qt::WA_NoMouseReplay);
     }
-    QFrame::mousePressEvent(event);
+    Popover::mousePressEvent(event);
 }
 
 void AddressHelpPopup::paintEvent(QPaintEvent *)
@@ -37,4 +35,5 @@ void AddressHelpPopup::paintEvent(QPaintEvent *)
     p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    paintFocusRing(p);
 }

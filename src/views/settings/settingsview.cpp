@@ -12,7 +12,6 @@
 #include "views/settings/settingstexts.h"
 #include "views/settings/statusrow.h"
 #include "views/shared/eyebrow.h"
-#include "views/shared/focusrule.h"
 #include "views/shared/hairline.h"
 #include "views/shared/iconbutton.h"
 #include "views/shared/logomark.h"
@@ -30,7 +29,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -557,7 +555,7 @@ void SettingsView::toggleAddressHelp()
         m_help->close();
         return;
     }
-    auto *help = new AddressHelpPopup(m_helpButton, this);
+    auto *help = new AddressHelpPopup(this);
     m_help = help;
     auto *column = new QVBoxLayout(help);
     column->setContentsMargins(helpPadding, helpPadding, helpPadding, helpPadding);
@@ -590,16 +588,7 @@ void SettingsView::toggleAddressHelp()
     syncPresets();
 
     help->adjustSize();
-    // Below the button, centred on it, kept on the screen.
-    const QPoint below = m_helpButton->mapToGlobal(QPoint(m_helpButton->width() / 2, m_helpButton->height()));
-    QPoint at(below.x() - help->width() / 2, below.y() + Theme::Space::xsPlus);
-    if (const QScreen *screen = m_helpButton->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - help->width())));
-    }
-    help->move(at);
-    help->show();
-    focusrule::enterPopover(help, m_helpButton);
+    help->popUp(m_helpButton, Theme::Space::xsPlus);
 }
 
 void SettingsView::syncPresets()

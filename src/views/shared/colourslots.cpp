@@ -3,6 +3,7 @@
 #include "views/shared/addbutton.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/plaintext.h"
+#include "views/shared/popover.h"
 #include "views/shared/slotbutton.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/taborder.h"
@@ -14,10 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,23 +38,6 @@ constexpr int wheelRowSpacing = Theme::Space::sPlus;
 constexpr int spaceAboveWheel = Theme::Space::xxs;
 constexpr qreal smallButtonPoints = Theme::Text::label.points;
 constexpr int pickerOffset = Theme::Space::xs;
-
-// The picker's window: the surface inside a strong hairline, so it stands
-// apart from the sheet of the same surface it opens over (a window of its
-// own has no room around it for a shadow).
-class PickerFrame : public QFrame
-{
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::surface().color());
-        Theme::strokeInside(p, QRectF(rect()), 0, Theme::hairlineStrong());
-    }
-};
 
 } // namespace
 
@@ -110,8 +92,14 @@ void ColourSlots::perform(const std::function<void(ColourSlotsModel &)> &action)
 
 void ColourSlots::rebuild()
 {
-    // Keyboard focus stays on the row when a slot it sat on is rebuilt.
-    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    // Keyboard focus stays at its place in the row when the slot it sat on
+    // is rebuilt.
+    int focusedAt = -1;
+    for (int k = 0; k < m_row->count() && focusedAt < 0; ++k) {
+        QWidget *w = m_row->itemAt(k)->widget();
+        if (w && (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget())))
+            focusedAt = k;
+    }
     while (QLayoutItem *item = m_row->takeAt(0)) {
         // A slot may be the sender of the click being handled.
         if (QWidget *w = item->widget()) {
@@ -124,7 +112,6 @@ void ColourSlots::rebuild()
         }
         delete item;
     }
-    QWidget *firstFocus = nullptr;
     for (int i = 0; i < ColourSlotsModel::slotCount; ++i) {
         switch (m_model.slotKind(i)) {
         case ColourSlotsModel::SlotKind::Filled: {
@@ -136,8 +123,6 @@ void ColourSlots::rebuild()
                 connect(remove, &QAbstractButton::clicked, this,
                         [this, i] { perform([i](ColourSlotsModel &m) { m.remove(i); }); });
             m_row->addWidget(slot);
-            if (!firstFocus)
-                firstFocus = slot;
             break;
         }
         case ColourSlotsModel::SlotKind::Add: {
@@ -145,8 +130,6 @@ void ColourSlots::rebuild()
             connect(add, &QAbstractButton::clicked, this,
                     [this, i] { perform([i](ColourSlotsModel &m) { m.add(i); }); });
             m_row->addWidget(add);
-            if (!firstFocus)
-                firstFocus = add;
             break;
         }
         case ColourSlotsModel::SlotKind::Nothing:
@@ -163,8 +146,8 @@ void ColourSlots::rebuild()
         }
     }
     taborder::refollow(this);
-    if (hadFocus && firstFocus)
-        focusrule::settle(firstFocus, this);
+    if (focusedAt >= 0)
+        focusSlot(focusedAt);
 }
 
 void ColourSlots::focusSlot(int index)
@@ -192,11 +175,9 @@ void ColourSlots::syncPicker()
 
 void ColourSlots::openPicker(int i)
 {
-    auto *frame = new PickerFrame(this, Qt::Popup);
+    auto *frame = new Popover(this);
     frame->setObjectName(QStringLiteral("colourPicker"));
-    frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setAccessibleName(ColourSlotsModel::pickerTitle(i));
-    frame->setFrameShape(QFrame::NoFrame);
 
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(pickerPadding, pickerPadding, pickerPadding, pickerPadding);
@@ -262,17 +243,13 @@ void ColourSlots::openPicker(int i)
     frame->installEventFilter(this);
     m_picker = frame;
     m_pickerIndex = i;
-    // Opened from the keyboard: the focus comes back to the slot as the picker goes.
-    m_pickerReturnsFocus = isAncestorOf(QApplication::focusWidget());
 
-    // Below its slot, like a popover from the slot's bounds. A slot just
+    // Below its slot, which takes the focus back as it goes. A slot just
     // made (the one an add opens) has its place only once the row is laid out.
     m_row->activate();
     QWidget *anchor = m_row->itemAt(i) ? m_row->itemAt(i)->widget() : this;
     frame->adjustSize();
-    frame->move(anchor->mapToGlobal(QPoint(0, anchor->height() + pickerOffset)));
-    frame->show();
-    focusrule::enterPopover(frame);
+    frame->popUp(anchor, pickerOffset, Popover::Align::Start);
 }
 
 void ColourSlots::closePicker()
@@ -280,13 +257,16 @@ void ColourSlots::closePicker()
     if (!m_picker)
         return;
     m_closingPicker = true;
-    QFrame *frame = m_picker;
+    Popover *frame = m_picker;
     const int index = m_pickerIndex;
     m_picker = nullptr;
     m_pickerIndex = -1;
+    const QPointer<QWidget> starter = frame->anchor();
     frame->close();
     m_closingPicker = false;
-    if (m_pickerReturnsFocus)
+    // What it picked made the row anew: the control at the slot's place
+    // stands in for the slot that opened it.
+    if (!focusrule::takesFocus(starter))
         focusSlot(index);
 }
 
@@ -303,17 +283,14 @@ void ColourSlots::pickerHidden()
     // picker's choice alive and brings it back.
     if (m_closingPicker)
         return;
-    const int index = m_pickerIndex;
     m_picker = nullptr;
     m_pickerIndex = -1;
     if (m_wheelDialog)
         return;
-    // A colour the picker's opening added goes again.
+    // A colour the picker's opening added goes again. The focus went back
+    // to the slot as the picker hid, and stays at its place (the add
+    // capsule when the colour went).
     perform([](ColourSlotsModel &m) { m.dismissPicker(); });
-    // Escape or a click outside: back to the slot (or the add capsule that
-    // took the place of the colour that went).
-    if (m_pickerReturnsFocus)
-        focusSlot(index);
 }
 
 void ColourSlots::openWheelDialog()

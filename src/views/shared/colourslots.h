@@ -1,12 +1,12 @@
 #pragma once
 
 #include "views/shared/colourslotsmodel.h"
+#include "views/shared/popover.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QColorDialog;
-class QFrame;
 class QHBoxLayout;
 
 // Edits the colours of one piece: up to three slots (main colour first),
@@ -33,7 +33,7 @@ public:
     const ColourSlotsModel &model() const { return m_model; }
 
     // The open picker, or null.
-    QFrame *picker() const { return m_picker; }
+    Popover *picker() const { return m_picker; }
     // Moves the colour wheel (what the system colour dialog does).
     void setWheel(const QColor &color);
 
@@ -57,9 +57,8 @@ private:
 
     ColourSlotsModel m_model;
     QHBoxLayout *m_row;
-    QPointer<QFrame> m_picker;
+    QPointer<Popover> m_picker;
     int m_pickerIndex = -1;
     bool m_closingPicker = false;
-    bool m_pickerReturnsFocus = false;
     QPointer<QColorDialog> m_wheelDialog;
 };

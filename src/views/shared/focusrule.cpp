@@ -123,13 +123,23 @@ void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason)
 
 namespace {
 
-// Gives the focus back to a popover's starter as the popover hides, after
-// Qt gave it back to the window's focus widget (which a click on the
-// starter did not move).
-class PopoverStarter : public QObject
+// The first or last Tab stop inside a popover, choices included.
+QWidget *edgeStop(QWidget *popover, bool first)
+{
+    const QList<QWidget *> stops = tabStops(popover);
+    if (stops.isEmpty())
+        return nullptr;
+    return first ? stops.first() : stops.last();
+}
+
+// While a popover shows: the arrows take the focus from the popover itself
+// to its first or last control, as Tab and Shift+Tab do; as it hides, the
+// focus goes back to its starter, after Qt gave it back to the window's
+// focus widget (which a click on the starter did not move).
+class PopoverFocus : public QObject
 {
 public:
-    PopoverStarter(QWidget *popover, QWidget *starter) : QObject(popover), m_starter(starter)
+    PopoverFocus(QWidget *popover, QWidget *starter) : QObject(popover), m_starter(starter)
     {
         popover->installEventFilter(this);
     }
@@ -137,8 +147,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parent() && event->type() == QEvent::Hide && takesFocus(m_starter))
+        auto *popover = static_cast<QWidget *>(parent());
+        if (watched != popover)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Hide && takesFocus(m_starter))
             m_starter->setFocus(Qt::PopupFocusReason);
+        if (event->type() == QEvent::KeyPress && popover->hasFocus()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool forward = key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
+            const bool back = key->key() == Qt::Key_Up || key->key() == Qt::Key_Left;
+            if (QWidget *to = forward || back ? edgeStop(popover, forward) : nullptr) {
+                to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -152,16 +174,20 @@ void enterPopover(QWidget *popover, QWidget *starter)
 {
     if (!popover)
         return;
-    if (starter)
-        new PopoverStarter(popover, starter);
+    new PopoverFocus(popover, starter);
     QWidget *to = nullptr;
     if (const auto *named = dynamic_cast<const FocusScope *>(popover);
-        named && takesFocus(named->openingControl()))
+        named && opensOn(named->openingControl()))
         to = named->openingControl();
-    // Its first Tab stop, whatever it is: a popover of choices (swatches,
-    // presets) opens on the first choice.
+    // A popover is small: the focus opens on its first control when Space
+    // changes nothing there, and never skips past its choices to a button
+    // below them; else the popover itself holds it.
+    if (QWidget *first = to ? nullptr : edgeStop(popover, true); first && opensOn(first))
+        to = first;
+    // Holding the focus itself, it is a named focusable object, and a Tab
+    // stop of its own round, so the focus can come back to where it opened.
     if (!to)
-        to = firstStopThat(popover, takesFocus);
+        popover->setFocusPolicy(Qt::StrongFocus);
     (to ? to : popover)->setFocus(Qt::PopupFocusReason);
 }
 

@@ -11,8 +11,8 @@ constexpr qreal swatchRadius = Theme::Radius::small;
 } // namespace
 
 SwatchButton::SwatchButton(const QString &hex, qreal side, qreal borderWidth, const ThemeColor &border,
-                           QWidget *parent)
-    : TWAbstractButton(parent), m_hex(hex), m_side(side), m_borderWidth(borderWidth), m_border(border)
+                           QWidget *parent, Role role)
+    : TWAbstractButton(parent, role), m_hex(hex), m_side(side), m_borderWidth(borderWidth), m_border(border)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

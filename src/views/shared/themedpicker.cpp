@@ -5,6 +5,7 @@
 #include "views/shared/icons.h"
 #include "views/shared/pickeraccessible.h"
 #include "views/shared/pickerrowdelegate.h"
+#include "views/shared/popover.h"
 #include "views/shared/theme.h"
 
 #include <QAbstractItemView>
@@ -81,24 +82,19 @@ void ThemedPicker::showPopup()
 {
     stylePopup(); // the appearance may have changed since the last opening
     QComboBox::showPopup();
-    // The list opens as wide as the box; a narrow box would cut its rows.
     QAbstractItemView *list = view();
     QWidget *popup = list->window();
     if (popup == window())
         return;
+    // The list opens as wide as the box; a narrow box would cut its rows.
     // Around the rows: the list's frame, margins and any scroll bar.
     const int needed = list->sizeHintForColumn(0) + (popup->width() - list->viewport()->width());
-    if (popup->width() >= needed)
-        return;
-    QRect geometry = popup->geometry();
-    geometry.setWidth(needed);
-    if (const QScreen *screen = popup->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (geometry.right() > room.right())
-            geometry.moveRight(room.right());
-        geometry.moveLeft(qMax(geometry.left(), room.left()));
-    }
-    popup->setGeometry(geometry);
+    const QSize size(qMax(popup->width(), needed), popup->height());
+    // Under the box or above it (Qt sized it for the side it chose), inside
+    // the screen, as every popover is placed.
+    const QRect box(mapToGlobal(QPoint(0, 0)), this->size());
+    popup->setGeometry(
+        Popover::placement(size, box, screen()->availableGeometry(), 0, Popover::Align::Start));
 }
 
 void ThemedPicker::changeEvent(QEvent *event)

@@ -98,6 +98,14 @@ int ThreadwellStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
     }
 }
 
+int ThreadwellStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                               QStyleHintReturn *returnData) const
+{
+    if (hint == SH_ComboBox_Popup)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 QRect ThreadwellStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
                                       SubControl sub, const QWidget *widget) const
 {

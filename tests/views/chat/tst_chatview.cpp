@@ -1213,7 +1213,8 @@ void TestChatView::ringShowsWhenAPopoverGivesTheFocusBack()
     QTest::keyClick(anchor, Qt::Key_Space);
     QPointer<ChatPopover> popover = page()->popover();
     QVERIFY(popover && popover->isVisible());
-    // The popover opens on its first control, where the next key goes.
+    // The popover takes the focus, on itself or a control inside: the next
+    // key goes there.
     QWidget *inside = QApplication::focusWidget();
     QVERIFY(inside && popover->isAncestorOf(inside));
     QTest::keyClick(inside, Qt::Key(leave));
@@ -1237,7 +1238,10 @@ void TestChatView::paletteOpenedByKeyboardShowsWhatReturnPicks()
     PalettePopover *palette = page()->list()->rowAt(0)->findChild<PalettePopover *>();
     QVERIFY(palette && palette->isVisible());
 
-    // The first cell has the focus, and shows it.
+    // The palette holds the focus itself; Down takes it to the first cell,
+    // which shows it.
+    QCOMPARE(QApplication::focusWidget(), palette);
+    QTest::keyClick(palette, Qt::Key_Down);
     auto *first = qobject_cast<SwatchButton *>(QApplication::focusWidget());
     QVERIFY(first && palette->isAncestorOf(first));
     QVERIFY(focusring::shows(first));
