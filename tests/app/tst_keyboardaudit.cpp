@@ -51,6 +51,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -182,8 +183,34 @@ public:
         DeleteLensQuestion,
         Wizard,
         ClearEverythingQuestion,
+        // A piece opened from its tile on the tags page.
+        TagGridTile,
+        // A piece opened from a look of a capsule's result.
+        LookPiece,
     };
     Q_ENUM(Opening)
+    // A flow in the chat that ends with the message box to type in.
+    enum class Typing {
+        StopWithADraft,
+        NewChatClicked,
+        NewChatBySpace,
+    };
+    Q_ENUM(Typing)
+    // Where the focus rests while nobody moves it.
+    enum class Resting {
+        AtStart,
+        WaitingOnABusyControl,
+        AfterNewChat,
+    };
+    Q_ENUM(Resting)
+    // A line that shows an error as it happens.
+    enum class ErrorLine {
+        ChatReply,
+        ModelCheck,
+        LensRun,
+        PieceSave,
+    };
+    Q_ENUM(ErrorLine)
     // A flow that takes the focused control away.
     enum class Going {
         RemoveAPiece,
@@ -223,6 +250,16 @@ private Q_SLOTS:
     void sheetGoesBackToTheControlThatOpenedIt();
     void popoverOpensOnItsFirstControlAndGoesBackToItsButton_data();
     void popoverOpensOnItsFirstControlAndGoesBackToItsButton();
+    void aHeldKeyActsOnceAndStoresNothing_data();
+    void aHeldKeyActsOnceAndStoresNothing();
+    void aPopoverOpensOnNoChoiceAndIsHeard_data();
+    void aPopoverOpensOnNoChoiceAndIsHeard();
+    void typingGoesOnInTheMessageBox_data();
+    void typingGoesOnInTheMessageBox();
+    void spaceAfterASectionClickStaysOnItOnceItsPageLoaded_data();
+    void spaceAfterASectionClickStaysOnItOnceItsPageLoaded();
+    void theSettingsShortcutOpensOnItsOpeningControlFromAnywhere_data();
+    void theSettingsShortcutOpensOnItsOpeningControlFromAnywhere();
 
     void assistiveTechnologyHearsEachControlsRoleNameAndState_data();
     void assistiveTechnologyHearsEachControlsRoleNameAndState();
@@ -230,6 +267,12 @@ private Q_SLOTS:
     void aChoicesAccessibleActionDoesWhatAClickDoes();
     void everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data();
     void everyPickerUsedByMouseKeepsItsValueUnderTheWheel();
+    void theFocusRestsOnANamedObject_data();
+    void theFocusRestsOnANamedObject();
+    void aClosingSheetMovesTheFocusOnlyToItsStarter_data();
+    void aClosingSheetMovesTheFocusOnlyToItsStarter();
+    void anErrorLineIsAnnouncedAsItAppears_data();
+    void anErrorLineIsAnnouncedAsItAppears();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -256,10 +299,21 @@ private:
     // Presses Space on the focused control, as a user acting by keyboard.
     void pressSpace();
     // Opens a screen of the opening table from where a user opens it, by a
-    // click or by the keyboard; false when it did not open.
-    bool openFrom(Opening screen, bool byKey);
-    // Clicks a closet tile, or presses Return on it.
-    bool openTile(int row, bool byKey);
+    // click or by the keyboard: its shortcut, or a key on its control (by
+    // default Space on a button and Return on an item). A key is held down
+    // for `repeats` repeats, none a plain press. False when it did not open.
+    bool openFrom(Opening screen, bool byKey, Qt::Key key = Qt::Key_unknown, int repeats = 0);
+    // Clicks a closet tile, or presses Return (or `key`) on it.
+    bool openTile(int row, bool byKey, Qt::Key key = Qt::Key_Return, int repeats = 0);
+    // Presses the key on the focused control, or holds it down: a press,
+    // `repeats` presses marked as repeats (each after a release, as the
+    // window system sends them) and a release, each to the control that has
+    // the focus as it comes, with what was queued run between them. What
+    // is stored is noted just before the first press (m_beforeKey).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats);
+    // What a user can tell of the screen now: observed(), the sheets up,
+    // the page, the popover and where the focus is.
+    QStringList screenNow() const;
     LensRunPtr addOutfitRun(const CustomLensPtr &lens);
 
     // What the pointer and the keyboard last did, as the application-wide
@@ -279,6 +333,7 @@ private:
     std::unique_ptr<ScriptedModelServer> m_server;
     std::unique_ptr<WindowTestBed> m_bed;
     QObject m_nowhere;
+    std::optional<Saved> m_beforeKey;
 };
 
 namespace {
@@ -416,6 +471,10 @@ const char *nameOf(Opening screen)
         return "wizard";
     case Opening::ClearEverythingQuestion:
         return "clear everything question";
+    case Opening::TagGridTile:
+        return "a tile of the tags page";
+    case Opening::LookPiece:
+        return "a piece of a look";
     }
     return "";
 }
@@ -722,11 +781,16 @@ bool TestKeyboardAudit::addMessage(const QString &role, const QString &text, int
 
 bool TestKeyboardAudit::focusByKey(const QString &objectName)
 {
-    // A popover is a window of its own.
+    // A popover is a window of its own. Of several, the first in the
+    // window's order, so each run presses the same one.
     QWidget *control = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-        if (w->objectName() == objectName && w->isVisible())
-            control = w;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QWidget *w : top->findChildren<QWidget *>(objectName))
+            if (w->isVisible() && !control)
+                control = w;
+    }
     if (!control) {
         qWarning("no visible %s", qPrintable(objectName));
         return false;
@@ -1453,7 +1517,7 @@ LensRunPtr TestKeyboardAudit::addOutfitRun(const CustomLensPtr &lens)
     return m_bed->store().insert(run) && m_bed->store().save() ? run : nullptr;
 }
 
-bool TestKeyboardAudit::openTile(int row, bool byKey)
+bool TestKeyboardAudit::openTile(int row, bool byKey, Qt::Key key, int repeats)
 {
     auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
     if (!grid || grid->model()->rowCount() <= row)
@@ -1463,26 +1527,34 @@ bool TestKeyboardAudit::openTile(int row, bool byKey)
         if (!focusByKey(QStringLiteral("closetGrid")))
             return false;
         grid->setCurrentIndex(index);
-        QTest::keyClick(grid, Qt::Key_Return);
+        press(key, Qt::NoModifier, repeats);
     } else {
+        m_beforeKey = Saved::of(*m_bed);
         grid->scrollTo(index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
     }
     return QTest::qWaitFor([this] { return !content()->navigator()->path().isEmpty(); }, 1000);
 }
 
-bool TestKeyboardAudit::openFrom(Opening screen, bool byKey)
+bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, int repeats)
 {
     // Presses the control that opens the screen as a user does.
-    auto pressOn = [this, byKey](const QString &opener) {
-        if (!byKey)
+    auto pressOn = [this, byKey, key, repeats](const QString &opener) {
+        if (!byKey) {
+            m_beforeKey = Saved::of(*m_bed);
             return m_bed->click(opener);
+        }
         if (!focusByKey(opener))
             return false;
-        pressSpace();
+        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, repeats);
         return true;
     };
-    auto shortcut = [this](Qt::KeyboardModifiers modifiers) {
+    auto shortcut = [this, repeats](Qt::KeyboardModifiers modifiers) {
+        if (repeats > 0) {
+            press(Qt::Key_N, modifiers, repeats);
+            return;
+        }
+        m_beforeKey = Saved::of(*m_bed);
         QTest::keySequence(m_bed->window(), QKeySequence(modifiers | Qt::Key_N));
     };
     auto openLens = [this] {
@@ -1512,7 +1584,7 @@ bool TestKeyboardAudit::openFrom(Opening screen, bool byKey)
         return pressOn(sectionRow(screen));
     case Opening::Piece:
         content()->setSection(AppSection::Closet);
-        return openTile(0, byKey);
+        return openTile(0, byKey, key == Qt::Key_unknown ? Qt::Key_Return : key, repeats);
     case Opening::Lens:
         content()->setSection(AppSection::Lenses);
         return pressOn(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
@@ -1559,6 +1631,23 @@ bool TestKeyboardAudit::openFrom(Opening screen, bool byKey)
     case Opening::ClearEverythingQuestion:
         content()->setSection(AppSection::Settings);
         return pressOn(QStringLiteral("clearEverything")) && layer()->topSheet();
+    case Opening::TagGridTile: {
+        if (!closetchanges::setTags(m_bed->store(), content()->closetPieces().first(),
+                                    {QStringLiteral("work")}))
+            return false;
+        content()->setSection(AppSection::Tags);
+        auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("tagGrid"));
+        if (!byKey || !grid || grid->model()->rowCount() == 0 || !focusByKey(QStringLiteral("tagGrid")))
+            return false;
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        press(key == Qt::Key_unknown ? Qt::Key_Return : key, Qt::NoModifier, repeats);
+        return !content()->navigator()->path().isEmpty();
+    }
+    case Opening::LookPiece:
+        if (!byKey || !open(Screen::ResultCapsule) || !focusByKey(QStringLiteral("lookList")))
+            return false;
+        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, repeats);
+        return content()->navigator()->path().size() == 2;
     }
     return false;
 }
@@ -2253,6 +2342,641 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
+{
+    m_beforeKey = Saved::of(*m_bed);
+    if (repeats == 0) {
+        QTest::keyClick(focused(), key, modifiers);
+        return;
+    }
+    const bool typed = !(modifiers & Qt::ControlModifier);
+    const QString text = !typed                                          ? QString()
+                         : key == Qt::Key_Space                          ? QStringLiteral(" ")
+                         : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                                                                         : QString();
+    auto send = [this, key, modifiers, &text](bool down, bool repeat) {
+        QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
+        QTest::simulateEvent(to, down, key, modifiers, text, repeat);
+        QCoreApplication::processEvents();
+    };
+    send(true, false);
+    for (int i = 0; i < repeats; ++i) {
+        send(false, true);
+        send(true, true);
+    }
+    send(false, false);
+}
+
+QStringList TestKeyboardAudit::screenNow() const
+{
+    QStringList out = observed();
+    // Each window has a scripted server of its own, on a port of its own.
+    out.removeIf([](const QString &line) { return line.startsWith(QLatin1String("tw.local.baseURL")); });
+    QStringList sheets;
+    for (QDialog *sheet : layer()->sheets())
+        sheets << QString::fromLatin1(sheet->metaObject()->className());
+    out << QStringLiteral("sheets %1").arg(sheets.join(QStringLiteral(", ")));
+    QWidget *page = content()->currentPage();
+    out << QStringLiteral("page %1").arg(page ? QString::fromLatin1(page->metaObject()->className())
+                                              : QString());
+    QWidget *up = popover();
+    out << QStringLiteral("popover %1").arg(up ? up->objectName() : QString());
+    out << QStringLiteral("focus on %1").arg(describe(focused()));
+    return out;
+}
+
+namespace {
+
+// What assistive technology is told, as the window tells it.
+struct Heard
+{
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    QString name;
+    QAccessible::Role role;
+
+    static Heard of(QAccessible::Event type, QObject *object)
+    {
+        QAccessibleInterface *iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        return {type, object, iface ? iface->text(QAccessible::Name) : QString(),
+                iface ? iface->role() : QAccessible::NoRole};
+    }
+};
+
+QList<Heard> *heardEvents = nullptr;
+
+void hear(QAccessibleEvent *event)
+{
+    if (heardEvents)
+        heardEvents->append(Heard::of(event->type(), event->object()));
+}
+
+// Listens to what the window tells assistive technology while it lives.
+// Qt hands accessibility events on only while accessibility is active (a
+// screen reader on the bus), so each move of the keyboard focus is taken
+// where Qt takes it from, the application's focus changes.
+class Listener
+{
+public:
+    Listener() : m_before(QAccessible::installUpdateHandler(hear))
+    {
+        heardEvents = &m_events;
+        m_focus = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *, QWidget *now) {
+            if (now)
+                m_events.append(Heard::of(QAccessible::Focus, now));
+        });
+    }
+    ~Listener()
+    {
+        QObject::disconnect(m_focus);
+        QAccessible::installUpdateHandler(m_before);
+        heardEvents = nullptr;
+    }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    QList<Heard> of(QAccessible::Event type) const
+    {
+        QList<Heard> out;
+        for (const Heard &heard : m_events)
+            if (heard.type == type && (type != QAccessible::Focus || !heard.object.isNull()))
+                out.append(heard);
+        return out;
+    }
+    void clear() { m_events.clear(); }
+
+private:
+    QAccessible::UpdateHandler m_before;
+    QMetaObject::Connection m_focus;
+    QList<Heard> m_events;
+};
+
+QString describe(const QObject *object)
+{
+    if (auto *widget = qobject_cast<const QWidget *>(object))
+        return describe(widget);
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+// The objects assistive technology reaches from the application down.
+QSet<QObject *> accessibleTree()
+{
+    QSet<QObject *> reached;
+    QList<QAccessibleInterface *> todo{QAccessible::queryAccessibleInterface(qApp)};
+    for (int visits = 0; !todo.isEmpty() && visits < 20'000; ++visits) {
+        QAccessibleInterface *iface = todo.takeLast();
+        if (!iface || !iface->isValid())
+            continue;
+        if (QObject *object = iface->object()) {
+            if (reached.contains(object))
+                continue;
+            reached.insert(object);
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            todo.append(iface->child(i));
+    }
+    return reached;
+}
+
+// Why the focus object would be heard as nothing: no name or no role of
+// its own (a "filler"); empty when it is heard.
+QString unheard(const QString &name, QAccessible::Role role)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("no name");
+    if (role == QAccessible::Client || role == QAccessible::NoRole)
+        return QStringLiteral("heard as a %1").arg(roleName(role));
+    return {};
+}
+
+} // namespace
+
+void TestKeyboardAudit::aHeldKeyActsOnceAndStoresNothing_data()
+{
+    QTest::addColumn<Opening>("screen");
+    QTest::addColumn<int>("key"); // N: the screen's shortcut (with Ctrl) held
+    for (const Opening screen :
+         {Opening::Closet, Opening::Tags, Opening::Lenses, Opening::Chat, Opening::Settings, Opening::Welcome,
+          Opening::Piece, Opening::TagGridTile, Opening::Lens, Opening::Result, Opening::LookPiece,
+          Opening::Edit, Opening::RemoveQuestion, Opening::Picker, Opening::DeleteLensQuestion,
+          Opening::Wizard, Opening::ClearEverythingQuestion}) {
+        QTest::addRow("%s, Space held", nameOf(screen)) << screen << int(Qt::Key_Space);
+        QTest::addRow("%s, Return held", nameOf(screen)) << screen << int(Qt::Key_Return);
+    }
+    QTest::addRow("add, its shortcut held") << Opening::Add << int(Qt::Key_N);
+    QTest::addRow("inbox, its shortcut held") << Opening::Inbox << int(Qt::Key_N);
+}
+
+void TestKeyboardAudit::aHeldKeyActsOnceAndStoresNothing()
+{
+    QFETCH(Opening, screen);
+    QFETCH(int, key);
+    // Pressed once: what the key does. The model is ready from the start,
+    // so a lens page opens on Run in both windows.
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    m_beforeKey.reset();
+    openFrom(screen, true, Qt::Key(key), 0);
+    QVERIFY2(m_beforeKey, "no key was pressed");
+    waitATurn();
+    const QStringList once = screenNow();
+
+    // Held down, in a window of its own: the same, and nothing stored.
+    cleanup();
+    init();
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    m_beforeKey.reset();
+    openFrom(screen, true, Qt::Key(key), 8);
+    QVERIFY2(m_beforeKey, "no key was held");
+    waitATurn();
+    const QStringList changed = Saved::of(*m_bed).changedSince(*m_beforeKey);
+    QVERIFY2(changed.isEmpty(),
+             qPrintable(QStringLiteral("the held key changed ") + changed.join(QStringLiteral(", "))));
+    QCOMPARE(screenNow(), once);
+}
+
+void TestKeyboardAudit::aPopoverOpensOnNoChoiceAndIsHeard_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("byClick");
+    const std::tuple<const char *, Screen, const char *> popovers[] = {
+        {"chat tools", Screen::Chat, "chatToolsButton"},
+        {"chat instructions", Screen::Chat, "chatPromptButton"},
+        {"a proposal's colour", Screen::Chat, "proposalSwatch0"},
+        {"address help", Screen::SettingsLocalModel, "addressHelpButton"},
+        {"a colour slot", Screen::Edit, "colourSlot0"},
+    };
+    for (const auto &[name, screen, button] : popovers)
+        for (const bool click : {true, false})
+            QTest::addRow("%s, %s", name, click ? "clicked" : "by Space")
+                << screen << QString::fromLatin1(button) << click;
+}
+
+void TestKeyboardAudit::aPopoverOpensOnNoChoiceAndIsHeard()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QString, button);
+    QFETCH(bool, byClick);
+    if (onTheLocalModel(screen))
+        m_bed->settings().setBackend(StylistBackend::Local);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen));
+    QCoreApplication::processEvents();
+    if (byClick) {
+        QVERIFY(m_bed->click(button));
+    } else {
+        QVERIFY(focusByKey(button));
+        pressSpace();
+    }
+    QPointer<QWidget> shown;
+    QTRY_VERIFY((shown = popover()) != nullptr);
+    waitATurn();
+
+    QStringList faults;
+    // It opens on a control that deletes nothing and changes no choice by
+    // Space, else on itself.
+    QWidget *at = focused();
+    if (!at || (at != shown && !shown->isAncestorOf(at)))
+        faults << QStringLiteral("the popover opened with the focus on %1").arg(describe(at));
+    else if (at != shown && !focusrule::opensOn(at))
+        faults << QStringLiteral("the popover opened on %1, which Space would change").arg(describe(at));
+    // Its controls are in the tree assistive technology reads.
+    const QSet<QObject *> tree = accessibleTree();
+    QStringList unreached;
+    for (QWidget *w : shown->findChildren<QWidget *>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !tree.contains(w))
+            unreached << describe(w);
+    if (!unreached.isEmpty())
+        faults
+            << QStringLiteral("not in the accessibility tree: %1").arg(unreached.join(QStringLiteral(", ")));
+    // Space where it opened stores nothing and changes no choice (a field
+    // takes it as typing).
+    if (at && !isField(at)) {
+        const Saved before = Saved::of(*m_bed);
+        const QStringList seen = observed();
+        // A pick may close the popover and take the control with it.
+        const QString pressed = describe(at);
+        QTest::keyClick(at, Qt::Key_Space);
+        waitATurn();
+        const QStringList changed = Saved::of(*m_bed).changedSince(before);
+        if (!changed.isEmpty())
+            faults
+                << QStringLiteral("Space on %1 changed %2").arg(pressed, changed.join(QStringLiteral(", ")));
+        if (observed() != seen)
+            faults << QStringLiteral("Space on %1 changed a choice or a setting").arg(pressed);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::typingGoesOnInTheMessageBox_data()
+{
+    QTest::addColumn<Typing>("flow");
+    QTest::newRow("Stop with a draft, then Space") << Typing::StopWithADraft;
+    QTest::newRow("New chat clicked, then letters") << Typing::NewChatClicked;
+    QTest::newRow("New chat by Space, then letters") << Typing::NewChatBySpace;
+}
+
+void TestKeyboardAudit::typingGoesOnInTheMessageBox()
+{
+    QFETCH(Typing, flow);
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    auto box = [this]() -> QString {
+        auto *chat = qobject_cast<ChatView *>(content()->currentPage());
+        return chat ? chat->draft() : QStringLiteral("(no chat)");
+    };
+    switch (flow) {
+    case Typing::StopWithADraft: {
+        // The answer streams while the next message is drafted.
+        m_server->queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
+        content()->setSection(AppSection::Chat);
+        ChatEngine *engine = content()->chatEngine();
+        QVERIFY(engine);
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("Hello"));
+        QVERIFY(focusByKey(QStringLiteral("sendButton")));
+        pressSpace();
+        QTRY_VERIFY(engine->isWorking());
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("And a scarf"));
+        QVERIFY(focusByKey(QStringLiteral("stopButton")));
+        pressSpace();
+        QTRY_VERIFY(!engine->isWorking());
+        const qsizetype sent = m_server->requestsTo(QStringLiteral("/chat/completions")).size();
+        const qsizetype messages = engine->messages().size();
+        // A second Space, by habit: a space in the draft, nothing sent.
+        QVERIFY2(focused(), "the focus is nowhere after Stop");
+        pressSpace();
+        waitATurn();
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), sent);
+        QCOMPARE(engine->messages().size(), messages);
+        QCOMPARE(box(), QStringLiteral("And a scarf "));
+        break;
+    }
+    case Typing::NewChatClicked:
+    case Typing::NewChatBySpace: {
+        QVERIFY(open(Screen::Chat));
+        if (flow == Typing::NewChatClicked) {
+            QVERIFY(m_bed->click(QStringLiteral("newChatButton")));
+        } else {
+            QVERIFY(focusByKey(QStringLiteral("newChatButton")));
+            pressSpace();
+        }
+        QTRY_VERIFY(content()->chatEngine()->messages().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY2(focused(), "the focus is nowhere after New chat");
+        QTest::keyClicks(focused(), QStringLiteral("Linen"));
+        QCOMPARE(box(), QStringLiteral("Linen"));
+        break;
+    }
+    }
+    QVERIFY2(focused() && focused()->objectName() == QLatin1String("composerField"),
+             qPrintable(describe(focused())));
+}
+
+void TestKeyboardAudit::spaceAfterASectionClickStaysOnItOnceItsPageLoaded_data()
+{
+    QTest::addColumn<Opening>("section");
+    // Where the click comes from: "closet", "piece" or "result".
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("answered"); // whether the model check finds the model
+    for (const Opening section :
+         {Opening::Closet, Opening::Tags, Opening::Lenses, Opening::Chat, Opening::Settings})
+        for (const char *from : {"closet", "piece", "result"})
+            for (const bool answered : {true, false})
+                QTest::addRow("%s from a %s, the model %s", nameOf(section), from,
+                              answered ? "ready" : "failing")
+                    << section << QString::fromLatin1(from) << answered;
+}
+
+void TestKeyboardAudit::spaceAfterASectionClickStaysOnItOnceItsPageLoaded()
+{
+    QFETCH(Opening, section);
+    QFETCH(QString, from);
+    QFETCH(bool, answered);
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    // The next check answers a moment after the click.
+    HttpTestServer::Response list =
+        answered ? ScriptedModelServer::jsonReply(
+                       QJsonObject{{QStringLiteral("data"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("qwen")}}}}})
+                 : ScriptedModelServer::errorReply(500, QStringLiteral("The model is not loaded."));
+    list.firstByteDelayMs = 300;
+    m_server->setModelsReply(list);
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Closet);
+    if (from == QLatin1String("piece")) {
+        QVERIFY(openTile(0, false));
+    } else if (from == QLatin1String("result")) {
+        QVERIFY(openFrom(Opening::Result, false));
+    }
+    const QString row = sectionRow(section);
+    QSignalSpy settled(&m_bed->stylist(), &StylistService::localCheckSettled);
+    m_bed->stylist().refreshState();
+    QVERIFY(m_bed->click(row));
+    QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 10'000);
+    // Its page built what the answer changes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    waitATurn();
+    QVERIFY2(focused() && focused()->objectName() == row, qPrintable(describe(focused())));
+    pressSpace();
+    waitATurn();
+    QCOMPARE(content()->section(), sectionOf(section));
+    QVERIFY2(content()->navigator()->path().isEmpty(), "Space opened a page");
+    QVERIFY2(!layer()->topSheet(), "Space opened a sheet");
+    QVERIFY2(focused() && focused()->objectName() == row, qPrintable(describe(focused())));
+}
+
+void TestKeyboardAudit::theSettingsShortcutOpensOnItsOpeningControlFromAnywhere_data()
+{
+    QTest::addColumn<Screen>("screen");
+    for (const Screen screen :
+         {Screen::Closet, Screen::Piece, Screen::Chat, Screen::ResultOutfit, Screen::SettingsLocalModel})
+        QTest::newRow(nameOf(screen)) << screen;
+}
+
+void TestKeyboardAudit::theSettingsShortcutOpensOnItsOpeningControlFromAnywhere()
+{
+    QFETCH(Screen, screen);
+    // The screen in a window of its own, and its Tab stops from the mark.
+    auto stopsOf = [this, screen]() -> QList<QWidget *> {
+        if (onTheLocalModel(screen) && !m_bed->useLocalModel(*m_server))
+            return {};
+        if (!m_bed->openWindow() || !open(screen))
+            return {};
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        waitATurn();
+        QWidget *mark = content()->sidebar()->findChild<QWidget *>(QStringLiteral("sidebarMark"));
+        if (!mark)
+            return {};
+        mark->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops{mark};
+        for (int i = 0; i < 150; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (!focused() || stops.contains(focused()))
+                break;
+            stops.append(focused());
+        }
+        return stops;
+    };
+    const qsizetype count = stopsOf().size();
+    QVERIFY(count > 1);
+    QStringList faults;
+    for (qsizetype k = 0; k < count; ++k) {
+        cleanup();
+        init();
+        const QList<QWidget *> stops = stopsOf();
+        QCOMPARE(stops.size(), count);
+        QWidget *from = stops.at(k);
+        from->setFocus(Qt::TabFocusReason);
+        keyboardLast();
+        const QString was = describe(from);
+        QTest::keyClick(from, Qt::Key_Comma, Qt::ControlModifier);
+        waitATurn();
+        QWidget *page = content()->currentPage();
+        QWidget *home = page ? focusrule::home(page) : nullptr;
+        if (content()->section() != std::optional<AppSection>(AppSection::Settings) ||
+            !content()->navigator()->path().isEmpty() || layer()->topSheet())
+            faults << QStringLiteral("from %1: Settings did not open").arg(was);
+        else if (!home || focused() != home)
+            faults << QStringLiteral("from %1: the focus on %2, not %3")
+                          .arg(was, describe(focused()), describe(home));
+    }
+    // Every position in the log; the failure's message is cut short.
+    for (const QString &fault : std::as_const(faults))
+        qInfo("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 positions:\n  ").arg(faults.size()).arg(count) +
+                        faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::theFocusRestsOnANamedObject_data()
+{
+    QTest::addColumn<Resting>("where");
+    QTest::newRow("at start") << Resting::AtStart;
+    QTest::newRow("waiting while Test connection is busy") << Resting::WaitingOnABusyControl;
+    QTest::newRow("after New chat") << Resting::AfterNewChat;
+}
+
+void TestKeyboardAudit::theFocusRestsOnANamedObject()
+{
+    QFETCH(Resting, where);
+    Listener listener;
+    switch (where) {
+    case Resting::AtStart:
+        QVERIFY(m_bed->openWindow());
+        waitATurn();
+        break;
+    case Resting::WaitingOnABusyControl: {
+        QVERIFY(m_bed->useLocalModel(*m_server));
+        HttpTestServer::Response list = ScriptedModelServer::jsonReply(
+            QJsonObject{{QStringLiteral("data"),
+                         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("qwen")}}}}});
+        list.firstByteDelayMs = 1500;
+        m_server->setModelsReply(list);
+        QVERIFY(m_bed->openWindow());
+        content()->setSection(AppSection::Settings);
+        auto *status = m_bed->find<QWidget>(QStringLiteral("localStatus"));
+        QVERIFY(status);
+        QWidget *button = status->findChild<QWidget *>(QStringLiteral("statusButton"));
+        QVERIFY(button);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10'000);
+        button->setFocus(Qt::TabFocusReason);
+        keyboardLast();
+        listener.clear();
+        pressSpace();
+        QTRY_VERIFY(!button->isEnabled());
+        waitATurn();
+        break;
+    }
+    case Resting::AfterNewChat:
+        QVERIFY(m_bed->openWindow());
+        QVERIFY(open(Screen::Chat));
+        waitATurn();
+        listener.clear();
+        QVERIFY(m_bed->click(QStringLiteral("newChatButton")));
+        QTRY_VERIFY(content()->chatEngine()->messages().isEmpty());
+        waitATurn();
+        break;
+    }
+    QStringList faults;
+    QWidget *now = focused();
+    QAccessibleInterface *iface = now ? QAccessible::queryAccessibleInterface(now) : nullptr;
+    if (!iface)
+        faults << QStringLiteral("the focus is on %1, heard as nothing").arg(describe(now));
+    else if (const QString why = unheard(iface->text(QAccessible::Name), iface->role()); !why.isEmpty())
+        faults << QStringLiteral("the focus is on %1: %2").arg(describe(now), why);
+    for (const Heard &heard : listener.of(QAccessible::Focus))
+        if (const QString why = unheard(heard.name, heard.role); !why.isEmpty())
+            faults << QStringLiteral("a focus event on %1: %2").arg(describe(heard.object.data()), why);
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::aClosingSheetMovesTheFocusOnlyToItsStarter_data()
+{
+    QTest::addColumn<Opening>("sheet");
+    QTest::addColumn<QString>("starter");
+    QTest::addColumn<QString>("closeBy"); // a button of the sheet, or empty for Escape
+    QTest::newRow("clear everything, Escape")
+        << Opening::ClearEverythingQuestion << "clearEverything" << QString();
+    QTest::newRow("clear everything, Keep it") << Opening::ClearEverythingQuestion << "clearEverything"
+                                               << "clearConfirmKeep";
+    QTest::newRow("remove question, Keep") << Opening::RemoveQuestion << "removeButton"
+                                           << "alertKeep";
+    QTest::newRow("delete lens question, Escape")
+        << Opening::DeleteLensQuestion << "deleteLensButton" << QString();
+    QTest::newRow("edit form, Escape") << Opening::Edit << "editButton" << QString();
+    QTest::newRow("piece picker, Escape") << Opening::Picker << "choosePiecesButton" << QString();
+}
+
+void TestKeyboardAudit::aClosingSheetMovesTheFocusOnlyToItsStarter()
+{
+    QFETCH(Opening, sheet);
+    QFETCH(QString, starter);
+    QFETCH(QString, closeBy);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(openFrom(sheet, true));
+    QPointer<QDialog> up = layer()->topSheet();
+    QVERIFY(up);
+    if (!closeBy.isEmpty())
+        QVERIFY(focusByKey(closeBy));
+    Listener listener;
+    if (closeBy.isEmpty())
+        QTest::keyClick(focused(), Qt::Key_Escape);
+    else
+        pressSpace();
+    QTRY_VERIFY(!layer()->topSheet());
+    QTRY_VERIFY2(focused() && focused()->objectName() == starter, qPrintable(describe(focused())));
+    waitATurn();
+    QStringList faults;
+    for (const Heard &heard : listener.of(QAccessible::Focus)) {
+        const auto *widget = qobject_cast<const QWidget *>(heard.object.data());
+        const bool inSheet = up && widget && up->isAncestorOf(widget);
+        if (!inSheet && (!widget || widget->objectName() != starter))
+            faults << QStringLiteral("a focus event on %1").arg(describe(heard.object.data()));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::anErrorLineIsAnnouncedAsItAppears_data()
+{
+    QTest::addColumn<ErrorLine>("line");
+    QTest::newRow("the chat's reply fails") << ErrorLine::ChatReply;
+    QTest::newRow("the model check fails") << ErrorLine::ModelCheck;
+    QTest::newRow("a lens run fails") << ErrorLine::LensRun;
+    QTest::newRow("a piece cannot be saved") << ErrorLine::PieceSave;
+}
+
+void TestKeyboardAudit::anErrorLineIsAnnouncedAsItAppears()
+{
+    QFETCH(ErrorLine, line);
+    // Qt tells no accessibility event while no screen reader listens (the
+    // offscreen platform never has one): run with the accessibility bus on
+    // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on xcb) to hear the alerts.
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is off: Qt tells no events");
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    m_server->setChatReply(ScriptedModelServer::errorReply(500, QStringLiteral("The model crashed.")));
+    QVERIFY(m_bed->openWindow());
+    Listener listener;
+    // The widget that shows the error.
+    QString shows;
+    switch (line) {
+    case ErrorLine::ChatReply:
+        content()->setSection(AppSection::Chat);
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("Hello"));
+        QVERIFY(focusByKey(QStringLiteral("sendButton")));
+        pressSpace();
+        shows = QStringLiteral("chatErrorLine");
+        break;
+    case ErrorLine::ModelCheck: {
+        content()->setSection(AppSection::Settings);
+        auto *status = m_bed->find<QWidget>(QStringLiteral("localStatus"));
+        QVERIFY(status);
+        QWidget *button = status->findChild<QWidget *>(QStringLiteral("statusButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(button && button->isEnabled(), 10'000);
+        m_server->setModelsReply(
+            ScriptedModelServer::errorReply(500, QStringLiteral("The model is not loaded.")));
+        listener.clear();
+        button->setFocus(Qt::TabFocusReason);
+        pressSpace();
+        QTRY_VERIFY_WITH_TIMEOUT(m_bed->stylist().state().kind() == ModelState::Kind::LocalOffline, 10'000);
+        shows = QStringLiteral("localStatus");
+        break;
+    }
+    case ErrorLine::LensRun:
+        QVERIFY(open(Screen::Lens));
+        QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("runButton")) &&
+                    m_bed->find<QWidget>(QStringLiteral("runButton"))->isEnabled());
+        QVERIFY(m_bed->click(QStringLiteral("runButton")));
+        shows = QStringLiteral("runError");
+        break;
+    case ErrorLine::PieceSave:
+        QVERIFY(open(Screen::Edit));
+        QVERIFY(m_bed->setSavesRefused(true));
+        QVERIFY(focusByKey(QStringLiteral("nameField")));
+        QTest::keyClicks(focused(), QStringLiteral(" (washed)"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        shows = QStringLiteral("saveError");
+        break;
+    }
+    QWidget *shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = m_bed->find<QWidget>(shows)) && shown->isVisible(), 10'000);
+    waitATurn();
+    bool announced = false;
+    QStringList heard;
+    for (const Heard &event : listener.of(QAccessible::Alert)) {
+        const auto *widget = qobject_cast<const QWidget *>(event.object.data());
+        heard << describe(event.object.data());
+        announced = announced || (widget && (widget == shown || shown->isAncestorOf(widget)));
+    }
+    QVERIFY2(announced, qPrintable(QStringLiteral("no alert from %1; alerts from: %2")
+                                       .arg(describe(shown), heard.join(QStringLiteral(", ")))));
 }
 
 QTEST_MAIN(TestKeyboardAudit)
