@@ -2698,8 +2698,11 @@ void TestKeyboardAudit::spaceAfterASectionClickStaysOnItOnceItsPageLoaded()
     QFETCH(Opening, section);
     QFETCH(QString, from);
     QFETCH(bool, answered);
-    QVERIFY(m_bed->useLocalModel(*m_server));
-    // The next check answers a moment after the click.
+    // The local model, not checked yet: the first check answers a moment
+    // after the click, and the pages built for an unknown model change.
+    m_bed->settings().setBackend(StylistBackend::Local);
+    m_bed->settings().setBaseURL(m_server->baseURL());
+    m_bed->settings().setModel(QStringLiteral("qwen"));
     HttpTestServer::Response list =
         answered ? ScriptedModelServer::jsonReply(
                        QJsonObject{{QStringLiteral("data"),
@@ -2715,6 +2718,7 @@ void TestKeyboardAudit::spaceAfterASectionClickStaysOnItOnceItsPageLoaded()
         QVERIFY(openFrom(Opening::Result, false));
     }
     const QString row = sectionRow(section);
+    waitATurn();
     QSignalSpy settled(&m_bed->stylist(), &StylistService::localCheckSettled);
     m_bed->stylist().refreshState();
     QVERIFY(m_bed->click(row));
