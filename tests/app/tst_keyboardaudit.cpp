@@ -55,11 +55,22 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 using testsupport::WindowTestBed;
 
 namespace {
+
+// How long a key is held down: the window system's repeats while it is
+// down, none for a plain press. A held key repeats as a release and a press
+// with one time stamp, marked as repeats, or not marked when the window
+// system could not tell them from a new press in time.
+struct Hold
+{
+    int repeats = 0;
+    bool marked = true;
+};
 
 // What the store holds, record by record, and the settings a choice saves.
 struct Saved
@@ -300,17 +311,16 @@ private:
     void pressSpace();
     // Opens a screen of the opening table from where a user opens it, by a
     // click or by the keyboard: its shortcut, or a key on its control (by
-    // default Space on a button and Return on an item). A key is held down
-    // for `repeats` repeats, none a plain press. False when it did not open.
-    bool openFrom(Opening screen, bool byKey, Qt::Key key = Qt::Key_unknown, int repeats = 0);
+    // default Space on a button and Return on an item), perhaps held down.
+    // False when it did not open.
+    bool openFrom(Opening screen, bool byKey, Qt::Key key = Qt::Key_unknown, Hold hold = {});
     // Clicks a closet tile, or presses Return (or `key`) on it.
-    bool openTile(int row, bool byKey, Qt::Key key = Qt::Key_Return, int repeats = 0);
+    bool openTile(int row, bool byKey, Qt::Key key = Qt::Key_Return, Hold hold = {});
     // Presses the key on the focused control, or holds it down: a press,
-    // `repeats` presses marked as repeats (each after a release, as the
-    // window system sends them) and a release, each to the control that has
-    // the focus as it comes, with what was queued run between them. What
-    // is stored is noted just before the first press (m_beforeKey).
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats);
+    // the repeats and a release, each to the control that has the focus as
+    // it comes, with what was queued run between them. What is stored is
+    // noted just before the first press (m_beforeKey).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold hold = {});
     // What a user can tell of the screen now: observed(), the sheets up,
     // the page, the popover and where the focus is.
     QStringList screenNow() const;
@@ -1517,7 +1527,7 @@ LensRunPtr TestKeyboardAudit::addOutfitRun(const CustomLensPtr &lens)
     return m_bed->store().insert(run) && m_bed->store().save() ? run : nullptr;
 }
 
-bool TestKeyboardAudit::openTile(int row, bool byKey, Qt::Key key, int repeats)
+bool TestKeyboardAudit::openTile(int row, bool byKey, Qt::Key key, Hold hold)
 {
     auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
     if (!grid || grid->model()->rowCount() <= row)
@@ -1527,7 +1537,7 @@ bool TestKeyboardAudit::openTile(int row, bool byKey, Qt::Key key, int repeats)
         if (!focusByKey(QStringLiteral("closetGrid")))
             return false;
         grid->setCurrentIndex(index);
-        press(key, Qt::NoModifier, repeats);
+        press(key, Qt::NoModifier, hold);
     } else {
         m_beforeKey = Saved::of(*m_bed);
         grid->scrollTo(index);
@@ -1536,22 +1546,22 @@ bool TestKeyboardAudit::openTile(int row, bool byKey, Qt::Key key, int repeats)
     return QTest::qWaitFor([this] { return !content()->navigator()->path().isEmpty(); }, 1000);
 }
 
-bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, int repeats)
+bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, Hold hold)
 {
     // Presses the control that opens the screen as a user does.
-    auto pressOn = [this, byKey, key, repeats](const QString &opener) {
+    auto pressOn = [this, byKey, key, hold](const QString &opener) {
         if (!byKey) {
             m_beforeKey = Saved::of(*m_bed);
             return m_bed->click(opener);
         }
         if (!focusByKey(opener))
             return false;
-        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, repeats);
+        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, hold);
         return true;
     };
-    auto shortcut = [this, repeats](Qt::KeyboardModifiers modifiers) {
-        if (repeats > 0) {
-            press(Qt::Key_N, modifiers, repeats);
+    auto shortcut = [this, hold](Qt::KeyboardModifiers modifiers) {
+        if (hold.repeats > 0) {
+            press(Qt::Key_N, modifiers, hold);
             return;
         }
         m_beforeKey = Saved::of(*m_bed);
@@ -1584,7 +1594,7 @@ bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, int re
         return pressOn(sectionRow(screen));
     case Opening::Piece:
         content()->setSection(AppSection::Closet);
-        return openTile(0, byKey, key == Qt::Key_unknown ? Qt::Key_Return : key, repeats);
+        return openTile(0, byKey, key == Qt::Key_unknown ? Qt::Key_Return : key, hold);
     case Opening::Lens:
         content()->setSection(AppSection::Lenses);
         return pressOn(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
@@ -1640,13 +1650,13 @@ bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, int re
         if (!byKey || !grid || grid->model()->rowCount() == 0 || !focusByKey(QStringLiteral("tagGrid")))
             return false;
         grid->setCurrentIndex(grid->model()->index(0, 0));
-        press(key == Qt::Key_unknown ? Qt::Key_Return : key, Qt::NoModifier, repeats);
+        press(key == Qt::Key_unknown ? Qt::Key_Return : key, Qt::NoModifier, hold);
         return !content()->navigator()->path().isEmpty();
     }
     case Opening::LookPiece:
         if (!byKey || !open(Screen::ResultCapsule) || !focusByKey(QStringLiteral("lookList")))
             return false;
-        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, repeats);
+        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, hold);
         return content()->navigator()->path().size() == 2;
     }
     return false;
@@ -2344,10 +2354,10 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
-void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, int repeats)
+void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold hold)
 {
     m_beforeKey = Saved::of(*m_bed);
-    if (repeats == 0) {
+    if (hold.repeats == 0) {
         QTest::keyClick(focused(), key, modifiers);
         return;
     }
@@ -2356,17 +2366,41 @@ void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, int 
                          : key == Qt::Key_Space                          ? QStringLiteral(" ")
                          : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
                                                                          : QString();
-    auto send = [this, key, modifiers, &text](bool down, bool repeat) {
+    // A shortcut goes the way QTest sends it, through the shortcut map.
+    if (!typed) {
+        auto send = [this, key, modifiers](bool down, bool repeat) {
+            QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
+            QTest::simulateEvent(to, down, key, modifiers, QString(), repeat);
+            QCoreApplication::processEvents();
+        };
+        send(true, false);
+        for (int i = 0; i < hold.repeats; ++i) {
+            send(false, true);
+            send(true, true);
+        }
+        send(false, false);
+        return;
+    }
+    // The key goes down, repeats about every 33 ms after half a second, and
+    // comes up, each event stamped with its moment as the window system
+    // stamps it.
+    static ulong moment = 1'000'000;
+    moment += 10'000;
+    auto send = [this, key, modifiers, &text](bool down, bool repeat, ulong at) {
         QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
-        QTest::simulateEvent(to, down, key, modifiers, text, repeat);
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, repeat);
+        event.setTimestamp(at);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(to, &event);
         QCoreApplication::processEvents();
     };
-    send(true, false);
-    for (int i = 0; i < repeats; ++i) {
-        send(false, true);
-        send(true, true);
+    send(true, false, moment);
+    moment += 500;
+    for (int i = 0; i < hold.repeats; ++i, moment += 33) {
+        send(false, hold.marked, moment);
+        send(true, hold.marked, moment);
     }
-    send(false, false);
+    send(false, false, moment);
 }
 
 QStringList TestKeyboardAudit::screenNow() const
@@ -2496,46 +2530,63 @@ QString unheard(const QString &name, QAccessible::Role role)
 void TestKeyboardAudit::aHeldKeyActsOnceAndStoresNothing_data()
 {
     QTest::addColumn<Opening>("screen");
-    QTest::addColumn<int>("key"); // N: the screen's shortcut (with Ctrl) held
+    QTest::addColumn<int>("key");     // N: the screen's shortcut (with Ctrl) held
+    QTest::addColumn<bool>("marked"); // whether the repeats come marked as such
     for (const Opening screen :
          {Opening::Closet, Opening::Tags, Opening::Lenses, Opening::Chat, Opening::Settings, Opening::Welcome,
           Opening::Piece, Opening::TagGridTile, Opening::Lens, Opening::Result, Opening::LookPiece,
           Opening::Edit, Opening::RemoveQuestion, Opening::Picker, Opening::DeleteLensQuestion,
           Opening::Wizard, Opening::ClearEverythingQuestion}) {
-        QTest::addRow("%s, Space held", nameOf(screen)) << screen << int(Qt::Key_Space);
-        QTest::addRow("%s, Return held", nameOf(screen)) << screen << int(Qt::Key_Return);
+        for (const bool marked : {true, false}) {
+            const char *how = marked ? "" : ", repeats unmarked";
+            QTest::addRow("%s, Space held%s", nameOf(screen), how) << screen << int(Qt::Key_Space) << marked;
+            QTest::addRow("%s, Return held%s", nameOf(screen), how)
+                << screen << int(Qt::Key_Return) << marked;
+        }
     }
-    QTest::addRow("add, its shortcut held") << Opening::Add << int(Qt::Key_N);
-    QTest::addRow("inbox, its shortcut held") << Opening::Inbox << int(Qt::Key_N);
+    QTest::addRow("add, its shortcut held") << Opening::Add << int(Qt::Key_N) << true;
+    QTest::addRow("inbox, its shortcut held") << Opening::Inbox << int(Qt::Key_N) << true;
 }
 
 void TestKeyboardAudit::aHeldKeyActsOnceAndStoresNothing()
 {
     QFETCH(Opening, screen);
     QFETCH(int, key);
+    QFETCH(bool, marked);
     // Pressed once: what the key does. The model is ready from the start,
     // so a lens page opens on Run in both windows.
     QVERIFY(m_bed->useLocalModel(*m_server));
     QVERIFY(m_bed->openWindow());
     m_beforeKey.reset();
-    openFrom(screen, true, Qt::Key(key), 0);
+    openFrom(screen, true, Qt::Key(key));
     QVERIFY2(m_beforeKey, "no key was pressed");
     waitATurn();
     const QStringList once = screenNow();
 
-    // Held down, in a window of its own: the same, and nothing stored.
+    // Held down for a second, in a window of its own: the same, and
+    // nothing stored.
     cleanup();
     init();
     QVERIFY(m_bed->useLocalModel(*m_server));
     QVERIFY(m_bed->openWindow());
     m_beforeKey.reset();
-    openFrom(screen, true, Qt::Key(key), 8);
+    openFrom(screen, true, Qt::Key(key), Hold{16, marked});
     QVERIFY2(m_beforeKey, "no key was held");
     waitATurn();
     const QStringList changed = Saved::of(*m_bed).changedSince(*m_beforeKey);
     QVERIFY2(changed.isEmpty(),
              qPrintable(QStringLiteral("the held key changed ") + changed.join(QStringLiteral(", "))));
-    QCOMPARE(screenNow(), once);
+    // What differs, line by line.
+    const QStringList held = screenNow();
+    QStringList differs;
+    for (const QString &line : held)
+        if (!once.contains(line))
+            differs << QStringLiteral("+ ") + line;
+    for (const QString &line : once)
+        if (!held.contains(line))
+            differs << QStringLiteral("- ") + line;
+    QVERIFY2(held == once, qPrintable(QStringLiteral("held, against one press:\n  ") +
+                                      differs.join(QStringLiteral("\n  "))));
 }
 
 void TestKeyboardAudit::aPopoverOpensOnNoChoiceAndIsHeard_data()
