@@ -51,12 +51,72 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 using testsupport::WindowTestBed;
+
+namespace {
+
+// How long a key is held down: the window system's repeats while it is
+// down, none for a plain press. A held key repeats as a release and a press
+// with one time stamp, marked as repeats, or not marked when the window
+// system could not tell them from a new press in time.
+struct Hold
+{
+    int repeats = 0;
+    bool marked = true;
+};
+
+// What the store holds, record by record, and the settings a choice saves.
+struct Saved
+{
+    QList<Garment::Row> pieces;
+    QList<CustomLens::Row> lenses;
+    QList<LensRun::Row> runs;
+    QList<ChatMessage::Row> messages;
+    AppAppearance appearance;
+    StylistBackend backend;
+
+    static Saved of(const WindowTestBed &bed)
+    {
+        Saved saved{{}, {}, {}, {}, bed.settings().appearance(), bed.settings().backend()};
+        for (const GarmentPtr &piece : bed.store().garments())
+            saved.pieces.append(piece->row());
+        for (const CustomLensPtr &lens : bed.store().customLenses())
+            saved.lenses.append(lens->row());
+        for (const LensRunPtr &run : bed.store().lensRuns())
+            saved.runs.append(run->row());
+        for (const ChatMessagePtr &message : bed.store().chatMessages())
+            saved.messages.append(message->row());
+        return saved;
+    }
+
+    // What changed since `before`, empty when nothing did.
+    QStringList changedSince(const Saved &before) const
+    {
+        QStringList changed;
+        if (pieces != before.pieces)
+            changed << QStringLiteral("the pieces");
+        if (lenses != before.lenses)
+            changed << QStringLiteral("the lenses");
+        if (runs != before.runs)
+            changed << QStringLiteral("the lens runs");
+        if (messages != before.messages)
+            changed << QStringLiteral("the chat");
+        if (appearance != before.appearance)
+            changed << QStringLiteral("the appearance");
+        if (backend != before.backend)
+            changed << QStringLiteral("the model backend");
+        return changed;
+    }
+};
+
+} // namespace
 
 // The window walked by keyboard alone, screen by screen, on a real
 // temporary store with a few pieces (none for the empty screens). On every
@@ -68,6 +128,117 @@ using testsupport::WindowTestBed;
 class TestKeyboardAudit : public QObject
 {
     Q_OBJECT
+public:
+    // A screen the audit opens straight away, as the code can (open()).
+    enum class Screen {
+        Closet,
+        Piece,
+        Tags,
+        Lenses,
+        Lens,
+        LensRunning,
+        ResultOutfit,
+        ResultEdit,
+        ResultCapsule,
+        ResultPalette,
+        Chat,
+        Settings,
+        // The settings with the local model chosen before the window opened.
+        SettingsLocalModel,
+        Welcome,
+        Add,
+        Edit,
+        AddFromChatProposal,
+        Picker,
+        WizardDescribe,
+        WizardReview,
+        WizardName,
+        WizardDone,
+        Inbox,
+        FillIn,
+        RemoveQuestion,
+        DeleteLensQuestion,
+        ClearEverythingQuestion,
+        ChatToolsPopover,
+        ChatInstructionsPopover,
+        AddressHelpPopover,
+        // The chat's Instructions editor, focused in its open popover.
+        InstructionsEditor,
+        // On an empty closet.
+        ClosetEmpty,
+        TagsEmpty,
+        LensesEmpty,
+        LensEmpty,
+        ChatEmpty,
+        InboxEmpty,
+    };
+    Q_ENUM(Screen)
+    // A screen opened from where a user opens it, by a click or by the
+    // keyboard (openFrom()).
+    enum class Opening {
+        Closet,
+        Tags,
+        Lenses,
+        Chat,
+        Settings,
+        Welcome,
+        Piece,
+        Lens,
+        // A lens's last result, from the lens's page.
+        Result,
+        Add,
+        Edit,
+        Inbox,
+        RemoveQuestion,
+        Picker,
+        DeleteLensQuestion,
+        Wizard,
+        ClearEverythingQuestion,
+        // A piece opened from its tile on the tags page.
+        TagGridTile,
+        // A piece opened from a look of a capsule's result.
+        LookPiece,
+    };
+    Q_ENUM(Opening)
+    // A flow in the chat that ends with the message box to type in.
+    enum class Typing {
+        StopWithADraft,
+        NewChatClicked,
+        NewChatBySpace,
+    };
+    Q_ENUM(Typing)
+    // Where the focus rests while nobody moves it.
+    enum class Resting {
+        AtStart,
+        WaitingOnABusyControl,
+        AfterNewChat,
+    };
+    Q_ENUM(Resting)
+    // A line that shows an error as it happens.
+    enum class ErrorLine {
+        ChatReply,
+        ModelCheck,
+        LensRun,
+        PieceSave,
+    };
+    Q_ENUM(ErrorLine)
+    // A flow that takes the focused control away.
+    enum class Going {
+        RemoveAPiece,
+        DiscardAnInboxDraft,
+        DiscardTheInboxsLastDraft,
+        DeleteALens,
+        StopInTheChat,
+        TryTheNewLens,
+        SaveTheEditFormByReturnOpenedByKey,
+        SaveTheEditFormByReturnOpenedByClick,
+        BackFromAPiece,
+        RemoveATagByItsCross,
+        RemoveAColourSlotByItsCross,
+        RemoveAWaitingPhotoByItsCross,
+    };
+    Q_ENUM(Going)
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -90,6 +261,16 @@ private Q_SLOTS:
     void sheetGoesBackToTheControlThatOpenedIt();
     void popoverOpensOnItsFirstControlAndGoesBackToItsButton_data();
     void popoverOpensOnItsFirstControlAndGoesBackToItsButton();
+    void aHeldKeyActsOnceAndStoresNothing_data();
+    void aHeldKeyActsOnceAndStoresNothing();
+    void aPopoverOpensOnNoChoiceAndIsHeard_data();
+    void aPopoverOpensOnNoChoiceAndIsHeard();
+    void typingGoesOnInTheMessageBox_data();
+    void typingGoesOnInTheMessageBox();
+    void spaceAfterASectionClickStaysOnItOnceItsPageLoaded_data();
+    void spaceAfterASectionClickStaysOnItOnceItsPageLoaded();
+    void theSettingsShortcutOpensOnItsOpeningControlFromAnywhere_data();
+    void theSettingsShortcutOpensOnItsOpeningControlFromAnywhere();
 
     void assistiveTechnologyHearsEachControlsRoleNameAndState_data();
     void assistiveTechnologyHearsEachControlsRoleNameAndState();
@@ -97,6 +278,12 @@ private Q_SLOTS:
     void aChoicesAccessibleActionDoesWhatAClickDoes();
     void everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data();
     void everyPickerUsedByMouseKeepsItsValueUnderTheWheel();
+    void theFocusRestsOnANamedObject_data();
+    void theFocusRestsOnANamedObject();
+    void aClosingSheetMovesTheFocusOnlyToItsStarter_data();
+    void aClosingSheetMovesTheFocusOnlyToItsStarter();
+    void anErrorLineIsAnnouncedAsItAppears_data();
+    void anErrorLineIsAnnouncedAsItAppears();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -106,9 +293,15 @@ private:
     QWidget *screen() const;
     // The popover open over the window (a window of its own), or null.
     static QWidget *popover();
-    // Opens a screen as its row names it; false when it did not open.
-    bool open(const QString &screen);
+    // Opens a screen; false when it did not open.
+    bool open(Screen screen);
     bool openWizardAt(WizardStep step);
+    bool openResult(ResultKind kind);
+    bool openRunningLens();
+    // The chat with a question and an answer that proposes a piece.
+    bool openChat();
+    // Opens the screen, then the popover of its button by Space.
+    bool openPopover(Screen on, const QString &button);
     CustomLensPtr addCustomLens();
     GarmentPtr addDraft(const QString &name, const QString &status, int minute);
     bool addMessage(const QString &role, const QString &text, int minute, const QList<ChatCard> &cards = {});
@@ -117,10 +310,20 @@ private:
     // Presses Space on the focused control, as a user acting by keyboard.
     void pressSpace();
     // Opens a screen of the opening table from where a user opens it, by a
-    // click or by the keyboard; false when it did not open.
-    bool openFrom(const QString &screen, bool byKey);
-    // Clicks a closet tile, or presses Return on it.
-    bool openTile(int row, bool byKey);
+    // click or by the keyboard: its shortcut, or a key on its control (by
+    // default Space on a button and Return on an item), perhaps held down.
+    // False when it did not open.
+    bool openFrom(Opening screen, bool byKey, Qt::Key key = Qt::Key_unknown, Hold hold = {});
+    // Clicks a closet tile, or presses Return (or `key`) on it.
+    bool openTile(int row, bool byKey, Qt::Key key = Qt::Key_Return, Hold hold = {});
+    // Presses the key on the focused control, or holds it down: a press,
+    // the repeats and a release, each to the control that has the focus as
+    // it comes, with what was queued run between them. What is stored is
+    // noted just before the first press (m_beforeKey).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold hold = {});
+    // What a user can tell of the screen now: observed(), the sheets up,
+    // the page, the popover and where the focus is.
+    QStringList screenNow() const;
     LensRunPtr addOutfitRun(const CustomLensPtr &lens);
 
     // What the pointer and the keyboard last did, as the application-wide
@@ -140,6 +343,7 @@ private:
     std::unique_ptr<ScriptedModelServer> m_server;
     std::unique_ptr<WindowTestBed> m_bed;
     QObject m_nowhere;
+    std::optional<Saved> m_beforeKey;
 };
 
 namespace {
@@ -153,6 +357,174 @@ constexpr int ringReach = Theme::Space::l;
 constexpr int seenPixels = 8;
 // Rows and columns closer than this are the same line of reading.
 constexpr int lineSlack = 4;
+
+using Screen = TestKeyboardAudit::Screen;
+using Opening = TestKeyboardAudit::Opening;
+using Going = TestKeyboardAudit::Going;
+
+// The name a row of the screen goes by.
+const char *nameOf(Screen screen)
+{
+    switch (screen) {
+    case Screen::Closet:
+        return "closet";
+    case Screen::Piece:
+        return "piece";
+    case Screen::Tags:
+        return "tags";
+    case Screen::Lenses:
+        return "lenses";
+    case Screen::Lens:
+        return "lens";
+    case Screen::LensRunning:
+        return "lens, running";
+    case Screen::ResultOutfit:
+        return "result, outfit";
+    case Screen::ResultEdit:
+        return "result, edit";
+    case Screen::ResultCapsule:
+        return "result, capsule";
+    case Screen::ResultPalette:
+        return "result, palette";
+    case Screen::Chat:
+        return "chat";
+    case Screen::Settings:
+        return "settings";
+    case Screen::SettingsLocalModel:
+        return "settings, a local model";
+    case Screen::Welcome:
+        return "welcome";
+    case Screen::Add:
+        return "add";
+    case Screen::Edit:
+        return "edit";
+    case Screen::AddFromChatProposal:
+        return "add from a chat proposal";
+    case Screen::Picker:
+        return "picker";
+    case Screen::WizardDescribe:
+        return "wizard, describe";
+    case Screen::WizardReview:
+        return "wizard, review";
+    case Screen::WizardName:
+        return "wizard, name";
+    case Screen::WizardDone:
+        return "wizard, done";
+    case Screen::Inbox:
+        return "inbox";
+    case Screen::FillIn:
+        return "fill in";
+    case Screen::RemoveQuestion:
+        return "remove question";
+    case Screen::DeleteLensQuestion:
+        return "delete lens question";
+    case Screen::ClearEverythingQuestion:
+        return "clear everything question";
+    case Screen::ChatToolsPopover:
+        return "chat tools popover";
+    case Screen::ChatInstructionsPopover:
+        return "chat instructions popover";
+    case Screen::AddressHelpPopover:
+        return "settings address help popover";
+    case Screen::InstructionsEditor:
+        return "instructions";
+    case Screen::ClosetEmpty:
+        return "closet, empty";
+    case Screen::TagsEmpty:
+        return "tags, empty";
+    case Screen::LensesEmpty:
+        return "lenses, empty";
+    case Screen::LensEmpty:
+        return "lens, empty";
+    case Screen::ChatEmpty:
+        return "chat, empty";
+    case Screen::InboxEmpty:
+        return "inbox, empty";
+    }
+    return "";
+}
+
+const char *nameOf(Opening screen)
+{
+    switch (screen) {
+    case Opening::Closet:
+        return "closet";
+    case Opening::Tags:
+        return "tags";
+    case Opening::Lenses:
+        return "lenses";
+    case Opening::Chat:
+        return "chat";
+    case Opening::Settings:
+        return "settings";
+    case Opening::Welcome:
+        return "welcome";
+    case Opening::Piece:
+        return "piece";
+    case Opening::Lens:
+        return "lens";
+    case Opening::Result:
+        return "result";
+    case Opening::Add:
+        return "add";
+    case Opening::Edit:
+        return "edit";
+    case Opening::Inbox:
+        return "inbox";
+    case Opening::RemoveQuestion:
+        return "remove question";
+    case Opening::Picker:
+        return "picker";
+    case Opening::DeleteLensQuestion:
+        return "delete lens question";
+    case Opening::Wizard:
+        return "wizard";
+    case Opening::ClearEverythingQuestion:
+        return "clear everything question";
+    case Opening::TagGridTile:
+        return "a tile of the tags page";
+    case Opening::LookPiece:
+        return "a piece of a look";
+    }
+    return "";
+}
+
+const char *nameOf(Going going)
+{
+    switch (going) {
+    case Going::RemoveAPiece:
+        return "remove a piece";
+    case Going::DiscardAnInboxDraft:
+        return "discard an inbox draft";
+    case Going::DiscardTheInboxsLastDraft:
+        return "discard the inbox's last draft";
+    case Going::DeleteALens:
+        return "delete a lens";
+    case Going::StopInTheChat:
+        return "stop in the chat";
+    case Going::TryTheNewLens:
+        return "try the new lens";
+    case Going::SaveTheEditFormByReturnOpenedByKey:
+        return "save the edit form by return, opened by key";
+    case Going::SaveTheEditFormByReturnOpenedByClick:
+        return "save the edit form by return, opened by click";
+    case Going::BackFromAPiece:
+        return "back from a piece";
+    case Going::RemoveATagByItsCross:
+        return "remove a tag by its cross";
+    case Going::RemoveAColourSlotByItsCross:
+        return "remove a colour slot by its cross";
+    case Going::RemoveAWaitingPhotoByItsCross:
+        return "remove a waiting photo by its cross";
+    }
+    return "";
+}
+
+// The screens walked with the local model chosen before the window opens.
+bool onTheLocalModel(Screen screen)
+{
+    return screen == Screen::SettingsLocalModel || screen == Screen::AddressHelpPopover;
+}
 
 QWidget *focused()
 {
@@ -419,11 +791,16 @@ bool TestKeyboardAudit::addMessage(const QString &role, const QString &text, int
 
 bool TestKeyboardAudit::focusByKey(const QString &objectName)
 {
-    // A popover is a window of its own.
+    // A popover is a window of its own. Of several, the first in the
+    // window's order, so each run presses the same one.
     QWidget *control = nullptr;
-    for (QWidget *w : QApplication::allWidgets())
-        if (w->objectName() == objectName && w->isVisible())
-            control = w;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QWidget *w : top->findChildren<QWidget *>(objectName))
+            if (w->isVisible() && !control)
+                control = w;
+    }
     if (!control) {
         qWarning("no visible %s", qPrintable(objectName));
         return false;
@@ -469,182 +846,219 @@ bool TestKeyboardAudit::openWizardAt(WizardStep step)
     return click(QStringLiteral("lensWizardSave")) && wizard->state().step == WizardStep::Done;
 }
 
-bool TestKeyboardAudit::open(const QString &screen)
+bool TestKeyboardAudit::openResult(ResultKind kind)
+{
+    const QList<GarmentPtr> pieces = content()->closetPieces();
+    if (pieces.size() < 3)
+        return false;
+    LensResult result;
+    result.kind = kind;
+    result.title = QStringLiteral("Easy Saturday");
+    result.note = QStringLiteral("Blues together.");
+    auto look = [&pieces](const QString &title, std::initializer_list<int> at) {
+        LookRef ref;
+        ref.title = title;
+        for (int i : at)
+            ref.pieces.append(pieces.at(i)->id());
+        return ref;
+    };
+    switch (kind) {
+    case ResultKind::Outfit:
+        result.pieces = {pieces.at(0)->id(), pieces.at(1)->id()};
+        result.alternates = {look(QStringLiteral("Cooler"), {1, 2})};
+        break;
+    case ResultKind::Edit:
+        result.items = {EditItemRef{pieces.at(0)->id(), QStringLiteral("Two of these"), EditFlag::Duplicate},
+                        EditItemRef{pieces.at(2)->id(), QStringLiteral("Not worn"), EditFlag::Dormant}};
+        break;
+    case ResultKind::Capsule:
+        result.looks = {look(QStringLiteral("Monday"), {0, 1}), look(QStringLiteral("Tuesday"), {1, 2})};
+        break;
+    case ResultKind::Palette:
+        result.pieces = {pieces.at(0)->id(), pieces.at(1)->id(), pieces.at(2)->id()};
+        break;
+    }
+    std::optional<Lens> lens;
+    for (const Lens &builtIn : Lens::builtIns())
+        if (builtIn.kind == result.kind && !lens)
+            lens = builtIn;
+    if (!lens)
+        return false;
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::result(*lens, result));
+    return true;
+}
+
+bool TestKeyboardAudit::openRunningLens()
+{
+    // The model's answer is held back while the page is walked.
+    if (!m_bed->useLocalModel(*m_server)) {
+        qWarning("the local model never became ready");
+        return false;
+    }
+    SseScript held;
+    held.pause(20'000);
+    m_server->queueStream(held.content(QStringLiteral("{}")).done());
+    std::optional<Lens> planner;
+    for (const Lens &builtIn : Lens::builtIns())
+        if (builtIn.id == QLatin1String("planner"))
+            planner = builtIn;
+    if (!planner)
+        return false;
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::lensIntro(*planner, false));
+    // The planner runs for an occasion.
+    auto *occasion = m_bed->find<QLineEdit>(QStringLiteral("occasionField"));
+    if (!occasion)
+        return false;
+    QTest::keyClicks(occasion, QStringLiteral("Picnic"));
+    if (!m_bed->click(QStringLiteral("runButton")))
+        return false;
+    auto *page = qobject_cast<LensIntroView *>(content()->currentPage());
+    if (!page || !QTest::qWaitFor([page] { return page->isRunning(); }, 5000)) {
+        qWarning("the lens never ran");
+        return false;
+    }
+    return true;
+}
+
+bool TestKeyboardAudit::openChat()
+{
+    ProposalDraft draft;
+    draft.id = QStringLiteral("p1");
+    draft.name = QStringLiteral("Rust scarf");
+    draft.category = GarmentCategory::Outer;
+    draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")};
+    draft.origin = QStringLiteral("conversation");
+    if (!addMessage(QStringLiteral("user"), QStringLiteral("What goes with the rust cardigan?"), 10) ||
+        !addMessage(QStringLiteral("assistant"), QStringLiteral("The linen shirt, and a scarf like this."),
+                    11, {ChatCard::Proposal{draft, {}}}))
+        return false;
+    content()->setSection(AppSection::Chat);
+    return true;
+}
+
+bool TestKeyboardAudit::openPopover(Screen on, const QString &button)
+{
+    if (!open(on) || !focusByKey(button))
+        return false;
+    pressSpace();
+    return QTest::qWaitFor([] { return popover() != nullptr; }, 1000);
+}
+
+bool TestKeyboardAudit::open(Screen screen)
 {
     QWidget *window = m_bed->window();
     auto firstPiece = [this] { return Route::garment(content()->closetPieces().first()->id()); };
-    if (screen == QLatin1String("closet")) {
-        content()->setSection(AppSection::Closet);
-    } else if (screen == QLatin1String("piece")) {
-        content()->setSection(AppSection::Closet);
-        content()->navigator()->push(firstPiece());
-    } else if (screen == QLatin1String("tags")) {
-        content()->setSection(AppSection::Tags);
-    } else if (screen == QLatin1String("lenses")) {
-        content()->setSection(AppSection::Lenses);
-    } else if (screen == QLatin1String("lens")) {
+    auto openInbox = [this, window] {
+        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        return layer()->topSheet() != nullptr;
+    };
+    auto openLens = [this] {
         const CustomLensPtr lens = addCustomLens();
         if (!lens)
             return false;
         content()->setSection(AppSection::Lenses);
         content()->navigator()->push(Route::lensIntro(lens->lens(), false));
-    } else if (screen == QLatin1String("chat")) {
-        ProposalDraft draft;
-        draft.id = QStringLiteral("p1");
-        draft.name = QStringLiteral("Rust scarf");
-        draft.category = GarmentCategory::Outer;
-        draft.colors = {QStringLiteral("#b16a4a"), QStringLiteral("#f2ead8")};
-        draft.origin = QStringLiteral("conversation");
-        if (!addMessage(QStringLiteral("user"), QStringLiteral("What goes with the rust cardigan?"), 10) ||
-            !addMessage(QStringLiteral("assistant"),
-                        QStringLiteral("The linen shirt, and a scarf like this."), 11,
-                        {ChatCard::Proposal{draft, {}}}))
-            return false;
-        content()->setSection(AppSection::Chat);
-    } else if (screen == QLatin1String("settings")) {
-        content()->setSection(AppSection::Settings);
-    } else if (screen == QLatin1String("welcome")) {
-        content()->showWelcome();
-    } else if (screen == QLatin1String("add")) {
-        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
-    } else if (screen == QLatin1String("edit") || screen == QLatin1String("remove question")) {
+        return true;
+    };
+    // A sheet opened by a click on a piece's or a lens's page.
+    auto sheetOf = [this](const QString &opener) { return m_bed->click(opener) && layer()->topSheet(); };
+    switch (screen) {
+    case Screen::Closet:
+    case Screen::ClosetEmpty:
+        content()->setSection(AppSection::Closet);
+        return true;
+    case Screen::Piece:
         content()->setSection(AppSection::Closet);
         content()->navigator()->push(firstPiece());
-        return m_bed->click(screen == QLatin1String("edit") ? QStringLiteral("editButton")
-                                                            : QStringLiteral("removeButton")) &&
-               layer()->topSheet();
-    } else if (screen == QLatin1String("picker") || screen == QLatin1String("delete lens question")) {
-        if (!open(QStringLiteral("lens")))
-            return false;
-        return m_bed->click(screen == QLatin1String("picker") ? QStringLiteral("choosePiecesButton")
-                                                              : QStringLiteral("deleteLensButton")) &&
-               layer()->topSheet();
-    } else if (screen == QLatin1String("wizard, describe")) {
+        return true;
+    case Screen::Tags:
+    case Screen::TagsEmpty:
+        content()->setSection(AppSection::Tags);
+        return true;
+    case Screen::Lenses:
+    case Screen::LensesEmpty:
+        content()->setSection(AppSection::Lenses);
+        return true;
+    case Screen::Lens:
+    case Screen::LensEmpty:
+        return openLens();
+    case Screen::LensRunning:
+        return openRunningLens();
+    case Screen::ResultOutfit:
+        return openResult(ResultKind::Outfit);
+    case Screen::ResultEdit:
+        return openResult(ResultKind::Edit);
+    case Screen::ResultCapsule:
+        return openResult(ResultKind::Capsule);
+    case Screen::ResultPalette:
+        return openResult(ResultKind::Palette);
+    case Screen::Chat:
+        return openChat();
+    case Screen::ChatEmpty:
+        content()->setSection(AppSection::Chat);
+        return true;
+    case Screen::Settings:
+    case Screen::SettingsLocalModel:
+        content()->setSection(AppSection::Settings);
+        return true;
+    case Screen::Welcome:
+        content()->showWelcome();
+        return true;
+    case Screen::Add:
+        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::Key_N));
+        return true;
+    case Screen::Edit:
+    case Screen::RemoveQuestion:
+        content()->setSection(AppSection::Closet);
+        content()->navigator()->push(firstPiece());
+        return sheetOf(screen == Screen::Edit ? QStringLiteral("editButton")
+                                              : QStringLiteral("removeButton"));
+    case Screen::Picker:
+    case Screen::DeleteLensQuestion:
+        return openLens() && sheetOf(screen == Screen::Picker ? QStringLiteral("choosePiecesButton")
+                                                              : QStringLiteral("deleteLensButton"));
+    case Screen::WizardDescribe:
         return openWizardAt(WizardStep::Describe);
-    } else if (screen == QLatin1String("wizard, review")) {
+    case Screen::WizardReview:
         return openWizardAt(WizardStep::Review);
-    } else if (screen == QLatin1String("wizard, name")) {
+    case Screen::WizardName:
         return openWizardAt(WizardStep::Name);
-    } else if (screen == QLatin1String("wizard, done")) {
+    case Screen::WizardDone:
         return openWizardAt(WizardStep::Done);
-    } else if (screen == QLatin1String("inbox")) {
-        if (!addDraft(QStringLiteral("Green top"), QStringLiteral("review"), 20) ||
-            !addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21))
+    case Screen::Inbox:
+        return addDraft(QStringLiteral("Green top"), QStringLiteral("review"), 20) &&
+               addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21) && openInbox();
+    case Screen::InboxEmpty:
+        return openInbox();
+    case Screen::FillIn: {
+        if (!addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21) || !openInbox())
             return false;
-        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        return layer()->topSheet();
-    } else if (screen == QLatin1String("fill in")) {
-        if (!addDraft(QStringLiteral("Unread top"), QStringLiteral("error"), 21))
-            return false;
-        QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         QDialog *inbox = layer()->topSheet();
-        if (!inbox || !focusByKey(QStringLiteral("draftFillIn")))
+        if (!focusByKey(QStringLiteral("draftFillIn")))
             return false;
         pressSpace();
         return layer()->topSheet() && layer()->topSheet() != inbox;
-    } else if (screen == QLatin1String("clear everything question")) {
-        content()->setSection(AppSection::Settings);
-        return m_bed->click(QStringLiteral("clearEverything")) && layer()->topSheet();
-    } else if (screen.endsWith(QLatin1String(", empty"))) {
-        const QString page = screen.chopped(7);
-        if (page == QLatin1String("chat")) {
-            content()->setSection(AppSection::Chat);
-        } else if (page == QLatin1String("inbox")) {
-            QTest::keySequence(window, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-            return layer()->topSheet();
-        } else {
-            return open(page);
-        }
-    } else if (screen.startsWith(QLatin1String("result, "))) {
-        const QList<GarmentPtr> pieces = content()->closetPieces();
-        if (pieces.size() < 3)
-            return false;
-        LensResult result;
-        result.title = QStringLiteral("Easy Saturday");
-        result.note = QStringLiteral("Blues together.");
-        const QString kind = screen.mid(8);
-        auto look = [&pieces](const QString &title, std::initializer_list<int> at) {
-            LookRef ref;
-            ref.title = title;
-            for (int i : at)
-                ref.pieces.append(pieces.at(i)->id());
-            return ref;
-        };
-        if (kind == QLatin1String("outfit")) {
-            result.kind = ResultKind::Outfit;
-            result.pieces = {pieces.at(0)->id(), pieces.at(1)->id()};
-            result.alternates = {look(QStringLiteral("Cooler"), {1, 2})};
-        } else if (kind == QLatin1String("edit")) {
-            result.kind = ResultKind::Edit;
-            result.items = {
-                EditItemRef{pieces.at(0)->id(), QStringLiteral("Two of these"), EditFlag::Duplicate},
-                EditItemRef{pieces.at(2)->id(), QStringLiteral("Not worn"), EditFlag::Dormant}};
-        } else if (kind == QLatin1String("capsule")) {
-            result.kind = ResultKind::Capsule;
-            result.looks = {look(QStringLiteral("Monday"), {0, 1}), look(QStringLiteral("Tuesday"), {1, 2})};
-        } else {
-            result.kind = ResultKind::Palette;
-            result.pieces = {pieces.at(0)->id(), pieces.at(1)->id(), pieces.at(2)->id()};
-        }
-        std::optional<Lens> lens;
-        for (const Lens &builtIn : Lens::builtIns())
-            if (builtIn.kind == result.kind && !lens)
-                lens = builtIn;
-        if (!lens)
-            return false;
-        content()->setSection(AppSection::Lenses);
-        content()->navigator()->push(Route::result(*lens, result));
-    } else if (screen == QLatin1String("lens, running")) {
-        // The model's answer is held back while the page is walked.
-        if (!m_bed->useLocalModel(*m_server)) {
-            qWarning("the local model never became ready");
-            return false;
-        }
-        SseScript held;
-        held.pause(20'000);
-        m_server->queueStream(held.content(QStringLiteral("{}")).done());
-        std::optional<Lens> planner;
-        for (const Lens &builtIn : Lens::builtIns())
-            if (builtIn.id == QLatin1String("planner"))
-                planner = builtIn;
-        if (!planner)
-            return false;
-        content()->setSection(AppSection::Lenses);
-        content()->navigator()->push(Route::lensIntro(*planner, false));
-        // The planner runs for an occasion.
-        auto *occasion = m_bed->find<QLineEdit>(QStringLiteral("occasionField"));
-        if (!occasion)
-            return false;
-        QTest::keyClicks(occasion, QStringLiteral("Picnic"));
-        if (!m_bed->click(QStringLiteral("runButton")))
-            return false;
-        auto *page = qobject_cast<LensIntroView *>(content()->currentPage());
-        if (!page || !QTest::qWaitFor([page] { return page->isRunning(); }, 5000)) {
-            qWarning("the lens never ran");
-            return false;
-        }
-    } else if (screen == QLatin1String("add from a chat proposal")) {
-        return open(QStringLiteral("chat")) && m_bed->click(QStringLiteral("proposalEdit")) &&
-               layer()->topSheet();
-    } else if (screen == QLatin1String("chat tools popover") ||
-               screen == QLatin1String("chat instructions popover")) {
-        if (!open(QStringLiteral("chat")) ||
-            !focusByKey(screen.contains(QLatin1String("tools")) ? QStringLiteral("chatToolsButton")
-                                                                : QStringLiteral("chatPromptButton")))
-            return false;
-        pressSpace();
-        return QTest::qWaitFor([] { return popover() != nullptr; }, 1000);
-    } else if (screen == QLatin1String("settings address help popover")) {
-        content()->setSection(AppSection::Settings);
-        if (!focusByKey(QStringLiteral("addressHelpButton")))
-            return false;
-        pressSpace();
-        return QTest::qWaitFor([] { return popover() != nullptr; }, 1000);
-    } else {
-        qWarning("no screen %s", qPrintable(screen));
-        return false;
     }
-    return true;
+    case Screen::ClearEverythingQuestion:
+        content()->setSection(AppSection::Settings);
+        return sheetOf(QStringLiteral("clearEverything"));
+    case Screen::AddFromChatProposal:
+        return openChat() && sheetOf(QStringLiteral("proposalEdit"));
+    case Screen::ChatToolsPopover:
+        return openPopover(Screen::Chat, QStringLiteral("chatToolsButton"));
+    case Screen::ChatInstructionsPopover:
+        return openPopover(Screen::Chat, QStringLiteral("chatPromptButton"));
+    case Screen::AddressHelpPopover:
+        return openPopover(Screen::Settings, QStringLiteral("addressHelpButton"));
+    case Screen::InstructionsEditor:
+        if (!openChat() || !focusByKey(QStringLiteral("chatPromptButton")))
+            return false;
+        pressSpace();
+        return focusByKey(QStringLiteral("promptEditor"));
+    }
+    return false;
 }
 
 QStringList TestKeyboardAudit::auditStop(QWidget *stop)
@@ -692,70 +1106,65 @@ QStringList TestKeyboardAudit::auditStop(QWidget *stop)
 
 void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
     QTest::addColumn<bool>("backwards"); // walked with Shift+Tab
-    for (const char *screen : {"closet",
-                               "piece",
-                               "tags",
-                               "lenses",
-                               "lens",
-                               "lens, running",
-                               "result, outfit",
-                               "result, edit",
-                               "result, capsule",
-                               "result, palette",
-                               "chat",
-                               "settings",
-                               "settings, a local model",
-                               "welcome",
-                               "add",
-                               "edit",
-                               "add from a chat proposal",
-                               "picker",
-                               "wizard, describe",
-                               "wizard, review",
-                               "wizard, name",
-                               "wizard, done",
-                               "inbox",
-                               "fill in",
-                               "remove question",
-                               "delete lens question",
-                               "clear everything question",
-                               "chat tools popover",
-                               "chat instructions popover",
-                               "settings address help popover",
-                               "closet, empty",
-                               "tags, empty",
-                               "lenses, empty",
-                               "lens, empty",
-                               "chat, empty",
-                               "inbox, empty"}) {
-        QTest::newRow(screen) << QString::fromLatin1(screen) << false;
-        QTest::addRow("%s, Shift+Tab", screen) << QString::fromLatin1(screen) << true;
+    for (const Screen screen : {Screen::Closet,
+                                Screen::Piece,
+                                Screen::Tags,
+                                Screen::Lenses,
+                                Screen::Lens,
+                                Screen::LensRunning,
+                                Screen::ResultOutfit,
+                                Screen::ResultEdit,
+                                Screen::ResultCapsule,
+                                Screen::ResultPalette,
+                                Screen::Chat,
+                                Screen::Settings,
+                                Screen::SettingsLocalModel,
+                                Screen::Welcome,
+                                Screen::Add,
+                                Screen::Edit,
+                                Screen::AddFromChatProposal,
+                                Screen::Picker,
+                                Screen::WizardDescribe,
+                                Screen::WizardReview,
+                                Screen::WizardName,
+                                Screen::WizardDone,
+                                Screen::Inbox,
+                                Screen::FillIn,
+                                Screen::RemoveQuestion,
+                                Screen::DeleteLensQuestion,
+                                Screen::ClearEverythingQuestion,
+                                Screen::ChatToolsPopover,
+                                Screen::ChatInstructionsPopover,
+                                Screen::AddressHelpPopover,
+                                Screen::ClosetEmpty,
+                                Screen::TagsEmpty,
+                                Screen::LensesEmpty,
+                                Screen::LensEmpty,
+                                Screen::ChatEmpty,
+                                Screen::InboxEmpty}) {
+        QTest::newRow(nameOf(screen)) << screen << false;
+        QTest::addRow("%s, Shift+Tab", nameOf(screen)) << screen << true;
     }
     // The chat's Instructions open in a popover that Tab leaves: its editor
     // is looked at alone.
-    QTest::newRow("instructions editor") << "instructions" << false;
+    QTest::newRow("instructions editor") << Screen::InstructionsEditor << false;
 }
 
 void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
 {
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
     QFETCH(bool, backwards);
-    if (screen == QLatin1String("settings, a local model") ||
-        screen == QLatin1String("settings address help popover"))
+    if (onTheLocalModel(screen))
         m_bed->settings().setBackend(StylistBackend::Local);
     QVERIFY(m_bed->openWindow());
-    if (screen == QLatin1String("instructions")) {
-        QVERIFY(open(QStringLiteral("chat")));
-        QVERIFY(focusByKey(QStringLiteral("chatPromptButton")));
-        pressSpace();
-        QVERIFY(focusByKey(QStringLiteral("promptEditor")));
+    QVERIFY(open(screen));
+    if (screen == Screen::InstructionsEditor) {
         const QStringList faults = auditStop(focused());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n  "))));
         return;
     }
-    QVERIFY(open(screen == QLatin1String("settings, a local model") ? QStringLiteral("settings") : screen));
     // Laid out as the user first sees it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     waitATurn();
@@ -845,52 +1254,53 @@ void TestKeyboardAudit::everyStopIsInSightDrawsItsFocusAndReadsInOrder()
     QStringList walked;
     for (QWidget *stop : std::as_const(chain))
         walked << describe(stop);
-    qInfo("%s: %s", qPrintable(screen), qPrintable(walked.join(QStringLiteral(" > "))));
+    qInfo("%s: %s", nameOf(screen), qPrintable(walked.join(QStringLiteral(" > "))));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
 void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<Going>("action");
     // The control that started the flow, when it is still there to go back
     // to; else any control of the screen will do.
     QTest::addColumn<QString>("backTo");
-    QTest::newRow("remove a piece") << "remove a piece" << QString();
-    QTest::newRow("discard an inbox draft") << "discard an inbox draft" << QString();
-    QTest::newRow("discard the inbox's last draft") << "discard the inbox's last draft" << QString();
-    QTest::newRow("delete a lens") << "delete a lens" << QString();
-    QTest::newRow("stop in the chat") << "stop in the chat" << QString();
-    QTest::newRow("try the new lens") << "try the new lens" << QString();
-    QTest::newRow("save the edit form by return, opened by key")
-        << "save the edit form by return, opened by key"
-        << "editButton";
-    QTest::newRow("save the edit form by return, opened by click")
-        << "save the edit form by return, opened by click"
-        << "editButton";
-    QTest::newRow("back from a piece") << "back from a piece"
-                                       << "closetGrid";
-    QTest::newRow("remove a tag by its cross") << "remove a tag by its cross" << QString();
-    QTest::newRow("remove a colour slot by its cross") << "remove a colour slot by its cross" << QString();
-    QTest::newRow("remove a waiting photo by its cross")
-        << "remove a waiting photo by its cross" << QString();
+    const std::pair<Going, const char *> rows[] = {
+        {Going::RemoveAPiece, ""},
+        {Going::DiscardAnInboxDraft, ""},
+        {Going::DiscardTheInboxsLastDraft, ""},
+        {Going::DeleteALens, ""},
+        {Going::StopInTheChat, ""},
+        {Going::TryTheNewLens, ""},
+        {Going::SaveTheEditFormByReturnOpenedByKey, "editButton"},
+        {Going::SaveTheEditFormByReturnOpenedByClick, "editButton"},
+        {Going::BackFromAPiece, "closetGrid"},
+        {Going::RemoveATagByItsCross, ""},
+        {Going::RemoveAColourSlotByItsCross, ""},
+        {Going::RemoveAWaitingPhotoByItsCross, ""},
+    };
+    for (const auto &[action, backTo] : rows)
+        QTest::newRow(nameOf(action)) << action << QString::fromLatin1(backTo);
 }
 
 void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
 {
-    QFETCH(QString, action);
+    QFETCH(Going, action);
     QFETCH(QString, backTo);
     QVERIFY(m_bed->openWindow());
-    if (action == QLatin1String("remove a piece")) {
-        QVERIFY(open(QStringLiteral("piece")));
+    switch (action) {
+    case Going::RemoveAPiece:
+        QVERIFY(open(Screen::Piece));
         QVERIFY(focusByKey(QStringLiteral("removeButton")));
         pressSpace();
         QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("alertRemove")));
         pressSpace();
         QTRY_COMPARE(content()->closetPieces().size(), 2);
-    } else if (action.startsWith(QLatin1String("discard"))) {
+        break;
+    case Going::DiscardAnInboxDraft:
+    case Going::DiscardTheInboxsLastDraft: {
         QVERIFY(addDraft(QStringLiteral("Green top"), QStringLiteral("review"), 20));
-        if (action == QLatin1String("discard an inbox draft"))
+        if (action == Going::DiscardAnInboxDraft)
             QVERIFY(addDraft(QStringLiteral("Blue top"), QStringLiteral("review"), 21));
         QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
         auto *inbox = qobject_cast<InboxView *>(layer()->topSheet());
@@ -907,28 +1317,34 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
             pressSpace();
         QTRY_COMPARE(content()->inboxDrafts().size(), before - 1);
         QCOMPARE(layer()->topSheet(), inbox);
-    } else if (action == QLatin1String("delete a lens")) {
-        QVERIFY(open(QStringLiteral("lens")));
+        break;
+    }
+    case Going::DeleteALens:
+        QVERIFY(open(Screen::Lens));
         QVERIFY(focusByKey(QStringLiteral("deleteLensButton")));
         pressSpace();
         QVERIFY(layer()->topSheet());
         QVERIFY(focusByKey(QStringLiteral("alertDelete")));
         pressSpace();
         QTRY_VERIFY(m_bed->store().customLenses().isEmpty());
-    } else if (action == QLatin1String("stop in the chat")) {
-        QVERIFY(open(QStringLiteral("chat")));
+        break;
+    case Going::StopInTheChat:
+        QVERIFY(open(Screen::Chat));
         content()->chatEngine()->setIsWorking(true);
         QVERIFY(focusByKey(QStringLiteral("stopButton")));
         pressSpace();
         QVERIFY(!content()->chatEngine()->isWorking());
-    } else if (action == QLatin1String("try the new lens")) {
+        break;
+    case Going::TryTheNewLens:
         QVERIFY(openWizardAt(WizardStep::Done));
         QVERIFY(focusByKey(QStringLiteral("lensWizardTryIt")));
         pressSpace();
         QTRY_VERIFY(!layer()->topSheet());
-    } else if (action.startsWith(QLatin1String("save the edit form by return"))) {
-        QVERIFY(open(QStringLiteral("piece")));
-        if (action.endsWith(QLatin1String("click"))) {
+        break;
+    case Going::SaveTheEditFormByReturnOpenedByKey:
+    case Going::SaveTheEditFormByReturnOpenedByClick:
+        QVERIFY(open(Screen::Piece));
+        if (action == Going::SaveTheEditFormByReturnOpenedByClick) {
             QVERIFY(m_bed->click(QStringLiteral("editButton")));
         } else {
             QVERIFY(focusByKey(QStringLiteral("editButton")));
@@ -939,9 +1355,10 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QTest::keyClicks(focused(), QStringLiteral(" (washed)"));
         QTest::keyClick(focused(), Qt::Key_Return);
         QTRY_VERIFY(!layer()->topSheet());
-    } else if (action == QLatin1String("back from a piece")) {
+        break;
+    case Going::BackFromAPiece: {
         // Opened from its tile by keyboard.
-        QVERIFY(open(QStringLiteral("closet")));
+        QVERIFY(open(Screen::Closet));
         auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
         QVERIFY(grid && grid->model()->rowCount() > 1);
         QVERIFY(focusByKey(QStringLiteral("closetGrid")));
@@ -950,25 +1367,30 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         QTRY_VERIFY(!content()->navigator()->path().isEmpty());
         QTest::keyClick(focused(), Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY(content()->navigator()->path().isEmpty());
-    } else if (action == QLatin1String("remove a tag by its cross")) {
+        break;
+    }
+    case Going::RemoveATagByItsCross: {
         const GarmentPtr piece = content()->closetPieces().first();
         QVERIFY(closetchanges::setTags(m_bed->store(), piece,
                                        {QStringLiteral("everyday"), QStringLiteral("work")}));
-        QVERIFY(open(QStringLiteral("piece")));
+        QVERIFY(open(Screen::Piece));
         QVERIFY(focusByKey(QStringLiteral("removeTag")));
         pressSpace();
         QTRY_COMPARE(piece->tags().size(), 1);
-    } else if (action == QLatin1String("remove a colour slot by its cross")) {
+        break;
+    }
+    case Going::RemoveAColourSlotByItsCross:
         // A slot shows its cross while another colour is left.
         content()->closetPieces().first()->setColors({QStringLiteral("#f2ead8"), QStringLiteral("#3b4a5c")});
         QVERIFY(m_bed->store().save());
-        QVERIFY(open(QStringLiteral("edit")));
+        QVERIFY(open(Screen::Edit));
         QVERIFY(focusByKey(QStringLiteral("colourSlotRemove0")));
         pressSpace();
         QTRY_VERIFY(!m_bed->find<QWidget>(QStringLiteral("colourSlotRemove0")) ||
                     !m_bed->find<QWidget>(QStringLiteral("colourSlotRemove0"))->isVisible());
-    } else if (action == QLatin1String("remove a waiting photo by its cross")) {
-        QVERIFY(open(QStringLiteral("chat")));
+        break;
+    case Going::RemoveAWaitingPhotoByItsCross: {
+        QVERIFY(open(Screen::Chat));
         auto *chat = qobject_cast<ChatView *>(content()->currentPage());
         QVERIFY(chat);
         QImage photo(32, 32, QImage::Format_RGB32);
@@ -981,8 +1403,8 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
         pressSpace();
         QTRY_VERIFY(!m_bed->find<QWidget>(QStringLiteral("pendingRemove1")) ||
                     !m_bed->find<QWidget>(QStringLiteral("pendingRemove1"))->isVisible());
-    } else {
-        QFAIL("no such action");
+        break;
+    }
     }
 
     auto fault = [this, &backTo]() -> QString {
@@ -1006,59 +1428,33 @@ void TestKeyboardAudit::focusStaysOnTheScreenAfterTheControlGoes()
 
 namespace {
 
-// What the store holds, record by record, and the settings a choice saves.
-struct Saved
+// The section of the sidebar a screen is, if it is one.
+std::optional<AppSection> sectionOf(Opening screen)
 {
-    QList<Garment::Row> pieces;
-    QList<CustomLens::Row> lenses;
-    QList<LensRun::Row> runs;
-    QList<ChatMessage::Row> messages;
-    AppAppearance appearance;
-    StylistBackend backend;
-
-    static Saved of(const WindowTestBed &bed)
-    {
-        Saved saved{{}, {}, {}, {}, bed.settings().appearance(), bed.settings().backend()};
-        for (const GarmentPtr &piece : bed.store().garments())
-            saved.pieces.append(piece->row());
-        for (const CustomLensPtr &lens : bed.store().customLenses())
-            saved.lenses.append(lens->row());
-        for (const LensRunPtr &run : bed.store().lensRuns())
-            saved.runs.append(run->row());
-        for (const ChatMessagePtr &message : bed.store().chatMessages())
-            saved.messages.append(message->row());
-        return saved;
+    switch (screen) {
+    case Opening::Closet:
+        return AppSection::Closet;
+    case Opening::Tags:
+        return AppSection::Tags;
+    case Opening::Lenses:
+        return AppSection::Lenses;
+    case Opening::Chat:
+        return AppSection::Chat;
+    case Opening::Settings:
+        return AppSection::Settings;
+    default:
+        return std::nullopt;
     }
+}
 
-    // What changed since `before`, empty when nothing did.
-    QStringList changedSince(const Saved &before) const
-    {
-        QStringList changed;
-        if (pieces != before.pieces)
-            changed << QStringLiteral("the pieces");
-        if (lenses != before.lenses)
-            changed << QStringLiteral("the lenses");
-        if (runs != before.runs)
-            changed << QStringLiteral("the lens runs");
-        if (messages != before.messages)
-            changed << QStringLiteral("the chat");
-        if (appearance != before.appearance)
-            changed << QStringLiteral("the appearance");
-        if (backend != before.backend)
-            changed << QStringLiteral("the model backend");
-        return changed;
-    }
-};
-
-// The sections of the sidebar, each with the row that chooses it.
-QString sectionRow(const QString &screen)
+// The sidebar's row that chooses the screen (its mark the welcome page), or
+// empty when the screen is not a section.
+QString sectionRow(Opening screen)
 {
-    if (screen == QLatin1String("welcome"))
+    if (screen == Opening::Welcome)
         return QStringLiteral("sidebarMark");
-    for (const char *section : {"closet", "tags", "lenses", "chat", "settings"})
-        if (screen == QLatin1String(section))
-            return QStringLiteral("sidebarRow_") + screen;
-    return {};
+    const std::optional<AppSection> section = sectionOf(screen);
+    return section ? QStringLiteral("sidebarRow_") + appsection::rawValue(*section) : QString();
 }
 
 QString roleName(QAccessible::Role role)
@@ -1131,7 +1527,7 @@ LensRunPtr TestKeyboardAudit::addOutfitRun(const CustomLensPtr &lens)
     return m_bed->store().insert(run) && m_bed->store().save() ? run : nullptr;
 }
 
-bool TestKeyboardAudit::openTile(int row, bool byKey)
+bool TestKeyboardAudit::openTile(int row, bool byKey, Qt::Key key, Hold hold)
 {
     auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("closetGrid"));
     if (!grid || grid->model()->rowCount() <= row)
@@ -1141,103 +1537,134 @@ bool TestKeyboardAudit::openTile(int row, bool byKey)
         if (!focusByKey(QStringLiteral("closetGrid")))
             return false;
         grid->setCurrentIndex(index);
-        QTest::keyClick(grid, Qt::Key_Return);
+        press(key, Qt::NoModifier, hold);
     } else {
+        m_beforeKey = Saved::of(*m_bed);
         grid->scrollTo(index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
     }
     return QTest::qWaitFor([this] { return !content()->navigator()->path().isEmpty(); }, 1000);
 }
 
-bool TestKeyboardAudit::openFrom(const QString &screen, bool byKey)
+bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, Hold hold)
 {
     // Presses the control that opens the screen as a user does.
-    auto press = [this, byKey](const QString &opener) {
-        if (!byKey)
+    auto pressOn = [this, byKey, key, hold](const QString &opener) {
+        if (!byKey) {
+            m_beforeKey = Saved::of(*m_bed);
             return m_bed->click(opener);
+        }
         if (!focusByKey(opener))
             return false;
-        pressSpace();
+        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, hold);
         return true;
     };
-    if (const QString row = sectionRow(screen); !row.isEmpty()) {
-        // The tags page lists the closet's tags.
-        if (screen == QLatin1String("tags") &&
-            !closetchanges::setTags(m_bed->store(), content()->closetPieces().first(),
-                                    {QStringLiteral("work")}))
-            return false;
-        // From another section, its page holding the focus as a page does
-        // when the window opens.
-        content()->setSection(screen == QLatin1String("tags") ? AppSection::Closet : AppSection::Tags);
-        content()->currentPage()->setFocus(Qt::OtherFocusReason);
-        return press(row);
-    }
-    if (screen == QLatin1String("piece")) {
-        content()->setSection(AppSection::Closet);
-        return openTile(0, byKey);
-    }
-    if (screen == QLatin1String("lens")) {
-        content()->setSection(AppSection::Lenses);
-        return press(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
-    }
-    if (screen == QLatin1String("result")) {
-        const CustomLensPtr lens = addCustomLens();
-        if (!lens || !addOutfitRun(lens))
-            return false;
-        content()->setSection(AppSection::Lenses);
-        content()->navigator()->push(Route::lensIntro(lens->lens(), false));
-        return press(QStringLiteral("openLastResult")) && content()->navigator()->path().size() == 2;
-    }
-    if (screen == QLatin1String("add")) {
-        content()->setSection(AppSection::Closet);
-        if (byKey)
-            QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::Key_N));
-        else if (!m_bed->click(QStringLiteral("closetAddPiece")))
-            return false;
-        return layer()->topSheet();
-    }
-    if (screen == QLatin1String("inbox")) {
-        if (!addDraft(QStringLiteral("Green top"), QStringLiteral("review"), 20))
-            return false;
-        content()->setSection(AppSection::Closet);
-        if (byKey)
-            QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        else if (!m_bed->click(QStringLiteral("closetAddFromPhotos")))
-            return false;
-        return layer()->topSheet();
-    }
-    if (screen == QLatin1String("edit") || screen == QLatin1String("remove question")) {
-        content()->setSection(AppSection::Closet);
-        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
-        return press(screen == QLatin1String("edit") ? QStringLiteral("editButton")
-                                                     : QStringLiteral("removeButton")) &&
-               layer()->topSheet();
-    }
-    if (screen == QLatin1String("picker") || screen == QLatin1String("delete lens question")) {
+    auto shortcut = [this, hold](Qt::KeyboardModifiers modifiers) {
+        if (hold.repeats > 0) {
+            press(Qt::Key_N, modifiers, hold);
+            return;
+        }
+        m_beforeKey = Saved::of(*m_bed);
+        QTest::keySequence(m_bed->window(), QKeySequence(modifiers | Qt::Key_N));
+    };
+    auto openLens = [this] {
         const CustomLensPtr lens = addCustomLens();
         if (!lens)
             return false;
         content()->setSection(AppSection::Lenses);
         content()->navigator()->push(Route::lensIntro(lens->lens(), false));
-        return press(screen == QLatin1String("picker") ? QStringLiteral("choosePiecesButton")
-                                                       : QStringLiteral("deleteLensButton")) &&
-               layer()->topSheet();
-    }
-    if (screen == QLatin1String("wizard")) {
+        return true;
+    };
+    switch (screen) {
+    case Opening::Closet:
+    case Opening::Tags:
+    case Opening::Lenses:
+    case Opening::Chat:
+    case Opening::Settings:
+    case Opening::Welcome:
+        // The tags page lists the closet's tags.
+        if (screen == Opening::Tags &&
+            !closetchanges::setTags(m_bed->store(), content()->closetPieces().first(),
+                                    {QStringLiteral("work")}))
+            return false;
+        // From another section, its page holding the focus as a page does
+        // when the window opens.
+        content()->setSection(screen == Opening::Tags ? AppSection::Closet : AppSection::Tags);
+        content()->currentPage()->setFocus(Qt::OtherFocusReason);
+        return pressOn(sectionRow(screen));
+    case Opening::Piece:
+        content()->setSection(AppSection::Closet);
+        return openTile(0, byKey, key == Qt::Key_unknown ? Qt::Key_Return : key, hold);
+    case Opening::Lens:
         content()->setSection(AppSection::Lenses);
-        return press(QStringLiteral("createLensCard")) && layer()->topSheet();
+        return pressOn(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
+    case Opening::Result: {
+        const CustomLensPtr lens = addCustomLens();
+        if (!lens || !addOutfitRun(lens))
+            return false;
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::lensIntro(lens->lens(), false));
+        return pressOn(QStringLiteral("openLastResult")) && content()->navigator()->path().size() == 2;
     }
-    if (screen == QLatin1String("clear everything question")) {
+    case Opening::Add:
+        content()->setSection(AppSection::Closet);
+        if (byKey)
+            shortcut(Qt::ControlModifier);
+        else if (!pressOn(QStringLiteral("closetAddPiece")))
+            return false;
+        return layer()->topSheet();
+    case Opening::Inbox:
+        if (!addDraft(QStringLiteral("Green top"), QStringLiteral("review"), 20))
+            return false;
+        content()->setSection(AppSection::Closet);
+        if (byKey)
+            shortcut(Qt::ControlModifier | Qt::ShiftModifier);
+        else if (!pressOn(QStringLiteral("closetAddFromPhotos")))
+            return false;
+        return layer()->topSheet();
+    case Opening::Edit:
+    case Opening::RemoveQuestion:
+        content()->setSection(AppSection::Closet);
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+        return pressOn(screen == Opening::Edit ? QStringLiteral("editButton")
+                                               : QStringLiteral("removeButton")) &&
+               layer()->topSheet();
+    case Opening::Picker:
+    case Opening::DeleteLensQuestion:
+        return openLens() &&
+               pressOn(screen == Opening::Picker ? QStringLiteral("choosePiecesButton")
+                                                 : QStringLiteral("deleteLensButton")) &&
+               layer()->topSheet();
+    case Opening::Wizard:
+        content()->setSection(AppSection::Lenses);
+        return pressOn(QStringLiteral("createLensCard")) && layer()->topSheet();
+    case Opening::ClearEverythingQuestion:
         content()->setSection(AppSection::Settings);
-        return press(QStringLiteral("clearEverything")) && layer()->topSheet();
+        return pressOn(QStringLiteral("clearEverything")) && layer()->topSheet();
+    case Opening::TagGridTile: {
+        if (!closetchanges::setTags(m_bed->store(), content()->closetPieces().first(),
+                                    {QStringLiteral("work")}))
+            return false;
+        content()->setSection(AppSection::Tags);
+        auto *grid = m_bed->find<ClosetGridView>(QStringLiteral("tagGrid"));
+        if (!byKey || !grid || grid->model()->rowCount() == 0 || !focusByKey(QStringLiteral("tagGrid")))
+            return false;
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        press(key == Qt::Key_unknown ? Qt::Key_Return : key, Qt::NoModifier, hold);
+        return !content()->navigator()->path().isEmpty();
     }
-    qWarning("no screen %s", qPrintable(screen));
+    case Opening::LookPiece:
+        if (!byKey || !open(Screen::ResultCapsule) || !focusByKey(QStringLiteral("lookList")))
+            return false;
+        press(key == Qt::Key_unknown ? Qt::Key_Space : key, Qt::NoModifier, hold);
+        return content()->navigator()->path().size() == 2;
+    }
     return false;
 }
 
 void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Opening>("screen");
     QTest::addColumn<bool>("byKey");
     // Where the focus is once the screen opened.
     QTest::addColumn<QString>("focus");
@@ -1247,9 +1674,9 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
     // Whether Space then Return, pressed right after it opened, may save:
     // only on a form whose Return is its documented Save.
     QTest::addColumn<bool>("mayKeysSave");
-    struct Screen
+    struct Row
     {
-        const char *screen;
+        Opening screen;
         const char *focus;
         const char *home;
         bool mayKeysSave;
@@ -1257,39 +1684,39 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl_data()
     // A section chosen in the sidebar leaves the focus on its row, by click
     // as by key, as a list's row keeps it; its page still names where the
     // focus settles.
-    const Screen screens[] = {
-        {"closet", "sidebarRow_closet", "closetGrid", false},
-        {"tags", "sidebarRow_tags", "tagGrid", false},
-        {"lenses", "sidebarRow_lenses", "lensCard", false},
-        {"chat", "sidebarRow_chat", "composerField", false},
+    const Row screens[] = {
+        {Opening::Closet, "sidebarRow_closet", "closetGrid", false},
+        {Opening::Tags, "sidebarRow_tags", "tagGrid", false},
+        {Opening::Lenses, "sidebarRow_lenses", "lensCard", false},
+        {Opening::Chat, "sidebarRow_chat", "composerField", false},
         // With the on-device model the server's address is hidden.
-        {"settings", "sidebarRow_settings", "statusButton", false},
-        {"welcome", "sidebarMark", "welcomeAdd", false},
-        {"piece", "editButton", "editButton", false},
+        {Opening::Settings, "sidebarRow_settings", "statusButton", false},
+        {Opening::Welcome, "sidebarMark", "welcomeAdd", false},
+        {Opening::Piece, "editButton", "editButton", false},
         // The run button waits for a model that is ready.
-        {"lens", "choosePiecesButton", "choosePiecesButton", false},
-        {"result", "outfitPieces", "outfitPieces", false},
-        {"add", "nameField", "nameField", true},
-        {"edit", "nameField", "nameField", true},
-        {"inbox", "draftName", "draftName", true},
-        {"remove question", "alertKeep", "alertKeep", false},
-        {"picker", "pickerSearch", "pickerSearch", true},
-        {"delete lens question", "alertKeep", "alertKeep", false},
-        {"wizard", "lensWizardPrompt", "lensWizardPrompt", false},
-        {"clear everything question", "clearConfirmKeep", "clearConfirmKeep", false},
+        {Opening::Lens, "choosePiecesButton", "choosePiecesButton", false},
+        {Opening::Result, "outfitPieces", "outfitPieces", false},
+        {Opening::Add, "nameField", "nameField", true},
+        {Opening::Edit, "nameField", "nameField", true},
+        {Opening::Inbox, "draftName", "draftName", true},
+        {Opening::RemoveQuestion, "alertKeep", "alertKeep", false},
+        {Opening::Picker, "pickerSearch", "pickerSearch", true},
+        {Opening::DeleteLensQuestion, "alertKeep", "alertKeep", false},
+        {Opening::Wizard, "lensWizardPrompt", "lensWizardPrompt", false},
+        {Opening::ClearEverythingQuestion, "clearConfirmKeep", "clearConfirmKeep", false},
     };
-    for (const Screen &row : screens) {
+    for (const Row &row : screens) {
         for (const bool byKey : {false, true}) {
-            QTest::addRow("%s, by %s", row.screen, byKey ? "key" : "click")
-                << QString::fromLatin1(row.screen) << byKey << QString::fromLatin1(row.focus)
-                << QString::fromLatin1(row.home) << row.mayKeysSave;
+            QTest::addRow("%s, by %s", nameOf(row.screen), byKey ? "key" : "click")
+                << row.screen << byKey << QString::fromLatin1(row.focus) << QString::fromLatin1(row.home)
+                << row.mayKeysSave;
         }
     }
 }
 
 void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
 {
-    QFETCH(QString, screen);
+    QFETCH(Opening, screen);
     QFETCH(bool, byKey);
     QFETCH(QString, focus);
     QFETCH(QString, home);
@@ -1302,7 +1729,7 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
     QWidget *settles = focusrule::home(holder);
     // A lens page opens on Run once the model is ready; until the model
     // check answers, Run is off and the page opens on choosing pieces.
-    if (screen == QLatin1String("lens")) {
+    if (screen == Opening::Lens) {
         const QString run = QStringLiteral("runButton");
         // Run is the page's one action: Space on it runs the lens.
         if (focused() && focused()->objectName() == run) {
@@ -1312,7 +1739,7 @@ void TestKeyboardAudit::eachScreenOpensOnItsOpeningControl()
         if (settles && settles->objectName() == run)
             home = run;
     }
-    qInfo("%s: the focus on %s, settling on %s", qPrintable(screen), qPrintable(describe(focused())),
+    qInfo("%s: the focus on %s, settling on %s", nameOf(screen), qPrintable(describe(focused())),
           qPrintable(describe(settles)));
     QTRY_COMPARE(focused() ? focused()->objectName() : QString(), focus);
     QVERIFY2(!focusrule::isDestructive(focused()), qPrintable(describe(focused())));
@@ -1379,24 +1806,25 @@ void TestKeyboardAudit::aKeyAfterOpeningAPieceKeepsItsTags()
 
 void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt_data()
 {
-    QTest::addColumn<QString>("section");
+    QTest::addColumn<Opening>("section");
     QTest::addColumn<int>("key");
     // Whether the click comes while a piece's page is open over the closet.
     QTest::addColumn<bool>("fromPiece");
-    for (const char *section : {"closet", "tags", "lenses", "chat", "settings"}) {
+    for (const Opening section :
+         {Opening::Closet, Opening::Tags, Opening::Lenses, Opening::Chat, Opening::Settings}) {
         for (const bool fromPiece : {false, true}) {
             const char *from = fromPiece ? " from a piece" : "";
-            QTest::addRow("%s%s, then Space", section, from)
-                << QString::fromLatin1(section) << int(Qt::Key_Space) << fromPiece;
-            QTest::addRow("%s%s, then Return", section, from)
-                << QString::fromLatin1(section) << int(Qt::Key_Return) << fromPiece;
+            QTest::addRow("%s%s, then Space", nameOf(section), from)
+                << section << int(Qt::Key_Space) << fromPiece;
+            QTest::addRow("%s%s, then Return", nameOf(section), from)
+                << section << int(Qt::Key_Return) << fromPiece;
         }
     }
 }
 
 void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt()
 {
-    QFETCH(QString, section);
+    QFETCH(Opening, section);
     QFETCH(int, key);
     QFETCH(bool, fromPiece);
     QVERIFY(m_bed->openWindow());
@@ -1407,7 +1835,7 @@ void TestKeyboardAudit::aKeyAfterClickingASectionStaysInIt()
     }
     QVERIFY(openFrom(section, false));
     const std::optional<AppSection> chosen = content()->section();
-    QVERIFY(chosen && appsection::rawValue(*chosen) == section);
+    QVERIFY(chosen && chosen == sectionOf(section));
     // Where a click leaves the focus: on the section, or in its page, never
     // elsewhere in the window.
     QWidget *now = focused();
@@ -1573,34 +2001,31 @@ void TestKeyboardAudit::sheetGoesBackToTheControlThatOpenedIt()
 
 void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("popover");
     QTest::addColumn<bool>("byClick");
     for (const bool click : {false, true}) {
         const char *how = click ? "clicked" : "by Space";
-        QTest::addRow("chat instructions, %s", how) << "chat"
-                                                    << "chatPromptButton"
+        QTest::addRow("chat instructions, %s", how) << Screen::Chat << "chatPromptButton"
                                                     << "promptPopover" << click;
-        QTest::addRow("chat tools, %s", how) << "chat"
-                                             << "chatToolsButton"
+        QTest::addRow("chat tools, %s", how) << Screen::Chat << "chatToolsButton"
                                              << "toolsPopover" << click;
-        QTest::addRow("address help, %s", how) << "settings, a local model"
-                                               << "addressHelpButton"
+        QTest::addRow("address help, %s", how) << Screen::SettingsLocalModel << "addressHelpButton"
                                                << "addressHelp" << click;
     }
 }
 
 void TestKeyboardAudit::popoverOpensOnItsFirstControlAndGoesBackToItsButton()
 {
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
     QFETCH(QString, button);
     QFETCH(QString, popover);
     QFETCH(bool, byClick);
-    if (screen == QLatin1String("settings, a local model"))
+    if (onTheLocalModel(screen))
         m_bed->settings().setBackend(StylistBackend::Local);
     QVERIFY(m_bed->openWindow());
-    QVERIFY(open(screen == QLatin1String("chat") ? screen : QStringLiteral("settings")));
+    QVERIFY(open(screen));
     QCoreApplication::processEvents();
     if (byClick) {
         QVERIFY(m_bed->click(button));
@@ -1647,7 +2072,7 @@ QStringList TestKeyboardAudit::observed() const
 
 void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
     // Exclusive sets shown on the screen (object names, "*" a prefix): radio
     // buttons or page tabs, one of each set checked at most.
     QTest::addColumn<QStringList>("exclusive");
@@ -1655,47 +2080,47 @@ void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState_dat
     QTest::addColumn<QStringList>("toggles");
     QTest::addColumn<QStringList>("lists");
     const QStringList sections{QStringLiteral("sidebarRow_*")};
-    QTest::newRow("closet") << "closet"
+    QTest::newRow("closet") << Screen::Closet
                             << (sections + QStringList{QStringLiteral("density*"), QStringLiteral("chip*")})
                             << QStringList() << QStringList();
-    QTest::newRow("piece") << "piece" << sections << QStringList() << QStringList();
-    QTest::newRow("tags") << "tags" << (sections + QStringList{QStringLiteral("match*")}) << QStringList()
-                          << QStringList();
-    QTest::newRow("lenses") << "lenses" << sections << QStringList() << QStringList();
-    QTest::newRow("lens") << "lens" << sections << QStringList() << QStringList();
-    QTest::newRow("chat") << "chat" << sections << QStringList{QStringLiteral("internetSwitch")}
+    QTest::newRow("piece") << Screen::Piece << sections << QStringList() << QStringList();
+    QTest::newRow("tags") << Screen::Tags << (sections + QStringList{QStringLiteral("match*")})
+                          << QStringList() << QStringList();
+    QTest::newRow("lenses") << Screen::Lenses << sections << QStringList() << QStringList();
+    QTest::newRow("lens") << Screen::Lens << sections << QStringList() << QStringList();
+    QTest::newRow("chat") << Screen::Chat << sections << QStringList{QStringLiteral("internetSwitch")}
                           << QStringList{QStringLiteral("chatMessageList")};
-    QTest::newRow("settings") << "settings"
+    QTest::newRow("settings") << Screen::Settings
                               << (sections +
                                   QStringList{QStringLiteral("appearance_*"), QStringLiteral("backend_*")})
                               << QStringList() << QStringList();
     QTest::newRow("settings, a local model")
-        << "settings, a local model"
+        << Screen::SettingsLocalModel
         << (sections + QStringList{QStringLiteral("appearance_*"), QStringLiteral("backend_*")})
         << QStringList() << QStringList();
-    QTest::newRow("welcome") << "welcome" << QStringList() << QStringList() << QStringList();
-    QTest::newRow("add") << "add" << QStringList{QStringLiteral("categoryTile_*")} << QStringList()
+    QTest::newRow("welcome") << Screen::Welcome << QStringList() << QStringList() << QStringList();
+    QTest::newRow("add") << Screen::Add << QStringList{QStringLiteral("categoryTile_*")} << QStringList()
                          << QStringList();
-    QTest::newRow("edit") << "edit" << QStringList{QStringLiteral("categoryTile_*")} << QStringList()
+    QTest::newRow("edit") << Screen::Edit << QStringList{QStringLiteral("categoryTile_*")} << QStringList()
                           << QStringList();
-    QTest::newRow("inbox") << "inbox" << QStringList() << QStringList() << QStringList();
+    QTest::newRow("inbox") << Screen::Inbox << QStringList() << QStringList() << QStringList();
     QTest::newRow("wizard, describe")
-        << "wizard, describe" << QStringList() << QStringList() << QStringList();
-    QTest::newRow("wizard, review") << "wizard, review" << QStringList() << QStringList() << QStringList();
-    QTest::newRow("wizard, name") << "wizard, name" << QStringList() << QStringList() << QStringList();
+        << Screen::WizardDescribe << QStringList() << QStringList() << QStringList();
+    QTest::newRow("wizard, review") << Screen::WizardReview << QStringList() << QStringList()
+                                    << QStringList();
+    QTest::newRow("wizard, name") << Screen::WizardName << QStringList() << QStringList() << QStringList();
 }
 
 void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState()
 {
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
     QFETCH(QStringList, exclusive);
     QFETCH(QStringList, toggles);
     QFETCH(QStringList, lists);
-    const bool localModel = screen == QLatin1String("settings, a local model");
-    if (localModel)
+    if (onTheLocalModel(screen))
         m_bed->settings().setBackend(StylistBackend::Local);
     QVERIFY(m_bed->openWindow());
-    QVERIFY(open(localModel ? QStringLiteral("settings") : screen));
+    QVERIFY(open(screen));
     QCoreApplication::processEvents();
     QWidget *root = layer()->topSheet() ? static_cast<QWidget *>(layer()->topSheet()) : m_bed->window();
 
@@ -1773,42 +2198,32 @@ void TestKeyboardAudit::assistiveTechnologyHearsEachControlsRoleNameAndState()
                               .arg(describe(w), iface ? roleName(iface->role()) : QStringLiteral("nothing"));
         }
     }
-    qInfo("%s: %s", qPrintable(screen), qPrintable(heard.join(QStringLiteral("; "))));
+    qInfo("%s: %s", nameOf(screen), qPrintable(heard.join(QStringLiteral("; "))));
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
 void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("action");
     const QString toggle = QAccessibleActionInterface::toggleAction();
     const QString press = QAccessibleActionInterface::pressAction();
-    QTest::newRow("a sidebar section, toggled") << "closet"
-                                                << "sidebarRow_lenses" << toggle;
-    QTest::newRow("a sidebar section, pressed") << "closet"
-                                                << "sidebarRow_tags" << press;
-    QTest::newRow("Dark") << "settings"
-                          << "appearance_dark" << toggle;
-    QTest::newRow("a local model") << "settings"
-                                   << "backend_local" << toggle;
-    QTest::newRow("Dense") << "closet"
-                           << "densityDense" << toggle;
-    QTest::newRow("Match any") << "tags"
-                               << "matchAny" << toggle;
-    QTest::newRow("a category filter") << "closet"
-                                       << "chipBottoms" << toggle;
-    QTest::newRow("a category tile, toggled") << "add"
-                                              << "categoryTile_bottoms" << toggle;
-    QTest::newRow("a category tile, pressed") << "add"
-                                              << "categoryTile_outer" << press;
-    QTest::newRow("Internet access") << "chat"
-                                     << "internetSwitch" << toggle;
+    QTest::newRow("a sidebar section, toggled") << Screen::Closet << "sidebarRow_lenses" << toggle;
+    QTest::newRow("a sidebar section, pressed") << Screen::Closet << "sidebarRow_tags" << press;
+    QTest::newRow("Dark") << Screen::Settings << "appearance_dark" << toggle;
+    QTest::newRow("a local model") << Screen::Settings << "backend_local" << toggle;
+    QTest::newRow("Dense") << Screen::Closet << "densityDense" << toggle;
+    QTest::newRow("Match any") << Screen::Tags << "matchAny" << toggle;
+    QTest::newRow("a category filter") << Screen::Closet << "chipBottoms" << toggle;
+    QTest::newRow("a category tile, toggled") << Screen::Add << "categoryTile_bottoms" << toggle;
+    QTest::newRow("a category tile, pressed") << Screen::Add << "categoryTile_outer" << press;
+    QTest::newRow("Internet access") << Screen::Chat << "internetSwitch" << toggle;
 }
 
 void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes()
 {
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
     QFETCH(QString, choice);
     QFETCH(QString, action);
     auto shown = [this, &choice]() -> QWidget * {
@@ -1852,29 +2267,29 @@ void TestKeyboardAudit::aChoicesAccessibleActionDoesWhatAClickDoes()
 
 void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel_data()
 {
-    QTest::addColumn<QString>("screen");
+    QTest::addColumn<Screen>("screen");
     // How many value pickers the screen shows, so a new one is not missed.
     QTest::addColumn<int>("pickers");
-    QTest::newRow("closet") << "closet" << 0;
-    QTest::newRow("piece") << "piece" << 0;
-    QTest::newRow("tags") << "tags" << 0;
-    QTest::newRow("lenses") << "lenses" << 0;
-    QTest::newRow("lens") << "lens" << 0;
-    QTest::newRow("chat") << "chat" << 0;
-    QTest::newRow("settings") << "settings" << 0;
-    QTest::newRow("settings, a local model") << "settings, a local model" << 1;
-    QTest::newRow("add") << "add" << 1;
-    QTest::newRow("edit") << "edit" << 1;
-    QTest::newRow("picker") << "picker" << 0;
-    QTest::newRow("wizard, describe") << "wizard, describe" << 0;
-    QTest::newRow("wizard, name") << "wizard, name" << 0;
-    QTest::newRow("inbox") << "inbox" << 1;
-    QTest::newRow("fill in") << "fill in" << 1;
+    QTest::newRow("closet") << Screen::Closet << 0;
+    QTest::newRow("piece") << Screen::Piece << 0;
+    QTest::newRow("tags") << Screen::Tags << 0;
+    QTest::newRow("lenses") << Screen::Lenses << 0;
+    QTest::newRow("lens") << Screen::Lens << 0;
+    QTest::newRow("chat") << Screen::Chat << 0;
+    QTest::newRow("settings") << Screen::Settings << 0;
+    QTest::newRow("settings, a local model") << Screen::SettingsLocalModel << 1;
+    QTest::newRow("add") << Screen::Add << 1;
+    QTest::newRow("edit") << Screen::Edit << 1;
+    QTest::newRow("picker") << Screen::Picker << 0;
+    QTest::newRow("wizard, describe") << Screen::WizardDescribe << 0;
+    QTest::newRow("wizard, name") << Screen::WizardName << 0;
+    QTest::newRow("inbox") << Screen::Inbox << 1;
+    QTest::newRow("fill in") << Screen::FillIn << 1;
 }
 
 void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
 {
-    QFETCH(QString, screen);
+    QFETCH(Screen, screen);
     QFETCH(int, pickers);
     // The application's style, as the program runs with: it keeps the
     // wheel's rule.
@@ -1883,14 +2298,14 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
     ScriptedModelServer server;
     QVERIFY(server.isListening());
     server.setModels({QStringLiteral("gemma"), QStringLiteral("llama3"), QStringLiteral("qwen")});
-    if (screen == QLatin1String("settings, a local model")) {
+    if (screen == Screen::SettingsLocalModel) {
         m_bed->settings().setBackend(StylistBackend::Local);
         m_bed->settings().setBaseURL(server.baseURL());
         m_bed->settings().setModel(QStringLiteral("llama3"));
     }
     QVERIFY(m_bed->openWindow());
-    QVERIFY(open(screen == QLatin1String("settings, a local model") ? QStringLiteral("settings") : screen));
-    if (screen == QLatin1String("settings, a local model"))
+    QVERIFY(open(screen));
+    if (screen == Screen::SettingsLocalModel)
         QTRY_VERIFY(!m_bed->stylist().localModels().isEmpty());
     QCoreApplication::processEvents();
 
@@ -1937,6 +2352,686 @@ void TestKeyboardAudit::everyPickerUsedByMouseKeepsItsValueUnderTheWheel()
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold hold)
+{
+    m_beforeKey = Saved::of(*m_bed);
+    if (hold.repeats == 0) {
+        QTest::keyClick(focused(), key, modifiers);
+        return;
+    }
+    const bool typed = !(modifiers & Qt::ControlModifier);
+    const QString text = !typed                                          ? QString()
+                         : key == Qt::Key_Space                          ? QStringLiteral(" ")
+                         : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                                                                         : QString();
+    // A shortcut goes the way QTest sends it, through the shortcut map.
+    if (!typed) {
+        auto send = [this, key, modifiers](bool down, bool repeat) {
+            QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
+            QTest::simulateEvent(to, down, key, modifiers, QString(), repeat);
+            QCoreApplication::processEvents();
+        };
+        send(true, false);
+        for (int i = 0; i < hold.repeats; ++i) {
+            send(false, true);
+            send(true, true);
+        }
+        send(false, false);
+        return;
+    }
+    // The key goes down, repeats about every 33 ms after half a second, and
+    // comes up, each event stamped with its moment as the window system
+    // stamps it.
+    static ulong moment = 1'000'000;
+    moment += 10'000;
+    auto send = [this, key, modifiers, &text](bool down, bool repeat, ulong at) {
+        QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, repeat);
+        event.setTimestamp(at);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(to, &event);
+        QCoreApplication::processEvents();
+    };
+    send(true, false, moment);
+    moment += 500;
+    for (int i = 0; i < hold.repeats; ++i, moment += 33) {
+        send(false, hold.marked, moment);
+        send(true, hold.marked, moment);
+    }
+    send(false, false, moment);
+}
+
+QStringList TestKeyboardAudit::screenNow() const
+{
+    QStringList out = observed();
+    // Each window has a scripted server of its own, on a port of its own.
+    out.removeIf([](const QString &line) { return line.startsWith(QLatin1String("tw.local.baseURL")); });
+    QStringList sheets;
+    for (QDialog *sheet : layer()->sheets())
+        sheets << QString::fromLatin1(sheet->metaObject()->className());
+    out << QStringLiteral("sheets %1").arg(sheets.join(QStringLiteral(", ")));
+    QWidget *page = content()->currentPage();
+    out << QStringLiteral("page %1").arg(page ? QString::fromLatin1(page->metaObject()->className())
+                                              : QString());
+    QWidget *up = popover();
+    out << QStringLiteral("popover %1").arg(up ? up->objectName() : QString());
+    out << QStringLiteral("focus on %1").arg(describe(focused()));
+    return out;
+}
+
+namespace {
+
+// What assistive technology is told, as the window tells it.
+struct Heard
+{
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    QString name;
+    QAccessible::Role role;
+
+    static Heard of(QAccessible::Event type, QObject *object)
+    {
+        QAccessibleInterface *iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+        return {type, object, iface ? iface->text(QAccessible::Name) : QString(),
+                iface ? iface->role() : QAccessible::NoRole};
+    }
+};
+
+QList<Heard> *heardEvents = nullptr;
+
+void hear(QAccessibleEvent *event)
+{
+    if (heardEvents)
+        heardEvents->append(Heard::of(event->type(), event->object()));
+}
+
+// Listens to what the window tells assistive technology while it lives.
+// Qt hands accessibility events on only while accessibility is active (a
+// screen reader on the bus), so each move of the keyboard focus is taken
+// where Qt takes it from, the application's focus changes.
+class Listener
+{
+public:
+    Listener() : m_before(QAccessible::installUpdateHandler(hear))
+    {
+        heardEvents = &m_events;
+        m_focus = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget *, QWidget *now) {
+            if (now)
+                m_events.append(Heard::of(QAccessible::Focus, now));
+        });
+    }
+    ~Listener()
+    {
+        QObject::disconnect(m_focus);
+        QAccessible::installUpdateHandler(m_before);
+        heardEvents = nullptr;
+    }
+    Listener(const Listener &) = delete;
+    Listener &operator=(const Listener &) = delete;
+
+    QList<Heard> of(QAccessible::Event type) const
+    {
+        QList<Heard> out;
+        for (const Heard &heard : m_events)
+            if (heard.type == type && (type != QAccessible::Focus || !heard.object.isNull()))
+                out.append(heard);
+        return out;
+    }
+    void clear() { m_events.clear(); }
+
+private:
+    QAccessible::UpdateHandler m_before;
+    QMetaObject::Connection m_focus;
+    QList<Heard> m_events;
+};
+
+QString describe(const QObject *object)
+{
+    if (auto *widget = qobject_cast<const QWidget *>(object))
+        return describe(widget);
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+// The objects assistive technology reaches from the application down.
+QSet<QObject *> accessibleTree()
+{
+    QSet<QObject *> reached;
+    QList<QAccessibleInterface *> todo{QAccessible::queryAccessibleInterface(qApp)};
+    for (int visits = 0; !todo.isEmpty() && visits < 20'000; ++visits) {
+        QAccessibleInterface *iface = todo.takeLast();
+        if (!iface || !iface->isValid())
+            continue;
+        if (QObject *object = iface->object()) {
+            if (reached.contains(object))
+                continue;
+            reached.insert(object);
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            todo.append(iface->child(i));
+    }
+    return reached;
+}
+
+// Why the focus object would be heard as nothing: no name or no role of
+// its own (a "filler"); empty when it is heard.
+QString unheard(const QString &name, QAccessible::Role role)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("no name");
+    if (role == QAccessible::Client || role == QAccessible::NoRole)
+        return QStringLiteral("heard as a %1").arg(roleName(role));
+    return {};
+}
+
+} // namespace
+
+void TestKeyboardAudit::aHeldKeyActsOnceAndStoresNothing_data()
+{
+    QTest::addColumn<Opening>("screen");
+    QTest::addColumn<int>("key");     // N: the screen's shortcut (with Ctrl) held
+    QTest::addColumn<bool>("marked"); // whether the repeats come marked as such
+    for (const Opening screen :
+         {Opening::Closet, Opening::Tags, Opening::Lenses, Opening::Chat, Opening::Settings, Opening::Welcome,
+          Opening::Piece, Opening::TagGridTile, Opening::Lens, Opening::Result, Opening::LookPiece,
+          Opening::Edit, Opening::RemoveQuestion, Opening::Picker, Opening::DeleteLensQuestion,
+          Opening::Wizard, Opening::ClearEverythingQuestion}) {
+        for (const bool marked : {true, false}) {
+            const char *how = marked ? "" : ", repeats unmarked";
+            QTest::addRow("%s, Space held%s", nameOf(screen), how) << screen << int(Qt::Key_Space) << marked;
+            QTest::addRow("%s, Return held%s", nameOf(screen), how)
+                << screen << int(Qt::Key_Return) << marked;
+        }
+    }
+    QTest::addRow("add, its shortcut held") << Opening::Add << int(Qt::Key_N) << true;
+    QTest::addRow("inbox, its shortcut held") << Opening::Inbox << int(Qt::Key_N) << true;
+}
+
+void TestKeyboardAudit::aHeldKeyActsOnceAndStoresNothing()
+{
+    QFETCH(Opening, screen);
+    QFETCH(int, key);
+    QFETCH(bool, marked);
+    // Pressed once: what the key does. The model is ready from the start,
+    // so a lens page opens on Run in both windows.
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    m_beforeKey.reset();
+    openFrom(screen, true, Qt::Key(key));
+    QVERIFY2(m_beforeKey, "no key was pressed");
+    waitATurn();
+    const QStringList once = screenNow();
+
+    // Held down for a second, in a window of its own: the same, and
+    // nothing stored.
+    cleanup();
+    init();
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    m_beforeKey.reset();
+    openFrom(screen, true, Qt::Key(key), Hold{16, marked});
+    QVERIFY2(m_beforeKey, "no key was held");
+    waitATurn();
+    const QStringList changed = Saved::of(*m_bed).changedSince(*m_beforeKey);
+    QVERIFY2(changed.isEmpty(),
+             qPrintable(QStringLiteral("the held key changed ") + changed.join(QStringLiteral(", "))));
+    // What differs, line by line.
+    const QStringList held = screenNow();
+    QStringList differs;
+    for (const QString &line : held)
+        if (!once.contains(line))
+            differs << QStringLiteral("+ ") + line;
+    for (const QString &line : once)
+        if (!held.contains(line))
+            differs << QStringLiteral("- ") + line;
+    QVERIFY2(held == once, qPrintable(QStringLiteral("held, against one press:\n  ") +
+                                      differs.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::aPopoverOpensOnNoChoiceAndIsHeard_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("byClick");
+    const std::tuple<const char *, Screen, const char *> popovers[] = {
+        {"chat tools", Screen::Chat, "chatToolsButton"},
+        {"chat instructions", Screen::Chat, "chatPromptButton"},
+        {"a proposal's colour", Screen::Chat, "proposalSwatch0"},
+        {"address help", Screen::SettingsLocalModel, "addressHelpButton"},
+        {"a colour slot", Screen::Edit, "colourSlot0"},
+    };
+    for (const auto &[name, screen, button] : popovers)
+        for (const bool click : {true, false})
+            QTest::addRow("%s, %s", name, click ? "clicked" : "by Space")
+                << screen << QString::fromLatin1(button) << click;
+}
+
+void TestKeyboardAudit::aPopoverOpensOnNoChoiceAndIsHeard()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QString, button);
+    QFETCH(bool, byClick);
+    if (onTheLocalModel(screen))
+        m_bed->settings().setBackend(StylistBackend::Local);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen));
+    QCoreApplication::processEvents();
+    if (byClick) {
+        QVERIFY(m_bed->click(button));
+    } else {
+        QVERIFY(focusByKey(button));
+        pressSpace();
+    }
+    QPointer<QWidget> shown;
+    QTRY_VERIFY((shown = popover()) != nullptr);
+    waitATurn();
+
+    QStringList faults;
+    // It opens on a control that deletes nothing and changes no choice by
+    // Space, else on itself.
+    QWidget *at = focused();
+    if (!at || (at != shown && !shown->isAncestorOf(at)))
+        faults << QStringLiteral("the popover opened with the focus on %1").arg(describe(at));
+    else if (at != shown && !focusrule::opensOn(at))
+        faults << QStringLiteral("the popover opened on %1, which Space would change").arg(describe(at));
+    // Its controls are in the tree assistive technology reads.
+    const QSet<QObject *> tree = accessibleTree();
+    QStringList unreached;
+    for (QWidget *w : shown->findChildren<QWidget *>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !tree.contains(w))
+            unreached << describe(w);
+    if (!unreached.isEmpty())
+        faults
+            << QStringLiteral("not in the accessibility tree: %1").arg(unreached.join(QStringLiteral(", ")));
+    // Space where it opened stores nothing and changes no choice (a field
+    // takes it as typing).
+    if (at && !isField(at)) {
+        const Saved before = Saved::of(*m_bed);
+        const QStringList seen = observed();
+        // A pick may close the popover and take the control with it.
+        const QString pressed = describe(at);
+        QTest::keyClick(at, Qt::Key_Space);
+        waitATurn();
+        const QStringList changed = Saved::of(*m_bed).changedSince(before);
+        if (!changed.isEmpty())
+            faults
+                << QStringLiteral("Space on %1 changed %2").arg(pressed, changed.join(QStringLiteral(", ")));
+        if (observed() != seen)
+            faults << QStringLiteral("Space on %1 changed a choice or a setting").arg(pressed);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::typingGoesOnInTheMessageBox_data()
+{
+    QTest::addColumn<Typing>("flow");
+    QTest::newRow("Stop with a draft, then Space") << Typing::StopWithADraft;
+    QTest::newRow("New chat clicked, then letters") << Typing::NewChatClicked;
+    QTest::newRow("New chat by Space, then letters") << Typing::NewChatBySpace;
+}
+
+void TestKeyboardAudit::typingGoesOnInTheMessageBox()
+{
+    QFETCH(Typing, flow);
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    auto box = [this]() -> QString {
+        auto *chat = qobject_cast<ChatView *>(content()->currentPage());
+        return chat ? chat->draft() : QStringLiteral("(no chat)");
+    };
+    switch (flow) {
+    case Typing::StopWithADraft: {
+        // The answer streams while the next message is drafted.
+        m_server->queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
+        content()->setSection(AppSection::Chat);
+        ChatEngine *engine = content()->chatEngine();
+        QVERIFY(engine);
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("Hello"));
+        QVERIFY(focusByKey(QStringLiteral("sendButton")));
+        pressSpace();
+        QTRY_VERIFY(engine->isWorking());
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("And a scarf"));
+        QVERIFY(focusByKey(QStringLiteral("stopButton")));
+        pressSpace();
+        QTRY_VERIFY(!engine->isWorking());
+        const qsizetype sent = m_server->requestsTo(QStringLiteral("/chat/completions")).size();
+        const qsizetype messages = engine->messages().size();
+        // A second Space, by habit: a space in the draft, nothing sent.
+        QVERIFY2(focused(), "the focus is nowhere after Stop");
+        pressSpace();
+        waitATurn();
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), sent);
+        QCOMPARE(engine->messages().size(), messages);
+        QCOMPARE(box(), QStringLiteral("And a scarf "));
+        break;
+    }
+    case Typing::NewChatClicked:
+    case Typing::NewChatBySpace: {
+        QVERIFY(open(Screen::Chat));
+        if (flow == Typing::NewChatClicked) {
+            QVERIFY(m_bed->click(QStringLiteral("newChatButton")));
+        } else {
+            QVERIFY(focusByKey(QStringLiteral("newChatButton")));
+            pressSpace();
+        }
+        QTRY_VERIFY(content()->chatEngine()->messages().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY2(focused(), "the focus is nowhere after New chat");
+        QTest::keyClicks(focused(), QStringLiteral("Linen"));
+        QCOMPARE(box(), QStringLiteral("Linen"));
+        break;
+    }
+    }
+    QVERIFY2(focused() && focused()->objectName() == QLatin1String("composerField"),
+             qPrintable(describe(focused())));
+}
+
+void TestKeyboardAudit::spaceAfterASectionClickStaysOnItOnceItsPageLoaded_data()
+{
+    QTest::addColumn<Opening>("section");
+    // Where the click comes from: "closet", "piece" or "result".
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("answered"); // whether the model check finds the model
+    for (const Opening section :
+         {Opening::Closet, Opening::Tags, Opening::Lenses, Opening::Chat, Opening::Settings})
+        for (const char *from : {"closet", "piece", "result"})
+            for (const bool answered : {true, false})
+                QTest::addRow("%s from a %s, the model %s", nameOf(section), from,
+                              answered ? "ready" : "failing")
+                    << section << QString::fromLatin1(from) << answered;
+}
+
+void TestKeyboardAudit::spaceAfterASectionClickStaysOnItOnceItsPageLoaded()
+{
+    QFETCH(Opening, section);
+    QFETCH(QString, from);
+    QFETCH(bool, answered);
+    // The local model, not checked yet: the first check answers a moment
+    // after the click, and the pages built for an unknown model change.
+    m_bed->settings().setBackend(StylistBackend::Local);
+    m_bed->settings().setBaseURL(m_server->baseURL());
+    m_bed->settings().setModel(QStringLiteral("qwen"));
+    HttpTestServer::Response list =
+        answered ? ScriptedModelServer::jsonReply(
+                       QJsonObject{{QStringLiteral("data"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("qwen")}}}}})
+                 : ScriptedModelServer::errorReply(500, QStringLiteral("The model is not loaded."));
+    list.firstByteDelayMs = 300;
+    m_server->setModelsReply(list);
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Closet);
+    if (from == QLatin1String("piece")) {
+        QVERIFY(openTile(0, false));
+    } else if (from == QLatin1String("result")) {
+        QVERIFY(openFrom(Opening::Result, false));
+    }
+    const QString row = sectionRow(section);
+    waitATurn();
+    QSignalSpy settled(&m_bed->stylist(), &StylistService::localCheckSettled);
+    m_bed->stylist().refreshState();
+    QVERIFY(m_bed->click(row));
+    QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 10'000);
+    // Its page built what the answer changes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    waitATurn();
+    QVERIFY2(focused() && focused()->objectName() == row, qPrintable(describe(focused())));
+    pressSpace();
+    waitATurn();
+    QCOMPARE(content()->section(), sectionOf(section));
+    QVERIFY2(content()->navigator()->path().isEmpty(), "Space opened a page");
+    QVERIFY2(!layer()->topSheet(), "Space opened a sheet");
+    QVERIFY2(focused() && focused()->objectName() == row, qPrintable(describe(focused())));
+}
+
+void TestKeyboardAudit::theSettingsShortcutOpensOnItsOpeningControlFromAnywhere_data()
+{
+    QTest::addColumn<Screen>("screen");
+    for (const Screen screen :
+         {Screen::Closet, Screen::Piece, Screen::Chat, Screen::ResultOutfit, Screen::SettingsLocalModel})
+        QTest::newRow(nameOf(screen)) << screen;
+}
+
+void TestKeyboardAudit::theSettingsShortcutOpensOnItsOpeningControlFromAnywhere()
+{
+    QFETCH(Screen, screen);
+    // The screen in a window of its own, and its Tab stops from the mark.
+    auto stopsOf = [this, screen]() -> QList<QWidget *> {
+        if (onTheLocalModel(screen) && !m_bed->useLocalModel(*m_server))
+            return {};
+        if (!m_bed->openWindow() || !open(screen))
+            return {};
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        waitATurn();
+        QWidget *mark = content()->sidebar()->findChild<QWidget *>(QStringLiteral("sidebarMark"));
+        if (!mark)
+            return {};
+        mark->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> stops{mark};
+        for (int i = 0; i < 150; ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            if (!focused() || stops.contains(focused()))
+                break;
+            stops.append(focused());
+        }
+        return stops;
+    };
+    const qsizetype count = stopsOf().size();
+    QVERIFY(count > 1);
+    QStringList faults;
+    for (qsizetype k = 0; k < count; ++k) {
+        cleanup();
+        init();
+        const QList<QWidget *> stops = stopsOf();
+        QCOMPARE(stops.size(), count);
+        QWidget *from = stops.at(k);
+        from->setFocus(Qt::TabFocusReason);
+        keyboardLast();
+        const QString was = describe(from);
+        QTest::keyClick(from, Qt::Key_Comma, Qt::ControlModifier);
+        waitATurn();
+        QWidget *page = content()->currentPage();
+        QWidget *home = page ? focusrule::home(page) : nullptr;
+        if (content()->section() != std::optional<AppSection>(AppSection::Settings) ||
+            !content()->navigator()->path().isEmpty() || layer()->topSheet())
+            faults << QStringLiteral("from %1: Settings did not open").arg(was);
+        else if (!home || focused() != home)
+            faults << QStringLiteral("from %1: the focus on %2, not %3")
+                          .arg(was, describe(focused()), describe(home));
+    }
+    // Every position in the log; the failure's message is cut short.
+    for (const QString &fault : std::as_const(faults))
+        qInfo("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 of %2 positions:\n  ").arg(faults.size()).arg(count) +
+                        faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::theFocusRestsOnANamedObject_data()
+{
+    QTest::addColumn<Resting>("where");
+    QTest::newRow("at start") << Resting::AtStart;
+    QTest::newRow("waiting while Test connection is busy") << Resting::WaitingOnABusyControl;
+    QTest::newRow("after New chat") << Resting::AfterNewChat;
+}
+
+void TestKeyboardAudit::theFocusRestsOnANamedObject()
+{
+    QFETCH(Resting, where);
+    Listener listener;
+    switch (where) {
+    case Resting::AtStart:
+        QVERIFY(m_bed->openWindow());
+        waitATurn();
+        break;
+    case Resting::WaitingOnABusyControl: {
+        QVERIFY(m_bed->useLocalModel(*m_server));
+        HttpTestServer::Response list = ScriptedModelServer::jsonReply(
+            QJsonObject{{QStringLiteral("data"),
+                         QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("qwen")}}}}});
+        list.firstByteDelayMs = 1500;
+        m_server->setModelsReply(list);
+        QVERIFY(m_bed->openWindow());
+        content()->setSection(AppSection::Settings);
+        auto *status = m_bed->find<QWidget>(QStringLiteral("localStatus"));
+        QVERIFY(status);
+        QWidget *button = status->findChild<QWidget *>(QStringLiteral("statusButton"));
+        QVERIFY(button);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 10'000);
+        button->setFocus(Qt::TabFocusReason);
+        keyboardLast();
+        listener.clear();
+        pressSpace();
+        QTRY_VERIFY(!button->isEnabled());
+        waitATurn();
+        break;
+    }
+    case Resting::AfterNewChat:
+        QVERIFY(m_bed->openWindow());
+        QVERIFY(open(Screen::Chat));
+        waitATurn();
+        listener.clear();
+        QVERIFY(m_bed->click(QStringLiteral("newChatButton")));
+        QTRY_VERIFY(content()->chatEngine()->messages().isEmpty());
+        waitATurn();
+        break;
+    }
+    QStringList faults;
+    QWidget *now = focused();
+    QAccessibleInterface *iface = now ? QAccessible::queryAccessibleInterface(now) : nullptr;
+    if (!iface)
+        faults << QStringLiteral("the focus is on %1, heard as nothing").arg(describe(now));
+    else if (const QString why = unheard(iface->text(QAccessible::Name), iface->role()); !why.isEmpty())
+        faults << QStringLiteral("the focus is on %1: %2").arg(describe(now), why);
+    for (const Heard &heard : listener.of(QAccessible::Focus))
+        if (const QString why = unheard(heard.name, heard.role); !why.isEmpty())
+            faults << QStringLiteral("a focus event on %1: %2").arg(describe(heard.object.data()), why);
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::aClosingSheetMovesTheFocusOnlyToItsStarter_data()
+{
+    QTest::addColumn<Opening>("sheet");
+    QTest::addColumn<QString>("starter");
+    QTest::addColumn<QString>("closeBy"); // a button of the sheet, or empty for Escape
+    QTest::newRow("clear everything, Escape")
+        << Opening::ClearEverythingQuestion << "clearEverything" << QString();
+    QTest::newRow("clear everything, Keep it") << Opening::ClearEverythingQuestion << "clearEverything"
+                                               << "clearConfirmKeep";
+    QTest::newRow("remove question, Keep") << Opening::RemoveQuestion << "removeButton"
+                                           << "alertKeep";
+    QTest::newRow("delete lens question, Escape")
+        << Opening::DeleteLensQuestion << "deleteLensButton" << QString();
+    QTest::newRow("edit form, Escape") << Opening::Edit << "editButton" << QString();
+    QTest::newRow("piece picker, Escape") << Opening::Picker << "choosePiecesButton" << QString();
+}
+
+void TestKeyboardAudit::aClosingSheetMovesTheFocusOnlyToItsStarter()
+{
+    QFETCH(Opening, sheet);
+    QFETCH(QString, starter);
+    QFETCH(QString, closeBy);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(openFrom(sheet, true));
+    QPointer<QDialog> up = layer()->topSheet();
+    QVERIFY(up);
+    if (!closeBy.isEmpty())
+        QVERIFY(focusByKey(closeBy));
+    Listener listener;
+    if (closeBy.isEmpty())
+        QTest::keyClick(focused(), Qt::Key_Escape);
+    else
+        pressSpace();
+    QTRY_VERIFY(!layer()->topSheet());
+    QTRY_VERIFY2(focused() && focused()->objectName() == starter, qPrintable(describe(focused())));
+    waitATurn();
+    QStringList faults;
+    for (const Heard &heard : listener.of(QAccessible::Focus)) {
+        const auto *widget = qobject_cast<const QWidget *>(heard.object.data());
+        const bool inSheet = up && widget && up->isAncestorOf(widget);
+        if (!inSheet && (!widget || widget->objectName() != starter))
+            faults << QStringLiteral("a focus event on %1").arg(describe(heard.object.data()));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestKeyboardAudit::anErrorLineIsAnnouncedAsItAppears_data()
+{
+    QTest::addColumn<ErrorLine>("line");
+    QTest::newRow("the chat's reply fails") << ErrorLine::ChatReply;
+    QTest::newRow("the model check fails") << ErrorLine::ModelCheck;
+    QTest::newRow("a lens run fails") << ErrorLine::LensRun;
+    QTest::newRow("a piece cannot be saved") << ErrorLine::PieceSave;
+}
+
+void TestKeyboardAudit::anErrorLineIsAnnouncedAsItAppears()
+{
+    QFETCH(ErrorLine, line);
+    // Qt tells no accessibility event while no screen reader listens (the
+    // offscreen platform never has one): run with the accessibility bus on
+    // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on xcb) to hear the alerts.
+    if (!QAccessible::isActive())
+        QSKIP("accessibility is off: Qt tells no events");
+    QVERIFY(m_bed->useLocalModel(*m_server));
+    m_server->setChatReply(ScriptedModelServer::errorReply(500, QStringLiteral("The model crashed.")));
+    QVERIFY(m_bed->openWindow());
+    Listener listener;
+    // The widget that shows the error.
+    QString shows;
+    switch (line) {
+    case ErrorLine::ChatReply:
+        content()->setSection(AppSection::Chat);
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("Hello"));
+        QVERIFY(focusByKey(QStringLiteral("sendButton")));
+        pressSpace();
+        shows = QStringLiteral("chatErrorLine");
+        break;
+    case ErrorLine::ModelCheck: {
+        content()->setSection(AppSection::Settings);
+        auto *status = m_bed->find<QWidget>(QStringLiteral("localStatus"));
+        QVERIFY(status);
+        QWidget *button = status->findChild<QWidget *>(QStringLiteral("statusButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(button && button->isEnabled(), 10'000);
+        m_server->setModelsReply(
+            ScriptedModelServer::errorReply(500, QStringLiteral("The model is not loaded.")));
+        listener.clear();
+        button->setFocus(Qt::TabFocusReason);
+        pressSpace();
+        QTRY_VERIFY_WITH_TIMEOUT(m_bed->stylist().state().kind() == ModelState::Kind::LocalOffline, 10'000);
+        shows = QStringLiteral("localStatus");
+        break;
+    }
+    case ErrorLine::LensRun:
+        QVERIFY(open(Screen::Lens));
+        QTRY_VERIFY(m_bed->find<QWidget>(QStringLiteral("runButton")) &&
+                    m_bed->find<QWidget>(QStringLiteral("runButton"))->isEnabled());
+        QVERIFY(m_bed->click(QStringLiteral("runButton")));
+        shows = QStringLiteral("runError");
+        break;
+    case ErrorLine::PieceSave:
+        QVERIFY(open(Screen::Edit));
+        QVERIFY(m_bed->setSavesRefused(true));
+        QVERIFY(focusByKey(QStringLiteral("nameField")));
+        QTest::keyClicks(focused(), QStringLiteral(" (washed)"));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        shows = QStringLiteral("saveError");
+        break;
+    }
+    QWidget *shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = m_bed->find<QWidget>(shows)) && shown->isVisible(), 10'000);
+    waitATurn();
+    bool announced = false;
+    QStringList heard;
+    for (const Heard &event : listener.of(QAccessible::Alert)) {
+        const auto *widget = qobject_cast<const QWidget *>(event.object.data());
+        heard << describe(event.object.data());
+        announced = announced || (widget && (widget == shown || shown->isAncestorOf(widget)));
+    }
+    QVERIFY2(announced, qPrintable(QStringLiteral("no alert from %1; alerts from: %2")
+                                       .arg(describe(shown), heard.join(QStringLiteral(", ")))));
 }
 
 QTEST_MAIN(TestKeyboardAudit)
