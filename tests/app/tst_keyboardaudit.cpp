@@ -2388,18 +2388,35 @@ void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold
     moment += 10'000;
     auto send = [this, key, modifiers, &text](bool down, bool repeat, ulong at) {
         QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text, repeat);
+        // Stamped with its X key code, as the platform's own events are.
+        const quint32 code = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 0;
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, code, 0, 0, text,
+                        repeat);
         event.setTimestamp(at);
         QSpontaneKeyEvent::setSpontaneous(&event);
         QApplication::instance()->notify(to, &event);
         QCoreApplication::processEvents();
     };
+    // The raw X events come first, as the platform reads them; a repeat
+    // Qt did not mark shows only there.
+    const bool raw = key == Qt::Key_Space || key == Qt::Key_Return;
+    auto rawKey = [raw, key](bool down, ulong at) {
+        if (raw)
+            testsupport::rawKey(key, down, unsigned(at));
+    };
+    rawKey(true, moment);
     send(true, false, moment);
     moment += 500;
     for (int i = 0; i < hold.repeats; ++i, moment += 33) {
+        rawKey(false, moment);
+        if (hold.marked)
+            rawKey(true, moment);
         send(false, hold.marked, moment);
+        if (!hold.marked)
+            rawKey(true, moment);
         send(true, hold.marked, moment);
     }
+    rawKey(false, moment);
     send(false, false, moment);
 }
 

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "model/lens.h"
 #include "model/lensresult.h"
+#include "userinput.h"
 #include "views/closet/closetgridview.h"
 #include "views/lens/lensintroview.h"
 #include "views/results/looklist.h"
@@ -48,15 +49,8 @@ void holdKey(Qt::Key key, int repeats, bool marked)
 {
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
     const quint8 code = key == Qt::Key_Space ? 65 : 36; // the X key codes
-    xcb_timestamp_t time = 5000;
-    const auto raw = [&](quint8 type) {
-        xcb_key_press_event_t event{};
-        event.response_type = type;
-        event.detail = code;
-        event.time = time;
-        qintptr result = 0;
-        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
-    };
+    unsigned time = 5000;
+    const auto raw = [&](quint8 type) { testsupport::rawKey(key, type == XCB_KEY_PRESS, time); };
     const auto send = [&](QEvent::Type type, bool repeat) {
         QWidget *to = QApplication::focusWidget();
         QVERIFY2(to, "the focus is nowhere");

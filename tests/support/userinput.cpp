@@ -1,11 +1,13 @@
 #include "userinput.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+#include <xcb/xproto.h>
 
 namespace testsupport {
 
@@ -48,6 +50,16 @@ void holdKey(QWidget *widget, Qt::Key key, int repeats)
         send(true, true);
     }
     send(false, false);
+}
+
+void rawKey(Qt::Key key, bool down, unsigned time)
+{
+    xcb_key_press_event_t event{};
+    event.response_type = down ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    event.detail = key == Qt::Key_Space ? 65 : 36; // the X key codes
+    event.time = time;
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
 }
 
 } // namespace testsupport

@@ -26,4 +26,10 @@ void wheelNotch(QWidget *widget, int notches = -1);
 // system's do.
 void holdKey(QWidget *widget, Qt::Key key, int repeats);
 
+// Hands the application's native event filters the raw X event of Space or
+// Return going down or up at `time`, as the xcb platform does before it
+// makes a Qt key event of it. A repeat Qt could not mark shows only there:
+// a press stamped with its key's last release.
+void rawKey(Qt::Key key, bool down, unsigned time);
+
 } // namespace testsupport
