@@ -1,6 +1,7 @@
 #include "views/shared/scopeaccessible.h"
 
 #include "views/shared/focusrule.h"
+#include "views/shared/popover.h"
 
 #include <QDialog>
 
@@ -14,7 +15,10 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (!dynamic_cast<FocusScope *>(widget))
+    // Popovers and top-level windows have interfaces of their own
+    // (PopoverAccessible), which list the popovers a window shows.
+    if (!dynamic_cast<FocusScope *>(widget) || qobject_cast<Popover *>(widget) ||
+        (widget->isWindow() && widget->windowType() == Qt::Window))
         return nullptr;
     return new ScopeAccessible(widget,
                                qobject_cast<QDialog *>(widget) ? QAccessible::Dialog : QAccessible::Pane);
