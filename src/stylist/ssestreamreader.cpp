@@ -287,7 +287,7 @@ void SseStreamReader::countSentBack() const
     }
 }
 
-void SseStreamReader::addAnswer(const QString &text, bool streamed)
+void SseStreamReader::addAnswer(QString text, bool streamed)
 {
     if (text.isEmpty())
         return;
@@ -295,6 +295,14 @@ void SseStreamReader::addAnswer(const QString &text, bool streamed)
     if (m_answer.size() + text.size() > most)
         LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
                                                                    : "the length of an answer");
+    // The first piece becomes the answer as it is, with its room: blank
+    // space held before it already has the room for the longest answer.
+    if (m_answer.isEmpty()) {
+        m_answer = std::move(text);
+        if (streamed && m_onThought)
+            m_onThought(m_answer, false);
+        return;
+    }
     // A long answer gets room for the longest at once, so it is never
     // copied as it grows (a copy would hold it twice). Whoever keeps a part
     // of it copies that part out (a chat message keeps 32,000 code units).
@@ -318,7 +326,7 @@ void SseStreamReader::readContent(QString piece, bool streamed)
     static const QString open = QStringLiteral("<think>");
     static const QString close = QStringLiteral("</think>");
     if (m_think == Think::Done) {
-        addAnswer(piece, streamed);
+        addAnswer(std::move(piece), streamed);
         return;
     }
     if (m_think == Think::After) {

@@ -98,7 +98,7 @@ private:
     void countSentBack() const;
     // Answer text as it arrives, less a leading thinking block.
     void readContent(QString piece, bool streamed);
-    void addAnswer(const QString &text, bool streamed);
+    void addAnswer(QString text, bool streamed);
     void addReasoning(const QString &text, bool streamed);
 
     // After: the block just closed, and blank space is still skipped.
