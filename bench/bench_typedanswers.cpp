@@ -710,30 +710,6 @@ using Response = HttpTestServer::Response;
 // What a turn's requests may grow by over its first.
 constexpr qint64 requestGrowth = 2 * 1024 * 1024;
 
-Response paced(const SseScript &script)
-{
-    Response response = script.toResponse();
-    response.paced = true;
-    return response;
-}
-
-// `units` UTF-16 code units of `fill`, in events of at most `piece` each.
-SseScript &longContent(SseScript &script, qsizetype units, QChar fill = QLatin1Char('w'),
-                       qsizetype piece = 64 * 1024)
-{
-    const QString block(piece, fill);
-    for (qsizetype sent = 0; sent < units; sent += piece)
-        script.content(block.first(std::min(piece, units - sent)));
-    return script;
-}
-
-QString paddedQuery(qsizetype units)
-{
-    const QString head = QStringLiteral("{\"query\":\"");
-    const QString tail = QStringLiteral("\"}");
-    return head + QString(units - head.size() - tail.size(), QLatin1Char('q')) + tail;
-}
-
 struct Turn
 {
     const char *label;
@@ -750,26 +726,26 @@ const std::vector<std::pair<std::string, Turn>> &turns()
               SseScript script;
               for (int i = 0; i < 8; ++i)
                   script.content(QString::fromUtf8(chatreplies::ordinaryText));
-              return paced(script.done());
+              return script.done().toPacedResponse();
           }}},
         {"TurnCallsAndText",
          {"16 calls x 64 Ki-unit arguments + 7 M units of text, each round",
           [] {
               SseScript script;
-              longContent(script, 7'000'000);
+              script.longContent(7'000'000);
               for (int i = 0; i < 16; ++i)
                   script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
-                                  paddedQuery(64 * 1024));
-              return paced(script.done());
+                                  SseScript::paddedQuery(64 * 1024));
+              return script.done().toPacedResponse();
           }}},
         {"TurnCallAndText",
          {"1 call + 8 M units of text, each round",
           [] {
               SseScript script;
-              longContent(script, 8'000'000);
+              script.longContent(8'000'000);
               script.toolCall(0, QStringLiteral("call_0"), QStringLiteral("find_garments"),
                               QStringLiteral("{}"));
-              return paced(script.done());
+              return script.done().toPacedResponse();
           }}},
         {"TurnControlCharacters",
          {"16 calls of 64 Ki control characters, each round",
@@ -778,7 +754,7 @@ const std::vector<std::pair<std::string, Turn>> &turns()
               for (int i = 0; i < 16; ++i)
                   script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
                                   QString(64 * 1024, QChar(0x0001)));
-              return paced(script.done());
+              return script.done().toPacedResponse();
           }}},
         {"TurnLongIds",
          {"16 call ids of 500,000 characters, each round",
@@ -787,7 +763,7 @@ const std::vector<std::pair<std::string, Turn>> &turns()
               for (int i = 0; i < 16; ++i)
                   script.toolCall(i, QString::number(i) + QString(500'000, QLatin1Char('i')),
                                   QStringLiteral("find_garments"), QStringLiteral("{}"));
-              return paced(script.done());
+              return script.done().toPacedResponse();
           }}},
         {"TurnLongName",
          {"one tool name of 8.3 M units, each round",
@@ -800,14 +776,14 @@ const std::vector<std::pair<std::string, Turn>> &turns()
                   script.toolCall(0, sent == 0 ? QStringLiteral("call_0") : QString(),
                                   block.first(std::min(piece, total - sent)), std::nullopt);
               script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
-              return paced(script.done());
+              return script.done().toPacedResponse();
           }}},
         {"TurnLeadingSpace",
          {"8.3 M spaces, then an answer",
           [] {
               SseScript script;
-              longContent(script, 8'300'000, QLatin1Char(' '), 4 * 1024);
-              return paced(script.content(QStringLiteral("Linen over stone.")).done());
+              script.longContent(8'300'000, QLatin1Char(' '), 4 * 1024);
+              return script.content(QStringLiteral("Linen over stone.")).done().toPacedResponse();
           }}},
         {"TurnIgnoredFlood",
          {"4,000 lines of 512 KB in a field the reader ignores",

@@ -128,47 +128,23 @@ struct Fixture
     }
 };
 
-// Text of `units` UTF-16 code units in events of at most `piece` each.
-SseScript &longContent(SseScript &script, qsizetype units, qsizetype piece = 64 * 1024)
-{
-    const QString block(piece, QLatin1Char('w'));
-    for (qsizetype sent = 0; sent < units; sent += piece)
-        script.content(block.first(std::min(piece, units - sent)));
-    return script;
-}
-
-// find_garments arguments of exactly `units` code units.
-QString paddedQuery(qsizetype units)
-{
-    const QString head = QStringLiteral("{\"query\":\"");
-    const QString tail = QStringLiteral("\"}");
-    return head + QString(units - head.size() - tail.size(), QLatin1Char('q')) + tail;
-}
-
-HttpTestServer::Response paced(const SseScript &script)
-{
-    HttpTestServer::Response response = script.toResponse();
-    response.paced = true;
-    return response;
-}
-
 // The five replies, each under every limit of one reply.
 HttpTestServer::Response callsWithLongArgumentsAndText()
 {
     SseScript script;
-    longContent(script, 7'000'000);
+    script.longContent(7'000'000);
     for (int i = 0; i < 16; ++i)
         script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
-                        paddedQuery(64 * 1024));
-    return paced(script.done());
+                        SseScript::paddedQuery(64 * 1024));
+    return script.done().toPacedResponse();
 }
 
 HttpTestServer::Response oneCallAndLongText()
 {
     SseScript script;
-    longContent(script, 8'000'000);
+    script.longContent(8'000'000);
     script.toolCall(0, QStringLiteral("call_0"), QStringLiteral("find_garments"), QStringLiteral("{}"));
-    return paced(script.done());
+    return script.done().toPacedResponse();
 }
 
 HttpTestServer::Response callsOfControlCharacters()
@@ -178,7 +154,7 @@ HttpTestServer::Response callsOfControlCharacters()
     SseScript script;
     for (int i = 0; i < 16; ++i)
         script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"), arguments);
-    return paced(script.done());
+    return script.done().toPacedResponse();
 }
 
 HttpTestServer::Response longCallIds()
@@ -187,7 +163,7 @@ HttpTestServer::Response longCallIds()
     for (int i = 0; i < 16; ++i)
         script.toolCall(i, QString::number(i) + QString(500'000, QLatin1Char('i')),
                         QStringLiteral("find_garments"), QStringLiteral("{}"));
-    return paced(script.done());
+    return script.done().toPacedResponse();
 }
 
 HttpTestServer::Response longToolName()
@@ -201,7 +177,7 @@ HttpTestServer::Response longToolName()
         script.toolCall(0, sent == 0 ? QStringLiteral("call_0") : QString(),
                         block.first(std::min(piece, total - sent)), std::nullopt);
     script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
-    return paced(script.done());
+    return script.done().toPacedResponse();
 }
 
 // One event line of about 512 KB whose bytes the reader does not use.
@@ -387,7 +363,7 @@ void TestTurnBudget::answerAfterLongLeadingSpaceIsRead()
     outfit.pieces = {1, 2};
     script.content(lens ? QString::fromUtf8(QJsonDocument(outfit.generatedContent()).toJson())
                         : QStringLiteral("Linen over stone."));
-    f.server.setChatReply(paced(script.done()));
+    f.server.setChatReply(script.done().toPacedResponse());
 
     if (lens) {
         const std::optional<QString> failure = f.lensRun(20'000);

@@ -246,6 +246,28 @@ QList<HttpTestServer::Chunk> SseScript::chunks() const
     return pieces;
 }
 
+SseScript &SseScript::longContent(qsizetype units, QChar fill, qsizetype piece)
+{
+    const QString block(piece, fill);
+    for (qsizetype sent = 0; sent < units; sent += piece)
+        content(block.first(std::min(piece, units - sent)));
+    return *this;
+}
+
+HttpTestServer::Response SseScript::toPacedResponse() const
+{
+    HttpTestServer::Response response = toResponse();
+    response.paced = true;
+    return response;
+}
+
+QString SseScript::paddedQuery(qsizetype units)
+{
+    const QString head = QStringLiteral("{\"query\":\"");
+    const QString tail = QStringLiteral("\"}");
+    return head + QString(units - head.size() - tail.size(), QLatin1Char('q')) + tail;
+}
+
 HttpTestServer::Response SseScript::toResponse(int status) const
 {
     HttpTestServer::Response r = HttpTestServer::Response::streamed(status, chunks(), {});

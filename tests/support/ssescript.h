@@ -29,6 +29,9 @@ class SseScript
 public:
     // delta {"content": text}
     SseScript &content(const QString &text);
+    // Answer text of `units` UTF-16 code units of `fill`, in events of at
+    // most `piece` units each.
+    SseScript &longContent(qsizetype units, QChar fill = QLatin1Char('w'), qsizetype piece = 64 * 1024);
     // delta {key: text}; servers use "reasoning_content" or "reasoning" (by
     // default the one the server personality uses; see serverpersonality.h).
     SseScript &reasoning(const QString &text, const QString &key = QString());
@@ -72,6 +75,12 @@ public:
     QList<HttpTestServer::Chunk> chunks() const;
     // A streamed answer with Content-Type "text/event-stream".
     HttpTestServer::Response toResponse(int status = 200) const;
+    // The same, written as the client reads it (HttpTestServer's `paced`),
+    // so that a long answer is never held whole in the server's buffers.
+    HttpTestServer::Response toPacedResponse() const;
+
+    // find_garments arguments of exactly `units` UTF-16 code units.
+    static QString paddedQuery(qsizetype units);
 
 private:
     struct Item
