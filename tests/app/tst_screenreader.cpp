@@ -4,6 +4,7 @@
 #include "scriptedmodelserver.h"
 #include "views/settings/connectiontest.h"
 #include "views/settings/settingsview.h"
+#include "views/shared/fieldlabel.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void errorLinesAreHeardAsAlerts();
     void closingSheetTakesTheFocusStraightBack_data();
     void closingSheetTakesTheFocusStraightBack();
+    void formLabelsAreHeardAsText_data();
+    void formLabelsAreHeardAsText();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -292,6 +295,31 @@ void TestScreenReader::closingSheetTakesTheFocusStraightBack()
     for (QWidget *w : std::as_const(taken))
         names.append(described(w));
     QCOMPARE(names, QStringList{back});
+}
+
+void TestScreenReader::formLabelsAreHeardAsText_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("add form") << "add";
+    QTest::newRow("edit sheet") << "edit";
+}
+
+void TestScreenReader::formLabelsAreHeardAsText()
+{
+    QFETCH(QString, what);
+    QVERIFY(m_bed->openWindow());
+    QDialog *sheet = qobject_cast<QDialog *>(open(what));
+    QVERIFY(sheet);
+    const QList<FieldLabel *> labels = sheet->findChildren<FieldLabel *>();
+    QVERIFY(labels.size() > 5);
+    QStringList faults;
+    for (FieldLabel *label : labels) {
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(label);
+        if (!heard || heard->role() != QAccessible::StaticText || heard->text(QAccessible::Name).isEmpty() ||
+            !heard->parent() || heard->parent()->object() != label->parentWidget())
+            faults << label->text();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestScreenReader)

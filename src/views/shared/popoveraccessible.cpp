@@ -2,10 +2,12 @@
 
 #include "views/shared/popover.h"
 
+#include <QMainWindow>
+
 namespace {
 
-// A top-level window as Qt presents one, with the popovers that show over
-// it after its own children.
+// A window as Qt presents one, with the popovers that show over it after
+// its own children.
 class WindowAccessible : public QAccessibleWidget
 {
 public:
@@ -45,7 +47,7 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     }
     // A window answers at its own class, before Qt's interface for a base.
     auto *window = object && object->isWidgetType() ? static_cast<QWidget *>(object) : nullptr;
-    if (window && window->windowType() == Qt::Window &&
+    if (window && PopoverAccessible::isWindow(window) &&
         className == QLatin1String(object->metaObject()->className()))
         return new WindowAccessible(window);
     return nullptr;
@@ -62,6 +64,17 @@ void PopoverAccessible::install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+bool PopoverAccessible::isWindow(const QWidget *widget)
+{
+    // A control made without a parent is a window until it is placed, and
+    // never shows before; Qt makes its interface once, as early as its
+    // constructor while a screen reader listens, and keeps it. It must be
+    // heard as what it is (a button, a field, a label), never as the
+    // window it was for a moment.
+    return qobject_cast<const QMainWindow *>(widget) ||
+           (widget->isWindow() && widget->windowType() == Qt::Window && widget->isVisible());
 }
 
 QAccessibleInterface *PopoverAccessible::parent() const

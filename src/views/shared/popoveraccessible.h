@@ -16,9 +16,13 @@ public:
     explicit PopoverAccessible(Popover *popover);
 
     // Installs the factory that gives every popover this interface and
-    // every top-level window one that lists its popovers; once, before the
+    // every window (isWindow) one that lists its popovers; once, before the
     // first window is made (the application does it as it starts).
     static void install();
+    // Whether a widget is heard as a window: a main window, or a widget
+    // shown as a window of its own (a view shown alone). A control made
+    // without a parent, not yet placed, is not one.
+    static bool isWindow(const QWidget *widget);
 
     QAccessibleInterface *parent() const override;
 };

@@ -2,6 +2,7 @@
 
 #include "views/shared/focusrule.h"
 #include "views/shared/popover.h"
+#include "views/shared/popoveraccessible.h"
 
 #include <QDialog>
 
@@ -15,10 +16,12 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    // Popovers and top-level windows have interfaces of their own
-    // (PopoverAccessible), which list the popovers a window shows.
+    // Popovers and windows have interfaces of their own
+    // (PopoverAccessible), which list the popovers a window shows. A page
+    // made without a parent is no window: it is a pane before it is placed
+    // as after, for Qt keeps the interface it makes first.
     if (!dynamic_cast<FocusScope *>(widget) || qobject_cast<Popover *>(widget) ||
-        (widget->isWindow() && widget->windowType() == Qt::Window))
+        PopoverAccessible::isWindow(widget))
         return nullptr;
     return new ScopeAccessible(widget,
                                qobject_cast<QDialog *>(widget) ? QAccessible::Dialog : QAccessible::Pane);

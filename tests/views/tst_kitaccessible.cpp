@@ -1,0 +1,167 @@
+#include "views/shared/fieldlabel.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/glassbutton.h"
+#include "views/shared/iconbutton.h"
+#include "views/shared/popoveraccessible.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/twbutton.h"
+#include "views/shared/twfield.h"
+#include "views/shared/twlineedit.h"
+#include "views/shared/twtextedit.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+// What a screen reader hears of each kit control. Qt makes a control's
+// interface the first time it is asked and keeps it; while a screen reader
+// listens that is as soon as the control raises an event, often in its
+// constructor as its name is set. Pages make many controls without a parent
+// and place them later: the control must be heard as what it is, not as
+// the window it was until then.
+class TestKitAccessible : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void aControlMadeWithoutAParentIsHeardAsWhatItIs_data();
+    void aControlMadeWithoutAParentIsHeardAsWhatItIs();
+};
+
+namespace {
+
+// A control of the kind the row names, made without a parent and set up
+// the way the pages set theirs up.
+QWidget *make(const QString &kind)
+{
+    if (kind == QLatin1String("glass button")) {
+        // As the welcome page makes its first card button: no label yet.
+        auto *button = new GlassButton(QString(), Theme::accent());
+        button->setLabel(QStringLiteral("Add a piece"));
+        return button;
+    }
+    if (kind == QLatin1String("kit button"))
+        return new TWButton(QStringLiteral("Save"), TWButtonVariant::Primary, 14, false);
+    if (kind == QLatin1String("icon button"))
+        return new IconButton(QStringLiteral("xmark"), false, QStringLiteral("Close"));
+    if (kind == QLatin1String("filter chip"))
+        return new FilterChip(QStringLiteral("Tops"), false);
+    if (kind == QLatin1String("field")) {
+        auto *field = new TWLineEdit(QStringLiteral("Type or pick"));
+        field->setAccessibleName(QStringLiteral("Brand"));
+        field->setText(QStringLiteral("Uniqlo"));
+        return field;
+    }
+    if (kind == QLatin1String("settings field")) {
+        auto *field = new TWField(QStringLiteral("http://"));
+        field->setAccessibleName(QStringLiteral("Address"));
+        field->setText(QStringLiteral("http://127.0.0.1:1234"));
+        return field;
+    }
+    if (kind == QLatin1String("text editor")) {
+        auto *notes = new TWTextEdit;
+        notes->setAccessibleName(QStringLiteral("Notes"));
+        notes->setPlainText(QStringLiteral("Hand wash"));
+        return notes;
+    }
+    if (kind == QLatin1String("field label"))
+        return new FieldLabel(QStringLiteral("What it cost"), QStringLiteral("optional"));
+    if (kind == QLatin1String("text block"))
+        return new TextBlock(QStringLiteral("Pick the main colour."), Theme::font(Theme::Text::body),
+                             Theme::text());
+    return nullptr;
+}
+
+} // namespace
+
+void TestKitAccessible::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Theme::setReducedMotion(true);
+    // As the application does before its window is made.
+    PopoverAccessible::install();
+}
+
+void TestKitAccessible::aControlMadeWithoutAParentIsHeardAsWhatItIs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    // The action a screen reader, voice control or switch access uses on it;
+    // empty for a control that only shows or takes text.
+    QTest::addColumn<QString>("action");
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const int button = QAccessible::Button;
+    const int text = QAccessible::EditableText;
+    QTest::newRow("glass button") << "glass button" << button << "Add a piece" << QString() << press;
+    QTest::newRow("kit button") << "kit button" << button << "Save" << QString() << press;
+    QTest::newRow("icon button") << "icon button" << button << "Close" << QString() << press;
+    QTest::newRow("filter chip") << "filter chip" << int(QAccessible::CheckBox) << "Tops" << QString()
+                                 << toggle;
+    QTest::newRow("field") << "field" << text << "Brand"
+                           << "Uniqlo" << QString();
+    QTest::newRow("settings field") << "settings field" << text << "Address"
+                                    << "http://127.0.0.1:1234" << QString();
+    QTest::newRow("text editor") << "text editor" << text << "Notes"
+                                 << "Hand wash" << QString();
+    QTest::newRow("field label") << "field label" << int(QAccessible::StaticText) << "What it cost"
+                                 << QString() << QString();
+    QTest::newRow("text block") << "text block" << int(QAccessible::StaticText) << "Pick the main colour."
+                                << QString() << QString();
+}
+
+void TestKitAccessible::aControlMadeWithoutAParentIsHeardAsWhatItIs()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, action);
+
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    QWidget *control = make(kind);
+    QVERIFY(control);
+    QVERIFY(control->isWindow());
+    // Asked about while it is still on its own, as the bridge asks about
+    // every object whose name or state changes.
+    QVERIFY(QAccessible::queryAccessibleInterface(control));
+    column->addWidget(control);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!control->isWindow());
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(heard);
+    QCOMPARE(int(heard->role()), role);
+    QCOMPARE(heard->text(QAccessible::Name), name);
+    QCOMPARE(heard->parent(), QAccessible::queryAccessibleInterface(&window));
+    if (role == QAccessible::EditableText) {
+        QVERIFY(heard->state().editable);
+        QAccessibleTextInterface *typed = heard->textInterface();
+        QVERIFY(typed);
+        QCOMPARE(typed->text(0, typed->characterCount()), value);
+    } else if (!value.isEmpty()) {
+        QCOMPARE(heard->text(QAccessible::Value), value);
+    }
+
+    QAccessibleActionInterface *actions = heard->actionInterface();
+    const QStringList names = actions ? actions->actionNames() : QStringList();
+    if (action.isEmpty())
+        return;
+    QVERIFY2(names.contains(action), qPrintable(names.join(QStringLiteral(", "))));
+    if (auto *pressable = qobject_cast<QAbstractButton *>(control)) {
+        QSignalSpy clicked(pressable, &QAbstractButton::clicked);
+        actions->doAction(action);
+        QCOMPARE(clicked.size(), 1);
+    }
+}
+
+QTEST_MAIN(TestKitAccessible)
+#include "tst_kitaccessible.moc"
