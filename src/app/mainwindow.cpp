@@ -14,6 +14,8 @@ MainWindow::MainWindow(StoreContext *store, ModelSettings &settings, QWidget *pa
     : QMainWindow(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("mainWindow"));
+    // The window manager shows it, and a screen reader names the window by it.
+    setWindowTitle(QStringLiteral("Threadwell"));
     m_content = new ContentView(AppPages::instance(), store, this, stylist);
     setCentralWidget(m_content);
     setMinimumSize(980, 640);

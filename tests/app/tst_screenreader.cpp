@@ -44,6 +44,7 @@ private Q_SLOTS:
     void closingSheetTakesTheFocusStraightBack();
     void formLabelsAreHeardAsText_data();
     void formLabelsAreHeardAsText();
+    void theWindowIsNamed();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -320,6 +321,15 @@ void TestScreenReader::formLabelsAreHeardAsText()
             faults << label->text();
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+void TestScreenReader::theWindowIsNamed()
+{
+    QVERIFY(m_bed->openWindow());
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(m_bed->window());
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::Window);
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Threadwell"));
 }
 
 QTEST_MAIN(TestScreenReader)
