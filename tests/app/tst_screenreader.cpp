@@ -45,6 +45,8 @@ private Q_SLOTS:
     void formLabelsAreHeardAsText_data();
     void formLabelsAreHeardAsText();
     void theWindowIsNamed();
+    void onlyTheFocusedObjectIsHeardFocused_data();
+    void onlyTheFocusedObjectIsHeardFocused();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -70,6 +72,25 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 QString described(QWidget *w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Every object below `from` in the accessible tree that reports the focus.
+void collectFocused(QAccessibleInterface *from, QStringList &found, int depth = 0)
+{
+    if (!from || depth > 60)
+        return;
+    if (from->state().focused) {
+        QObject *object = from->object();
+        auto *widget = qobject_cast<QWidget *>(object);
+        found.append(
+            widget ? described(widget)
+                   : QStringLiteral("%1 in %2")
+                         .arg(from->text(QAccessible::Name), from->parent() && from->parent()->object()
+                                                                 ? from->parent()->object()->objectName()
+                                                                 : QString()));
+    }
+    for (int i = 0; i < from->childCount(); ++i)
+        collectFocused(from->child(i), found, depth + 1);
 }
 
 } // namespace
@@ -330,6 +351,46 @@ void TestScreenReader::theWindowIsNamed()
     QVERIFY(heard);
     QCOMPARE(heard->role(), QAccessible::Window);
     QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Threadwell"));
+}
+
+void TestScreenReader::onlyTheFocusedObjectIsHeardFocused_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("a sidebar row") << "sidebar";
+    QTest::newRow("a sheet's field") << "sheet";
+}
+
+void TestScreenReader::onlyTheFocusedObjectIsHeardFocused()
+{
+    // The closet grid keeps a current tile while the focus is elsewhere;
+    // only the control that has the focus reports it.
+    QFETCH(QString, elsewhere);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(QStringLiteral("closet")));
+    QWidget *grid = m_bed->find(QStringLiteral("closetGrid"));
+    QVERIFY(grid);
+    grid->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focused(), grid);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_bed->window());
+    QStringList heard;
+    collectFocused(window, heard);
+    // The grid and its current tile, as a list and its item.
+    QCOMPARE(heard.size(), 2);
+
+    if (elsewhere == QLatin1String("sidebar")) {
+        QWidget *row = m_bed->find(QStringLiteral("sidebarRow_tags"));
+        QVERIFY(row);
+        row->setFocus(Qt::TabFocusReason);
+    } else {
+        QVERIFY(open(QStringLiteral("add")));
+    }
+    QWidget *now = focused();
+    QVERIFY(now && now != grid);
+    heard.clear();
+    collectFocused(window, heard);
+    if (QDialog *sheet = topSheet(); sheet && !m_bed->window()->isAncestorOf(sheet))
+        collectFocused(QAccessible::queryAccessibleInterface(sheet), heard);
+    QCOMPARE(heard, QStringList{described(now)});
 }
 
 QTEST_MAIN(TestScreenReader)

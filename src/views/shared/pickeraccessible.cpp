@@ -1,90 +1,11 @@
 #include "views/shared/pickeraccessible.h"
 
+#include "views/shared/itemlistaccessible.h"
 #include "views/shared/themedpicker.h"
 
 #include <QAbstractItemView>
-#include <QListView>
-#include <QPointer>
 
 namespace {
-
-// One row of the list, by its number.
-class PickerRowAccessible : public QAccessibleInterface
-{
-public:
-    PickerRowAccessible(QAbstractItemView *list, int row) : m_list(list), m_row(row) {}
-
-    int row() const { return m_row; }
-    const QAbstractItemView *list() const { return m_list; }
-
-    QModelIndex index() const
-    {
-        if (!m_list || !m_list->model())
-            return {};
-        const auto *rows = qobject_cast<const QListView *>(m_list.data());
-        return m_list->model()->index(m_row, rows ? rows->modelColumn() : 0, m_list->rootIndex());
-    }
-
-    bool isValid() const override { return index().isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        QAccessibleInterface *list = parent();
-        return list ? list->window() : nullptr;
-    }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_list); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface *focusChild() const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name)
-            return {};
-        return index().data(Qt::DisplayRole).toString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-
-    QRect rect() const override
-    {
-        const QModelIndex at = index();
-        if (!at.isValid())
-            return {};
-        const QRect shown = m_list->visualRect(at);
-        return QRect(m_list->viewport()->mapToGlobal(shown.topLeft()), shown.size());
-    }
-
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        const QModelIndex at = index();
-        if (!at.isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        const Qt::ItemFlags flags = at.flags();
-        state.disabled = !flags.testFlag(Qt::ItemIsEnabled);
-        if (flags.testFlag(Qt::ItemIsSelectable) && !state.disabled) {
-            state.selectable = true;
-            state.focusable = true;
-        }
-        state.selected = m_list->selectionModel() && m_list->selectionModel()->isSelected(at);
-        state.focused = m_list->hasFocus() && m_list->currentIndex() == at;
-        if (!m_list->viewport()->rect().intersects(m_list->visualRect(at))) {
-            state.invisible = true;
-            state.offscreen = true;
-        }
-        return state;
-    }
-
-private:
-    QPointer<QAbstractItemView> m_list;
-    int m_row;
-};
 
 // Whether a list is the open list of a ThemedPicker: Qt keeps it in a popup
 // frame that is the picker's child.
@@ -105,67 +26,16 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     auto *list = qobject_cast<QAbstractItemView *>(object);
     if (!list || !isPickerList(list))
         return nullptr;
-    return new PickerListAccessible(list);
+    return new ItemListAccessible(list);
 }
 
 } // namespace
 
-PickerListAccessible::PickerListAccessible(QAbstractItemView *list)
-    : QAccessibleWidget(list, QAccessible::List)
-{}
-
-PickerListAccessible::~PickerListAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_rows))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
-void PickerListAccessible::install()
+void pickeraccessible::install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFor);
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-QAbstractItemView *PickerListAccessible::list() const
-{
-    return static_cast<QAbstractItemView *>(widget());
-}
-
-int PickerListAccessible::childCount() const
-{
-    const QAbstractItemView *view = list();
-    return view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
-}
-
-QAccessibleInterface *PickerListAccessible::child(int index) const
-{
-    if (index < 0 || index >= childCount())
-        return nullptr;
-    if (const auto found = m_rows.constFind(index); found != m_rows.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto *row = new PickerRowAccessible(list(), index);
-    m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-    return row;
-}
-
-int PickerListAccessible::indexOfChild(const QAccessibleInterface *child) const
-{
-    const auto *row = dynamic_cast<const PickerRowAccessible *>(child);
-    return row && row->list() == list() && row->row() < childCount() ? row->row() : -1;
-}
-
-QAccessibleInterface *PickerListAccessible::childAt(int x, int y) const
-{
-    const QAbstractItemView *view = list();
-    const QModelIndex at = view->indexAt(view->viewport()->mapFromGlobal(QPoint(x, y)));
-    return at.isValid() ? child(at.row()) : nullptr;
-}
-
-QAccessibleInterface *PickerListAccessible::focusChild() const
-{
-    const QAbstractItemView *view = list();
-    return view->hasFocus() && view->currentIndex().isValid() ? child(view->currentIndex().row()) : nullptr;
 }

@@ -19,7 +19,7 @@ ThemedPicker::ThemedPicker(QWidget *parent) : ThemedPicker(Metrics{}, parent) {}
 
 ThemedPicker::ThemedPicker(Metrics metrics, QWidget *parent) : QComboBox(parent), m_metrics(metrics)
 {
-    PickerListAccessible::install();
+    pickeraccessible::install();
     setFont(Theme::font(m_metrics.points));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -21,7 +21,7 @@
 // A row that only names the choice while none is made ("Choose…") is added
 // with addPlaceholder(): it shows in the box and the list, and no click, key
 // or wheel picks it (Qt passes over rows that are not enabled), and
-// assistive technology hears it as disabled (PickerListAccessible).
+// assistive technology hears it as disabled (pickeraccessible.h).
 //
 // Tests pick with setCurrentIndex() plus activated(), or open it with
 // showPopup() and press keys.
