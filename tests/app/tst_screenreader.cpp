@@ -8,6 +8,7 @@
 #include "views/shared/sheetlayer.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shell/appsection.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/route.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void errorLinesAreHeardAsAlerts();
     void closingSheetTakesTheFocusStraightBack_data();
     void closingSheetTakesTheFocusStraightBack();
+    void controlsAreHeardAsWhatTheyAre_data();
+    void controlsAreHeardAsWhatTheyAre();
     void formLabelsAreHeardAsText_data();
     void formLabelsAreHeardAsText();
     void theWindowIsNamed();
@@ -104,8 +107,12 @@ void TestScreenReader::init()
 {
     m_bed = std::make_unique<WindowTestBed>();
     QVERIFY(m_bed->isValid());
-    QVERIFY(m_bed->addPiece(
-        WindowTestBed::pieceRow(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, 1)));
+    Garment::Row shirt = WindowTestBed::pieceRow(QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, 1);
+    shirt.material = QStringLiteral("Linen");
+    shirt.brand = QStringLiteral("Uniqlo");
+    shirt.cost = 30;
+    shirt.notes = QStringLiteral("Hand wash");
+    QVERIFY(m_bed->addPiece(shirt));
 }
 
 void TestScreenReader::cleanup()
@@ -317,6 +324,112 @@ void TestScreenReader::closingSheetTakesTheFocusStraightBack()
     for (QWidget *w : std::as_const(taken))
         names.append(described(w));
     QCOMPARE(names, QStringList{back});
+}
+
+void TestScreenReader::controlsAreHeardAsWhatTheyAre_data()
+{
+    // The welcome page's buttons are made before the page places them, the
+    // form's fields too: each is heard as what it is, with its name, its
+    // value and the action that works it.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    // For a button: the section its press opens ("add": the add form).
+    QTest::addColumn<QString>("opens");
+    const int button = QAccessible::Button;
+    const int text = QAccessible::EditableText;
+    const int picker = QAccessible::ComboBox;
+    QTest::newRow("welcome, add") << "welcome"
+                                  << "welcomeAdd" << button << "Add a piece" << QString() << "add";
+    QTest::newRow("welcome, open closet")
+        << "welcome"
+        << "welcomeOpenCloset" << button << "Open closet \u00b7 1 piece" << QString() << "closet";
+    QTest::newRow("welcome, browse by tag")
+        << "welcome"
+        << "welcomeBrowseTags" << button << "Browse by tag" << QString() << "tags";
+    QTest::newRow("welcome, pick a lens")
+        << "welcome"
+        << "welcomePickLens" << button << "Pick a lens" << QString() << "lenses";
+    QTest::newRow("welcome, start a chat")
+        << "welcome"
+        << "welcomeStartChat" << button << "Start a chat" << QString() << "chat";
+    QTest::newRow("add form, material") << "add"
+                                        << "materialMenu" << picker << "Material"
+                                        << "Cotton" << QString();
+    QTest::newRow("add form, brand") << "add"
+                                     << "brandField" << text << "Brand" << QString() << QString();
+    QTest::newRow("add form, cost") << "add"
+                                    << "costField" << text << "What it cost" << QString() << QString();
+    QTest::newRow("add form, notes") << "add"
+                                     << "notesField" << text << "Notes" << QString() << QString();
+    QTest::newRow("edit sheet, material") << "edit"
+                                          << "materialMenu" << picker << "Material"
+                                          << "Linen" << QString();
+    QTest::newRow("edit sheet, brand") << "edit"
+                                       << "brandField" << text << "Brand"
+                                       << "Uniqlo" << QString();
+    QTest::newRow("edit sheet, cost") << "edit"
+                                      << "costField" << text << "What it cost"
+                                      << "30" << QString();
+    QTest::newRow("edit sheet, notes") << "edit"
+                                       << "notesField" << text << "Notes"
+                                       << "Hand wash" << QString();
+    QTest::newRow("settings, model") << "settings"
+                                     << "modelPicker" << picker << "Model"
+                                     << "qwen" << QString();
+}
+
+void TestScreenReader::controlsAreHeardAsWhatTheyAre()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, opens);
+    std::unique_ptr<ScriptedModelServer> server;
+    if (what == QLatin1String("settings")) {
+        server = std::make_unique<ScriptedModelServer>();
+        QVERIFY(m_bed->useLocalModel(*server));
+    }
+    QVERIFY(m_bed->openWindow());
+    if (what == QLatin1String("welcome"))
+        content()->showWelcome();
+    else
+        QVERIFY(open(what));
+    QWidget *root = topSheet() ? static_cast<QWidget *>(topSheet()) : m_bed->window();
+    QWidget *w = root->findChild<QWidget *>(control);
+    QVERIFY(w);
+    QTRY_VERIFY(w->isVisible());
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(heard);
+    QCOMPARE(int(heard->role()), role);
+    QCOMPARE(heard->text(QAccessible::Name), name);
+    if (role == QAccessible::EditableText) {
+        QAccessibleTextInterface *typed = heard->textInterface();
+        QVERIFY(typed);
+        QCOMPARE(typed->text(0, typed->characterCount()), value);
+    } else if (role == QAccessible::ComboBox) {
+        QCOMPARE(heard->text(QAccessible::Value), value);
+    }
+    if (opens.isEmpty())
+        return;
+    // Pressed by its accessible action, it does what a click does.
+    QAccessibleActionInterface *actions = heard->actionInterface();
+    QVERIFY(actions);
+    QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::pressAction()),
+             qPrintable(actions->actionNames().join(QStringLiteral(", "))));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    if (opens == QLatin1String("add")) {
+        QTRY_VERIFY(topSheet());
+        QCOMPARE(topSheet()->objectName(), QStringLiteral("addSheet"));
+    } else {
+        QVERIFY(content()->section());
+        QCOMPARE(appsection::rawValue(*content()->section()), opens);
+    }
 }
 
 void TestScreenReader::formLabelsAreHeardAsText_data()

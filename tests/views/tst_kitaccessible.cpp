@@ -5,11 +5,13 @@
 #include "views/shared/popoveraccessible.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
+#include "views/shared/themedpicker.h"
 #include "views/shared/twbutton.h"
 #include "views/shared/twfield.h"
 #include "views/shared/twlineedit.h"
 #include "views/shared/twtextedit.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void initTestCase();
     void aControlMadeWithoutAParentIsHeardAsWhatItIs_data();
     void aControlMadeWithoutAParentIsHeardAsWhatItIs();
+    void aPickerIsNamedByItsFieldWithItsChoiceAsValue();
 };
 
 namespace {
@@ -67,6 +70,13 @@ QWidget *make(const QString &kind)
         notes->setAccessibleName(QStringLiteral("Notes"));
         notes->setPlainText(QStringLiteral("Hand wash"));
         return notes;
+    }
+    if (kind == QLatin1String("picker")) {
+        auto *picker = new ThemedPicker(ThemedPicker::Metrics{}, nullptr);
+        picker->setAccessibleName(QStringLiteral("Material"));
+        picker->addItems({QStringLiteral("Cotton"), QStringLiteral("Linen")});
+        picker->setCurrentIndex(1);
+        return picker;
     }
     if (kind == QLatin1String("field label"))
         return new FieldLabel(QStringLiteral("What it cost"), QStringLiteral("optional"));
@@ -110,6 +120,8 @@ void TestKitAccessible::aControlMadeWithoutAParentIsHeardAsWhatItIs_data()
                                     << "http://127.0.0.1:1234" << QString();
     QTest::newRow("text editor") << "text editor" << text << "Notes"
                                  << "Hand wash" << QString();
+    QTest::newRow("picker") << "picker" << int(QAccessible::ComboBox) << "Material"
+                            << "Linen" << QAccessibleActionInterface::showMenuAction();
     QTest::newRow("field label") << "field label" << int(QAccessible::StaticText) << "What it cost"
                                  << QString() << QString();
     QTest::newRow("text block") << "text block" << int(QAccessible::StaticText) << "Pick the main colour."
@@ -160,7 +172,50 @@ void TestKitAccessible::aControlMadeWithoutAParentIsHeardAsWhatItIs()
         QSignalSpy clicked(pressable, &QAbstractButton::clicked);
         actions->doAction(action);
         QCOMPARE(clicked.size(), 1);
+    } else if (auto *picker = qobject_cast<QComboBox *>(control)) {
+        actions->doAction(action);
+        QTRY_VERIFY(picker->view()->isVisible());
+        QVERIFY(heard->state().expanded);
+        actions->doAction(action);
+        QTRY_VERIFY(!picker->view()->isVisible());
     }
+}
+
+void TestKitAccessible::aPickerIsNamedByItsFieldWithItsChoiceAsValue()
+{
+    // Qt's combo box on Linux would be named by its current text; the name
+    // stays the field's as the choice changes, and an unnamed picker is
+    // heard by its choice.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *picker = new ThemedPicker(&window);
+    picker->setAccessibleName(QStringLiteral("Model"));
+    picker->addPlaceholder(QStringLiteral("Choose\u2026"));
+    picker->addItems({QStringLiteral("gemma3"), QStringLiteral("qwen2.5:7b")});
+    auto *unnamed = new ThemedPicker(&window);
+    unnamed->addItems({QStringLiteral("Dense"), QStringLiteral("Roomy")});
+    column->addWidget(picker);
+    column->addWidget(unnamed);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(picker);
+    QVERIFY(heard);
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Model"));
+    QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("Choose\u2026"));
+    picker->setCurrentIndex(2);
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Model"));
+    QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("qwen2.5:7b"));
+    // Its one child is its list, which knows it.
+    QCOMPARE(heard->childCount(), 1);
+    QAccessibleInterface *list = heard->child(0);
+    QVERIFY(list);
+    QCOMPARE(list->object(), picker->view());
+    QCOMPARE(heard->indexOfChild(list), 0);
+
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(unnamed);
+    QVERIFY(plain);
+    QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("Dense"));
 }
 
 QTEST_MAIN(TestKitAccessible)
