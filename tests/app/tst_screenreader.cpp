@@ -13,12 +13,14 @@
 #include "views/shell/navigator.h"
 #include "views/shell/route.h"
 #include "views/shell/shellpage.h"
+#include "views/shell/toastoverlay.h"
 #include "windowtestbed.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void formLabelsAreHeardAsText_data();
     void formLabelsAreHeardAsText();
     void theWindowIsNamed();
+    void aToastThatReportsAFailureIsAnAlert_data();
+    void aToastThatReportsAFailureIsAnAlert();
     void onlyTheFocusedObjectIsHeardFocused_data();
     void onlyTheFocusedObjectIsHeardFocused();
 
@@ -464,6 +468,45 @@ void TestScreenReader::theWindowIsNamed()
     QVERIFY(heard);
     QCOMPARE(heard->role(), QAccessible::Window);
     QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Threadwell"));
+}
+
+void TestScreenReader::aToastThatReportsAFailureIsAnAlert_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a tag the store refused")
+        << true << int(QAccessible::AlertMessage) << "Couldn't save that tag. Try again.";
+    QTest::newRow("a piece removed") << false << int(QAccessible::StaticText) << "Removed from your closet.";
+}
+
+void TestScreenReader::aToastThatReportsAFailureIsAnAlert()
+{
+    // The focus moves on as a toast shows: a failure is told at once, so
+    // the user does not believe the change was saved.
+    QFETCH(bool, refused);
+    QFETCH(int, role);
+    QFETCH(QString, text);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(QStringLiteral("piece")));
+    if (refused) {
+        QVERIFY(m_bed->setSavesRefused(true));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
+        QVERIFY(m_bed->click(QStringLiteral("addTagButton")));
+        QTest::keyClicks(focused(), QStringLiteral("office"));
+        press(Qt::Key_Return);
+    } else {
+        QVERIFY(m_bed->click(QStringLiteral("removeButton")));
+        QVERIFY(m_bed->click(QStringLiteral("alertRemove")));
+    }
+    auto *toast = m_bed->find<ToastOverlay>(QStringLiteral("toast"));
+    QVERIFY(toast);
+    QTRY_VERIFY(toast->isVisible());
+    QCOMPARE(toast->text(), text);
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(toast);
+    QVERIFY(heard);
+    QCOMPARE(int(heard->role()), role);
+    QCOMPARE(heard->text(QAccessible::Name), text);
 }
 
 void TestScreenReader::onlyTheFocusedObjectIsHeardFocused_data()

@@ -264,7 +264,7 @@ void ChatCardView::rebuild()
         links.append(whole);
     for (cardparts::RowButton *link : std::as_const(links))
         connect(link, &cardparts::RowButton::linkNotOpened, this,
-                [this] { m_host.showToast(linkopener::failureText()); });
+                [this] { m_host.showFailure(linkopener::failureText()); });
     body->installEventFilter(this);
     body->setGeometry(0, 0, contentWidth(width()), heightForWidth(width()));
     body->show();

@@ -349,14 +349,14 @@ void ChatView::syncHeader()
 void ChatView::append(const photointake::Outcome &outcome)
 {
     if (outcome.tooLarge)
-        m_host.showToast(photointake::tooLargeText());
+        m_host.showFailure(photointake::tooLargeText());
     // Another way in may have filled the list meanwhile.
     const QStringList waiting = m_engine.pendingImages();
     const QStringList fit = photointake::fitting(outcome.added, waiting.size());
     for (qsizetype i = fit.size(); i < outcome.added.size(); ++i)
         photointake::discard(outcome.added.at(i));
     if (outcome.overLimit || fit.size() < outcome.added.size())
-        m_host.showToast(photointake::overLimitText());
+        m_host.showFailure(photointake::overLimitText());
     if (!fit.isEmpty())
         m_engine.setPendingImages(waiting + fit);
 }

@@ -345,7 +345,7 @@ void ItemDetailView::addTag()
         return;
     StoreContext *store = m_host.store();
     if (!store || !closetchanges::setTags(*store, m_garment, *next))
-        m_host.showToast(tagFailedText());
+        m_host.showFailure(tagFailedText());
     refreshTags();
 }
 
@@ -361,7 +361,7 @@ void ItemDetailView::removeTag(const QString &tag)
         return;
     StoreContext *store = m_host.store();
     if (!store || !closetchanges::setTags(*store, m_garment, next))
-        m_host.showToast(tagFailedText());
+        m_host.showFailure(tagFailedText());
     refreshTags();
 }
 
@@ -405,7 +405,7 @@ void ItemDetailView::remove()
         return;
     if (!closetchanges::removePiece(*store, m_images, m_garment)) {
         // The row is still on disk: the piece stays, in the store and here.
-        m_host.showToast(removeFailedText());
+        m_host.showFailure(removeFailedText());
         return;
     }
     m_host.showToast(removedText());

@@ -631,5 +631,5 @@ void SettingsView::clearEverything()
 {
     StoreContext *store = m_host.store();
     if (!store || !::clearEverything(*store, m_images))
-        m_host.showToast(settingspage::clearFailedText());
+        m_host.showFailure(settingspage::clearFailedText());
 }

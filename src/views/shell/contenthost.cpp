@@ -30,6 +30,11 @@ void ContentHost::showToast(const QString &text)
     m_view.showToast(text);
 }
 
+void ContentHost::showFailure(const QString &text)
+{
+    m_view.showFailure(text);
+}
+
 bool ContentHost::openSheet(Sheet *sheet, QWidget *starter)
 {
     return m_view.openSheet(sheet, starter);

@@ -25,6 +25,7 @@ public:
     void setSection(std::optional<AppSection> section) override;
     void showWelcome() override;
     void showToast(const QString &text) override;
+    void showFailure(const QString &text) override;
     bool openSheet(Sheet *sheet, QWidget *starter = nullptr) override;
     QDialog *sheet() const override;
     void showAdd() override;

@@ -244,6 +244,11 @@ void ContentView::showToast(const QString &text)
     m_toasts->show(text);
 }
 
+void ContentView::showFailure(const QString &text)
+{
+    m_toasts->show(text, ToastKind::Failure);
+}
+
 QString ContentView::addedToastText(qsizetype closetBefore)
 {
     return QStringLiteral("Added. You now have ") +

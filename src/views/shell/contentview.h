@@ -45,7 +45,8 @@ class ToastOverlay;
 //   - open a piece, a lens page or a result: navigator()->push(Route::…);
 //     go back: navigator()->pop() (the header's back button and Alt+Left do
 //     the same);
-//   - confirm something briefly: showToast(text);
+//   - confirm something briefly: showToast(text); report briefly that
+//     something failed: showFailure(text), heard as an alert;
 //   - a sheet: openSheet(sheet), which shows it in the window over the
 //     dimmed page (SheetLayer) and deletes it when it closes; while one is
 //     open no other sheet opens, except one the open sheet made, which
@@ -97,6 +98,7 @@ public:
     void showWelcome();
 
     void showToast(const QString &text);
+    void showFailure(const QString &text);
     ToastController *toasts() const { return m_toasts; }
     // "Added. You now have N piece(s)." for a closet that held `closetBefore`.
     static QString addedToastText(qsizetype closetBefore);

@@ -25,7 +25,9 @@ struct ProposalDraft;
 //
 //   - open a piece, a lens page or a result: navigator()->push(Route::…);
 //     go back: navigator()->pop();
-//   - confirm something briefly: showToast(text);
+//   - confirm something briefly: showToast(text); report briefly that
+//     something failed: showFailure(text), which a screen reader hears as
+//     an alert;
 //   - a sheet: openSheet(sheet), which shows it inside the window over the
 //     dimmed, disabled page and deletes it when it closes; while one is
 //     open no other sheet opens, except one the open sheet makes (its
@@ -65,6 +67,7 @@ public:
     virtual void showWelcome() = 0;
 
     virtual void showToast(const QString &text) = 0;
+    virtual void showFailure(const QString &text) = 0;
     // Shows the sheet inside the window over the dimmed page, with the focus
     // on its opening control, and deletes it once it is closed. While
     // another sheet is open that one is raised instead, the new one is

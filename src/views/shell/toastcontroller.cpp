@@ -12,12 +12,14 @@ ToastController::ToastController(QObject *parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &ToastController::expireDue);
 }
 
-void ToastController::show(const QString &text)
+void ToastController::show(const QString &text, ToastKind kind)
 {
     const qint64 now = Clock::current().monotonicMs();
     m_waits.append(Wait{text, now + durationMs});
-    if (m_text != text) {
+    // A failure reported again is told again, though its text is the same.
+    if (m_text != text || m_kind != kind || kind == ToastKind::Failure) {
         m_text = text;
+        m_kind = kind;
         Q_EMIT textChanged();
     }
     armTimer(now);
@@ -30,6 +32,7 @@ void ToastController::expireDue()
         const Wait wait = m_waits.takeFirst();
         if (m_text == wait.text) {
             m_text.reset();
+            m_kind = ToastKind::Confirmation;
             Q_EMIT textChanged();
         }
     }

@@ -3,9 +3,31 @@
 #include "views/shared/theme.h"
 #include "views/shell/toastcontroller.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
+
+class ToastAccessible : public QAccessibleWidget
+{
+public:
+    explicit ToastAccessible(ToastOverlay *toast) : QAccessibleWidget(toast, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override
+    {
+        return static_cast<const ToastOverlay *>(widget())->isAlert() ? QAccessible::AlertMessage
+                                                                      : QAccessible::StaticText;
+    }
+};
+
+QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("ToastOverlay"))
+        return nullptr;
+    if (auto *toast = qobject_cast<ToastOverlay *>(object))
+        return new ToastAccessible(toast);
+    return nullptr;
+}
 
 constexpr int padX = Theme::Space::lPlus;
 constexpr int padY = Theme::Space::m;
@@ -17,6 +39,11 @@ constexpr qreal travel =
 ToastOverlay::ToastOverlay(ToastController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -44,9 +71,19 @@ void ToastOverlay::follow()
     m_motion.stop();
     if (text) {
         m_text = *text;
+        m_alert = m_controller->kind() == ToastKind::Failure;
         setAccessibleName(m_text);
+        // A failure reported while the capsule is up shows it anew: the
+        // bus tells a screen reader that an alert showed, not that a shown
+        // object changed its name.
+        if (m_alert && isVisible())
+            hide();
         show();
         raise();
+        if (m_alert) {
+            QAccessibleEvent alert(this, QAccessible::Alert);
+            QAccessible::updateAccessibility(&alert);
+        }
         if (Theme::reducedMotion()) {
             m_presence = 1;
         } else {
