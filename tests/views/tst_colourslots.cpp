@@ -168,6 +168,9 @@ void TestColourSlots::removingTheMainColourPromotesTheAccent()
     ColourSlots slots({QStringLiteral("#2a2620"), QStringLiteral("#E8DBBF")});
     slots.show();
     QVERIFY(QTest::qWaitForWindowExposed(&slots));
+    // Each cross is heard by the colour it takes out.
+    QCOMPARE(button(&slots, QStringLiteral("colourSlotRemove1"))->accessibleName(),
+             QStringLiteral("Remove Cream"));
     QSignalSpy changed(&slots, &ColourSlots::colorsChanged);
     QTest::mouseClick(button(&slots, QStringLiteral("colourSlotRemove0")), Qt::LeftButton);
     QCOMPARE(changed.count(), 1);

@@ -43,6 +43,8 @@ SlotButton::SlotButton(int index, const QString &hex, const QString &name, bool 
         m_remove = new RemoveButton(RemoveButton::Look::Quiet, this);
         m_remove->setFocusPolicy(Qt::TabFocus);
         m_remove->setObjectName(QStringLiteral("colourSlotRemove%1").arg(index));
+        // Each slot's cross names the colour it takes out.
+        m_remove->setAccessibleName(QStringLiteral("Remove ") + name);
     }
 }
 
