@@ -84,6 +84,7 @@ private Q_SLOTS:
     void workingPillStandsUnderTheNewestMessageOnly();
     void streamedAnswerRedrawsOnlyItsRow();
     void reloadRemakesOnlyChangedMessages();
+    void longNamesShowOnlyTheLinesTheCardsHold();
     void longChatOpensLazilyAtItsStart();
     void longAnswerHoldsStillAsItWrapsIntoSight();
     void clickAndDragInALongAnswerLeaveTheListStill();
@@ -505,6 +506,56 @@ void TestChatView::reloadRemakesOnlyChangedMessages()
     QCOMPARE(list->rowAt(1), second.data());
     QCOMPARE(second->textView()->text(), QStringLiteral("Looking. Found the wool coat."));
     QCOMPARE(second->textView()->selectedText(), QStringLiteral("Looking"));
+}
+
+// Pieces stored with names tens of thousands of characters long (a reply
+// from before tool calls were held to their limits) show in their cards
+// cut to the few lines each card holds: the chat lays out no more of a
+// name than it shows, so opening it over such cards does not pause.
+void TestChatView::longNamesShowOnlyTheLinesTheCardsHold()
+{
+    const QString cjk(60'001, QChar(0x670D));
+    const QString latin(60'001, QLatin1Char('m'));
+    const GarmentPtr wide = m_bed->addPiece(WindowTestBed::pieceRow(cjk));
+    const GarmentPtr long_ = m_bed->addPiece(WindowTestBed::pieceRow(latin));
+    QVERIFY(wide && long_);
+    ProposalDraft added = rustCardigan();
+    added.name = cjk;
+    ProposalDraft proposed = rustCardigan();
+    proposed.id = QStringLiteral("p2");
+    proposed.name = latin;
+    const QList<ChatCard> cards = {
+        ChatCard::Proposal{added, wide->id()},
+        ChatCard::Done{QStringLiteral("add-p1"), QStringLiteral("Added ") + cjk,
+                       QStringLiteral("add_garment"), wide->id(), std::nullopt, std::nullopt},
+        ChatCard::Proposal{proposed, std::nullopt},
+        ChatCard::Done{QStringLiteral("upd-1"),
+                       QStringLiteral("Updated ") + latin + QStringLiteral(" — name"),
+                       QStringLiteral("update_garment"), long_->id(), std::nullopt, std::nullopt},
+        ChatCard::Confirm{QStringLiteral("rm-1"),
+                          QStringLiteral("Remove ") + latin + QStringLiteral(" from your closet?"),
+                          QStringLiteral("You asked to remove it."), long_->id(), std::nullopt},
+        ChatCard::Garments{
+            QStringLiteral("find-1"), QStringLiteral("In your closet"), {wide->id(), long_->id()}}};
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Here they are."), 1, cards);
+    open();
+
+    MessageRow *row = page()->list()->rowAt(0);
+    QVERIFY(row);
+    QCOMPARE(row->cards().size(), cards.size());
+    for (ChatCardView *card : row->cards()) {
+        QVERIFY2(card->height() < 320, qPrintable(card->card().id()));
+        // Every text of a card ends in an ellipsis within a few lines.
+        for (TextBlock *block : card->findChildren<TextBlock *>()) {
+            if (block->text().size() < 1'000)
+                continue;
+            const QStringList lines = block->lines(block->width());
+            QVERIFY2(!lines.isEmpty() && lines.size() <= 3, qPrintable(block->objectName()));
+            QVERIFY2(lines.last().endsWith(QStringLiteral("…")), qPrintable(block->objectName()));
+        }
+    }
+    // The whole name is still what a screen reader hears.
+    QCOMPARE(row->cards().at(2)->body()->accessibleName(), latin);
 }
 
 void TestChatView::longChatOpensLazilyAtItsStart()
