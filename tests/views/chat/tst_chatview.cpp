@@ -486,19 +486,50 @@ void TestChatView::reloadRemakesOnlyChangedMessages()
     QPointer<MessageRow> second = list->rowAt(1);
     QPointer<MessageRow> third = list->rowAt(2);
 
+    // A card added to a message (a tool's card) keeps its row, and every
+    // card the row shows: only the new card is made and measured.
     QVERIFY(reply->upsertCard(ChatCard::Activity{QStringLiteral("a9"), QStringLiteral("Searched the closet"),
                                                  QStringLiteral("find_garments")}));
     QVERIFY(m_bed->store().save());
     engine().reload();
-    QVERIFY(first && third);
+    QVERIFY(first && second && third);
     QCOMPARE(list->rowAt(0), first.data());
+    QCOMPARE(list->rowAt(1), second.data());
     QCOMPARE(list->rowAt(2), third.data());
-    QVERIFY(!second);
-    QCOMPARE(list->rowAt(1)->cards().size(), 1);
+    QCOMPARE(second->cards().size(), 1);
+    QPointer<ChatCardView> searched = second->cards().first();
+    QPointer<QWidget> searchedBody = searched->body();
+    QVERIFY(reply->upsertCard(ChatCard::Problem{QStringLiteral("x1"), QStringLiteral("No page"),
+                                                QStringLiteral("The server refused the connection.")}));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QCoreApplication::processEvents();
+    QCOMPARE(list->rowAt(1), second.data());
+    QCOMPARE(second->cards().size(), 2);
+    QCOMPARE(second->cards().first(), searched.data());
+    QCOMPARE(searched->body(), searchedBody.data());
+    // The new card has its place: under the first, above the text, inside the row.
+    ChatCardView *problem = second->cards().last();
+    QCOMPARE(problem->card().id(), QStringLiteral("x1"));
+    QVERIFY(problem->isVisible());
+    QVERIFY(problem->height() > 0);
+    QVERIFY(problem->geometry().top() > searched->geometry().bottom());
+    QVERIFY(problem->geometry().bottom() < second->textView()->geometry().top());
+    QCOMPARE(second->height(), second->heightForWidth(second->width()));
+    QVERIFY(list->offsetOf(2) >= list->offsetOf(1) + second->height());
+
+    // A card gone from the message loses its view; the others stay.
+    QList<ChatCard> cards = reply->cards();
+    cards.removeFirst();
+    QVERIFY(reply->setCards(cards));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QCOMPARE(list->rowAt(1), second.data());
+    QVERIFY(!searched);
+    QCOMPARE(second->cards(), QList<ChatCardView *>{problem});
 
     // The text alone moving on (a streamed answer's end) keeps the row, and
     // what the user selected in it.
-    second = list->rowAt(1);
     second->textView()->setSelection(0, 7);
     reply->setText(QStringLiteral("Looking. Found the wool coat."));
     QVERIFY(m_bed->store().save());
