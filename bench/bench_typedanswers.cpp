@@ -4,8 +4,10 @@
 // and is read as an outfit or refused as too large. Measured: the peak
 // memory added, the longest pause of a 16 ms heartbeat on the window's event
 // loop, and the CPU time of the reading process less the server's thread.
-// The goals are printed at the end, one line each. Last, the result page
-// opened with a note of emoji and CJK against one with an ordinary note.
+// The goals are printed at the end, one line each. Then whole chat turns,
+// the last of them with the chat page on screen as replies name pieces at
+// length. Last, the result page opened with a note of emoji and CJK against
+// one with an ordinary note.
 #include "app/apppages.h"
 #include "awaittask.h"
 #include "benchsupport.h"
@@ -38,6 +40,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -715,19 +719,77 @@ struct Turn
     const char *label;
     std::function<Response()> response;
     qint64 endlessBytes = 0; // what an endless reply writes before it drops the connection
+    // The chat page shows the turn in a window, and only the turn's first
+    // request is answered with `response`; the later ones close the turn
+    // with an ordinary answer.
+    bool shown = false;
 };
+
+// The pieces the shown turns rename: fixed ids, so their handles are known
+// ("ga000", "ga001" …).
+constexpr int shownPieces = 16;
+QString shownPieceID(int i)
+{
+    return QStringLiteral("%1-0000-4000-8000-000000000001")
+        .arg(0xa0000000u + (quint32(i) << 16), 8, 16)
+        .toUpper();
+}
+QString shownPieceHandle(int i)
+{
+    return QStringLiteral("g") + shownPieceID(i).left(4).toLower();
+}
+
+// One reply naming pieces at length: `proposals` propose_garment calls whose
+// names are `name` (a different last character each), then add_garment for
+// `added` of them.
+Response namingReply(int proposals, int added, const QString &name)
+{
+    SseScript script;
+    int index = 0;
+    for (int i = 0; i < proposals; ++i) {
+        const QJsonObject arguments{{QStringLiteral("name"), name + QString::number(i % 10)},
+                                    {QStringLiteral("category"), QStringLiteral("tops")}};
+        script.toolCall(index, QStringLiteral("call_%1").arg(index), QStringLiteral("propose_garment"),
+                        QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+        ++index;
+    }
+    for (int i = 0; i < added; ++i) {
+        script.toolCall(index, QStringLiteral("call_%1").arg(index), QStringLiteral("add_garment"),
+                        QStringLiteral(R"({"proposal_id":"p%1"})").arg(i + 1));
+        ++index;
+    }
+    return script.done().toPacedResponse();
+}
+
+Response renamingReply(int renames, const QString &name)
+{
+    SseScript script;
+    for (int i = 0; i < renames; ++i) {
+        const QJsonObject arguments{{QStringLiteral("garment_id"), shownPieceHandle(i % shownPieces)},
+                                    {QStringLiteral("name"), name + QString::number(i % 10)}};
+        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("update_garment"),
+                        QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    }
+    return script.done().toPacedResponse();
+}
+
+Response ordinaryTurn()
+{
+    SseScript script;
+    for (int i = 0; i < 8; ++i)
+        script.content(QString::fromUtf8(chatreplies::ordinaryText));
+    return script.done().toPacedResponse();
+}
+
+QString cjkName(qsizetype length)
+{
+    return QString(length - 1, QChar(0x670D));
+}
 
 const std::vector<std::pair<std::string, Turn>> &turns()
 {
     static const std::vector<std::pair<std::string, Turn>> table{
-        {"TurnOrdinary",
-         {"an ordinary chat turn",
-          [] {
-              SseScript script;
-              for (int i = 0; i < 8; ++i)
-                  script.content(QString::fromUtf8(chatreplies::ordinaryText));
-              return script.done().toPacedResponse();
-          }}},
+        {"TurnOrdinary", {"an ordinary chat turn", ordinaryTurn}},
         {"TurnCallsAndText",
          {"16 calls x 64 Ki-unit arguments + 7 M units of text, each round",
           [] {
@@ -793,36 +855,94 @@ const std::vector<std::pair<std::string, Turn>> &turns()
               return Response::endless(200, {}, line, "text/event-stream");
           },
           4'000 * 512'100}},
+        // The chat page on screen from here on: a reply's cards and the
+        // pieces they name are drawn as they come.
+        {"TurnOrdinaryShown", {"an ordinary chat turn, the chat page shown", ordinaryTurn, 0, true}},
+        {"TurnProposeAddLongNames",
+         {"8 propose + 8 add, names of 60,000 CJK characters",
+          [] { return namingReply(8, 8, cjkName(60'000)); }, 0, true}},
+        {"TurnProposeLongNames",
+         {"8 propose, names of 8,000 CJK characters", [] { return namingReply(8, 0, cjkName(8'000)); }, 0,
+          true}},
+        {"TurnProposeLatinNames",
+         {"8 propose, names of 60,000 Latin letters (one word)",
+          [] { return namingReply(8, 0, QString(60'000 - 1, QLatin1Char('m'))); }, 0, true}},
+        {"TurnProposeLongName",
+         {"1 propose, a name of 60,000 CJK characters", [] { return namingReply(1, 0, cjkName(60'000)); }, 0,
+          true}},
+        {"TurnRenameLongNames",
+         {"16 update_garment renaming to 60,000 CJK characters",
+          [] { return renamingReply(16, cjkName(60'000)); }, 0, true}},
     };
     return table;
 }
 
-// The chat on its own store, its local backend the bench's server.
+// The chat on its own store, its local backend the bench's server; shown,
+// the window's chat page on the same store draws the turn.
 struct TurnBench
 {
     ModelServerThread server;
     testsupport::ChatTestBed bed;
+    std::unique_ptr<ContentView> window;
     // The requests of the turn under way, as the server measured them.
     std::atomic<qint64> first{-1};
     std::atomic<qint64> largest{0};
     std::atomic<int> requests{0};
 
-    TurnBench()
+    explicit TurnBench(bool shown)
     {
         bed.settings().setBaseURL(server.baseURL());
         bed.settings().setModel(QStringLiteral("m"));
         bed.settings().setInternetAccess(false);
         bed.addPiece(QStringLiteral("Sage shirt"), 1);
         bed.addPiece(QStringLiteral("Stone chinos"), 2);
+        if (!shown)
+            return;
+        for (int i = 0; i < shownPieces; ++i)
+            bed.addPiece(testsupport::ChatTestBed::pieceRow(QStringLiteral("Piece %1").arg(i), 3 + i,
+                                                            shownPieceID(i)));
+        window = std::make_unique<ContentView>(AppPages::instance(), &bed.store(), nullptr, &bed.stylist());
+        window->resize(1400, 900);
+        window->show();
+        window->setSection(AppSection::Chat);
+        QCoreApplication::processEvents();
     }
 
-    // Every request of a turn answered with `response`.
-    void answerWith(const Response &response, qint64 endlessBytes)
+    ChatEngine &engine() { return window ? *window->chatEngine() : bed.engine(); }
+
+    // The closet as it was before the turn: the pieces a shown turn added
+    // go, and those it renamed take their names back.
+    void restoreCloset()
     {
-        server.run([this, response, endlessBytes](ScriptedModelServer &s) {
+        if (!window)
+            return;
+        StoreContext &store = bed.store();
+        for (const GarmentPtr &piece : store.garments()) {
+            const QString id = piece->id().toString(QUuid::WithoutBraces).toUpper();
+            bool fixed = false;
+            for (int i = 0; i < shownPieces; ++i) {
+                if (id == shownPieceID(i)) {
+                    fixed = true;
+                    if (piece->name() != QStringLiteral("Piece %1").arg(i))
+                        piece->setName(QStringLiteral("Piece %1").arg(i));
+                }
+            }
+            if (!fixed && piece->name() != QLatin1String("Sage shirt") &&
+                piece->name() != QLatin1String("Stone chinos"))
+                store.remove(piece);
+        }
+        store.save();
+    }
+
+    // Every request of a turn answered with `response`, or only its first
+    // when the later ones are `later`.
+    void answerWith(const Response &response, qint64 endlessBytes,
+                    const std::optional<Response> &later = std::nullopt)
+    {
+        server.run([this, response, endlessBytes, later](ScriptedModelServer &s) {
             HttpTestServer &http = s.http();
             http.route("POST", QStringLiteral("/v1/chat/completions"),
-                       [this, &http, response, endlessBytes](const HttpTestServer::Request &request) {
+                       [this, &http, response, endlessBytes, later](const HttpTestServer::Request &request) {
                            // An endless reply stops at what one turn may take,
                            // should the client read on past every cap.
                            http.setEndlessLimit(endlessBytes > 0 ? http.endlessBytesWritten() + endlessBytes
@@ -831,9 +951,9 @@ struct TurnBench
                            qint64 expected = -1;
                            first.compare_exchange_strong(expected, size);
                            largest = std::max(largest.load(), size);
-                           ++requests;
+                           const bool firstOfTurn = requests++ == 0;
                            http.clearRequests();
-                           return response;
+                           return later && !firstOfTurn ? *later : response;
                        });
         });
     }
@@ -861,6 +981,7 @@ std::map<std::string, QString> &outcomes()
 }
 
 std::unique_ptr<TurnBench> theTurnBench;
+std::unique_ptr<TurnBench> theShownTurnBench;
 
 struct TurnRun
 {
@@ -875,8 +996,9 @@ struct TurnRun
 
 TurnRun turnOnce(TurnBench &b)
 {
-    ChatEngine &engine = b.bed.engine();
+    ChatEngine &engine = b.engine();
     engine.clear();
+    b.restoreCloset();
     b.first = -1;
     b.largest = 0;
     b.requests = 0;
@@ -931,15 +1053,20 @@ TurnRun turnOnce(TurnBench &b)
 
 void measureTurn(benchmark::State &state, const std::string &name)
 {
-    if (!theTurnBench)
-        theTurnBench = std::make_unique<TurnBench>();
-    TurnBench &b = *theTurnBench;
     const Turn &turn = std::find_if(turns().begin(), turns().end(), [&](const auto &entry) {
                            return entry.first == name;
                        })->second;
-    b.answerWith(turn.response(), turn.endlessBytes);
+    std::unique_ptr<TurnBench> &bench = turn.shown ? theShownTurnBench : theTurnBench;
+    if (!bench)
+        bench = std::make_unique<TurnBench>(turn.shown);
+    TurnBench &b = *bench;
+    if (turn.shown)
+        b.answerWith(turn.response(), turn.endlessBytes, ordinaryTurn());
+    else
+        b.answerWith(turn.response(), turn.endlessBytes);
     static bool warm = false;
-    if (!std::exchange(warm, true))
+    static bool shownWarm = false;
+    if (!std::exchange(turn.shown ? shownWarm : warm, true))
         turnOnce(b);
     std::vector<double> cpus;
     std::vector<double> pauses;
@@ -986,14 +1113,19 @@ void printAll()
         "peak %.1f MB added, CPU %.1f ms.\n",
         value("TurnOrdinaryPause"), value("TurnOrdinaryPeak") / mib, value("TurnOrdinaryCpu") / 1e6);
     for (const auto &[name, turn] : turns()) {
-        if (name == "TurnOrdinary" || value(name + "Pause") < 0)
+        if (name == "TurnOrdinary" || name == "TurnOrdinaryShown" || value(name + "Pause") < 0)
             continue;
         const std::string label = turn.label;
-        std::printf("%-60s %7.1f ms (goal: under 50 ms; longest of the runs %.1f ms)\n",
-                    ("longest pause, " + label).c_str(), value(name + "Pause"), value(name + "PauseMax"));
+        // A shown turn's pause is held to what a window may take over a
+        // frame; its memory to an ordinary turn shown the same way.
+        const int pauseGoal = turn.shown ? 100 : 50;
+        const std::string ordinary = turn.shown ? "TurnOrdinaryShown" : "TurnOrdinary";
+        std::printf("%-60s %7.1f ms (goal: under %d ms; longest of the runs %.1f ms)\n",
+                    ("longest pause, " + label).c_str(), value(name + "Pause"), pauseGoal,
+                    value(name + "PauseMax"));
         std::printf("%-60s %+7.1f MB (goal: under +40 MB)\n",
                     ("peak memory added over an ordinary turn, " + label).c_str(),
-                    (value(name + "Peak") - value("TurnOrdinaryPeak")) / mib);
+                    (value(name + "Peak") - value(ordinary + "Peak")) / mib);
         std::printf("%-60s %+7.1f MB over the first (goal: at most +%.0f MB; %d requests; %s)\n",
                     ("largest request, " + label).c_str(), value(name + "Growth") / mib, requestGrowth / mib,
                     int(value(name + "Requests")), qPrintable(outcomes()[name]));
@@ -1039,6 +1171,7 @@ int main(int argc, char **argv)
     benchsupport::runBenchmarks(argc, argv, reporter);
     theBench.reset();
     chatturns::theTurnBench.reset();
+    chatturns::theShownTurnBench.reset();
     theNotePages.reset();
 
     const auto value = [](const std::string &name) {

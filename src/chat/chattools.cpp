@@ -3,6 +3,7 @@
 #include "chat/chatengine.h"
 #include "chat/toolarguments.h"
 #include "chat/webtools.h"
+#include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/colourfamily.h"
@@ -190,7 +191,11 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
     while (m_engine.cardIdTaken(QStringLiteral("p") + QString::number(number)))
         ++number;
     const QString id = QStringLiteral("p") + QString::number(number);
-    const QString name = argText(QStringLiteral("name"), arguments).value_or(QStringLiteral("New piece"));
+    // Names, brands, materials and notes are held to the limits of a typed
+    // answer's texts: they are stored, sent back to the model and drawn on
+    // every card that shows the piece.
+    const QString name = argText(QStringLiteral("name"), arguments, answerlimits::shortText)
+                             .value_or(QStringLiteral("New piece"));
     const GarmentCategory category =
         garmentcategory::fromRaw(
             argText(QStringLiteral("category"), arguments).value_or(QStringLiteral("tops")).toLower())
@@ -205,11 +210,12 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
     tags = tags.mid(0, MaxProposalTags);
     tags.removeIf([](const QString &tag) { return tag.size() > ChatTools::maxTagLength; });
 
-    const ProposalDraft draft(id, name, category, colours, argText(QStringLiteral("material"), arguments),
-                              argText(QStringLiteral("brand"), arguments), seasons, tags,
-                              argNumber(QStringLiteral("cost"), arguments),
-                              argText(QStringLiteral("notes"), arguments), attachment.imageName,
-                              attachment.sourceURL, attachment.origin);
+    const ProposalDraft draft(id, name, category, colours,
+                              argText(QStringLiteral("material"), arguments, answerlimits::shortText),
+                              argText(QStringLiteral("brand"), arguments, answerlimits::shortText), seasons,
+                              tags, argNumber(QStringLiteral("cost"), arguments),
+                              argText(QStringLiteral("notes"), arguments, answerlimits::longText),
+                              attachment.imageName, attachment.sourceURL, attachment.origin);
     if (std::optional<QString> failed = writeCard(ChatCard::Proposal{draft, std::nullopt}))
         return *failed;
     return QStringLiteral("Proposal ") + id + QStringLiteral(" (") + name +
@@ -269,16 +275,17 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
     const GarmentSnapshot snapshot = m_engine.snapshot(*piece);
     const Garment::Row before = piece->row();
     Garment::Row after = before;
-    if (const auto name = argText(QStringLiteral("name"), arguments))
+    // Held to the same limits as a proposal's fields.
+    if (const auto name = argText(QStringLiteral("name"), arguments, answerlimits::shortText))
         after.name = *name;
     if (const auto raw = argText(QStringLiteral("category"), arguments))
         if (const auto category = garmentcategory::fromRaw(raw->toLower()))
             after.categoryRaw = garmentcategory::rawValue(*category);
     if (const QStringList colours = colourArgument(arguments); !colours.isEmpty())
         after.colors = normaliseColours(colours, before.colors);
-    if (const auto material = argText(QStringLiteral("material"), arguments))
+    if (const auto material = argText(QStringLiteral("material"), arguments, answerlimits::shortText))
         after.material = *material;
-    if (const auto brand = argText(QStringLiteral("brand"), arguments))
+    if (const auto brand = argText(QStringLiteral("brand"), arguments, answerlimits::shortText))
         after.brand = *brand;
     if (const QStringList seasons = argList(QStringLiteral("seasons"), arguments); !seasons.isEmpty())
         after.seasons = ChatEngine::knownSeasons(seasons);
@@ -308,7 +315,7 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
         after.tags.removeIf([&](const QString &tag) { return removed.contains(tag); });
     if (const auto cost = argNumber(QStringLiteral("cost"), arguments))
         after.cost = *cost;
-    if (const auto notes = argText(QStringLiteral("notes"), arguments))
+    if (const auto notes = argText(QStringLiteral("notes"), arguments, answerlimits::longText))
         after.notes = *notes;
 
     // Only what really changed is reported: a done card claiming a change
@@ -432,9 +439,9 @@ QString ChatTools::removeGarment(const QJsonObject &arguments)
         m_engine.garment(argText(QStringLiteral("garment_id"), arguments).value_or(QString()));
     if (!piece)
         return QStringLiteral("No piece with that id.");
-    const QString detail =
-        argText(QStringLiteral("reason"), arguments).value_or(QStringLiteral("You asked to remove it.")) +
-        QStringLiteral(" You cannot undo a removal.");
+    const QString detail = argText(QStringLiteral("reason"), arguments, answerlimits::longText)
+                               .value_or(QStringLiteral("You asked to remove it.")) +
+                           QStringLiteral(" You cannot undo a removal.");
     // One card per piece and turn: asked again in the same turn, the card is
     // replaced; in a later turn it is a card of its own.
     const QString id = m_engine.uniqueCardID(QStringLiteral("rm-") + json::fromUuid(piece->id()).left(6),

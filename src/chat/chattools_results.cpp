@@ -4,6 +4,7 @@
 #include "chat/chattools.h"
 #include "chat/resultrefs.h"
 #include "chat/toolarguments.h"
+#include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/lensresult.h"
 
@@ -32,8 +33,10 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
 
     LensResult result;
     result.kind = outfit ? ResultKind::Outfit : ResultKind::Capsule;
-    result.title = argText(QStringLiteral("title"), arguments).value_or(QStringLiteral("A look"));
-    result.note = argText(QStringLiteral("note"), arguments).value_or(QString());
+    // Titles and notes are held to a typed answer's limits, as a lens's are.
+    result.title = argText(QStringLiteral("title"), arguments, answerlimits::shortText)
+                       .value_or(QStringLiteral("A look"));
+    result.note = argText(QStringLiteral("note"), arguments, answerlimits::longText).value_or(QString());
     result.pieces = pieces;
     if (outfit)
         result.alternates = looks;
@@ -56,9 +59,9 @@ QString ChatTools::showEdit(const QJsonObject &arguments)
 
     LensResult result;
     result.kind = ResultKind::Edit;
-    result.title =
-        argText(QStringLiteral("title"), arguments).value_or(QStringLiteral("Pieces to reconsider"));
-    result.note = argText(QStringLiteral("note"), arguments).value_or(QString());
+    result.title = argText(QStringLiteral("title"), arguments, answerlimits::shortText)
+                       .value_or(QStringLiteral("Pieces to reconsider"));
+    result.note = argText(QStringLiteral("note"), arguments, answerlimits::longText).value_or(QString());
     result.items = items;
     if (std::optional<QString> failed =
             writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))

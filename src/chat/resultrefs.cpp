@@ -1,5 +1,8 @@
 #include "chat/resultrefs.h"
 
+#include "base/textcount.h"
+#include "model/answerlimits.h"
+
 #include <QUuid>
 
 std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve)
@@ -13,8 +16,8 @@ std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &r
         return std::nullopt;
     LookRef look;
     look.id = QUuid::createUuid();
-    look.title = title.toString();
-    look.note = argText(QStringLiteral("note"), object);
+    look.title = clippedText(title.toString(), answerlimits::shortText);
+    look.note = argText(QStringLiteral("note"), object, answerlimits::longText);
     look.pieces = pieces;
     return look;
 }
@@ -26,7 +29,7 @@ std::optional<EditItemRef> editItem(const QJsonObject &object, const PieceResolv
         return std::nullopt;
     EditItemRef item;
     item.piece = piece->id();
-    item.reason = object.value(QLatin1String("reason")).toString();
+    item.reason = clippedText(object.value(QLatin1String("reason")).toString(), answerlimits::shortText);
     item.flag =
         editflag::fromRaw(object.value(QLatin1String("flag")).toString()).value_or(EditFlag::Duplicate);
     return item;

@@ -1,5 +1,7 @@
 #include "chat/toolarguments.h"
 
+#include "base/textcount.h"
+
 #include <QJsonArray>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,14 @@ std::optional<QString> argText(const QString &key, const QJsonObject &arguments)
     QString text = value.toString();
     if (text.isEmpty())
         return std::nullopt;
+    return text;
+}
+
+std::optional<QString> argText(const QString &key, const QJsonObject &arguments, qsizetype maxLength)
+{
+    std::optional<QString> text = argText(key, arguments);
+    if (text)
+        *text = clippedText(*text, maxLength);
     return text;
 }
 

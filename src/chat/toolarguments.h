@@ -13,6 +13,10 @@
 
 // The value when it is a text of at least one character; not trimmed.
 std::optional<QString> argText(const QString &key, const QJsonObject &arguments);
+// The same, held to `maxLength` code units as a typed answer's texts are: a
+// longer text is cut with an ellipsis (see answerlimits). Whatever a card
+// shows or the closet keeps of a tool call is read this way.
+std::optional<QString> argText(const QString &key, const QJsonObject &arguments, qsizetype maxLength);
 // The text elements of an array, in order (empty texts included); anything
 // that is not an array gives the empty list.
 QStringList argList(const QString &key, const QJsonObject &arguments);

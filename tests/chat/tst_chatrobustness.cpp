@@ -44,6 +44,8 @@ private Q_SLOTS:
     void layoutsNameABoundedNumberOfPieces();
     void hostileReplies_data();
     void hostileReplies();
+    void longTextsAreHeldToTheirLimits_data();
+    void longTextsAreHeldToTheirLimits();
     void toolLimitsBoundTheReply_data();
     void toolLimitsBoundTheReply();
 };
@@ -746,6 +748,129 @@ void TestChatRobustness::hostileReplies()
 
     // Whatever came in, the next instructions stay short.
     QVERIFY(engine.instructions().size() < 8'000);
+}
+
+namespace {
+
+// A piece's text field by its argument's name.
+QString pieceText(const Garment &piece, const QString &field)
+{
+    if (field == QLatin1String("name"))
+        return piece.name();
+    if (field == QLatin1String("brand"))
+        return piece.brand();
+    if (field == QLatin1String("material"))
+        return piece.material();
+    if (field == QLatin1String("notes"))
+        return piece.notes();
+    return piece.tags().value(0);
+}
+
+QString draftText(const ProposalDraft &draft, const QString &field)
+{
+    if (field == QLatin1String("name"))
+        return draft.name;
+    if (field == QLatin1String("brand"))
+        return draft.brand.value_or(QString());
+    if (field == QLatin1String("material"))
+        return draft.material.value_or(QString());
+    if (field == QLatin1String("notes"))
+        return draft.notes.value_or(QString());
+    return draft.tags.value(0);
+}
+
+} // namespace
+
+// What a tool call names a piece, its brand, material and notes is held to
+// the limits of a typed answer's texts, cut with an ellipsis: on the card,
+// in the closet and in what goes back to the model. A tag keeps its own,
+// tighter limit (a longer one is refused, above).
+void TestChatRobustness::longTextsAreHeldToTheirLimits_data()
+{
+    QTest::addColumn<QString>("tool"); // propose_garment (then add_garment) or update_garment
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("kept");
+
+    const QString cjk(60'000, QChar(0x670D));
+    const QString latin(60'000, QLatin1Char('m'));
+    const QString cutCjk = cjk.left(answerlimits::shortText - 1) + QStringLiteral("…");
+    const QString cutLatin = latin.left(answerlimits::shortText - 1) + QStringLiteral("…");
+    const QString atLimit(answerlimits::shortText, QChar(0x670D));
+    const QString notesAtLimit = QString(answerlimits::longText - 1, QLatin1Char('n')) + QLatin1Char('.');
+    const QString cutNotes = latin.left(answerlimits::longText - 1) + QStringLiteral("…");
+    const QString wordsThenSpace =
+        QString(answerlimits::shortText - 3, QLatin1Char('w')) + QStringLiteral("   and more words after");
+    for (const QString &tool : {QStringLiteral("propose_garment"), QStringLiteral("update_garment")}) {
+        const QByteArray t = tool.toUtf8();
+        QTest::addRow("%s: a name of 60,000 CJK characters", t.constData())
+            << tool << QStringLiteral("name") << cjk << cutCjk;
+        QTest::addRow("%s: a name of 60,000 letters", t.constData())
+            << tool << QStringLiteral("name") << latin << cutLatin;
+        QTest::addRow("%s: a name at the limit", t.constData())
+            << tool << QStringLiteral("name") << atLimit << atLimit;
+        QTest::addRow("%s: a brand", t.constData()) << tool << QStringLiteral("brand") << latin << cutLatin;
+        QTest::addRow("%s: a material", t.constData()) << tool << QStringLiteral("material") << cjk << cutCjk;
+        QTest::addRow("%s: notes", t.constData()) << tool << QStringLiteral("notes") << latin << cutNotes;
+        QTest::addRow("%s: notes at their limit", t.constData())
+            << tool << QStringLiteral("notes") << notesAtLimit << notesAtLimit;
+    }
+    QTest::newRow("no space before the ellipsis")
+        << QStringLiteral("propose_garment") << QStringLiteral("name") << wordsThenSpace
+        << QString(answerlimits::shortText - 3, QLatin1Char('w')) + QStringLiteral("…");
+    const QString tag(ChatTools::maxTagLength, QLatin1Char('t'));
+    QTest::newRow("propose_garment: a tag at its limit")
+        << QStringLiteral("propose_garment") << QStringLiteral("tags") << tag << tag;
+    QTest::newRow("update_garment: a tag at its limit")
+        << QStringLiteral("update_garment") << QStringLiteral("add_tags") << tag << tag;
+}
+
+void TestChatRobustness::longTextsAreHeldToTheirLimits()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, field);
+    QFETCH(QString, sent);
+    QFETCH(QString, kept);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const QUuid shirtID = shirt->id();
+    ChatEngine &engine = f.bed.engine();
+    const bool list = field.endsWith(QLatin1String("tags"));
+    const QJsonValue value = list ? QJsonValue(QJsonArray{sent}) : QJsonValue(sent);
+    const bool proposing = tool == QLatin1String("propose_garment");
+    if (proposing) {
+        QVERIFY(f.turn({{tool, json({{field, value}})},
+                        {QStringLiteral("add_garment"),
+                         json({{QStringLiteral("proposal_id"), QStringLiteral("p1")}})}}));
+    } else {
+        QVERIFY(
+            f.turn({{tool, json({{QStringLiteral("garment_id"), engine.shortID(*shirt)}, {field, value}})}}));
+    }
+    QVERIFY(!engine.error());
+    const QString what = list ? QStringLiteral("tags") : field;
+    const ChatMessagePtr turn = f.lastAssistant();
+
+    QVERIFY(f.bed.reopen());
+    ChatEngine &reopened = f.bed.engine();
+    GarmentPtr piece;
+    for (const GarmentPtr &p : reopened.allGarments())
+        if ((p->id() == shirtID) != proposing)
+            piece = p;
+    QVERIFY(piece);
+    QCOMPARE(pieceText(*piece, what), kept);
+    if (proposing) {
+        QCOMPARE(reopened.proposals().size(), 1);
+        QCOMPARE(draftText(reopened.proposals().first(), what), kept);
+    }
+    // Neither a card nor what goes back to the model holds more.
+    const QList<ChatCard> cards = f.bed.store().chatMessage(turn->id())->cards();
+    QVERIFY(!cards.isEmpty());
+    for (const ChatCard &card : cards)
+        if (const auto *done = card.as<ChatCard::Done>())
+            QVERIFY2(done->text.size() <= answerlimits::longText + 100, qPrintable(done->text.left(80)));
+    for (const QString &answer : f.toolAnswers())
+        QVERIFY2(answer.size() <= answerlimits::longText + 400, qPrintable(answer.left(80)));
 }
 
 // A reply's tool calls are read up to the limits the chat runs: at the

@@ -8,6 +8,7 @@
 #include "views/chat/garmentscard.h"
 #include "views/chat/linkcard.h"
 #include "views/chat/linkopener.h"
+#include "views/chat/messagelist.h"
 #include "views/chat/problemcard.h"
 #include "views/chat/proposalcard.h"
 #include "views/chat/proposaltexts.h"
@@ -89,6 +90,7 @@ void ChatCardView::showFailure(const QString &text)
     }
     m_failure->setText(text);
     m_failure->show();
+    m_heights.clear();
     updateGeometry();
     resizeEvent(nullptr);
 }
@@ -122,10 +124,16 @@ int ChatCardView::heightForWidth(int width) const
 {
     if (!m_body)
         return 0;
+    for (const auto &[measuredAt, measured] : std::as_const(m_heights))
+        if (measuredAt == width)
+            return measured;
     const int w = contentWidth(width);
     int height = m_body->hasHeightForWidth() ? m_body->heightForWidth(w) : m_body->sizeHint().height();
     if (m_failure && !m_failure->isHidden())
         height += failureGap + m_failure->heightForWidth(w);
+    if (m_heights.size() == m_heights.capacity())
+        m_heights.remove(0);
+    m_heights.append({width, height});
     return height;
 }
 
@@ -148,8 +156,10 @@ void ChatCardView::resizeEvent(QResizeEvent *event)
 bool ChatCardView::eventFilter(QObject *watched, QEvent *event)
 {
     // The content's own layout changed its mind: so does the card.
-    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+    if (watched == m_body && event->type() == QEvent::LayoutRequest) {
+        m_heights.clear();
         updateGeometry();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -216,6 +226,7 @@ void ChatCardView::rebuild()
 
     if (m_failure)
         m_failure->hide();
+    m_heights.clear();
     QWidget *body = nullptr;
     switch (m_card.kind()) {
     case ChatCard::Kind::Activity:
@@ -272,7 +283,15 @@ void ChatCardView::rebuild()
     if (focused) {
         // Keyboard users go on from the same place: the control there now
         // (the next one when the one used is gone), else the card's first
-        // control, else the card itself.
-        focusrule::settle(controls().value(*focused), this);
+        // control. A card in the chat left with no control at all hands the
+        // focus on to the message box, as the list does for a card remade;
+        // elsewhere the card itself takes it.
+        MessageList *list = nullptr;
+        for (QWidget *above = parentWidget(); above && !list; above = above->parentWidget())
+            list = qobject_cast<MessageList *>(above);
+        if (controls().isEmpty() && list)
+            Q_EMIT list->cardFocusEnded();
+        else
+            focusrule::settle(controls().value(*focused), this);
     }
 }

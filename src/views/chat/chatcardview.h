@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QWidget>
 
 class ChatEngine;
@@ -79,4 +80,7 @@ private:
     QPointer<QWidget> m_body;
     TextBlock *m_failure = nullptr;
     QByteArray m_lookups;
+    // The heights measured at the last widths asked (a card is asked at its
+    // kind's maximum and at the width it gets), until its content changes.
+    mutable QVarLengthArray<std::pair<int, int>, 2> m_heights;
 };

@@ -18,6 +18,7 @@ constexpr int gap = Theme::Space::sPlus;
 constexpr int buttonGap = Theme::Space::s;
 constexpr qreal radius = Theme::Radius::control;
 constexpr qreal detailLineSpacing = Theme::Space::xxs;
+constexpr int titleLines = 3;
 } // namespace
 
 ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message, ChatEngine &engine,
@@ -39,6 +40,9 @@ ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message,
     head->addWidget(symbol, 0, Qt::AlignVCenter);
     auto *title = cardparts::text(confirm.title, Theme::Text::body, QFont::Bold, Theme::text(), this);
     title->setObjectName(QStringLiteral("confirmTitle"));
+    // It names the piece: a long name ends in an ellipsis (the whole title
+    // is the card's accessible name).
+    title->setMaximumLines(titleLines);
     head->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(head);
 

@@ -438,24 +438,31 @@ void MessageList::sync()
     m_entries.reserve(messages.size());
     m_index.clear();
     QList<qsizetype> retexted;
+    QList<qsizetype> recarded;
     for (const ChatMessagePtr &message : messages) {
         Entry entry;
         const qsizetype at = oldIndex.value(message->id(), -1);
         if (at >= 0) {
             Entry &previous = old[at];
             const ChatMessage::Row &now = message->row();
-            ChatMessage::Row withText = previous.seen;
-            withText.text = now.text;
+            ChatMessage::Row withTextAndCards = previous.seen;
+            withTextAndCards.text = now.text;
+            withTextAndCards.cardsData = now.cardsData;
             if (previous.message == message && previous.seen == now) {
                 entry = previous;
                 previous.row = nullptr;
-            } else if (previous.message == message && previous.row && withText == now) {
-                // Only the text moved on (the end of a streamed answer): the
-                // row takes the new text and keeps what it has laid out.
+            } else if (previous.message == message && previous.row && withTextAndCards == now) {
+                // Only the text moved on (the end of a streamed answer) or
+                // the cards changed (a tool's card, a card's action): the row
+                // takes them and keeps what it has laid out, so only what is
+                // new is measured.
                 entry = previous;
+                if (now.text != previous.seen.text)
+                    retexted.append(m_entries.size());
+                if (now.cardsData != previous.seen.cardsData)
+                    recarded.append(m_entries.size());
                 entry.seen = now;
                 previous.row = nullptr;
-                retexted.append(m_entries.size());
             }
         }
         if (!entry.message) {
@@ -473,13 +480,19 @@ void MessageList::sync()
             m_entries.at(i).row->setIsLast(i == m_entries.size() - 1);
     }
     m_laying = true;
-    for (const qsizetype i : std::as_const(retexted)) {
+    bool cardsMade = false;
+    for (const qsizetype i : std::as_const(recarded))
+        cardsMade = m_entries[i].row->refreshCards() || cardsMade;
+    for (const qsizetype i : std::as_const(retexted))
+        m_entries[i].row->refreshTail();
+    for (const qsizetype i : retexted + recarded) {
         Entry &entry = m_entries[i];
-        entry.row->refreshTail();
         entry.height = entry.row->heightForWidth(rowWidth());
     }
     m_laying = false;
     relayout();
+    if (cardsMade)
+        orderForTab();
     if (focused)
         restoreFocus(*focused);
 

@@ -26,8 +26,10 @@ class PhotoThumbnails;
 // position with it, so nothing jumps.
 //
 // The column is at most 760 points wide and centred. After the engine
-// reloads, only messages whose stored fields changed are made anew. It
-// scrolls to the end when a message is added or the newest message gains a
+// reloads, only messages whose stored fields changed are made anew; one
+// whose text or cards alone changed keeps its row, and the row keeps the
+// cards it already shows, so a card added to a message is the only one
+// measured. It scrolls to the end when a message is added or the newest message gains a
 // card (animated) or text (at once), never when it first opens.
 class MessageList : public QAbstractScrollArea
 {

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 
@@ -51,21 +52,55 @@ QPainterPath bubblePath(const QRectF &r)
 
 MessageRow::MessageRow(const ChatMessagePtr &message, ChatEngine &engine, PageHost &host,
                        PhotoThumbnails &thumbnails, bool isLast, QWidget *parent)
-    : QWidget(parent), m_message(message), m_engine(engine), m_isLast(isLast),
+    : QWidget(parent), m_message(message), m_engine(engine), m_host(host), m_isLast(isLast),
       m_assistant(message->isAssistant())
 {
     setObjectName(m_assistant ? QStringLiteral("assistantRow") : QStringLiteral("userRow"));
     if (m_assistant) {
-        for (const ChatCard &card : message->cards()) {
-            auto *view = new ChatCardView(card, message, engine, host, this);
-            connect(view, &ChatCardView::editProposalRequested, this, &MessageRow::editProposalRequested);
-            m_cards.append(view);
-        }
+        for (const ChatCard &card : message->cards())
+            m_cards.append(makeCard(card));
     } else if (!message->imageNames().isEmpty()) {
         m_photos = new MessagePhotos(message->imageNames(), thumbnails, this);
     }
     connect(&Theme::instance(), &Theme::changed, this, &MessageRow::applyTheme);
     refreshTail();
+}
+
+ChatCardView *MessageRow::makeCard(const ChatCard &card)
+{
+    auto *view = new ChatCardView(card, m_message, m_engine, m_host, this);
+    connect(view, &ChatCardView::editProposalRequested, this, &MessageRow::editProposalRequested);
+    return view;
+}
+
+bool MessageRow::refreshCards()
+{
+    if (!m_assistant)
+        return false;
+    QList<ChatCardView *> old = m_cards;
+    QList<ChatCardView *> views;
+    bool made = false;
+    for (const ChatCard &card : m_message->cards()) {
+        const auto same = std::find_if(old.begin(), old.end(), [&](const ChatCardView *view) {
+            return view->card().id() == card.id() && view->card().kind() == card.kind();
+        });
+        if (same != old.end()) {
+            views.append(*same);
+            old.erase(same);
+            continue;
+        }
+        ChatCardView *view = makeCard(card);
+        // Sized before it shows, so showing asks for no size of its own.
+        view->resize(0, 0);
+        view->show();
+        views.append(view);
+        made = true;
+    }
+    m_cards = views;
+    qDeleteAll(old);
+    if (testAttribute(Qt::WA_Resized))
+        arrange(width());
+    return made;
 }
 
 void MessageRow::setIsLast(bool last)

@@ -21,7 +21,7 @@ class MessageText;
 // working pill. The user's, at the right: the photos, then the text in an
 // ink bubble. Texts are plain and selectable. The row keeps no state of its
 // own: the list makes it anew when its message changes, and asks it to
-// refresh its text while the answer streams.
+// refresh its text while the answer streams and its cards when they change.
 class MessageRow : public QWidget
 {
     Q_OBJECT
@@ -37,6 +37,10 @@ public:
     void setIsLast(bool last);
     // Reads the message's text and the engine's working state again.
     void refreshTail();
+    // Reads the message's cards again: a card still there keeps its view
+    // (which redraws itself when its card changed), so only a new card is
+    // made and measured; a card gone loses its view. Whether a view was made.
+    bool refreshCards();
 
     QList<ChatCardView *> cards() const { return m_cards; }
     // The text shown, or null when there is none.
@@ -77,8 +81,11 @@ private:
     int textHeight(int width) const;
     void applyTheme();
 
+    ChatCardView *makeCard(const ChatCard &card);
+
     ChatMessagePtr m_message;
     ChatEngine &m_engine;
+    PageHost &m_host;
     bool m_isLast;
     bool m_assistant;
     QList<ChatCardView *> m_cards;

@@ -35,6 +35,9 @@ constexpr int photoHeight = 76;
 constexpr qreal pictureRadius = Theme::Radius::small;
 constexpr qreal swatchSide = 22;
 constexpr qreal mainSwatchBorder = 2;
+// A name longer than this ends in an ellipsis; the whole name is the card's
+// accessible name and shows in its edit sheet.
+constexpr int nameLines = 3;
 } // namespace
 
 bool ProposalCard::isAdded(const std::optional<QUuid> &added, const ChatEngine &engine)
@@ -104,6 +107,7 @@ QLayout *ProposalCard::buildAbout(const ProposalDraft &draft)
     about->addWidget(eyebrow);
     auto *name = cardparts::text(draft.name, Theme::Text::callout, QFont::Bold, Theme::text(), this);
     name->setObjectName(QStringLiteral("proposalName"));
+    name->setMaximumLines(nameLines);
     about->addWidget(name);
     about->addLayout(buildFacts(draft));
     // Top-aligned by a stretch below, so a name that wraps keeps its height.

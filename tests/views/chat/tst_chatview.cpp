@@ -84,6 +84,7 @@ private Q_SLOTS:
     void workingPillStandsUnderTheNewestMessageOnly();
     void streamedAnswerRedrawsOnlyItsRow();
     void reloadRemakesOnlyChangedMessages();
+    void longNamesShowOnlyTheLinesTheCardsHold();
     void longChatOpensLazilyAtItsStart();
     void longAnswerHoldsStillAsItWrapsIntoSight();
     void clickAndDragInALongAnswerLeaveTheListStill();
@@ -485,19 +486,50 @@ void TestChatView::reloadRemakesOnlyChangedMessages()
     QPointer<MessageRow> second = list->rowAt(1);
     QPointer<MessageRow> third = list->rowAt(2);
 
+    // A card added to a message (a tool's card) keeps its row, and every
+    // card the row shows: only the new card is made and measured.
     QVERIFY(reply->upsertCard(ChatCard::Activity{QStringLiteral("a9"), QStringLiteral("Searched the closet"),
                                                  QStringLiteral("find_garments")}));
     QVERIFY(m_bed->store().save());
     engine().reload();
-    QVERIFY(first && third);
+    QVERIFY(first && second && third);
     QCOMPARE(list->rowAt(0), first.data());
+    QCOMPARE(list->rowAt(1), second.data());
     QCOMPARE(list->rowAt(2), third.data());
-    QVERIFY(!second);
-    QCOMPARE(list->rowAt(1)->cards().size(), 1);
+    QCOMPARE(second->cards().size(), 1);
+    QPointer<ChatCardView> searched = second->cards().first();
+    QPointer<QWidget> searchedBody = searched->body();
+    QVERIFY(reply->upsertCard(ChatCard::Problem{QStringLiteral("x1"), QStringLiteral("No page"),
+                                                QStringLiteral("The server refused the connection.")}));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QCoreApplication::processEvents();
+    QCOMPARE(list->rowAt(1), second.data());
+    QCOMPARE(second->cards().size(), 2);
+    QCOMPARE(second->cards().first(), searched.data());
+    QCOMPARE(searched->body(), searchedBody.data());
+    // The new card has its place: under the first, above the text, inside the row.
+    ChatCardView *problem = second->cards().last();
+    QCOMPARE(problem->card().id(), QStringLiteral("x1"));
+    QVERIFY(problem->isVisible());
+    QVERIFY(problem->height() > 0);
+    QVERIFY(problem->geometry().top() > searched->geometry().bottom());
+    QVERIFY(problem->geometry().bottom() < second->textView()->geometry().top());
+    QCOMPARE(second->height(), second->heightForWidth(second->width()));
+    QVERIFY(list->offsetOf(2) >= list->offsetOf(1) + second->height());
+
+    // A card gone from the message loses its view; the others stay.
+    QList<ChatCard> cards = reply->cards();
+    cards.removeFirst();
+    QVERIFY(reply->setCards(cards));
+    QVERIFY(m_bed->store().save());
+    engine().reload();
+    QCOMPARE(list->rowAt(1), second.data());
+    QVERIFY(!searched);
+    QCOMPARE(second->cards(), QList<ChatCardView *>{problem});
 
     // The text alone moving on (a streamed answer's end) keeps the row, and
     // what the user selected in it.
-    second = list->rowAt(1);
     second->textView()->setSelection(0, 7);
     reply->setText(QStringLiteral("Looking. Found the wool coat."));
     QVERIFY(m_bed->store().save());
@@ -505,6 +537,56 @@ void TestChatView::reloadRemakesOnlyChangedMessages()
     QCOMPARE(list->rowAt(1), second.data());
     QCOMPARE(second->textView()->text(), QStringLiteral("Looking. Found the wool coat."));
     QCOMPARE(second->textView()->selectedText(), QStringLiteral("Looking"));
+}
+
+// Pieces stored with names tens of thousands of characters long (a reply
+// from before tool calls were held to their limits) show in their cards
+// cut to the few lines each card holds: the chat lays out no more of a
+// name than it shows, so opening it over such cards does not pause.
+void TestChatView::longNamesShowOnlyTheLinesTheCardsHold()
+{
+    const QString cjk(60'001, QChar(0x670D));
+    const QString latin(60'001, QLatin1Char('m'));
+    const GarmentPtr wide = m_bed->addPiece(WindowTestBed::pieceRow(cjk));
+    const GarmentPtr long_ = m_bed->addPiece(WindowTestBed::pieceRow(latin));
+    QVERIFY(wide && long_);
+    ProposalDraft added = rustCardigan();
+    added.name = cjk;
+    ProposalDraft proposed = rustCardigan();
+    proposed.id = QStringLiteral("p2");
+    proposed.name = latin;
+    const QList<ChatCard> cards = {
+        ChatCard::Proposal{added, wide->id()},
+        ChatCard::Done{QStringLiteral("add-p1"), QStringLiteral("Added ") + cjk,
+                       QStringLiteral("add_garment"), wide->id(), std::nullopt, std::nullopt},
+        ChatCard::Proposal{proposed, std::nullopt},
+        ChatCard::Done{QStringLiteral("upd-1"),
+                       QStringLiteral("Updated ") + latin + QStringLiteral(" — name"),
+                       QStringLiteral("update_garment"), long_->id(), std::nullopt, std::nullopt},
+        ChatCard::Confirm{QStringLiteral("rm-1"),
+                          QStringLiteral("Remove ") + latin + QStringLiteral(" from your closet?"),
+                          QStringLiteral("You asked to remove it."), long_->id(), std::nullopt},
+        ChatCard::Garments{
+            QStringLiteral("find-1"), QStringLiteral("In your closet"), {wide->id(), long_->id()}}};
+    addMessage(QStringLiteral("assistant"), QStringLiteral("Here they are."), 1, cards);
+    open();
+
+    MessageRow *row = page()->list()->rowAt(0);
+    QVERIFY(row);
+    QCOMPARE(row->cards().size(), cards.size());
+    for (ChatCardView *card : row->cards()) {
+        QVERIFY2(card->height() < 320, qPrintable(card->card().id()));
+        // Every text of a card ends in an ellipsis within a few lines.
+        for (TextBlock *block : card->findChildren<TextBlock *>()) {
+            if (block->text().size() < 1'000)
+                continue;
+            const QStringList lines = block->lines(block->width());
+            QVERIFY2(!lines.isEmpty() && lines.size() <= 3, qPrintable(block->objectName()));
+            QVERIFY2(lines.last().endsWith(QStringLiteral("…")), qPrintable(block->objectName()));
+        }
+    }
+    // The whole name is still what a screen reader hears.
+    QCOMPARE(row->cards().at(2)->body()->accessibleName(), latin);
 }
 
 void TestChatView::longChatOpensLazilyAtItsStart()
