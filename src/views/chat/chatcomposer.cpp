@@ -211,7 +211,7 @@ void ChatComposer::paintEvent(QPaintEvent *)
     Theme::paintGlass(p, panel, panelRadius);
     // The message box shows the focus in its field as every field does.
     if (m_field->hasFocus())
-        Theme::strokeInside(p, panel, panelRadius, Theme::accent(), Theme::focusRingWidth);
+        Theme::strokeInside(p, panel, panelRadius, Theme::focusRing(), Theme::focusRingWidth);
 }
 
 bool ChatComposer::eventFilter(QObject *watched, QEvent *event)

@@ -66,7 +66,7 @@ void FieldFrame::paintFrame(QPainter &painter, const QRectF &rect, bool enabled,
     painter.setBrush(Theme::surface().color());
     painter.drawPath(Theme::roundedRect(rect, Theme::Radius::small));
     if (focused)
-        Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
+        Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::focusRing(), Theme::focusRingWidth);
     else
         Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::hairlineStrong());
 }

@@ -1,0 +1,152 @@
+#include "app/mainwindow.h"
+#include "focusmarks.h"
+#include "views/shared/theme.h"
+#include "views/shell/contentview.h"
+#include "windowtestbed.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+using testsupport::WindowTestBed;
+
+// What the eye gets, read from the window's pixels in both appearances: the
+// focus rings against what they lie on. On a real temporary store, in the
+// whole window.
+class TestDrawnContrast : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void focusRingStandsOutFromWhatItLiesOn_data();
+  void focusRingStandsOutFromWhatItLiesOn();
+
+private:
+  // Opens the window in this appearance (the settings say so too, so the
+  // settings page shows it chosen) on a page: "welcome", a section's raw
+  // name, or "add" (the add form).
+  bool openOn(bool dark, const QString &page);
+  ContentView *content() const { return m_bed->content(); }
+
+  std::unique_ptr<WindowTestBed> m_bed;
+  QObject m_nowhere;
+};
+
+void TestDrawnContrast::initTestCase() { Theme::setReducedMotion(true); }
+
+void TestDrawnContrast::init() {
+  m_bed = std::make_unique<WindowTestBed>();
+  QVERIFY(m_bed->isValid());
+}
+
+void TestDrawnContrast::cleanup() {
+  m_bed.reset();
+  Theme::setAppearance(AppAppearance::Light);
+}
+
+bool TestDrawnContrast::openOn(bool dark, const QString &page) {
+  const AppAppearance appearance =
+      dark ? AppAppearance::Dark : AppAppearance::Light;
+  m_bed->settings().setAppearance(appearance);
+  Theme::setAppearance(appearance);
+  if (!m_bed->openWindow())
+    return false;
+  if (page == QLatin1String("welcome")) {
+    content()->showWelcome();
+  } else if (page == QLatin1String("add")) {
+    QTest::keySequence(m_bed->window(), QKeySequence(Qt::CTRL | Qt::Key_N));
+  } else {
+    const std::optional<AppSection> section = appsection::fromRaw(page);
+    if (!section)
+      return false;
+    content()->setSection(*section);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("control");
+  struct Ring {
+    const char *name;
+    const char *page;
+    const char *control;
+  };
+  const Ring rings[] = {
+      {"a sidebar row", "welcome", "sidebarRow_closet"},
+      {"the chosen sidebar row", "closet", "sidebarRow_closet"},
+      {"the sidebar's mark", "closet", "sidebarMark"},
+      {"a welcome card's button", "welcome", "welcomeBrowseTags"},
+      {"another welcome card's button", "welcome", "welcomeStartChat"},
+      {"the chosen appearance card", "settings", "chosenAppearance"},
+      {"an appearance card", "settings", "appearance_system"},
+      {"the chosen model card", "settings", "chosenBackend"},
+      {"the chosen category tile", "add", "chosenCategory"},
+  };
+  for (bool dark : {false, true})
+    for (const Ring &ring : rings)
+      QTest::addRow("%s, %s", ring.name, dark ? "dark" : "light")
+          << dark << QString::fromLatin1(ring.page)
+          << QString::fromLatin1(ring.control);
+}
+
+void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn() {
+  // A focus ring is seen where the pixels it changes stand 3:1 or more
+  // from what they showed before: on the fill the ring lies on, and on a
+  // chosen control's own accent line, which a ring of the same colour
+  // would only thicken. Three quarters of a line round the control at
+  // least (a ring is two pixels wide; its corners blend).
+  QFETCH(bool, dark);
+  QFETCH(QString, page);
+  QFETCH(QString, control);
+  QVERIFY(openOn(dark, page));
+  QWidget *root = m_bed->window();
+  QWidget *widget = nullptr;
+  const auto checked = [root](const QString &prefix) -> QWidget * {
+    for (auto *button : root->findChildren<QAbstractButton *>())
+      if (button->objectName().startsWith(prefix) && button->isChecked() &&
+          button->isVisible())
+        return button;
+    return nullptr;
+  };
+  if (control == QLatin1String("chosenAppearance"))
+    widget = checked(QStringLiteral("appearance_"));
+  else if (control == QLatin1String("chosenBackend"))
+    widget = checked(QStringLiteral("backend_"));
+  else if (control == QLatin1String("chosenCategory"))
+    widget = checked(QStringLiteral("categoryTile_"));
+  else
+    widget = root->findChild<QWidget *>(control);
+  QVERIFY2(widget && widget->isVisible(), qPrintable(control));
+  if (control == QLatin1String("chosenAppearance"))
+    QCOMPARE(widget->objectName(), dark ? QStringLiteral("appearance_dark")
+                                        : QStringLiteral("appearance_light"));
+
+  widget->setFocus(Qt::TabFocusReason);
+  // The keyboard used last, as the ring needs.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F35, Qt::NoModifier);
+  QCoreApplication::sendEvent(&m_nowhere, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F35, Qt::NoModifier);
+  QCoreApplication::sendEvent(&m_nowhere, &release);
+  QCoreApplication::processEvents();
+  QVERIFY(widget->hasFocus());
+
+  const testsupport::FocusMark mark = testsupport::focusMark(widget);
+  const int line = widget->width() + widget->height();
+  QVERIFY2(mark.changed > 0, "no ring drawn");
+  QVERIFY2(
+      mark.seen * 2 >= line * 3,
+      qPrintable(
+          QStringLiteral(
+              "%1 of %2 changed pixels stand out 3:1, a line round it is %3")
+              .arg(mark.seen)
+              .arg(mark.changed)
+              .arg(2 * line)));
+}
+
+QTEST_MAIN(TestDrawnContrast)
+#include "tst_drawncontrast.moc"
