@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
+#include "chat/chatengine.h"
 #include "focusmarks.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 #include "windowtestbed.h"
@@ -11,8 +13,8 @@
 using testsupport::WindowTestBed;
 
 // What the eye gets, read from the window's pixels in both appearances: the
-// focus rings against what they lie on. On a real temporary store, in the
-// whole window.
+// focus rings against what they lie on and the small texts that must be
+// read. On a real temporary store, in the whole window.
 class TestDrawnContrast : public QObject {
   Q_OBJECT
 private Q_SLOTS:
@@ -22,6 +24,8 @@ private Q_SLOTS:
 
   void focusRingStandsOutFromWhatItLiesOn_data();
   void focusRingStandsOutFromWhatItLiesOn();
+  void smallTextReads_data();
+  void smallTextReads();
 
 private:
   // Opens the window in this appearance (the settings say so too, so the
@@ -146,6 +150,45 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn() {
               .arg(mark.seen)
               .arg(mark.changed)
               .arg(2 * line)));
+}
+
+void TestDrawnContrast::smallTextReads_data() {
+  QTest::addColumn<bool>("dark");
+  QTest::addColumn<QString>("text");
+  for (bool dark : {false, true}) {
+    const char *appearance = dark ? "dark" : "light";
+    QTest::addRow("the chat's error line, %s", appearance)
+        << dark << "chatErrorText";
+    QTest::addRow("the message box's note, %s", appearance)
+        << dark << "composerHint";
+    QTest::addRow("the tags' count, %s", appearance) << dark << "tagTotal";
+  }
+}
+
+void TestDrawnContrast::smallTextReads() {
+  // Small as they are, these carry what the user needs to read: 4.5:1 on
+  // what they lie on, as drawn (thin small type never draws its colour
+  // whole).
+  QFETCH(bool, dark);
+  QFETCH(QString, text);
+  Garment::Row piece = WindowTestBed::pieceRow(QStringLiteral("Linen shirt"));
+  piece.tags = {QStringLiteral("summer"), QStringLiteral("office")};
+  QVERIFY(m_bed->addPiece(piece));
+  QVERIFY(openOn(dark, text == QLatin1String("tagTotal")
+                           ? QStringLiteral("tags")
+                           : QStringLiteral("chat")));
+  if (text == QLatin1String("chatErrorText"))
+    content()->chatEngine()->setError(
+        QStringLiteral("The server refused the connection."));
+  QCoreApplication::processEvents();
+  QWidget *widget = m_bed->find(text);
+  QVERIFY(widget);
+  QTRY_VERIFY(widget->isVisible());
+  if (text == QLatin1String("composerHint"))
+    QVERIFY(qobject_cast<TextBlock *>(widget)->text().startsWith(
+        QStringLiteral("Photos need a model")));
+  const qreal ratio = testsupport::drawnContrast(widget);
+  QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
 QTEST_MAIN(TestDrawnContrast)
