@@ -62,7 +62,7 @@ FocusMark focusMark(QWidget *widget)
     widget->clearFocus();
     const QImage plain = top->grab(area).toImage();
     widget->setFocus(Qt::OtherFocusReason);
-    const QColor ring = Theme::accent().color();
+    const QColor ring = Theme::focusRing().color();
     for (int y = 0; y < focused.height() && y < plain.height(); ++y) {
         for (int x = 0; x < focused.width() && x < plain.width(); ++x) {
             const QColor now = focused.pixelColor(x, y);

@@ -81,7 +81,9 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     m_internet = new InternetSwitch(settings, this);
     controls->addWidget(m_internet);
 
-    m_hint = new TextBlock(QString(), Theme::font(Theme::Text::caption), Theme::textFaint(), this);
+    // Caption type never draws its colour whole: the secondary text reads at
+    // 4.5:1 as drawn, where the faint did not.
+    m_hint = new TextBlock(QString(), Theme::font(Theme::Text::caption), Theme::textSecondary(), this);
     m_hint->setObjectName(QStringLiteral("composerHint"));
     m_hint->setSingleLine(true);
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -211,7 +213,7 @@ void ChatComposer::paintEvent(QPaintEvent *)
     Theme::paintGlass(p, panel, panelRadius);
     // The message box shows the focus in its field as every field does.
     if (m_field->hasFocus())
-        Theme::strokeInside(p, panel, panelRadius, Theme::accent(), Theme::focusRingWidth);
+        Theme::strokeInside(p, panel, panelRadius, Theme::focusRing(), Theme::focusRingWidth);
 }
 
 bool ChatComposer::eventFilter(QObject *watched, QEvent *event)

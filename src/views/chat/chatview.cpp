@@ -215,9 +215,10 @@ QWidget *ChatView::buildErrorLine(QWidget *parent)
     auto *errorMark = new SymbolView(QStringLiteral("exclamationmark.circle"), Theme::Text::label.points,
                                      Theme::peachDeep(), m_errorLine);
     errorRow->addWidget(errorMark, 0, Qt::AlignTop);
-    // The error's words unchanged, on as many lines as they need.
-    m_errorText = new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::peachDeep(),
-                                m_errorLine);
+    // The error's words unchanged, on as many lines as they need, at the
+    // label's own weight: thinner, small type never draws its colour whole
+    // and the line read under 4.5:1 as drawn.
+    m_errorText = new TextBlock(QString(), Theme::font(Theme::Text::label), Theme::peachDeep(), m_errorLine);
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
     m_errorText->setAlert(true);
     errorRow->addWidget(m_errorText, 1);

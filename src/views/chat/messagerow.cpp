@@ -167,12 +167,11 @@ void MessageRow::applyTheme()
     const QColor color = m_assistant ? Theme::textSecondary().color() : Theme::paper().color();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
-    // A selection reads as a tint: the accent's on the page, the paper's on the ink bubble.
-    QColor highlight = m_assistant ? Theme::accentTint().color() : Theme::paper().color();
-    if (!m_assistant)
-        highlight.setAlphaF(0.3f);
-    palette.setColor(QPalette::Highlight, highlight);
-    palette.setColor(QPalette::HighlightedText, m_assistant ? Theme::text().color() : color);
+    // A selection is the theme's, on the page and on the ink bubble alike:
+    // the accent stands out from both.
+    const QPalette theme = Theme::palette(Theme::isDark());
+    palette.setColor(QPalette::Highlight, theme.color(QPalette::Highlight));
+    palette.setColor(QPalette::HighlightedText, theme.color(QPalette::HighlightedText));
     m_text->setPalette(palette);
 }
 

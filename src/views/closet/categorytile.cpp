@@ -73,5 +73,7 @@ void CategoryTile::paintEvent(QPaintEvent *)
     p.drawText(QRectF(full.left(), glyph.bottom() + glyphGap, full.width(), fm.height()), Qt::AlignCenter,
                text());
     p.restore();
-    paintFocusRing(p, full, radius);
+    // Chosen, the ring lies on the accent line: it stands out from that too.
+    paintFocusRing(p, full, radius, QColor(chosen ? Theme::accentTint() : Theme::surface()),
+                   chosen ? Theme::accent().color() : QColor());
 }

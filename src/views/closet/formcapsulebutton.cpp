@@ -83,10 +83,9 @@ void FormCapsuleButton::paintEvent(QPaintEvent *)
         const qreal side = crossPoints * Theme::iconScale;
         const QRectF cross(content.right() - side, content.center().y() - side / 2, side, side);
         Icons::paint(p, QStringLiteral("xmark"), cross, crossPoints, textColour);
-        // Outlined in the accent already: the ring takes the text colour,
-        // which stands out on the accent and its tint in either appearance.
-        if (showsFocusRing())
-            Theme::paintFocusRing(p, r, radius, Theme::text());
+        // Outlined in the accent already: the ring stands out from that
+        // line as well as from the tint.
+        paintFocusRing(p, r, radius, Theme::accentTint(), Theme::accent());
         return;
     }
     paintFocusRing(p, r, radius);

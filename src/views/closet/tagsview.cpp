@@ -143,7 +143,10 @@ QScrollArea *TagsView::buildTagColumn()
     tagHeader->addWidget(new Eyebrow(QStringLiteral("Tags"), Theme::textMuted(), tagColumn), 0,
                          Qt::AlignBottom);
     tagHeader->addStretch(1);
-    m_tagTotal = new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textFaint(), tagColumn);
+    // Small mono type never draws its colour whole: the secondary text reads
+    // at 4.5:1 as drawn, where the faint did not.
+    m_tagTotal =
+        new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textSecondary(), tagColumn);
     m_tagTotal->setObjectName(QStringLiteral("tagTotal"));
     tagHeader->addWidget(m_tagTotal, 0, Qt::AlignBottom);
     tagRows->addLayout(tagHeader);

@@ -73,5 +73,5 @@ void AppearanceCard::paintEvent(QPaintEvent *)
         Icons::paint(p, QStringLiteral("checkmark.circle.fill"),
                      QRectF(row.right() - checkSide, row.center().y() - checkSide / 2, checkSide, checkSide),
                      appearanceCheckPoints, Theme::accent().color());
-    paintFocusRing(p, r, Theme::Radius::card);
+    paintChoiceRing(p, r, Theme::Radius::card, underMouse());
 }

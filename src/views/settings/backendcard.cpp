@@ -87,5 +87,5 @@ void BackendCard::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(left, y, width, subtitle.height()), Qt::AlignLeft | Qt::AlignVCenter,
                subtitle.elidedText(m_text.subtitle, Qt::ElideRight, int(width)));
-    paintFocusRing(p, r, choiceRadius);
+    paintChoiceRing(p, r, choiceRadius, underMouse());
 }

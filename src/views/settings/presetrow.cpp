@@ -66,5 +66,5 @@ void PresetRow::paintEvent(QPaintEvent *)
     p.setPen(Theme::textMuted().color());
     p.drawText(QRectF(inner.left(), inner.top(), right - inner.left(), inner.height()),
                Qt::AlignRight | Qt::AlignVCenter, m_preset.address);
-    paintFocusRing(p, r, choiceRadius);
+    paintChoiceRing(p, r, choiceRadius, underMouse());
 }

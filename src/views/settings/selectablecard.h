@@ -16,4 +16,6 @@ protected:
     void nextCheckState() override;
     static void paintChoiceSurface(QPainter &p, const QRectF &r, qreal radius, bool selected,
                                    qreal selectedBorder, qreal selectedOpacity, bool hover);
+    // The focus ring over that surface, when it shows.
+    void paintChoiceRing(QPainter &p, const QRectF &r, qreal radius, bool hover) const;
 };

@@ -41,10 +41,11 @@ bool needsEdge(const QColor &fill, const QColor &surface)
     return ratio(fill, surface) < edgeRatio;
 }
 
-QColor ringOn(const QColor &fill)
+QColor ringOn(const QColor &fill, const QColor &border)
 {
-    for (const QColor &ring : {Theme::accent().color(), Theme::accentPressed().color()}) {
-        if (ratio(ring, fill) >= ringRatio)
+    for (const QColor &ring :
+         {Theme::focusRing().color(), Theme::accent().color(), Theme::accentPressed().color()}) {
+        if (ratio(ring, fill) >= ringRatio && (!border.isValid() || ratio(ring, border) >= ringRatio))
             return ring;
     }
     return Theme::text().color();

@@ -14,8 +14,10 @@ QColor textOn(const QColor &fill);
 // A shape filled with `fill` is too close to the `surface` under it to show
 // its outline without an edge (a hairline just inside it).
 bool needsEdge(const QColor &fill, const QColor &surface);
-// The focus ring's colour over a fill: the accent where it stands out from
-// the fill at 3:1 (what a focus indicator needs to be seen), else the
-// accent's stronger step, else the text.
-QColor ringOn(const QColor &fill);
+// The focus ring's colour over a fill: the theme's ring colour where it
+// stands out from the fill at 3:1 (what a focus indicator needs to be
+// seen), else the accent, else the accent's stronger step, else the text.
+// A control drawn with an outline of its own (a selection's border) gives
+// it too: the ring lies along it and must stand out from it as well.
+QColor ringOn(const QColor &fill, const QColor &border = QColor());
 } // namespace contrast

@@ -49,8 +49,11 @@ void FieldFrame::followTheme(QWidget *field)
         pal.setColor(QPalette::Base, Qt::transparent);
         pal.setColor(QPalette::Text, Theme::text());
         pal.setColor(QPalette::PlaceholderText, Theme::textMuted());
-        pal.setColor(QPalette::Highlight, Theme::accentTint());
-        pal.setColor(QPalette::HighlightedText, Theme::text());
+        // A selection is the theme's: the accent, which stands out from the
+        // field's fill, with the paper's text on it.
+        const QPalette theme = Theme::palette(Theme::isDark());
+        pal.setColor(QPalette::Highlight, theme.color(QPalette::Highlight));
+        pal.setColor(QPalette::HighlightedText, theme.color(QPalette::HighlightedText));
         field->setPalette(pal);
     };
     apply();
@@ -66,7 +69,7 @@ void FieldFrame::paintFrame(QPainter &painter, const QRectF &rect, bool enabled,
     painter.setBrush(Theme::surface().color());
     painter.drawPath(Theme::roundedRect(rect, Theme::Radius::small));
     if (focused)
-        Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::accent(), Theme::focusRingWidth);
+        Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::focusRing(), Theme::focusRingWidth);
     else
         Theme::strokeInside(painter, rect, Theme::Radius::small, Theme::hairlineStrong());
 }

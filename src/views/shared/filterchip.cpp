@@ -85,5 +85,6 @@ void FilterChip::paintEvent(QPaintEvent *)
     p.setPen(mixColour(Theme::textSecondary(), Theme::paper(), t));
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_label);
 
-    paintFocusRing(p, r, radius);
+    // Selected, the chip is filled with the ink: the ring stands out from it.
+    paintFocusRing(p, r, radius, mixColour(Theme::surface(), Theme::ink(), t));
 }

@@ -55,7 +55,7 @@ void Panel::paintEvent(QPaintEvent *)
     }
     p.fillPath(Theme::roundedRect(r, m_radius), m_fill.color());
     if (m_field && m_field->hasFocus())
-        Theme::strokeInside(p, r, m_radius, Theme::accent(), Theme::focusRingWidth);
+        Theme::strokeInside(p, r, m_radius, Theme::focusRing(), Theme::focusRingWidth);
     else if (m_border)
         Theme::strokeInside(p, r, m_radius, m_border->color());
 }

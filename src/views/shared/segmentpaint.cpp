@@ -1,5 +1,6 @@
 #include "views/shared/segmentpaint.h"
 
+#include "views/shared/contrast.h"
 #include "views/shared/focusring.h"
 #include "views/shared/theme.h"
 
@@ -13,13 +14,15 @@ QColor paintSegment(QPainter &p, const QAbstractButton &segment)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(segment.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = r.height() / 2;
+    QColor fill = Theme::surface();
     if (segment.isChecked() || segment.underMouse()) {
+        fill = segment.isChecked() ? Theme::ink().color() : Theme::inkTint().color();
         p.setPen(Qt::NoPen);
-        p.setBrush(segment.isChecked() ? Theme::ink().color() : Theme::inkTint().color());
+        p.setBrush(fill);
         p.drawPath(Theme::roundedRect(r, radius));
     }
     if (focusring::shows(&segment))
-        Theme::paintFocusRing(p, r, radius);
+        Theme::paintFocusRing(p, r, radius, contrast::ringOn(fill));
     return segment.isChecked() ? Theme::paper().color() : Theme::text().color();
 }
 

@@ -44,5 +44,5 @@ void SwatchButton::paintEvent(QPaintEvent *)
         p.setBrush(Theme::text().at(0.12));
         p.drawPath(Theme::roundedRect(r, swatchRadius));
     }
-    paintFocusRing(p, r, swatchRadius);
+    paintFocusRing(p, r, swatchRadius, colourFromHex(m_hex));
 }

@@ -95,6 +95,10 @@ TW_COLOUR2(inkMark, 0x2a2620, 0x5a5146)
 // the buttons it fills reads at 4.5:1 or better; the hue is kept.
 TW_COLOUR1(terracotta, 0xa36143)
 TW_COLOUR1(shadowInk, 0x3c301e)
+// The accent in light (3.5:1 or more on every light fill); in dark the
+// accent's lighter step, 3.9:1 or more on every dark fill (the accent
+// itself reads 2.4 to 2.8:1 on the sidebar, a raised well and the tint).
+TW_COLOUR2(focusRing, 0x627a45, 0x86a062)
 
 #undef TW_COLOUR1
 #undef TW_COLOUR2
@@ -451,7 +455,7 @@ void Theme::paintRaisedSurface(QPainter &painter, const QRectF &rect, const QCol
 
 void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
-    paintFocusRing(painter, rect, radius, accent());
+    paintFocusRing(painter, rect, radius, focusRing());
 }
 
 void Theme::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &ring)

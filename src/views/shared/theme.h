@@ -112,6 +112,10 @@ public:
     static const ThemeColor &hairline();
     static const ThemeColor &hairlineStrong();
     static const ThemeColor &shadowInk();
+    // The keyboard focus ring: the accent in light; in dark the accent's
+    // lighter step, as the accent itself reads under 3:1 on the darker
+    // fills a ring lies on (the sidebar, raised wells, the accent's tint).
+    static const ThemeColor &focusRing();
 
     // Aliases: the same object as their source.
     static const ThemeColor &surface() { return paper(); }
@@ -233,13 +237,15 @@ public:
     // Shadow, fill and hairline border of a raised card.
     static void paintRaisedSurface(QPainter &painter, const QRectF &rect, const QColor &fill,
                                    qreal cornerRadius);
-    // The focus ring inside a shape's edge: the accent with a thin surface
-    // line inside it, so it shows on any fill, the accent's own included.
+    // The focus ring inside a shape's edge: the focus ring colour with a
+    // thin surface line inside it, so it shows on any fill, the accent's own
+    // included.
     static void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
-    // The same ring in another colour, for a control whose own outline is
-    // the accent on the accent's tint (in dark the surface line all but
-    // vanishes on that tint, and an accent ring would only thicken the
-    // outline).
+    // The same ring in another colour, for a control whose fill or own
+    // outline the ring colour does not stand out from (a selection's accent
+    // border on the accent's tint: in dark the surface line all but vanishes
+    // on that tint, and an accent ring would only thicken the outline), as
+    // contrast::ringOn picks it.
     static void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &ring);
     // The glass material: a translucent surface with a hairline border. A
     // valid tint is laid over it; hover (0 to 1) makes it more opaque.

@@ -1,5 +1,6 @@
 #include "views/shared/twabstractbutton.h"
 
+#include "views/shared/contrast.h"
 #include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/theme.h"
@@ -80,6 +81,13 @@ void TWAbstractButton::paintFocusRing(QPainter &painter, const QRectF &rect, qre
 {
     if (showsFocusRing())
         Theme::paintFocusRing(painter, rect, radius);
+}
+
+void TWAbstractButton::paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
+                                      const QColor &border) const
+{
+    if (showsFocusRing())
+        Theme::paintFocusRing(painter, rect, radius, contrast::ringOn(fill, border));
 }
 
 bool TWAbstractButton::pressesOn(const QKeyEvent *event) const

@@ -71,6 +71,10 @@ protected:
     bool showsFocusRing() const;
     // Draws the theme's focus ring along a rounded rectangle when it shows.
     void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius) const;
+    // The same ring in the colour that stands out from the fill it lies on
+    // and the button's own outline, if it draws one (contrast::ringOn).
+    void paintFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
+                        const QColor &border = QColor()) const;
 
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
