@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/textcount.h"
+#include "base/utf8.h"
 #include "chat/attachmentnotes.h"
 #include "chat/chatengine.h"
 #include "chat/tooldefinitions.h"
@@ -229,8 +230,11 @@ QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &message
 
 QJsonObject LocalChatBackend::toolArguments(const QString &text)
 {
+    // An escaped lone surrogate reads as U+FFFD, never as half a character.
+    QByteArray json = text.toUtf8();
+    replaceLoneSurrogateEscapes(json);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return {};
     return doc.object();

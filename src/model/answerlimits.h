@@ -91,8 +91,8 @@ inline constexpr qsizetype requestGrowthBytes = 2 * 1024 * 1024;
 // read and cut.
 inline constexpr qsizetype typedAnswerContainers = 64 * 1024;
 // An answer simdjson refuses goes to Qt's parser only up to this many bytes
-// as UTF-16: JSON allows a few things simdjson does not (a lone surrogate
-// escape), and Qt's parser words the error of a broken answer. A quarter of
+// as UTF-16: Qt's parser takes a few things simdjson does not (a raw
+// control character in a text), and it words the error of a broken answer. A quarter of
 // the cap holds the largest answer kept whole, and the densest tree Qt
 // builds of a text that long stays near 20 MB.
 inline constexpr qsizetype typedAnswerUncountedBytes = typedAnswerBytes / 4;

@@ -234,8 +234,10 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
     if (!reader.sawEnd() && (reader.sawEvent() || isEventStream(*transfer)))
         throw LocalModelError::offline(LocalModelError::cutShort);
 }
-QJsonDocument parseOrNull(const QByteArray &bytes)
+QJsonDocument parseOrNull(QByteArray bytes)
 {
+    // A lone surrogate (in a model's name) reads as U+FFFD.
+    replaceLoneSurrogateEscapes(bytes);
     QJsonParseError error;
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     return error.error == QJsonParseError::NoError ? doc : QJsonDocument();

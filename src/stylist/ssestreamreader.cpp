@@ -164,6 +164,15 @@ bool SseStreamReader::readLine(QByteArrayView line)
         repaired = repairUtf8(payload);
         json = repaired;
     }
+    // An escaped lone surrogate reads as U+FFFD, as a raw one does above:
+    // kept as it is, it would be paired with its neighbour on the way to
+    // UTF-8 (the store's, for one), and simdjson refuses it.
+    if (loneSurrogateEscapeAt(json) >= 0) {
+        if (repaired.isEmpty())
+            repaired = json.toByteArray();
+        replaceLoneSurrogateEscapes(repaired);
+        json = repaired;
+    }
 
     if (!m_qtOnly) {
         ThreadJsonParser use(m_spareParser);
@@ -176,7 +185,7 @@ bool SseStreamReader::readLine(QByteArrayView line)
             return true;
         }
         // Refused: Qt's parser decides, as it takes a few things simdjson
-        // does not, such as a lone surrogate escape. Its tree costs far more
+        // does not, such as a raw control character. Its tree costs far more
         // than the line (about 160 bytes a container), so only a short line
         // goes to it; a longer one cannot be read, and the reply is refused.
         if (json.size() > answerlimits::slowParseLineBytes)
@@ -201,7 +210,9 @@ void SseStreamReader::readErrorLine(QByteArrayView payload)
 {
     // llama.cpp sends a failure as {"code": …, "message": …, "type": …} and
     // then ends the stream with "[DONE]" as if it were whole.
-    const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray());
+    QByteArray json = payload.toByteArray();
+    replaceLoneSurrogateEscapes(json);
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
     const QJsonValue message = doc.object().value(QLatin1String("message"));
     throw LocalModelError::inStream(message.isString() ? message.toString()
                                                        : LocalModelClient::errorMessage(payload));

@@ -34,7 +34,9 @@ class parser;
 // from SseLineSplitter, which holds them to answerlimits::eventLineBytes.)
 //
 // Event text that is not well-formed UTF-8 is read as a browser decodes an
-// event stream: each maximal ill-formed subsequence becomes one U+FFFD.
+// event stream: each maximal ill-formed subsequence becomes one U+FFFD. So
+// does each escape of a lone surrogate ("\ud800" without its low half), so
+// no text the reader gives holds half a character.
 //
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,

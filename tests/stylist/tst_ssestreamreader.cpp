@@ -141,9 +141,31 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
     QTest::newRow("raw control character in a later piece")
         << chat << QList<QByteArray>{content("a"), content("tab\there"), content("b")}
         << QStringList{"a:a", "a:tab\there", "a:b"};
-    QTest::newRow("lone surrogate escape in a later piece")
-        << chat << QList<QByteArray>{content("a"), content(R"(\ud83c)"), content("b")}
-        << QStringList{"a:a", QString("a:") + QChar(0xd83c), "a:b"};
+    // An escaped lone surrogate is U+FFFD, as a raw one is above; the
+    // characters beside it stay as they are.
+    const QString fffd(QChar::ReplacementCharacter);
+    QTest::newRow("lone surrogate escapes") << chat
+                                            << QList<QByteArray>{content("a"),
+                                                                 content(R"(Blue\ud800Shirt)"),
+                                                                 content(R"(Red\udc00Coat)"),
+                                                                 content(R"(Red\ud800\"Coat)"),
+                                                                 content(R"(Red\uDC00\"Coat)"),
+                                                                 content(R"(end\ud83c)"),
+                                                                 content(R"(\udf3f\ud83c\ud83c\udf3f)"),
+                                                                 content(R"(\\ud800 \\\ud800)")}
+                                            << QStringList{"a:a",
+                                                           "a:Blue" + fffd + "Shirt",
+                                                           "a:Red" + fffd + "Coat",
+                                                           "a:Red" + fffd + "\"Coat",
+                                                           "a:Red" + fffd + "\"Coat",
+                                                           "a:end" + fffd,
+                                                           "a:" + fffd + fffd + "\U0001F33F",
+                                                           "a:\\ud800 \\" + fffd};
+    QTest::newRow("lone surrogate escapes in reasoning and a tool call")
+        << chat
+        << QList<QByteArray>{reasoning(R"(Hm\udc00m)"),
+                             toolCall(0, R"(find\ud800)", R"({\"query\":\"x\ud800\"})"), content("b")}
+        << QStringList{"r:Hm" + fffd + "m", "a:b"};
     QTest::newRow("a later piece that closes its string early")
         << chat << QList<QByteArray>{content("a"), content(R"(x","content":"y)"), content(R"(x","role":"y)")}
         << QStringList{"a:a", "a:y", "a:x"};
@@ -381,14 +403,21 @@ void TestSseStreamReader::oneBudgetPerReply_data()
     };
     QTest::newRow("a line at the cap") << lineOf(LocalModelClient::maxEventLineBytes) << false << 0;
     // Only a short line that simdjson refuses goes to Qt's parser.
+    const auto controlLine = [](qsizetype bytes) {
+        const QByteArray head = "data: {\"choices\":[{\"delta\":{\"content\":\"a\tb\"}}],\"x\":\"";
+        return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
+    };
+    QTest::newRow("a raw control character in a short line")
+        << controlLine(answerlimits::slowParseLineBytes + 6) << false << 0;
+    QTest::newRow("a raw control character in a long line")
+        << controlLine(answerlimits::slowParseLineBytes + 7) << true << 0;
+    // An escaped lone surrogate no longer sends a line there.
     const auto surrogateLine = [](qsizetype bytes) {
         const QByteArray head = R"(data: {"choices":[{"delta":{"content":"\ud83c"}}],"x":")";
         return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
     };
-    QTest::newRow("a lone surrogate in a short line")
-        << surrogateLine(answerlimits::slowParseLineBytes + 6) << false << 0;
     QTest::newRow("a lone surrogate in a long line")
-        << surrogateLine(answerlimits::slowParseLineBytes + 7) << true << 0;
+        << surrogateLine(answerlimits::slowParseLineBytes + 7) << false << 0;
     // The longest event a real server sends: a whole call, whose arguments
     // at their limit are escaped throughout.
     QByteArray escaped;
