@@ -502,19 +502,27 @@ void TestSseStreamReader::roundsShareOneBudget_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("linesPerReply");
+    QTest::addColumn<qsizetype>("whole"); // the lines read before the one refused
+    const QByteArray ignored = R"(data: {"x":")" + QByteArray(400 * 1024, 'x') + R"(","choices":[]})";
     QTest::newRow("a member the reader ignores")
-        << R"(data: {"x":")" + QByteArray(400 * 1024, 'x') + R"(","choices":[]})" << 10;
-    QTest::newRow("comments") << ": " + QByteArray(400 * 1024, 'x') << 10;
-    QTest::newRow("answer text") << content(QByteArray(64 * 1024, 'w')) << 96;
+        << ignored << 10 << answerlimits::exchangeBytes / (ignored.size() + 1);
+    const QByteArray comment = ": " + QByteArray(400 * 1024, 'x');
+    QTest::newRow("comments") << comment << 10 << answerlimits::exchangeBytes / (comment.size() + 1);
+    // The bytes around a line's text widen the limit, never the text: a line
+    // is refused once the text read with it passes the limit, less the
+    // framing of the lines before it.
+    constexpr qsizetype text = 64 * 1024;
+    const QByteArray answer = content(QByteArray(text, 'w'));
+    const qsizetype framing = answer.size() + 1 - text;
+    QTest::newRow("answer text") << answer << 96 << (answerlimits::exchangeBytes - framing) / text;
 }
 
 void TestSseStreamReader::roundsShareOneBudget()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, linesPerReply);
+    QFETCH(qsizetype, whole);
     ExchangeBudget budget;
-    const qsizetype perLine = line.size() + 1;
-    const qsizetype whole = answerlimits::exchangeBytes / perLine;
     qsizetype read = 0;
     std::optional<LocalModelError> failure;
     try {
