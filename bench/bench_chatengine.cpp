@@ -1,14 +1,19 @@
-// What one model reply costs the chat engine: its tool calls run through the
-// dispatcher (arguments read, closet read and changed, cards written and
-// saved), on a store of 300 pieces. Prints, from one run, each hostile reply
-// against the largest ordinary reply the limits allow (16 ordinary tool
-// calls): the goal is at most 1.5 for every one of them.
+// What one model reply costs the chat as the app receives it: streamed by a
+// model server on a thread of its own over loopback, read by the model
+// client (which refuses a reply past the limits of one before any of it
+// runs), then its tool calls run through the dispatcher (arguments read,
+// closet read and changed, cards written and saved), on a store of 300
+// pieces. Prints, from one run, each hostile reply against the largest
+// ordinary reply the limits allow (16 ordinary tool calls): the goal is at
+// most 1.5 for every one of them.
 // - 40,000 tags for one piece;
 // - 1,000 tool calls in one reply;
 // - 16 calls whose arguments are deeply nested junk;
 // - 16 layouts naming 20,000 pieces that don't exist each (5,000 items for
 //   an edit), in CPU time on both sides; and the same with arguments just
 //   under the size read, printed without a goal.
+// Arguments stream in pieces of 4 Ki units after each call's id and name,
+// as servers send a call that is written as it is generated.
 // Also a card written to a message that already holds as many cards as one
 // turn can leave, against one written to an empty message (goal: at most
 // 1.5).
@@ -19,7 +24,11 @@
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "modelserverthread.h"
 #include "scriptedondeviceengine.h"
+#include "ssescript.h"
+#include "stylist/localmodelclient.h"
+#include "stylist/localmodelerror.h"
 #include "stylist/stylistservice.h"
 
 #include <QCoreApplication>
@@ -28,8 +37,10 @@
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -42,9 +53,28 @@ QString text(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// An engine on a closet store of its own, with a turn's assistant message.
+// A reply's calls as a server streams them: each call's id and name with
+// the first piece of its arguments, the rest in pieces after it.
+SseScript streamed(const Calls &calls)
+{
+    constexpr qsizetype piece = 4 * 1024;
+    SseScript script;
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const QString &arguments = calls.at(i).arguments;
+        script.toolCall(int(i), calls.at(i).id, calls.at(i).name,
+                        arguments.first(std::min(piece, arguments.size())));
+        for (qsizetype at = piece; at < arguments.size(); at += piece)
+            script.toolCall(int(i), {}, {}, arguments.sliced(at, std::min(piece, arguments.size() - at)));
+    }
+    return script.done();
+}
+
+// An engine on a closet store of its own, with a turn's assistant message,
+// and a model server whose replies it receives.
 struct Bench
 {
+    ModelServerThread server;
+    std::optional<LocalModelClient> client = LocalModelClient::make(server.baseURL(), {});
     QTemporaryDir dir;
     std::unique_ptr<StoreContext> store;
     std::unique_ptr<ModelSettings> settings;
@@ -82,6 +112,29 @@ struct Bench
         store->save();
         engine->reload();
         engine->setCurrentAssistant(turn);
+    }
+
+    // Every request answered with these calls, streamed.
+    void answerWith(const Calls &calls)
+    {
+        const HttpTestServer::Response reply = streamed(calls).toResponse();
+        server.run([reply](ScriptedModelServer &s) { s.setChatReply(reply); });
+    }
+
+    // One reply as the app receives it: read by the model client, and the
+    // calls it let through run as the local turn runs them (none of a reply
+    // refused as too large), then the turn's closing save.
+    void receive()
+    {
+        Calls calls;
+        try {
+            calls = testsupport::awaitTask(
+                        client->chat(QByteArrayLiteral(R"([{"role":"user","content":"please"}])"),
+                                     std::nullopt, QStringLiteral("m"), 0.6))
+                        .toolCalls;
+        } catch (const LocalModelError &) {
+        }
+        run(calls);
     }
 
     // The reply's calls as the local turn runs them, then its closing save.
@@ -134,10 +187,10 @@ void BM_OrdinaryReply(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Calls calls = ordinaryReply(b, ++round);
+        b.answerWith(ordinaryReply(b, ++round));
         b.newTurn();
         state.ResumeTiming();
-        b.run(calls);
+        b.receive();
     }
 }
 BENCHMARK(BM_OrdinaryReply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -148,14 +201,14 @@ void BM_ReplyWith40000Tags(benchmark::State &state)
     QJsonArray tags;
     for (int i = 0; i < 40'000; ++i)
         tags.append(QStringLiteral("tag%1").arg(i));
-    const Calls calls{{QStringLiteral("c0"), QStringLiteral("update_garment"),
-                       text({{"garment_id", b.handles.at(0)}, {"add_tags", tags}})}};
+    b.answerWith({{QStringLiteral("c0"), QStringLiteral("update_garment"),
+                   text({{"garment_id", b.handles.at(0)}, {"add_tags", tags}})}});
     for (auto _ : state) {
         state.PauseTiming();
         b.pieces.at(0)->setTags({});
         b.newTurn();
         state.ResumeTiming();
-        b.run(calls);
+        b.receive();
     }
 }
 BENCHMARK(BM_ReplyWith40000Tags)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -167,11 +220,12 @@ void BM_ReplyWith1000ToolCalls(benchmark::State &state)
     for (int i = 0; i < 1000; ++i)
         calls.append({QStringLiteral("c%1").arg(i), QStringLiteral("propose_garment"),
                       text({{"name", QStringLiteral("Piece %1").arg(i)}, {"tags", QJsonArray{"a", "b"}}})});
+    b.answerWith(calls);
     for (auto _ : state) {
         state.PauseTiming();
         b.newTurn();
         state.ResumeTiming();
-        b.run(calls);
+        b.receive();
     }
 }
 BENCHMARK(BM_ReplyWith1000ToolCalls)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -185,11 +239,12 @@ void BM_ReplyWithNestedJunk(benchmark::State &state)
     for (int i = 0; i < 16; ++i)
         calls.append({QStringLiteral("c%1").arg(i), tools.at(i % 4),
                       QStringLiteral("{\"garment_id\":%1,\"items\":%1}").arg(nested)});
+    b.answerWith(calls);
     for (auto _ : state) {
         state.PauseTiming();
         b.newTurn();
         state.ResumeTiming();
-        b.run(calls);
+        b.receive();
     }
 }
 BENCHMARK(BM_ReplyWithNestedJunk)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -214,11 +269,12 @@ void missingPieces(benchmark::State &state, int handles, int items)
             calls.append(
                 {QStringLiteral("c%1").arg(i), QStringLiteral("show_outfit"), text({{"pieces", unknown}})});
     }
+    b.answerWith(calls);
     for (auto _ : state) {
         state.PauseTiming();
         b.newTurn();
         state.ResumeTiming();
-        b.run(calls);
+        b.receive();
     }
 }
 
@@ -228,7 +284,7 @@ void BM_ReplyNamingMissingPieces(benchmark::State &state)
 }
 BENCHMARK(BM_ReplyNamingMissingPieces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-// The same with each call's arguments just under the size the engine reads.
+// The same with each call's arguments just under the size the reader takes.
 void BM_ReplyNamingMissingPiecesUnderTheCap(benchmark::State &state)
 {
     missingPieces(state, 4'500, 1'600);

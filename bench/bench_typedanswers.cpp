@@ -13,6 +13,7 @@
 #include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chattestbed.h"
+#include "hostilereplies.h"
 #include "memorysecretstore.h"
 #include "model/answerlimits.h"
 #include "model/lens.h"
@@ -792,54 +793,19 @@ const std::vector<std::pair<std::string, Turn>> &turns()
         {"TurnOrdinary", {"an ordinary chat turn", ordinaryTurn}},
         {"TurnCallsAndText",
          {"16 calls x 64 Ki-unit arguments + 7 M units of text, each round",
-          [] {
-              SseScript script;
-              script.longContent(7'000'000);
-              for (int i = 0; i < 16; ++i)
-                  script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
-                                  SseScript::paddedQuery(64 * 1024));
-              return script.done().toPacedResponse();
-          }}},
+          [] { return hostilereplies::callsWithLongArgumentsAndText().toPacedResponse(); }}},
         {"TurnCallAndText",
          {"1 call + 8 M units of text, each round",
-          [] {
-              SseScript script;
-              script.longContent(8'000'000);
-              script.toolCall(0, QStringLiteral("call_0"), QStringLiteral("find_garments"),
-                              QStringLiteral("{}"));
-              return script.done().toPacedResponse();
-          }}},
+          [] { return hostilereplies::oneCallAndLongText().toPacedResponse(); }}},
         {"TurnControlCharacters",
          {"16 calls of 64 Ki control characters, each round",
-          [] {
-              SseScript script;
-              for (int i = 0; i < 16; ++i)
-                  script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
-                                  QString(64 * 1024, QChar(0x0001)));
-              return script.done().toPacedResponse();
-          }}},
+          [] { return hostilereplies::callsOfControlCharacters().toPacedResponse(); }}},
         {"TurnLongIds",
          {"16 call ids of 500,000 characters, each round",
-          [] {
-              SseScript script;
-              for (int i = 0; i < 16; ++i)
-                  script.toolCall(i, QString::number(i) + QString(500'000, QLatin1Char('i')),
-                                  QStringLiteral("find_garments"), QStringLiteral("{}"));
-              return script.done().toPacedResponse();
-          }}},
+          [] { return hostilereplies::longCallIds().toPacedResponse(); }}},
         {"TurnLongName",
          {"one tool name of 8.3 M units, each round",
-          [] {
-              constexpr qsizetype total = 8'300'000;
-              constexpr qsizetype piece = 256 * 1024;
-              const QString block(piece, QLatin1Char('n'));
-              SseScript script;
-              for (qsizetype sent = 0; sent < total; sent += piece)
-                  script.toolCall(0, sent == 0 ? QStringLiteral("call_0") : QString(),
-                                  block.first(std::min(piece, total - sent)), std::nullopt);
-              script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
-              return script.done().toPacedResponse();
-          }}},
+          [] { return hostilereplies::longToolName().toPacedResponse(); }}},
         {"TurnLeadingSpace",
          {"8.3 M spaces, then an answer",
           [] {

@@ -1,5 +1,8 @@
 #include "base/utf8.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 // Length of the sequence a lead byte starts, or 0 for a byte that cannot lead.
 int sequenceLength(unsigned char lead)
@@ -124,4 +127,93 @@ QByteArray repairUtf8(QByteArrayView bytes)
     }
     repaired.append(bytes.sliced(start));
     return repaired;
+}
+
+QString replaceLoneSurrogates(QString text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!QChar::isSurrogate(c))
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+namespace {
+// The code unit of the four hex digits at `at`, or -1.
+int hexUnitAt(QByteArrayView json, qsizetype at)
+{
+    if (at + 4 > json.size())
+        return -1;
+    int unit = 0;
+    for (qsizetype k = at; k < at + 4; ++k) {
+        const char c = json[k];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+} // namespace
+
+qsizetype loneSurrogateEscapeAt(QByteArrayView json, qsizetype from)
+{
+    const char *const data = json.data();
+    const qsizetype n = json.size();
+    qsizetype i = from;
+    while (i < n) {
+        const void *found = std::memchr(data + i, '\\', size_t(n - i));
+        if (!found)
+            return -1;
+        i = static_cast<const char *>(found) - data;
+        // Any escape is two characters at least: an escaped backslash is
+        // passed over whole, so the "u" after it starts no escape.
+        if (i + 1 >= n || data[i + 1] != 'u') {
+            i += 2;
+            continue;
+        }
+        const int unit = hexUnitAt(json, i + 2);
+        if (unit < 0) {
+            i += 2;
+            continue;
+        }
+        if (QChar::isHighSurrogate(char16_t(unit))) {
+            const bool paired = i + 12 <= n && data[i + 6] == '\\' && data[i + 7] == 'u' &&
+                                QChar::isLowSurrogate(char16_t(std::max(0, hexUnitAt(json, i + 8))));
+            if (!paired)
+                return i;
+            i += 12;
+            continue;
+        }
+        if (QChar::isLowSurrogate(char16_t(unit)))
+            return i;
+        i += 6;
+    }
+    return -1;
+}
+
+bool replaceLoneSurrogateEscapes(QByteArray &json)
+{
+    qsizetype at = loneSurrogateEscapeAt(json);
+    if (at < 0)
+        return false;
+    char *const data = json.data();
+    while (at >= 0) {
+        std::memcpy(data + at + 2, "fffd", 4);
+        at = loneSurrogateEscapeAt(json, at + 6);
+    }
+    return true;
 }

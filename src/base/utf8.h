@@ -25,3 +25,20 @@ QByteArrayView dropIncompleteUtf8Tail(QByteArrayView bytes);
 // U+FFFD and "a"), and every other byte that cannot start a character
 // (a stray continuation byte, C0, C1, F5 to FF) counts on its own.
 QByteArray repairUtf8(QByteArrayView bytes);
+
+// `text` with each lone surrogate (a high half not followed by a low one, or
+// a low half not preceded by a high one) replaced by U+FFFD. SQLite's reading
+// of UTF-16 pairs a lone half with whatever unit follows it, swallowing that
+// character, so text is stored in whole characters only.
+QString replaceLoneSurrogates(QString text);
+
+// JSON text with each \u escape of a lone surrogate (a high half whose next
+// escape is not its low half, or a low half on its own) written as \ufffd.
+// Qt's parser keeps a lone half as it is, where a later conversion may
+// pair it with its neighbour; simdjson refuses the document. The two
+// escapes are the same length, so nothing else in `json` moves. Returns
+// whether anything was replaced.
+bool replaceLoneSurrogateEscapes(QByteArray &json);
+// The position of the first such escape (its backslash) at or after `from`;
+// -1 when there is none.
+qsizetype loneSurrogateEscapeAt(QByteArrayView json, qsizetype from = 0);

@@ -187,6 +187,12 @@ QString ChatEngine::cutOffText()
     return QStringLiteral("(This answer is incomplete: the turn failed before it ended.)");
 }
 
+QString ChatEngine::changesMadeText()
+{
+    return QStringLiteral(
+        "The changes above were made before the reply stopped; each card can undo its own.");
+}
+
 QString ChatEngine::withEndNote(const QString &text, const QString &note, qsizetype maxLength)
 {
     const QString tail = QStringLiteral("\n\n") + note;

@@ -170,6 +170,11 @@ public:
     // line, so it stays marked once the error line is gone:
     // "(This answer is incomplete: the turn failed before it ended.)"
     static QString cutOffText();
+    // The reply of a turn that failed after its tools changed the closet,
+    // in place of "That didn't work. Try again.", which would have the user
+    // make the changes a second time: "The changes above were made before
+    // the reply stopped; each card can undo its own."
+    static QString changesMadeText();
     // A text with one of the two lines above after it, the text cut first so
     // the whole stays within `maxLength` UTF-16 code units.
     static QString withEndNote(const QString &text, const QString &note, qsizetype maxLength);

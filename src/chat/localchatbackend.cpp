@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/textcount.h"
+#include "base/utf8.h"
 #include "chat/attachmentnotes.h"
 #include "chat/chatengine.h"
 #include "chat/tooldefinitions.h"
@@ -148,14 +149,14 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
 
 } // namespace
 
-QString LocalChatBackend::keptAnswer(QStringView text)
+QString LocalChatBackend::keptAnswer(QStringView text, bool cut)
 {
     // A text of its own, sized to what is kept: never the room of the
     // reply it came from. The cut looks no further than this.
-    if (text.size() <= maxReplyLength)
+    if (text.size() <= maxReplyLength && !cut)
         return text.toString();
-    return ChatEngine::withEndNote(text.first(maxReplyLength + 1).toString(), ChatEngine::cutForLengthText(),
-                                   maxReplyLength);
+    return ChatEngine::withEndNote(text.first(std::min(text.size(), maxReplyLength + 1)).toString(),
+                                   ChatEngine::cutForLengthText(), maxReplyLength);
 }
 
 QString LocalChatBackend::notSetUpText()
@@ -229,8 +230,11 @@ QJsonArray LocalChatBackend::historyEntries(const QList<ChatMessagePtr> &message
 
 QJsonObject LocalChatBackend::toolArguments(const QString &text)
 {
+    // An escaped lone surrogate reads as U+FFFD, never as half a character.
+    QByteArray json = text.toUtf8();
+    replaceLoneSurrogateEscapes(json);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return {};
     return doc.object();
@@ -327,7 +331,7 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(keptAnswer(QStringView(reply.answer).trimmed()));
+            turn.assistant->setText(keptAnswer(QStringView(reply.answer).trimmed(), reply.cutForLength));
             co_return;
         }
 

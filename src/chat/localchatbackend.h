@@ -37,9 +37,11 @@ public:
     static constexpr qsizetype maxHistoryLength = 8'000;
 
     // A reply as the message shows and stores it: whole, or cut to fit
-    // maxReplyLength with ChatEngine::cutForLengthText() after it.
-    // Always a text of its own, as long as what it keeps.
-    static QString keptAnswer(QStringView text);
+    // maxReplyLength with ChatEngine::cutForLengthText() after it. An
+    // answer the stream stopped at a budget (`cut`) ends with that note
+    // whatever its length. Always a text of its own, as long as what it
+    // keeps.
+    static QString keptAnswer(QStringView text, bool cut = false);
 
     // "Enter a server address and a model name in Settings."
     static QString notSetUpText();

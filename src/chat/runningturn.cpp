@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +45,17 @@ QString turnFailureText(const std::exception_ptr &error)
     } catch (...) {
     }
     return tryAgainText;
+}
+
+// Whether a tool of the turn changed the closet: a change card, which can
+// undo it, stands on the message.
+bool changedTheCloset(const ChatMessage &assistant)
+{
+    const QList<ChatCard> cards = assistant.cards();
+    return std::any_of(cards.begin(), cards.end(), [](const ChatCard &card) {
+        const auto *done = card.as<ChatCard::Done>();
+        return done && !done->undoneAt;
+    });
 }
 
 // Copies the photos into the photo store, in order; a file that is no image
@@ -261,8 +273,10 @@ QCoro::Task<void> RunningTurn::runTurn(QString text, QStringList images, quint64
     m_stylist.noteLocalReply(failure);
     if (failure) {
         // A partial answer says it is cut, also once the error line is gone.
+        // A turn whose tools changed the closet says so: its cards stand,
+        // and trying again would make the changes twice.
         if (assistant->text().isEmpty())
-            assistant->setText(tryAgainText);
+            assistant->setText(changedTheCloset(*assistant) ? ChatEngine::changesMadeText() : tryAgainText);
         else
             assistant->setText(ChatEngine::withEndNote(assistant->text(), ChatEngine::cutOffText(),
                                                        LocalChatBackend::maxReplyLength));

@@ -77,6 +77,21 @@ inline constexpr qsizetype replyTextBytes = 16 * 1024 * 1024;
 // every line, fields the reader ignores, comments and blank keep-alive lines
 // included; plus what the application sends back of it (see below).
 inline constexpr qsizetype exchangeBytes = 16 * 1024 * 1024;
+// The framing a server may send around the text the reader can use (answer,
+// reasoning, tool-call names and arguments), in bytes per UTF-16 code unit,
+// allowed over exchangeBytes: llama.cpp sends each token (about four
+// characters) in an event line of about 260 bytes, some 65 bytes a unit,
+// and this leaves a fifth more. A line's framing is its bytes other than
+// its text, allowed up to this much for each unit it carries, and for
+// framedUnits units of an exchange in all, so one exchange reads at most
+// exchangeBytes + framingBytesPerUnit * framedUnits (96 MiB) however its
+// text is framed. The text itself, and bytes that carry none (ignored
+// fields, comments, keep-alive lines), still stop at exchangeBytes. A typed
+// answer at its cap is read in that framing; a chat answer stopped there is
+// kept cut for length.
+inline constexpr qsizetype framingBytesPerUnit = 80;
+inline constexpr qsizetype framedUnits = typedAnswerBytes / 2;
+static_assert(framingBytesPerUnit * 4 >= 260 * 6 / 5, "llama.cpp's framing of a four-character token");
 // How much a later request of a chat turn may outgrow the turn's first: what
 // goes back of the model's replies (kept answers, tool calls, as the bytes
 // they are sent as) and the tools' answers together.
@@ -91,8 +106,8 @@ inline constexpr qsizetype requestGrowthBytes = 2 * 1024 * 1024;
 // read and cut.
 inline constexpr qsizetype typedAnswerContainers = 64 * 1024;
 // An answer simdjson refuses goes to Qt's parser only up to this many bytes
-// as UTF-16: JSON allows a few things simdjson does not (a lone surrogate
-// escape), and Qt's parser words the error of a broken answer. A quarter of
+// as UTF-16: Qt's parser takes a few things simdjson does not (a raw
+// control character in a text), and it words the error of a broken answer. A quarter of
 // the cap holds the largest answer kept whole, and the densest tree Qt
 // builds of a text that long stays near 20 MB.
 inline constexpr qsizetype typedAnswerUncountedBytes = typedAnswerBytes / 4;

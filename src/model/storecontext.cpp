@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/stdhash.h"
+#include "base/utf8.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1067,8 +1068,15 @@ template <typename T> bool StoreContext::writeRecord(QSqlQuery &query, StoredRec
 {
     const QVariantList values = Table<T>::values(*static_cast<T *>(record));
     int i = 0;
-    for (const QVariant &v : values)
-        query.bindValue(i++, v);
+    for (const QVariant &v : values) {
+        // Text is bound as UTF-16, whose reading in SQLite pairs a lone
+        // surrogate with the unit after it (a letter or a quote swallowed
+        // into a character that was never there): only whole characters go in.
+        if (v.typeId() == QMetaType::QString)
+            query.bindValue(i++, replaceLoneSurrogates(v.toString()));
+        else
+            query.bindValue(i++, v);
+    }
     if (pk != 0)
         query.bindValue(i, pk);
     return query.exec();

@@ -1,5 +1,6 @@
 #include "readers/linkreader.h"
 
+#include "base/utf8.h"
 #include "model/stylisterror.h"
 #include "readers/htmltext.h"
 #include "readers/tagmatch.h"
@@ -310,9 +311,11 @@ std::optional<QJsonObject> jsonLDProduct(const QString &html)
         if (!block)
             return std::nullopt;
         from = block->end;
-        const QString json = html.mid(block->bodyStart, block->bodyEnd - block->bodyStart).trimmed();
+        QByteArray json = html.mid(block->bodyStart, block->bodyEnd - block->bodyStart).trimmed().toUtf8();
+        // A lone surrogate in the page's data reads as U+FFFD, as in its text.
+        replaceLoneSurrogateEscapes(json);
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
         if (error.error != QJsonParseError::NoError || doc.isNull())
             continue;
         const QJsonValue top = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());

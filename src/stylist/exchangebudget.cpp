@@ -8,8 +8,16 @@
 void ExchangeBudget::countRead(qsizetype bytes)
 {
     m_spent += bytes;
-    if (m_spent > answerlimits::exchangeBytes)
+    if (m_spent > limit())
         LocalModelError::refuseTooLarge("the bytes of the exchange");
+}
+
+void ExchangeBudget::allowFraming(qsizetype units, qsizetype framingBytes)
+{
+    constexpr qsizetype most = answerlimits::framingBytesPerUnit * answerlimits::framedUnits;
+    const qsizetype allowed = std::clamp<qsizetype>(
+        framingBytes, 0, answerlimits::framingBytesPerUnit * std::max<qsizetype>(0, units));
+    m_framing = std::min(most, m_framing + allowed);
 }
 
 void ExchangeBudget::countSentBack(qsizetype bytes)
@@ -29,7 +37,7 @@ void ExchangeBudget::countRequest(qsizetype bytes)
     if (growth > answerlimits::requestGrowthBytes)
         LocalModelError::refuseTooLarge("the size of a request");
     m_spent += growth;
-    if (m_spent > answerlimits::exchangeBytes)
+    if (m_spent > limit())
         LocalModelError::refuseTooLarge("the bytes of the exchange");
 }
 

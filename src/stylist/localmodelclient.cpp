@@ -198,9 +198,9 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
 
     // One line that never ends would otherwise grow without limit.
     SseLineSplitter splitter(answerlimits::eventLineBytes);
-    const auto readLine = [&](QByteArrayView line) {
+    const auto readLine = [&](QByteArrayView line, qsizetype ending) {
         token.throwIfCancelled();
-        return reader.readLine(line);
+        return reader.readLine(line, ending);
     };
     qint64 progress = reader.progress();
     while (co_await transfer->moreData()) {
@@ -223,7 +223,8 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
         throwStreamFailure(*transfer);
     for (const QByteArray &line : splitter.finish()) {
         token.throwIfCancelled();
-        if (!reader.readLine(line))
+        // The body ended the line: it had no terminator.
+        if (!reader.readLine(line, 0))
             break;
     }
     reader.finish();
@@ -234,8 +235,10 @@ QCoro::Task<void> stream(HttpTransfer::Request request, CancelToken token, SseSt
     if (!reader.sawEnd() && (reader.sawEvent() || isEventStream(*transfer)))
         throw LocalModelError::offline(LocalModelError::cutShort);
 }
-QJsonDocument parseOrNull(const QByteArray &bytes)
+QJsonDocument parseOrNull(QByteArray bytes)
 {
+    // A lone surrogate (in a model's name) reads as U+FFFD.
+    replaceLoneSurrogateEscapes(bytes);
     QJsonParseError error;
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     return error.error == QJsonParseError::NoError ? doc : QJsonDocument();
@@ -407,7 +410,15 @@ QCoro::Task<LocalModelClient::ChatReply> runChat(LocalModelClient client, QJsonA
                                                 std::move(encoded), true, LocalModelClient::timeouts().chat);
     SseStreamReader reader(SseStreamReader::Kind::Chat, std::move(onThought), budget.get());
     auto streaming = stream(std::move(request), token, reader);
-    co_await std::move(streaming);
+    try {
+        co_await std::move(streaming);
+    } catch (const LocalModelError &) {
+        // A long answer is kept as far as it was read, as a long answer
+        // the chat cuts itself is; anything else is a failed reply.
+        if (!reader.answerCut())
+            throw;
+        co_return LocalModelClient::ChatReply{reader.answer(), {}, true};
+    }
     co_return LocalModelClient::ChatReply{reader.answer(), reader.toolCalls()};
 }
 

@@ -55,6 +55,9 @@ public:
     {
         QString answer;
         QList<ToolCallRequest> toolCalls;
+        // The answer ran past a length or byte budget before it ended (and
+        // the reply held no tool call): `answer` is what came before.
+        bool cutForLength = false;
     };
 
     // The reply format a JSON completion asks for.
@@ -154,7 +157,8 @@ public:
     // counts against the same bytes and no request outgrows the turn's
     // first by more than answerlimits::requestGrowthBytes; without one the
     // request has one of its own. LocalModelError: offline, http (status
-    // 200 for an error event in the stream), tooLarge.
+    // 200 for an error event in the stream), tooLarge; but an answer alone
+    // that runs past a budget is given back cut (ChatReply::cutForLength).
     QCoro::Task<ChatReply> chat(QJsonArray messages, QJsonArray tools, QString model, double temperature,
                                 OnThought onThought = {}, CancelToken token = {},
                                 std::shared_ptr<ExchangeBudget> budget = {}) const;

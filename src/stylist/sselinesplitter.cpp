@@ -31,7 +31,7 @@ void SseLineSplitter::release()
 QList<QByteArray> SseLineSplitter::feed(QByteArrayView bytes)
 {
     QList<QByteArray> lines;
-    feed(bytes, [&lines](QByteArrayView line) {
+    feed(bytes, [&lines](QByteArrayView line, qsizetype) {
         lines.append(line.toByteArray());
         return true;
     });
@@ -41,6 +41,7 @@ QList<QByteArray> SseLineSplitter::feed(QByteArrayView bytes)
 QList<QByteArray> SseLineSplitter::finish()
 {
     m_afterCR = false;
+    m_uncounted = 0;
     if (m_tooLong)
         return {};
     if (m_pending.isEmpty())

@@ -4,6 +4,7 @@
 #include <QList>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // Cuts a byte stream into lines as it arrives, whatever the chunk borders:
 // lines end at a line feed, a carriage return and line feed, or a lone
@@ -17,10 +18,12 @@ public:
     // Its buffer is set aside once, so a long line is never copied as it grows.
     explicit SseLineSplitter(qsizetype maxLineBytes = 0) : m_maxLine(maxLineBytes) {}
 
-    // Calls `onLine(QByteArrayView line)` for each line that `bytes`
-    // completes, in order, until it returns false; returns false then. A
-    // line is only valid during its call: a line wholly inside `bytes` is
-    // not copied at all.
+    // Calls `onLine(QByteArrayView line, qsizetype ending)` for each line
+    // that `bytes` completes, in order, until it returns false; returns
+    // false then. `ending` is the bytes of the terminator as they arrived
+    // (1 for LF or CR, 2 for CR LF), so the line and its ending together are
+    // every byte the line took on the wire. A line is only valid during its
+    // call: a line wholly inside `bytes` is not copied at all.
     template <class OnLine> bool feed(QByteArrayView bytes, OnLine &&onLine);
     // The lines that `bytes` completes, in order.
     QList<QByteArray> feed(QByteArrayView bytes);
@@ -34,6 +37,9 @@ private:
     // A carriage return ended the last chunk: a line feed that opens the
     // next one belongs to it.
     bool m_afterCR = false;
+    // Such a line feed arrived after its line was handed on: it is counted
+    // with the next line's ending.
+    qsizetype m_uncounted = 0;
     qsizetype m_maxLine = 0;
     bool m_tooLong = false;
 
@@ -48,8 +54,10 @@ template <class OnLine> bool SseLineSplitter::feed(QByteArrayView bytes, OnLine 
     if (m_tooLong)
         return true;
     qsizetype start = 0;
-    if (m_afterCR && !bytes.isEmpty() && bytes.front() == '\n')
+    if (m_afterCR && !bytes.isEmpty() && bytes.front() == '\n') {
         start = 1;
+        m_uncounted = 1;
+    }
     if (!bytes.isEmpty())
         m_afterCR = false;
     const char *const data = bytes.data();
@@ -74,27 +82,24 @@ template <class OnLine> bool SseLineSplitter::feed(QByteArrayView bytes, OnLine 
             break;
         const char c = data[i];
         const QByteArrayView tail = bytes.sliced(start, i - start);
+        const qsizetype terminator = c == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1;
+        const qsizetype ending = terminator + std::exchange(m_uncounted, 0);
         bool more = true;
         if (m_pending.isEmpty()) {
             if (m_maxLine > 0 && tail.size() > m_maxLine) {
                 m_tooLong = true;
                 return true;
             }
-            more = onLine(tail);
+            more = onLine(tail, ending);
         } else {
             if (!keep(tail))
                 return true;
-            more = onLine(QByteArrayView(m_pending));
+            more = onLine(QByteArrayView(m_pending), ending);
             release();
         }
-        if (c == '\r') {
-            if (i + 1 < size) {
-                if (data[i + 1] == '\n')
-                    ++i;
-            } else {
-                m_afterCR = true;
-            }
-        }
+        i += terminator - 1;
+        if (terminator == 1 && c == '\r' && i + 1 == size)
+            m_afterCR = true;
         start = i + 1;
         if (!more)
             return false;

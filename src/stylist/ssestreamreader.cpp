@@ -135,12 +135,28 @@ SseStreamReader::SseStreamReader(Kind kind, LocalModelClient::OnThought onThough
 
 SseStreamReader::~SseStreamReader() = default;
 
-bool SseStreamReader::readLine(QByteArrayView line)
+bool SseStreamReader::readLine(QByteArrayView line, qsizetype ending)
+{
+    // Every line counts, with its end as it arrived, whatever is made of it.
+    try {
+        m_budget.countRead(line.size() + ending);
+    } catch (const LocalModelError &) {
+        m_stoppedAtLength = true;
+        throw;
+    }
+    m_lineUnits = 0;
+    m_lineTextBytes = 0;
+    const bool more = readCountedLine(line);
+    // The bytes around the text it carried are its framing.
+    if (m_lineUnits > 0)
+        m_budget.allowFraming(m_lineUnits, line.size() + ending - m_lineTextBytes);
+    return more;
+}
+
+bool SseStreamReader::readCountedLine(QByteArrayView line)
 {
     static constexpr QByteArrayView prefix("data:");
     static constexpr QByteArrayView errorPrefix("error:");
-    // Every line counts, with its end, whatever is made of it.
-    m_budget.countRead(line.size() + 1);
     if (line.startsWith(errorPrefix))
         readErrorLine(trimSpacesAndTabs(line.sliced(errorPrefix.size())));
     if (!line.startsWith(prefix))
@@ -164,6 +180,15 @@ bool SseStreamReader::readLine(QByteArrayView line)
         repaired = repairUtf8(payload);
         json = repaired;
     }
+    // An escaped lone surrogate reads as U+FFFD, as a raw one does above:
+    // kept as it is, it would be paired with its neighbour on the way to
+    // UTF-8 (the store's, for one), and simdjson refuses it.
+    if (loneSurrogateEscapeAt(json) >= 0) {
+        if (repaired.isEmpty())
+            repaired = json.toByteArray();
+        replaceLoneSurrogateEscapes(repaired);
+        json = repaired;
+    }
 
     if (!m_qtOnly) {
         ThreadJsonParser use(m_spareParser);
@@ -176,7 +201,7 @@ bool SseStreamReader::readLine(QByteArrayView line)
             return true;
         }
         // Refused: Qt's parser decides, as it takes a few things simdjson
-        // does not, such as a lone surrogate escape. Its tree costs far more
+        // does not, such as a raw control character. Its tree costs far more
         // than the line (about 160 bytes a container), so only a short line
         // goes to it; a longer one cannot be read, and the reply is refused.
         if (json.size() > answerlimits::slowParseLineBytes)
@@ -201,7 +226,9 @@ void SseStreamReader::readErrorLine(QByteArrayView payload)
 {
     // llama.cpp sends a failure as {"code": …, "message": …, "type": …} and
     // then ends the stream with "[DONE]" as if it were whole.
-    const QJsonDocument doc = QJsonDocument::fromJson(payload.toByteArray());
+    QByteArray json = payload.toByteArray();
+    replaceLoneSurrogateEscapes(json);
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
     const QJsonValue message = doc.object().value(QLatin1String("message"));
     throw LocalModelError::inStream(message.isString() ? message.toString()
                                                        : LocalModelClient::errorMessage(payload));
@@ -236,7 +263,7 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
         const View content = message[QLatin1StringView("content")];
         if (content.isString()) {
             QString text = content.toString();
-            count(text.size());
+            count(text.size(), ExchangeBudget::jsonStringBytes(text));
             readContent(std::move(text), false);
         }
         return;
@@ -251,28 +278,40 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
                                    QLatin1StringView("content"), QLatin1StringView("tool_calls")});
     const QString reasoning = reasoningOf(reasoningContent, reasoningText);
     if (!reasoning.isEmpty()) {
-        count(reasoning.size());
+        count(reasoning.size(), ExchangeBudget::jsonStringBytes(reasoning));
         addReasoning(reasoning, true);
     }
 
     if (content.isString() && !content.isEmptyString()) {
         QString text = content.toString();
-        count(text.size());
+        count(text.size(), ExchangeBudget::jsonStringBytes(text));
         readContent(std::move(text), true);
     }
 
-    if (m_kind == Kind::Chat)
-        count(m_toolCalls.mergeView(toolCalls));
+    // A tool call's text counts a byte a unit here: what goes back of it is
+    // bounded on its own (countSentBack).
+    if (m_kind == Kind::Chat) {
+        const qsizetype units = m_toolCalls.mergeView(toolCalls);
+        count(units, units);
+    }
 }
 
-void SseStreamReader::count(qsizetype units)
+void SseStreamReader::refuseLength(const char *limit)
+{
+    m_stoppedAtLength = true;
+    LocalModelError::refuseTooLarge(limit);
+}
+
+void SseStreamReader::count(qsizetype units, qsizetype bytes)
 {
     if (units <= 0)
         return;
     ++m_progress;
     m_textBytes += units * qsizetype(sizeof(QChar));
     if (m_textBytes > answerlimits::replyTextBytes)
-        LocalModelError::refuseTooLarge("the text of one reply");
+        refuseLength("the text of one reply");
+    m_lineUnits += units;
+    m_lineTextBytes += bytes;
 }
 
 void SseStreamReader::countSentBack() const
@@ -293,8 +332,7 @@ void SseStreamReader::addAnswer(QString text, bool streamed)
         return;
     const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
     if (m_answer.size() + text.size() > most)
-        LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
-                                                                   : "the length of an answer");
+        refuseLength(m_kind == Kind::Completion ? "the length of a typed answer" : "the length of an answer");
     // The first piece becomes the answer as it is, with its room: blank
     // space held before it already has the room for the longest answer.
     if (m_answer.isEmpty()) {
@@ -347,8 +385,8 @@ void SseStreamReader::readContent(QString piece, bool streamed)
         // then takes over without a copy.
         const qsizetype most = m_answerCap / qsizetype(sizeof(QChar));
         if (m_held.size() + piece.size() > most)
-            LocalModelError::refuseTooLarge(m_kind == Kind::Completion ? "the length of a typed answer"
-                                                                       : "the length of an answer");
+            refuseLength(m_kind == Kind::Completion ? "the length of a typed answer"
+                                                    : "the length of an answer");
         if (m_held.size() + piece.size() > usualAnswerLength && m_held.capacity() < most)
             m_held.reserve(most);
     }

@@ -32,9 +32,17 @@ class parser;
 // number and lengths in answerlimits.h. Past any of them the reader throws
 // LocalModelError::tooLarge and the reply is refused whole. (Lines come
 // from SseLineSplitter, which holds them to answerlimits::eventLineBytes.)
+// A chat reply that is answer text alone when the exchange's bytes, the
+// reply's text or the answer's length run out is a long answer, not a
+// broken one: answerCut() says so, and the caller keeps what was read.
+// The exchange's budget allows for the framing of the text read
+// (answerlimits::framingBytesPerUnit), so the most verbose framing a real
+// server uses never stops an answer within its cap.
 //
 // Event text that is not well-formed UTF-8 is read as a browser decodes an
-// event stream: each maximal ill-formed subsequence becomes one U+FFFD.
+// event stream: each maximal ill-formed subsequence becomes one U+FFFD. So
+// does each escape of a lone surrogate ("\ud800" without its low half), so
+// no text the reader gives holds half a character.
 //
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,
@@ -59,11 +67,13 @@ public:
     // tests and the fuzzer compare with the usual way.
     void setQtParserOnly(bool qtOnly) { m_qtOnly = qtOnly; }
 
-    // Reads one line (without its terminator). Returns false once "[DONE]"
-    // has been read: the stream is over and later lines must not be read.
+    // Reads one line (without its terminator), which took `ending` more
+    // bytes on the wire for its terminator (SseLineSplitter says how many).
+    // Returns false once "[DONE]" has been read: the stream is over and
+    // later lines must not be read.
     // Throws LocalModelError::inStream(message) for an event that carries
     // an error object with a message, and for an "error:" line.
-    bool readLine(QByteArrayView line);
+    bool readLine(QByteArrayView line, qsizetype ending = 1);
 
     // The stream ended: text held back while it might have been a thinking
     // tag is the answer's after all.
@@ -72,6 +82,13 @@ public:
     QString answer() const { return m_answer; }
     // Whether any data line held a JSON object.
     bool sawEvent() const { return m_sawEvent; }
+    // The reply was refused at a length or byte budget while it held answer
+    // text and no piece of a tool call: answer() is the start of a long
+    // answer, kept as one cut for length. (Chat replies only.)
+    bool answerCut() const
+    {
+        return m_stoppedAtLength && m_kind == Kind::Chat && !m_answer.isEmpty() && m_toolCalls.isEmpty();
+    }
     // Whether the stream said it was over: "[DONE]", or a finish_reason on
     // the choice that is read. Servers end every whole answer with one or
     // both, so a body that stops without either was cut short.
@@ -88,12 +105,17 @@ public:
 
 private:
     [[noreturn]] void readErrorLine(QByteArrayView payload);
+    // Refuses the reply as too large at a length or byte budget.
+    [[noreturn]] void refuseLength(const char *limit);
 
     // Reads one parsed event, whichever parser read it (eventjson.h).
     template <class View> void readEvent(const View &event);
     template <class View> void readChoice(const View &choice);
-    // Counts `units` UTF-16 code units of text against the reply's budget.
-    void count(qsizetype units);
+    // Counts `units` UTF-16 code units of text, `bytes` of the line as
+    // JSON, against the reply's budget.
+    void count(qsizetype units, qsizetype bytes);
+    // Reads one line once it has been counted.
+    bool readCountedLine(QByteArrayView line);
     // Counts the calls of a finished chat reply as they will be sent back.
     void countSentBack() const;
     // Answer text as it arrives, less a leading thinking block.
@@ -119,6 +141,10 @@ private:
     std::unique_ptr<ExchangeBudget> m_ownBudget;
     ExchangeBudget &m_budget;
     qint64 m_progress = 0;
+    bool m_stoppedAtLength = false;
+    // The text the line being read carried: its units and its bytes.
+    qsizetype m_lineUnits = 0;
+    qsizetype m_lineTextBytes = 0;
     qsizetype m_textBytes = 0;
     qsizetype m_answerCap; // bytes as UTF-16
     bool m_qtOnly = false;

@@ -1,6 +1,7 @@
 #include "stylist/strictjsonreader.h"
 
 #include "base/textcount.h"
+#include "base/utf8.h"
 #include "model/answerlimits.h"
 #include "stylist/localmodelerror.h"
 #include "stylist/threadjsonparser.h"
@@ -118,8 +119,12 @@ void refuseCostlyTree(const QByteArray &json)
 }
 } // namespace
 
-QJsonObject StrictJsonReader::parseObject(const QByteArray &json)
+QJsonObject StrictJsonReader::parseObject(const QByteArray &answer)
 {
+    // A lone surrogate reads as U+FFFD: Qt's parser would keep the half,
+    // which the store would pair with its neighbour. (Copied only then.)
+    QByteArray json = answer;
+    replaceLoneSurrogateEscapes(json);
     refuseCostlyTree(json);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);

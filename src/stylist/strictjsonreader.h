@@ -22,8 +22,9 @@ public:
         : m_object(std::move(object)), m_path(std::move(path))
     {}
 
-    // Parses bytes that must hold one JSON object, with Qt's parser. An
-    // answer holding more objects and lists than
+    // Parses bytes that must hold one JSON object, with Qt's parser; an
+    // escaped lone surrogate reads as U+FFFD. An answer holding more
+    // objects and lists than
     // answerlimits::typedAnswerContainers is refused before Qt's parser
     // builds anything (LocalModelError::tooLarge).
     static QJsonObject parseObject(const QByteArray &json);

@@ -29,6 +29,8 @@ public:
     // The finished calls in ascending index order: nameless calls are dropped,
     // a missing id becomes "call_<index>", missing arguments "{}".
     QList<LocalModelClient::ToolCallRequest> calls() const;
+    // No piece of any call has arrived (not even a nameless one).
+    bool isEmpty() const { return m_partials.empty(); }
 
 private:
     struct Partial

@@ -5,10 +5,15 @@
 #include "chattestbed.h"
 #include "model/answerlimits.h"
 #include "model/chatcard.h"
+#include "model/lens.h"
+#include "model/lenschanges.h"
+#include "model/lensrun.h"
 #include "model/storecontext.h"
 #include "scriptedchatbackend.h"
 #include "scriptedmodelserver.h"
+#include "stylist/genoutfit.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/stylistservice.h"
 #include "webfixtureserver.h"
 
 #include <QJsonArray>
@@ -48,6 +53,8 @@ private Q_SLOTS:
     void longTextsAreHeldToTheirLimits();
     void toolLimitsBoundTheReply_data();
     void toolLimitsBoundTheReply();
+    void loneSurrogatesReadAsReplacement_data();
+    void loneSurrogatesReadAsReplacement();
 };
 
 namespace {
@@ -210,6 +217,20 @@ std::optional<ChatCard> firstCardOfKind(const QList<ChatCard> &cards, ChatCard::
         if (card.kind() == kind)
             return card;
     return std::nullopt;
+}
+
+// `text` as the content of a JSON string: quotes and backslashes escaped.
+QByteArray quoted(const QByteArray &text)
+{
+    QByteArray out = text;
+    return out.replace("\\", "\\\\").replace("\"", "\\\"");
+}
+
+// One streamed reply of one event, whose choice's delta is the JSON text
+// `delta`, written as given.
+SseScript rawDelta(const QByteArray &delta)
+{
+    return SseScript().line(R"(data: {"choices":[{"index":0,"delta":)" + delta + "}]}").done();
 }
 
 } // namespace
@@ -953,6 +974,118 @@ void TestChatRobustness::toolLimitsBoundTheReply()
         QCOMPARE(answered.at(i), QStringLiteral("call_%1").arg(i));
     }
     QCOMPARE(f.lastAssistant()->cards().size(), calls.size());
+}
+
+// A lone surrogate, escaped in the JSON a reply carries, reads as U+FFFD
+// wherever it comes: in a tool's arguments (escaped there, or in the event
+// around them), in a chat answer, in a typed answer. What is stored keeps
+// every character beside it, also after the store is opened again: the
+// letter or the quote after a lone half is never taken into it.
+void TestChatRobustness::loneSurrogatesReadAsReplacement_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("half"); // the escape, as JSON writes it
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("kept");
+
+    const QString fffd(QChar::ReplacementCharacter);
+    const struct
+    {
+        const char *name;
+        QByteArray before, half, after;
+        QString kept;
+    } forms[] = {
+        {"a high half", "Blue", R"(\ud800)", "Shirt",
+         QStringLiteral("Blue") + fffd + QStringLiteral("Shirt")},
+        {"a low half", "Red", R"(\udc00)", "Coat", QStringLiteral("Red") + fffd + QStringLiteral("Coat")},
+        {"a high half before a quote", "Red", R"(\ud800)", "\"Coat",
+         QStringLiteral("Red") + fffd + QStringLiteral("\"Coat")},
+        {"a low half before a quote", "Red", R"(\udc00)", "\"Coat",
+         QStringLiteral("Red") + fffd + QStringLiteral("\"Coat")},
+        {"a high half at the end", "Lone", R"(\ud800)", "", QStringLiteral("Lone") + fffd},
+        {"two high halves before a pair", "Sage", R"(\ud83c\ud83c\ud83c\udf3f)", " top",
+         QStringLiteral("Sage") + fffd + fffd + QStringLiteral("\U0001F33F top")},
+    };
+    for (const char *place : {"a tool's name", "a tool's name, escaped in the event", "a chat answer",
+                              "a typed answer", "a typed answer, escaped in the event"}) {
+        for (const auto &form : forms)
+            QTest::addRow("%s: %s", place, form.name)
+                << QString::fromLatin1(place) << form.before << form.half << form.after << form.kept;
+    }
+}
+
+void TestChatRobustness::loneSurrogatesReadAsReplacement()
+{
+    QFETCH(QString, place);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, half);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, kept);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const GarmentPtr chinos = f.bed.addPiece(QStringLiteral("Stone chinos"), 2);
+    const QUuid shirtId = shirt->id();
+    ChatEngine &engine = f.bed.engine();
+    // The text inside JSON that is itself the content of an event's string:
+    // escaped twice, or only once where the event carries the half itself.
+    const bool inEvent = place.endsWith(QLatin1String("in the event"));
+    const QByteArray twice = quoted(quoted(before)) + (inEvent ? half : quoted(half)) + quoted(quoted(after));
+
+    if (place.startsWith(QLatin1String("a tool's name"))) {
+        const QByteArray arguments =
+            quoted(R"({"garment_id":")" + engine.shortID(*shirt).toUtf8() + R"(","name":")") + twice +
+            quoted(R"("})");
+        f.server.queueStream(rawDelta(
+            R"({"tool_calls":[{"index":0,"id":"call_0","type":"function","function":{"name":"update_garment","arguments":")" +
+            arguments + R"("}}]})"));
+        QVERIFY(f.turn({}));
+        QVERIFY(!engine.error());
+        QVERIFY(f.bed.reopen());
+        QCOMPARE(f.bed.store().garment(shirtId)->name(), kept);
+        const std::optional<ChatCard> done =
+            firstCardOfKind(f.lastAssistant()->cards(), ChatCard::Kind::Done);
+        QVERIFY(done);
+        QVERIFY2(done->as<ChatCard::Done>()->text.contains(kept),
+                 qPrintable(done->as<ChatCard::Done>()->text));
+        return;
+    }
+
+    if (place == QLatin1String("a chat answer")) {
+        f.server.queueStream(rawDelta(R"({"content":")" + quoted(before) + half + quoted(after) + R"("})"));
+        ChatEngine &chat = f.bed.engine();
+        QSignalSpy ended(&chat, &ChatEngine::turnTaskEnded);
+        chat.send(QStringLiteral("please"));
+        QVERIFY(ended.wait(20'000));
+        QVERIFY(!chat.error());
+        QVERIFY(f.bed.reopen());
+        QCOMPARE(f.lastAssistant()->text(), kept);
+        return;
+    }
+
+    // A typed answer: an outfit whose title holds the half.
+    GenOutfit outfit;
+    outfit.title = QStringLiteral("@title@");
+    outfit.note = QStringLiteral("Soft layers.");
+    outfit.pieces = {1, 2};
+    const QByteArray answer = QJsonDocument(outfit.generatedContent()).toJson(QJsonDocument::Compact);
+    const qsizetype at = answer.indexOf("@title@");
+    f.server.queueStream(rawDelta(R"({"content":")" + quoted(answer.first(at)) + twice +
+                                  quoted(answer.sliced(at + 7)) + R"("})"));
+    std::optional<Lens> planner;
+    for (const Lens &lens : Lens::builtIns())
+        if (lens.id == QLatin1String("planner"))
+            planner = lens;
+    QVERIFY(planner);
+    const LensResult result =
+        testsupport::awaitTask(f.bed.stylist().runLens(*planner, {shirt, chinos}, std::nullopt, {}), 20'000);
+    QCOMPARE(result.title, kept);
+    QVERIFY(lenschanges::storeLensRun(f.bed.store(), *planner, result));
+    QVERIFY(f.bed.reopen());
+    const QList<LensRunPtr> runs = f.bed.store().lensRuns();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first()->result().value_or(LensResult()).title, kept);
 }
 
 QTEST_GUILESS_MAIN(TestChatRobustness)

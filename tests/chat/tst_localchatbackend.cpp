@@ -909,7 +909,8 @@ void TestLocalChatBackend::anOversizedAnswerIsKeptAndSentBackBounded()
     QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
     engine.send(QStringLiteral("Tell me everything about linen."));
     QVERIFY(ended.wait(60'000));
-    QVERIFY(engine.error().has_value());
+    // An answer alone stopped at the reply's budget is a long answer.
+    QVERIFY(!engine.error().has_value());
     engine.send(QStringLiteral("And briefly?"));
     QVERIFY(ended.wait(20'000));
 
@@ -924,9 +925,8 @@ void TestLocalChatBackend::anOversizedAnswerIsKeptAndSentBackBounded()
     const QString kept = stored.at(1)->text();
     QVERIFY2(kept.size() <= LocalChatBackend::maxReplyLength, QByteArray::number(kept.size()));
     QVERIFY(kept.startsWith(QStringLiteral("linen linen ")));
-    // Cut, and says so once the error line has gone.
-    QVERIFY(kept.endsWith(
-        QStringLiteral("\u2026\n\n(This answer is incomplete: the turn failed before it ended.)")));
+    // Cut, and says so.
+    QVERIFY(kept.endsWith(QStringLiteral("\u2026\n\n") + ChatEngine::cutForLengthText()));
     QCOMPARE(stored.at(3)->text(), QStringLiteral("Briefly: linen."));
 }
 

@@ -1,6 +1,9 @@
 #include "awaittask.h"
 #include "chat/chatengine.h"
+#include "chat/localchatbackend.h"
 #include "chattestbed.h"
+#include "hostilereplies.h"
+#include "model/answerlimits.h"
 #include "model/lens.h"
 #include "model/lensresult.h"
 #include "model/stylisterror.h"
@@ -40,6 +43,9 @@ private Q_SLOTS:
     void trickleOfUselessBytesTimesOut();
     void answerAfterLongLeadingSpaceIsRead_data();
     void answerAfterLongLeadingSpaceIsRead();
+    void answerStoppedByTheBudgetIsKeptCut();
+    void turnStoppedAfterItsToolsRan_data();
+    void turnStoppedAfterItsToolsRan();
 };
 
 namespace {
@@ -128,58 +134,6 @@ struct Fixture
     }
 };
 
-// The five replies, each under every limit of one reply.
-HttpTestServer::Response callsWithLongArgumentsAndText()
-{
-    SseScript script;
-    script.longContent(7'000'000);
-    for (int i = 0; i < 16; ++i)
-        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"),
-                        SseScript::paddedQuery(64 * 1024));
-    return script.done().toPacedResponse();
-}
-
-HttpTestServer::Response oneCallAndLongText()
-{
-    SseScript script;
-    script.longContent(8'000'000);
-    script.toolCall(0, QStringLiteral("call_0"), QStringLiteral("find_garments"), QStringLiteral("{}"));
-    return script.done().toPacedResponse();
-}
-
-HttpTestServer::Response callsOfControlCharacters()
-{
-    // Each one goes out escaped, six bytes for one code unit.
-    const QString arguments(64 * 1024, QChar(0x0001));
-    SseScript script;
-    for (int i = 0; i < 16; ++i)
-        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"), arguments);
-    return script.done().toPacedResponse();
-}
-
-HttpTestServer::Response longCallIds()
-{
-    SseScript script;
-    for (int i = 0; i < 16; ++i)
-        script.toolCall(i, QString::number(i) + QString(500'000, QLatin1Char('i')),
-                        QStringLiteral("find_garments"), QStringLiteral("{}"));
-    return script.done().toPacedResponse();
-}
-
-HttpTestServer::Response longToolName()
-{
-    // 8.3 M units of name, in pieces a line holds.
-    constexpr qsizetype total = 8'300'000;
-    constexpr qsizetype piece = 256 * 1024;
-    const QString block(piece, QLatin1Char('n'));
-    SseScript script;
-    for (qsizetype sent = 0; sent < total; sent += piece)
-        script.toolCall(0, sent == 0 ? QStringLiteral("call_0") : QString(),
-                        block.first(std::min(piece, total - sent)), std::nullopt);
-    script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
-    return script.done().toPacedResponse();
-}
-
 // One event line of about 512 KB whose bytes the reader does not use.
 QByteArray ignoredLine(const QByteArray &kind)
 {
@@ -195,6 +149,8 @@ QByteArray ignoredLine(const QByteArray &kind)
         return "data: \"" + filler + "\"\n\n";
     if (kind == "comment")
         return ": " + filler + "\n";
+    if (kind == "blank lines ending in CR LF")
+        return QByteArray("\r\n").repeated(256'000);
     qFatal("no ignored line of kind %s", kind.constData());
 }
 
@@ -217,22 +173,29 @@ Q_DECLARE_METATYPE(HttpTestServer::Response)
 void TestTurnBudget::repliesRepeatedEveryRoundAreRefused_data()
 {
     QTest::addColumn<HttpTestServer::Response>("reply");
+    QTest::addColumn<bool>("answerCut"); // stopped in a round's answer text, which is kept cut
 
     QTest::newRow("16 calls of 64 Ki units of arguments and 7 M units of text")
-        << callsWithLongArgumentsAndText();
-    QTest::newRow("one call and 8 M units of text") << oneCallAndLongText();
-    QTest::newRow("16 calls of 64 Ki control characters") << callsOfControlCharacters();
-    QTest::newRow("16 call ids of 500,000 characters") << longCallIds();
-    QTest::newRow("a tool name of 8.3 M units") << longToolName();
+        << hostilereplies::callsWithLongArgumentsAndText().toPacedResponse() << false;
+    QTest::newRow("one call and 8 M units of text")
+        << hostilereplies::oneCallAndLongText().toPacedResponse() << true;
+    QTest::newRow("16 calls of 64 Ki control characters")
+        << hostilereplies::callsOfControlCharacters().toPacedResponse() << false;
+    QTest::newRow("16 call ids of 500,000 characters")
+        << hostilereplies::longCallIds().toPacedResponse() << false;
+    QTest::newRow("a tool name of 8.3 M units") << hostilereplies::longToolName().toPacedResponse() << false;
 }
 
 // Each reply alone passes every limit of one reply. Sent again for every
 // request of the turn, it must be refused as too large before the turn has
-// sent back more than its first request plus a little. (A request past that
-// bound is answered with an error, so a turn that keeps growing stops there.)
+// sent back more than its first request plus a little, or, stopped while it
+// is answer text alone, end as a long answer cut for length. (A request
+// past that bound is answered with an error, so a turn that keeps growing
+// stops there.)
 void TestTurnBudget::repliesRepeatedEveryRoundAreRefused()
 {
     QFETCH(HttpTestServer::Response, reply);
+    QFETCH(bool, answerCut);
 
     Fixture f;
     f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
@@ -256,10 +219,11 @@ void TestTurnBudget::repliesRepeatedEveryRoundAreRefused()
                                 .arg(i + 1)
                                 .arg(requests.at(i).body.size())
                                 .arg(first)));
-    QCOMPARE(f.bed.engine().error().value_or(QString()), tooLargeText());
+    QCOMPARE(f.bed.engine().error().value_or(QString()), answerCut ? QString() : tooLargeText());
     const ChatMessagePtr assistant = f.lastAssistant();
     QVERIFY(assistant);
     QVERIFY(!assistant->text().startsWith(QStringLiteral("Done.")));
+    QCOMPARE(assistant->text().endsWith(ChatEngine::cutForLengthText()), answerCut);
 }
 
 void TestTurnBudget::floodOfIgnoredBytesIsRefused_data()
@@ -267,14 +231,16 @@ void TestTurnBudget::floodOfIgnoredBytesIsRefused_data()
     QTest::addColumn<QByteArray>("line");
 
     for (const char *kind : {"top-level member", "unknown member of the delta", "a tool call's id",
-                             "data that is not an object", "comment"})
+                             "data that is not an object", "comment", "blank lines ending in CR LF"})
         QTest::newRow(kind) << ignoredLine(kind);
 }
 
 // Lines of bytes the reader ignores, one after another: they count against
-// the turn like any other, so the reply is refused as too large long before
-// the server has sent them all (it gives up and drops the connection after
-// `flood` bytes, which would end the reply as cut short).
+// the turn like any other, each with its line ending as it arrived, so the
+// reply is refused as too large once the exchange's bytes have been sent
+// (and what the sockets hold), long before the server has sent them all (it
+// gives up and drops the connection after `flood` bytes, which would end
+// the reply as cut short).
 void TestTurnBudget::floodOfIgnoredBytesIsRefused()
 {
     QFETCH(QByteArray, line);
@@ -289,7 +255,8 @@ void TestTurnBudget::floodOfIgnoredBytesIsRefused()
 
     QCOMPARE(f.bed.engine().error().value_or(QString()), tooLargeText());
     QCOMPARE(f.chatRequests().size(), 1);
-    QVERIFY2(f.server.http().endlessBytesWritten() < flood,
+    constexpr qint64 inFlight = 8 * 1024 * 1024;
+    QVERIFY2(f.server.http().endlessBytesWritten() < answerlimits::exchangeBytes + inFlight,
              qPrintable(QString::number(f.server.http().endlessBytesWritten())));
 }
 
@@ -374,6 +341,96 @@ void TestTurnBudget::answerAfterLongLeadingSpaceIsRead()
     QVERIFY2(f.turn(), "the turn was still reading");
     QCOMPARE(f.bed.engine().error().value_or(QString()), QString());
     QCOMPARE(f.lastAssistant()->text(), QStringLiteral("Linen over stone."));
+}
+
+// An answer whose framing runs the turn's bytes out (a one-character token
+// in each 260-byte event) is a long answer: the message keeps its start
+// with the note that it was cut, and no error is shown.
+void TestTurnBudget::answerStoppedByTheBudgetIsKeptCut()
+{
+    Fixture f;
+    f.server.setChatReply(SseScript().framedContent(150'000, 1, 260).finish().done().toPacedResponse());
+
+    QVERIFY2(f.turn(), "the turn was still reading");
+    QCOMPARE(f.bed.engine().error().value_or(QString()), QString());
+    QCOMPARE(f.chatRequests().size(), 1);
+    const QString text = f.lastAssistant()->text();
+    QVERIFY2(text.startsWith(QStringLiteral("wwww")), qPrintable(text.left(80)));
+    QVERIFY2(text.endsWith(QStringLiteral("\n\n") + ChatEngine::cutForLengthText()),
+             qPrintable(text.right(80)));
+    QVERIFY(text.size() <= LocalChatBackend::maxReplyLength);
+}
+
+void TestTurnBudget::turnStoppedAfterItsToolsRan_data()
+{
+    QTest::addColumn<int>("renames");
+    QTest::addColumn<bool>("outgrow"); // long names and more, so the next request outgrows the first
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("eight renames to long names, whose echo outgrows the first request")
+        << 8 << true << 1 << true;
+    QTest::newRow("eight renames, then the server fails") << 8 << false << 2 << true;
+    QTest::newRow("a search, then the server fails") << 0 << false << 2 << false;
+}
+
+// A turn that fails after its tools ran: the cards stand, each with its own
+// undo, and the reply says the changes were made rather than asking to try
+// again (which would make them twice). A turn that changed nothing still
+// asks to try again.
+void TestTurnBudget::turnStoppedAfterItsToolsRan()
+{
+    QFETCH(int, renames);
+    QFETCH(bool, outgrow);
+    QFETCH(int, requests);
+    QFETCH(bool, changed);
+
+    Fixture f;
+    QList<GarmentPtr> pieces;
+    for (int i = 0; i < 8; ++i)
+        pieces.append(f.bed.addPiece(QStringLiteral("Piece %1").arg(i), i));
+    ChatEngine &engine = f.bed.engine();
+    const QChar wide(0x4e00); // three bytes in UTF-8, as a CJK name is
+    SseScript reply;
+    int call = 0;
+    if (outgrow) {
+        // Text alongside the calls that goes back with them, six bytes a
+        // character, and searches that go back as long as they came: with
+        // the renames, just under what the reply may send back, and over
+        // what the next request may grow by once the answers join them.
+        reply.content(QString(LocalChatBackend::maxReplyLength, QChar(0x0001)));
+        for (; call < 3; ++call)
+            reply.toolCall(call, QStringLiteral("call_%1").arg(call), QStringLiteral("find_garments"),
+                           QStringLiteral("{\"query\":\"") + QString(65'000, wide) + QStringLiteral("\"}"));
+    }
+    for (int i = 0; i < renames; ++i, ++call) {
+        const QString name = outgrow ? QString(60'000, wide) : QStringLiteral("Renamed %1").arg(i);
+        const QJsonObject arguments{{QStringLiteral("garment_id"), engine.shortID(*pieces.at(i))},
+                                    {QStringLiteral("name"), name}};
+        reply.toolCall(call, QStringLiteral("call_%1").arg(call), QStringLiteral("update_garment"),
+                       QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+    }
+    if (renames == 0)
+        reply.toolCall(call, QStringLiteral("call_0"), QStringLiteral("find_garments"),
+                       QStringLiteral("{\"query\":\"piece\"}"));
+    f.server.queueChat(reply.done().toPacedResponse());
+    f.server.queueChat(ScriptedModelServer::errorReply(500, QStringLiteral("overloaded")));
+
+    QVERIFY(f.turn());
+    QCOMPARE(f.chatRequests().size(), requests);
+    QVERIFY(engine.error());
+    if (outgrow)
+        QCOMPARE(*engine.error(), tooLargeText());
+    QVERIFY(f.bed.reopen());
+    const ChatMessagePtr assistant = f.lastAssistant();
+    QCOMPARE(assistant->text(),
+             changed ? ChatEngine::changesMadeText() : QStringLiteral("That didn't work. Try again."));
+    int done = 0;
+    for (const ChatCard &card : assistant->cards())
+        done += card.as<ChatCard::Done>() ? 1 : 0;
+    QCOMPARE(done, renames);
+    for (int i = 0; i < renames; ++i)
+        QVERIFY(f.bed.store().garment(pieces.at(i)->id())->name() != QStringLiteral("Piece %1").arg(i));
 }
 
 QTEST_GUILESS_MAIN(TestTurnBudget)

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void listColumnsReadAsJson();
     void unusableFileIsNotOpened_data();
     void unusableFileIsNotOpened();
+    void textIsStoredInWholeCharacters_data();
+    void textIsStoredInWholeCharacters();
 
 private:
     std::unique_ptr<StoreContext> openStore();
@@ -859,6 +861,43 @@ void TestStoreContext::unusableFileIsNotOpened()
     QString error;
     QVERIFY(!StoreContext::open(m_path, &error));
     QVERIFY2(error.contains(expected), qPrintable(error));
+}
+
+// A lone surrogate in a text is stored as U+FFFD, and the characters
+// beside it as they are: SQLite, reading the text as UTF-16, would pair the
+// half with the unit after it, a letter or a quote it then swallows.
+void TestStoreContext::textIsStoredInWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QChar high(0xd800);
+    const QChar low(0xdc00);
+    const QString fffd(QChar::ReplacementCharacter);
+    QTest::newRow("a high half") << QStringLiteral("Blue") + high + QStringLiteral("Shirt")
+                                 << QStringLiteral("Blue") + fffd + QStringLiteral("Shirt");
+    QTest::newRow("a low half before a quote") << QStringLiteral("Red") + low + QStringLiteral("\"Coat")
+                                               << QStringLiteral("Red") + fffd + QStringLiteral("\"Coat");
+    QTest::newRow("a high half at the end") << QStringLiteral("Lone") + high << QStringLiteral("Lone") + fffd;
+    QTest::newRow("halves out of order") << QString(low) + high + QStringLiteral(" ") << fffd + fffd + " ";
+    QTest::newRow("a whole pair") << QStringLiteral("Sage \U0001F33F") << QStringLiteral("Sage \U0001F33F");
+}
+
+void TestStoreContext::textIsStoredInWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    Garment::Row row = sampleGarmentRow();
+    row.name = text;
+    row.notes = text;
+    {
+        auto store = openStore();
+        store->insert(std::make_shared<Garment>(row));
+        QVERIFY(store->save());
+    }
+    auto reopened = openStore();
+    QCOMPARE(reopened->garments().size(), 1);
+    QCOMPARE(reopened->garments()[0]->name(), stored);
+    QCOMPARE(reopened->garments()[0]->notes(), stored);
 }
 
 QTEST_GUILESS_MAIN(TestStoreContext)

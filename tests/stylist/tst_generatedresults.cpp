@@ -805,14 +805,14 @@ void TestGeneratedResults::costlyTreesAreRefusedBeforeQtReadsThem_data()
     QTest::newRow("nested past Qt's limit") << outfitWithExtra(nestedLists(1030)) << "not JSON";
     QTest::newRow("nested past Qt's limit, after brackets past the uncounted")
         << outfitWithExtra(listOf("[1]", underTheCap("[1]") / 2) + ',' + nestedLists(1030)) << "not JSON";
-    // A lone surrogate escape: JSON allows it, simdjson refuses it, and
-    // Qt's parser reads it while the answer is short enough for any tree.
+    // A lone surrogate escape reads as U+FFFD, so simdjson reads it and its
+    // objects and lists are counted like any others.
     const QByteArray lone = R"("\ud800")";
     QTest::newRow("a lone surrogate escape") << outfitWithExtra(lone) << "read";
     QTest::newRow("lone surrogate escapes, as long as is read uncounted")
         << outfitWithExtra(listOf(lone, answerlimits::typedAnswerUncountedBytes / 2 / 9 - 16)) << "read";
     QTest::newRow("a lone surrogate escape among brackets past the uncounted")
-        << outfitWithExtra('[' + lone + ',' + listOf("[1]", underTheCap("[1]") / 2).mid(1)) << "not JSON";
+        << outfitWithExtra('[' + lone + ',' + listOf("[1]", underTheCap("[1]") / 2).mid(1)) << "too large";
 }
 
 void TestGeneratedResults::costlyTreesAreRefusedBeforeQtReadsThem()

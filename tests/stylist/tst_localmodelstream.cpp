@@ -33,6 +33,8 @@ private Q_SLOTS:
     void readerThatRunsTheEventLoopLosesNothing();
     void wholeToolCallAtItsLongestFitsOneLine_data();
     void wholeToolCallAtItsLongestFitsOneLine();
+    void answersInVerboseFraming_data();
+    void answersInVerboseFraming();
 };
 
 namespace {
@@ -532,6 +534,79 @@ void TestLocalModelStream::wholeToolCallAtItsLongestFitsOneLine()
         client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6));
     QCOMPARE(result.toolCalls.size(), 1);
     QCOMPARE(result.toolCalls.first().arguments, arguments);
+}
+
+// Answers streamed a token an event, each event a line of 260 bytes as
+// llama.cpp frames them. The exchange's budget allows for that framing: a
+// typed answer just under its cap is read whole. Framing far past it (a
+// one-character token in each such line) still stops the exchange: a typed
+// answer is refused, a chat answer is kept as far as it came, cut.
+void TestLocalModelStream::answersInVerboseFraming_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<qsizetype>("units");
+    QTest::addColumn<qsizetype>("tokenUnits");
+    QTest::addColumn<QString>("outcome"); // "read", "refused" or "cut"
+    const qsizetype cap = answerlimits::typedAnswerBytes / qsizetype(sizeof(QChar));
+    QTest::newRow("a typed answer just under its cap, four characters a token")
+        << true << cap - 4 << qsizetype(4) << "read";
+    QTest::newRow("a typed answer of 300,000 units, four characters a token")
+        << true << qsizetype(300'000) << qsizetype(4) << "read";
+    QTest::newRow("a typed answer, one character a token")
+        << true << qsizetype(150'000) << qsizetype(1) << "refused";
+    QTest::newRow("a chat answer, four characters a token")
+        << false << qsizetype(600'000) << qsizetype(4) << "read";
+    QTest::newRow("a chat answer, one character a token")
+        << false << qsizetype(150'000) << qsizetype(1) << "cut";
+}
+
+void TestLocalModelStream::answersInVerboseFraming()
+{
+    QFETCH(bool, typed);
+    QFETCH(qsizetype, units);
+    QFETCH(qsizetype, tokenUnits);
+    QFETCH(QString, outcome);
+    constexpr qsizetype lineBytes = 260;
+    SseScript script;
+    script.framedContent(units, tokenUnits, lineBytes);
+    QCOMPARE(script.bytes().indexOf('\n'), lineBytes);
+    ScriptedModelServer server;
+    server.queueChat(script.finish().done().toPacedResponse());
+    const auto client = LocalModelClient::make(server.baseURL(), {});
+    QVERIFY(client);
+
+    QString answer;
+    bool cut = false;
+    std::optional<LocalModelError> failure;
+    try {
+        if (typed) {
+            answer = awaitTask(client->complete(QStringLiteral("s"), QStringLiteral("u"), {},
+                                                LocalModelClient::JSONMode::none(), QStringLiteral("m"), 0.2),
+                               60'000);
+        } else {
+            const auto reply = awaitTask(
+                client->chat(R"([{"role":"user","content":"hi"}])", std::nullopt, QStringLiteral("m"), 0.6),
+                60'000);
+            answer = reply.answer;
+            cut = reply.cutForLength;
+        }
+    } catch (const LocalModelError &e) {
+        failure = e;
+    }
+    if (outcome == QLatin1String("refused")) {
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), LocalModelError::Kind::TooLarge);
+        return;
+    }
+    QVERIFY2(!failure, qPrintable(failure ? failure->errorDescription() : QString()));
+    QCOMPARE(cut, outcome == QLatin1String("cut"));
+    QVERIFY(answer.count(QLatin1Char('w')) == answer.size());
+    if (cut) {
+        // Stopped by the bytes of the exchange: well into the answer.
+        QVERIFY2(answer.size() > 50'000 && answer.size() < units, qPrintable(QString::number(answer.size())));
+        return;
+    }
+    QCOMPARE(answer.size(), units);
 }
 
 QTEST_GUILESS_MAIN(TestLocalModelStream)

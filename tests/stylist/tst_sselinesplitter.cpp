@@ -9,6 +9,8 @@ class TestSseLineSplitter : public QObject
 private Q_SLOTS:
     void sameLinesForEveryCut_data();
     void sameLinesForEveryCut();
+    void endingsCountEveryByte_data();
+    void endingsCountEveryByte();
 };
 
 namespace {
@@ -59,6 +61,34 @@ void TestSseLineSplitter::sameLinesForEveryCut()
     for (qsizetype i = 0; i <= body.size(); ++i)
         everyByte << i;
     QCOMPARE(splitInPieces(body, everyByte), lines);
+}
+
+// Each line and its ending, as handed on, add up to the bytes that arrived,
+// however the chunks cut them: a budget that counts them counts the wire.
+void TestSseLineSplitter::endingsCountEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("blank CR LF lines") << QByteArray("\r\n\r\n\r\n\r\n\n");
+    QTest::newRow("events ended by CR LF") << QByteArray("data: a\r\n\r\ndata: b\r\n\r\n\n");
+    QTest::newRow("every kind of ending") << QByteArray("a\nb\r\nc\rd\r\n\r\n\r\r\ne\n");
+}
+
+void TestSseLineSplitter::endingsCountEveryByte()
+{
+    QFETCH(QByteArray, body);
+    for (qsizetype chunk = 1; chunk <= body.size(); ++chunk) {
+        SseLineSplitter splitter;
+        qsizetype counted = 0;
+        for (qsizetype at = 0; at < body.size(); at += chunk) {
+            splitter.feed(QByteArrayView(body).sliced(at, std::min(chunk, body.size() - at)),
+                          [&](QByteArrayView line, qsizetype ending) {
+                              counted += line.size() + ending;
+                              return true;
+                          });
+        }
+        QVERIFY(splitter.finish().isEmpty());
+        QCOMPARE(counted, body.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSseLineSplitter)

@@ -141,9 +141,31 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
     QTest::newRow("raw control character in a later piece")
         << chat << QList<QByteArray>{content("a"), content("tab\there"), content("b")}
         << QStringList{"a:a", "a:tab\there", "a:b"};
-    QTest::newRow("lone surrogate escape in a later piece")
-        << chat << QList<QByteArray>{content("a"), content(R"(\ud83c)"), content("b")}
-        << QStringList{"a:a", QString("a:") + QChar(0xd83c), "a:b"};
+    // An escaped lone surrogate is U+FFFD, as a raw one is above; the
+    // characters beside it stay as they are.
+    const QString fffd(QChar::ReplacementCharacter);
+    QTest::newRow("lone surrogate escapes") << chat
+                                            << QList<QByteArray>{content("a"),
+                                                                 content(R"(Blue\ud800Shirt)"),
+                                                                 content(R"(Red\udc00Coat)"),
+                                                                 content(R"(Red\ud800\"Coat)"),
+                                                                 content(R"(Red\uDC00\"Coat)"),
+                                                                 content(R"(end\ud83c)"),
+                                                                 content(R"(\udf3f\ud83c\ud83c\udf3f)"),
+                                                                 content(R"(\\ud800 \\\ud800)")}
+                                            << QStringList{"a:a",
+                                                           "a:Blue" + fffd + "Shirt",
+                                                           "a:Red" + fffd + "Coat",
+                                                           "a:Red" + fffd + "\"Coat",
+                                                           "a:Red" + fffd + "\"Coat",
+                                                           "a:end" + fffd,
+                                                           "a:" + fffd + fffd + "\U0001F33F",
+                                                           "a:\\ud800 \\" + fffd};
+    QTest::newRow("lone surrogate escapes in reasoning and a tool call")
+        << chat
+        << QList<QByteArray>{reasoning(R"(Hm\udc00m)"),
+                             toolCall(0, R"(find\ud800)", R"({\"query\":\"x\ud800\"})"), content("b")}
+        << QStringList{"r:Hm" + fffd + "m", "a:b"};
     QTest::newRow("a later piece that closes its string early")
         << chat << QList<QByteArray>{content("a"), content(R"(x","content":"y)"), content(R"(x","role":"y)")}
         << QStringList{"a:a", "a:y", "a:x"};
@@ -381,14 +403,21 @@ void TestSseStreamReader::oneBudgetPerReply_data()
     };
     QTest::newRow("a line at the cap") << lineOf(LocalModelClient::maxEventLineBytes) << false << 0;
     // Only a short line that simdjson refuses goes to Qt's parser.
+    const auto controlLine = [](qsizetype bytes) {
+        const QByteArray head = "data: {\"choices\":[{\"delta\":{\"content\":\"a\tb\"}}],\"x\":\"";
+        return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
+    };
+    QTest::newRow("a raw control character in a short line")
+        << controlLine(answerlimits::slowParseLineBytes + 6) << false << 0;
+    QTest::newRow("a raw control character in a long line")
+        << controlLine(answerlimits::slowParseLineBytes + 7) << true << 0;
+    // An escaped lone surrogate no longer sends a line there.
     const auto surrogateLine = [](qsizetype bytes) {
         const QByteArray head = R"(data: {"choices":[{"delta":{"content":"\ud83c"}}],"x":")";
         return QList<QByteArray>{head + QByteArray(bytes - head.size() - 2, 'x') + "\"}", "data: [DONE]"};
     };
-    QTest::newRow("a lone surrogate in a short line")
-        << surrogateLine(answerlimits::slowParseLineBytes + 6) << false << 0;
     QTest::newRow("a lone surrogate in a long line")
-        << surrogateLine(answerlimits::slowParseLineBytes + 7) << true << 0;
+        << surrogateLine(answerlimits::slowParseLineBytes + 7) << false << 0;
     // The longest event a real server sends: a whole call, whose arguments
     // at their limit are escaped throughout.
     QByteArray escaped;
@@ -473,19 +502,27 @@ void TestSseStreamReader::roundsShareOneBudget_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("linesPerReply");
+    QTest::addColumn<qsizetype>("whole"); // the lines read before the one refused
+    const QByteArray ignored = R"(data: {"x":")" + QByteArray(400 * 1024, 'x') + R"(","choices":[]})";
     QTest::newRow("a member the reader ignores")
-        << R"(data: {"x":")" + QByteArray(400 * 1024, 'x') + R"(","choices":[]})" << 10;
-    QTest::newRow("comments") << ": " + QByteArray(400 * 1024, 'x') << 10;
-    QTest::newRow("answer text") << content(QByteArray(64 * 1024, 'w')) << 96;
+        << ignored << 10 << answerlimits::exchangeBytes / (ignored.size() + 1);
+    const QByteArray comment = ": " + QByteArray(400 * 1024, 'x');
+    QTest::newRow("comments") << comment << 10 << answerlimits::exchangeBytes / (comment.size() + 1);
+    // The bytes around a line's text widen the limit, never the text: a line
+    // is refused once the text read with it passes the limit, less the
+    // framing of the lines before it.
+    constexpr qsizetype text = 64 * 1024;
+    const QByteArray answer = content(QByteArray(text, 'w'));
+    const qsizetype framing = answer.size() + 1 - text;
+    QTest::newRow("answer text") << answer << 96 << (answerlimits::exchangeBytes - framing) / text;
 }
 
 void TestSseStreamReader::roundsShareOneBudget()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, linesPerReply);
+    QFETCH(qsizetype, whole);
     ExchangeBudget budget;
-    const qsizetype perLine = line.size() + 1;
-    const qsizetype whole = answerlimits::exchangeBytes / perLine;
     qsizetype read = 0;
     std::optional<LocalModelError> failure;
     try {

@@ -254,6 +254,22 @@ SseScript &SseScript::longContent(qsizetype units, QChar fill, qsizetype piece)
     return *this;
 }
 
+SseScript &SseScript::framedContent(qsizetype units, qsizetype tokenUnits, qsizetype lineBytes)
+{
+    const auto lineFor = [lineBytes](qsizetype tokenLength) {
+        const QByteArray head = R"(data: {"choices":[{"finish_reason":null,"index":0,"delta":{"content":")" +
+                                QByteArray(tokenLength, 'w') + R"("}}],"created":1765000000,"id":"chatcmpl-)";
+        const QByteArray tail =
+            R"(","model":"qwen2.5-7b","system_fingerprint":"b5000-scripted","object":"chat.completion.chunk"})";
+        const qsizetype pad = std::max<qsizetype>(1, lineBytes - head.size() - tail.size());
+        return head + QByteArray(pad, 'x') + tail;
+    };
+    const QByteArray whole = lineFor(tokenUnits);
+    for (qsizetype sent = 0; sent < units; sent += tokenUnits)
+        add(units - sent >= tokenUnits ? whole : lineFor(units - sent), true);
+    return *this;
+}
+
 HttpTestServer::Response SseScript::toPacedResponse() const
 {
     HttpTestServer::Response response = toResponse();

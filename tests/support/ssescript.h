@@ -32,6 +32,11 @@ public:
     // Answer text of `units` UTF-16 code units of `fill`, in events of at
     // most `piece` units each.
     SseScript &longContent(qsizetype units, QChar fill = QLatin1Char('w'), qsizetype piece = 64 * 1024);
+    // Answer text of `units` code units of "w", `tokenUnits` of them an
+    // event, each event a line of `lineBytes` bytes (at least about 210) as
+    // llama.cpp frames a token: every field of its chunks, the id padded to
+    // the length; then a blank line. Whatever the personality.
+    SseScript &framedContent(qsizetype units, qsizetype tokenUnits, qsizetype lineBytes);
     // delta {key: text}; servers use "reasoning_content" or "reasoning" (by
     // default the one the server personality uses; see serverpersonality.h).
     SseScript &reasoning(const QString &text, const QString &key = QString());
