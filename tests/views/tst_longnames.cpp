@@ -1,9 +1,18 @@
 #include "model/customlens.h"
+#include "model/lensresult.h"
 #include "views/closet/addedititemview.h"
+#include "views/closet/closetgridview.h"
+#include "views/closet/closetview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/closet/itemdetailview.h"
+#include "views/closet/tagsview.h"
 #include "views/lens/piecepickersheet.h"
+#include "views/results/editgrid.h"
+#include "views/results/pieceflow.h"
+#include "views/shared/garmentmini.h"
+#include "views/shared/garmenttile.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedalert.h"
 #include "views/shell/contentview.h"
@@ -14,11 +23,14 @@
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QTest>
+#include <ctime>
+#include <optional>
 
 using testsupport::WindowTestBed;
 
-// A piece or lens named at any length: every sheet that names it keeps its
-// content inside its own edges.
+// A piece or lens named at any length, wherever it shows outside the chat:
+// every sheet that names it keeps its content inside its own edges, and
+// every tile, row and title shows a short cut of it at once.
 class TestLongNames : public QObject
 {
     Q_OBJECT
@@ -29,12 +41,13 @@ private Q_SLOTS:
 
     void sheetKeepsItsContentInside_data();
     void sheetKeepsItsContentInside();
+    void longNameShowsCutAndAtOnce_data();
+    void longNameShowsCutAndAtOnce();
 
 private:
     GarmentPtr addPiece(const QString &name, const QString &status = QStringLiteral("ready"));
     CustomLensPtr addLens(const QString &name);
-    // Opens the named sheet over a window that shows `name`; null if it did not
-    // open.
+    // Opens the named sheet over a window that shows `name`; null if it did not open.
     QDialog *openSheet(const QString &which, const QString &name);
     ContentView *content() const { return m_bed->content(); }
 
@@ -64,6 +77,22 @@ QString cjk()
     return name;
 }
 
+// Wider than any line a tile, row or title holds, but far short of the name.
+constexpr qsizetype shortShown = 400;
+// What showing a whole page may take of the window's thread, and showing one
+// tile or row of the many a page shows.
+constexpr double pageBudgetMs = 100;
+constexpr double tileBudgetMs = 40;
+
+// The time the window's thread has worked, in milliseconds: what the page
+// costs, whatever else the machine runs meanwhile.
+double workedMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
 // Whether `w` lies inside a scrolling view's viewport below `sheet`: its
 // content may run past the sheet's foot (it scrolls), never past its sides.
 bool scrolls(QWidget *w, QWidget *sheet)
@@ -89,6 +118,16 @@ Lens builtIn(const QString &id)
 void TestLongNames::initTestCase()
 {
     Theme::setReducedMotion(true);
+    // The fonts and pictures a first page loads, and the fallback font for
+    // CJK, come in here rather than in a measured showing.
+    WindowTestBed bed;
+    QVERIFY(bed.isValid());
+    const GarmentPtr piece = bed.addPiece(WindowTestBed::pieceRow(QStringLiteral("Linen shirt 羊毛")));
+    QVERIFY(piece && bed.openWindow());
+    for (AppSection section : {AppSection::Closet, AppSection::Tags})
+        bed.content()->setSection(section);
+    bed.content()->navigator()->push(Route::garment(piece->id()));
+    bed.top()->grab();
 }
 
 void TestLongNames::init()
@@ -209,6 +248,95 @@ void TestLongNames::sheetKeepsItsContentInside()
         if (scroll->widget() && scroll->isVisibleTo(shown))
             QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
                      qPrintable(scroll->objectName()));
+    }
+}
+
+void TestLongNames::longNameShowsCutAndAtOnce_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("name");
+    for (const char *place : {"closet tile", "tags pane tile", "piece page title", "piece picker tile",
+                              "edit result row", "result pieces"}) {
+        QTest::addRow("%s, 60,001 letters", place) << QString::fromLatin1(place) << letters();
+        QTest::addRow("%s, 60,001 CJK", place) << QString::fromLatin1(place) << cjk();
+    }
+}
+
+void TestLongNames::longNameShowsCutAndAtOnce()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, name);
+    const GarmentPtr piece = addPiece(name);
+    QVERIFY(piece);
+    double started = 0;
+    // What the place shows of the name, where it can be read back, and how
+    // long showing it took.
+    std::optional<QString> shownText;
+    double took = -1;
+
+    if (place == QLatin1String("closet tile") || place == QLatin1String("tags pane tile")) {
+        QVERIFY(m_bed->openWindow());
+        const bool closet = place == QLatin1String("closet tile");
+        started = workedMs();
+        content()->setSection(closet ? AppSection::Closet : AppSection::Tags);
+        ClosetGridView *grid = closet ? qobject_cast<ClosetView *>(content()->currentPage())->grid()
+                                      : qobject_cast<TagsView *>(content()->currentPage())->grid();
+        QVERIFY(grid);
+        grid->viewport()->grab();
+        took = workedMs() - started;
+        // What the tile paints, at the width the grid gave it.
+        const QRect tile = grid->visualRect(grid->model()->index(0, 0));
+        QVERIFY(!tile.isEmpty());
+        shownText = garmenttile::shownLines(*piece, false, tile.width()).value(0);
+    } else if (place == QLatin1String("piece page title")) {
+        QVERIFY(m_bed->openWindow());
+        started = workedMs();
+        content()->navigator()->push(Route::garment(piece->id()));
+        QVERIFY(qobject_cast<ItemDetailView *>(content()->currentPage()));
+        content()->grab();
+        took = workedMs() - started;
+        auto *title = m_bed->find<TextBlock>(QStringLiteral("pieceName"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), name);
+        shownText = title->lines(title->width()).join(QString());
+    } else if (place == QLatin1String("piece picker tile")) {
+        QVERIFY(m_bed->openWindow());
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::lensIntro(builtIn(QStringLiteral("palette")), false));
+        started = workedMs();
+        QVERIFY(m_bed->click(QStringLiteral("choosePiecesButton")));
+        auto *sheet = qobject_cast<PiecePickerSheet *>(content()->sheet());
+        QVERIFY(sheet);
+        sheet->grab();
+        took = workedMs() - started;
+    } else {
+        // A lens result's rows and pieces, on their own.
+        QWidget holder;
+        holder.resize(900, 600);
+        started = workedMs();
+        QWidget *links = nullptr;
+        if (place == QLatin1String("edit result row")) {
+            auto *grid = new EditGrid(2, &holder);
+            grid->setCells(
+                {{piece, EditItemRef{piece->id(), QStringLiteral("Rarely worn."), EditFlag::Dormant}}});
+            links = grid;
+        } else {
+            auto *flow = new PieceFlow(PieceFlow::Look::Named, 72, Theme::Space::m, true, &holder);
+            flow->setPieces({piece});
+            links = flow;
+        }
+        links->resize(holder.width(), links->heightForWidth(holder.width()));
+        links->grab();
+        took = workedMs() - started;
+        if (place == QLatin1String("result pieces"))
+            shownText = garmentmini::shownName(*piece, 72);
+    }
+    const double budgetMs = place == QLatin1String("piece page title") ? pageBudgetMs : tileBudgetMs;
+    QVERIFY2(took < budgetMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    if (shownText) {
+        QVERIFY(!shownText->isEmpty());
+        QVERIFY2(shownText->size() < shortShown, qPrintable(QString::number(shownText->size())));
+        QVERIFY(shownText->endsWith(QChar(0x2026)));
     }
 }
 

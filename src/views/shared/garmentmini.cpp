@@ -1,6 +1,7 @@
 #include "views/shared/garmentmini.h"
 
 #include "views/shared/garmentart.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -30,7 +31,8 @@ QSizeF size(qreal side)
 
 QString shownName(const Garment &garment, qreal side)
 {
-    return QFontMetricsF(nameFont()).elidedText(garment.name(), Qt::ElideRight, side);
+    // Read only as far as the line shows: a stored name may be very long.
+    return elidedLine(garment.name(), nameFont(), side);
 }
 
 PhotoThumbnails::State paint(QPainter &p, const QRectF &rect, const Garment &garment, qreal side,
