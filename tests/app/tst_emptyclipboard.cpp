@@ -7,6 +7,7 @@
 #include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/textblock.h"
 #include "views/shared/twlineedit.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
@@ -270,9 +271,7 @@ void TestEmptyClipboard::pasteOfNothingKeepsTheSelectedText()
     QVERIFY(editor);
     QCOMPARE(editor->text(), before);
     if (field == QStringLiteral("edit form's name")) {
-        QCOMPARE(
-            content->sheet()->findChild<QWidget *>(QStringLiteral("formTitle"))->property("text").toString(),
-            before);
+        QCOMPARE(content->sheet()->findChild<TextBlock *>(QStringLiteral("formTitle"))->text(), before);
     } else if (field == QStringLiteral("inbox draft's name")) {
         QStringList names;
         for (const GarmentPtr &garment : m_bed->store().garments())

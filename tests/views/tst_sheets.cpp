@@ -193,9 +193,8 @@ void TestSheets::alertDrawsWithTheProjectsButtonsAndPlainText()
     QCOMPARE(alert.keepButton()->variant(), TWButtonVariant::Secondary);
     QCOMPARE(alert.confirmButton()->label(), QStringLiteral("Remove"));
     QCOMPARE(alert.confirmButton()->variant(), TWButtonVariant::Danger);
-    auto *title = alert.findChild<QLabel *>(QStringLiteral("alertTitle"));
+    auto *title = alert.findChild<TextBlock *>(QStringLiteral("alertTitle"));
     QVERIFY(title);
-    QCOMPARE(title->textFormat(), Qt::PlainText);
     QCOMPARE(title->text(), QStringLiteral("Remove <b>Linen</b>?"));
     auto *body = alert.findChild<TextBlock *>(QStringLiteral("alertBody"));
     QVERIFY(body);

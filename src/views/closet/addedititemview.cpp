@@ -257,9 +257,13 @@ QWidget *AddEditItemView::buildHeader()
     const bool editing = m_mode.kind == AddEditMode::Kind::Edit;
     QFont titleFont = Theme::font(Theme::Text::display);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
-    m_title = new ThemedLabel(editing ? m_form.editTitle() : QStringLiteral("What are we adding?"), titleFont,
-                              Theme::text(), box);
+    m_title = new TextBlock(editing ? m_form.editTitle() : QStringLiteral("What are we adding?"), titleFont,
+                            Theme::text(), box);
     m_title->setObjectName(QStringLiteral("formTitle"));
+    // A piece's name wraps onto a second line and is cut there: however long
+    // it is, the title never widens the form past the sheet, and only the
+    // lines shown are laid out.
+    m_title->setMaximumLines(titleLines);
     // Heard by the title it shows when the focus rests on the sheet.
     setAccessibleName(m_title->text());
     auto *subtitle =

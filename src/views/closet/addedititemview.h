@@ -51,6 +51,8 @@ public:
     static constexpr int costWidth = 140;
     static constexpr int materialHeight = 38;
     static constexpr int smallGap = Theme::Space::xsPlus;
+    // The most lines the title takes; a longer name is cut on the last.
+    static constexpr int titleLines = 2;
 
     AddEditItemView(AddEditMode mode, QStringList existingBrands, StoreContext *store,
                     StylistService *stylist, OnSaved onSaved, QWidget *parent = nullptr,
@@ -136,7 +138,7 @@ private:
     bool m_closed = false;
 
     QVBoxLayout *m_column = nullptr;
-    QLabel *m_title = nullptr;
+    TextBlock *m_title = nullptr;
     PhotoCard *m_card = nullptr;
     TWLineEdit *m_name = nullptr;
     QList<CategoryTile *> m_tiles;

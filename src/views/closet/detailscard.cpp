@@ -1,6 +1,7 @@
 #include "views/closet/detailscard.h"
 
 #include "views/shared/icons.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -94,7 +95,7 @@ void DetailsCard::paintEvent(QPaintEvent *event)
         p.setFont(value);
         p.setPen(Theme::text().color());
         p.drawText(QRectF(x, top, room, h), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(value).elidedText(row.value, Qt::ElideRight, room));
+                   elidedLine(row.value, value, room));
     }
 }
 

@@ -48,6 +48,8 @@ constexpr int headerRowSpacing = Theme::Space::s;
 constexpr qreal artSize = 150;
 constexpr qreal artRadius = Theme::Radius::card;
 constexpr int coloursTop = Theme::Space::xs;
+// The most lines the piece's name wraps onto; a longer one is cut there.
+constexpr int nameLines = 3;
 constexpr int tagSpacing = Theme::Space::s;
 constexpr int pairSpacing = Theme::Space::mPlus;
 constexpr int toolbarSpacer = Theme::Space::s;
@@ -194,11 +196,15 @@ QWidget *ItemDetailView::buildHeader(QWidget *parent)
     auto *text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(headerRowSpacing);
-    m_headerLine = new ThemedLabel(QString(), headerLineFont(), Theme::textMuted(), header);
+    // A brand, material or name from a record may be of any length: each
+    // is cut at the lines it shows, so it never widens the page and only
+    // those lines are laid out.
+    m_headerLine = new TextBlock(QString(), headerLineFont(), Theme::textMuted(), header);
     m_headerLine->setObjectName(QStringLiteral("pieceHeaderLine"));
-    m_name = new ThemedLabel(QString(), nameFont(), Theme::text(), header);
+    m_headerLine->setSingleLine(true);
+    m_name = new TextBlock(QString(), nameFont(), Theme::text(), header);
     m_name->setObjectName(QStringLiteral("pieceName"));
-    m_name->setWordWrap(true);
+    m_name->setMaximumLines(nameLines);
     m_colours = new ColourChips(header);
     auto *colourRow = new QHBoxLayout;
     colourRow->setContentsMargins(0, coloursTop, 0, 0);

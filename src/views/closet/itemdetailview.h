@@ -102,8 +102,8 @@ private:
     EmptyState *m_gone = nullptr;
     QScrollArea *m_scroll = nullptr;
     GarmentArt *m_art = nullptr;
-    QLabel *m_headerLine = nullptr;
-    QLabel *m_name = nullptr;
+    TextBlock *m_headerLine = nullptr;
+    TextBlock *m_name = nullptr;
     itemdetailparts::ColourChips *m_colours = nullptr;
     itemdetailparts::DetailsCard *m_details = nullptr;
     QLabel *m_tagCount = nullptr;

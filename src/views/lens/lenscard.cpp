@@ -109,6 +109,8 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     names->setSpacing(Theme::Space::xs);
     m_name = new TextBlock(lens.name, nameFont(), Theme::text(), this);
     m_name->setObjectName(QStringLiteral("lensCardName"));
+    // A long name is cut on its second line, as the tagline is.
+    m_name->setMaximumLines(2);
     m_tagline = new TextBlock(lens.tagline, Theme::font(Theme::Text::body), Theme::textMuted(), this);
     m_tagline->setObjectName(QStringLiteral("lensCardTagline"));
     m_tagline->setMaximumLines(2);

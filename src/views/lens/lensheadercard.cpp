@@ -41,6 +41,8 @@ LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent)
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
     auto *name = new TextBlock(lens.name, nameFont, Theme::text(), this);
     name->setObjectName(QStringLiteral("lensName"));
+    // Only the lines shown are laid out: a long name is cut on the last.
+    name->setMaximumLines(3);
     column->addWidget(name);
     auto *tagline =
         new TextBlock(lens.tagline, Theme::font(Theme::Text::callout), Theme::textSecondary(), this);

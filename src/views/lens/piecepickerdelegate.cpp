@@ -5,6 +5,7 @@
 #include "views/shared/focusring.h"
 #include "views/shared/garmentart.h"
 #include "views/shared/icons.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -69,7 +70,7 @@ void PiecePickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QFontMetricsF fm(font);
     const QRectF nameRect(cell.center().x() - nameWidth / 2, art.bottom() + gap, nameWidth, fm.height());
     painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                      fm.elidedText(piece->name(), Qt::ElideRight, nameWidth));
+                      elidedLine(piece->name(), font, nameWidth));
 
     if (focusring::showsItem(option))
         Theme::paintFocusRing(*painter, art.adjusted(-3, -3, 3, 3), artRadius + 3);

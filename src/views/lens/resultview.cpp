@@ -5,6 +5,7 @@
 #include "views/shared/centredcolumn.h"
 #include "views/shared/chip.h"
 #include "views/shared/symbolview.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shared/tonecolours.h"
@@ -61,9 +62,12 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
     lensIcon->setObjectName(QStringLiteral("resultLensIcon"));
     lensIcon->setFixedSize(lensIcon->sizeHint() + QSize(2, 2));
     headerRow->addWidget(lensIcon, 0, Qt::AlignVCenter);
+    // One line, cut where the header has no more room: a long lens name
+    // never widens the page.
     auto *name =
-        new ThemedLabel(m_lens.name, Theme::font(Theme::Text::body, QFont::Bold), Theme::text(), header);
+        new TextBlock(m_lens.name, Theme::font(Theme::Text::body, QFont::Bold), Theme::text(), header);
     name->setObjectName(QStringLiteral("resultLensName"));
+    name->setSingleLine(true);
     headerRow->addWidget(name, 0, Qt::AlignVCenter);
     auto *knows = new Chip(m_lens.knows, m_lens.tone, false, header);
     knows->setObjectName(QStringLiteral("resultLensKnows"));

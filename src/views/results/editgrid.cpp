@@ -193,15 +193,14 @@ void EditGrid::paintEvent(QPaintEvent *event)
         p.setPen(Theme::text().color());
         p.drawText(QRectF(x, y, textWidth, lineHeight(nameFont())),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(nameFont()).elidedText(cell.piece->name(), Qt::ElideRight, textWidth));
+                   elidedLine(cell.piece->name(), nameFont(), textWidth));
         y += lineHeight(nameFont()) + lineGap;
 
         p.setFont(materialFont());
         p.setPen(Theme::textMuted().color());
         p.drawText(QRectF(x, y, textWidth, lineHeight(materialFont())),
                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QFontMetricsF(materialFont())
-                       .elidedText(cell.piece->material().toUpper(), Qt::ElideRight, textWidth));
+                   elidedLine(cell.piece->material().toUpper(), materialFont(), textWidth));
         y += lineHeight(materialFont()) + lineGap;
 
         if (!reasons.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "views/shared/garmentart.h"
 #include "views/shared/garmentglyph.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
@@ -162,7 +163,8 @@ const QFont &fontAt(const Fonts &f, int line)
 
 QString cut(const Fonts &f, int line, const QString &text, qreal width)
 {
-    return QFontMetricsF(fontAt(f, line)).elidedText(text, Qt::ElideRight, width);
+    // Read only as far as the card shows: a stored name may be very long.
+    return elidedLine(text, fontAt(f, line), width);
 }
 
 const QStaticText &laidOut(const Fonts &f, int line, bool compact, const QString &text, qreal width)

@@ -2,6 +2,7 @@
 
 #include "views/shared/contrast.h"
 #include "views/shared/icons.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 
 #include <QKeyEvent>
@@ -70,7 +71,8 @@ QString GlassButton::shownLabel() const
 {
     if (m_maximumLabelWidth <= 0)
         return m_label;
-    return QFontMetrics(labelFont()).elidedText(m_label, Qt::ElideRight, m_maximumLabelWidth);
+    // Read only as far as the width shows: a label may name a long lens.
+    return elidedLine(m_label, labelFont(), m_maximumLabelWidth);
 }
 
 void GlassButton::syncLabelToolTip()

@@ -2,7 +2,6 @@
 
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/themedlabel.h"
 #include "views/shared/twbutton.h"
 
 #include <QHBoxLayout>
@@ -11,6 +10,8 @@
 
 namespace {
 constexpr int padding = Theme::Space::xl;
+// The most lines the title wraps onto.
+constexpr int titleLines = 3;
 } // namespace
 
 ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QString &destructiveLabel,
@@ -26,9 +27,11 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
     column->setContentsMargins(padding, padding, padding, Theme::Space::lPlus);
     column->setSpacing(Theme::Space::s);
 
-    auto *heading = new ThemedLabel(title, Theme::font(titleStyle), Theme::text(), this);
+    auto *heading = new TextBlock(title, Theme::font(titleStyle), Theme::text(), this);
     heading->setObjectName(QStringLiteral("alertTitle"));
-    heading->setWordWrap(true);
+    // A title that names a piece or a lens is cut on its last line: the
+    // question keeps its buttons in sight however long the name.
+    heading->setMaximumLines(titleLines);
     column->addWidget(heading);
     auto *text = new TextBlock(body, Theme::font(bodyStyle), Theme::textSecondary(), this);
     text->setObjectName(QStringLiteral("alertBody"));

@@ -347,12 +347,12 @@ void TestAddEditItemView::editKeepsWhatTheFormDoesNotShow()
     QVERIFY(store().save());
     auto form = makeForm(AddEditMode::edit(piece));
     QVERIFY(!form->findChild<QWidget *>("photoCard"));
-    QCOMPARE(child<QLabel>(form.get(), "formTitle")->text(), "Coat");
+    QCOMPARE(child<TextBlock>(form.get(), "formTitle")->text(), "Coat");
     QCOMPARE(child<QLineEdit>(form.get(), "costField")->text(), "12.99");
     auto *name = child<QLineEdit>(form.get(), "nameField");
     QTest::keyClick(name, Qt::Key_End);
     QTest::keyClicks(name, " long");
-    QCOMPARE(child<QLabel>(form.get(), "formTitle")->text(), "Coat long");
+    QCOMPARE(child<TextBlock>(form.get(), "formTitle")->text(), "Coat long");
     QTest::mouseClick(child<QAbstractButton>(form.get(), "saveButton"), Qt::LeftButton);
     QCOMPARE(m_saved.size(), 1);
     QCOMPARE(m_saved.first().get(), piece.get());
@@ -602,14 +602,25 @@ void TestAddEditItemView::titleFollowsTheAppearance()
 {
     Theme::setAppearance(AppAppearance::Light);
     auto form = makeForm();
-    auto *title = child<QLabel>(form.get(), "formTitle");
-    const QColor light = title->palette().color(QPalette::WindowText);
-    QCOMPARE(light, Theme::text().color());
+    auto *title = child<TextBlock>(form.get(), "formTitle");
+    QVERIFY(title);
+    // The title's strokes are drawn in the appearance's text colour.
+    const auto drawsIn = [title](const QColor &ink) {
+        const QImage drawn = title->grab().toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y).rgb() == ink.rgb())
+                    return true;
+        return false;
+    };
+    const QColor light = Theme::text().color();
+    QVERIFY(drawsIn(light));
     Theme::setAppearance(AppAppearance::Dark);
-    const QColor dark = title->palette().color(QPalette::WindowText);
-    Theme::setAppearance(AppAppearance::Light);
+    const QColor dark = Theme::text().color();
     QVERIFY(dark != light);
-    QCOMPARE(title->palette().color(QPalette::WindowText), light);
+    QVERIFY(drawsIn(dark));
+    Theme::setAppearance(AppAppearance::Light);
+    QVERIFY(drawsIn(light));
 }
 
 void TestAddEditItemView::draggedFilesShowTheOverlayAndTheFirstPhotoIsRead()

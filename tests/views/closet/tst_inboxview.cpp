@@ -442,7 +442,7 @@ void TestInboxView::fillInSaysWhySaveIsOffAndKeepsATitle()
     AddEditItemView *form = sheet->editor();
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    auto *title = named<QLabel>(form, "formTitle");
+    auto *title = named<TextBlock>(form, "formTitle");
     auto *save = named<QAbstractButton>(form, "saveButton");
     auto *why = named<TextBlock>(form, "saveBlocked");
     QVERIFY(title && save && why);

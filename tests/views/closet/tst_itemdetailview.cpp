@@ -8,6 +8,7 @@
 #include "views/closet/tagchip.h"
 #include "views/closet/tagfield.h"
 #include "views/shared/emptystate.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedalert.h"
 #include "views/shared/twbutton.h"
@@ -333,7 +334,7 @@ void TestItemDetailView::editRenameSaveConfirmsAndRedraws()
     QCOMPARE(toast(), std::optional(ItemDetailView::savedText()));
     QCOMPARE(onDisk(piece->id())->name, QStringLiteral("Striped linen shirt"));
     QCOMPARE(page()->title(), QStringLiteral("Striped linen shirt"));
-    QCOMPARE(find<QLabel>(QStringLiteral("pieceName"))->text(), QStringLiteral("Striped linen shirt"));
+    QCOMPARE(find<TextBlock>(QStringLiteral("pieceName"))->text(), QStringLiteral("Striped linen shirt"));
     QTRY_VERIFY(!find<AddEditItemView>(QStringLiteral("editSheet")));
 }
 
@@ -436,7 +437,7 @@ void TestItemDetailView::sectionsFollowThePiece()
     const GarmentPtr piece = m_bed->addPiece(row);
     QVERIFY(open(piece));
     QCOMPARE(page()->subtitle(), std::optional<QString>("Tops"));
-    QCOMPARE(find<QLabel>(QStringLiteral("pieceHeaderLine"))->text(), QStringLiteral("TOPS · COTTON"));
+    QCOMPARE(find<TextBlock>(QStringLiteral("pieceHeaderLine"))->text(), QStringLiteral("TOPS · COTTON"));
     QVERIFY(!find(QStringLiteral("notesSection"))->isVisible());
     QVERIFY(!find(QStringLiteral("colourChips"))->isVisible());
     QVERIFY(!find(QStringLiteral("pairsSection"))->isVisible());

@@ -3,6 +3,7 @@
 #include "views/results/pieceflow.h"
 #include "views/results/resultsurface.h"
 #include "views/shared/chip.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shell/contentview.h"
@@ -129,9 +130,9 @@ void TestResultView::customLensShowsItsKnowsChip()
     QVERIFY(chip);
     QCOMPARE(chip->text(), QStringLiteral("Custom"));
     QCOMPARE(chip->tone(), std::optional<Tone>(Tone::Denim));
-    auto *name = view->findChild<ThemedLabel *>(QStringLiteral("resultLensName"));
+    auto *name = view->findChild<TextBlock *>(QStringLiteral("resultLensName"));
+    QVERIFY(name);
     QCOMPARE(name->text(), lens.name);
-    QCOMPARE(name->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestResultView)
