@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -72,9 +73,8 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
         if (sheet())
             return;
         // A key opens the page under, wherever the focus was.
-        m_opening = true;
+        const QScopedValueRollback opening(m_opening, true);
         m_nav->pop();
-        m_opening = false;
     });
     // The caret into the search field of the sheet that is up, else of the
     // page on show; with none, nothing happens.
@@ -148,9 +148,10 @@ void ContentView::setSection(std::optional<AppSection> section)
     // shortcut), the new section's page takes it.
     QWidget *focus = QApplication::focusWidget();
     const bool pageHeld = !focus || m_stack->isAncestorOf(focus);
-    m_changingSection = true;
-    m_nav->setPath({});
-    m_changingSection = false;
+    {
+        const QScopedValueRollback changing(m_changingSection, true);
+        m_nav->setPath({});
+    }
     rebuildRoot();
     if (pageHeld && !m_sheetLayer->topSheet())
         focusrule::settle(nullptr, currentPage());
