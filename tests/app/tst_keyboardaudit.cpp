@@ -255,6 +255,8 @@ private Q_SLOTS:
     void aKeyAfterClickingASectionStaysInIt_data();
     void aKeyAfterClickingASectionStaysInIt();
     void theSettingsShortcutFromAPieceOpensOnTheSettingsPage();
+    void aSheetOpenedThenSpaceAndEscapeStoresNothing_data();
+    void aSheetOpenedThenSpaceAndEscapeStoresNothing();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing();
     void sheetGoesBackToTheControlThatOpenedIt_data();
@@ -1857,6 +1859,39 @@ void TestKeyboardAudit::theSettingsShortcutFromAPieceOpensOnTheSettingsPage()
     QTRY_COMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
     QCoreApplication::processEvents();
     QVERIFY2(focused() && content()->currentPage()->isAncestorOf(focused()), qPrintable(describe(focused())));
+}
+
+void TestKeyboardAudit::aSheetOpenedThenSpaceAndEscapeStoresNothing_data()
+{
+    QTest::addColumn<Opening>("sheet");
+    QTest::addColumn<bool>("byKey");
+    for (const Opening sheet :
+         {Opening::Add, Opening::Edit, Opening::Inbox, Opening::RemoveQuestion, Opening::Picker,
+          Opening::DeleteLensQuestion, Opening::Wizard, Opening::ClearEverythingQuestion}) {
+        for (const bool byKey : {false, true})
+            QTest::addRow("%s, by %s", nameOf(sheet), byKey ? "key" : "click") << sheet << byKey;
+    }
+}
+
+void TestKeyboardAudit::aSheetOpenedThenSpaceAndEscapeStoresNothing()
+{
+    QFETCH(Opening, sheet);
+    QFETCH(bool, byKey);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(openFrom(sheet, byKey));
+    QCoreApplication::processEvents();
+    const QString opened = describe(focused());
+    // A key pressed by habit right after the sheet opened, then the key
+    // that leaves it.
+    const Saved before = Saved::of(*m_bed);
+    pressSpace();
+    QCoreApplication::processEvents();
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    waitATurn();
+    const QStringList changed = Saved::of(*m_bed).changedSince(before);
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("opened on %1, Space then Escape changed %2")
+                                               .arg(opened, changed.join(QStringLiteral(", ")))));
 }
 
 void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()
