@@ -222,22 +222,34 @@ void ContentView::syncStack()
     qsizetype keep = 0;
     while (keep < m_shownRoutes.size() && keep < path.size() && m_shownRoutes[keep] == path[keep])
         ++keep;
-    while (m_stack->count() > keep + 1) {
-        QWidget *w = m_stack->widget(m_stack->count() - 1);
-        m_stack->removeWidget(w);
-        delete w;
-    }
+    // The frames past the kept ones go, but only once the page on show has
+    // the focus: a frame hidden with the focus in it would have Qt pass the
+    // focus on to the window's next control (the sidebar's mark, which a
+    // screen reader would announce) before it lands.
+    QList<QWidget *> going;
+    for (int i = m_stack->count() - 1; i > keep; --i)
+        going.append(m_stack->widget(i));
     m_shownRoutes.resize(keep);
     for (qsizetype i = keep; i < path.size(); ++i) {
         m_stack->addWidget(makeFrame(m_pages.makeRoutePage(path[i], *m_host), true));
         m_shownRoutes.append(path[i]);
     }
-    m_stack->setCurrentIndex(m_stack->count() - 1);
+    auto *shown =
+        qobject_cast<PageFrame *>(m_stack->widget(path.size() > keep ? m_stack->count() - 1 : int(keep)));
     // A page pushed over another takes the focus; the one under a page that
     // went gets it back where it was (the tile the piece was opened from).
-    auto *shown = qobject_cast<PageFrame *>(m_stack->currentWidget());
-    if (!sheetHolds && pageHeld && !m_changingSection && shown && shown != left)
+    if (!sheetHolds && pageHeld && !m_changingSection && shown && shown != left) {
+        // Shown where it goes before the focus moves in, then made current.
+        shown->setGeometry(m_stack->contentsRect());
+        shown->raise();
+        shown->show();
         focusrule::settle(shown->focusBefore(), shown->page());
+    }
+    m_stack->setCurrentWidget(shown);
+    for (QWidget *w : std::as_const(going)) {
+        m_stack->removeWidget(w);
+        delete w;
+    }
 }
 
 void ContentView::showToast(const QString &text)
