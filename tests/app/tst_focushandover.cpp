@@ -490,6 +490,9 @@ void TestFocusHandover::theFocusGoesStraightToWhereAPageLands_data()
     QTest::newRow("a lens opened by Space on its card") << "space on a lens"
                                                         << "lensCard"
                                                         << "runButton";
+    QTest::newRow("a lens opened by a click, from its section's row") << "click on a lens"
+                                                                      << "sidebarRow_lenses"
+                                                                      << "runButton";
     QTest::newRow("a lens run to its result") << "run"
                                               << "runButton"
                                               << "outfitPieces";

@@ -1599,6 +1599,10 @@ bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, Hold h
         return openTile(0, byKey, key == Qt::Key_unknown ? Qt::Key_Return : key, hold);
     case Opening::Lens:
         content()->setSection(AppSection::Lenses);
+        // By mouse, the list is reached by a click on its section, which
+        // leaves the focus there.
+        if (!byKey && !m_bed->click(sectionRow(Opening::Lenses)))
+            return false;
         return pressOn(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
     case Opening::Result: {
         const CustomLensPtr lens = addCustomLens();

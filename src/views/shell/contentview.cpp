@@ -212,11 +212,14 @@ void ContentView::syncStack()
     QWidget *focus = QApplication::focusWidget();
     // With a sheet up the focus is the sheet's: it settles when that goes.
     // Otherwise the page on show takes it from the page that was shown (or
-    // a popup over it), or from nowhere; not from the sidebar, where a click
-    // on a section (which empties the path) left it, unless a key asked for
-    // the page.
+    // a popup over it), or from nowhere; and a page pushed takes it from
+    // wherever it was (a click on a lens left it on its section's row). Not
+    // from the sidebar when a click on a section emptied the path, unless a
+    // key asked for the page.
     const bool sheetHolds = focus && m_sheetLayer->isAncestorOf(focus);
-    const bool pageHeld = !focus || focus->window() != window() || m_stack->isAncestorOf(focus) || m_opening;
+    const bool pushed = path.size() > m_shownRoutes.size();
+    const bool pageHeld =
+        !focus || focus->window() != window() || m_stack->isAncestorOf(focus) || m_opening || pushed;
     if (left && focus && left->isAncestorOf(focus))
         left->setFocusBefore(focus);
     qsizetype keep = 0;
