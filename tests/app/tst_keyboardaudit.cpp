@@ -255,6 +255,8 @@ private Q_SLOTS:
     void aKeyAfterClickingASectionStaysInIt_data();
     void aKeyAfterClickingASectionStaysInIt();
     void theSettingsShortcutFromAPieceOpensOnTheSettingsPage();
+    void removingATagByKeyLeavesTheFocusOnTheTagInItsPlace_data();
+    void removingATagByKeyLeavesTheFocusOnTheTagInItsPlace();
     void aSheetOpenedThenSpaceAndEscapeStoresNothing_data();
     void aSheetOpenedThenSpaceAndEscapeStoresNothing();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data();
@@ -1896,6 +1898,51 @@ void TestKeyboardAudit::aSheetOpenedThenSpaceAndEscapeStoresNothing()
     const QStringList changed = Saved::of(*m_bed).changedSince(before);
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("opened on %1, Space then Escape changed %2")
                                                .arg(opened, changed.join(QStringLiteral(", ")))));
+}
+
+void TestKeyboardAudit::removingATagByKeyLeavesTheFocusOnTheTagInItsPlace_data()
+{
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("removed");
+    // The remove button the focus is on after, by accessible name, or the
+    // control's object name.
+    QTest::addColumn<QString>("then");
+    const QStringList three{QStringLiteral("everyday"), QStringLiteral("office"), QStringLiteral("work")};
+    QTest::newRow("the first tag: the next one") << three << "everyday"
+                                                 << "Remove office";
+    QTest::newRow("a middle tag: the next one") << three << "office"
+                                                << "Remove work";
+    QTest::newRow("the last tag: the one before it") << three << "work"
+                                                     << "Remove office";
+    QTest::newRow("the only tag: Add tag") << QStringList{QStringLiteral("summer")} << "summer"
+                                           << "addTagButton";
+}
+
+void TestKeyboardAudit::removingATagByKeyLeavesTheFocusOnTheTagInItsPlace()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(QString, removed);
+    QFETCH(QString, then);
+    const GarmentPtr piece = m_bed->store().garments().first();
+    QVERIFY(closetchanges::setTags(m_bed->store(), piece, tags));
+    QVERIFY(m_bed->openWindow());
+    content()->navigator()->push(Route::garment(piece->id()));
+    QWidget *cross = nullptr;
+    for (QWidget *w : content()->currentPage()->findChildren<QWidget *>(QStringLiteral("removeTag")))
+        if (w->accessibleName() == QStringLiteral("Remove ") + removed)
+            cross = w;
+    QVERIFY(cross);
+    cross->setFocus(Qt::TabFocusReason);
+    keyboardLast();
+    pressSpace();
+    waitATurn(); // a tag's removal is queued a turn
+    QCoreApplication::processEvents();
+    QVERIFY(!piece->tags().contains(removed));
+    QVERIFY(focused());
+    const QString now = focused()->accessibleName().startsWith(QStringLiteral("Remove "))
+                            ? focused()->accessibleName()
+                            : focused()->objectName();
+    QCOMPARE(now, then);
 }
 
 void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()
