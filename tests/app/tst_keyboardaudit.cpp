@@ -255,6 +255,7 @@ private Q_SLOTS:
     void aKeyAfterClickingASectionStaysInIt_data();
     void aKeyAfterClickingASectionStaysInIt();
     void theSettingsShortcutFromAPieceOpensOnTheSettingsPage();
+    void homeAndEndOnTheMessageListGoToTheFirstAndLastMessage();
     void removingATagByKeyLeavesTheFocusOnTheTagInItsPlace_data();
     void removingATagByKeyLeavesTheFocusOnTheTagInItsPlace();
     void aSheetOpenedThenSpaceAndEscapeStoresNothing_data();
@@ -1943,6 +1944,28 @@ void TestKeyboardAudit::removingATagByKeyLeavesTheFocusOnTheTagInItsPlace()
                             ? focused()->accessibleName()
                             : focused()->objectName();
     QCOMPARE(now, then);
+}
+
+void TestKeyboardAudit::homeAndEndOnTheMessageListGoToTheFirstAndLastMessage()
+{
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                           QStringLiteral("Message %1").arg(i), i));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Chat);
+    auto *list = m_bed->find<QAbstractScrollArea>(QStringLiteral("chatMessageList"));
+    QVERIFY(list);
+    QScrollBar *bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    // The chat opens on its newest message.
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    QVERIFY(focusByKey(QStringLiteral("chatMessageList")));
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(bar->value(), bar->minimum());
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(focused(), list);
 }
 
 void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()

@@ -28,7 +28,11 @@ class PhotoThumbnails;
 // The column is at most 760 points wide and centred. After the engine
 // reloads, only messages whose stored fields changed are made anew. It
 // scrolls to the end when a message is added or the newest message gains a
-// card (animated) or text (at once), never when it first opens.
+// card (animated) or text (at once). It opens at its end, on the newest
+// message, as a chat shown again does.
+//
+// The list is a Tab stop: the arrows and PageUp/PageDown scroll it, Home
+// goes to the first message and End to the last.
 class MessageList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -72,6 +76,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Where the keyboard focus was among a card's controls.
@@ -124,6 +130,7 @@ private:
     int m_measuredWidth = -1;
     bool m_laying = false;
     bool m_synced = false;
+    bool m_shownOnce = false;
     int m_rowsMade = 0;
     QVariantAnimation m_scroll;
     int m_scrollFrom = 0;
