@@ -7,6 +7,7 @@
 #include "model/lensrun.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
+#include "stylist/genoutfit.h"
 #include "views/chat/chatview.h"
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closetgridview.h"
@@ -19,6 +20,8 @@
 #include "windowtestbed.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -52,6 +55,8 @@ private Q_SLOTS:
     void removingAPieceLeavesTheKeyboardOnItsNeighbourInSight();
     void addAllInTheInboxLeavesTheCurrentTileInSight_data();
     void addAllInTheInboxLeavesTheCurrentTileInSight();
+    void theFocusGoesStraightToWhereAPageLands_data();
+    void theFocusGoesStraightToWhereAPageLands();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -465,6 +470,106 @@ void TestFocusHandover::addAllInTheInboxLeavesTheCurrentTileInSight()
                             .arg(inViewport.top())
                             .arg(inViewport.bottom())
                             .arg(scroll->viewport()->height())));
+}
+
+void TestFocusHandover::theFocusGoesStraightToWhereAPageLands_data()
+{
+    // How the page is opened or left, and the control the focus starts on.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("lands"); // the control the focus ends on
+    QTest::newRow("a piece opened by Return on its tile") << "return on a tile"
+                                                          << "closetGrid"
+                                                          << "editButton";
+    QTest::newRow("back from a piece by Alt+Left") << "alt+left"
+                                                   << "editButton"
+                                                   << "closetGrid";
+    QTest::newRow("back from a piece by its back button") << "back button"
+                                                          << "backButton"
+                                                          << "closetGrid";
+    QTest::newRow("a lens opened by Space on its card") << "space on a lens"
+                                                        << "lensCard"
+                                                        << "runButton";
+    QTest::newRow("a lens opened by a click, from its section's row") << "click on a lens"
+                                                                      << "sidebarRow_lenses"
+                                                                      << "runButton";
+    QTest::newRow("a lens run to its result") << "run"
+                                              << "runButton"
+                                              << "outfitPieces";
+}
+
+void TestFocusHandover::theFocusGoesStraightToWhereAPageLands()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, from);
+    QFETCH(QString, lands);
+    QVERIFY(addPieces(3));
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    auto lens = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                             QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                             QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    QVERIFY(m_bed->store().insert(lens) && m_bed->store().save());
+    QVERIFY(m_bed->openWindow());
+    Navigator *nav = content()->navigator();
+    if (how == QLatin1String("alt+left") || how == QLatin1String("back button")) {
+        nav->push(Route::garment(content()->closetPieces().first()->id()));
+    } else if (how != QLatin1String("return on a tile")) {
+        content()->setSection(AppSection::Lenses);
+        if (how == QLatin1String("run"))
+            nav->push(Route::lensIntro(lens->lens(), false));
+    }
+    QTRY_VERIFY(m_bed->stylist().state().isReady());
+    QWidget *start = m_bed->find(from);
+    QVERIFY(start);
+    if (how == QLatin1String("click on a lens"))
+        QVERIFY(m_bed->click(from));
+    else
+        start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(describe(focused()), from);
+    if (how == QLatin1String("run")) {
+        GenOutfit answer;
+        answer.title = QStringLiteral("Dry days");
+        answer.note = QStringLiteral("Layers.");
+        answer.pieces = {1, 2};
+        server.queueStream(
+            SseScript().content(QString::fromUtf8(QJsonDocument(answer.generatedContent()).toJson())).done());
+    }
+
+    // Every control the focus rests on on the way, in order.
+    QList<QPointer<QWidget>> path;
+    QStringList names;
+    const auto record = connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+        path.append(now);
+        names.append(describe(now));
+    });
+    const qsizetype depth = nav->path().size();
+    if (how == QLatin1String("alt+left"))
+        QTest::keySequence(m_bed->window(), QKeySequence::Back);
+    else if (how == QLatin1String("click on a lens"))
+        QVERIFY(m_bed->click(QStringLiteral("lensCard")));
+    else
+        press(how == QLatin1String("return on a tile") ? Qt::Key_Return : Qt::Key_Space);
+    const qsizetype landed =
+        how == QLatin1String("alt+left") || how == QLatin1String("back button") ? depth - 1 : depth + 1;
+    QTRY_COMPARE_WITH_TIMEOUT(nav->path().size(), landed, 10'000);
+    QTRY_COMPARE(describe(focused()), lands);
+    QCoreApplication::processEvents();
+    disconnect(record);
+
+    // Nowhere outside the page column on the way (the sidebar's mark, which
+    // a screen reader would announce), and never nowhere.
+    QWidget *column = m_bed->find(QStringLiteral("pageStack"));
+    QVERIFY(column);
+    // Still open: a run hides Run with the focus on it, and Qt passes the
+    // focus to the sidebar's mark before the running page settles it.
+    if (how == QLatin1String("run"))
+        QEXPECT_FAIL("a lens run to its result", "Run hidden with the focus passes it to the mark", Abort);
+    for (const QPointer<QWidget> &stop : std::as_const(path)) {
+        QVERIFY2(stop && column->isAncestorOf(stop),
+                 qPrintable(QStringLiteral("the focus went ") + names.join(QStringLiteral(" → "))));
+    }
+    QCOMPARE(names.last(), lands);
 }
 
 QTEST_MAIN(TestFocusHandover)

@@ -255,6 +255,11 @@ private Q_SLOTS:
     void aKeyAfterClickingASectionStaysInIt_data();
     void aKeyAfterClickingASectionStaysInIt();
     void theSettingsShortcutFromAPieceOpensOnTheSettingsPage();
+    void homeAndEndOnTheMessageListGoToTheFirstAndLastMessage();
+    void removingATagByKeyLeavesTheFocusOnTheTagInItsPlace_data();
+    void removingATagByKeyLeavesTheFocusOnTheTagInItsPlace();
+    void aSheetOpenedThenSpaceAndEscapeStoresNothing_data();
+    void aSheetOpenedThenSpaceAndEscapeStoresNothing();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data();
     void busyControlKeepsTheFocusAndSpaceAgainChangesNothing();
     void sheetGoesBackToTheControlThatOpenedIt_data();
@@ -1597,6 +1602,10 @@ bool TestKeyboardAudit::openFrom(Opening screen, bool byKey, Qt::Key key, Hold h
         return openTile(0, byKey, key == Qt::Key_unknown ? Qt::Key_Return : key, hold);
     case Opening::Lens:
         content()->setSection(AppSection::Lenses);
+        // By mouse, the list is reached by a click on its section, which
+        // leaves the focus there.
+        if (!byKey && !m_bed->click(sectionRow(Opening::Lenses)))
+            return false;
         return pressOn(QStringLiteral("lensCard")) && !content()->navigator()->path().isEmpty();
     case Opening::Result: {
         const CustomLensPtr lens = addCustomLens();
@@ -1857,6 +1866,106 @@ void TestKeyboardAudit::theSettingsShortcutFromAPieceOpensOnTheSettingsPage()
     QTRY_COMPARE(content()->section(), std::optional<AppSection>(AppSection::Settings));
     QCoreApplication::processEvents();
     QVERIFY2(focused() && content()->currentPage()->isAncestorOf(focused()), qPrintable(describe(focused())));
+}
+
+void TestKeyboardAudit::aSheetOpenedThenSpaceAndEscapeStoresNothing_data()
+{
+    QTest::addColumn<Opening>("sheet");
+    QTest::addColumn<bool>("byKey");
+    for (const Opening sheet :
+         {Opening::Add, Opening::Edit, Opening::Inbox, Opening::RemoveQuestion, Opening::Picker,
+          Opening::DeleteLensQuestion, Opening::Wizard, Opening::ClearEverythingQuestion}) {
+        for (const bool byKey : {false, true})
+            QTest::addRow("%s, by %s", nameOf(sheet), byKey ? "key" : "click") << sheet << byKey;
+    }
+}
+
+void TestKeyboardAudit::aSheetOpenedThenSpaceAndEscapeStoresNothing()
+{
+    QFETCH(Opening, sheet);
+    QFETCH(bool, byKey);
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(openFrom(sheet, byKey));
+    QCoreApplication::processEvents();
+    const QString opened = describe(focused());
+    // A key pressed by habit right after the sheet opened, then the key
+    // that leaves it.
+    const Saved before = Saved::of(*m_bed);
+    pressSpace();
+    QCoreApplication::processEvents();
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    waitATurn();
+    const QStringList changed = Saved::of(*m_bed).changedSince(before);
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("opened on %1, Space then Escape changed %2")
+                                               .arg(opened, changed.join(QStringLiteral(", ")))));
+}
+
+void TestKeyboardAudit::removingATagByKeyLeavesTheFocusOnTheTagInItsPlace_data()
+{
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("removed");
+    // The remove button the focus is on after, by accessible name, or the
+    // control's object name.
+    QTest::addColumn<QString>("then");
+    const QStringList three{QStringLiteral("everyday"), QStringLiteral("office"), QStringLiteral("work")};
+    QTest::newRow("the first tag: the next one") << three << "everyday"
+                                                 << "Remove office";
+    QTest::newRow("a middle tag: the next one") << three << "office"
+                                                << "Remove work";
+    QTest::newRow("the last tag: the one before it") << three << "work"
+                                                     << "Remove office";
+    QTest::newRow("the only tag: Add tag") << QStringList{QStringLiteral("summer")} << "summer"
+                                           << "addTagButton";
+}
+
+void TestKeyboardAudit::removingATagByKeyLeavesTheFocusOnTheTagInItsPlace()
+{
+    QFETCH(QStringList, tags);
+    QFETCH(QString, removed);
+    QFETCH(QString, then);
+    const GarmentPtr piece = m_bed->store().garments().first();
+    QVERIFY(closetchanges::setTags(m_bed->store(), piece, tags));
+    QVERIFY(m_bed->openWindow());
+    content()->navigator()->push(Route::garment(piece->id()));
+    QWidget *cross = nullptr;
+    for (QWidget *w : content()->currentPage()->findChildren<QWidget *>(QStringLiteral("removeTag")))
+        if (w->accessibleName() == QStringLiteral("Remove ") + removed)
+            cross = w;
+    QVERIFY(cross);
+    cross->setFocus(Qt::TabFocusReason);
+    keyboardLast();
+    pressSpace();
+    waitATurn(); // a tag's removal is queued a turn
+    QCoreApplication::processEvents();
+    QVERIFY(!piece->tags().contains(removed));
+    QVERIFY(focused());
+    const QString now = focused()->accessibleName().startsWith(QStringLiteral("Remove "))
+                            ? focused()->accessibleName()
+                            : focused()->objectName();
+    QCOMPARE(now, then);
+}
+
+void TestKeyboardAudit::homeAndEndOnTheMessageListGoToTheFirstAndLastMessage()
+{
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(addMessage(i % 2 ? QStringLiteral("assistant") : QStringLiteral("user"),
+                           QStringLiteral("Message %1").arg(i), i));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Chat);
+    auto *list = m_bed->find<QAbstractScrollArea>(QStringLiteral("chatMessageList"));
+    QVERIFY(list);
+    QScrollBar *bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    // The chat opens on its newest message.
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    QVERIFY(focusByKey(QStringLiteral("chatMessageList")));
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(bar->value(), bar->minimum());
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(focused(), list);
 }
 
 void TestKeyboardAudit::busyControlKeepsTheFocusAndSpaceAgainChangesNothing_data()

@@ -350,6 +350,9 @@ void TestSheetFocus::keyboardAloneAddsAPieceRunsALensAndFillsInADraft()
     QPointer<QDialog> form = layer()->topSheet();
     QVERIFY(form && form != inbox);
     QCOMPARE(focused()->objectName(), QStringLiteral("nameField"));
+    // The form opens after the draft's name, nothing selected: the user
+    // selects it to type another.
+    press(Qt::Key_A, Qt::ControlModifier);
     type(QStringLiteral("Rust corduroy trousers"));
     press(Qt::Key_Return);
     QTRY_VERIFY(!form);

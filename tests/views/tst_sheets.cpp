@@ -500,10 +500,11 @@ void TestSheets::sheetOpensOnTheControlItChose()
     QWidget *now = QApplication::focusWidget();
     QVERIFY(now);
     QCOMPARE(now->objectName(), focused);
-    // As by the keyboard: the user types there next, over the whole text.
+    // The user types there next, after the text: nothing is selected, so
+    // the first key typed never erases what the field holds.
     if (auto *field = qobject_cast<QLineEdit *>(now)) {
-        QVERIFY(field->hasSelectedText());
-        QCOMPARE(field->selectedText(), field->text());
+        QVERIFY2(!field->hasSelectedText(), qPrintable(field->selectedText()));
+        QCOMPARE(field->cursorPosition(), field->text().size());
     }
     sheet->reject();
 }

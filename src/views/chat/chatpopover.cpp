@@ -50,15 +50,15 @@ QWidget *ChatPopover::openingControl() const
 
 bool ChatPopover::focusNextPrevChild(bool next)
 {
-    // The popover itself is a stop of the round while it opened on itself.
-    QList<QWidget *> stops = focusrule::tabStops(this);
-    if (focusPolicy() & Qt::TabFocus)
-        stops.prepend(this);
-    const qsizetype at = stops.indexOf(focusWidget());
-    if (stops.size() > 1 || (stops.size() == 1 && at < 0)) {
-        const qsizetype to =
-            at < 0 ? (next ? 0 : stops.size() - 1) : (at + (next ? 1 : stops.size() - 1)) % stops.size();
-        stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The popover itself is a stop of the round while it opened on itself:
+    // the round passes through it between its last control and its first.
+    const QList<QWidget *> stops = focusrule::tabStops(this);
+    QWidget *from = focusWidget();
+    QWidget *to = focusrule::nextStop(this, from, next);
+    if ((focusPolicy() & Qt::TabFocus) && stops.contains(from) && to == (next ? stops.first() : stops.last()))
+        to = this;
+    if (to && to != from) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
     // The focused control is the only one (the instructions editor while

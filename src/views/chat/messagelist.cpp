@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -122,7 +123,8 @@ MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &th
     });
 
     sync();
-    // Opening on a stored chat shows its start; only later changes scroll.
+    // Opening on a stored chat shows its end once it is shown (showEvent);
+    // the later changes scroll as they come.
     m_synced = true;
 }
 
@@ -579,6 +581,35 @@ void MessageList::focusOutEvent(QFocusEvent *event)
 {
     m_ring->hide();
     QAbstractScrollArea::focusOutEvent(event);
+}
+
+void MessageList::keyPressEvent(QKeyEvent *event)
+{
+    // Home and End (with or without Ctrl) go to the first and the last
+    // message; the rows on the way are made (and measured) as they are
+    // reached, as at the end.
+    const bool home = event->key() == Qt::Key_Home;
+    if ((home || event->key() == Qt::Key_End) && !(event->modifiers() & ~Qt::ControlModifier)) {
+        if (home) {
+            m_scroll.stop();
+            QScrollBar *bar = verticalScrollBar();
+            for (int pass = 0; pass < 4 && bar->value() != bar->minimum(); ++pass)
+                bar->setValue(bar->minimum());
+        } else {
+            scrollToBottom(false);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MessageList::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // Laid out now: a chat opens on its newest message.
+    if (!std::exchange(m_shownOnce, true) && !m_entries.isEmpty())
+        scrollToBottom(false);
 }
 
 void MessageList::scrollContentsBy(int, int)

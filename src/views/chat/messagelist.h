@@ -29,8 +29,12 @@ class PhotoThumbnails;
 // reloads, only messages whose stored fields changed are made anew; one
 // whose text or cards alone changed keeps its row, and the row keeps the
 // cards it already shows, so a card added to a message is the only one
-// measured. It scrolls to the end when a message is added or the newest message gains a
-// card (animated) or text (at once), never when it first opens.
+// measured. It scrolls to the end when a message is added or the newest
+// message gains a card (animated) or text (at once). It opens at its end, on
+// the newest message, as a chat shown again does.
+//
+// The list is a Tab stop: the arrows and PageUp/PageDown scroll it, Home
+// goes to the first message and End to the last.
 class MessageList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -74,6 +78,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // Where the keyboard focus was among a card's controls.
@@ -126,6 +132,7 @@ private:
     int m_measuredWidth = -1;
     bool m_laying = false;
     bool m_synced = false;
+    bool m_shownOnce = false;
     int m_rowsMade = 0;
     QVariantAnimation m_scroll;
     int m_scrollFrom = 0;

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -107,9 +108,8 @@ void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
         const qsizetype row =
             same != pieces.end() ? same - pieces.begin() : qMin(currentRow, pieces.size() - 1);
         // Kept, not moved to: the page stays where it was scrolled.
-        m_keepingCurrent = true;
+        const QScopedValueRollback keeping(m_keepingCurrent, true);
         setCurrentIndex(m_model->index(int(row)));
-        m_keepingCurrent = false;
     }
     if (m_motion.isPlaying())
         m_motionAnimation.start();

@@ -1,5 +1,6 @@
 #include "views/closet/draftrow.h"
 
+#include "base/trimming.h"
 #include "model/closetchanges.h"
 #include "model/storecontext.h"
 #include "views/closet/draftthumb.h"
@@ -295,9 +296,11 @@ bool DraftRow::saveTypedName()
 {
     if (!m_nameEdited)
         return true;
+    // Trimmed as the add and edit form trims it: blanks typed round the name
+    // alone store nothing.
     GarmentSnapshot fields = GarmentSnapshot::of(*m_garment);
-    fields.name = m_name->text();
-    if (!saveFields(fields))
+    fields.name = trimSpacesAndTabs(m_name->text());
+    if (fields.name != m_garment->name() && !saveFields(fields))
         return false;
     m_nameEdited = false;
     return true;

@@ -29,10 +29,12 @@
 #include "views/shell/pagehost.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace itemdetailparts;
 
@@ -365,10 +367,30 @@ void ItemDetailView::removeTag(const QString &tag)
     const QStringList next = itemdetail::withoutTag(before, tag);
     if (next == before)
         return;
+    // The chips are made anew: the keyboard on one of them stays on its tag,
+    // or, when that tag went, on the one that took its place, else the one
+    // before it, else on Add tag.
+    const QList<TagChip *> chipsBefore = m_tagBox->findChildren<TagChip *>(Qt::FindDirectChildrenOnly);
+    QWidget *focus = QApplication::focusWidget();
+    const auto focusedAt = std::find_if(chipsBefore.cbegin(), chipsBefore.cend(),
+                                        [focus](const TagChip *chip) { return chip->isAncestorOf(focus); });
+    const bool chipFocused = focusedAt != chipsBefore.cend();
+    const QString focusedTag = chipFocused ? (*focusedAt)->tag() : QString();
+    const qsizetype focusedIndex = focusedAt - chipsBefore.cbegin();
     StoreContext *store = m_host.store();
     if (!store || !closetchanges::setTags(*store, m_garment, next))
         m_host.showFailure(tagFailedText());
     refreshTags();
+    if (!chipFocused)
+        return;
+    const QList<TagChip *> chips = m_tagBox->findChildren<TagChip *>(Qt::FindDirectChildrenOnly);
+    const auto same = std::find_if(chips.cbegin(), chips.cend(),
+                                   [&focusedTag](const TagChip *chip) { return chip->tag() == focusedTag; });
+    TagChip *to = same != chips.cend() ? *same : chips.value(qMin(focusedIndex, chips.size() - 1), nullptr);
+    if (to)
+        to->removeButton()->setFocus(Qt::OtherFocusReason);
+    else
+        m_addTag->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *ItemDetailView::openingControl() const

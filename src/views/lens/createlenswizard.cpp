@@ -301,7 +301,7 @@ void CreateLensWizard::showStep()
         animateIn(m_stack->currentWidget());
     // The control that had the focus may have gone with the old step: the
     // new step's first control takes it, so keys never fall out of the sheet.
-    openingControl()->setFocus(Qt::OtherFocusReason);
+    focusrule::openOn(openingControl(), Qt::OtherFocusReason);
 }
 
 QWidget *CreateLensWizard::openingControl() const

@@ -1,9 +1,6 @@
 #include "views/settings/addresshelppopup.h"
 
-#include "views/shared/theme.h"
-
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 constexpr int helpWidth = 400;
@@ -24,16 +21,4 @@ void AddressHelpPopup::mousePressEvent(QMouseEvent *event)
             setAttribute(Qt::WA_NoMouseReplay);
     }
     Popover::mousePressEvent(event);
-}
-
-void AddressHelpPopup::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    p.fillRect(r, Theme::surface().color());
-    p.setPen(QPen(Theme::hairlineStrong().color(), Theme::hairlineWidth));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    paintFocusRing(p);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -112,11 +113,24 @@ QWidget *scopeOf(QWidget *widget)
     return nullptr;
 }
 
+void openOn(QWidget *control, Qt::FocusReason reason)
+{
+    if (!control)
+        return;
+    control->setFocus(reason);
+    // Qt selects a line edit's text on a focus by Tab or a shortcut.
+    if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        field->deselect();
+        field->end(false);
+    }
+}
+
 void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason)
 {
-    QWidget *to = takesFocus(starter) ? starter : home(scope);
-    if (to)
-        to->setFocus(reason);
+    if (takesFocus(starter))
+        starter->setFocus(reason);
+    else if (QWidget *to = home(scope))
+        openOn(to, reason);
     else if (scope && scope->isVisible() && scope->isEnabled())
         scope->setFocus(reason);
 }
@@ -188,7 +202,7 @@ void enterPopover(QWidget *popover, QWidget *starter)
     // stop of its own round, so the focus can come back to where it opened.
     if (!to)
         popover->setFocusPolicy(Qt::StrongFocus);
-    (to ? to : popover)->setFocus(Qt::PopupFocusReason);
+    openOn(to ? to : popover, Qt::PopupFocusReason);
 }
 
 namespace {

@@ -77,7 +77,13 @@ QWidget *scopeOf(QWidget *widget);
 // when the focus may open on it, else its first Tab stop; null when it has
 // none, and the focus then waits on the scope itself.
 QWidget *home(QWidget *scope);
-// Gives the focus to `starter` when it can take it, else home(scope), else
+// Gives `control` the focus for `reason` as a page, sheet or popover that
+// opens on it does: a one-line field that holds text gets its caret at the
+// end with nothing selected (a multi-line one does so itself, TWTextEdit),
+// so the key typed next adds to the text and never replaces it.
+void openOn(QWidget *control, Qt::FocusReason reason);
+// Gives the focus to `starter` when it can take it, else home(scope) (by
+// openOn()), else
 // the scope itself, for `reason` (a popup that closes hands it back for
 // Qt::PopupFocusReason, which leaves the ring as it was).
 void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::OtherFocusReason);

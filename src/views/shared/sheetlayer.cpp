@@ -185,11 +185,11 @@ void SheetLayer::present(Sheet *sheet, QWidget *starter)
     sheet->raise();
     place();
     sheet->open();
-    // As a shortcut to it would: the user types or acts there next, so a
-    // field it opens on has its text selected, ready to be typed over.
+    // As a shortcut to it would: the user types or acts there next. A field
+    // it opens on selects nothing, so a key typed next never erases it.
     QWidget *first = focusrule::home(sheet);
     if (first && sheet->isAncestorOf(first))
-        first->setFocus(Qt::ShortcutFocusReason);
+        focusrule::openOn(first, Qt::ShortcutFocusReason);
     else
         sheet->setFocus(Qt::OtherFocusReason);
     // Only now, with the focus in the sheet: what it covers is pictured

@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <utility>
 
 TWTextEdit::TWTextEdit(QWidget *parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     FieldFrame::followTheme(this);
     viewport()->setAutoFillBackground(false);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { m_textUnmet = !hasFocus(); });
 }
 
 bool TWTextEdit::holdsAFormat(const QMimeData *source)
@@ -29,10 +31,24 @@ bool TWTextEdit::event(QEvent *event)
 void TWTextEdit::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
+    // The window coming back gives the focus back to where it was: nothing
+    // new is met.
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    const bool unmet = std::exchange(m_textUnmet, false);
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::OtherFocusReason:
+        break;
+    default:
+        return;
+    }
     // Qt leaves the caret of a text set by the program at its start.
     const QTextCursor caret = textCursor();
-    if (event->reason() != Qt::MouseFocusReason && caret.position() == 0 && !caret.hasSelection() &&
-        !document()->isEmpty())
+    if (unmet && caret.position() == 0 && !caret.hasSelection() && !document()->isEmpty())
         moveCursor(QTextCursor::End);
 }
 

@@ -13,11 +13,14 @@ class QMimeData;
 // so a subclass that reads the data itself calls this class's version for
 // whatever it leaves as text.
 //
-// Opened on text it already holds (Tab, a shortcut, a page or popover that
-// opens on it), the caret goes to the end of that text rather than Qt's
-// start, so what is typed next follows it: a caret at the very start with
-// nothing selected is taken for Qt's. A click places the caret where it
-// lands; a caret anywhere else stays where it was.
+// Opened on text the program set (by Tab, Backtab, a shortcut, or a page or
+// popover that opens on it), the caret goes to the end of that text rather
+// than Qt's start, so what is typed next follows it: a caret at the very
+// start with nothing selected is taken for Qt's. That happens once after the
+// text was set: a caret the user put at the start (Ctrl+Home) stays there
+// when the focus comes back, and a window that is activated again finds the
+// caret where it was. A click places the caret where it lands, and the text
+// counts as met.
 class TWTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -33,4 +36,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    // The text was set while the field had no focus, and the caret has not
+    // been placed in it since.
+    bool m_textUnmet = false;
 };

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -72,9 +73,8 @@ ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget 
         if (sheet())
             return;
         // A key opens the page under, wherever the focus was.
-        m_opening = true;
+        const QScopedValueRollback opening(m_opening, true);
         m_nav->pop();
-        m_opening = false;
     });
     // The caret into the search field of the sheet that is up, else of the
     // page on show; with none, nothing happens.
@@ -148,9 +148,10 @@ void ContentView::setSection(std::optional<AppSection> section)
     // shortcut), the new section's page takes it.
     QWidget *focus = QApplication::focusWidget();
     const bool pageHeld = !focus || m_stack->isAncestorOf(focus);
-    m_changingSection = true;
-    m_nav->setPath({});
-    m_changingSection = false;
+    {
+        const QScopedValueRollback changing(m_changingSection, true);
+        m_nav->setPath({});
+    }
     rebuildRoot();
     if (pageHeld && !m_sheetLayer->topSheet())
         focusrule::settle(nullptr, currentPage());
@@ -211,32 +212,47 @@ void ContentView::syncStack()
     QWidget *focus = QApplication::focusWidget();
     // With a sheet up the focus is the sheet's: it settles when that goes.
     // Otherwise the page on show takes it from the page that was shown (or
-    // a popup over it), or from nowhere; not from the sidebar, where a click
-    // on a section (which empties the path) left it, unless a key asked for
-    // the page.
+    // a popup over it), or from nowhere; and a page pushed takes it from
+    // wherever it was (a click on a lens left it on its section's row). Not
+    // from the sidebar when a click on a section emptied the path, unless a
+    // key asked for the page.
     const bool sheetHolds = focus && m_sheetLayer->isAncestorOf(focus);
-    const bool pageHeld = !focus || focus->window() != window() || m_stack->isAncestorOf(focus) || m_opening;
+    const bool pushed = path.size() > m_shownRoutes.size();
+    const bool pageHeld =
+        !focus || focus->window() != window() || m_stack->isAncestorOf(focus) || m_opening || pushed;
     if (left && focus && left->isAncestorOf(focus))
         left->setFocusBefore(focus);
     qsizetype keep = 0;
     while (keep < m_shownRoutes.size() && keep < path.size() && m_shownRoutes[keep] == path[keep])
         ++keep;
-    while (m_stack->count() > keep + 1) {
-        QWidget *w = m_stack->widget(m_stack->count() - 1);
-        m_stack->removeWidget(w);
-        delete w;
-    }
+    // The frames past the kept ones go, but only once the page on show has
+    // the focus: a frame hidden with the focus in it would have Qt pass the
+    // focus on to the window's next control (the sidebar's mark, which a
+    // screen reader would announce) before it lands.
+    QList<QWidget *> going;
+    for (int i = m_stack->count() - 1; i > keep; --i)
+        going.append(m_stack->widget(i));
     m_shownRoutes.resize(keep);
     for (qsizetype i = keep; i < path.size(); ++i) {
         m_stack->addWidget(makeFrame(m_pages.makeRoutePage(path[i], *m_host), true));
         m_shownRoutes.append(path[i]);
     }
-    m_stack->setCurrentIndex(m_stack->count() - 1);
+    auto *shown =
+        qobject_cast<PageFrame *>(m_stack->widget(path.size() > keep ? m_stack->count() - 1 : int(keep)));
     // A page pushed over another takes the focus; the one under a page that
     // went gets it back where it was (the tile the piece was opened from).
-    auto *shown = qobject_cast<PageFrame *>(m_stack->currentWidget());
-    if (!sheetHolds && pageHeld && !m_changingSection && shown && shown != left)
+    if (!sheetHolds && pageHeld && !m_changingSection && shown && shown != left) {
+        // Shown where it goes before the focus moves in, then made current.
+        shown->setGeometry(m_stack->contentsRect());
+        shown->raise();
+        shown->show();
         focusrule::settle(shown->focusBefore(), shown->page());
+    }
+    m_stack->setCurrentWidget(shown);
+    for (QWidget *w : std::as_const(going)) {
+        m_stack->removeWidget(w);
+        delete w;
+    }
 }
 
 void ContentView::showToast(const QString &text)

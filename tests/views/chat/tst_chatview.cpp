@@ -85,7 +85,7 @@ private Q_SLOTS:
     void streamedAnswerRedrawsOnlyItsRow();
     void reloadRemakesOnlyChangedMessages();
     void longNamesShowOnlyTheLinesTheCardsHold();
-    void longChatOpensLazilyAtItsStart();
+    void longChatOpensLazilyAtItsEnd();
     void longAnswerHoldsStillAsItWrapsIntoSight();
     void clickAndDragInALongAnswerLeaveTheListStill();
     void tabWalksTheRowsInOrderAndInSight();
@@ -589,7 +589,7 @@ void TestChatView::longNamesShowOnlyTheLinesTheCardsHold()
     QCOMPARE(row->cards().at(2)->body()->accessibleName(), latin);
 }
 
-void TestChatView::longChatOpensLazilyAtItsStart()
+void TestChatView::longChatOpensLazilyAtItsEnd()
 {
     for (int i = 0; i < 2000; ++i) {
         auto message =
@@ -602,22 +602,22 @@ void TestChatView::longChatOpensLazilyAtItsStart()
     open();
     MessageList *list = page()->list();
     QCOMPARE(list->count(), 2000);
-    QCOMPARE(list->verticalScrollBar()->value(), 0);
-    QVERIFY(list->rowAt(0));
-    QVERIFY(list->rowsMade() < 100);
-    QVERIFY(!list->rowAt(1999));
-
-    list->scrollToBottom(false);
+    // On the newest message, the rows far above never made.
     QVERIFY(list->isAtBottom());
     QVERIFY(list->rowAt(1999));
     QCOMPARE(list->rowAt(1999)->textView()->text(), QStringLiteral("Message 1999"));
-    // The rows far above were let go again.
     QVERIFY(!list->rowAt(0));
-    QVERIFY(list->madeRows().size() < 100);
+    QVERIFY(list->rowsMade() < 100);
     // The last row ends inside the visible area.
     MessageRow *last = list->rowAt(1999);
     QVERIFY(last->geometry().bottom() <= list->viewport()->height());
     QVERIFY(last->geometry().top() >= 0);
+
+    list->verticalScrollBar()->setValue(0);
+    QVERIFY(list->rowAt(0));
+    // The rows far below were let go again.
+    QVERIFY(!list->rowAt(1999));
+    QVERIFY(list->madeRows().size() < 100);
 }
 
 void TestChatView::longAnswerHoldsStillAsItWrapsIntoSight()
@@ -940,7 +940,7 @@ void TestChatView::addedMessageScrollsToTheEnd()
     open();
     MessageList *list = page()->list();
     QVERIFY(list->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    list->verticalScrollBar()->setValue(0);
 
     addMessage(QStringLiteral("user"), QStringLiteral("One more"), 50);
     engine().reload();

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void reorderedRowsSlideToTheirPlaces_data();
     void reorderedRowsSlideToTheirPlaces();
     void rowEditsAreSavedAtOnce();
+    void aTypedNameIsStoredWithoutTheBlanksRoundIt_data();
+    void aTypedNameIsStoredWithoutTheBlanksRoundIt();
     void draftCategoryShowsItsNamesWhole();
     void rowAddNeedsANameAndShowsNoToast();
     void retryReadsAFailedDraftAgain();
@@ -724,6 +726,39 @@ void TestInboxView::rowEditsAreSavedAtOnce()
     QCOMPARE(stored->categoryRaw(), QStringLiteral("outer"));
 }
 
+void TestInboxView::aTypedNameIsStoredWithoutTheBlanksRoundIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("blanks round a new name") << "  Linen shirt  "
+                                             << "Linen shirt";
+    // A Space pressed after the name it had changes nothing stored.
+    QTest::newRow("a blank after its name") << "Shirt "
+                                            << "Shirt";
+}
+
+void TestInboxView::aTypedNameIsStoredWithoutTheBlanksRoundIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    const GarmentPtr draft = addDraft(QStringLiteral("Shirt"), QStringLiteral("review"), 1);
+    InboxView *sheet = openSheet();
+    QVERIFY(sheet);
+    DraftRow *r = row(sheet, draft);
+    QVERIFY(r);
+    const Garment::Row before = draft->row();
+
+    auto *name = named<QLineEdit>(r, "draftName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, typed);
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(draft->name(), stored);
+    if (stored == before.name)
+        QVERIFY(draft->row() == before);
+    QVERIFY(!m_bed->store().hasChanges());
+}
+
 void TestInboxView::draftCategoryShowsItsNamesWhole()
 {
     const GarmentPtr draft = addDraft(QStringLiteral("Shirt"), QStringLiteral("review"), 1);
@@ -766,13 +801,13 @@ void TestInboxView::rowAddNeedsANameAndShowsNoToast()
 
     auto *name = named<QLineEdit>(r, "draftName");
     name->setFocus();
-    // The sheet opens on this name with its text selected; type after it.
     name->end(false);
     QTest::keyClicks(name, QStringLiteral("x"));
     QVERIFY(add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
     QCOMPARE(blank->statusRaw(), QStringLiteral("ready"));
-    QCOMPARE(blank->name(), QStringLiteral("   x"));
+    // Stored without the blanks round it, as the add form stores a name.
+    QCOMPARE(blank->name(), QStringLiteral("x"));
     QVERIFY(!m_bed->store().hasChanges());
     QVERIFY(!m_bed->content()->toasts()->text());
     QCOMPARE(m_bed->content()->sheet(), sheet);
