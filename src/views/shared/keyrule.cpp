@@ -13,11 +13,6 @@ namespace keyrule {
 
 namespace {
 
-bool isPressKey(int key)
-{
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // Whether the key types text in the widget, so its repeats are the user's:
 // Space in an editable field, Return in an editable multi-line editor whose
 // Return makes a new line, and Shift+Return, which breaks the line in any.
@@ -172,6 +167,11 @@ private:
 };
 
 } // namespace
+
+bool isPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void install()
 {

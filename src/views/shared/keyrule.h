@@ -37,6 +37,9 @@ namespace keyrule {
 // Puts the filter on the application (once; later calls do nothing).
 void install();
 
+// Whether a key presses or runs something: Space, Return or Enter.
+bool isPressKey(int key);
+
 // Return runs the default action: Return or Enter without a modifier that
 // reaches `scope` unhandled runs `action` and stops there. It reaches the
 // scope from a control that has no action of its own for it (a text field,
