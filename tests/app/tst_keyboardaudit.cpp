@@ -303,6 +303,8 @@ private Q_SLOTS:
     void anErrorLineIsAnnouncedAsItAppears();
     void aHeldKeyActsOnceAndTypesNowhereElse_data();
     void aHeldKeyActsOnceAndTypesNowhereElse();
+    void returnOnADropDownOpensItsList_data();
+    void returnOnADropDownOpensItsList();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -3199,6 +3201,66 @@ void TestKeyboardAudit::aHeldKeyActsOnceAndTypesNowhereElse()
     QCOMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), sent);
     // And the field the focus went to holds what it held.
     QCOMPARE(fieldText(field), text);
+}
+
+void TestKeyboardAudit::returnOnADropDownOpensItsList_data()
+{
+    QTest::addColumn<Screen>("screen");
+    for (const Screen screen : {Screen::Add, Screen::Edit, Screen::AddFromChatProposal, Screen::Inbox,
+                                Screen::FillIn, Screen::SettingsLocalModel})
+        QTest::addRow("%s", nameOf(screen)) << screen;
+}
+
+void TestKeyboardAudit::returnOnADropDownOpensItsList()
+{
+    QFETCH(Screen, screen);
+    if (onTheLocalModel(screen))
+        QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen));
+    waitATurn();
+    QList<QPointer<QComboBox>> pickers;
+    for (QComboBox *picker : this->screen()->findChildren<QComboBox *>())
+        if (picker->isVisible())
+            pickers.append(picker);
+    QVERIFY2(!pickers.isEmpty(), "no drop-down on the screen");
+    const QList<QDialog *> sheets = layer()->sheets();
+    QWidget *page = content()->currentPage();
+
+    QStringList faults;
+    for (const QPointer<QComboBox> &picker : std::as_const(pickers)) {
+        QVERIFY2(picker, "a drop-down went away");
+        const QString name = describe(picker.data());
+        // A field edited first, as a user half-way through the form.
+        if (auto *first = this->screen()->findChild<QLineEdit *>(QStringLiteral("nameField"));
+            first && first->isVisible()) {
+            first->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(first, QStringLiteral(" (half done)"));
+        }
+        picker->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), picker.data());
+        const Saved before = Saved::of(*m_bed);
+        const int chosen = picker->currentIndex();
+        press(Qt::Key_Return, Qt::NoModifier);
+        waitATurn();
+        if (!picker || !picker->view()->isVisible())
+            faults << QStringLiteral("Return on %1 did not open its list").arg(name);
+        const QStringList changed = Saved::of(*m_bed).changedSince(before);
+        if (!changed.isEmpty())
+            faults << QStringLiteral("Return on %1 changed %2").arg(name, changed.join(QStringLiteral(", ")));
+        if (layer()->sheets() != sheets || content()->currentPage() != page)
+            faults << QStringLiteral("Return on %1 closed or opened a screen").arg(name);
+        if (!picker)
+            break;
+        // Escape closes the list and keeps the choice.
+        QTest::keyClick(picker->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->view()->isVisible());
+        if (picker->currentIndex() != chosen)
+            faults << QStringLiteral("Return and Escape on %1 changed its choice").arg(name);
+        if (layer()->sheets() != sheets)
+            faults << QStringLiteral("Escape in the list of %1 closed the sheet").arg(name);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
 QTEST_MAIN(TestKeyboardAudit)
