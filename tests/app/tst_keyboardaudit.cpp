@@ -55,7 +55,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 using testsupport::WindowTestBed;
@@ -238,6 +237,24 @@ public:
         RemoveAWaitingPhotoByItsCross,
     };
     Q_ENUM(Going)
+    // A control held down by a key: it acts, and the focus moves on to a
+    // control where the key would type.
+    enum class HeldOn {
+        // The welcome page's, to the message box.
+        StartAChat,
+        // The welcome page's, to the add form's Description.
+        AddAPiece,
+        // Stop while a draft waits in the message box.
+        StopWithADraft,
+        // A chat card's buttons.
+        AddToCloset,
+        RemoveIt,
+        // The lenses page's, to the new lens's description.
+        CreateALens,
+        // The lens wizard's review, back to the description.
+        Revise,
+    };
+    Q_ENUM(HeldOn)
 
 private Q_SLOTS:
     void initTestCase();
@@ -289,6 +306,10 @@ private Q_SLOTS:
     void aClosingSheetMovesTheFocusOnlyToItsStarter();
     void anErrorLineIsAnnouncedAsItAppears_data();
     void anErrorLineIsAnnouncedAsItAppears();
+    void aHeldKeyActsOnceAndTypesNowhereElse_data();
+    void aHeldKeyActsOnceAndTypesNowhereElse();
+    void returnOnADropDownOpensItsList_data();
+    void returnOnADropDownOpensItsList();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -2470,13 +2491,8 @@ void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold
         QTest::keyClick(focused(), key, modifiers);
         return;
     }
-    const bool typed = !(modifiers & Qt::ControlModifier);
-    const QString text = !typed                                          ? QString()
-                         : key == Qt::Key_Space                          ? QStringLiteral(" ")
-                         : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
-                                                                         : QString();
     // A shortcut goes the way QTest sends it, through the shortcut map.
-    if (!typed) {
+    if (modifiers & Qt::ControlModifier) {
         auto send = [this, key, modifiers](bool down, bool repeat) {
             QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
             QTest::simulateEvent(to, down, key, modifiers, QString(), repeat);
@@ -2490,43 +2506,11 @@ void TestKeyboardAudit::press(Qt::Key key, Qt::KeyboardModifiers modifiers, Hold
         send(false, false);
         return;
     }
-    // The key goes down, repeats about every 33 ms after half a second, and
-    // comes up, each event stamped with its moment as the window system
-    // stamps it.
-    static ulong moment = 1'000'000;
-    moment += 10'000;
-    auto send = [this, key, modifiers, &text](bool down, bool repeat, ulong at) {
-        QWidget *to = focused() ? focused() : static_cast<QWidget *>(m_bed->window());
-        // Stamped with its X key code, as the platform's own events are.
-        const quint32 code = key == Qt::Key_Space ? 65 : key == Qt::Key_Return ? 36 : 0;
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, code, 0, 0, text,
-                        repeat);
-        event.setTimestamp(at);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::instance()->notify(to, &event);
-        QCoreApplication::processEvents();
-    };
-    // The raw X events come first, as the platform reads them; a repeat
-    // Qt did not mark shows only there.
-    const bool raw = key == Qt::Key_Space || key == Qt::Key_Return;
-    auto rawKey = [raw, key](bool down, ulong at) {
-        if (raw)
-            testsupport::rawKey(key, down, unsigned(at));
-    };
-    rawKey(true, moment);
-    send(true, false, moment);
-    moment += 500;
-    for (int i = 0; i < hold.repeats; ++i, moment += 33) {
-        rawKey(false, moment);
-        if (hold.marked)
-            rawKey(true, moment);
-        send(false, hold.marked, moment);
-        if (!hold.marked)
-            rawKey(true, moment);
-        send(true, hold.marked, moment);
-    }
-    rawKey(false, moment);
-    send(false, false, moment);
+    // The key goes down, repeats and comes up, each event stamped with its
+    // moment as the window system stamps it.
+    testsupport::holdKey(m_bed->window(), key, hold.repeats,
+                         hold.marked ? testsupport::Repeats::Marked : testsupport::Repeats::Unmarked,
+                         modifiers);
 }
 
 QStringList TestKeyboardAudit::screenNow() const
@@ -3158,6 +3142,234 @@ void TestKeyboardAudit::anErrorLineIsAnnouncedAsItAppears()
     }
     QVERIFY2(announced, qPrintable(QStringLiteral("no alert from %1; alerts from: %2")
                                        .arg(describe(shown), heard.join(QStringLiteral(", ")))));
+}
+
+namespace {
+
+// The text of the visible field with this object name, in any window.
+QString fieldText(const QString &objectName)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QWidget *w : top->findChildren<QWidget *>(objectName)) {
+            if (!w->isVisible())
+                continue;
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                return line->text();
+            if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+                return plain->toPlainText();
+            if (auto *rich = qobject_cast<QTextEdit *>(w))
+                return rich->toPlainText();
+        }
+    }
+    return QStringLiteral("(no field %1)").arg(objectName);
+}
+
+} // namespace
+
+void TestKeyboardAudit::aHeldKeyActsOnceAndTypesNowhereElse_data()
+{
+    QTest::addColumn<HeldOn>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("how"); // testsupport::Repeats
+    const std::tuple<const char *, HeldOn, Qt::Key> controls[] = {
+        {"Start a chat", HeldOn::StartAChat, Qt::Key_Space},
+        {"Add a piece", HeldOn::AddAPiece, Qt::Key_Space},
+        {"Stop with a draft", HeldOn::StopWithADraft, Qt::Key_Space},
+        {"a card's Add to closet", HeldOn::AddToCloset, Qt::Key_Space},
+        {"a card's Remove it", HeldOn::RemoveIt, Qt::Key_Space},
+        {"Create a lens", HeldOn::CreateALens, Qt::Key_Return},
+        {"Revise", HeldOn::Revise, Qt::Key_Return},
+    };
+    const std::pair<const char *, testsupport::Repeats> repeats[] = {
+        {"marked repeats", testsupport::Repeats::Marked},
+        {"release and press at one time", testsupport::Repeats::Unmarked},
+        {"a batch after a stall", testsupport::Repeats::AfterAStall},
+    };
+    for (const auto &[name, control, key] : controls)
+        for (const auto &[how, value] : repeats)
+            QTest::addRow("%s, %s held, %s", name, key == Qt::Key_Space ? "Space" : "Return", how)
+                << control << int(key) << int(value);
+}
+
+void TestKeyboardAudit::aHeldKeyActsOnceAndTypesNowhereElse()
+{
+    QFETCH(HeldOn, control);
+    QFETCH(int, key);
+    QFETCH(int, how);
+    // The chat shows its cards and turns with a model; the lens wizard
+    // reads its description on the device.
+    if (control != HeldOn::CreateALens && control != HeldOn::Revise)
+        QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    // Made as the chat first shows, with the messages stored by then.
+    ChatEngine *engine = nullptr;
+    // The control pressed, the field the focus goes to and what it holds
+    // after the one action.
+    QString button;
+    QString field = QStringLiteral("composerField");
+    QString text;
+    switch (control) {
+    case HeldOn::StartAChat:
+    case HeldOn::AddAPiece:
+        content()->showWelcome();
+        button =
+            control == HeldOn::StartAChat ? QStringLiteral("welcomeStartChat") : QStringLiteral("welcomeAdd");
+        if (control == HeldOn::AddAPiece)
+            field = QStringLiteral("nameField");
+        break;
+    case HeldOn::StopWithADraft:
+        // The answer streams while the next message is drafted.
+        m_server->queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
+        content()->setSection(AppSection::Chat);
+        engine = content()->chatEngine();
+        QVERIFY(engine);
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        QTest::keyClicks(focused(), QStringLiteral("Hello"));
+        QVERIFY(focusByKey(QStringLiteral("sendButton")));
+        pressSpace();
+        QTRY_VERIFY(engine->isWorking());
+        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+        QVERIFY(focusByKey(QStringLiteral("composerField")));
+        text = QStringLiteral("And a scarf");
+        QTest::keyClicks(focused(), text);
+        button = QStringLiteral("stopButton");
+        break;
+    case HeldOn::AddToCloset:
+        QVERIFY(openChat());
+        button = QStringLiteral("proposalAdd");
+        break;
+    case HeldOn::RemoveIt: {
+        const GarmentPtr trousers = content()->closetPieces().at(1);
+        QVERIFY(addMessage(QStringLiteral("user"), QStringLiteral("Clear out the trousers."), 10));
+        QVERIFY(addMessage(
+            QStringLiteral("assistant"), QStringLiteral("Shall I?"), 11,
+            {ChatCard::Confirm{QStringLiteral("c1"), QStringLiteral("Remove %1?").arg(trousers->name()),
+                               QStringLiteral("They are worn through."), trousers->id(), std::nullopt}}));
+        content()->setSection(AppSection::Chat);
+        button = QStringLiteral("confirmRemove");
+        break;
+    }
+    case HeldOn::CreateALens:
+        content()->setSection(AppSection::Lenses);
+        button = QStringLiteral("createLensCard");
+        field = QStringLiteral("lensWizardPrompt");
+        break;
+    case HeldOn::Revise:
+        QVERIFY(openWizardAt(WizardStep::Review));
+        button = QStringLiteral("lensWizardRevise");
+        field = QStringLiteral("lensWizardPrompt");
+        break;
+    }
+    waitATurn();
+    QVERIFY(focusByKey(button));
+    if (control == HeldOn::Revise) {
+        // Hidden on the review step; what the reading was made from.
+        auto *wizard = qobject_cast<CreateLensWizard *>(layer()->topSheet());
+        QVERIFY(wizard);
+        text = wizard->state().prompt;
+        QVERIFY(!text.isEmpty());
+    }
+    const Saved before = Saved::of(*m_bed);
+    const qsizetype sent = m_server->requestsTo(QStringLiteral("/chat/completions")).size();
+
+    testsupport::holdKey(m_bed->window(), Qt::Key(key), 16, testsupport::Repeats(how));
+    waitATurn();
+
+    // One action.
+    const Saved after = Saved::of(*m_bed);
+    switch (control) {
+    case HeldOn::StartAChat:
+        QCOMPARE(content()->section(), AppSection::Chat);
+        QVERIFY(!layer()->topSheet());
+        break;
+    case HeldOn::AddAPiece:
+    case HeldOn::CreateALens:
+        QCOMPARE(layer()->sheets().size(), 1);
+        break;
+    case HeldOn::StopWithADraft:
+        QTRY_VERIFY(!engine->isWorking());
+        break;
+    case HeldOn::AddToCloset:
+        QCOMPARE(after.pieces.size(), before.pieces.size() + 1);
+        break;
+    case HeldOn::RemoveIt:
+        QCOMPARE(after.pieces.size(), before.pieces.size() - 1);
+        break;
+    case HeldOn::Revise: {
+        auto *wizard = qobject_cast<CreateLensWizard *>(layer()->topSheet());
+        QVERIFY(wizard);
+        QCOMPARE(wizard->state().step, WizardStep::Describe);
+        break;
+    }
+    }
+    if (control != HeldOn::AddToCloset && control != HeldOn::RemoveIt)
+        QCOMPARE(after.pieces, before.pieces);
+    QCOMPARE(after.lenses, before.lenses);
+    QCOMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), sent);
+    // And the field the focus went to holds what it held.
+    QCOMPARE(fieldText(field), text);
+}
+
+void TestKeyboardAudit::returnOnADropDownOpensItsList_data()
+{
+    QTest::addColumn<Screen>("screen");
+    for (const Screen screen : {Screen::Add, Screen::Edit, Screen::AddFromChatProposal, Screen::Inbox,
+                                Screen::FillIn, Screen::SettingsLocalModel})
+        QTest::addRow("%s", nameOf(screen)) << screen;
+}
+
+void TestKeyboardAudit::returnOnADropDownOpensItsList()
+{
+    QFETCH(Screen, screen);
+    if (onTheLocalModel(screen))
+        QVERIFY(m_bed->useLocalModel(*m_server));
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(screen));
+    waitATurn();
+    QList<QPointer<QComboBox>> pickers;
+    for (QComboBox *picker : this->screen()->findChildren<QComboBox *>())
+        if (picker->isVisible())
+            pickers.append(picker);
+    QVERIFY2(!pickers.isEmpty(), "no drop-down on the screen");
+    const QList<QDialog *> sheets = layer()->sheets();
+    QWidget *page = content()->currentPage();
+
+    QStringList faults;
+    for (const QPointer<QComboBox> &picker : std::as_const(pickers)) {
+        QVERIFY2(picker, "a drop-down went away");
+        const QString name = describe(picker.data());
+        // A field edited first, as a user half-way through the form.
+        if (auto *first = this->screen()->findChild<QLineEdit *>(QStringLiteral("nameField"));
+            first && first->isVisible()) {
+            first->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(first, QStringLiteral(" (half done)"));
+        }
+        picker->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), picker.data());
+        const Saved before = Saved::of(*m_bed);
+        const int chosen = picker->currentIndex();
+        press(Qt::Key_Return, Qt::NoModifier);
+        waitATurn();
+        if (!picker || !picker->view()->isVisible())
+            faults << QStringLiteral("Return on %1 did not open its list").arg(name);
+        const QStringList changed = Saved::of(*m_bed).changedSince(before);
+        if (!changed.isEmpty())
+            faults << QStringLiteral("Return on %1 changed %2").arg(name, changed.join(QStringLiteral(", ")));
+        if (layer()->sheets() != sheets || content()->currentPage() != page)
+            faults << QStringLiteral("Return on %1 closed or opened a screen").arg(name);
+        if (!picker)
+            break;
+        // Escape closes the list and keeps the choice.
+        QTest::keyClick(picker->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!picker->view()->isVisible());
+        if (picker->currentIndex() != chosen)
+            faults << QStringLiteral("Return and Escape on %1 changed its choice").arg(name);
+        if (layer()->sheets() != sheets)
+            faults << QStringLiteral("Escape in the list of %1 closed the sheet").arg(name);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n  ") + faults.join(QStringLiteral("\n  "))));
 }
 
 QTEST_MAIN(TestKeyboardAudit)

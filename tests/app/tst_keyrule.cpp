@@ -1,8 +1,8 @@
 // A key acts once, on the control it was pressed on, in the real window on a
 // real temporary store: a key held on a tile or a result's look opens the
-// piece and nothing after it (no edit sheet, no save), whether or not the
-// repeats come marked; and Return on a control with an action of its own
-// does that action, not the page's default action.
+// piece and nothing after it (no edit sheet, no save), whether the repeats
+// come marked, unmarked or in one batch with the press after a stall; and Return on a control with an action
+// of its own does that action, not the page's default action.
 #include "app/mainwindow.h"
 #include "model/lens.h"
 #include "model/lensresult.h"
@@ -11,17 +11,19 @@
 #include "views/lens/lensintroview.h"
 #include "views/results/looklist.h"
 #include "views/shared/filterchip.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
+#include "views/shared/twlineedit.h"
+#include "views/shared/twtextedit.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
-#include <xcb/xproto.h>
+#include <QVBoxLayout>
 
 using testsupport::WindowTestBed;
 
@@ -34,48 +36,9 @@ private Q_SLOTS:
     void aHeldKeyOpensThePieceOnly();
     void returnOnAChipIsTheChips_data();
     void returnOnAChipIsTheChips();
+    void aKeyHeldInAFieldTypesEachRepeat_data();
+    void aKeyHeldInAFieldTypesEachRepeat();
 };
-
-namespace {
-
-// A key held down and let go, as X11 and Qt hand it to the focused control
-// of the moment: a press, then for each repeat a release and a press with
-// one time stamp, then the release. `marked`: Qt read each repeated press
-// before it handed the release on, and marked both as repeats; otherwise
-// it handed on each as a key of its own, as it does when the press had not
-// arrived yet, and only the raw events show the repeat. The event loop
-// turns between events, as it does while the key is down.
-void holdKey(Qt::Key key, int repeats, bool marked)
-{
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    const quint8 code = key == Qt::Key_Space ? 65 : 36; // the X key codes
-    unsigned time = 5000;
-    const auto raw = [&](quint8 type) { testsupport::rawKey(key, type == XCB_KEY_PRESS, time); };
-    const auto send = [&](QEvent::Type type, bool repeat) {
-        QWidget *to = QApplication::focusWidget();
-        QVERIFY2(to, "the focus is nowhere");
-        QKeyEvent event(type, key, Qt::NoModifier, code, 0, 0, text, repeat);
-        QApplication::sendEvent(to, &event);
-        QCoreApplication::processEvents();
-    };
-    raw(XCB_KEY_PRESS);
-    send(QEvent::KeyPress, false);
-    for (int i = 0; i < repeats; ++i) {
-        time += 500 + 33 * i;
-        raw(XCB_KEY_RELEASE);
-        if (marked)
-            raw(XCB_KEY_PRESS);
-        send(QEvent::KeyRelease, marked);
-        if (!marked)
-            raw(XCB_KEY_PRESS);
-        send(QEvent::KeyPress, marked);
-    }
-    time += 40;
-    raw(XCB_KEY_RELEASE);
-    send(QEvent::KeyRelease, false);
-}
-
-} // namespace
 
 void TestKeyRule::initTestCase()
 {
@@ -86,13 +49,17 @@ void TestKeyRule::aHeldKeyOpensThePieceOnly_data()
 {
     QTest::addColumn<QString>("view");
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("marked");
-    for (const bool marked : {true, false}) {
-        const char *repeats = marked ? "marked repeats" : "unmarked repeats";
-        QTest::addRow("closet tile, Return, %s", repeats) << "closet" << int(Qt::Key_Return) << marked;
-        QTest::addRow("closet tile, Space, %s", repeats) << "closet" << int(Qt::Key_Space) << marked;
-        QTest::addRow("tag grid, Space, %s", repeats) << "tags" << int(Qt::Key_Space) << marked;
-        QTest::addRow("result's looks, Space, %s", repeats) << "looks" << int(Qt::Key_Space) << marked;
+    QTest::addColumn<int>("how"); // testsupport::Repeats
+    const std::pair<const char *, testsupport::Repeats> holds[] = {
+        {"marked repeats", testsupport::Repeats::Marked},
+        {"unmarked repeats", testsupport::Repeats::Unmarked},
+        {"a batch after a stall", testsupport::Repeats::AfterAStall},
+    };
+    for (const auto &[repeats, how] : holds) {
+        QTest::addRow("closet tile, Return, %s", repeats) << "closet" << int(Qt::Key_Return) << int(how);
+        QTest::addRow("closet tile, Space, %s", repeats) << "closet" << int(Qt::Key_Space) << int(how);
+        QTest::addRow("tag grid, Space, %s", repeats) << "tags" << int(Qt::Key_Space) << int(how);
+        QTest::addRow("result's looks, Space, %s", repeats) << "looks" << int(Qt::Key_Space) << int(how);
     }
 }
 
@@ -100,7 +67,7 @@ void TestKeyRule::aHeldKeyOpensThePieceOnly()
 {
     QFETCH(QString, view);
     QFETCH(int, key);
-    QFETCH(bool, marked);
+    QFETCH(int, how);
     WindowTestBed bed;
     QVERIFY(bed.isValid());
     QList<GarmentPtr> pieces;
@@ -148,7 +115,7 @@ void TestKeyRule::aHeldKeyOpensThePieceOnly()
     target->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);
 
-    holdKey(Qt::Key(key), 8, marked);
+    testsupport::holdKey(target, Qt::Key(key), 8, testsupport::Repeats(how));
 
     // One piece page over where the key went down, and nothing over it.
     QTRY_COMPARE(content->navigator()->path().size(), pagesBefore + 1);
@@ -217,6 +184,58 @@ void TestKeyRule::returnOnAChipIsTheChips()
     QVERIFY(!page->isRunning());
     QCOMPARE(content->navigator()->path().size(), 1);
     QCOMPARE(int(bed.store().lensRuns().size()), lensRuns);
+}
+
+void TestKeyRule::aKeyHeldInAFieldTypesEachRepeat_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("how"); // testsupport::Repeats
+    QTest::addColumn<QString>("typed");
+    const std::pair<const char *, testsupport::Repeats> holds[] = {
+        {"marked repeats", testsupport::Repeats::Marked},
+        {"unmarked repeats", testsupport::Repeats::Unmarked},
+        {"a batch after a stall", testsupport::Repeats::AfterAStall},
+    };
+    for (const auto &[repeats, how] : holds) {
+        QTest::addRow("Space in a line, %s", repeats)
+            << false << int(Qt::Key_Space) << int(how) << QString(7, QLatin1Char(' '));
+        QTest::addRow("Space in an editor, %s", repeats)
+            << true << int(Qt::Key_Space) << int(how) << QString(7, QLatin1Char(' '));
+        QTest::addRow("Return in an editor, %s", repeats)
+            << true << int(Qt::Key_Return) << int(how) << QString(7, QLatin1Char('\n'));
+        // A line's Return runs its action: once.
+        QTest::addRow("Return in a line, %s", repeats)
+            << false << int(Qt::Key_Return) << int(how) << QString();
+    }
+}
+
+void TestKeyRule::aKeyHeldInAFieldTypesEachRepeat()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(int, key);
+    QFETCH(int, how);
+    QFETCH(QString, typed);
+    keyrule::install();
+    QWidget window;
+    auto *line = new TWLineEdit(&window);
+    auto *editor = new TWTextEdit(&window);
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(line);
+    column->addWidget(editor);
+    int returns = 0;
+    connect(line, &QLineEdit::returnPressed, &window, [&returns] { ++returns; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *field = multiLine ? static_cast<QWidget *>(editor) : line;
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    // The press and six repeats, all where the key went down.
+    testsupport::holdKey(field, Qt::Key(key), 6, testsupport::Repeats(how));
+
+    QCOMPARE(multiLine ? editor->toPlainText() : line->text(), typed);
+    QCOMPARE(returns, !multiLine && key == Qt::Key_Return ? 1 : 0);
 }
 
 QTEST_MAIN(TestKeyRule)

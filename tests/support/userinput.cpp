@@ -4,10 +4,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
-#include <xcb/xproto.h>
 
 namespace testsupport {
 
@@ -52,14 +53,57 @@ void holdKey(QWidget *widget, Qt::Key key, int repeats)
     send(false, false);
 }
 
-void rawKey(Qt::Key key, bool down, unsigned time)
+void holdKey(QWidget *widget, Qt::Key key, int repeats, Repeats how, Qt::KeyboardModifiers modifiers)
 {
-    xcb_key_press_event_t event{};
-    event.response_type = down ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    event.detail = key == Qt::Key_Space ? 65 : 36; // the X key codes
-    event.time = time;
-    qintptr result = 0;
-    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result);
+    const bool typed = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = !typed                                          ? QString()
+                         : key == Qt::Key_Space                          ? QStringLiteral(" ")
+                         : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+                                                                         : QString();
+    // The X key codes of a PC keyboard.
+    const quint32 code = key == Qt::Key_Space    ? 65
+                         : key == Qt::Key_Return ? 36
+                         : key == Qt::Key_Enter  ? 104
+                                                 : 0;
+    // The window system's clock, in milliseconds, never at the same moment
+    // for two holds.
+    static quint64 moment = 1'000'000;
+    moment += 10'000;
+    QPointer<QWidget> fallback = widget;
+    const auto send = [&](bool down, bool repeat, bool turn) {
+        QWidget *to = QApplication::activePopupWidget();
+        if (to && to->focusWidget())
+            to = to->focusWidget();
+        if (!to)
+            to = QApplication::focusWidget() ? QApplication::focusWidget() : fallback.data();
+        if (!to)
+            return;
+        // A press is offered to the shortcuts first, as the platform does.
+        if (down && qt_sendShortcutOverrideEvent(to, ulong(moment), key, modifiers, text, repeat)) {
+            if (turn)
+                QCoreApplication::processEvents();
+            return;
+        }
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, code, 0, 0, text,
+                        repeat);
+        event.setTimestamp(moment);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(to, &event);
+        if (turn)
+            QCoreApplication::processEvents();
+    };
+    // In a batch, the repeats read with the press.
+    const int batched = how == Repeats::AfterAStall ? (repeats + 1) / 2 : 0;
+    send(true, false, batched == 0);
+    moment += 500;
+    for (int i = 0; i < repeats; ++i, moment += 33) {
+        const bool marked = how != Repeats::Unmarked;
+        const bool turn = i + 1 >= batched;
+        send(false, marked, turn || !marked);
+        send(true, marked, turn);
+    }
+    moment += 40;
+    send(false, false, true);
 }
 
 } // namespace testsupport

@@ -26,10 +26,28 @@ void wheelNotch(QWidget *widget, int notches = -1);
 // system's do.
 void holdKey(QWidget *widget, Qt::Key key, int repeats);
 
-// Hands the application's native event filters the raw X event of Space or
-// Return going down or up at `time`, as the xcb platform does before it
-// makes a Qt key event of it. A repeat Qt could not mark shows only there:
-// a press stamped with its key's last release.
-void rawKey(Qt::Key key, bool down, unsigned time);
+// How the window system delivers a held key's repeats: each a release and
+// a press with one time stamp, as X11 repeats a key.
+enum class Repeats {
+    // Marked as repeats, the event loop turning between events.
+    Marked,
+    // Not marked: Qt handed on the release before the press was read, so
+    // both come as keys of their own and only their time tells.
+    Unmarked,
+    // The window was busy as the key went down: the real press and the
+    // first repeats (marked) come in one batch, with no turn of the event
+    // loop between them; the rest follow as marked repeats.
+    AfterAStall,
+};
+
+// A key held down on the focused control (`widget` when none has it) until
+// it repeated `repeats` times, then let go, as the xcb platform hands on
+// its key events: spontaneous, stamped with the key's X key code and the
+// window system's time (the press, a repeat about every 33 ms after half a
+// second, the release 40 ms after the last repeat). Each event goes where
+// the key goes at that moment: the open popup's focused control, else the
+// focused control.
+void holdKey(QWidget *widget, Qt::Key key, int repeats, Repeats how,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace testsupport

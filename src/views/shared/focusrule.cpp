@@ -1,5 +1,6 @@
 #include "views/shared/focusrule.h"
 
+#include "views/shared/keyrule.h"
 #include "views/shared/theme.h"
 #include "views/shared/twabstractbutton.h"
 
@@ -284,15 +285,8 @@ private:
     // any of its controls that leaves them unhandled.
     static bool isPressKey(const QKeyEvent *key, const QWidget *scope)
     {
-        switch (key->key()) {
-        case Qt::Key_Space:
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return !qobject_cast<const QDialog *>(scope);
-        default:
-            return false;
-        }
+        return key->key() == Qt::Key_Space ||
+               (keyrule::isPressKey(key->key()) && !qobject_cast<const QDialog *>(scope));
     }
 
     // The busy control went (its work done, its card made anew) while the

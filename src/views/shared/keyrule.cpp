@@ -1,6 +1,5 @@
 #include "views/shared/keyrule.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -9,16 +8,10 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
-#include <xcb/xproto.h>
 
 namespace keyrule {
 
 namespace {
-
-bool isPressKey(int key)
-{
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // Whether the key types text in the widget, so its repeats are the user's:
 // Space in an editable field, Return in an editable multi-line editor whose
@@ -57,55 +50,10 @@ QWidget *keyReceiver()
     return QApplication::activeWindow();
 }
 
-// The repeats X11 hands on unmarked. A held key repeats as a release and a
-// press with one time stamp; Qt marks the pair only when it has read the
-// press by the time it hands the release on, and otherwise delivers both
-// as keys of their own. The raw events say it: a press at the time of its
-// key's last release is a repeat. Qt hands the raw events of a batch on
-// before the key events made from them, so a key event asks about the last
-// press of its key code.
-class X11Repeats : public QAbstractNativeEventFilter
-{
-public:
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-        switch (event->response_type & ~0x80) {
-        case XCB_KEY_RELEASE:
-            m_releasedAt.insert(key->detail, key->time);
-            break;
-        case XCB_KEY_PRESS:
-            m_repeated.insert(key->detail, key->time != 0 && m_releasedAt.value(key->detail) == key->time);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-    // Whether the last press of this key code was a repeat.
-    bool isRepeat(quint32 code) const { return m_repeated.value(code, false); }
-
-private:
-    QHash<quint32, xcb_timestamp_t> m_releasedAt;
-    QHash<quint32, bool> m_repeated;
-};
-
 class KeyFilter : public QObject
 {
 public:
-    explicit KeyFilter(QObject *parent) : QObject(parent)
-    {
-        QCoreApplication::instance()->installNativeEventFilter(&m_x11);
-    }
-    ~KeyFilter() override
-    {
-        if (QCoreApplication::instance())
-            QCoreApplication::instance()->removeNativeEventFilter(&m_x11);
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -120,24 +68,61 @@ protected:
         case QEvent::ShortcutOverride:
             // Taken by the control, a repeat runs no shortcut; the press
             // that follows is dropped below.
-            return isRepeat(key) && !typesText(watched, key) && drop(key);
+            return isRepeat(key) && !typesHere(watched, key) && drop(key);
         case QEvent::KeyPress:
-            if (isRepeat(key))
-                return !typesText(watched, key) && drop(key);
+            if (isRepeat(key)) {
+                // Still down where it went down, though Qt handed on the
+                // release before this press as a key of its own.
+                if (!m_down.contains(key->key())) {
+                    const Release last = m_released.value(key->key());
+                    m_down.insert(key->key(), last.at == key->timestamp() ? last.on : nullptr);
+                }
+                return !typesHere(watched, key) && drop(key);
+            }
             m_down.insert(key->key(), watched);
             return false;
-        default:
+        default: {
+            // A release at the moment of the next press is a repeat too;
+            // which it is shows only when that press comes.
+            QPointer<QObject> on = m_down.value(key->key());
+            m_released.insert(key->key(), {key->timestamp(), on});
             if (key->isAutoRepeat())
-                return !typesText(watched, key) && drop(key);
-            return m_down.take(key->key()) != watched && drop(key);
+                return !typesHere(watched, key) && drop(key);
+            m_down.remove(key->key());
+            return on != watched && drop(key);
+        }
         }
     }
 
 private:
-    // A repeat by its mark, or by the raw events when they came unmarked.
+    // The last release of a key: its time and the control it went down on.
+    struct Release
+    {
+        quint64 at = 0;
+        QPointer<QObject> on;
+    };
+
+    // A repeat by its mark, or by its time: a press stamped with the very
+    // moment of its key's last release (a held key repeats as such a pair,
+    // which Qt marks only when it has read the press by the time it hands
+    // the release on). Each press is judged by its own time, so the real
+    // press that heads a batch read after a stall is never taken for one
+    // of the repeats behind it. A key without a time says nothing.
     bool isRepeat(const QKeyEvent *key) const
     {
-        return key->isAutoRepeat() || (key->nativeScanCode() != 0 && m_x11.isRepeat(key->nativeScanCode()));
+        if (key->isAutoRepeat())
+            return true;
+        const auto last = m_released.constFind(key->key());
+        return key->timestamp() != 0 && last != m_released.cend() && last->at == key->timestamp();
+    }
+
+    // Whether a repeat goes on: only in the control the key went down on,
+    // where it types text. Once the press acted and the focus moved, the
+    // repeats type nowhere until the key is released.
+    bool typesHere(const QObject *watched, const QKeyEvent *key) const
+    {
+        const QPointer<QObject> on = m_down.value(key->key());
+        return on && on == watched && typesText(watched, key);
     }
 
     // Taken here: the control and its parents never see it.
@@ -147,9 +132,9 @@ private:
         return true;
     }
 
-    X11Repeats m_x11;
     // The control each key went down on, while it is down.
     QHash<int, QPointer<QObject>> m_down;
+    QHash<int, Release> m_released;
 };
 
 // Runs a scope's default action for Return or Enter that reaches it.
@@ -182,6 +167,11 @@ private:
 };
 
 } // namespace
+
+bool isPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 void install()
 {

@@ -10,17 +10,21 @@ class QWidget;
 // focused control (or a shortcut) does, and
 //   - drops the window system's repeats of a held key, so a key held down
 //     presses once and never again on whatever took the focus after the
-//     first press acted (the page it opened, the sheet that page opened).
-//     The repeats still reach a field where the key types text: Space in an
+//     first press acted (the page it opened, the sheet that page opened,
+//     the field the focus went to). The repeats still reach the control
+//     the key went down on where the key types text there: Space in an
 //     editable field, Return in an editable multi-line editor whose Return
 //     makes a new line (its input method's enter key type says so: the chat
 //     box, whose Return sends, says Send). A line edit's Return never
 //     repeats, or it would run its returnPressed and the sheet's default
 //     action again;
-//   - takes for a repeat as well a press that X11 sent at the very moment
-//     of its key's release: a held key repeats as such a pair, which Qt
+//   - judges each press by its own time (QKeyEvent::timestamp(), the
+//     window system's): a press at the very moment of its key's last
+//     release is a repeat, as a held key repeats as such a pair, which Qt
 //     does not always mark (it hands the release on as a key of its own
-//     when the press has not been read yet, and the press after it);
+//     when the press has not been read yet, and the press after it). The
+//     first press of a batch read after a stall is a press of its own,
+//     however many repeats come with it;
 //   - drops a release whose press went to another control (the focus moved
 //     between the two) or was dropped as a repeat.
 // So every kit button, item view (ItemKeyPress), default action and shortcut
@@ -32,6 +36,9 @@ namespace keyrule {
 
 // Puts the filter on the application (once; later calls do nothing).
 void install();
+
+// Whether a key presses or runs something: Space, Return or Enter.
+bool isPressKey(int key);
 
 // Return runs the default action: Return or Enter without a modifier that
 // reaches `scope` unhandled runs `action` and stops there. It reaches the

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -95,6 +96,21 @@ void ThemedPicker::showPopup()
     const QRect box(mapToGlobal(QPoint(0, 0)), this->size());
     popup->setGeometry(
         Popover::placement(size, box, screen()->availableGeometry(), 0, Popover::Align::Start));
+}
+
+void ThemedPicker::keyPressEvent(QKeyEvent *event)
+{
+    const bool opens = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !isEditable();
+    if (!opens) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    // As Space, which the box opens its list on.
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), event->isAutoRepeat(),
+                    ushort(event->count()));
+    QComboBox::keyPressEvent(&space);
+    event->accept();
 }
 
 void ThemedPicker::changeEvent(QEvent *event)

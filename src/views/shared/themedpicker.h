@@ -23,6 +23,9 @@
 // or wheel picks it (Qt passes over rows that are not enabled), and
 // assistive technology hears it as disabled (pickeraccessible.h).
 //
+// Return and Enter open the list, as Space does: opening it is the picker's
+// own action, so the key never reaches a sheet's or page's default action.
+//
 // Tests pick with setCurrentIndex() plus activated(), or open it with
 // showPopup() and press keys.
 class ThemedPicker : public QComboBox
@@ -55,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
