@@ -48,9 +48,10 @@ void TestToolArguments::readsTheModelsText_data()
         << QByteArray(R"({"t":"a\"b\\c\/d\b\f\n\r\t\u00e9\ud83d\ude00 \u0000 end","l":["\u0067a","g\tb"]})")
         << QJsonObject{{"t", QStringLiteral("a\"b\\c/d\b\f\n\r\t\u00e9\U0001F600 ") + QChar(0) + " end"},
                        {"l", QJsonArray{"ga", "g\tb"}}};
+    // A lone half of a pair reads as U+FFFD, its neighbours intact.
     QTest::newRow("a lone surrogate escaped") << QByteArray(R"({"t":"x\ud800y","l":["\udc00"]})")
-                                              << QJsonObject{{"t", QString(u'x') + QChar(0xD800) + u'y'},
-                                                             {"l", QJsonArray{QString(QChar(0xDC00))}}};
+                                              << QJsonObject{{"t", QString(u'x') + QChar(0xFFFD) + u'y'},
+                                                             {"l", QJsonArray{QString(QChar(0xFFFD))}}};
     QTest::newRow("an escaped key") << QByteArray(R"({"pi\u0065ces":["ga"],"\u00e9":"accent"})")
                                     << QJsonObject{{"pieces", QJsonArray{"ga"}}, {"\u00e9", "accent"}};
     QTest::newRow("text beyond ASCII") << QByteArray("{\"t\":\"\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80\"}")

@@ -90,13 +90,13 @@ void TestFloodCaps::floodsStopAtTheCap_data()
     QTest::newRow("endless long lines")
         << "chat" << R::endless(200, {}, longLine, "text/event-stream") << qint64(longLineBytes) << tooLarge
         << qint64(LocalModelClient::maxEventLineBytes);
-    // Text that is not UTF-8 is read, as U+FFFD, and counts like any other.
+    // Text that is not UTF-8 is read, as U+FFFD, and counts like any other;
+    // a chat answer stopped at its cap is kept, cut for length.
     const QByteArray notUtf8 =
         "data: {\"choices\":[{\"delta\":{\"content\":\"" + QByteArray(32 * 1024, '\xff') + "\"}}]}\n\n";
     QTest::newRow("endless events that are not UTF-8")
         << "chat" << R::endless(200, {}, notUtf8, "text/event-stream")
-        << qint64(LocalModelClient::maxAnswerBytes) << tooLarge
-        << qint64(LocalModelClient::maxAnswerBytes / 2);
+        << qint64(LocalModelClient::maxAnswerBytes) << "ok" << qint64(LocalModelClient::maxAnswerBytes / 2);
     QTest::newRow("page") << "page" << R::endless(200, "<html><body>", filler, "text/html")
                           << WebFetch::pageCap << "too large" << WebFetch::pageCap;
     QTest::newRow("photo") << "photo" << R::endless(200, "\xff\xd8\xff\xe0", filler, "image/jpeg")
