@@ -62,7 +62,10 @@ FocusMark focusMark(QWidget *widget)
     widget->clearFocus();
     const QImage plain = top->grab(area).toImage();
     widget->setFocus(Qt::OtherFocusReason);
-    const QColor ring = Theme::focusRing().color();
+    // The ring is the theme's ring colour, or the colour a ring takes where
+    // that one would not stand out from what it lies on (contrast::ringOn).
+    const QList<QColor> rings = {Theme::focusRing().color(), Theme::accent().color(),
+                                 Theme::accentPressed().color(), Theme::text().color()};
     for (int y = 0; y < focused.height() && y < plain.height(); ++y) {
         for (int x = 0; x < focused.width() && x < plain.width(); ++x) {
             const QColor now = focused.pixelColor(x, y);
@@ -70,7 +73,8 @@ FocusMark focusMark(QWidget *widget)
             if (now == before)
                 continue;
             ++mark.changed;
-            if (isRingColour(now, ring))
+            if (std::any_of(rings.cbegin(), rings.cend(),
+                            [&now](const QColor &ring) { return isRingColour(now, ring); }))
                 ++mark.ring;
             if (contrast(now, before) >= 3)
                 ++mark.seen;
