@@ -1,14 +1,16 @@
 // Return in the add form, in the real window: on a field it is the form's
 // default action (save); on a focused button or choice it does that
 // control's own action, so Cancel never saves, "+ Add" adds its tag and a
-// category tile or season chip is chosen.
+// category tile or season chip is chosen, and a drop-down opens its list.
 #include "app/mainwindow.h"
 #include "model/storecontext.h"
 #include "views/shell/contentview.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
@@ -27,15 +29,16 @@ void TestAddFormReturn::returnOnEachControl_data()
 {
     QTest::addColumn<QString>("control");
     // "saved", "cancelled", "tag <name>" (added, nothing saved), "chosen"
-    // (the control checked, nothing saved) or "picker" (the colour picker
-    // open, nothing saved).
+    // (the control checked, nothing saved), "list" (the drop-down's list
+    // open, nothing saved) or "picker" (the colour picker open, nothing
+    // saved).
     QTest::addColumn<QString>("outcome");
     QTest::newRow("name field") << "nameField"
                                 << "saved";
     QTest::newRow("category tile") << "categoryTile_outer"
                                    << "chosen";
     QTest::newRow("material menu") << "materialMenu"
-                                   << "saved";
+                                   << "list";
     QTest::newRow("season chip") << "season_Winter"
                                  << "chosen";
     QTest::newRow("cost field") << "costField"
@@ -83,6 +86,16 @@ void TestAddFormReturn::returnOnEachControl()
         auto *choice = qobject_cast<QAbstractButton *>(target);
         QVERIFY(choice);
         QTRY_VERIFY(choice->isChecked());
+        return;
+    }
+    if (outcome == QStringLiteral("list")) {
+        auto *menu = qobject_cast<QComboBox *>(target);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->view()->isVisible());
+        QTest::keyClick(menu->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->view()->isVisible());
+        QVERIFY(sheet);
+        QVERIFY(bed.store().garments().isEmpty());
         return;
     }
     if (outcome.startsWith(QStringLiteral("tag "))) {
