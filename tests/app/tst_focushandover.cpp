@@ -561,10 +561,6 @@ void TestFocusHandover::theFocusGoesStraightToWhereAPageLands()
     // a screen reader would announce), and never nowhere.
     QWidget *column = m_bed->find(QStringLiteral("pageStack"));
     QVERIFY(column);
-    // Still open: a run hides Run with the focus on it, and Qt passes the
-    // focus to the sidebar's mark before the running page settles it.
-    if (how == QLatin1String("run"))
-        QEXPECT_FAIL("a lens run to its result", "Run hidden with the focus passes it to the mark", Abort);
     for (const QPointer<QWidget> &stop : std::as_const(path)) {
         QVERIFY2(stop && column->isAncestorOf(stop),
                  qPrintable(QStringLiteral("the focus went ") + names.join(QStringLiteral(" → "))));

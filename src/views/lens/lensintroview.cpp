@@ -29,6 +29,7 @@
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -674,6 +675,14 @@ void LensIntroView::syncRunState()
             connect(stylist, &StylistService::liveIsReasoningChanged, m_waiting.data(), feed);
         }
         m_stack->addWidget(m_waiting);
+        // Run goes with the body it sits in. Shown before the body hides, the
+        // panel takes the focus straight from Run; hidden first, Run would
+        // pass it on along the window's chain (to the sidebar) on the way.
+        if (m_body->isAncestorOf(QApplication::focusWidget())) {
+            m_waiting->show();
+            if (QWidget *cancel = m_waiting->findChild<QWidget *>(QStringLiteral("consultingCancel")))
+                cancel->setFocus(Qt::OtherFocusReason);
+        }
         m_stack->setCurrentWidget(m_waiting);
     } else if (!running && m_waiting) {
         // The panel's own Cancel may be what brought us here.
