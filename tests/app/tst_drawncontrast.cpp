@@ -132,6 +132,7 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn_data()
         {"the sidebar's mark", "closet", "sidebarMark"},
         {"a welcome card's button", "welcome", "welcomeBrowseTags"},
         {"another welcome card's button", "welcome", "welcomeStartChat"},
+        {"the welcome page's filled button", "welcome", "welcomeAdd"},
         {"the chosen appearance card", "settings", "chosenAppearance"},
         {"an appearance card", "settings", "appearance_system"},
         {"the chosen model card", "settings", "chosenBackend"},

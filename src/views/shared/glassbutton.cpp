@@ -156,7 +156,7 @@ void GlassButton::paintEvent(QPaintEvent *)
     Theme::paintSoftShadow(p, r, radius);
     Theme::fillRounded(p, r, radius, fill);
     Theme::strokeInside(p, r, radius, m_tint ? Theme::hairline().color() : Theme::hairlineStrong().color());
-    paintFocusRing(p, r, radius);
+    paintFocusRing(p, r, radius, fill);
     const qreal points = (m_small ? smallLabelStyle : labelStyle).points;
     const QFont font = labelFont();
     p.setPen(label);
