@@ -83,9 +83,8 @@ QWidget *home(QWidget *scope);
 // so the key typed next adds to the text and never replaces it.
 void openOn(QWidget *control, Qt::FocusReason reason);
 // Gives the focus to `starter` when it can take it, else home(scope) (by
-// openOn()), else
-// the scope itself, for `reason` (a popup that closes hands it back for
-// Qt::PopupFocusReason, which leaves the ring as it was).
+// openOn()), else the scope itself, for `reason` (a popup that closes hands
+// it back for Qt::PopupFocusReason, which leaves the ring as it was).
 void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::OtherFocusReason);
 // Gives a popover that has just been shown the focus by the page rule, so
 // what is typed next goes there (Qt's popup leaves the window's focus on the
@@ -93,9 +92,8 @@ void settle(QWidget *starter, QWidget *scope, Qt::FocusReason reason = Qt::Other
 // control when the focus may open there (opensOn), else on the popover
 // itself, which then takes it as a named object and a Tab stop of its own
 // round, and from which the arrows go to its first or last control, as Tab
-// and Shift+Tab do. As the popover
-// hides, the focus goes back to `starter`, the control that opened it by
-// key or by click, when given and still there.
+// and Shift+Tab do. As the popover hides, the focus goes back to `starter`,
+// the control that opened it by key or by click, when given and still there.
 void enterPopover(QWidget *popover, QWidget *starter = nullptr);
 // A control that is done (its work ended, it goes or is disabled for good)
 // and has the focus hands it to the opening control of the page or sheet it
