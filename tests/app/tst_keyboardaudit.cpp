@@ -331,6 +331,10 @@ private:
     CustomLensPtr addCustomLens();
     GarmentPtr addDraft(const QString &name, const QString &status, int minute);
     bool addMessage(const QString &role, const QString &text, int minute, const QList<ChatCard> &cards = {});
+    // Sends "Hello" by keyboard, then, while the answer streams (paused on
+    // the server), types `draft` into the message box. The chat's engine,
+    // or null when a step failed.
+    ChatEngine *draftWhileAnswering(const QString &draft);
     // Gives the control the focus as Tab would, the keyboard last used.
     bool focusByKey(const QString &objectName);
     // Presses Space on the focused control, as a user acting by keyboard.
@@ -813,6 +817,28 @@ bool TestKeyboardAudit::addMessage(const QString &role, const QString &text, int
     if (!cards.isEmpty() && !message->setCards(cards))
         return false;
     return m_bed->store().insert(message) && m_bed->store().save();
+}
+
+ChatEngine *TestKeyboardAudit::draftWhileAnswering(const QString &draft)
+{
+    m_server->queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
+    content()->setSection(AppSection::Chat);
+    ChatEngine *engine = content()->chatEngine();
+    if (!engine || !focusByKey(QStringLiteral("composerField")))
+        return nullptr;
+    QTest::keyClicks(focused(), QStringLiteral("Hello"));
+    if (!focusByKey(QStringLiteral("sendButton")))
+        return nullptr;
+    pressSpace();
+    if (!QTest::qWaitFor([&] {
+            return engine->isWorking() &&
+                   m_server->requestsTo(QStringLiteral("/chat/completions")).size() == 1;
+        }))
+        return nullptr;
+    if (!focusByKey(QStringLiteral("composerField")))
+        return nullptr;
+    QTest::keyClicks(focused(), draft);
+    return engine;
 }
 
 bool TestKeyboardAudit::focusByKey(const QString &objectName)
@@ -2793,17 +2819,8 @@ void TestKeyboardAudit::typingGoesOnInTheMessageBox()
     switch (flow) {
     case Typing::StopWithADraft: {
         // The answer streams while the next message is drafted.
-        m_server->queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
-        content()->setSection(AppSection::Chat);
-        ChatEngine *engine = content()->chatEngine();
+        ChatEngine *engine = draftWhileAnswering(QStringLiteral("And a scarf"));
         QVERIFY(engine);
-        QVERIFY(focusByKey(QStringLiteral("composerField")));
-        QTest::keyClicks(focused(), QStringLiteral("Hello"));
-        QVERIFY(focusByKey(QStringLiteral("sendButton")));
-        pressSpace();
-        QTRY_VERIFY(engine->isWorking());
-        QVERIFY(focusByKey(QStringLiteral("composerField")));
-        QTest::keyClicks(focused(), QStringLiteral("And a scarf"));
         QVERIFY(focusByKey(QStringLiteral("stopButton")));
         pressSpace();
         QTRY_VERIFY(!engine->isWorking());
@@ -3221,19 +3238,9 @@ void TestKeyboardAudit::aHeldKeyActsOnceAndTypesNowhereElse()
         break;
     case HeldOn::StopWithADraft:
         // The answer streams while the next message is drafted.
-        m_server->queueStream(SseScript().pause(3000).content(QStringLiteral("Late.")).done());
-        content()->setSection(AppSection::Chat);
-        engine = content()->chatEngine();
-        QVERIFY(engine);
-        QVERIFY(focusByKey(QStringLiteral("composerField")));
-        QTest::keyClicks(focused(), QStringLiteral("Hello"));
-        QVERIFY(focusByKey(QStringLiteral("sendButton")));
-        pressSpace();
-        QTRY_VERIFY(engine->isWorking());
-        QTRY_COMPARE(m_server->requestsTo(QStringLiteral("/chat/completions")).size(), 1);
-        QVERIFY(focusByKey(QStringLiteral("composerField")));
         text = QStringLiteral("And a scarf");
-        QTest::keyClicks(focused(), text);
+        engine = draftWhileAnswering(text);
+        QVERIFY(engine);
         button = QStringLiteral("stopButton");
         break;
     case HeldOn::AddToCloset:
