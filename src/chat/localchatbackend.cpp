@@ -176,6 +176,11 @@ QCoro::Task<QStringList> LocalChatBackend::runToolCalls(ChatEngine &engine,
     QStringList results;
     results.reserve(calls.size());
     for (const LocalModelClient::ToolCallRequest &call : std::as_const(calls)) {
+        // The window draws and takes input between calls: a reply of many
+        // calls that finish at once (proposals, changes) would otherwise
+        // hold it for all their cards together.
+        if (!results.isEmpty())
+            co_await sleepFor(0, cancel);
         auto running = engine.runTool(call.name, toolArguments(call.arguments));
         results.append(co_await std::move(running));
         cancel.throwIfCancelled();
