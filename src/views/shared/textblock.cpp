@@ -1,10 +1,10 @@
 #include "views/shared/textblock.h"
 
+#include "views/shared/alertaccessible.h"
 #include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -48,37 +48,13 @@ bool mayRunRightToLeft(QStringView text)
     return false;
 }
 
-// A block is heard by its text; an error line as an alert message.
-class TextBlockAccessible : public QAccessibleWidget
-{
-public:
-    explicit TextBlockAccessible(TextBlock *block) : QAccessibleWidget(block, QAccessible::StaticText) {}
-
-    QAccessible::Role role() const override
-    {
-        return static_cast<const TextBlock *>(widget())->isAlert() ? QAccessible::AlertMessage
-                                                                   : QAccessible::StaticText;
-    }
-};
-
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("TextBlock"))
-        return nullptr;
-    if (auto *block = qobject_cast<TextBlock *>(object))
-        return new TextBlockAccessible(block);
-    return nullptr;
-}
 } // namespace
 
 TextBlock::TextBlock(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent)
     : QWidget(parent), m_colour(color)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // A block is heard by its text; an error line as an alert message.
+    alertaccessible::install<TextBlock>();
     setFont(font);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setText(text);

@@ -1,33 +1,12 @@
 #include "views/shell/toastoverlay.h"
 
+#include "views/shared/alertaccessible.h"
 #include "views/shared/theme.h"
 #include "views/shell/toastcontroller.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
-
-class ToastAccessible : public QAccessibleWidget
-{
-public:
-    explicit ToastAccessible(ToastOverlay *toast) : QAccessibleWidget(toast, QAccessible::StaticText) {}
-
-    QAccessible::Role role() const override
-    {
-        return static_cast<const ToastOverlay *>(widget())->isAlert() ? QAccessible::AlertMessage
-                                                                      : QAccessible::StaticText;
-    }
-};
-
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("ToastOverlay"))
-        return nullptr;
-    if (auto *toast = qobject_cast<ToastOverlay *>(object))
-        return new ToastAccessible(toast);
-    return nullptr;
-}
 
 constexpr int padX = Theme::Space::lPlus;
 constexpr int padY = Theme::Space::m;
@@ -39,11 +18,7 @@ constexpr qreal travel =
 ToastOverlay::ToastOverlay(ToastController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    alertaccessible::install<ToastOverlay>();
     setObjectName(QStringLiteral("toast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
