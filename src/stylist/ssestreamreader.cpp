@@ -146,6 +146,11 @@ bool SseStreamReader::readLine(QByteArrayView line, qsizetype ending)
     }
     m_lineUnits = 0;
     m_lineTextBytes = 0;
+    // A byte order mark may open the stream, as event streams allow; it is
+    // no part of the first line (which would then be no "data:" line).
+    static constexpr QByteArrayView bom("\xef\xbb\xbf");
+    if (std::exchange(m_firstLine, false) && line.startsWith(bom))
+        line = line.sliced(bom.size());
     const bool more = readCountedLine(line);
     // The bytes around the text it carried are its framing.
     if (m_lineUnits > 0)

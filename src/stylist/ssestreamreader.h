@@ -69,6 +69,7 @@ public:
 
     // Reads one line (without its terminator), which took `ending` more
     // bytes on the wire for its terminator (SseLineSplitter says how many).
+    // A byte order mark that opens the first line is skipped.
     // Returns false once "[DONE]" has been read: the stream is over and
     // later lines must not be read.
     // Throws LocalModelError::inStream(message) for an event that carries
@@ -148,6 +149,7 @@ private:
     qsizetype m_textBytes = 0;
     qsizetype m_answerCap; // bytes as UTF-16
     bool m_qtOnly = false;
+    bool m_firstLine = true;
     // For a line read while the thread's parser is in use (threadjsonparser.h).
     std::unique_ptr<simdjson::dom::parser> m_spareParser;
 };

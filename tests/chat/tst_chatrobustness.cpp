@@ -55,6 +55,8 @@ private Q_SLOTS:
     void toolLimitsBoundTheReply();
     void loneSurrogatesReadAsReplacement_data();
     void loneSurrogatesReadAsReplacement();
+    void aByteOrderMarkOpeningTheStreamIsSkipped_data();
+    void aByteOrderMarkOpeningTheStreamIsSkipped();
 };
 
 namespace {
@@ -1086,6 +1088,55 @@ void TestChatRobustness::loneSurrogatesReadAsReplacement()
     const QList<LensRunPtr> runs = f.bed.store().lensRuns();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first()->result().value_or(LensResult()).title, kept);
+}
+
+// An event stream may open with a byte order mark, which is no part of its
+// first line: a reply whose first event is the whole answer is read, in the
+// chat and in a lens run.
+void TestChatRobustness::aByteOrderMarkOpeningTheStreamIsSkipped_data()
+{
+    QTest::addColumn<bool>("lensRun");
+    QTest::newRow("a chat answer") << false;
+    QTest::newRow("a lens run") << true;
+}
+
+void TestChatRobustness::aByteOrderMarkOpeningTheStreamIsSkipped()
+{
+    QFETCH(bool, lensRun);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const GarmentPtr chinos = f.bed.addPiece(QStringLiteral("Stone chinos"), 2);
+    GenOutfit outfit;
+    outfit.title = QStringLiteral("Sage over stone");
+    outfit.note = QStringLiteral("Soft layers.");
+    outfit.pieces = {1, 2};
+    const QByteArray answer = lensRun
+                                  ? QJsonDocument(outfit.generatedContent()).toJson(QJsonDocument::Compact)
+                                  : QByteArray("Linen over stone.");
+    f.server.queueStream(SseScript()
+                             .line("\xef\xbb\xbf"
+                                   R"(data: {"choices":[{"index":0,"delta":{"content":")" +
+                                   quoted(answer) + R"("}}]})")
+                             .done());
+
+    if (lensRun) {
+        std::optional<Lens> planner;
+        for (const Lens &lens : Lens::builtIns())
+            if (lens.id == QLatin1String("planner"))
+                planner = lens;
+        QVERIFY(planner);
+        const LensResult result = testsupport::awaitTask(
+            f.bed.stylist().runLens(*planner, {shirt, chinos}, std::nullopt, {}), 20'000);
+        QCOMPARE(result.title, outfit.title);
+        return;
+    }
+    ChatEngine &engine = f.bed.engine();
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("please"));
+    QVERIFY(ended.wait(20'000));
+    QCOMPARE(engine.error(), std::optional<QString>());
+    QCOMPARE(f.lastAssistant()->text(), QString::fromUtf8(answer));
 }
 
 QTEST_GUILESS_MAIN(TestChatRobustness)

@@ -166,6 +166,13 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
         << QList<QByteArray>{reasoning(R"(Hm\udc00m)"),
                              toolCall(0, R"(find\ud800)", R"({\"query\":\"x\ud800\"})"), content("b")}
         << QStringList{"r:Hm" + fffd + "m", "a:b"};
+    // An event stream may open with a byte order mark; only there is it
+    // passed over.
+    QTest::newRow("a byte order mark opening the stream")
+        << chat << QList<QByteArray>{"\xef\xbb\xbf" + content("a"), content("b")}
+        << QStringList{"a:a", "a:b"};
+    QTest::newRow("a byte order mark opening a later line")
+        << chat << QList<QByteArray>{content("a"), "\xef\xbb\xbf" + content("b")} << QStringList{"a:a"};
     QTest::newRow("a later piece that closes its string early")
         << chat << QList<QByteArray>{content("a"), content(R"(x","content":"y)"), content(R"(x","role":"y)")}
         << QStringList{"a:a", "a:y", "a:x"};
