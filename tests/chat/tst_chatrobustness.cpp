@@ -55,6 +55,8 @@ private Q_SLOTS:
     void toolLimitsBoundTheReply();
     void loneSurrogatesReadAsReplacement_data();
     void loneSurrogatesReadAsReplacement();
+    void pairsSplitAcrossEventsAreJoined_data();
+    void pairsSplitAcrossEventsAreJoined();
     void aByteOrderMarkOpeningTheStreamIsSkipped_data();
     void aByteOrderMarkOpeningTheStreamIsSkipped();
 };
@@ -1088,6 +1090,69 @@ void TestChatRobustness::loneSurrogatesReadAsReplacement()
     const QList<LensRunPtr> runs = f.bed.store().lensRuns();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first()->result().value_or(LensResult()).title, kept);
+}
+
+// A pair whose escaped halves come in two events, as a server cuts a text
+// between tokens, is the one character it was: in answer text, in a tool's
+// name and in a call's arguments, also as stored.
+void TestChatRobustness::pairsSplitAcrossEventsAreJoined_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("answer text") << QStringLiteral("answer");
+    QTest::newRow("a tool's name") << QStringLiteral("name");
+    QTest::newRow("a call's arguments") << QStringLiteral("arguments");
+}
+
+void TestChatRobustness::pairsSplitAcrossEventsAreJoined()
+{
+    QFETCH(QString, place);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const QUuid shirtId = shirt->id();
+    ChatEngine &engine = f.bed.engine();
+    const QString dress = QStringLiteral("\U0001F457");
+    // Each delta, written as given, is an event of its own.
+    const auto deltas = [](const QList<QByteArray> &each) {
+        SseScript script;
+        for (const QByteArray &delta : each)
+            script.line(R"(data: {"choices":[{"index":0,"delta":)" + delta + "}]}");
+        return script.done();
+    };
+    const auto call = [](const QByteArray &name, const QByteArray &arguments) {
+        return R"({"tool_calls":[{"index":0,"id":"call_0","type":"function","function":{"name":")" + name +
+               R"(","arguments":")" + arguments + R"("}}]})";
+    };
+
+    if (place == QLatin1String("answer")) {
+        f.server.queueStream(deltas({R"({"content":"answer A\ud83d"})", R"({"content":"\udc57B end"})"}));
+        QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+        engine.send(QStringLiteral("please"));
+        QVERIFY(ended.wait(20'000));
+        QVERIFY(!engine.error());
+        QVERIFY(f.bed.reopen());
+        QCOMPARE(f.lastAssistant()->text(), QStringLiteral("answer A") + dress + QStringLiteral("B end"));
+        return;
+    }
+    if (place == QLatin1String("name")) {
+        f.server.queueStream(deltas({call(R"(Outer\ud83d)", ""), call(R"(\udc57split)", "{}")}));
+        QVERIFY(f.turn({}));
+        QVERIFY(!engine.error());
+        const QStringList answers = f.toolAnswers();
+        QCOMPARE(answers.size(), 1);
+        QVERIFY2(answers.first().contains(QStringLiteral("Outer") + dress + QStringLiteral("split")),
+                 qPrintable(answers.first()));
+        return;
+    }
+    const QByteArray handle = engine.shortID(*shirt).toUtf8();
+    f.server.queueStream(
+        deltas({call("update_garment", R"({\"garment_id\":\")" + handle + R"(\",\"name\":\"Outer\ud83d)"),
+                call("", R"(\udc57split\"})")}));
+    QVERIFY(f.turn({}));
+    QVERIFY(!engine.error());
+    QVERIFY(f.bed.reopen());
+    QCOMPARE(f.bed.store().garment(shirtId)->name(),
+             QStringLiteral("Outer") + dress + QStringLiteral("split"));
 }
 
 // An event stream may open with a byte order mark, which is no part of its
