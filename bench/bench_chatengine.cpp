@@ -8,7 +8,9 @@
 // most 1.5 for every one of them.
 // - 40,000 tags for one piece;
 // - 1,000 tool calls in one reply;
-// - 16 calls whose arguments are deeply nested junk;
+// - 16 calls whose arguments are deeply nested junk, in CPU time on both
+//   sides (the reply is refused at its first call, and the loopback server
+//   writing the rest the client refused took the wall time);
 // - 16 layouts naming 20,000 pieces that don't exist each (5,000 items for
 //   an edit), in CPU time on both sides; and the same with arguments just
 //   under the size read, printed without a goal.
@@ -348,8 +350,10 @@ int main(int argc, char **argv)
                         "at most 1.5");
     reporter.printRatio("1,000 tool calls / 16 ordinary tool calls", "BM_ReplyWith1000ToolCalls",
                         "BM_OrdinaryReply", "at most 1.5");
-    reporter.printRatio("16 calls of nested junk / 16 ordinary tool calls", "BM_ReplyWithNestedJunk",
-                        "BM_OrdinaryReply", "at most 1.5");
+    // In CPU time: the client refuses this reply at its first call, and the
+    // wall time was the loopback server writing what was already refused.
+    reporter.printCpuRatio("16 calls of nested junk / 16 ordinary tool calls (CPU time)",
+                           "BM_ReplyWithNestedJunk", "BM_OrdinaryReply", "at most 1.5");
     // In CPU time: the ordinary reply's disk flush would make this line
     // read by the disk's load rather than by the engine's work.
     reporter.printCpuRatio("16 layouts of missing pieces / 16 ordinary tool calls (CPU time)",
