@@ -23,6 +23,7 @@
 #include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chat/localchatbackend.h"
+#include "hostilereplies.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -200,11 +201,7 @@ BENCHMARK(BM_OrdinaryReply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 void BM_ReplyWith40000Tags(benchmark::State &state)
 {
     Bench b;
-    QJsonArray tags;
-    for (int i = 0; i < 40'000; ++i)
-        tags.append(QStringLiteral("tag%1").arg(i));
-    b.answerWith({{QStringLiteral("c0"), QStringLiteral("update_garment"),
-                   text({{"garment_id", b.handles.at(0)}, {"add_tags", tags}})}});
+    b.answerWith({hostilereplies::fortyThousandTags(b.handles.at(0))});
     for (auto _ : state) {
         state.PauseTiming();
         b.pieces.at(0)->setTags({});
@@ -218,11 +215,7 @@ BENCHMARK(BM_ReplyWith40000Tags)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_ReplyWith1000ToolCalls(benchmark::State &state)
 {
     Bench b;
-    Calls calls;
-    for (int i = 0; i < 1000; ++i)
-        calls.append({QStringLiteral("c%1").arg(i), QStringLiteral("propose_garment"),
-                      text({{"name", QStringLiteral("Piece %1").arg(i)}, {"tags", QJsonArray{"a", "b"}}})});
-    b.answerWith(calls);
+    b.answerWith(hostilereplies::thousandProposals());
     for (auto _ : state) {
         state.PauseTiming();
         b.newTurn();

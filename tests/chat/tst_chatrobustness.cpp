@@ -3,6 +3,7 @@
 #include "chat/chattools.h"
 #include "chat/localchatbackend.h"
 #include "chattestbed.h"
+#include "hostilereplies.h"
 #include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/lens.h"
@@ -923,16 +924,17 @@ void TestChatRobustness::toolLimitsBoundTheReply_data()
     };
     QTest::newRow("as many calls as the chat runs") << proposals(answerlimits::toolCalls) << false;
     QTest::newRow("one call more") << proposals(answerlimits::toolCalls + 1) << true;
-    QTest::newRow("1,000 calls") << proposals(1000) << true;
+    // The calls as a reply writes them.
+    const auto calls = [](const QList<LocalModelClient::ToolCallRequest> &requests) {
+        QList<Call> out;
+        for (const LocalModelClient::ToolCallRequest &request : requests)
+            out.append({request.name, request.arguments.toUtf8()});
+        return out;
+    };
+    QTest::newRow("1,000 calls") << calls(hostilereplies::thousandProposals()) << true;
     QTest::newRow("arguments at their limit") << padded(answerlimits::toolArgumentsLength) << false;
     QTest::newRow("arguments one past it") << padded(answerlimits::toolArgumentsLength + 1) << true;
-    QJsonArray manyTags;
-    for (int i = 0; i < 40'000; ++i)
-        manyTags.append(QStringLiteral("tag%1").arg(i));
-    QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
-                                                 json({{QStringLiteral("garment_id"),
-                                                        QStringLiteral("$shirt")},
-                                                       {QStringLiteral("add_tags"), manyTags}})}}
+    QTest::newRow("40,000 tags") << calls({hostilereplies::fortyThousandTags(QStringLiteral("$shirt"))})
                                  << true;
 }
 
