@@ -8,7 +8,9 @@
 // most 1.5 for every one of them.
 // - 40,000 tags for one piece;
 // - 1,000 tool calls in one reply;
-// - 16 calls whose arguments are deeply nested junk;
+// - 16 calls whose arguments are deeply nested junk, in CPU time on both
+//   sides (the reply is refused at its first call, and the loopback server
+//   writing the rest the client refused took the wall time);
 // - 16 layouts naming 20,000 pieces that don't exist each (5,000 items for
 //   an edit), in CPU time on both sides; and the same with arguments just
 //   under the size read, printed without a goal.
@@ -21,6 +23,7 @@
 #include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chat/localchatbackend.h"
+#include "hostilereplies.h"
 #include "memorysecretstore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -198,11 +201,7 @@ BENCHMARK(BM_OrdinaryReply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 void BM_ReplyWith40000Tags(benchmark::State &state)
 {
     Bench b;
-    QJsonArray tags;
-    for (int i = 0; i < 40'000; ++i)
-        tags.append(QStringLiteral("tag%1").arg(i));
-    b.answerWith({{QStringLiteral("c0"), QStringLiteral("update_garment"),
-                   text({{"garment_id", b.handles.at(0)}, {"add_tags", tags}})}});
+    b.answerWith({hostilereplies::fortyThousandTags(b.handles.at(0))});
     for (auto _ : state) {
         state.PauseTiming();
         b.pieces.at(0)->setTags({});
@@ -216,11 +215,7 @@ BENCHMARK(BM_ReplyWith40000Tags)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_ReplyWith1000ToolCalls(benchmark::State &state)
 {
     Bench b;
-    Calls calls;
-    for (int i = 0; i < 1000; ++i)
-        calls.append({QStringLiteral("c%1").arg(i), QStringLiteral("propose_garment"),
-                      text({{"name", QStringLiteral("Piece %1").arg(i)}, {"tags", QJsonArray{"a", "b"}}})});
-    b.answerWith(calls);
+    b.answerWith(hostilereplies::thousandProposals());
     for (auto _ : state) {
         state.PauseTiming();
         b.newTurn();
@@ -348,8 +343,10 @@ int main(int argc, char **argv)
                         "at most 1.5");
     reporter.printRatio("1,000 tool calls / 16 ordinary tool calls", "BM_ReplyWith1000ToolCalls",
                         "BM_OrdinaryReply", "at most 1.5");
-    reporter.printRatio("16 calls of nested junk / 16 ordinary tool calls", "BM_ReplyWithNestedJunk",
-                        "BM_OrdinaryReply", "at most 1.5");
+    // In CPU time: the client refuses this reply at its first call, and the
+    // wall time was the loopback server writing what was already refused.
+    reporter.printCpuRatio("16 calls of nested junk / 16 ordinary tool calls (CPU time)",
+                           "BM_ReplyWithNestedJunk", "BM_OrdinaryReply", "at most 1.5");
     // In CPU time: the ordinary reply's disk flush would make this line
     // read by the disk's load rather than by the engine's work.
     reporter.printCpuRatio("16 layouts of missing pieces / 16 ordinary tool calls (CPU time)",

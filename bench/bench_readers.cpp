@@ -3,14 +3,26 @@
 // page of the same size. Compare the fitted complexities and the times at
 // equal sizes in one run. The BM_Hostile… rows time a hostile shape and an
 // ordinary input of the same size in turns and print their ratio
-// ("vs_ordinary").
+// ("vs_ordinary"). Last, the peak memory a page's read adds, hostile JSON-LD
+// just under the page cap against an ordinary page of the same size,
+// printed as goal lines at the end.
+#include "benchsupport.h"
+#include "peakmemory.h"
 #include "readers/linkfinder.h"
 #include "readers/linkreader.h"
+#include "readers/webfetch.h"
 #include "readers/websearch.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <malloc.h>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -152,6 +164,67 @@ void BM_HostileUnclosedMetaTags(benchmark::State &state)
         [&] { benchmark::DoNotOptimize(LinkReader::parse(ordinary, url)); });
 }
 
+// Pages just under the cap, each as the server sends it: an ordinary one,
+// and product records whose JSON-LD is deep, wide or long.
+QByteArray ordinaryBody()
+{
+    return ordinaryPage(WebFetch::pageCap - 64 * 1024).toUtf8();
+}
+
+QByteArray jsonLdBody(const QByteArray &junk)
+{
+    return R"(<html><head><title>Coat</title><script type="application/ld+json">{"@type":"Product",)"
+           R"("name":"Wool coat","offers":{"price":120,"priceCurrency":"EUR"},"junk":)" +
+           junk + "}</script></head><body></body></html>";
+}
+
+const std::vector<std::pair<std::string, std::pair<const char *, std::function<QByteArray()>>>> &peakPages()
+{
+    constexpr qsizetype room = WebFetch::pageCap - 64 * 1024;
+    static const std::vector<std::pair<std::string, std::pair<const char *, std::function<QByteArray()>>>>
+        pages{
+            {"Ordinary", {"an ordinary page", ordinaryBody}},
+            {"Deep",
+             {"JSON-LD of 2,400 lists nested 1,000 deep",
+              [] {
+                  return jsonLdBody(
+                      "[" + (QByteArray(1000, '[') + QByteArray(1000, ']') + ',').repeated(2400) + "1]");
+              }}},
+            {"Wide",
+             {"JSON-LD of 600,000 small objects",
+              [] { return jsonLdBody("[" + QByteArray(R"({"a":1},)").repeated(room / 8) + "1]"); }}},
+            {"Long",
+             {"JSON-LD with a 4.9 MB description",
+              [] { return jsonLdBody('"' + QByteArray(room, 'x') + '"'); }}},
+        };
+    return pages;
+}
+
+// A page's read as it runs off the window's thread: its text decoded, its
+// facts read. The peak resident memory it adds, the largest of the runs.
+void BM_PagePeak(benchmark::State &state, const std::string &name)
+{
+    const auto &entry = *std::find_if(peakPages().begin(), peakPages().end(),
+                                      [&](const auto &page) { return page.first == name; });
+    const QByteArray body = entry.second.second();
+    const QUrl url(QStringLiteral("https://shop.example/p/1"));
+    double grown = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const qint64 before = peakmemory::statusBytes("VmRSS");
+        peakmemory::reset();
+        const double start = benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID);
+        {
+            const std::optional<QString> text = LinkReader::pageText(body);
+            benchmark::DoNotOptimize(LinkReader::parse(text.value_or(QString()), url));
+        }
+        state.SetIterationTime((benchsupport::cpuClockNs(CLOCK_PROCESS_CPUTIME_ID) - start) / 1e9);
+        grown = std::max(grown, double(peakmemory::statusBytes("VmHWM") - before));
+    }
+    benchsupport::measured()["PagePeak" + name] = grown;
+    state.counters["peak_added_MB"] = grown / double(1 << 20);
+}
+
 } // namespace
 
 BENCHMARK(BM_HostileManyMetaTags)->Arg(1 << 20)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -192,4 +265,36 @@ BENCHMARK(BM_ResultsUnclosedLinks)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The ordinary page first, so the others' memory is not taken from what
+    // it left free.
+    for (const auto &[name, page] : peakPages()) {
+        benchmark::RegisterBenchmark(("BM_PagePeak" + name).c_str(),
+                                     [name = name](benchmark::State &state) { BM_PagePeak(state, name); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    benchsupport::RatioReporter reporter;
+    benchsupport::runBenchmarks(argc, argv, reporter);
+
+    const auto &measured = benchsupport::measured();
+    const auto ordinary = measured.find("PagePeakOrdinary");
+    if (ordinary == measured.end())
+        return 0;
+    constexpr double mib = 1 << 20;
+    std::printf(
+        "\nA page's read (text and facts) just under the %lld-byte cap. An ordinary page: peak %.1f MB "
+        "added.\n",
+        static_cast<long long>(WebFetch::pageCap), ordinary->second / mib);
+    for (const auto &[name, page] : peakPages()) {
+        const auto found = measured.find("PagePeak" + name);
+        if (name == "Ordinary" || found == measured.end())
+            continue;
+        std::printf("%-60s %+7.1f MB (goal: under +40 MB)\n",
+                    ("peak memory added over an ordinary page, " + std::string(page.first)).c_str(),
+                    (found->second - ordinary->second) / mib);
+    }
+    return 0;
+}

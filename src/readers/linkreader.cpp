@@ -1,11 +1,11 @@
 #include "readers/linkreader.h"
 
-#include "base/utf8.h"
 #include "model/stylisterror.h"
 #include "readers/htmltext.h"
 #include "readers/tagmatch.h"
 #include "readers/transporterror.h"
 #include "readers/webfetch.h"
+#include "stylist/strictjsonreader.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
@@ -311,14 +311,15 @@ std::optional<QJsonObject> jsonLDProduct(const QString &html)
         if (!block)
             return std::nullopt;
         from = block->end;
-        QByteArray json = html.mid(block->bodyStart, block->bodyEnd - block->bodyStart).trimmed().toUtf8();
-        // A lone surrogate in the page's data reads as U+FFFD, as in its text.
-        replaceLoneSurrogateEscapes(json);
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-        if (error.error != QJsonParseError::NoError || doc.isNull())
+        // A block is read as a typed answer is, within the same limits: past
+        // them (a runaway description, nested or endless lists) it is passed
+        // over before Qt's parser builds anything, and the page's other
+        // blocks and tags still read. A lone surrogate in it reads as U+FFFD.
+        const std::optional<QJsonDocument> doc = StrictJsonReader::parseWithinLimits(
+            QStringView(html).sliced(block->bodyStart, block->bodyEnd - block->bodyStart).trimmed());
+        if (!doc || doc->isNull())
             continue;
-        const QJsonValue top = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+        const QJsonValue top = doc->isArray() ? QJsonValue(doc->array()) : QJsonValue(doc->object());
         if (auto product = findProduct(top))
             return product;
     }

@@ -4,6 +4,7 @@
 #include "model/answerlimits.h"
 #include "stylist/eventjson.h"
 #include "stylist/localmodelerror.h"
+#include "stylist/surrogatehalves.h"
 #include "stylist/threadjsonparser.h"
 
 #include <QJsonArray>
@@ -146,6 +147,11 @@ bool SseStreamReader::readLine(QByteArrayView line, qsizetype ending)
     }
     m_lineUnits = 0;
     m_lineTextBytes = 0;
+    // A byte order mark may open the stream, as event streams allow; it is
+    // no part of the first line (which would then be no "data:" line).
+    static constexpr QByteArrayView bom("\xef\xbb\xbf");
+    if (std::exchange(m_firstLine, false) && line.startsWith(bom))
+        line = line.sliced(bom.size());
     const bool more = readCountedLine(line);
     // The bytes around the text it carried are its framing.
     if (m_lineUnits > 0)
@@ -182,11 +188,14 @@ bool SseStreamReader::readCountedLine(QByteArrayView line)
     }
     // An escaped lone surrogate reads as U+FFFD, as a raw one does above:
     // kept as it is, it would be paired with its neighbour on the way to
-    // UTF-8 (the store's, for one), and simdjson refuses it.
+    // UTF-8 (the store's, for one), and simdjson refuses it. A half at the
+    // edge of a text is marked instead, to be joined with the other half of
+    // its pair from the event before or after (surrogatehalves.h).
+    m_lineMarked = false;
     if (loneSurrogateEscapeAt(json) >= 0) {
         if (repaired.isEmpty())
             repaired = json.toByteArray();
-        replaceLoneSurrogateEscapes(repaired);
+        m_lineMarked = surrogatehalves::markEdgeHalves(repaired);
         json = repaired;
     }
 
@@ -241,7 +250,8 @@ template <class View> void SseStreamReader::readEvent(const View &event)
     if (errorValue.isObject()) {
         const View message = errorValue[QLatin1StringView("message")];
         if (message.isString())
-            throw LocalModelError::inStream(message.toString());
+            throw LocalModelError::inStream(m_lineMarked ? surrogatehalves::unmarked(message.toString())
+                                                         : message.toString());
     }
     m_sawEvent = true;
 
@@ -262,7 +272,8 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
         // A whole message: its content is the answer, and nothing streams.
         const View content = message[QLatin1StringView("content")];
         if (content.isString()) {
-            QString text = content.toString();
+            // A whole message: a half it ends with has no other half to come.
+            QString text = m_answerHalves.take(content.toString(), m_lineMarked) + m_answerHalves.finish();
             count(text.size(), ExchangeBudget::jsonStringBytes(text));
             readContent(std::move(text), false);
         }
@@ -276,14 +287,15 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
     const auto [reasoningContent, reasoningText, content, toolCalls] =
         record.template fields<4>({QLatin1StringView("reasoning_content"), QLatin1StringView("reasoning"),
                                    QLatin1StringView("content"), QLatin1StringView("tool_calls")});
-    const QString reasoning = reasoningOf(reasoningContent, reasoningText);
+    const QString reasoning =
+        m_reasoningHalves.take(reasoningOf(reasoningContent, reasoningText), m_lineMarked);
     if (!reasoning.isEmpty()) {
         count(reasoning.size(), ExchangeBudget::jsonStringBytes(reasoning));
         addReasoning(reasoning, true);
     }
 
     if (content.isString() && !content.isEmptyString()) {
-        QString text = content.toString();
+        QString text = m_answerHalves.take(content.toString(), m_lineMarked);
         count(text.size(), ExchangeBudget::jsonStringBytes(text));
         readContent(std::move(text), true);
     }
@@ -291,7 +303,7 @@ template <class View> void SseStreamReader::readChoice(const View &choice)
     // A tool call's text counts a byte a unit here: what goes back of it is
     // bounded on its own (countSentBack).
     if (m_kind == Kind::Chat) {
-        const qsizetype units = m_toolCalls.mergeView(toolCalls);
+        const qsizetype units = m_toolCalls.mergeView(toolCalls, m_lineMarked);
         count(units, units);
     }
 }
@@ -437,6 +449,15 @@ void SseStreamReader::readContent(QString piece, bool streamed)
 
 void SseStreamReader::finish()
 {
+    // A high half that ended the last piece of a text had no low half after it.
+    if (const QString rest = m_reasoningHalves.finish(); !rest.isEmpty()) {
+        count(rest.size(), ExchangeBudget::jsonStringBytes(rest));
+        addReasoning(rest, true);
+    }
+    if (QString rest = m_answerHalves.finish(); !rest.isEmpty()) {
+        count(rest.size(), ExchangeBudget::jsonStringBytes(rest));
+        readContent(std::move(rest), true);
+    }
     if (m_kind == Kind::Chat)
         countSentBack();
     if (m_held.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "stylist/exchangebudget.h"
 #include "stylist/localmodelclient.h"
+#include "stylist/surrogatehalves.h"
 #include "stylist/toolcallassembler.h"
 
 #include <QByteArrayView>
@@ -42,7 +43,10 @@ class parser;
 // Event text that is not well-formed UTF-8 is read as a browser decodes an
 // event stream: each maximal ill-formed subsequence becomes one U+FFFD. So
 // does each escape of a lone surrogate ("\ud800" without its low half), so
-// no text the reader gives holds half a character.
+// no text the reader gives holds half a character; but a high half that
+// ends one piece of a text (the answer, the reasoning, a call's name or
+// arguments) is held for the next piece, and makes a character with the
+// low half that opens it (surrogatehalves.h).
 //
 // The two requests read the events slightly differently:
 //   Chat       — a choice's "delta", else its "message", gives reasoning,
@@ -69,6 +73,7 @@ public:
 
     // Reads one line (without its terminator), which took `ending` more
     // bytes on the wire for its terminator (SseLineSplitter says how many).
+    // A byte order mark that opens the first line is skipped.
     // Returns false once "[DONE]" has been read: the stream is over and
     // later lines must not be read.
     // Throws LocalModelError::inStream(message) for an event that carries
@@ -148,6 +153,11 @@ private:
     qsizetype m_textBytes = 0;
     qsizetype m_answerCap; // bytes as UTF-16
     bool m_qtOnly = false;
+    bool m_firstLine = true;
+    // The line being read carries marks of halves (surrogatehalves.h).
+    bool m_lineMarked = false;
+    surrogatehalves::HalfJoin m_answerHalves;
+    surrogatehalves::HalfJoin m_reasoningHalves;
     // For a line read while the thread's parser is in use (threadjsonparser.h).
     std::unique_ptr<simdjson::dom::parser> m_spareParser;
 };

@@ -91,6 +91,44 @@ bool containersWithin(simdjson::dom::element e, qsizetype &left)
     }
 }
 
+// Whether the objects and lists of `json` stay within `containers` and
+// nest at most `depth` deep: counted over its characters outside its texts,
+// with nothing allocated, so a text that would cost Qt's parser hundreds of
+// megabytes costs one pass. (Not JSON is left to the parser.)
+bool treeWithin(QStringView json, qsizetype containers, int depth)
+{
+    int level = 0;
+    bool inText = false;
+    const QChar *const end = json.data() + json.size();
+    for (const QChar *p = json.data(); p < end; ++p) {
+        const char16_t c = p->unicode();
+        if (inText) {
+            if (c == u'\\')
+                ++p; // the escaped character, a quote or a backslash among them
+            else if (c == u'"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case u'"':
+            inText = true;
+            break;
+        case u'[':
+        case u'{':
+            if (--containers < 0 || ++level > depth)
+                return false;
+            break;
+        case u']':
+        case u'}':
+            --level;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 // Refuses, before Qt's parser builds its tree, an answer whose tree would
 // cost far more than its text: what Qt spends grows with the number of
 // objects and lists, which simdjson's DOM counts (and it validates as it
@@ -137,6 +175,23 @@ QJsonObject StrictJsonReader::parseObject(const QByteArray &answer)
         throw ResultDecodeError(ResultDecodeError::Kind::TypeMismatch, {},
                                 QStringLiteral("expected an object but found a list"));
     return doc.object();
+}
+
+std::optional<QJsonDocument> StrictJsonReader::parseWithinLimits(QStringView json)
+{
+    // Qt's parser stops at this depth itself, but only after it has built
+    // everything above it.
+    constexpr int qtParserDepth = 1024;
+    if (json.size() * qsizetype(sizeof(QChar)) > answerlimits::typedAnswerBytes ||
+        !treeWithin(json, answerlimits::typedAnswerContainers, qtParserDepth))
+        return std::nullopt;
+    QByteArray bytes = json.toUtf8();
+    replaceLoneSurrogateEscapes(bytes);
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return doc;
 }
 
 QString StrictJsonReader::keyPath(const QString &key) const

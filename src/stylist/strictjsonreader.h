@@ -4,11 +4,13 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <limits>
+#include <optional>
 
 // Reads a model's JSON answer into a result type, strictly: every key must be
 // present with a value of its exact JSON type (a number written as text, a
@@ -28,6 +30,14 @@ public:
     // answerlimits::typedAnswerContainers is refused before Qt's parser
     // builds anything (LocalModelError::tooLarge).
     static QJsonObject parseObject(const QByteArray &json);
+    // Parses JSON from outside that is no model's answer (a product page's
+    // data) with Qt's parser, held to a typed answer's limits: at most
+    // answerlimits::typedAnswerBytes as UTF-16, at most
+    // answerlimits::typedAnswerContainers objects and lists, nested no
+    // deeper than Qt's parser reads. Past any of them there is none, and
+    // nothing of its tree was built; none too for text that is not JSON.
+    // An escaped lone surrogate reads as U+FFFD.
+    static std::optional<QJsonDocument> parseWithinLimits(QStringView json);
 
     QString text(const QString &key) const;
     // A text longer than `maxLength` is cut there with an ellipsis

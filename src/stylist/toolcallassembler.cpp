@@ -51,11 +51,17 @@ qsizetype ToolCallAssembler::merge(const QJsonValue &toolCalls)
 QList<LocalModelClient::ToolCallRequest> ToolCallAssembler::calls() const
 {
     QList<LocalModelClient::ToolCallRequest> result;
+    // A high half that ended a name's or arguments' last piece reads as U+FFFD.
+    const auto whole = [](const QString &text, const surrogatehalves::HalfJoin &halves) {
+        return halves.holding() ? text + QChar(QChar::ReplacementCharacter) : text;
+    };
     for (const auto &[index, partial] : m_partials) {
-        if (partial.name.isEmpty())
+        const QString name = whole(partial.name, partial.nameHalves);
+        if (name.isEmpty())
             continue;
+        const QString arguments = whole(partial.arguments, partial.argumentsHalves);
         result.append({partial.id.isEmpty() ? QStringLiteral("call_") + QString::number(index) : partial.id,
-                       partial.name, partial.arguments.isEmpty() ? QStringLiteral("{}") : partial.arguments});
+                       name, arguments.isEmpty() ? QStringLiteral("{}") : arguments});
     }
     return result;
 }

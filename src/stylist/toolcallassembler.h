@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stylist/localmodelclient.h"
+#include "stylist/surrogatehalves.h"
 
 #include <QJsonValue>
 #include <map>
@@ -25,7 +26,9 @@ public:
     // before and adds none).
     qsizetype merge(const QJsonValue &toolCalls);
     // The same through a JSON view (eventjson.h), whichever parser read it.
-    template <class View> qsizetype mergeView(const View &toolCalls);
+    // `marked`: the event's line carries marks of surrogate halves, which
+    // join across the pieces of a name or arguments (surrogatehalves.h).
+    template <class View> qsizetype mergeView(const View &toolCalls, bool marked = false);
     // The finished calls in ascending index order: nameless calls are dropped,
     // a missing id becomes "call_<index>", missing arguments "{}".
     QList<LocalModelClient::ToolCallRequest> calls() const;
@@ -38,6 +41,8 @@ private:
         QString id;
         QString name;
         QString arguments;
+        surrogatehalves::HalfJoin nameHalves;
+        surrogatehalves::HalfJoin argumentsHalves;
     };
     // An "index" counts only when it is a whole number.
     static std::optional<qint64> integerIndex(double value);
@@ -51,7 +56,7 @@ private:
     std::map<qint64, Partial> m_partials;
 };
 
-template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCalls)
+template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCalls, bool marked)
 {
     qsizetype added = 0;
     if (!toolCalls.isArray())
@@ -68,7 +73,7 @@ template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCal
         Partial &partial = partialAt(index.value_or(qint64(m_partials.size())));
         const View id = element[QLatin1StringView("id")];
         if (id.isString() && !id.isEmptyString()) {
-            QString piece = id.toString();
+            QString piece = marked ? surrogatehalves::unmarked(id.toString()) : id.toString();
             checkId(piece.size());
             partial.id = std::move(piece);
         }
@@ -76,14 +81,14 @@ template <class View> qsizetype ToolCallAssembler::mergeView(const View &toolCal
         if (function.isObject()) {
             const View name = function[QLatin1StringView("name")];
             if (name.isString()) {
-                const QString piece = name.toString();
+                const QString piece = partial.nameHalves.take(name.toString(), marked);
                 checkName(partial.name.size() + piece.size());
                 partial.name += piece;
                 added += piece.size();
             }
             const View arguments = function[QLatin1StringView("arguments")];
             if (arguments.isString()) {
-                const QString piece = arguments.toString();
+                const QString piece = partial.argumentsHalves.take(arguments.toString(), marked);
                 checkArguments(partial.arguments.size() + piece.size());
                 partial.arguments += piece;
                 added += piece.size();

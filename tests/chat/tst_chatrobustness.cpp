@@ -3,6 +3,7 @@
 #include "chat/chattools.h"
 #include "chat/localchatbackend.h"
 #include "chattestbed.h"
+#include "hostilereplies.h"
 #include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/lens.h"
@@ -55,6 +56,10 @@ private Q_SLOTS:
     void toolLimitsBoundTheReply();
     void loneSurrogatesReadAsReplacement_data();
     void loneSurrogatesReadAsReplacement();
+    void pairsSplitAcrossEventsAreJoined_data();
+    void pairsSplitAcrossEventsAreJoined();
+    void aByteOrderMarkOpeningTheStreamIsSkipped_data();
+    void aByteOrderMarkOpeningTheStreamIsSkipped();
 };
 
 namespace {
@@ -919,16 +924,17 @@ void TestChatRobustness::toolLimitsBoundTheReply_data()
     };
     QTest::newRow("as many calls as the chat runs") << proposals(answerlimits::toolCalls) << false;
     QTest::newRow("one call more") << proposals(answerlimits::toolCalls + 1) << true;
-    QTest::newRow("1,000 calls") << proposals(1000) << true;
+    // The calls as a reply writes them.
+    const auto calls = [](const QList<LocalModelClient::ToolCallRequest> &requests) {
+        QList<Call> out;
+        for (const LocalModelClient::ToolCallRequest &request : requests)
+            out.append({request.name, request.arguments.toUtf8()});
+        return out;
+    };
+    QTest::newRow("1,000 calls") << calls(hostilereplies::thousandProposals()) << true;
     QTest::newRow("arguments at their limit") << padded(answerlimits::toolArgumentsLength) << false;
     QTest::newRow("arguments one past it") << padded(answerlimits::toolArgumentsLength + 1) << true;
-    QJsonArray manyTags;
-    for (int i = 0; i < 40'000; ++i)
-        manyTags.append(QStringLiteral("tag%1").arg(i));
-    QTest::newRow("40,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
-                                                 json({{QStringLiteral("garment_id"),
-                                                        QStringLiteral("$shirt")},
-                                                       {QStringLiteral("add_tags"), manyTags}})}}
+    QTest::newRow("40,000 tags") << calls({hostilereplies::fortyThousandTags(QStringLiteral("$shirt"))})
                                  << true;
 }
 
@@ -1086,6 +1092,118 @@ void TestChatRobustness::loneSurrogatesReadAsReplacement()
     const QList<LensRunPtr> runs = f.bed.store().lensRuns();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first()->result().value_or(LensResult()).title, kept);
+}
+
+// A pair whose escaped halves come in two events, as a server cuts a text
+// between tokens, is the one character it was: in answer text, in a tool's
+// name and in a call's arguments, also as stored.
+void TestChatRobustness::pairsSplitAcrossEventsAreJoined_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::newRow("answer text") << QStringLiteral("answer");
+    QTest::newRow("a tool's name") << QStringLiteral("name");
+    QTest::newRow("a call's arguments") << QStringLiteral("arguments");
+}
+
+void TestChatRobustness::pairsSplitAcrossEventsAreJoined()
+{
+    QFETCH(QString, place);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const QUuid shirtId = shirt->id();
+    ChatEngine &engine = f.bed.engine();
+    const QString dress = QStringLiteral("\U0001F457");
+    // Each delta, written as given, is an event of its own.
+    const auto deltas = [](const QList<QByteArray> &each) {
+        SseScript script;
+        for (const QByteArray &delta : each)
+            script.line(R"(data: {"choices":[{"index":0,"delta":)" + delta + "}]}");
+        return script.done();
+    };
+    const auto call = [](const QByteArray &name, const QByteArray &arguments) {
+        return R"({"tool_calls":[{"index":0,"id":"call_0","type":"function","function":{"name":")" + name +
+               R"(","arguments":")" + arguments + R"("}}]})";
+    };
+
+    if (place == QLatin1String("answer")) {
+        f.server.queueStream(deltas({R"({"content":"answer A\ud83d"})", R"({"content":"\udc57B end"})"}));
+        QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+        engine.send(QStringLiteral("please"));
+        QVERIFY(ended.wait(20'000));
+        QVERIFY(!engine.error());
+        QVERIFY(f.bed.reopen());
+        QCOMPARE(f.lastAssistant()->text(), QStringLiteral("answer A") + dress + QStringLiteral("B end"));
+        return;
+    }
+    if (place == QLatin1String("name")) {
+        f.server.queueStream(deltas({call(R"(Outer\ud83d)", ""), call(R"(\udc57split)", "{}")}));
+        QVERIFY(f.turn({}));
+        QVERIFY(!engine.error());
+        const QStringList answers = f.toolAnswers();
+        QCOMPARE(answers.size(), 1);
+        QVERIFY2(answers.first().contains(QStringLiteral("Outer") + dress + QStringLiteral("split")),
+                 qPrintable(answers.first()));
+        return;
+    }
+    const QByteArray handle = engine.shortID(*shirt).toUtf8();
+    f.server.queueStream(
+        deltas({call("update_garment", R"({\"garment_id\":\")" + handle + R"(\",\"name\":\"Outer\ud83d)"),
+                call("", R"(\udc57split\"})")}));
+    QVERIFY(f.turn({}));
+    QVERIFY(!engine.error());
+    QVERIFY(f.bed.reopen());
+    QCOMPARE(f.bed.store().garment(shirtId)->name(),
+             QStringLiteral("Outer") + dress + QStringLiteral("split"));
+}
+
+// An event stream may open with a byte order mark, which is no part of its
+// first line: a reply whose first event is the whole answer is read, in the
+// chat and in a lens run.
+void TestChatRobustness::aByteOrderMarkOpeningTheStreamIsSkipped_data()
+{
+    QTest::addColumn<bool>("lensRun");
+    QTest::newRow("a chat answer") << false;
+    QTest::newRow("a lens run") << true;
+}
+
+void TestChatRobustness::aByteOrderMarkOpeningTheStreamIsSkipped()
+{
+    QFETCH(bool, lensRun);
+
+    Fixture f;
+    const GarmentPtr shirt = f.bed.addPiece(QStringLiteral("Sage shirt"), 1);
+    const GarmentPtr chinos = f.bed.addPiece(QStringLiteral("Stone chinos"), 2);
+    GenOutfit outfit;
+    outfit.title = QStringLiteral("Sage over stone");
+    outfit.note = QStringLiteral("Soft layers.");
+    outfit.pieces = {1, 2};
+    const QByteArray answer = lensRun
+                                  ? QJsonDocument(outfit.generatedContent()).toJson(QJsonDocument::Compact)
+                                  : QByteArray("Linen over stone.");
+    f.server.queueStream(SseScript()
+                             .line("\xef\xbb\xbf"
+                                   R"(data: {"choices":[{"index":0,"delta":{"content":")" +
+                                   quoted(answer) + R"("}}]})")
+                             .done());
+
+    if (lensRun) {
+        std::optional<Lens> planner;
+        for (const Lens &lens : Lens::builtIns())
+            if (lens.id == QLatin1String("planner"))
+                planner = lens;
+        QVERIFY(planner);
+        const LensResult result = testsupport::awaitTask(
+            f.bed.stylist().runLens(*planner, {shirt, chinos}, std::nullopt, {}), 20'000);
+        QCOMPARE(result.title, outfit.title);
+        return;
+    }
+    ChatEngine &engine = f.bed.engine();
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+    engine.send(QStringLiteral("please"));
+    QVERIFY(ended.wait(20'000));
+    QCOMPARE(engine.error(), std::optional<QString>());
+    QCOMPARE(f.lastAssistant()->text(), QString::fromUtf8(answer));
 }
 
 QTEST_GUILESS_MAIN(TestChatRobustness)

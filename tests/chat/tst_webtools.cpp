@@ -72,6 +72,8 @@ private Q_SLOTS:
     void aTricklingServerEndsAtTheWholeReadDeadline_data();
     void aTricklingServerEndsAtTheWholeReadDeadline();
     void internetSwitchedOffDuringATurn();
+    void outsizedPageDataStillGivesTheFacts_data();
+    void outsizedPageDataStillGivesTheFacts();
 
 private:
     // Sends a message whose turn makes the calls in order; gives their texts.
@@ -662,6 +664,55 @@ void TestWebTools::internetSwitchedOffDuringATurn()
     QCOMPARE(m_web->http().requests().size(), requests);
     QVERIFY(lastCards().isEmpty());
     QCOMPARE(m_engine->lastHits().size(), 6);
+}
+
+// A product page whose JSON-LD is deep, wide and long (lists nested 1,000
+// deep, tens of thousands of small objects, a description past a typed
+// answer's size) still gives its name and price from its tags, whether the
+// page is a pasted link or a search hit: the outsized blocks are passed
+// over unread.
+void TestWebTools::outsizedPageDataStillGivesTheFacts_data()
+{
+    QTest::addColumn<bool>("searchHit");
+    QTest::newRow("a pasted link") << false;
+    QTest::newRow("a search hit") << true;
+}
+
+void TestWebTools::outsizedPageDataStillGivesTheFacts()
+{
+    QFETCH(bool, searchHit);
+    const auto junkProduct = [](const QByteArray &field, const QByteArray &value) {
+        return R"(<script type="application/ld+json">{"@type":"Product","name":"Junk",")" + field +
+               "\":" + value + "}</script>";
+    };
+    const QByteArray deep = "[" + (QByteArray(1000, '[') + QByteArray(1000, ']') + ',').repeated(66) + "1]";
+    const QByteArray wide = "[" + QByteArray(R"({"a":1},)").repeated(70'000) + "1]";
+    const QByteArray long_ = '"' + QByteArray(1'100'000, 'x') + '"';
+    const QByteArray html = "<html><head><title>Shop</title>" + junkProduct("junk", deep) +
+                            junkProduct("junk", wide) + junkProduct("description", long_) +
+                            R"(<meta property="og:title" content="Wool coat">)"
+                            R"(<meta property="product:price:amount" content="120">)"
+                            R"(<meta property="product:price:currency" content="EUR">)"
+                            "</head><body></body></html>";
+    const QString url = m_web->page(QStringLiteral("/p/coat"), html).toString();
+
+    if (searchHit) {
+        m_web->results({WebFixtureServer::resultBlock(url, QStringLiteral("Wool coat"))});
+        const QStringList answers =
+            turnWithCalls({{"search_web", args("query", "coat")}, {"read_link", args("link", "r1")}});
+        QCOMPARE(answers.size(), 2);
+        QVERIFY2(answers.at(1).contains(QStringLiteral("Open Graph): Wool coat; price 120 EUR")),
+                 qPrintable(answers.at(1)));
+    } else {
+        turnWithCalls({}, QStringLiteral("What about this? ") + url);
+    }
+    std::optional<ChatCard::Link> link;
+    for (const ChatCard &card : lastCards())
+        if (const auto *l = card.as<ChatCard::Link>())
+            link = *l;
+    QVERIFY(link);
+    QCOMPARE(link->title, QStringLiteral("Wool coat"));
+    QVERIFY2(link->detail.contains(QStringLiteral("120")), qPrintable(link->detail));
 }
 
 QTEST_GUILESS_MAIN(TestWebTools)

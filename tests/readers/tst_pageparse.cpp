@@ -1,3 +1,4 @@
+#include "model/answerlimits.h"
 #include "readers/linkreader.h"
 #include "readers/webfetch.h"
 #include "testsupport.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void latin1PageReadsItsAccents();
     void hostileShapesStillGiveTheFacts_data();
     void hostileShapesStillGiveTheFacts();
+    void outsizedJsonLdIsPassedOver_data();
+    void outsizedJsonLdIsPassedOver();
     void summary_data();
     void summary();
 };
@@ -556,6 +559,64 @@ void TestPageParse::hostileShapesStillGiveTheFacts()
     const LinkRead r = LinkReader::parse(html, QUrl(shopUrl));
     QCOMPARE(r.title, title);
     QCOMPARE(r.description, description);
+}
+
+// A JSON-LD block is read within a typed answer's limits (its size, its
+// objects and lists, their depth): past any of them it is passed over before
+// Qt's parser builds its tree, which for such a block took hundreds of
+// megabytes, and the page's other blocks and tags give the facts.
+void TestPageParse::outsizedJsonLdIsPassedOver_data()
+{
+    QTest::addColumn<QString>("junk"); // a JSON value inside a product record
+    QTest::addColumn<bool>("read");    // the record is within the limits
+
+    const auto nested = [](int lists, int depth) {
+        return QStringLiteral("[") +
+               (QString(depth, u'[') + QString(depth, u']'))
+                   .repeated(lists)
+                   .replace(QStringLiteral("]["), QStringLiteral("],[")) +
+               QStringLiteral("]");
+    };
+    QTest::newRow("lists nested 1,000 deep, 66 of them") << nested(66, 1000) << false;
+    QTest::newRow("one list nested 1,000 deep") << nested(1, 1000) << true;
+    QTest::newRow("one list nested past the depth Qt reads") << nested(1, 1100) << false;
+    QTest::newRow("70,000 small objects")
+        << QStringLiteral("[") + QStringLiteral(R"({"a":1},)").repeated(70'000) + QStringLiteral("1]")
+        << false;
+    QTest::newRow("a text past the typed answer's size")
+        << QStringLiteral("\"") + QString(answerlimits::typedAnswerBytes / 2, u'x') + QStringLiteral("\"")
+        << false;
+    QTest::newRow("brackets inside a text count for nothing")
+        << QStringLiteral("\"") + QString(100'000, u'[') + QStringLiteral("\\\"") + QString(100'000, u'{') +
+               QStringLiteral("\"")
+        << true;
+}
+
+void TestPageParse::outsizedJsonLdIsPassedOver()
+{
+    QFETCH(QString, junk);
+    QFETCH(bool, read);
+    const QString tags = QStringLiteral(R"(<meta property="og:title" content="Wool coat">)"
+                                        R"(<meta property="product:price:amount" content="120">)"
+                                        R"(<meta property="product:price:currency" content="EUR">)");
+    const QString junkBlock =
+        jsonLD(QStringLiteral(R"({"@type":"Product","name":"Junk","junk":)") + junk + QStringLiteral("}"));
+    const QString goodBlock = jsonLD(QStringLiteral(
+        R"({"@type":"Product","name":"Wool coat","offers":{"price":120,"priceCurrency":"EUR"}})"));
+
+    // Alone, with the page's tags.
+    LinkRead r = LinkReader::parse(page(junkBlock + tags), QUrl(shopUrl));
+    QCOMPARE(r.title, read ? QStringLiteral("Junk") : QStringLiteral("Wool coat"));
+    QCOMPARE(r.source, read ? QStringLiteral("schema.org/Product") : QStringLiteral("Open Graph"));
+    if (!read) {
+        QCOMPARE(r.price, std::optional<double>(120));
+        QCOMPARE(r.currency, std::optional<QString>(QStringLiteral("EUR")));
+    }
+    // Before a block that is read.
+    r = LinkReader::parse(page(junkBlock + goodBlock), QUrl(shopUrl));
+    QCOMPARE(r.title, read ? QStringLiteral("Junk") : QStringLiteral("Wool coat"));
+    if (!read)
+        QCOMPARE(r.price, std::optional<double>(120));
 }
 
 void TestPageParse::summary_data()

@@ -14,6 +14,8 @@ class TestSseStreamReader : public QObject
 private Q_SLOTS:
     void readsAsQtsParserDoes_data();
     void readsAsQtsParserDoes();
+    void halvesOfAPairJoinAcrossEvents_data();
+    void halvesOfAPairJoinAcrossEvents();
     void typedAnswerStopsAtItsCap_data();
     void typedAnswerStopsAtItsCap();
     void oneBudgetPerReply_data();
@@ -158,14 +160,22 @@ void TestSseStreamReader::readsAsQtsParserDoes_data()
                                                            "a:Red" + fffd + "Coat",
                                                            "a:Red" + fffd + "\"Coat",
                                                            "a:Red" + fffd + "\"Coat",
-                                                           "a:end" + fffd,
-                                                           "a:" + fffd + fffd + "\U0001F33F",
-                                                           "a:\\ud800 \\" + fffd};
+                                                           "a:end",
+                                                           "a:\U0001F33F" + fffd + "\U0001F33F",
+                                                           "a:\\ud800 \\",
+                                                           "a:" + fffd};
     QTest::newRow("lone surrogate escapes in reasoning and a tool call")
         << chat
         << QList<QByteArray>{reasoning(R"(Hm\udc00m)"),
                              toolCall(0, R"(find\ud800)", R"({\"query\":\"x\ud800\"})"), content("b")}
         << QStringList{"r:Hm" + fffd + "m", "a:b"};
+    // An event stream may open with a byte order mark; only there is it
+    // passed over.
+    QTest::newRow("a byte order mark opening the stream")
+        << chat << QList<QByteArray>{"\xef\xbb\xbf" + content("a"), content("b")}
+        << QStringList{"a:a", "a:b"};
+    QTest::newRow("a byte order mark opening a later line")
+        << chat << QList<QByteArray>{content("a"), "\xef\xbb\xbf" + content("b")} << QStringList{"a:a"};
     QTest::newRow("a later piece that closes its string early")
         << chat << QList<QByteArray>{content("a"), content(R"(x","content":"y)"), content(R"(x","role":"y)")}
         << QStringList{"a:a", "a:y", "a:x"};
@@ -274,6 +284,76 @@ void TestSseStreamReader::readsAsQtsParserDoes()
     QCOMPARE(usual.calls, qtOnly.calls);
     QCOMPARE(usual.error, qtOnly.error);
     QCOMPARE(usual.sawEnd, qtOnly.sawEnd);
+}
+
+// A pair whose two escaped halves come in two events of one text (answer,
+// reasoning, a call's name or arguments) is one character; a high half
+// with no low half to open the next piece reads as U+FFFD, and so does a
+// low half that opens a piece of another text. A character of the range
+// the reader marks halves with stays what it is.
+void TestSseStreamReader::halvesOfAPairJoinAcrossEvents_data()
+{
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QStringList>("calls");
+    const QString fffd(QChar::ReplacementCharacter);
+    const QString dress = QStringLiteral("\U0001F457");
+
+    QTest::newRow("answer text") << QList<QByteArray>{content(R"(answer A\ud83d)"), content(R"(\udc57B end)")}
+                                 << QStringList{"a:answer A", "a:" + dress + "B end"} << QStringList{};
+    QTest::newRow("answer text, the low half alone")
+        << QList<QByteArray>{content(R"(A\ud83d)"), content(R"(\udc57)"), content("B")}
+        << QStringList{"a:A", "a:" + dress, "a:B"} << QStringList{};
+    QTest::newRow("reasoning") << QList<QByteArray>{reasoning(R"(think A\ud83d)"), reasoning(R"(\udc57B)")}
+                               << QStringList{"r:think A", "r:" + dress + "B"} << QStringList{};
+    QTest::newRow("a tool call's name")
+        << QList<QByteArray>{toolCall(0, R"(Outer\ud83d)", ""), toolCall(0, R"(\udc57split)", "{}")}
+        << QStringList{} << QStringList{"call_0|Outer" + dress + "split|{}"};
+    QTest::newRow("a tool call's arguments")
+        << QList<QByteArray>{toolCall(0, "find_garments", R"({\"query\":\"A\ud83d)"),
+                             toolCall(0, "", R"(\udc57B\"})")}
+        << QStringList{} << QStringList{"call_0|find_garments|{\"query\":\"A" + dress + "B\"}"};
+    QTest::newRow("two calls, each its own halves")
+        << QList<QByteArray>{toolCall(0, R"(one\ud83d)", ""), toolCall(1, R"(two\ud83c)", ""),
+                             toolCall(1, R"(\udf3f)", "{}"), toolCall(0, R"(\udc57)", "{}")}
+        << QStringList{} << QStringList{"call_0|one" + dress + "|{}", "call_1|two\U0001F33F|{}"};
+    QTest::newRow("a pair inside one event") << QList<QByteArray>{content(R"(A\ud83d\udc57B)")}
+                                             << QStringList{"a:A" + dress + "B"} << QStringList{};
+    QTest::newRow("no low half after it") << QList<QByteArray>{content(R"(A\ud83d)"), content("B")}
+                                          << QStringList{"a:A", "a:" + fffd + "B"} << QStringList{};
+    QTest::newRow("the stream ends after it")
+        << QList<QByteArray>{content(R"(A\ud83d)")} << QStringList{"a:A", "a:" + fffd} << QStringList{};
+    QTest::newRow("a call's name ends with it") << QList<QByteArray>{toolCall(0, R"(find\ud83d)", "{}")}
+                                                << QStringList{} << QStringList{"call_0|find" + fffd + "|{}"};
+    QTest::newRow("the low half inside the next piece")
+        << QList<QByteArray>{content(R"(A\ud83d)"), content(R"(x\udc57)")}
+        << QStringList{"a:A", "a:" + fffd + "x" + fffd} << QStringList{};
+    QTest::newRow("the low half after an escaped quote")
+        << QList<QByteArray>{content(R"(A\ud83d)"), content(R"(\"\udc57)")}
+        << QStringList{"a:A", "a:" + fffd + "\"" + fffd} << QStringList{};
+    QTest::newRow("the low half opens another text")
+        << QList<QByteArray>{reasoning(R"(x\ud83d)"), content(R"(\udc57y)")}
+        << QStringList{"r:x", "a:" + fffd + "y", "r:" + fffd} << QStringList{};
+    QTest::newRow("a character of the marks' range, raw")
+        << QList<QByteArray>{content("A\xf4\x8d\xa0\xbd"), content(R"(\udc57x)")}
+        << QStringList{"a:A\U0010D83D", "a:" + fffd + "x"} << QStringList{};
+    QTest::newRow("a character of the marks' range beside a half")
+        << QList<QByteArray>{content(R"(A\udbf6\udc3d\ud83d)"), content(R"(\udc57x)")}
+        << QStringList{"a:A\U0010D83D" + fffd, "a:" + fffd + "x"} << QStringList{};
+}
+
+void TestSseStreamReader::halvesOfAPairJoinAcrossEvents()
+{
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, calls);
+    const int chat = int(SseStreamReader::Kind::Chat);
+    for (const bool qtOnly : {false, true}) {
+        const Reading reading = readAll(SseStreamReader::Kind(chat), lines, qtOnly);
+        QCOMPARE(reading.error, QString());
+        QCOMPARE(reading.pieces, pieces);
+        QCOMPARE(reading.calls, calls);
+    }
 }
 
 // A completion's answer is a typed answer, with a cap of its own on its

@@ -1,5 +1,8 @@
 #include "hostilereplies.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 
 namespace hostilereplies {
@@ -51,6 +54,33 @@ SseScript longToolName()
                         block.first(std::min(piece, total - sent)), std::nullopt);
     script.toolCall(0, QString(), QString(), QStringLiteral("{}"));
     return script.done();
+}
+
+namespace {
+QString text(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+LocalModelClient::ToolCallRequest fortyThousandTags(const QString &handle)
+{
+    QJsonArray tags;
+    for (int i = 0; i < 40'000; ++i)
+        tags.append(QStringLiteral("tag%1").arg(i));
+    return {QStringLiteral("c0"), QStringLiteral("update_garment"),
+            text({{QStringLiteral("garment_id"), handle}, {QStringLiteral("add_tags"), tags}})};
+}
+
+QList<LocalModelClient::ToolCallRequest> thousandProposals()
+{
+    QList<LocalModelClient::ToolCallRequest> calls;
+    for (int i = 0; i < 1000; ++i)
+        calls.append(
+            {QStringLiteral("c%1").arg(i), QStringLiteral("propose_garment"),
+             text({{QStringLiteral("name"), QStringLiteral("Piece %1").arg(i)},
+                   {QStringLiteral("tags"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}}})});
+    return calls;
 }
 
 } // namespace hostilereplies

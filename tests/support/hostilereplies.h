@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ssescript.h"
+#include "stylist/localmodelclient.h"
+
+#include <QList>
 
 // Chat replies a misbehaving model server may send, each under every limit
 // of one reply, so that only the turn's own budget can stop them when every
@@ -22,5 +25,13 @@ SseScript callsOfControlCharacters();
 SseScript longCallIds();
 // One call whose name grows to 8.3 M units, in pieces an event line holds.
 SseScript longToolName();
+
+// Tool calls past what one reply may hold, as calls, for the tests and
+// benches that stream them their own way (tst_chatrobustness,
+// bench_chatengine).
+// One update_garment call adding 40,000 tags ("tag0" …) to the piece `handle`.
+LocalModelClient::ToolCallRequest fortyThousandTags(const QString &handle);
+// 1,000 propose_garment calls, each a piece ("Piece 0" …) with two tags.
+QList<LocalModelClient::ToolCallRequest> thousandProposals();
 
 } // namespace hostilereplies
