@@ -153,8 +153,7 @@ protected:
         if (watched != parent() || event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (!isPlainReturn(key))
             return false;
         key->accept();
         // Last: the action may close the scope and this with it.
@@ -170,7 +169,23 @@ private:
 
 bool isPressKey(int key)
 {
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key == Qt::Key_Space || isReturnKey(key);
+}
+
+bool isReturnKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isPlainReturn(const QKeyEvent *key)
+{
+    return isReturnKey(key->key()) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QKeyEvent asSpace(const QKeyEvent *key)
+{
+    return QKeyEvent(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat(),
+                     ushort(key->count()));
 }
 
 void install()
