@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 namespace keyrule {
 
@@ -53,7 +54,14 @@ QWidget *keyReceiver()
 class KeyFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit KeyFilter(QObject *parent) : QObject(parent)
+    {
+        // The window that had the keyboard lost it (to another of ours, or
+        // to another application): a key down in it comes up elsewhere, and
+        // what was noted of it would judge a later press by a key that
+        // ended out of sight.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyFilter::forget);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -95,6 +103,12 @@ protected:
     }
 
 private:
+    void forget()
+    {
+        m_down.clear();
+        m_released.clear();
+    }
+
     // The last release of a key: its time and the control it went down on.
     struct Release
     {

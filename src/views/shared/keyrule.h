@@ -27,7 +27,11 @@ class QWidget;
 //     first press of a batch read after a stall is a press of its own,
 //     however many repeats come with it;
 //   - drops a release whose press went to another control (the focus moved
-//     between the two) or was dropped as a repeat.
+//     between the two) or was dropped as a repeat;
+//   - forgets every key it saw go down once the keyboard goes to another
+//     window (another application's, or another of ours): their releases
+//     go there, and a key held down there and brought back repeats here as
+//     a key that went down elsewhere, typing nowhere.
 // So every kit button, item view (ItemKeyPress), default action and shortcut
 // acts once per press by construction, without a word about repeats.
 //
