@@ -3,6 +3,7 @@
 #include "app/apppages.h"
 #include "model/appnotifications.h"
 #include "model/modelsettings.h"
+#include "views/shared/sheetlayer.h"
 #include "views/shell/contentview.h"
 
 #include <QAction>
@@ -40,10 +41,11 @@ void MainWindow::buildMenus()
     // The two add commands and Quit make the File menu: there is no new-window command.
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    addCommand(file, QStringLiteral("addPieceAction"), tr("Add a piece\u2026"),
-               QKeySequence(Qt::CTRL | Qt::Key_N), AppNotifications::AddPiece);
-    addCommand(file, QStringLiteral("addFromPhotosAction"), tr("Add from Photos\u2026"),
-               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), AppNotifications::AddFromPhotos);
+    QAction *addPiece = addCommand(file, QStringLiteral("addPieceAction"), tr("Add a piece\u2026"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_N), AppNotifications::AddPiece);
+    QAction *addFromPhotos =
+        addCommand(file, QStringLiteral("addFromPhotosAction"), tr("Add from Photos\u2026"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), AppNotifications::AddFromPhotos);
     // Quitting closes the one window, which ends the application; it works
     // with a sheet up as well.
     file->addSeparator();
@@ -59,6 +61,15 @@ void MainWindow::buildMenus()
     QAction *settings = addCommand(edit, QStringLiteral("settingsAction"), tr("Settings\u2026"),
                                    QKeySequence(Qt::CTRL | Qt::Key_Comma), AppNotifications::OpenSettings);
     settings->setMenuRole(QAction::PreferencesRole);
+
+    // Each of these opens a sheet or a page under the sheet that is up,
+    // which the sheet must not lose: while one is up they cannot act, and
+    // show so (a disabled action takes no shortcut either). Quit still acts.
+    connect(m_content->sheetLayer(), &SheetLayer::sheetUpChanged, this,
+            [commands = QList<QAction *>{addPiece, addFromPhotos, settings}](bool up) {
+                for (QAction *command : commands)
+                    command->setEnabled(!up);
+            });
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void addAllInTheInboxLeavesTheCurrentTileInSight();
     void theFocusGoesStraightToWhereAPageLands_data();
     void theFocusGoesStraightToWhereAPageLands();
+    void aLensRunThatEndsGivesTheFocusStraightToRun_data();
+    void aLensRunThatEndsGivesTheFocusStraightToRun();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -566,6 +568,66 @@ void TestFocusHandover::theFocusGoesStraightToWhereAPageLands()
                  qPrintable(QStringLiteral("the focus went ") + names.join(QStringLiteral(" → "))));
     }
     QCOMPARE(names.last(), lands);
+}
+
+void TestFocusHandover::aLensRunThatEndsGivesTheFocusStraightToRun_data()
+{
+    QTest::addColumn<bool>("cancelled"); // by Escape on a slow run, else the server fails
+    QTest::newRow("the server answers 500") << false;
+    QTest::newRow("Escape on a slow run") << true;
+}
+
+void TestFocusHandover::aLensRunThatEndsGivesTheFocusStraightToRun()
+{
+    QFETCH(bool, cancelled);
+    QVERIFY(addPieces(3));
+    ScriptedModelServer server;
+    QVERIFY(m_bed->useLocalModel(server));
+    auto lens = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                             QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                             QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    QVERIFY(m_bed->store().insert(lens) && m_bed->store().save());
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::lensIntro(lens->lens(), false));
+    QTRY_VERIFY(m_bed->stylist().state().isReady());
+    QWidget *run = m_bed->find(QStringLiteral("runButton"));
+    QVERIFY(run);
+    QTRY_VERIFY(run->isEnabled());
+    run->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focused(), run);
+    // With nothing queued the server answers 500; a slow run waits first.
+    if (cancelled)
+        server.queueStream(SseScript().pause(10'000).content(QStringLiteral("{}")).done());
+
+    press(Qt::Key_Space);
+    QTRY_COMPARE(describe(focused()), QStringLiteral("consultingCancel"));
+    // Every control the focus rests on from here, in order.
+    QList<QPointer<QWidget>> path;
+    QStringList names;
+    const auto record = connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+        path.append(now);
+        names.append(describe(now));
+    });
+    if (cancelled)
+        press(Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(describe(focused()), QStringLiteral("runButton"), 10'000);
+    QWidget *error = m_bed->find(QStringLiteral("runError"));
+    QVERIFY(error);
+    QCOMPARE(error->isVisible(), !cancelled);
+    // What the focus would still do once the loop turns (a late settle).
+    QTest::qWait(50);
+    disconnect(record);
+
+    // Straight from Cancel to Run: nowhere outside the page (the sidebar's
+    // mark, which a screen reader would announce), never nowhere.
+    QWidget *column = m_bed->find(QStringLiteral("pageStack"));
+    QVERIFY(column);
+    for (const QPointer<QWidget> &stop : std::as_const(path)) {
+        QVERIFY2(stop && column->isAncestorOf(stop),
+                 qPrintable(QStringLiteral("the focus went ") + names.join(QStringLiteral(" → "))));
+    }
+    QCOMPARE(names, QStringList{QStringLiteral("runButton")});
 }
 
 QTEST_MAIN(TestFocusHandover)

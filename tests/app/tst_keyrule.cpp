@@ -38,6 +38,8 @@ private Q_SLOTS:
     void returnOnAChipIsTheChips();
     void aKeyHeldInAFieldTypesEachRepeat_data();
     void aKeyHeldInAFieldTypesEachRepeat();
+    void aKeyReleasedInAnotherWindowIsForgotten_data();
+    void aKeyReleasedInAnotherWindowIsForgotten();
 };
 
 void TestKeyRule::initTestCase()
@@ -236,6 +238,62 @@ void TestKeyRule::aKeyHeldInAFieldTypesEachRepeat()
 
     QCOMPARE(multiLine ? editor->toPlainText() : line->text(), typed);
     QCOMPARE(returns, !multiLine && key == Qt::Key_Return ? 1 : 0);
+}
+
+void TestKeyRule::aKeyReleasedInAnotherWindowIsForgotten_data()
+{
+    QTest::addColumn<bool>("multiLine");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space in a line") << false << int(Qt::Key_Space);
+    QTest::newRow("Space in an editor") << true << int(Qt::Key_Space);
+    QTest::newRow("Return in an editor") << true << int(Qt::Key_Return);
+}
+
+void TestKeyRule::aKeyReleasedInAnotherWindowIsForgotten()
+{
+    QFETCH(bool, multiLine);
+    QFETCH(int, key);
+    keyrule::install();
+    QWidget window;
+    auto *line = new TWLineEdit(&window);
+    auto *editor = new TWTextEdit(&window);
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(line);
+    column->addWidget(editor);
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another window"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *field = multiLine ? static_cast<QWidget *>(editor) : line;
+    field->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+
+    // The key goes down in the field, and the keyboard goes to another
+    // window before it comes up: its release is that window's.
+    QTest::simulateEvent(field, true, key, Qt::NoModifier, text, false);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    line->clear();
+    editor->clear();
+
+    // Later a key held down elsewhere repeats here: it went down in no
+    // control of this window, so it types nothing.
+    for (int i = 0; i < 4; ++i) {
+        QTest::simulateEvent(field, false, key, Qt::NoModifier, text, true);
+        QTest::simulateEvent(field, true, key, Qt::NoModifier, text, true);
+    }
+    QTest::simulateEvent(field, false, key, Qt::NoModifier, text, false);
+    QCOMPARE(multiLine ? editor->toPlainText() : line->text(), QString());
+
+    // A key pressed here again types as ever.
+    testsupport::holdKey(field, Qt::Key(key), 2, testsupport::Repeats::Marked);
+    QCOMPARE(multiLine ? editor->toPlainText() : line->text(),
+             QString(3, key == Qt::Key_Space ? QLatin1Char(' ') : QLatin1Char('\n')));
 }
 
 QTEST_MAIN(TestKeyRule)

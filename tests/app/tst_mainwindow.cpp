@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void menusHoldTheThreeCommands();
     void commandsReachTheContent_data();
     void commandsReachTheContent();
+    void commandsThatWouldLeaveASheetAreDisabledWhileItIsUp_data();
+    void commandsThatWouldLeaveASheetAreDisabledWhileItIsUp();
     void savedDarkAppearanceIsAppliedWhenShown();
 
 private:
@@ -163,6 +167,59 @@ void TestMainWindow::commandsReachTheContent()
     QTest::keySequence(window.get(), keys);
     for (int i = 0; i < spies.size(); ++i)
         QCOMPARE(spies[i]->count(), i == observer ? 2 : 0);
+}
+
+void TestMainWindow::commandsThatWouldLeaveASheetAreDisabledWhileItIsUp_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("add a piece") << "addPieceAction" << QKeySequence(Qt::CTRL | Qt::Key_N);
+    QTest::newRow("add from photos") << "addFromPhotosAction"
+                                     << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N);
+    QTest::newRow("settings") << "settingsAction" << QKeySequence(Qt::CTRL | Qt::Key_Comma);
+}
+
+void TestMainWindow::commandsThatWouldLeaveASheetAreDisabledWhileItIsUp()
+{
+    QFETCH(QString, action);
+    QFETCH(QKeySequence, keys);
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    ContentView *content = window->content();
+    auto *command = window->findChild<QAction *>(action);
+    QVERIFY(command);
+    QVERIFY(command->isEnabled());
+    // The add form, with a name typed in.
+    window->findChild<QAction *>(QStringLiteral("addPieceAction"))->trigger();
+    QPointer<QDialog> sheet = content->sheet();
+    QVERIFY(sheet);
+    auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(name && sheet->isAncestorOf(name));
+    QTest::keyClicks(name, QStringLiteral("Linen shirt"));
+    QSignalSpy addPiece(content, &ContentView::addPieceRequested);
+    QSignalSpy addFromPhotos(content, &ContentView::addFromPhotosRequested);
+    QSignalSpy settings(content, &ContentView::openSettingsRequested);
+    const std::optional<AppSection> section = content->section();
+
+    // Shown as it is: it cannot act while the sheet is up. Quit still can.
+    QVERIFY(!command->isEnabled());
+    QVERIFY(window->findChild<QAction *>(QStringLiteral("quitAction"))->isEnabled());
+    QTest::keySequence(QApplication::focusWidget(), keys);
+    QCoreApplication::processEvents();
+    QCOMPARE(addPiece.count() + addFromPhotos.count() + settings.count(), 0);
+    // Nothing in the sheet is lost, and the page under it stays.
+    QCOMPARE(content->sheet(), sheet.data());
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(name->text(), QStringLiteral("Linen shirt"));
+    QCOMPARE(content->section(), section);
+
+    // Once the sheet is gone it acts again.
+    sheet->reject();
+    QTRY_VERIFY(!content->sheet());
+    QVERIFY(command->isEnabled());
+    QTest::keySequence(window.get(), keys);
+    QCOMPARE(addPiece.count() + addFromPhotos.count() + settings.count(), 1);
 }
 
 void TestMainWindow::savedDarkAppearanceIsAppliedWhenShown()

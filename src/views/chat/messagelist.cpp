@@ -6,6 +6,7 @@
 #include "views/chat/messagetext.h"
 #include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/keptplace.h"
 #include "views/shared/taborder.h"
 #include "views/shared/theme.h"
 
@@ -416,7 +417,8 @@ void MessageList::restoreFocus(const FocusSpot &spot)
         for (ChatCardView *card : row->cards()) {
             if (card->card().id() != spot.card)
                 continue;
-            if (QWidget *control = card->controls().value(spot.control)) {
+            const QList<QWidget *> controls = card->controls();
+            if (QWidget *control = controls.value(keptplace::after(controls.size(), spot.control))) {
                 focusrule::settle(control, card);
                 return;
             }

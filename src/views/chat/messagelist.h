@@ -115,8 +115,8 @@ private:
     void showFocused(QWidget *now);
     std::optional<FocusSpot> focusSpot() const;
     // After the rows were made anew: the focus goes to the control at the
-    // same place in the card (the next one when the used one is gone), or
-    // on to the message box when the card has none left.
+    // same place in the card (the one in its place when the used one is
+    // gone, keptplace), or on to the message box when the card has none left.
     void restoreFocus(const FocusSpot &spot);
     void remeasure(qsizetype index);
     void updateRange();

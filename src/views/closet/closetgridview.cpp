@@ -4,6 +4,7 @@
 #include "views/closet/closettiledelegate.h"
 #include "views/shared/garmenttile.h"
 #include "views/shared/itemlistaccessible.h"
+#include "views/shared/keptplace.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
@@ -102,11 +103,11 @@ void ClosetGridView::setPieces(const QList<GarmentPtr> &pieces)
     // cell again would cost a pass over a large closet for nothing.
     if (!sameIds)
         relayout();
-    if (current && !pieces.isEmpty()) {
-        const auto same = std::find_if(pieces.begin(), pieces.end(),
-                                       [&current](const GarmentPtr &p) { return p->id() == current->id(); });
-        const qsizetype row =
-            same != pieces.end() ? same - pieces.begin() : qMin(currentRow, pieces.size() - 1);
+    const qsizetype row =
+        !current ? -1 : keptplace::after(pieces, currentRow, [&current](const GarmentPtr &p) {
+            return p->id() == current->id();
+        });
+    if (row >= 0) {
         // Kept, not moved to: the page stays where it was scrolled.
         const QScopedValueRollback keeping(m_keepingCurrent, true);
         setCurrentIndex(m_model->index(int(row)));

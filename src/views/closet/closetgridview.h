@@ -92,7 +92,7 @@ private:
         QRect cell;
     };
     QList<Leaving> m_leaving;
-    ItemKeyPress m_keys{{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}};
+    ItemKeyPress m_keys{ItemKeyPress::Item::Link};
     // The current tile is being kept over a new list, not moved to.
     bool m_keepingCurrent = false;
 };

@@ -19,6 +19,7 @@
 #include "views/shared/garmentart.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
+#include "views/shared/keptplace.h"
 #include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -371,24 +372,19 @@ void ItemDetailView::removeTag(const QString &tag)
     // or, when that tag went, on the one that took its place, else the one
     // before it, else on Add tag.
     const QList<TagChip *> chipsBefore = m_tagBox->findChildren<TagChip *>(Qt::FindDirectChildrenOnly);
-    QWidget *focus = QApplication::focusWidget();
-    const auto focusedAt = std::find_if(chipsBefore.cbegin(), chipsBefore.cend(),
-                                        [focus](const TagChip *chip) { return chip->isAncestorOf(focus); });
-    const bool chipFocused = focusedAt != chipsBefore.cend();
-    const QString focusedTag = chipFocused ? (*focusedAt)->tag() : QString();
-    const qsizetype focusedIndex = focusedAt - chipsBefore.cbegin();
+    const qsizetype focusedAt = keptplace::holding(chipsBefore, QApplication::focusWidget());
+    const QString focusedTag = focusedAt >= 0 ? chipsBefore.at(focusedAt)->tag() : QString();
     StoreContext *store = m_host.store();
     if (!store || !closetchanges::setTags(*store, m_garment, next))
         m_host.showFailure(tagFailedText());
     refreshTags();
-    if (!chipFocused)
+    if (focusedAt < 0)
         return;
     const QList<TagChip *> chips = m_tagBox->findChildren<TagChip *>(Qt::FindDirectChildrenOnly);
-    const auto same = std::find_if(chips.cbegin(), chips.cend(),
-                                   [&focusedTag](const TagChip *chip) { return chip->tag() == focusedTag; });
-    TagChip *to = same != chips.cend() ? *same : chips.value(qMin(focusedIndex, chips.size() - 1), nullptr);
-    if (to)
-        to->removeButton()->setFocus(Qt::OtherFocusReason);
+    const qsizetype to = keptplace::after(
+        chips, focusedAt, [&focusedTag](const TagChip *chip) { return chip->tag() == focusedTag; });
+    if (to >= 0)
+        chips.at(to)->removeButton()->setFocus(Qt::OtherFocusReason);
     else
         m_addTag->setFocus(Qt::OtherFocusReason);
 }

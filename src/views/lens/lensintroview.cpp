@@ -14,6 +14,7 @@
 #include "views/shared/fieldlabel.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
+#include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/panel.h"
@@ -684,12 +685,6 @@ void LensIntroView::syncRunState()
                 cancel->setFocus(Qt::OtherFocusReason);
         }
         m_stack->setCurrentWidget(m_waiting);
-    } else if (!running && m_waiting) {
-        // The panel's own Cancel may be what brought us here.
-        m_stack->setCurrentWidget(m_body);
-        m_stack->removeWidget(m_waiting);
-        m_waiting->deleteLater();
-        m_waiting = nullptr;
     }
     const std::optional<QString> error =
         m_pageError ? m_pageError : (m_runs ? m_runs->error() : std::nullopt);
@@ -700,6 +695,20 @@ void LensIntroView::syncRunState()
         m_delete->setEnabled(!running);
     syncLastRun();
     sync();
+    if (!running && m_waiting) {
+        // The panel's own Cancel may be what brought us here. As on the way
+        // in, the body, synced, shows first and takes the focus from the
+        // panel (on Run, enabled again): hidden first, the panel would pass
+        // it on along the window's chain (to the sidebar) on the way.
+        if (m_waiting->isAncestorOf(QApplication::focusWidget())) {
+            m_body->show();
+            focusrule::settle(nullptr, this);
+        }
+        m_stack->setCurrentWidget(m_body);
+        m_stack->removeWidget(m_waiting);
+        m_waiting->deleteLater();
+        m_waiting = nullptr;
+    }
 }
 
 void LensIntroView::showEvent(QShowEvent *event)

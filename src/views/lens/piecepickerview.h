@@ -43,5 +43,5 @@ private:
     PiecePickerDelegate *m_delegate;
     int m_columns = 1;
     // A tile is a choice: Space only, Return is the sheet's.
-    ItemKeyPress m_keys{{Qt::Key_Space}};
+    ItemKeyPress m_keys{ItemKeyPress::Item::Choice};
 };

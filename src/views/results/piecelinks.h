@@ -67,5 +67,5 @@ private:
     QSet<QString> m_photos;
     int m_current = -1;
     int m_pressed = -1;
-    ItemKeyPress m_keys{{Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}};
+    ItemKeyPress m_keys{ItemKeyPress::Item::Link};
 };

@@ -2,6 +2,7 @@
 
 #include "views/shared/addbutton.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/keptplace.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/popover.h"
 #include "views/shared/slotbutton.h"
@@ -94,12 +95,7 @@ void ColourSlots::rebuild()
 {
     // Keyboard focus stays at its place in the row when the slot it sat on
     // is rebuilt.
-    int focusedAt = -1;
-    for (int k = 0; k < m_row->count() && focusedAt < 0; ++k) {
-        QWidget *w = m_row->itemAt(k)->widget();
-        if (w && (w == QApplication::focusWidget() || w->isAncestorOf(QApplication::focusWidget())))
-            focusedAt = k;
-    }
+    const qsizetype focusedAt = keptplace::holding(slotWidgets(), QApplication::focusWidget());
     while (QLayoutItem *item = m_row->takeAt(0)) {
         // A slot may be the sender of the click being handled.
         if (QWidget *w = item->widget()) {
@@ -147,15 +143,23 @@ void ColourSlots::rebuild()
     }
     taborder::refollow(this);
     if (focusedAt >= 0)
-        focusSlot(focusedAt);
+        focusSlot(int(focusedAt));
+}
+
+QList<QWidget *> ColourSlots::slotWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (int k = 0; k < m_row->count(); ++k) {
+        if (QWidget *w = m_row->itemAt(k)->widget())
+            widgets.append(w);
+    }
+    return widgets;
 }
 
 void ColourSlots::focusSlot(int index)
 {
-    QWidget *slot = nullptr;
-    for (int k = qMin(index, m_row->count() - 1); k >= 0 && !slot; --k)
-        slot = m_row->itemAt(k)->widget();
-    if (slot)
+    const QList<QWidget *> widgets = slotWidgets();
+    if (QWidget *slot = widgets.value(keptplace::after(widgets.size(), index)))
         focusrule::settle(slot, this, Qt::PopupFocusReason);
 }
 

@@ -52,6 +52,8 @@ private:
     void closePicker();
     void pickerHidden();
     void openWheelDialog();
+    // The row's slots and add capsule, in order.
+    QList<QWidget *> slotWidgets() const;
     // Gives the focus to the control at a slot, else the last one before it.
     void focusSlot(int index);
 

@@ -271,7 +271,7 @@ protected:
                 busy->setFocus(Qt::OtherFocusReason);
         } else if (watched == m_waitingOn && QApplication::focusWidget() == m_waitingOn &&
                    (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-                   isPressKey(static_cast<QKeyEvent *>(event), m_waitingOn)) {
+                   pressesWhileWaiting(static_cast<QKeyEvent *>(event), m_waitingOn)) {
             // The page waits: Space and Return press nothing, nor run its default action.
             event->accept();
             return true;
@@ -280,13 +280,13 @@ protected:
     }
 
 private:
-    // The keys that would press or run something on the page: Space, and
-    // Return and Enter, but in a sheet, whose default action they run from
-    // any of its controls that leaves them unhandled.
-    static bool isPressKey(const QKeyEvent *key, const QWidget *scope)
+    // The keys that would press or run something on the page: every press
+    // key, but Return and Enter in a sheet, whose default action they run
+    // from any of its controls that leaves them unhandled.
+    static bool pressesWhileWaiting(const QKeyEvent *key, const QWidget *scope)
     {
-        return key->key() == Qt::Key_Space ||
-               (keyrule::isPressKey(key->key()) && !qobject_cast<const QDialog *>(scope));
+        return keyrule::isPressKey(key->key()) &&
+               !(keyrule::isReturnKey(key->key()) && qobject_cast<const QDialog *>(scope));
     }
 
     // The busy control went (its work done, its card made anew) while the

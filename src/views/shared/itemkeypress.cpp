@@ -1,12 +1,15 @@
 #include "views/shared/itemkeypress.h"
 
+#include "views/shared/keyrule.h"
+
 #include <QKeyEvent>
 
-ItemKeyPress::ItemKeyPress(QList<int> keys) : m_keys(std::move(keys)) {}
+ItemKeyPress::ItemKeyPress(Item item) : m_item(item) {}
 
 bool ItemKeyPress::acts(const QKeyEvent *event) const
 {
-    return m_keys.contains(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool key = m_item == Item::Link ? keyrule::isPressKey(event->key()) : event->key() == Qt::Key_Space;
+    return key && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 bool ItemKeyPress::press(QKeyEvent *event, int current)

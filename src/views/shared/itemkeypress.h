@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-
 class QKeyEvent;
 
 // The kit's key rule for views that draw many items in one widget (the
@@ -24,8 +22,10 @@ class QKeyEvent;
 class ItemKeyPress
 {
 public:
-    // The keys that act (Space only for a choice; Return too for a link).
-    explicit ItemKeyPress(QList<int> keys);
+    // What an item is, and so the keys it acts on: a choice takes Space only
+    // (Return is the sheet's), a link every press key (keyrule::isPressKey).
+    enum class Item { Choice, Link };
+    explicit ItemKeyPress(Item item);
 
     // A press: true when it is one of the keys on an item (`current`, -1
     // for none), which the event is then accepted for.
@@ -39,7 +39,7 @@ public:
 private:
     bool acts(const QKeyEvent *event) const;
 
-    QList<int> m_keys;
+    Item m_item;
     int m_key = 0;
     int m_down = -1;
 };

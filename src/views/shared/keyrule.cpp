@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 namespace keyrule {
 
@@ -53,7 +54,14 @@ QWidget *keyReceiver()
 class KeyFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit KeyFilter(QObject *parent) : QObject(parent)
+    {
+        // The window that had the keyboard lost it (to another of ours, or
+        // to another application): a key down in it comes up elsewhere, and
+        // what was noted of it would judge a later press by a key that
+        // ended out of sight.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyFilter::forget);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -95,6 +103,12 @@ protected:
     }
 
 private:
+    void forget()
+    {
+        m_down.clear();
+        m_released.clear();
+    }
+
     // The last release of a key: its time and the control it went down on.
     struct Release
     {
@@ -153,8 +167,7 @@ protected:
         if (watched != parent() || event->type() != QEvent::KeyPress)
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (!isPlainReturn(key))
             return false;
         key->accept();
         // Last: the action may close the scope and this with it.
@@ -170,7 +183,23 @@ private:
 
 bool isPressKey(int key)
 {
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key == Qt::Key_Space || isReturnKey(key);
+}
+
+bool isReturnKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isPlainReturn(const QKeyEvent *key)
+{
+    return isReturnKey(key->key()) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QKeyEvent asSpace(const QKeyEvent *key)
+{
+    return QKeyEvent(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat(),
+                     ushort(key->count()));
 }
 
 void install()

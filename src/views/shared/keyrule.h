@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <functional>
 
 class QWidget;
@@ -26,7 +27,11 @@ class QWidget;
 //     first press of a batch read after a stall is a press of its own,
 //     however many repeats come with it;
 //   - drops a release whose press went to another control (the focus moved
-//     between the two) or was dropped as a repeat.
+//     between the two) or was dropped as a repeat;
+//   - forgets every key it saw go down once the keyboard goes to another
+//     window (another application's, or another of ours): their releases
+//     go there, and a key held down there and brought back repeats here as
+//     a key that went down elsewhere, typing nowhere.
 // So every kit button, item view (ItemKeyPress), default action and shortcut
 // acts once per press by construction, without a word about repeats.
 //
@@ -39,6 +44,18 @@ void install();
 
 // Whether a key presses or runs something: Space, Return or Enter.
 bool isPressKey(int key);
+// Whether a key runs something: Return or Enter.
+bool isReturnKey(int key);
+
+// Return or Enter with no modifier (the keypad's aside): what presses a
+// control as Space does, or runs a default action. Ctrl+Return and the like
+// stay the window's.
+bool isPlainReturn(const QKeyEvent *key);
+// Return acts as Space: the same key event as Space, with no modifier (its
+// type, repeat mark and count), which a control that Qt presses by Space
+// only (a kit button, a picker that opens its list) takes in place of a
+// plain Return.
+QKeyEvent asSpace(const QKeyEvent *key);
 
 // Return runs the default action: Return or Enter without a modifier that
 // reaches `scope` unhandled runs `action` and stops there. It reaches the

@@ -197,6 +197,8 @@ void SheetLayer::present(Sheet *sheet, QWidget *starter)
     // gives up no focus. Nothing is painted before the event loop turns.
     m_levels.last().covered = pictureBehind(m_levels.size() - 1);
     cover(m_levels.last(), covering);
+    if (m_levels.size() == 1)
+        Q_EMIT sheetUpChanged(true);
 }
 
 QList<QWidget *> SheetLayer::behind() const
@@ -371,6 +373,7 @@ void SheetLayer::dismissed()
     // control (the sidebar's mark) on the way, and a screen reader say so.
     focusrule::settle(starter, parentWidget());
     hide();
+    Q_EMIT sheetUpChanged(false);
 }
 
 void SheetLayer::resizeEvent(QResizeEvent *event)

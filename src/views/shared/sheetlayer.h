@@ -76,6 +76,10 @@ public:
     // under the dim (for a test that compares the look).
     QPixmap covered() const { return m_levels.isEmpty() ? QPixmap() : m_levels.last().covered; }
 
+Q_SIGNALS:
+    // The first sheet came up, or the last went.
+    void sheetUpChanged(bool up);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

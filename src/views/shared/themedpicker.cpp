@@ -3,6 +3,7 @@
 #include "views/shared/fieldframe.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/pickeraccessible.h"
 #include "views/shared/pickerrowdelegate.h"
 #include "views/shared/popover.h"
@@ -100,15 +101,12 @@ void ThemedPicker::showPopup()
 
 void ThemedPicker::keyPressEvent(QKeyEvent *event)
 {
-    const bool opens = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !isEditable();
-    if (!opens) {
+    if (!keyrule::isPlainReturn(event) || isEditable()) {
         QComboBox::keyPressEvent(event);
         return;
     }
     // As Space, which the box opens its list on.
-    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), event->isAutoRepeat(),
-                    ushort(event->count()));
+    QKeyEvent space = keyrule::asSpace(event);
     QComboBox::keyPressEvent(&space);
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "views/shared/contrast.h"
 #include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbuttonaccessible.h"
 
@@ -90,41 +91,24 @@ void TWAbstractButton::paintFocusRing(QPainter &painter, const QRectF &rect, qre
         Theme::paintFocusRing(painter, rect, radius, contrast::ringOn(fill, border));
 }
 
-bool TWAbstractButton::pressesOn(const QKeyEvent *event) const
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
-    // Ctrl+Return and the like stay the window's.
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-namespace {
-// The same key event as Space, which Qt's buttons press and click on.
-QKeyEvent asSpace(const QKeyEvent *event)
-{
-    return QKeyEvent(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier,
-                     QStringLiteral(" "), event->isAutoRepeat(), ushort(event->count()));
-}
-} // namespace
-
 void TWAbstractButton::keyPressEvent(QKeyEvent *event)
 {
-    if (!pressesOn(event)) {
+    if (!keyrule::isPlainReturn(event)) {
         QAbstractButton::keyPressEvent(event);
         return;
     }
-    QKeyEvent space = asSpace(event);
+    QKeyEvent space = keyrule::asSpace(event);
     QAbstractButton::keyPressEvent(&space);
     event->setAccepted(space.isAccepted());
 }
 
 void TWAbstractButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!pressesOn(event)) {
+    if (!keyrule::isPlainReturn(event)) {
         QAbstractButton::keyReleaseEvent(event);
         return;
     }
-    QKeyEvent space = asSpace(event);
+    QKeyEvent space = keyrule::asSpace(event);
     QAbstractButton::keyReleaseEvent(&space);
     event->setAccepted(space.isAccepted());
 }

@@ -89,7 +89,6 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    bool pressesOn(const QKeyEvent *event) const;
     // Makes this the only Tab stop of its exclusive group.
     void takeGroupTabStop();
 

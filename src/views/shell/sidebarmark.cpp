@@ -44,5 +44,6 @@ void SidebarMark::paintEvent(QPaintEvent *)
     p.drawText(r.adjusted(markLogo + markGap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Threadwell"));
     if (showsFocusRing())
-        Theme::strokeInside(p, QRectF(rect()), Theme::Radius::small, Theme::focusRing().color(), 1.5);
+        Theme::strokeInside(p, QRectF(rect()), Theme::Radius::small, Theme::focusRing().color(),
+                            Theme::focusRingWidth);
 }

@@ -112,7 +112,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
         p.drawPath(Theme::roundedRect(r, rowRadius));
     }
     if (showsFocusRing())
-        Theme::strokeInside(p, r, rowRadius, Theme::focusRing().color(), 1.5);
+        Theme::strokeInside(p, r, rowRadius, Theme::focusRing().color(), Theme::focusRingWidth);
 
     // The glass tile: translucent surface and a hairline, or the accent when chosen.
     const QRectF tile(r.left() + rowPadX - Theme::Space::s / 2, r.center().y() - glassSide / 2, glassSide,
