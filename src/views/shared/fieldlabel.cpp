@@ -1,34 +1,17 @@
 #include "views/shared/fieldlabel.h"
 
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/theme.h"
 
-#include <QAccessibleWidget>
 #include <QPainter>
-
-namespace {
-
-// A label is heard as static text by the words it shows (its accessible
-// name) and its hint (the description); Qt would hear a widget that paints
-// itself as a filler.
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("FieldLabel"))
-        return nullptr;
-    if (auto *label = qobject_cast<FieldLabel *>(object))
-        return new QAccessibleWidget(label, QAccessible::StaticText);
-    return nullptr;
-}
-
-} // namespace
 
 FieldLabel::FieldLabel(const QString &text, std::optional<QString> hint, QWidget *parent)
     : QWidget(parent), m_text(text.toUpper())
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Heard as static text by the words it shows (its accessible name) and
+    // its hint (the description); Qt would hear a widget that paints itself
+    // as a filler.
+    accessibleregistry::addRole<FieldLabel, QAccessible::StaticText>();
     setObjectName(QStringLiteral("fieldLabel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text);

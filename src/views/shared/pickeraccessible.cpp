@@ -1,5 +1,6 @@
 #include "views/shared/pickeraccessible.h"
 
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/itemlistaccessible.h"
 #include "views/shared/themedpicker.h"
 
@@ -104,9 +105,5 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 
 void pickeraccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessibleregistry::add(accessibleFor);
 }
