@@ -14,6 +14,9 @@ class QAbstractItemView;
 // Qt's combo box treats it; Qt's own list interface reports every row of
 // the list enabled.
 //
+// A row of a list that is not shown (a picker's closed list) is not
+// showing, whatever its place.
+//
 // Rows are interfaces of their own, registered with QAccessible the first
 // time they are asked for and kept by row number while the list lives; an
 // item view's focus event names the current row's number, as Qt's does.
@@ -30,6 +33,9 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
     QAccessibleInterface *focusChild() const override;
+
+    // Whether a row is heard selected: by the list's selection.
+    virtual bool isRowSelected(int row) const;
 
 private:
     mutable QHash<int, QAccessible::Id> m_rows;
