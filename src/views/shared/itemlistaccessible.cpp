@@ -39,6 +39,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description)
+            return index().data(Qt::AccessibleDescriptionRole).toString();
         if (t != QAccessible::Name)
             return {};
         return index().data(Qt::DisplayRole).toString();

@@ -6,7 +6,8 @@
 class QAbstractItemView;
 
 // What assistive technology hears of a list the kit shows (a picker's open
-// list, the closet grid): a list of items, each named by its text, selected
+// list, the closet grid, the piece picker's grid): a list of items, each
+// named by its text and described by its accessible description, selected
 // while chosen, and focused only while it is the current row of a list that
 // has the focus; Qt's item interfaces report the current row focused
 // wherever the focus is, so a second object would claim it. A row that is
