@@ -45,7 +45,12 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
-        case QAccessible::Name:
+        case QAccessible::Name: {
+            // An empty picker (a server that lists no model) is still
+            // heard by its field rather than as nothing.
+            const QString shown = picker()->currentText();
+            return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
+        }
         case QAccessible::Value:
             return picker()->currentText();
         case QAccessible::Description: {
