@@ -16,8 +16,10 @@
 #include "views/shell/toastoverlay.h"
 #include "windowtestbed.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QRegularExpression>
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void closingSheetTakesTheFocusStraightBack();
     void controlsAreHeardAsWhatTheyAre_data();
     void controlsAreHeardAsWhatTheyAre();
+    void aPickerIsHeardWithItsLabelAndValue_data();
+    void aPickerIsHeardWithItsLabelAndValue();
     void formLabelsAreHeardAsText_data();
     void formLabelsAreHeardAsText();
     void theWindowIsNamed();
@@ -344,7 +348,6 @@ void TestScreenReader::controlsAreHeardAsWhatTheyAre_data()
     QTest::addColumn<QString>("opens");
     const int button = QAccessible::Button;
     const int text = QAccessible::EditableText;
-    const int picker = QAccessible::ComboBox;
     QTest::newRow("welcome, add") << "welcome"
                                   << "welcomeAdd" << button << "Add a piece" << QString() << "add";
     QTest::newRow("welcome, open closet")
@@ -359,18 +362,12 @@ void TestScreenReader::controlsAreHeardAsWhatTheyAre_data()
     QTest::newRow("welcome, start a chat")
         << "welcome"
         << "welcomeStartChat" << button << "Start a chat" << QString() << "chat";
-    QTest::newRow("add form, material") << "add"
-                                        << "materialMenu" << picker << "Material"
-                                        << "Cotton" << QString();
     QTest::newRow("add form, brand") << "add"
                                      << "brandField" << text << "Brand" << QString() << QString();
     QTest::newRow("add form, cost") << "add"
                                     << "costField" << text << "What it cost" << QString() << QString();
     QTest::newRow("add form, notes") << "add"
                                      << "notesField" << text << "Notes" << QString() << QString();
-    QTest::newRow("edit sheet, material") << "edit"
-                                          << "materialMenu" << picker << "Material"
-                                          << "Linen" << QString();
     QTest::newRow("edit sheet, brand") << "edit"
                                        << "brandField" << text << "Brand"
                                        << "Uniqlo" << QString();
@@ -380,9 +377,6 @@ void TestScreenReader::controlsAreHeardAsWhatTheyAre_data()
     QTest::newRow("edit sheet, notes") << "edit"
                                        << "notesField" << text << "Notes"
                                        << "Hand wash" << QString();
-    QTest::newRow("settings, model") << "settings"
-                                     << "modelPicker" << picker << "Model"
-                                     << "qwen" << QString();
 }
 
 void TestScreenReader::controlsAreHeardAsWhatTheyAre()
@@ -416,8 +410,6 @@ void TestScreenReader::controlsAreHeardAsWhatTheyAre()
         QAccessibleTextInterface *typed = heard->textInterface();
         QVERIFY(typed);
         QCOMPARE(typed->text(0, typed->characterCount()), value);
-    } else if (role == QAccessible::ComboBox) {
-        QCOMPARE(heard->text(QAccessible::Value), value);
     }
     if (opens.isEmpty())
         return;
@@ -434,6 +426,116 @@ void TestScreenReader::controlsAreHeardAsWhatTheyAre()
         QVERIFY(content()->section());
         QCOMPARE(appsection::rawValue(*content()->section()), opens);
     }
+}
+
+void TestScreenReader::aPickerIsHeardWithItsLabelAndValue_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("add form, material") << "add"
+                                        << "materialMenu"
+                                        << "Material"
+                                        << "Cotton";
+    QTest::newRow("edit sheet, material") << "edit"
+                                          << "materialMenu"
+                                          << "Material"
+                                          << "Linen";
+    QTest::newRow("settings, model") << "settings"
+                                     << "modelPicker"
+                                     << "Model"
+                                     << "qwen";
+}
+
+void TestScreenReader::aPickerIsHeardWithItsLabelAndValue()
+{
+    // As a screen reader on this desktop reads Qt's combo box with a buddy
+    // label: named by its choice, labelled by its field's label through a
+    // relation; its closed list shows nothing, its chosen row selected, and
+    // the list and the picker name each other.
+    QFETCH(QString, what);
+    QFETCH(QString, control);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    std::unique_ptr<ScriptedModelServer> server;
+    if (what == QLatin1String("settings")) {
+        server = std::make_unique<ScriptedModelServer>();
+        QVERIFY(m_bed->useLocalModel(*server));
+    }
+    QVERIFY(m_bed->openWindow());
+    QVERIFY(open(what));
+    QWidget *root = topSheet() ? static_cast<QWidget *>(topSheet()) : m_bed->window();
+    auto *picker = root->findChild<QComboBox *>(control);
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QTRY_COMPARE(picker->currentText(), value);
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(picker);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::ComboBox);
+    const auto heardWith = [&](const QString &choice) {
+        QCOMPARE(heard->text(QAccessible::Name), choice);
+        QCOMPARE(heard->text(QAccessible::Value), choice);
+        const auto labels = heard->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), label);
+        const auto labelled = labels.first().first->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.first().first, heard);
+
+        QCOMPARE(heard->childCount(), 1);
+        QAccessibleInterface *list = heard->child(0);
+        QVERIFY(list);
+        QCOMPARE(list->parent(), heard);
+        QCOMPARE(heard->indexOfChild(list), 0);
+        QStringList showing, selected;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *row = list->child(i);
+            QVERIFY(row);
+            QCOMPARE(row->parent(), list);
+            if (!row->state().invisible)
+                showing << row->text(QAccessible::Name);
+            if (row->state().selected)
+                selected << row->text(QAccessible::Name);
+        }
+        QCOMPARE(showing, QStringList());
+        QCOMPARE(selected, QStringList{choice});
+        QVERIFY(heard->state().collapsed && !heard->state().expanded);
+    };
+    heardWith(value);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The action opens the list as Space and Return do; a pick closes it.
+    QAccessibleActionInterface *actions = heard->actionInterface();
+    QVERIFY(actions);
+    const QStringList keys = actions->keyBindingsForAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY2(keys.contains(QStringLiteral("Space")) && keys.contains(QStringLiteral("Return")),
+             qPrintable(keys.join(QStringLiteral(", "))));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(picker->view()->isVisible());
+    QVERIFY(heard->state().expanded);
+    // Another choice, where there is one to pick (not a placeholder).
+    int other = -1;
+    for (int i = 0; i < picker->count() && other < 0; ++i) {
+        if (i != picker->currentIndex() &&
+            picker->model()->flags(picker->model()->index(i, 0)).testFlag(Qt::ItemIsEnabled))
+            other = i;
+    }
+    if (other < 0) {
+        picker->hidePopup();
+        QTRY_VERIFY(!picker->view()->isVisible());
+        heardWith(value);
+        return;
+    }
+    const Qt::Key toward = other > picker->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+    while (picker->view()->currentIndex().row() != other)
+        QTest::keyClick(picker->view(), toward);
+    QTest::keyClick(picker->view(), Qt::Key_Return);
+    QTRY_VERIFY(!picker->view()->isVisible());
+    QVERIFY(picker->currentText() != value);
+    heardWith(picker->currentText());
 }
 
 void TestScreenReader::formLabelsAreHeardAsText_data()

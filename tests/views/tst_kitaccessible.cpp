@@ -32,7 +32,7 @@ private Q_SLOTS:
     void initTestCase();
     void aControlMadeWithoutAParentIsHeardAsWhatItIs_data();
     void aControlMadeWithoutAParentIsHeardAsWhatItIs();
-    void aPickerIsNamedByItsFieldWithItsChoiceAsValue();
+    void aPickerIsHeardByItsChoiceAndLabelledByItsField();
 };
 
 namespace {
@@ -120,7 +120,8 @@ void TestKitAccessible::aControlMadeWithoutAParentIsHeardAsWhatItIs_data()
                                     << "http://127.0.0.1:1234" << QString();
     QTest::newRow("text editor") << "text editor" << text << "Notes"
                                  << "Hand wash" << QString();
-    QTest::newRow("picker") << "picker" << int(QAccessible::ComboBox) << "Material"
+    // Heard by its choice, as Qt's combo box is; its field is its label.
+    QTest::newRow("picker") << "picker" << int(QAccessible::ComboBox) << "Linen"
                             << "Linen" << QAccessibleActionInterface::showMenuAction();
     QTest::newRow("field label") << "field label" << int(QAccessible::StaticText) << "What it cost"
                                  << QString() << QString();
@@ -181,41 +182,49 @@ void TestKitAccessible::aControlMadeWithoutAParentIsHeardAsWhatItIs()
     }
 }
 
-void TestKitAccessible::aPickerIsNamedByItsFieldWithItsChoiceAsValue()
+void TestKitAccessible::aPickerIsHeardByItsChoiceAndLabelledByItsField()
 {
-    // Qt's combo box on Linux would be named by its current text; the name
-    // stays the field's as the choice changes, and an unnamed picker is
-    // heard by its choice.
+    // As a screen reader on this desktop reads Qt's combo box with a buddy
+    // label: named by the choice it shows, labelled through a relation by
+    // the label that names it back. With no label beside it, the field it
+    // picks for is its description.
     QWidget window;
     auto *column = new QVBoxLayout(&window);
+    auto *label = new FieldLabel(QStringLiteral("Model"));
     auto *picker = new ThemedPicker(&window);
+    label->setBuddy(picker);
     picker->setAccessibleName(QStringLiteral("Model"));
     picker->addPlaceholder(QStringLiteral("Choose\u2026"));
     picker->addItems({QStringLiteral("gemma3"), QStringLiteral("qwen2.5:7b")});
-    auto *unnamed = new ThemedPicker(&window);
-    unnamed->addItems({QStringLiteral("Dense"), QStringLiteral("Roomy")});
+    auto *alone = new ThemedPicker(&window);
+    alone->setAccessibleName(QStringLiteral("Category"));
+    alone->addItems({QStringLiteral("Tops"), QStringLiteral("Shoes")});
+    column->addWidget(label);
     column->addWidget(picker);
-    column->addWidget(unnamed);
+    column->addWidget(alone);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(picker);
     QVERIFY(heard);
-    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Model"));
-    QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("Choose\u2026"));
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Choose\u2026"));
     picker->setCurrentIndex(2);
-    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Model"));
+    QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("qwen2.5:7b"));
     QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("qwen2.5:7b"));
-    // Its one child is its list, which knows it.
-    QCOMPARE(heard->childCount(), 1);
-    QAccessibleInterface *list = heard->child(0);
-    QVERIFY(list);
-    QCOMPARE(list->object(), picker->view());
-    QCOMPARE(heard->indexOfChild(list), 0);
+    QCOMPARE(heard->text(QAccessible::Description), QString());
+    const auto labels = heard->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first, QAccessible::queryAccessibleInterface(label));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Model"));
+    const auto labelled = labels.first().first->relations(QAccessible::Labelled);
+    QCOMPARE(labelled.size(), 1);
+    QCOMPARE(labelled.first().first, heard);
 
-    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(unnamed);
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(alone);
     QVERIFY(plain);
-    QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("Dense"));
+    QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("Tops"));
+    QCOMPARE(plain->text(QAccessible::Description), QStringLiteral("Category"));
+    QVERIFY(plain->relations(QAccessible::Label).isEmpty());
 }
 
 QTEST_MAIN(TestKitAccessible)

@@ -4,14 +4,13 @@
 #include "views/chat/chatcardview.h"
 #include "views/chat/messagerow.h"
 #include "views/chat/messagetext.h"
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/focusring.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/keptplace.h"
 #include "views/shared/taborder.h"
 #include "views/shared/theme.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,15 +20,6 @@
 #include <utility>
 
 namespace {
-
-// Assistive technology hears the conversation as a list of messages (Qt
-// reads a scroll area as a plain pane).
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("MessageList") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::List);
-    return nullptr;
-}
 
 // Rough sizes for rows not made yet; the real height replaces them.
 constexpr int estimatedCardHeight = 120;
@@ -84,11 +74,9 @@ protected:
 MessageList::MessageList(ChatEngine &engine, PageHost &host, PhotoThumbnails &thumbnails, QWidget *parent)
     : QAbstractScrollArea(parent), m_engine(engine), m_host(host), m_thumbnails(thumbnails)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // Assistive technology hears the conversation as a list of messages (Qt
+    // reads a scroll area as a plain pane).
+    accessibleregistry::addRole<MessageList, QAccessible::List>();
     setObjectName(QStringLiteral("chatMessageList"));
     m_ring = new ListRing(this);
     setAccessibleName(QStringLiteral("Messages"));

@@ -1,7 +1,7 @@
 #include "views/chat/messagetext.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include "views/shared/accessibleregistry.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -14,24 +14,9 @@
 #include <QTextLayout>
 #include <algorithm>
 
-namespace {
-
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("MessageText") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::StaticText);
-    return nullptr;
-}
-
-} // namespace
-
 MessageText::MessageText(QWidget *parent) : QWidget(parent)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    accessibleregistry::addRole<MessageText, QAccessible::StaticText>();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -328,7 +328,10 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
         refreshMaterial();
     });
     refreshMaterial();
-    auto *materialGroup = group(new FieldLabel(QStringLiteral("Material")), {m_material}, row);
+    auto *materialLabel = new FieldLabel(QStringLiteral("Material"));
+    // The picker is heard by its choice, and labelled by this.
+    materialLabel->setBuddy(m_material);
+    auto *materialGroup = group(materialLabel, {m_material}, row);
 
     m_brand = new TWLineEdit(QStringLiteral("Type or pick"));
     m_brand->setObjectName(QStringLiteral("brandField"));

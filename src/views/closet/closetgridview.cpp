@@ -2,13 +2,13 @@
 
 #include "views/closet/closetgridmodel.h"
 #include "views/closet/closettiledelegate.h"
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/garmenttile.h"
 #include "views/shared/itemlistaccessible.h"
 #include "views/shared/keptplace.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -16,30 +16,13 @@
 #include <QScrollBar>
 #include <algorithm>
 
-namespace {
-
-// The grid's tiles are heard as a list's items, each named by its piece;
-// the current tile reports the focus only while the grid has it.
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    if (className != QLatin1String("ClosetGridView"))
-        return nullptr;
-    if (auto *grid = qobject_cast<ClosetGridView *>(object))
-        return new ItemListAccessible(grid);
-    return nullptr;
-}
-
-} // namespace
-
 ClosetGridView::ClosetGridView(QWidget *parent, PhotoThumbnails *thumbnails)
     : QListView(parent), m_model(new ClosetGridModel(this)),
       m_thumbnails(thumbnails ? thumbnails : &PhotoThumbnails::shared())
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    // The grid's tiles are heard as a list's items, each named by its
+    // piece; the current tile reports the focus only while the grid has it.
+    accessibleregistry::add<ClosetGridView, ItemListAccessible>();
     setObjectName(QStringLiteral("closetGrid"));
     setAccessibleName(tr("Your closet"));
     m_delegate = new ClosetTileDelegate(m_model, m_thumbnails, this);

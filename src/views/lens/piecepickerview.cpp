@@ -2,6 +2,8 @@
 
 #include "views/lens/piecepickerdelegate.h"
 #include "views/lens/piecepickermodel.h"
+#include "views/shared/accessibleregistry.h"
+#include "views/shared/itemlistaccessible.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -10,6 +12,9 @@
 PiecePickerView::PiecePickerView(PiecePickerModel *model, PiecePickerDelegate *delegate, QWidget *parent)
     : QListView(parent), m_delegate(delegate)
 {
+    // The tiles are heard as a list's items, each named by its piece; the
+    // current tile reports the focus only while the grid has it.
+    accessibleregistry::add<PiecePickerView, ItemListAccessible>();
     setObjectName(QStringLiteral("piecePickerGrid"));
     setAccessibleName(QStringLiteral("Pieces"));
     setModel(model);

@@ -76,6 +76,17 @@ GarmentPtr LookList::linkPiece(int index) const
     return m_rows.at(l.row).pieces.at(l.piece);
 }
 
+QString LookList::linkName(int index) const
+{
+    const GarmentPtr piece = linkPiece(index);
+    if (!piece)
+        return {};
+    const Link &l = m_links.at(index);
+    // Two looks may share a title: the place tells them apart.
+    return piece->name() + QStringLiteral(", ") + m_rows.at(l.row).title +
+           QStringLiteral(", look %1 of %2").arg(l.row + 1).arg(m_rows.size());
+}
+
 int LookList::textLeft(const Row &row) const
 {
     const int pictures = picturesWidth(row.pieces.size());

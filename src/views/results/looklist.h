@@ -33,6 +33,8 @@ public:
     int linkCount() const override { return int(m_links.size()); }
     GarmentPtr linkPiece(int index) const override;
     QRect linkRect(int index) const override;
+    // The piece's name, the look's title and its place among the looks.
+    QString linkName(int index) const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,9 +1,11 @@
 #include "views/results/piecelinks.h"
 
+#include "views/results/piecelinksaccessible.h"
 #include "views/shared/focusring.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@ constexpr int followMargin = Theme::Space::xl;
 PieceLinks::PieceLinks(QWidget *parent, PhotoThumbnails *thumbnails)
     : QWidget(parent), m_thumbnails(thumbnails ? thumbnails : &PhotoThumbnails::shared())
 {
+    PieceLinksAccessible::install();
     setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     connect(m_thumbnails, &PhotoThumbnails::ready, this, [this](const QString &name) {
@@ -84,10 +87,21 @@ void PieceLinks::updateLink(int index)
         update(linkRect(index).adjusted(-4, -4, 4, 4));
 }
 
+QString PieceLinks::linkName(int index) const
+{
+    const GarmentPtr piece = linkPiece(index);
+    return piece ? piece->name() : QString();
+}
+
 void PieceLinks::syncAccessibleText()
 {
-    const GarmentPtr piece = m_current >= 0 ? linkPiece(m_current) : GarmentPtr();
-    setAccessibleDescription(piece ? piece->name() : QString());
+    // The current link is the focused item: a screen reader hears it as
+    // the arrow keys move, as an item view's current row.
+    if (!hasFocus() || m_current < 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(m_current);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void PieceLinks::moveCurrent(int index)
@@ -137,7 +151,10 @@ void PieceLinks::focusInEvent(QFocusEvent *event)
         m_current = 0;
     if (byKey)
         moveCurrent(m_current);
-    syncAccessibleText();
+    // Qt tells the widget's own focus after this event: the current link
+    // is told once control returns, so a screen reader ends on the item.
+    QMetaObject::invokeMethod(
+        this, [this] { syncAccessibleText(); }, Qt::QueuedConnection);
     updateLink(m_current);
     QWidget::focusInEvent(event);
 }

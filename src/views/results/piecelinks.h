@@ -15,7 +15,8 @@ class PhotoThumbnails;
 // and leaves the widget as one stop; the arrow keys, Home and End move
 // between its links, and the enclosing scroll area follows. The focus ring
 // follows the last input (focusring::shows). However many pieces there are, a
-// paint draws only the links it exposes.
+// paint draws only the links it exposes. A screen reader hears a list of
+// items, one a link, each with the press action (PieceLinksAccessible).
 class PieceLinks : public QWidget
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     virtual int linkAt(const QPoint &pos) const;
     // The links in a visual row, for the up and down keys.
     virtual int linksPerRow() const { return 1; }
+    // What a screen reader hears of a link: its piece's name.
+    virtual QString linkName(int index) const;
 
     // The keyboard's link, or -1 when there are none.
     int currentIndex() const { return m_current; }

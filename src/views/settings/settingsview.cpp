@@ -368,7 +368,11 @@ QWidget *SettingsView::makeModelRow(QWidget *card)
     modelRow->addWidget(m_modelField, 1, Qt::AlignVCenter);
     modelRow->addWidget(m_modelPicker, 1, Qt::AlignVCenter);
     modelRow->addWidget(m_refresh, 0, Qt::AlignVCenter);
-    return labelledRow(QStringLiteral("Model"), modelRow, addressLineHeight(), card);
+    QWidget *row = labelledRow(QStringLiteral("Model"), modelRow, addressLineHeight(), card);
+    // The picker is heard by its choice, and labelled by the row's label.
+    if (auto *label = row->findChild<QLabel *>(QStringLiteral("rowLabel")))
+        label->setBuddy(m_modelPicker);
+    return row;
 }
 
 // The first line of the address and model rows: a field or an icon button,

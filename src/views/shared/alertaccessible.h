@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QAccessible>
+#include "views/shared/accessibleregistry.h"
+
 #include <QAccessibleWidget>
-#include <QLatin1String>
 
 // How a widget that shows a line of text is heard: as static text, or as an
 // alert message while it reports a failure (its isAlert()), so a screen
@@ -25,17 +25,7 @@ public:
 // class, however often it is called.
 template <class Widget> void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory([](const QString &className, QObject *object) -> QAccessibleInterface * {
-            if (className != QLatin1String(Widget::staticMetaObject.className()))
-                return nullptr;
-            if (auto *widget = qobject_cast<Widget *>(object))
-                return new Interface<Widget>(widget);
-            return nullptr;
-        });
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessibleregistry::add<Widget, Interface<Widget>>();
 }
 
 } // namespace alertaccessible

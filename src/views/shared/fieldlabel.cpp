@@ -1,5 +1,6 @@
 #include "views/shared/fieldlabel.h"
 
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/theme.h"
 
 #include <QAccessibleWidget>
@@ -7,32 +8,48 @@
 
 namespace {
 
-// A label is heard as static text by the words it shows (its accessible
-// name) and its hint (the description); Qt would hear a widget that paints
+// Static text by the words it shows (its accessible name) and its hint (the
+// description), the label of its buddy; Qt would hear a widget that paints
 // itself as a filler.
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+class FieldLabelAccessible : public QAccessibleWidget
 {
-    if (className != QLatin1String("FieldLabel"))
-        return nullptr;
-    if (auto *label = qobject_cast<FieldLabel *>(object))
-        return new QAccessibleWidget(label, QAccessible::StaticText);
-    return nullptr;
-}
+public:
+    explicit FieldLabelAccessible(FieldLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        QWidget *buddy = static_cast<FieldLabel *>(widget())->buddy();
+        if ((match & QAccessible::Labelled) && buddy)
+            found.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
+        return found;
+    }
+};
 
 } // namespace
 
 FieldLabel::FieldLabel(const QString &text, std::optional<QString> hint, QWidget *parent)
     : QWidget(parent), m_text(text.toUpper())
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(accessible);
+    accessibleregistry::add<FieldLabel, FieldLabelAccessible>();
     setObjectName(QStringLiteral("fieldLabel"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(text);
     setHint(std::move(hint));
+}
+
+FieldLabel *FieldLabel::labelling(const QWidget *control)
+{
+    const QWidget *parent = control ? control->parentWidget() : nullptr;
+    if (!parent)
+        return nullptr;
+    for (QObject *sibling : parent->children()) {
+        auto *label = qobject_cast<FieldLabel *>(sibling);
+        if (label && label->buddy() == control)
+            return label;
+    }
+    return nullptr;
 }
 
 void FieldLabel::setHint(std::optional<QString> hint)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 // The label above a form field, in spaced capitals, with an optional
-// monospaced hint at the trailing edge sharing its baseline.
+// monospaced hint at the trailing edge sharing its baseline. Heard as
+// static text by its words, and, given the control it labels (setBuddy,
+// as with a QLabel), as that control's label: a control heard by its value
+// (a picker) finds its label through labelling().
 class FieldLabel : public QWidget
 {
     Q_OBJECT
@@ -16,6 +20,12 @@ public:
     QString text() const { return m_text; }
     std::optional<QString> hint() const { return m_hint; }
     void setHint(std::optional<QString> hint);
+
+    // The control this labels; a sibling, as a QLabel's buddy is.
+    QWidget *buddy() const { return m_buddy; }
+    void setBuddy(QWidget *control) { m_buddy = control; }
+    // The label whose buddy `control` is, among its siblings; or null.
+    static FieldLabel *labelling(const QWidget *control);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -29,4 +39,5 @@ private:
 
     QString m_text;
     std::optional<QString> m_hint;
+    QPointer<QWidget> m_buddy;
 };

@@ -39,6 +39,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description)
+            return index().data(Qt::AccessibleDescriptionRole).toString();
         if (t != QAccessible::Name)
             return {};
         return index().data(Qt::DisplayRole).toString();
@@ -70,9 +72,11 @@ public:
             state.selectable = true;
             state.focusable = true;
         }
-        state.selected = m_list->selectionModel() && m_list->selectionModel()->isSelected(at);
+        const auto *owner = dynamic_cast<const ItemListAccessible *>(parent());
+        state.selected = owner ? owner->isRowSelected(m_row)
+                               : m_list->selectionModel() && m_list->selectionModel()->isSelected(at);
         state.focused = m_list->hasFocus() && m_list->currentIndex() == at;
-        if (!m_list->viewport()->rect().intersects(m_list->visualRect(at))) {
+        if (!m_list->isVisible() || !m_list->viewport()->rect().intersects(m_list->visualRect(at))) {
             state.invisible = true;
             state.offscreen = true;
         }
@@ -128,6 +132,17 @@ QAccessibleInterface *ItemListAccessible::childAt(int x, int y) const
     const QAbstractItemView *view = list();
     const QModelIndex at = view->indexAt(view->viewport()->mapFromGlobal(QPoint(x, y)));
     return at.isValid() ? child(at.row()) : nullptr;
+}
+
+bool ItemListAccessible::isRowSelected(int row) const
+{
+    const QAbstractItemView *view = list();
+    const QItemSelectionModel *selection = view->selectionModel();
+    if (!selection || !view->model())
+        return false;
+    const auto *rows = qobject_cast<const QListView *>(view);
+    return selection->isSelected(
+        view->model()->index(row, rows ? rows->modelColumn() : 0, view->rootIndex()));
 }
 
 QAccessibleInterface *ItemListAccessible::focusChild() const

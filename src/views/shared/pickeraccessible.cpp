@@ -1,5 +1,7 @@
 #include "views/shared/pickeraccessible.h"
 
+#include "views/shared/accessibleregistry.h"
+#include "views/shared/fieldlabel.h"
 #include "views/shared/itemlistaccessible.h"
 #include "views/shared/themedpicker.h"
 
@@ -7,21 +9,21 @@
 
 namespace {
 
-// Whether a list is the open list of a ThemedPicker: Qt keeps it in a popup
-// frame that is the picker's child.
-bool isPickerList(const QAbstractItemView *list)
+// The picker whose list this is: Qt keeps the list in a popup frame that is
+// the picker's child.
+ThemedPicker *pickerOf(const QAbstractItemView *list)
 {
-    for (const QObject *o = list->parent(); o; o = o->parent()) {
-        if (qobject_cast<const ThemedPicker *>(o))
-            return true;
+    for (QObject *o = list->parent(); o; o = o->parent()) {
+        if (auto *picker = qobject_cast<ThemedPicker *>(o))
+            return picker->view() == list ? picker : nullptr;
     }
-    return false;
+    return nullptr;
 }
 
-// The picker itself: a combo box named by its accessible name (the field it
-// picks for: "Model", "Material"), its value the choice it shows, and
-// actions that open and close its list. Qt's combo box on Linux is named by
-// its current text and takes no name of its own.
+// The picker: a combo box as a screen reader on this desktop expects one,
+// as Qt's own with a buddy label is: named by the choice it shows and
+// labelled by its field's label through a relation. With no label beside
+// it, the field it picks for (its accessible name) is its description.
 class PickerBoxAccessible : public QAccessibleWidget
 {
 public:
@@ -42,13 +44,35 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value)
+        switch (t) {
+        case QAccessible::Name: {
+            // An empty picker (a server that lists no model) is still
+            // heard by its field rather than as nothing.
+            const QString shown = picker()->currentText();
+            return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
+        }
+        case QAccessible::Value:
             return picker()->currentText();
-        const QString text = QAccessibleWidget::text(t);
-        // Unnamed, it is heard by what it shows, as Qt's combo box is.
-        if (t == QAccessible::Name && text.isEmpty())
-            return picker()->currentText();
-        return text;
+        case QAccessible::Description: {
+            const QString described = QAccessibleWidget::text(t);
+            if (!described.isEmpty() || !relations(QAccessible::Label).isEmpty())
+                return described;
+            return widget()->accessibleName();
+        }
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label) {
+            if (FieldLabel *label = FieldLabel::labelling(widget()))
+                found.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
+        }
+        return found;
     }
 
     QAccessible::State state() const override
@@ -56,6 +80,7 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.expandable = true;
         state.expanded = picker()->view() && picker()->view()->isVisible();
+        state.collapsed = !state.expanded;
         return state;
     }
 
@@ -82,31 +107,48 @@ public:
     QStringList keyBindingsForAction(const QString &actionName) const override
     {
         if (actionName == showMenuAction() || actionName == pressAction())
-            return {QStringLiteral("Space")};
+            return {QStringLiteral("Space"), QStringLiteral("Return")};
         return QAccessibleWidget::keyBindingsForAction(actionName);
     }
 };
 
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
+// The picker's list: held by the picker, as the picker holds it (Qt's popup
+// frame between them is not heard), and its chosen row selected while it
+// is closed, as it shows in the box.
+class PickerListAccessible : public ItemListAccessible
+{
+public:
+    PickerListAccessible(QAbstractItemView *list, ThemedPicker *picker)
+        : ItemListAccessible(list), m_picker(picker)
+    {}
+
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_picker); }
+
+    bool isRowSelected(int row) const override
+    {
+        if (list()->isVisible())
+            return ItemListAccessible::isRowSelected(row);
+        return row == m_picker->currentIndex();
+    }
+
+private:
+    ThemedPicker *m_picker;
+};
+
+QAccessibleInterface *listFor(const QString &className, QObject *object)
 {
     Q_UNUSED(className);
-    if (auto *picker = qobject_cast<ThemedPicker *>(object))
-        return new PickerBoxAccessible(picker);
     // Asked for the most derived class first (Qt's private list class), so
     // this answers before Qt's item view interface.
     auto *list = qobject_cast<QAbstractItemView *>(object);
-    if (!list || !isPickerList(list))
-        return nullptr;
-    return new ItemListAccessible(list);
+    ThemedPicker *picker = list ? pickerOf(list) : nullptr;
+    return picker ? new PickerListAccessible(list, picker) : nullptr;
 }
 
 } // namespace
 
 void pickeraccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessibleregistry::add<ThemedPicker, PickerBoxAccessible>();
+    accessibleregistry::add(listFor);
 }

@@ -1,5 +1,6 @@
 #include "views/shared/popoveraccessible.h"
 
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/popover.h"
 
 #include <QMainWindow>
@@ -59,11 +60,7 @@ PopoverAccessible::PopoverAccessible(Popover *popover) : QAccessibleWidget(popov
 
 void PopoverAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessibleregistry::add(accessibleFor);
 }
 
 bool PopoverAccessible::isWindow(const QWidget *widget)

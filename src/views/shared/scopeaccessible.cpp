@@ -1,5 +1,6 @@
 #include "views/shared/scopeaccessible.h"
 
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/popover.h"
 #include "views/shared/popoveraccessible.h"
@@ -33,11 +34,7 @@ ScopeAccessible::ScopeAccessible(QWidget *scope, QAccessible::Role role) : QAcce
 
 void ScopeAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessibleregistry::add(accessibleFor);
 }
 
 QString ScopeAccessible::text(QAccessible::Text t) const

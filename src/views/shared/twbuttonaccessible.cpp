@@ -1,19 +1,9 @@
 #include "views/shared/twbuttonaccessible.h"
 
+#include "views/shared/accessibleregistry.h"
 #include "views/shared/twabstractbutton.h"
 
 namespace {
-
-QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
-{
-    // Asked for each class up the object's chain, the most derived first;
-    // every kit button answers here, before Qt's QAbstractButton interface.
-    if (className != QLatin1String("TWAbstractButton"))
-        return nullptr;
-    if (auto *button = qobject_cast<TWAbstractButton *>(object))
-        return new TWButtonAccessible(button);
-    return nullptr;
-}
 
 // A label's "&&" (how a button shows one ampersand) read as one, and a
 // lone "&" (a mnemonic's mark) dropped, as Qt reads a button's text.
@@ -40,11 +30,9 @@ TWButtonAccessible::TWButtonAccessible(TWAbstractButton *button)
 
 void TWButtonAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // Every kit button answers at its base class, before Qt's
+    // QAbstractButton interface.
+    accessibleregistry::add<TWAbstractButton, TWButtonAccessible>();
 }
 
 TWAbstractButton *TWButtonAccessible::button() const

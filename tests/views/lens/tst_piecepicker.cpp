@@ -10,6 +10,7 @@
 #include "views/shared/sheetlayer.h"
 #include "views/shared/theme.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void tileToolTipsShowNamesAsTyped();
     void sheetSearchAndBulkButtons();
     void tappingATileTwiceChangesNothing();
+    void theGridReportsNoFocusWhileAFieldHasIt();
     void tilesInViewShowTheirPhotosWithoutScrolling();
     void sizeAndColumnsHoldAsTheCountChanges();
 };
@@ -268,6 +270,49 @@ void TestPiecePicker::tappingATileTwiceChangesNothing()
     QCOMPARE(sheet.excluded(), (QSet<QUuid>{outsider, pieces.at(2)->id()}));
     QTest::mouseClick(sheet.view()->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(sheet.excluded(), (QSet<QUuid>{outsider}));
+}
+
+namespace {
+
+// What reports the focus below `from` in the accessible tree: a widget by
+// its object name, an item by its name.
+void collectFocused(QAccessibleInterface *from, QStringList &found, int depth = 0)
+{
+    if (!from || depth > 40)
+        return;
+    if (from->state().focused)
+        found << (from->object() ? from->object()->objectName() : from->text(QAccessible::Name));
+    for (int i = 0; i < from->childCount(); ++i)
+        collectFocused(from->child(i), found, depth + 1);
+}
+
+} // namespace
+
+void TestPiecePicker::theGridReportsNoFocusWhileAFieldHasIt()
+{
+    // The grid keeps a current tile while the search has the focus; only
+    // the control that has the focus reports it, as a screen reader asks.
+    PiecePickerSheet sheet(closet(), {}, Tone::Sage);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+    PiecePickerView *grid = sheet.view();
+    grid->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(grid->hasFocus());
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&sheet);
+    QStringList heard;
+    collectFocused(root, heard);
+    QCOMPARE(heard, (QStringList{QStringLiteral("piecePickerGrid"), QStringLiteral("Wool coat")}));
+
+    auto *search = sheet.findChild<QLineEdit *>(QStringLiteral("pickerSearch"));
+    QVERIFY(search);
+    search->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(search->hasFocus());
+    heard.clear();
+    collectFocused(root, heard);
+    QCOMPARE(heard, QStringList{QStringLiteral("pickerSearch")});
 }
 
 void TestPiecePicker::tilesInViewShowTheirPhotosWithoutScrolling()

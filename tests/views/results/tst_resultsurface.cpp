@@ -9,6 +9,7 @@
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void darkSwatchesOnTheDarkPageGetAnEdge();
     void newPiecesRelayTheLayout();
     void keyboardOpensTheCurrentPiece();
+    void piecesAreHeardAsItemsThatOpen_data();
+    void piecesAreHeardAsItemsThatOpen();
 
 private:
     ResultSurface *surface(const LensResult &result, bool compact, int width = 700);
@@ -409,6 +412,84 @@ void TestResultSurface::keyboardOpensTheCurrentPiece()
     QTest::mousePress(flow, Qt::LeftButton, {}, flow->linkRect(0).center());
     QTest::mouseRelease(flow, Qt::LeftButton, {}, flow->linkRect(1).center());
     QCOMPARE(opened.size(), 2);
+}
+
+void TestResultSurface::piecesAreHeardAsItemsThatOpen_data()
+{
+    // Each piece is an item named by the piece (in a look, by the look's
+    // title and its place too, so two looks of one title differ), with the
+    // press action that opens it; the arrow keys move the focused item.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("the outfit") << "outfit"
+                                << "outfitPieces" << QStringList{"Linen shirt", "Wide trousers", "Loafers"};
+    QTest::newRow("looks") << "looks"
+                           << ""
+                           << QStringList{"Linen shirt, Weekday ease, look 1 of 2",
+                                          "Loafers, Weekday ease, look 1 of 2",
+                                          "Cardigan, Weekday ease, look 2 of 2"};
+    QTest::newRow("a capsule") << "capsule"
+                               << "capsulePieces" << QStringList{"Linen shirt", "Wide trousers", "Loafers"};
+}
+
+void TestResultSurface::piecesAreHeardAsItemsThatOpen()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, links);
+    QFETCH(QStringList, names);
+    LensResult r;
+    r.pieces = {m_closet.at(0)->id(), m_closet.at(1)->id(), m_closet.at(2)->id()};
+    if (kind == QLatin1String("capsule"))
+        r.kind = ResultKind::Capsule;
+    if (kind == QLatin1String("looks"))
+        r.alternates = {look(QStringLiteral("Weekday ease"), {m_closet.at(0)->id(), m_closet.at(2)->id()}),
+                        look(QStringLiteral("Weekday ease"), {m_closet.at(3)->id()})};
+    QVERIFY(surface(r, false));
+    PieceLinks *shown = links.isEmpty() ? static_cast<PieceLinks *>(m_surface->findChild<LookList *>())
+                                        : m_surface->findChild<PieceLinks *>(links);
+    QVERIFY(shown);
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(shown);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::List);
+    QCOMPARE(heard->childCount(), int(names.size()));
+    QStringList heardNames;
+    for (int i = 0; i < heard->childCount(); ++i) {
+        QAccessibleInterface *item = heard->child(i);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->parent(), heard);
+        QCOMPARE(heard->indexOfChild(item), i);
+        heardNames << item->text(QAccessible::Name);
+    }
+    QCOMPARE(heardNames, names);
+
+    // The focus: the current item, moved by the arrow keys.
+    m_surface->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_surface.get()));
+    shown->setFocus(Qt::TabFocusReason);
+    QVERIFY(shown->hasFocus());
+    QCOMPARE(heard->focusChild(), heard->child(0));
+    QVERIFY(heard->child(0)->state().focused);
+    QTest::keyClick(shown, Qt::Key_Right);
+    QCOMPARE(heard->focusChild(), heard->child(1));
+    QVERIFY(heard->child(1)->state().focused);
+    QVERIFY(!heard->child(0)->state().focused);
+    // Elsewhere, no item reports it.
+    shown->clearFocus();
+    QVERIFY(!heard->focusChild());
+    QVERIFY(!heard->child(1)->state().focused);
+
+    // Its press action opens its piece, as a click does.
+    QSignalSpy opened(m_surface.get(), &ResultSurface::pieceActivated);
+    QAccessibleInterface *last = heard->child(heard->childCount() - 1);
+    QAccessibleActionInterface *actions = last->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().first().value<QUuid>(), shown->linkPiece(heard->childCount() - 1)->id());
 }
 
 QTEST_MAIN(TestResultSurface)
