@@ -1,6 +1,7 @@
 #include "chat/chattools.h"
 
 #include "chat/chatengine.h"
+#include "chat/garmentquery.h"
 #include "chat/toolarguments.h"
 #include "chat/webtools.h"
 #include "model/answerlimits.h"
@@ -387,8 +388,10 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
            QStringLiteral("). Confirm briefly.") + refusal;
 }
 
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments)
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments, bool *wordsCut)
 {
+    if (wordsCut)
+        *wordsCut = false;
     if (const auto raw = argText(QStringLiteral("category"), arguments)) {
         if (const auto category = garmentcategory::fromRaw(raw->toLower()))
             closet.removeIf([&](const GarmentPtr &g) { return g->category() != *category; });
@@ -400,18 +403,30 @@ QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &argum
     }
     if (const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments)); !tags.isEmpty())
         closet = ChatEngine::garmentsWithAllTags(closet, tags);
-    if (const auto query = argText(QStringLiteral("query"), arguments))
-        closet = ChatEngine::garmentsMatchingAll(
-            closet, query->toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    if (const auto query = argText(QStringLiteral("query"), arguments)) {
+        const QueryWords words = queryWords(*query, answerlimits::queryWords);
+        if (wordsCut)
+            *wordsCut = words.cut;
+        closet = ChatEngine::garmentsMatchingAll(closet, words.words);
+    }
     return closet;
+}
+
+QString wordsCutText()
+{
+    return QStringLiteral("The query had more than %1 different words; only the first %1 were used.")
+        .arg(answerlimits::queryWords);
 }
 
 QString ChatTools::findGarments(const QJsonObject &arguments)
 {
-    const QList<GarmentPtr> matches = findMatches(m_engine.allGarments(), arguments);
-    const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
+    bool wordsCut = false;
+    const QList<GarmentPtr> matches = findMatches(m_engine.allGarments(), arguments, &wordsCut);
+    // The title shows the query as written, held to a title's length.
+    const std::optional<QString> query = argText(QStringLiteral("query"), arguments, answerlimits::shortText);
+    const QString cutNote = wordsCut ? QLatin1Char('\n') + wordsCutText() : QString();
     if (matches.isEmpty())
-        return QStringLiteral("No pieces match.");
+        return QStringLiteral("No pieces match.") + cutNote;
     const QList<GarmentPtr> shown = matches.mid(0, MaxShownMatches);
     QList<QUuid> ids;
     QStringList lines;
@@ -430,7 +445,7 @@ QString ChatTools::findGarments(const QJsonObject &arguments)
     if (n > MaxShownMatches)
         text += QStringLiteral(" (showing 12)");
     return text + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) +
-           QStringLiteral("\nThe user can see these as tiles; refer to them by name.");
+           QStringLiteral("\nThe user can see these as tiles; refer to them by name.") + cutNote;
 }
 
 QString ChatTools::removeGarment(const QJsonObject &arguments)

@@ -61,8 +61,13 @@ private:
 
 // The pieces find_garments keeps of the closet, in its order: filtered by
 // "category", "colour_family" and "tags" when they name something, and by the
-// words of "query".
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments);
+// different words of "query", the first answerlimits::queryWords of them
+// (`wordsCut`, when given, says whether later ones were left out).
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments,
+                              bool *wordsCut = nullptr);
+
+// The line find_garments' answer ends with when the query's words were cut.
+QString wordsCutText();
 
 // One line of a find_garments answer: handle, name, category, colour, and
 // brand and tags when the piece has them.

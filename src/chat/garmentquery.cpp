@@ -4,6 +4,9 @@
 #include "model/colourname.h"
 #include "model/paletteoption.h"
 
+#include <QSet>
+#include <QStringTokenizer>
+
 namespace {
 
 char16_t lowerAscii(char16_t c)
@@ -59,6 +62,25 @@ QString searchText(const Garment &piece)
     const QStringList parts{piece.name(), piece.brand(), piece.material(),
                             piece.tags().join(QLatin1Char(' ')), colourName(piece.primaryHex())};
     return parts.join(QLatin1Char(' ')).toLower();
+}
+
+QueryWords queryWords(const QString &text, qsizetype limit)
+{
+    const QString lowered = text.toLower();
+    QueryWords result;
+    // Views into the lowered text: a repeated word makes no string of its own.
+    QSet<QStringView> seen;
+    for (const QStringView word : qTokenize(lowered, u' ', Qt::SkipEmptyParts)) {
+        if (seen.contains(word))
+            continue;
+        if (result.words.size() == limit) {
+            result.cut = true;
+            break;
+        }
+        seen.insert(word);
+        result.words.append(word.toString());
+    }
+    return result;
 }
 
 GarmentQuery::GarmentQuery(const QStringList &words)

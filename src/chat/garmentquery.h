@@ -11,6 +11,17 @@
 // spaces and lower-cased.
 QString searchText(const Garment &piece);
 
+// The words of a search's text: lower-cased, split at spaces, empty ones
+// dropped, each kept once where it first stands, and no more than `limit`
+// of them; `cut` says whether later words were left out. A search then
+// costs what its different words cost, however often a word is repeated.
+struct QueryWords
+{
+    QStringList words;
+    bool cut = false;
+};
+QueryWords queryWords(const QString &text, qsizetype limit);
+
 // Whether the piece's search text contains every one of the (already
 // lower-cased) words as a part, with the words prepared once for a whole
 // closet; no words match every piece. It looks
