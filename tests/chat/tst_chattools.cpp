@@ -1,4 +1,5 @@
 #include "awaittask.h"
+#include "base/cancel.h"
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
 #include "chat/toolarguments.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void findGarmentsFilters();
     void findGarmentsReadsEachWordOnceAndSaysWhenCut_data();
     void findGarmentsReadsEachWordOnceAndSaysWhenCut();
+    void findGarmentsStoppedWhileSearchingLeavesNoCard();
     void removeGarmentAsksOnceAndNeverDeletes();
     void unreadableCardsAreReportedNotClaimed();
     void resultCards();
@@ -713,6 +715,27 @@ void TestChatTools::findGarmentsReadsEachWordOnceAndSaysWhenCut()
         QVERIFY(title.size() <= answerlimits::shortText + 14);
         QVERIFY(title.startsWith(QStringLiteral("Matches for \u201c") + query.left(20)));
     }
+}
+
+void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
+{
+    ChatTestBed bed;
+    seedCloset(bed);
+    ChatMessagePtr message = startTurn(bed);
+    ChatTools tools(bed.engine());
+    // The words are matched away from the window's thread; the turn stops
+    // before the search comes back.
+    QCoro::Task<QString> finding =
+        tools.runTool(QStringLiteral("find_garments"), args(R"({"query":"linen"})"));
+    bed.engine().stop();
+    bool cancelled = false;
+    try {
+        testsupport::awaitTask(std::move(finding));
+    } catch (const Cancelled &) {
+        cancelled = true;
+    }
+    QVERIFY(cancelled);
+    QVERIFY(message->cards().isEmpty());
 }
 
 void TestChatTools::removeGarmentAsksOnceAndNeverDeletes()
