@@ -8,8 +8,12 @@
 //     page adds is the answer with the page shown less the same answer
 //     through the engine alone, taken answer by answer: both answer again
 //     and again after New chat, the page in one window kept open, the two
-//     sides taking turns.
+//     sides taking turns;
+//   - a flush of a flood of reasoning of 16 Mi units against one of 1 Mi
+//     (goal: at most 1.5), the working pill on screen: the live thought
+//     keeps only its end, so a flush costs what the pill shows.
 #include "app/apppages.h"
+#include "base/clock.h"
 #include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chat/localchatbackend.h"
@@ -21,6 +25,7 @@
 #include "ssescript.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
+#include "stylist/thoughtbuffer.h"
 #include "views/chat/chatview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -343,6 +348,97 @@ void BM_StreamShortAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_StreamShortAnswer)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
+// A flood of reasoning on the chat page: the turn's live thought, held as the
+// local turn's thought buffer holds it, published at each flush to the
+// engine, whose working pill shows its last lines. `total` units arrive in
+// events of 16 KiB, `perFlush` of them between two flushes; the time of a
+// flush (the publish and the pill taking the text) is what holds the
+// window, and it must not grow with the flood.
+void reasoningFlood(benchmark::State &state, const std::string &name, qsizetype total, qsizetype perFlush)
+{
+    static QString event = [] {
+        QString text;
+        for (int line = 0; text.size() < 16 * 1024; ++line)
+            text += QStringLiteral("Weighing the olive against the rust, step %1 of many.\n").arg(line);
+        return text.left(16 * 1024);
+    }();
+    Setup setup(QStringLiteral("flood"));
+    auto store = StoreContext::open(chatStore(20));
+    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+    content->resize(1280, 800);
+    content->show();
+    content->setSection(AppSection::Chat);
+    QCoreApplication::processEvents();
+    ChatEngine &engine = *content->chatEngine();
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    std::vector<double> flushes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto user = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Which?"),
+                                                  QStringList(), QStringList());
+        auto assistant = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(),
+                                                       QStringList());
+        store->insert(user);
+        store->insert(assistant);
+        store->save();
+        engine.reload();
+        engine.setCurrentAssistant(assistant);
+        engine.setIsWorking(true);
+        engine.setLiveIsReasoning(true);
+        QCoreApplication::processEvents();
+        ThoughtBuffer buffer(
+            [&engine](const QString &text, qsizetype start, bool) { engine.setLiveThought(text, start); },
+            LocalChatBackend::liveThoughtKeep);
+        state.ResumeTiming();
+        double spent = 0;
+        for (qsizetype arrived = 0; arrived < total;) {
+            state.PauseTiming();
+            for (qsizetype units = 0; units < perFlush; units += event.size())
+                buffer.append(event, true);
+            arrived += perFlush;
+            clock.advance(ThoughtBuffer::intervalMs);
+            state.ResumeTiming();
+            QElapsedTimer timer;
+            timer.start();
+            buffer.flushIfDue();
+            const double ns = double(timer.nsecsElapsed());
+            spent += ns;
+            flushes.push_back(ns);
+        }
+        state.PauseTiming();
+        buffer.end();
+        engine.setIsWorking(false);
+        engine.setLiveThought(QString());
+        engine.setCurrentAssistant(nullptr);
+        store->remove(user);
+        store->remove(assistant);
+        store->save();
+        engine.reload();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(spent);
+    }
+    std::sort(flushes.begin(), flushes.end());
+    measured()[name] = flushes[flushes.size() / 2];
+    measured()[name + "Max"] = flushes.back();
+    state.counters["flush_ms"] = flushes[flushes.size() / 2] / 1e6;
+}
+
+// 1 Mi units of reasoning, 64 Ki a flush, against 16 Mi units, 1 Mi a flush:
+// a flood sixteen times as large that arrives sixteen times as fast.
+void BM_ReasoningFloodSmall(benchmark::State &state)
+{
+    reasoningFlood(state, "flood_small", 1 << 20, 64 * 1024);
+}
+BENCHMARK(BM_ReasoningFloodSmall)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ReasoningFloodLarge(benchmark::State &state)
+{
+    reasoningFlood(state, "flood_large", 16 << 20, 1 << 20);
+}
+BENCHMARK(BM_ReasoningFloodLarge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -365,5 +461,11 @@ int main(int argc, char **argv)
                         "added_ended_short");
     reporter.printRatio("chat: the same, real time to the whole answer drawn", "added_drawn_long",
                         "added_drawn_short");
+    reporter.printRatio("chat: a flush of a 16 Mi-unit flood of reasoning / of a 1 Mi-unit one (median)",
+                        "flood_large", "flood_small", "at most 1.5");
+    if (measured().count("flood_large"))
+        std::printf("%-72s %7.2f ms (longest %.2f ms; goal: under 100 ms)\n",
+                    "chat: a flush of the 16 Mi-unit flood", measured()["flood_large"] / 1e6,
+                    measured()["flood_largeMax"] / 1e6);
     return 0;
 }
