@@ -63,7 +63,9 @@ private:
 // The pieces find_garments keeps of the closet, in its order: filtered by
 // "category", "colour_family" and "tags" when they name something, and by the
 // different words of "query", the first answerlimits::queryWords of them
-// (`wordsCut`, when given, says whether later ones were left out).
+// (`wordsCut`, when given, says whether later ones were left out). Done at
+// once on the calling thread; the tool itself matches the words on the
+// thread pool.
 QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments,
                               bool *wordsCut = nullptr);
 
