@@ -25,15 +25,19 @@
 #include "stylist/stylistservice.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,7 +231,7 @@ void BM_FindGarmentsTool(benchmark::State &state)
     ChatTools tools(engine);
     const QJsonObject arguments{{QStringLiteral("query"), QStringLiteral("piece 12")}};
     for (auto _ : state) {
-        std::optional<QString> text = tools.runImmediateTool(QStringLiteral("find_garments"), arguments);
+        QString text = testsupport::awaitTask(tools.runTool(QStringLiteral("find_garments"), arguments));
         benchmark::DoNotOptimize(text);
         state.PauseTiming();
         turn->setCardsData(QByteArrayLiteral("[]"));
@@ -271,6 +275,106 @@ void BM_NameSubstringScan(benchmark::State &state)
 }
 BENCHMARK(BM_NameSubstringScan)->Unit(benchmark::kMillisecond);
 
+// find_garments over 100,000 pieces with a query a runaway model writes, as
+// the window's event loop sees it: the longest gap of a 16 ms heartbeat
+// while the call runs (the closet read, the words matched on the thread
+// pool, the card stored) is how long the window is held. The time per
+// call is the whole call's.
+void findOnLargeCloset(benchmark::State &state, const std::string &name, const QString &query)
+{
+    static std::unique_ptr<StoreContext> store = StoreContext::open(closetStore(LargeClosetPieces));
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
+    ChatEngine engine(*store, settings, stylist);
+    auto turn =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
+    store->insert(turn);
+    store->save();
+    engine.reload();
+    engine.setCurrentAssistant(turn);
+    ChatTools tools(engine);
+    const QJsonObject arguments{{QStringLiteral("query"), query}};
+    // The first call pays for the closet's handles, made once per closet.
+    testsupport::awaitTask(tools.runTool(QStringLiteral("find_garments"), arguments));
+    std::vector<double> pauses;
+    for (auto _ : state) {
+        turn->setCardsData(QByteArrayLiteral("[]"));
+        QElapsedTimer beat;
+        beat.start();
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
+        heartbeat.start(16);
+        QElapsedTimer timer;
+        timer.start();
+        QString text = testsupport::awaitTask(tools.runTool(QStringLiteral("find_garments"), arguments));
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        heartbeat.stop();
+        longest = std::max(longest, beat.elapsed());
+        benchmark::DoNotOptimize(text);
+        pauses.push_back(double(longest));
+    }
+    // The median of the runs' longest pauses, and the longest of all: a
+    // shared machine now and then takes the thread away in any one run.
+    std::sort(pauses.begin(), pauses.end());
+    benchsupport::measured()[name] = pauses[pauses.size() / 2];
+    benchsupport::measured()[name + "Max"] = pauses.back();
+    state.counters["pause_ms"] = pauses[pauses.size() / 2];
+    store->remove(turn);
+    store->save();
+}
+
+void BM_FindLargeClosetOrdinary(benchmark::State &state)
+{
+    findOnLargeCloset(state, "FindOrdinary", QStringLiteral("piece 12"));
+}
+BENCHMARK(BM_FindLargeClosetOrdinary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_FindLargeClosetRepeatedWord(benchmark::State &state)
+{
+    findOnLargeCloset(state, "FindRepeatedWord", QStringLiteral("e ").repeated(32'000));
+}
+BENCHMARK(BM_FindLargeClosetRepeatedWord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// 5,000 different words, the first of them parts of texts every piece of the
+// bench's closet holds ("piece", "cotton", "tag"), so no piece drops out early.
+void BM_FindLargeClosetDistinctWords(benchmark::State &state)
+{
+    QStringList words;
+    for (const QString &text : {QStringLiteral("cotton"), QStringLiteral("piece"), QStringLiteral("tag")})
+        for (qsizetype length = text.size(); length >= 1; --length)
+            for (qsizetype at = 0; at + length <= text.size(); ++at)
+                if (!words.contains(text.mid(at, length)))
+                    words.append(text.mid(at, length));
+    for (int i = 0; words.size() < 5'000; ++i)
+        words.append(QStringLiteral("w%1").arg(i));
+    findOnLargeCloset(state, "FindDistinctWords", words.join(QLatin1Char(' ')));
+}
+BENCHMARK(BM_FindLargeClosetDistinctWords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void printFindPauses()
+{
+    const auto value = [](const std::string &name) {
+        const auto it = benchsupport::measured().find(name);
+        return it == benchsupport::measured().end() ? -1.0 : it->second;
+    };
+    const std::pair<const char *, const char *> lines[] = {
+        {"FindOrdinary", "an ordinary query (\"piece 12\")"},
+        {"FindRepeatedWord", "\"e \" 32,000 times"},
+        {"FindDistinctWords", "5,000 different words, the first in every piece"},
+    };
+    std::printf("find_garments over 100,000 pieces, the longest pause of the window:\n");
+    for (const auto &[name, label] : lines) {
+        if (value(name) < 0)
+            continue;
+        std::printf("%-72s %7.1f ms (goal: under 100 ms; longest of the runs %.1f ms)\n",
+                    (std::string("  ") + label).c_str(), value(name), value(std::string(name) + "Max"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -303,5 +407,6 @@ int main(int argc, char **argv)
                         "BM_FindGarmentsSearch", "BM_NameSubstringScan", "at most 3");
     reporter.printRatio("  the whole call, its card stored and saved / the same scan", "BM_FindGarmentsTool",
                         "BM_NameSubstringScan");
+    printFindPauses();
     return 0;
 }

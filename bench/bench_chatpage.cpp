@@ -8,8 +8,16 @@
 //     page adds is the answer with the page shown less the same answer
 //     through the engine alone, taken answer by answer: both answer again
 //     and again after New chat, the page in one window kept open, the two
-//     sides taking turns.
+//     sides taking turns;
+//   - a flush of a flood of reasoning of 16 Mi units against one of 1 Mi
+//     (goal: at most 1.5), the working pill on screen: the live thought
+//     keeps only its end, so a flush costs what the pill shows;
+//   - the window's longest pause over whole turns on a closet of 100,000
+//     pieces, the chat page on screen: an ordinary turn, a reply of 16
+//     find_garments calls whose query is "e " 32,000 times, and 8.3 M units
+//     of reasoning in events of 16 KiB (goal: under 100 ms).
 #include "app/apppages.h"
+#include "base/clock.h"
 #include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chat/localchatbackend.h"
@@ -17,10 +25,12 @@
 #include "model/chatcard.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "modelserverthread.h"
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
+#include "stylist/thoughtbuffer.h"
 #include "views/chat/chatview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -33,6 +43,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -343,6 +354,179 @@ void BM_StreamShortAnswer(benchmark::State &state)
 }
 BENCHMARK(BM_StreamShortAnswer)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
+// A flood of reasoning on the chat page: the turn's live thought, held as the
+// local turn's thought buffer holds it, published at each flush to the
+// engine, whose working pill shows its last lines. `total` units arrive in
+// events of 16 KiB, `perFlush` of them between two flushes; the time of a
+// flush (the publish and the pill taking the text) is what holds the
+// window, and it must not grow with the flood.
+void reasoningFlood(benchmark::State &state, const std::string &name, qsizetype total, qsizetype perFlush)
+{
+    static QString event = [] {
+        QString text;
+        for (int line = 0; text.size() < 16 * 1024; ++line)
+            text += QStringLiteral("Weighing the olive against the rust, step %1 of many.\n").arg(line);
+        return text.left(16 * 1024);
+    }();
+    Setup setup(QStringLiteral("flood"));
+    auto store = StoreContext::open(chatStore(20));
+    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+    content->resize(1280, 800);
+    content->show();
+    content->setSection(AppSection::Chat);
+    QCoreApplication::processEvents();
+    ChatEngine &engine = *content->chatEngine();
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    std::vector<double> flushes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto user = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Which?"),
+                                                  QStringList(), QStringList());
+        auto assistant = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(),
+                                                       QStringList());
+        store->insert(user);
+        store->insert(assistant);
+        store->save();
+        engine.reload();
+        engine.setCurrentAssistant(assistant);
+        engine.setIsWorking(true);
+        engine.setLiveIsReasoning(true);
+        QCoreApplication::processEvents();
+        ThoughtBuffer buffer(
+            [&engine](const QString &text, qsizetype start, bool) { engine.setLiveThought(text, start); },
+            LocalChatBackend::liveThoughtKeep);
+        state.ResumeTiming();
+        double spent = 0;
+        for (qsizetype arrived = 0; arrived < total;) {
+            state.PauseTiming();
+            for (qsizetype units = 0; units < perFlush; units += event.size())
+                buffer.append(event, true);
+            arrived += perFlush;
+            clock.advance(ThoughtBuffer::intervalMs);
+            state.ResumeTiming();
+            QElapsedTimer timer;
+            timer.start();
+            buffer.flushIfDue();
+            const double ns = double(timer.nsecsElapsed());
+            spent += ns;
+            flushes.push_back(ns);
+        }
+        state.PauseTiming();
+        buffer.end();
+        engine.setIsWorking(false);
+        engine.setLiveThought(QString());
+        engine.setCurrentAssistant(nullptr);
+        store->remove(user);
+        store->remove(assistant);
+        store->save();
+        engine.reload();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(spent);
+    }
+    std::sort(flushes.begin(), flushes.end());
+    measured()[name] = flushes[flushes.size() / 2];
+    measured()[name + "Max"] = flushes.back();
+    state.counters["flush_ms"] = flushes[flushes.size() / 2] / 1e6;
+}
+
+// 1 Mi units of reasoning, 64 Ki a flush, against 16 Mi units, 1 Mi a flush:
+// a flood sixteen times as large that arrives sixteen times as fast.
+void BM_ReasoningFloodSmall(benchmark::State &state)
+{
+    reasoningFlood(state, "flood_small", 1 << 20, 64 * 1024);
+}
+BENCHMARK(BM_ReasoningFloodSmall)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ReasoningFloodLarge(benchmark::State &state)
+{
+    reasoningFlood(state, "flood_large", 16 << 20, 1 << 20);
+}
+BENCHMARK(BM_ReasoningFloodLarge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Hostile replies in the real window, the chat page on screen over a closet
+// of 100,000 pieces: the longest gap of a 16 ms heartbeat over the whole
+// turn, served by a model server on a thread of its own. The reply's first
+// request is answered with `reply`, the next one with a short answer.
+void hostileTurn(benchmark::State &state, const std::string &name, const SseScript &reply)
+{
+    static const QString closet = benchsupport::closetStore(QStringLiteral("closet-100000.store"), 100'000);
+    const QString path = scratch().filePath(QStringLiteral("hostile.store"));
+    QFile::remove(path);
+    QFile::copy(closet, path);
+    ModelServerThread server;
+    Setup setup(QStringLiteral("hostile"));
+    setup.settings.setBackend(StylistBackend::Local);
+    setup.settings.setBaseURL(server.baseURL());
+    setup.settings.setModel(QStringLiteral("qwen"));
+    auto store = StoreContext::open(path);
+    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+    content->resize(1400, 900);
+    content->show();
+    content->setSection(AppSection::Chat);
+    if (!QTest::qWaitForWindowExposed(content.get())) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    ChatEngine &engine = *content->chatEngine();
+    std::vector<double> pauses;
+    for (auto _ : state) {
+        engine.clear();
+        server.run([&](ScriptedModelServer &s) {
+            s.queueStream(reply);
+            s.queueStream(SseScript().content(QStringLiteral("Here is what I found.")).done());
+        });
+        QCoreApplication::processEvents();
+        QElapsedTimer beat;
+        beat.start();
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, beat.restart()); });
+        heartbeat.start(16);
+        QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
+        engine.send(QStringLiteral("Do I have something like this?"));
+        if (!ended.wait(300'000) || engine.error())
+            state.SkipWithError("the turn did not end well");
+        QCoreApplication::processEvents();
+        heartbeat.stop();
+        pauses.push_back(double(std::max(longest, beat.elapsed())));
+    }
+    std::sort(pauses.begin(), pauses.end());
+    measured()[name] = pauses[pauses.size() / 2];
+    measured()[name + "Max"] = pauses.back();
+    state.counters["pause_ms"] = pauses[pauses.size() / 2];
+}
+
+// What any turn costs the window over such a closet, for the two below.
+void BM_WindowOrdinaryTurn(benchmark::State &state)
+{
+    hostileTurn(state, "window_ordinary", SseScript().content(QStringLiteral("The olive.")).done());
+}
+BENCHMARK(BM_WindowOrdinaryTurn)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WindowSixteenRepeatedWordSearches(benchmark::State &state)
+{
+    SseScript script;
+    const QString arguments = QStringLiteral(R"({"query":"%1"})").arg(QStringLiteral("e ").repeated(32'000));
+    for (int i = 0; i < 16; ++i)
+        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"), arguments);
+    hostileTurn(state, "window_find", script.done());
+}
+BENCHMARK(BM_WindowSixteenRepeatedWordSearches)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WindowReasoningFlood(benchmark::State &state)
+{
+    SseScript script;
+    const QString event =
+        QStringLiteral("Weighing the olive against the rust, again. ").repeated(400).left(16 * 1024);
+    for (qsizetype units = 0; units < 8'300'000; units += event.size())
+        script.reasoning(event);
+    hostileTurn(state, "window_flood", script.content(QStringLiteral("The olive.")).done());
+}
+BENCHMARK(BM_WindowReasoningFlood)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -365,5 +549,19 @@ int main(int argc, char **argv)
                         "added_ended_short");
     reporter.printRatio("chat: the same, real time to the whole answer drawn", "added_drawn_long",
                         "added_drawn_short");
+    reporter.printRatio("chat: a flush of a 16 Mi-unit flood of reasoning / of a 1 Mi-unit one (median)",
+                        "flood_large", "flood_small", "at most 1.5");
+    for (const auto &[key, label] :
+         {std::pair<std::string, const char *>{"window_ordinary", "an ordinary turn"},
+          std::pair<std::string, const char *>{"window_find", "16 find_garments of \"e \" x 32,000"},
+          {"window_flood", "8.3 M units of reasoning, then an answer"}})
+        if (measured().count(key))
+            std::printf("%-72s %7.1f ms (longest %.1f ms; goal: under 100 ms)\n",
+                        (std::string("window over 100,000 pieces, longest pause: ") + label).c_str(),
+                        measured()[key], measured()[key + "Max"]);
+    if (measured().count("flood_large"))
+        std::printf("%-72s %7.2f ms (longest %.2f ms; goal: under 100 ms)\n",
+                    "chat: a flush of the 16 Mi-unit flood", measured()["flood_large"] / 1e6,
+                    measured()["flood_largeMax"] / 1e6);
     return 0;
 }

@@ -50,9 +50,9 @@ void ChatEngine::setError(const std::optional<QString> &error)
     m_turn.setError(error);
 }
 
-void ChatEngine::setLiveThought(const QString &text)
+void ChatEngine::setLiveThought(const QString &text, qsizetype start)
 {
-    m_turn.setLiveThought(text);
+    m_turn.setLiveThought(text, start);
 }
 
 void ChatEngine::setLiveIsReasoning(bool reasoning)

@@ -76,9 +76,12 @@ public:
     // The failure text of the last turn.
     std::optional<QString> error() const { return m_turn.error(); }
     void setError(const std::optional<QString> &error);
-    // The running turn's streamed text, and whether it is reasoning.
+    // The running turn's streamed text, and whether it is reasoning. A long
+    // thought is held by its end alone: liveThoughtStart says where in the
+    // whole thought that end begins (what the screen shows is its last lines).
     QString liveThought() const { return m_turn.liveThought(); }
-    void setLiveThought(const QString &text);
+    qsizetype liveThoughtStart() const { return m_turn.liveThoughtStart(); }
+    void setLiveThought(const QString &text, qsizetype start = 0);
     bool liveIsReasoning() const { return m_turn.liveIsReasoning(); }
     void setLiveIsReasoning(bool reasoning);
     // Writes a flush of the streamed answer into its message and names the

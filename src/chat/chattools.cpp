@@ -1,6 +1,7 @@
 #include "chat/chattools.h"
 
 #include "chat/chatengine.h"
+#include "chat/garmentquery.h"
 #include "chat/toolarguments.h"
 #include "chat/webtools.h"
 #include "model/answerlimits.h"
@@ -14,9 +15,11 @@
 #include "model/storecontext.h"
 #include "model/storeedit.h"
 
+#include <QCoro/QCoroFuture>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -136,7 +139,11 @@ QCoro::Task<QString> ChatTools::runTool(QString name, QJsonObject arguments)
         co_return QStringLiteral("No turn in progress.");
     if (std::optional<QString> text = runImmediateTool(name, arguments))
         co_return *text;
-    // Only the web tools wait, for the network.
+    if (name == QLatin1String("find_garments")) {
+        QCoro::Task<QString> finding = findGarments(std::move(arguments));
+        co_return co_await std::move(finding);
+    }
+    // The web tools wait for the network.
     if (name == QLatin1String("search_web")) {
         QCoro::Task<QString> searching = WebTools::searchWeb(m_engine, std::move(arguments));
         co_return co_await std::move(searching);
@@ -158,8 +165,6 @@ std::optional<QString> ChatTools::runImmediateTool(const QString &name, const QJ
         return addGarment(arguments);
     if (name == QLatin1String("update_garment"))
         return updateGarment(arguments);
-    if (name == QLatin1String("find_garments"))
-        return findGarments(arguments);
     if (name == QLatin1String("remove_garment"))
         return removeGarment(arguments);
     if (name == QLatin1String("show_outfit") || name == QLatin1String("show_capsule"))
@@ -387,7 +392,10 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
            QStringLiteral("). Confirm briefly.") + refusal;
 }
 
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments)
+namespace {
+
+// The pieces kept by "category", "colour_family" and "tags".
+QList<GarmentPtr> findFiltered(QList<GarmentPtr> closet, const QJsonObject &arguments)
 {
     if (const auto raw = argText(QStringLiteral("category"), arguments)) {
         if (const auto category = garmentcategory::fromRaw(raw->toLower()))
@@ -400,18 +408,80 @@ QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &argum
     }
     if (const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments)); !tags.isEmpty())
         closet = ChatEngine::garmentsWithAllTags(closet, tags);
-    if (const auto query = argText(QStringLiteral("query"), arguments))
-        closet = ChatEngine::garmentsMatchingAll(
-            closet, query->toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts));
     return closet;
 }
 
-QString ChatTools::findGarments(const QJsonObject &arguments)
+// The pieces whose search text holds every word. What the search reads of
+// each piece is copied here and matched on the thread pool: sixteen words
+// over a closet of 100,000 pieces take longer than a frame.
+QCoro::Task<QList<GarmentPtr>> matchingAll(QList<GarmentPtr> pieces, QStringList words)
 {
-    const QList<GarmentPtr> matches = findMatches(m_engine.allGarments(), arguments);
-    const std::optional<QString> query = argText(QStringLiteral("query"), arguments);
+    if (words.isEmpty())
+        co_return pieces;
+    std::vector<PieceTexts> texts;
+    texts.reserve(std::size_t(pieces.size()));
+    for (const GarmentPtr &piece : std::as_const(pieces))
+        texts.push_back(pieceTexts(*piece));
+    // A named future: g++ 12 mishandles a lambda temporary inside co_await.
+    QFuture<std::vector<char>> matching =
+        QtConcurrent::run([texts = std::move(texts), words = std::move(words)] {
+            const GarmentQuery query(words);
+            std::vector<char> kept(texts.size());
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                kept[i] = query.matches(texts[i]);
+            return kept;
+        });
+    const std::vector<char> kept = co_await matching;
+    QList<GarmentPtr> out;
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        if (kept[std::size_t(i)])
+            out.append(pieces.at(i));
+    co_return out;
+}
+
+} // namespace
+
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments, bool *wordsCut)
+{
+    if (wordsCut)
+        *wordsCut = false;
+    closet = findFiltered(std::move(closet), arguments);
+    if (const auto query = argText(QStringLiteral("query"), arguments)) {
+        const QueryWords words = queryWords(*query, answerlimits::queryWords);
+        if (wordsCut)
+            *wordsCut = words.cut;
+        closet = ChatEngine::garmentsMatchingAll(closet, words.words);
+    }
+    return closet;
+}
+
+QString wordsCutText()
+{
+    return QStringLiteral("The query had more than %1 different words; only the first %1 were used.")
+        .arg(answerlimits::queryWords);
+}
+
+QCoro::Task<QString> ChatTools::findGarments(QJsonObject arguments)
+{
+    const CancelToken token = m_engine.turnCancelToken();
+    QList<GarmentPtr> matches = findFiltered(m_engine.allGarments(), arguments);
+    QueryWords words;
+    if (const auto query = argText(QStringLiteral("query"), arguments)) {
+        words = queryWords(*query, answerlimits::queryWords);
+        const quint64 closet = m_engine.context().closetGeneration();
+        QCoro::Task<QList<GarmentPtr>> matching = matchingAll(std::move(matches), words.words);
+        matches = co_await std::move(matching);
+        // A stopped turn leaves no card.
+        token.throwIfCancelled();
+        // Pieces removed meanwhile (a card's undo) are not shown.
+        if (m_engine.context().closetGeneration() != closet)
+            matches.removeIf([this](const GarmentPtr &piece) { return !m_engine.garment(piece->id()); });
+    }
+    // The title shows the query as written, held to a title's length.
+    const std::optional<QString> query = argText(QStringLiteral("query"), arguments, answerlimits::shortText);
+    const QString cutNote = words.cut ? QLatin1Char('\n') + wordsCutText() : QString();
     if (matches.isEmpty())
-        return QStringLiteral("No pieces match.");
+        co_return QStringLiteral("No pieces match.") + cutNote;
     const QList<GarmentPtr> shown = matches.mid(0, MaxShownMatches);
     QList<QUuid> ids;
     QStringList lines;
@@ -423,14 +493,14 @@ QString ChatTools::findGarments(const QJsonObject &arguments)
                                 : QStringLiteral("In your closet");
     if (std::optional<QString> failed =
             writeCard(ChatCard::Garments{m_engine.newCardID(QStringLiteral("find-")), title, ids}))
-        return *failed;
+        co_return *failed;
 
     const qsizetype n = matches.size();
     QString text = QString::number(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
     if (n > MaxShownMatches)
         text += QStringLiteral(" (showing 12)");
-    return text + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) +
-           QStringLiteral("\nThe user can see these as tiles; refer to them by name.");
+    co_return text + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) +
+        QStringLiteral("\nThe user can see these as tiles; refer to them by name.") + cutNote;
 }
 
 QString ChatTools::removeGarment(const QJsonObject &arguments)

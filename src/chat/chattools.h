@@ -24,12 +24,13 @@ public:
 
     // Runs the tool named (compared exactly) and gives the text for the model:
     // "No turn in progress." when no turn runs, "Unknown tool X." for a name
-    // no tool has. Only the web tools wait; every other tool runs whole before
-    // the first suspension.
+    // no tool has. Only the web tools and find_garments wait (the network;
+    // the search on the thread pool); every other tool runs whole before the
+    // first suspension.
     QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
 
-    // The tools that answer at once (all but the web tools); none for a name
-    // that is not one of them.
+    // The tools that answer at once (all but the web tools and
+    // find_garments); none for a name that is not one of them.
     std::optional<QString> runImmediateTool(const QString &name, const QJsonObject &arguments);
 
     // The text the model reads when a tool's card could not be stored.
@@ -45,7 +46,7 @@ private:
     QString proposeGarment(const QJsonObject &arguments);
     QString addGarment(const QJsonObject &arguments);
     QString updateGarment(const QJsonObject &arguments);
-    QString findGarments(const QJsonObject &arguments);
+    QCoro::Task<QString> findGarments(QJsonObject arguments);
     QString removeGarment(const QJsonObject &arguments);
     // "show_outfit" and "show_capsule".
     QString showLooks(const QString &name, const QJsonObject &arguments);
@@ -61,8 +62,15 @@ private:
 
 // The pieces find_garments keeps of the closet, in its order: filtered by
 // "category", "colour_family" and "tags" when they name something, and by the
-// words of "query".
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments);
+// different words of "query", the first answerlimits::queryWords of them
+// (`wordsCut`, when given, says whether later ones were left out). Done at
+// once on the calling thread; the tool itself matches the words on the
+// thread pool.
+QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments,
+                              bool *wordsCut = nullptr);
+
+// The line find_garments' answer ends with when the query's words were cut.
+QString wordsCutText();
 
 // One line of a find_garments answer: handle, name, category, colour, and
 // brand and tags when the piece has them.

@@ -4,6 +4,9 @@
 #include "model/colourname.h"
 #include "model/paletteoption.h"
 
+#include <QSet>
+#include <QStringTokenizer>
+
 namespace {
 
 char16_t lowerAscii(char16_t c)
@@ -61,6 +64,25 @@ QString searchText(const Garment &piece)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
+QueryWords queryWords(const QString &text, qsizetype limit)
+{
+    const QString lowered = text.toLower();
+    QueryWords result;
+    // Views into the lowered text: a repeated word makes no string of its own.
+    QSet<QStringView> seen;
+    for (const QStringView word : qTokenize(lowered, u' ', Qt::SkipEmptyParts)) {
+        if (seen.contains(word))
+            continue;
+        if (result.words.size() == limit) {
+            result.cut = true;
+            break;
+        }
+        seen.insert(word);
+        result.words.append(word.toString());
+    }
+    return result;
+}
+
 GarmentQuery::GarmentQuery(const QStringList &words)
 {
     m_words.reserve(words.size());
@@ -72,22 +94,41 @@ GarmentQuery::GarmentQuery(const QStringList &words)
     }
 }
 
-bool GarmentQuery::matches(const Garment &piece) const
+template <typename Hex>
+bool GarmentQuery::matchesFields(const QString &name, const QString &brand, const QString &material,
+                                 const QStringList &tags, const Hex &primaryHex) const
 {
-    const Garment::Row &row = piece.row();
     std::optional<QString> colour;
     for (const Word &word : m_words) {
         auto in = [&](const QString &field) { return holds(field, word.text); };
-        if (in(row.name) || in(row.brand) || in(row.material))
+        if (in(name) || in(brand) || in(material))
             continue;
-        if (std::any_of(row.tags.cbegin(), row.tags.cend(), in))
+        if (std::any_of(tags.cbegin(), tags.cend(), in))
             continue;
         if (!word.inSomeColourName)
             return false;
         if (!colour)
-            colour = colourName(piece.primaryHex()).toLower();
+            colour = colourName(primaryHex()).toLower();
         if (!colour->contains(word.text))
             return false;
     }
     return true;
+}
+
+PieceTexts pieceTexts(const Garment &piece)
+{
+    const Garment::Row &row = piece.row();
+    return PieceTexts{row.name, row.brand, row.material, row.tags, piece.primaryHex()};
+}
+
+bool GarmentQuery::matches(const Garment &piece) const
+{
+    const Garment::Row &row = piece.row();
+    return matchesFields(row.name, row.brand, row.material, row.tags, [&] { return piece.primaryHex(); });
+}
+
+bool GarmentQuery::matches(const PieceTexts &piece) const
+{
+    return matchesFields(piece.name, piece.brand, piece.material, piece.tags,
+                         [&] { return piece.primaryHex; });
 }

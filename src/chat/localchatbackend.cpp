@@ -103,12 +103,16 @@ std::shared_ptr<LiveText> makeLiveText(ChatEngine &engine, const ChatTurn &turn)
     const CancelToken cancel = turn.cancel;
     const std::weak_ptr<ChatMessage> assistant = turn.assistant;
     auto live = std::make_shared<LiveText>();
-    live->thought = std::make_unique<ThoughtBuffer>([owner, cancel](const QString &text, bool reasoning) {
-        if (!owner || cancel.isCancelled())
-            return;
-        owner->setLiveThought(reasoning ? text : QString());
-        owner->setLiveIsReasoning(reasoning);
-    });
+    // Only the thought's last lines ever show: the buffer keeps its end, so
+    // each flush of a flood of reasoning costs what shows of it.
+    live->thought = std::make_unique<ThoughtBuffer>(
+        [owner, cancel](const QString &text, qsizetype start, bool reasoning) {
+            if (!owner || cancel.isCancelled())
+                return;
+            owner->setLiveThought(reasoning ? text : QString(), reasoning ? start : 0);
+            owner->setLiveIsReasoning(reasoning);
+        },
+        LocalChatBackend::liveThoughtKeep);
     live->answer = std::make_unique<ThoughtBuffer>([owner, cancel, assistant](const QString &text, bool) {
         if (!owner || cancel.isCancelled())
             return;

@@ -35,6 +35,10 @@ public:
     // reply is refused as too large.
     static constexpr qsizetype maxReplyLength = 32'000;
     static constexpr qsizetype maxHistoryLength = 8'000;
+    // How much of the reasoning's end the live thought holds, in UTF-16 code
+    // units: far more than the few last lines the chat shows of it. The
+    // reasoning is never stored or sent back.
+    static constexpr qsizetype liveThoughtKeep = 16 * 1024;
 
     // A reply as the message shows and stores it: whole, or cut to fit
     // maxReplyLength with ChatEngine::cutForLengthText() after it. An

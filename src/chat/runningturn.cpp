@@ -116,11 +116,12 @@ void RunningTurn::setError(const std::optional<QString> &error)
     Q_EMIT errorChanged();
 }
 
-void RunningTurn::setLiveThought(const QString &text)
+void RunningTurn::setLiveThought(const QString &text, qsizetype start)
 {
-    if (m_liveThought == text)
+    if (m_liveThoughtStart == start && m_liveThought == text)
         return;
     m_liveThought = text;
+    m_liveThoughtStart = start;
     Q_EMIT liveThoughtChanged();
 }
 

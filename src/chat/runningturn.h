@@ -45,7 +45,8 @@ public:
     std::optional<QString> error() const { return m_error; }
     void setError(const std::optional<QString> &error);
     QString liveThought() const { return m_liveThought; }
-    void setLiveThought(const QString &text);
+    qsizetype liveThoughtStart() const { return m_liveThoughtStart; }
+    void setLiveThought(const QString &text, qsizetype start = 0);
     bool liveIsReasoning() const { return m_liveIsReasoning; }
     void setLiveIsReasoning(bool reasoning);
     void setStreamedAnswer(const ChatMessagePtr &message, const QString &text);
@@ -108,6 +109,7 @@ private:
     bool m_isWorking = false;
     std::optional<QString> m_error;
     QString m_liveThought;
+    qsizetype m_liveThoughtStart = 0;
     bool m_liveIsReasoning = false;
 
     // The latest turn: its task (kept until the next send or a stop), what

@@ -1,15 +1,20 @@
 #include "awaittask.h"
+#include "base/cancel.h"
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
 #include "chat/toolarguments.h"
 #include "chattestbed.h"
+#include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/colournormalise.h"
 #include "model/lensresult.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <limits>
 
@@ -36,6 +41,9 @@ private Q_SLOTS:
     void findGarmentsShowsTwelveOfMany();
     void findGarmentsFilters_data();
     void findGarmentsFilters();
+    void findGarmentsReadsEachWordOnceAndSaysWhenCut_data();
+    void findGarmentsReadsEachWordOnceAndSaysWhenCut();
+    void findGarmentsStoppedWhileSearchingLeavesNoCard();
     void removeGarmentAsksOnceAndNeverDeletes();
     void unreadableCardsAreReportedNotClaimed();
     void resultCards();
@@ -653,6 +661,92 @@ void TestChatTools::findGarmentsFilters()
         for (const QUuid &id : cards.first().as<ChatCard::Garments>()->ids)
             found.append(bed.store().garment(id)->name());
     QCOMPARE(found, names);
+}
+
+void TestChatTools::findGarmentsReadsEachWordOnceAndSaysWhenCut_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("cut");
+
+    const auto repeated = [](const QString &words, int times) {
+        QString text;
+        for (int i = 0; i < times; ++i)
+            text += words;
+        return text;
+    };
+    // Different words the shirt's search text holds.
+    const QString fifteen = QStringLiteral("l i n e s h r t m u j w o k d ");
+    const QString sixteen = fifteen + QStringLiteral("li ");
+    QTest::newRow("one word 32,000 times")
+        << repeated(QStringLiteral("linen "), 32'000) << QStringList{"Linen shirt"} << false;
+    QTest::newRow("three words again and again")
+        << repeated(QStringLiteral("LINEN shirt "), 1'000) + QStringLiteral("muji")
+        << QStringList{"Linen shirt"} << false;
+    QTest::newRow("fifteen words repeated, then one the shirt lacks")
+        << repeated(fifteen, 100) + QStringLiteral("velvet") << QStringList() << false;
+    QTest::newRow("a seventeenth word is left out")
+        << sixteen + QStringLiteral("velvet") << QStringList{"Linen shirt"} << true;
+    QTest::newRow("no match, and cut") << QStringLiteral("velvet ") + sixteen << QStringList() << true;
+}
+
+void TestChatTools::findGarmentsReadsEachWordOnceAndSaysWhenCut()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, names);
+    QFETCH(bool, cut);
+
+    ChatTestBed bed;
+    seedCloset(bed);
+    ChatMessagePtr message = startTurn(bed);
+    const QString text = run(bed.engine(), QStringLiteral("find_garments"), QJsonObject{{"query", query}});
+
+    QStringList found;
+    const QList<ChatCard> cards = message->cards();
+    if (!cards.isEmpty())
+        for (const QUuid &id : cards.first().as<ChatCard::Garments>()->ids)
+            found.append(bed.store().garment(id)->name());
+    QCOMPARE(found, names);
+    // The cut is said once, at the end of the answer.
+    QCOMPARE(text.count(wordsCutText()), cut ? 1 : 0);
+    QCOMPARE(text.endsWith(wordsCutText()), cut);
+    QVERIFY(
+        text.startsWith(names.isEmpty() ? QStringLiteral("No pieces match.") : QStringLiteral("1 match:\n")));
+    // The card's title shows the query as written, held to a title's length.
+    if (!cards.isEmpty()) {
+        const QString title = cards.first().as<ChatCard::Garments>()->title;
+        QVERIFY(title.size() <= answerlimits::shortText + 14);
+        QVERIFY(title.startsWith(QStringLiteral("Matches for \u201c") + query.left(20)));
+    }
+}
+
+void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
+{
+    ChatTestBed bed;
+    seedCloset(bed);
+    ChatMessagePtr message = startTurn(bed);
+    ChatTools tools(bed.engine());
+    // The words are matched on the thread pool, kept busy here so the search
+    // is still waiting there when the turn stops.
+    QSemaphore hold;
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QList<QFuture<void>> busy;
+    for (int i = 0; i < threads; ++i)
+        busy.append(QtConcurrent::run([&hold] { hold.acquire(); }));
+    QCoro::Task<QString> finding =
+        tools.runTool(QStringLiteral("find_garments"), args(R"({"query":"linen"})"));
+    bed.engine().stop();
+    hold.release(threads);
+    bool cancelled = false;
+    try {
+        testsupport::awaitTask(std::move(finding));
+    } catch (const Cancelled &) {
+        cancelled = true;
+    }
+    QVERIFY(cancelled);
+    QVERIFY(message->cards().isEmpty());
+    for (QFuture<void> &job : busy)
+        job.waitForFinished();
 }
 
 void TestChatTools::removeGarmentAsksOnceAndNeverDeletes()

@@ -10,6 +10,8 @@ class TestGarmentQuery : public QObject
 private Q_SLOTS:
     void sameAnswerAsTheSearchText_data();
     void sameAnswerAsTheSearchText();
+    void queryWordsAreEachReadOnceAndHeldToTheLimit_data();
+    void queryWordsAreEachReadOnceAndHeldToTheLimit();
 };
 
 void TestGarmentQuery::sameAnswerAsTheSearchText_data()
@@ -79,6 +81,46 @@ void TestGarmentQuery::sameAnswerAsTheSearchText()
         plain = plain && searchText(piece).contains(word);
     QCOMPARE(plain, matches);
     QCOMPARE(GarmentQuery(words).matches(piece), matches);
+    // The copy a search reads away from the window's thread answers the same.
+    QCOMPARE(GarmentQuery(words).matches(pieceTexts(piece)), matches);
+}
+
+void TestGarmentQuery::queryWordsAreEachReadOnceAndHeldToTheLimit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("spaces only") << "   " << QStringList() << false;
+    QTest::newRow("lower-cased, split at spaces")
+        << " Blue  LINEN shirt " << QStringList{"blue", "linen", "shirt"} << false;
+    QTest::newRow("a word again in another case")
+        << "Blue blue BLUE linen" << QStringList{"blue", "linen"} << false;
+    // What a model stuck in a loop writes: 64,000 units, one word.
+    QString loop;
+    for (int i = 0; i < 32'000; ++i)
+        loop += QStringLiteral("e ");
+    QTest::newRow("one word 32,000 times") << loop << QStringList{"e"} << false;
+    QTest::newRow("the limit reached") << "a b c d" << QStringList{"a", "b", "c", "d"} << false;
+    QTest::newRow("repeats past the limit cut nothing")
+        << "a b c d a b c d d" << QStringList{"a", "b", "c", "d"} << false;
+    QTest::newRow("a new word past the limit") << "a b c a d e" << QStringList{"a", "b", "c", "d"} << true;
+    QString distinct;
+    for (int i = 0; i < 5'000; ++i)
+        distinct += QStringLiteral("w%1 ").arg(i);
+    QTest::newRow("5,000 different words") << distinct << QStringList{"w0", "w1", "w2", "w3"} << true;
+    QTest::newRow("tabs are part of a word") << "a\tb a" << QStringList{"a\tb", "a"} << false;
+}
+
+void TestGarmentQuery::queryWordsAreEachReadOnceAndHeldToTheLimit()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, words);
+    QFETCH(bool, cut);
+
+    const QueryWords read = queryWords(text, 4);
+    QCOMPARE(read.words, words);
+    QCOMPARE(read.cut, cut);
 }
 
 QTEST_GUILESS_MAIN(TestGarmentQuery)

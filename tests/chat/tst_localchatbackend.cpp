@@ -52,6 +52,7 @@ private Q_SLOTS:
     void aLongAnswerStreamsCutAsItIsKept_data();
     void aLongAnswerStreamsCutAsItIsKept();
     void stopWhileReasoningAbortsTheRequestAtOnce();
+    void aFloodOfReasoningIsHeldByItsEnd();
     void earlierRequestPublishesNothingLate();
     void failedStreamKeepsTheAnswerSoFar();
     void keyIsSentOnlyWhenSetAndNeverLogged_data();
@@ -778,6 +779,47 @@ void TestLocalChatBackend::stopWhileReasoningAbortsTheRequestAtOnce()
     QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
     QCOMPARE(turn.assistant->text(), QString());
     QCOMPARE(f.server.chatBodies().size(), 1);
+}
+
+void TestLocalChatBackend::aFloodOfReasoningIsHeldByItsEnd()
+{
+    ManualClock clock;
+    ScopedClock scope(&clock);
+    Fixture f;
+    ChatEngine &engine = f.bed.engine();
+    // 2 MiB of reasoning in events of 16 KiB, as a runaway model sends it;
+    // the server then waits, so the turn is still reasoning when it is read.
+    SseScript script;
+    QString whole;
+    for (int event = 0; event < 64; ++event) {
+        QString piece;
+        for (int line = 0; piece.size() < 16 * 1024; ++line)
+            piece +=
+                QStringLiteral("Thought %1 of event %2, weighing the sage shirt.\n").arg(line).arg(event);
+        script.reasoning(piece);
+        whole += piece;
+    }
+    f.server.queueStream(script.pause(60'000).content(QStringLiteral("late")).done());
+    const ChatTurn turn = f.beginTurn(QStringLiteral("Which one?"));
+    qsizetype longest = 0;
+    connect(&engine, &ChatEngine::liveThoughtChanged, this,
+            [&] { longest = std::max(longest, engine.liveThought().size()); });
+
+    auto task = f.backend.runTurn(engine, turn);
+    QVERIFY(QTest::qWaitFor([&] {
+        clock.advance(ThoughtBuffer::intervalMs);
+        return engine.liveThought().endsWith(whole.right(200));
+    }));
+    // Only its end is held, far more than the lines the chat shows of it,
+    // and it says where in the whole thought it begins.
+    QVERIFY(longest <= 2 * LocalChatBackend::liveThoughtKeep);
+    QVERIFY(engine.liveThought().size() >= LocalChatBackend::liveThoughtKeep);
+    QCOMPARE(engine.liveThoughtStart() + engine.liveThought().size(), whole.size());
+    QVERIFY(QStringView(whole).sliced(engine.liveThoughtStart()) == engine.liveThought());
+    QVERIFY(engine.liveIsReasoning());
+
+    f.cancel.cancel();
+    QCOMPARE(errorText(outcome(std::move(task))), QStringLiteral("(cancelled)"));
 }
 
 void TestLocalChatBackend::earlierRequestPublishesNothingLate()

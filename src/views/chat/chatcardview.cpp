@@ -178,7 +178,12 @@ QByteArray ChatCardView::lookups() const
             key = "added" +
                   QJsonDocument(shown.toJson().value_or(QJsonObject())).toJson(QJsonDocument::Compact);
         }
-    } else if (m_card.kind() == ChatCard::Kind::Garments || m_card.kind() == ChatCard::Kind::Result) {
+    } else if (const auto *garments = m_card.as<ChatCard::Garments>()) {
+        // Which of its pieces are still in the closet: a key of the whole
+        // closet would cost every such card a pass over it at each change.
+        for (const QUuid &id : garments->ids)
+            key += id.toRfc4122() + (m_engine.garment(id) ? '+' : '-');
+    } else if (m_card.kind() == ChatCard::Kind::Result) {
         // The closet pieces these cards pick from.
         for (const GarmentPtr &piece : m_host.closetPieces())
             key += piece->id().toRfc4122();

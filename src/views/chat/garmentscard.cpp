@@ -25,10 +25,20 @@ constexpr qreal tileRadius = Theme::Radius::small;
 
 QList<GarmentPtr> GarmentsCard::shownPieces(const QList<QUuid> &ids, const QList<GarmentPtr> &closet)
 {
+    // One pass over the closet looking up its few ids: a table of the whole
+    // closet would cost every card a large closet's worth of inserts. The
+    // first piece with an id wins, as a lookup in list order would.
     QHash<QUuid, GarmentPtr> byID;
-    // The first piece with an id wins, as a lookup in list order would.
-    for (auto it = closet.crbegin(); it != closet.crend(); ++it)
-        byID.insert((*it)->id(), *it);
+    for (const QUuid &id : ids)
+        byID.insert(id, nullptr);
+    qsizetype left = byID.size();
+    for (auto it = closet.cbegin(); it != closet.cend() && left > 0; ++it) {
+        const auto found = byID.find((*it)->id());
+        if (found != byID.end() && !*found) {
+            *found = *it;
+            --left;
+        }
+    }
     QList<GarmentPtr> out;
     for (const QUuid &id : ids)
         if (const GarmentPtr piece = byID.value(id))

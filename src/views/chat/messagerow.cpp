@@ -142,11 +142,13 @@ void MessageRow::refreshTail()
         m_text = nullptr;
         const bool working = m_assistant && m_isLast && m_engine.isWorking();
         if (working && !m_pill) {
-            m_pill = new WorkingPill(m_engine.liveThought(), m_engine.liveIsReasoning(), this);
+            m_pill = new WorkingPill(m_engine.liveThought(), m_engine.liveIsReasoning(), this,
+                                     m_engine.liveThoughtStart());
             m_pill->resize(0, 0);
             m_pill->show();
         } else if (working) {
-            m_pill->setThought(m_engine.liveThought(), m_engine.liveIsReasoning());
+            m_pill->setThought(m_engine.liveThought(), m_engine.liveIsReasoning(),
+                               m_engine.liveThoughtStart());
         } else {
             delete m_pill;
         }

@@ -26,7 +26,8 @@ constexpr int thoughtChars = 140;
 
 } // namespace
 
-WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent) : QWidget(parent)
+WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent, qsizetype start)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("workingPill"));
     setAccessibleName(QStringLiteral("Working"));
@@ -35,7 +36,7 @@ WorkingPill::WorkingPill(const QString &thought, bool reasoning, QWidget *parent
     m_turn.setDuration(turnMs);
     m_turn.setLoopCount(-1);
     connect(&m_turn, &QVariantAnimation::valueChanged, this, [this] { update(pillRect().toAlignedRect()); });
-    setThought(thought, reasoning);
+    setThought(thought, reasoning, start);
 }
 
 // The pill's few labels, laid out once per font: a pill is made for every
@@ -62,7 +63,7 @@ QString WorkingPill::headingFor(bool reasoning)
     return reasoning ? QStringLiteral("Thinking") : QStringLiteral("Writing it up");
 }
 
-void WorkingPill::setThought(const QString &thought, bool reasoning)
+void WorkingPill::setThought(const QString &thought, bool reasoning, qsizetype start)
 {
     const bool hadPanel = hasPanel();
     const QString labelBefore = label();
@@ -81,7 +82,7 @@ void WorkingPill::setThought(const QString &thought, bool reasoning)
     if (m_panel) {
         // The lines take the text before they show: showing starts their reading pace.
         m_heading->setEyebrowText(headingFor(reasoning));
-        m_lines->setText(thought);
+        m_lines->setText(thought, start);
         m_panel->setVisible(hasPanel());
     }
     // A growing thought changes only the lines, which repaint themselves;

@@ -16,9 +16,11 @@ class WorkingPill : public QWidget
 {
     Q_OBJECT
 public:
-    WorkingPill(const QString &thought, bool reasoning, QWidget *parent = nullptr);
+    WorkingPill(const QString &thought, bool reasoning, QWidget *parent = nullptr, qsizetype start = 0);
 
-    void setThought(const QString &thought, bool reasoning);
+    // A long thought may come by its end alone, `start` code units into the
+    // whole (ChatEngine::liveThoughtStart).
+    void setThought(const QString &thought, bool reasoning, qsizetype start = 0);
     QString label() const;
     // The panel's heading, or empty while there is no panel.
     QString panelHeading() const;

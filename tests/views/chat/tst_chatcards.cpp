@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -395,6 +396,21 @@ void TestChatCards::garmentsCardShowsItsPiecesInTheCardsOrder()
 
     QTest::mouseClick(tiles.at(1), Qt::LeftButton);
     QCOMPARE(m_host->navigator()->path(), Navigator::Path{Route::garment(b->id())});
+
+    // A piece it does not name comes and goes without the card being made
+    // again; one it names leaving the closet takes its tile with it.
+    QPointer<QWidget> body = view->body();
+    const GarmentPtr other =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Gamma"), {}, {}, 4));
+    QVERIFY(other);
+    m_bed->store().remove(other);
+    QVERIFY(m_bed->store().save());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(body);
+    QCOMPARE(view->body(), body.data());
+    m_bed->store().remove(b);
+    QVERIFY(m_bed->store().save());
+    QTRY_COMPARE(view->body()->findChildren<QAbstractButton *>(QStringLiteral("garmentsPiece")).size(), 1);
 }
 
 void TestChatCards::confirmCardAnswers_data()

@@ -421,6 +421,12 @@ void TestChatView::workingPillStandsUnderTheNewestMessageOnly()
     QCOMPARE(lines->shownLines(), QStringList{QStringLiteral("Weighing the sage one")});
     const int reasoningHeight = list->rowAt(3)->height();
     QVERIFY(reasoningHeight > pill->heightForWidth(400) - 1);
+    // A long thought comes by its end alone, and the lines know where in the
+    // whole thought that end begins.
+    engine().setLiveThought(QStringLiteral("the sage one\nagainst the olive, then the rust"), 40'000);
+    QCOMPARE(engine().liveThoughtStart(), 40'000);
+    QCOMPARE(lines->feed().lastStart(), 40'000);
+    QCOMPARE(lines->text(), engine().liveThought());
 
     engine().setLiveIsReasoning(false);
     QCOMPARE(pill->label(), QStringLiteral("Writing…"));
