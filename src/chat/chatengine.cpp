@@ -193,8 +193,26 @@ QString ChatEngine::changesMadeText()
         "The changes above were made before the reply stopped; each card can undo its own.");
 }
 
+bool ChatEngine::changedTheCloset(const ChatMessage &reply)
+{
+    const QList<ChatCard> cards = reply.cards();
+    return std::any_of(cards.begin(), cards.end(), [](const ChatCard &card) {
+        const auto *done = card.as<ChatCard::Done>();
+        return done && !done->undoneAt;
+    });
+}
+
+QString ChatEngine::endNote(const QString &note, bool changed)
+{
+    if (!changed)
+        return note;
+    return note.isEmpty() ? changesMadeText() : note + QStringLiteral("\n\n") + changesMadeText();
+}
+
 QString ChatEngine::withEndNote(const QString &text, const QString &note, qsizetype maxLength)
 {
+    if (text.isEmpty())
+        return clippedText(note, maxLength);
     const QString tail = QStringLiteral("\n\n") + note;
     return clippedText(text, maxLength - tail.size()) + tail;
 }

@@ -173,13 +173,22 @@ public:
     // line, so it stays marked once the error line is gone:
     // "(This answer is incomplete: the turn failed before it ended.)"
     static QString cutOffText();
-    // The reply of a turn that failed after its tools changed the closet,
-    // in place of "That didn't work. Try again.", which would have the user
-    // make the changes a second time: "The changes above were made before
-    // the reply stopped; each card can undo its own."
+    // The line that closes the reply of a turn that ended short (stopped,
+    // refused, failed, cut for length or at the request limit) after its
+    // tools changed the closet, after any other line, and in place of "That
+    // didn't work. Try again.", which would have the user make the changes
+    // a second time: "The changes above were made before the reply stopped;
+    // each card can undo its own."
     static QString changesMadeText();
-    // A text with one of the two lines above after it, the text cut first so
-    // the whole stays within `maxLength` UTF-16 code units.
+    // Whether a tool of the reply's turn changed the closet: a change card,
+    // which can undo it, stands on the reply.
+    static bool changedTheCloset(const ChatMessage &reply);
+    // `note` (one of the lines above), and changesMadeText() after it when
+    // the turn changed the closet.
+    static QString endNote(const QString &note, bool changed);
+    // A text with one of the lines above after it, the text cut first so the
+    // whole stays within `maxLength` UTF-16 code units; an empty text gives
+    // the note alone.
     static QString withEndNote(const QString &text, const QString &note, qsizetype maxLength);
 
     // The closet piece with this id (a photo inbox draft is never found).

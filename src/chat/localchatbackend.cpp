@@ -153,14 +153,15 @@ void keepStreamedAnswer(const ChatEngine &engine, const ChatTurn &turn, const Li
 
 } // namespace
 
-QString LocalChatBackend::keptAnswer(QStringView text, bool cut)
+QString LocalChatBackend::keptAnswer(QStringView text, bool cut, bool changed)
 {
     // A text of its own, sized to what is kept: never the room of the
     // reply it came from. The cut looks no further than this.
     if (text.size() <= maxReplyLength && !cut)
         return text.toString();
     return ChatEngine::withEndNote(text.first(std::min(text.size(), maxReplyLength + 1)).toString(),
-                                   ChatEngine::cutForLengthText(), maxReplyLength);
+                                   ChatEngine::endNote(ChatEngine::cutForLengthText(), changed),
+                                   maxReplyLength);
 }
 
 QString LocalChatBackend::notSetUpText()
@@ -340,7 +341,10 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
         if (reply.toolCalls.isEmpty()) {
             // The final text replaces whatever a waiting flush would show.
             live.reset();
-            turn.assistant->setText(keptAnswer(QStringView(reply.answer).trimmed(), reply.cutForLength));
+            // An answer cut short after the tools changed the closet says
+            // so: what it would have said of them may be in the part lost.
+            turn.assistant->setText(keptAnswer(QStringView(reply.answer).trimmed(), reply.cutForLength,
+                                               ChatEngine::changedTheCloset(*turn.assistant)));
             co_return;
         }
 
@@ -362,8 +366,18 @@ QCoro::Task<void> LocalChatBackend::runTurn(ChatEngine &engine, ChatTurn turn)
 
         if (round == maxRequests - 1) {
             live.reset();
-            const QString streamed = keptAnswer(QStringView(reply.answer).trimmed());
-            turn.assistant->setText(streamed.isEmpty() ? doneText() : streamed);
+            // The model never hears how these calls went, so a turn whose
+            // tools changed the closet closes on what was done.
+            const QStringView streamed = QStringView(reply.answer).trimmed();
+            if (!ChatEngine::changedTheCloset(*turn.assistant)) {
+                const QString kept = keptAnswer(streamed);
+                turn.assistant->setText(kept.isEmpty() ? doneText() : kept);
+            } else if (streamed.size() > maxReplyLength) {
+                turn.assistant->setText(keptAnswer(streamed, true, true));
+            } else {
+                turn.assistant->setText(ChatEngine::withEndNote(
+                    streamed.toString(), ChatEngine::changesMadeText(), maxReplyLength));
+            }
             co_return;
         }
     }

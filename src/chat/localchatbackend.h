@@ -43,9 +43,10 @@ public:
     // A reply as the message shows and stores it: whole, or cut to fit
     // maxReplyLength with ChatEngine::cutForLengthText() after it. An
     // answer the stream stopped at a budget (`cut`) ends with that note
-    // whatever its length. Always a text of its own, as long as what it
-    // keeps.
-    static QString keptAnswer(QStringView text, bool cut = false);
+    // whatever its length. A cut answer of a turn whose tools `changed` the
+    // closet ends with ChatEngine::changesMadeText() too. Always a text of
+    // its own, as long as what it keeps.
+    static QString keptAnswer(QStringView text, bool cut = false, bool changed = false);
 
     // "Enter a server address and a model name in Settings."
     static QString notSetUpText();

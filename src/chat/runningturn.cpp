@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QtConcurrent>
-#include <algorithm>
 
 namespace {
 
@@ -47,15 +46,18 @@ QString turnFailureText(const std::exception_ptr &error)
     return tryAgainText;
 }
 
-// Whether a tool of the turn changed the closet: a change card, which can
-// undo it, stands on the message.
-bool changedTheCloset(const ChatMessage &assistant)
+// The reply of a turn that was stopped (by the user, New chat, Clear
+// everything or the window closing): "Stopped." when it has neither text
+// nor cards, and after whatever it has, the line saying its changes were
+// made when its tools changed the closet. None when it stays as it is.
+std::optional<QString> stoppedText(const ChatMessage &reply)
 {
-    const QList<ChatCard> cards = assistant.cards();
-    return std::any_of(cards.begin(), cards.end(), [](const ChatCard &card) {
-        const auto *done = card.as<ChatCard::Done>();
-        return done && !done->undoneAt;
-    });
+    if (ChatEngine::changedTheCloset(reply))
+        return ChatEngine::withEndNote(reply.text(), ChatEngine::changesMadeText(),
+                                       LocalChatBackend::maxReplyLength);
+    if (reply.text().isEmpty() && reply.cards().isEmpty())
+        return QStringLiteral("Stopped.");
+    return std::nullopt;
 }
 
 // Copies the photos into the photo store, in order; a file that is no image
@@ -84,12 +86,27 @@ RunningTurn::RunningTurn(ChatEngine &engine, ChatConversation &conversation, Sto
       m_settings(settings), m_stylist(stylist), m_images(images),
       m_searchEndpoint(WebSearch::searchEndpoint()), m_webDeadlineMs(WebFetch::pageDeadlineMs),
       m_localBackend(std::make_shared<LocalChatBackend>())
-{}
+{
+    // Clear everything stops a running turn first, as New chat does: the
+    // rest of its reply would run against the emptied closet.
+    connect(&context, &StoreContext::closetClearing, this, [this] {
+        if (m_isWorking)
+            stop();
+    });
+}
 
 RunningTurn::~RunningTurn()
 {
     // A turn still waiting touches nothing once it resumes.
     m_turnCancel.cancel();
+    // The window closing cuts a turn short as a stop does: a reply whose
+    // tools changed the closet says so when the chat is opened again.
+    if (m_currentAssistant && ChatEngine::changedTheCloset(*m_currentAssistant)) {
+        if (const std::optional<QString> text = stoppedText(*m_currentAssistant)) {
+            m_currentAssistant->setText(*text);
+            m_context.save();
+        }
+    }
 }
 
 void RunningTurn::setPendingImages(const QStringList &paths)
@@ -177,8 +194,9 @@ void RunningTurn::stop()
     m_task.reset();
     setIsWorking(false);
     setLiveThought(QString());
-    if (m_currentAssistant && m_currentAssistant->text().isEmpty() && m_currentAssistant->cards().isEmpty())
-        m_currentAssistant->setText(QStringLiteral("Stopped."));
+    if (m_currentAssistant)
+        if (const std::optional<QString> text = stoppedText(*m_currentAssistant))
+            m_currentAssistant->setText(*text);
     m_currentAssistant.reset();
     m_context.save();
     m_conversation.reload();
@@ -274,12 +292,15 @@ QCoro::Task<void> RunningTurn::runTurn(QString text, QStringList images, quint64
     m_stylist.noteLocalReply(failure);
     if (failure) {
         // A partial answer says it is cut, also once the error line is gone.
-        // A turn whose tools changed the closet says so: its cards stand,
-        // and trying again would make the changes twice.
+        // A turn whose tools changed the closet says so, whatever text came
+        // before: its cards stand, and trying again would make the changes
+        // twice.
+        const bool changed = ChatEngine::changedTheCloset(*assistant);
         if (assistant->text().isEmpty())
-            assistant->setText(changedTheCloset(*assistant) ? ChatEngine::changesMadeText() : tryAgainText);
+            assistant->setText(changed ? ChatEngine::changesMadeText() : tryAgainText);
         else
-            assistant->setText(ChatEngine::withEndNote(assistant->text(), ChatEngine::cutOffText(),
+            assistant->setText(ChatEngine::withEndNote(assistant->text(),
+                                                       ChatEngine::endNote(ChatEngine::cutOffText(), changed),
                                                        LocalChatBackend::maxReplyLength));
         setError(turnFailureText(failure));
     }

@@ -5,6 +5,9 @@
 
 bool clearEverything(StoreContext &context, const ImageStore &images)
 {
+    // A chat turn between two tool calls would go on against the emptied
+    // closet: it stops (and closes its reply) before anything goes.
+    Q_EMIT context.closetClearing();
     // One edit: when the save fails every record comes back, so the pages go
     // on showing what the file holds and no later save (a tag, the quit)
     // deletes it all behind the failure the user was told of.

@@ -112,6 +112,10 @@ public:
 Q_SIGNALS:
     // After each save that wrote something.
     void changed();
+    // Before every piece goes at once (Clear everything), while the closet
+    // still stands: work that changes pieces as it goes (a chat turn) stops
+    // first.
+    void closetClearing();
 
 private:
     enum class Kind { Garment, CustomLens, LensRun, ChatMessage };
