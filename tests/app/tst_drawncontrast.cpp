@@ -6,6 +6,7 @@
 #include "model/lens.h"
 #include "model/lensrun.h"
 #include "scriptedmodelserver.h"
+#include "testsupport.h"
 #include "views/chat/messagetext.h"
 #include "views/shared/contrast.h"
 #include "views/shared/textblock.h"
@@ -151,6 +152,7 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn_data()
         {"an appearance card", "settings", "appearance_system"},
         {"the chosen model card", "settings", "chosenBackend"},
         {"the chosen category tile", "add", "chosenCategory"},
+        {"a \"Pairs well with\" photo", "piece", "pairing"},
     };
     for (bool dark : {false, true})
         for (const Ring &ring : rings)
@@ -163,12 +165,37 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
     // A focus ring is seen where the pixels it changes stand 3:1 or more
     // from what they showed before: on the fill the ring lies on, and on a
     // chosen control's own accent line, which a ring of the same colour
-    // would only thicken. Three quarters of a line round the control at
-    // least (a ring is two pixels wide; its corners blend).
+    // would only thicken; and on a photograph, whatever its edge. Three
+    // quarters of a line round the control at least (a ring is two pixels
+    // wide; its corners blend).
     QFETCH(bool, dark);
     QFETCH(QString, page);
     QFETCH(QString, control);
-    QVERIFY(openOn(dark, page));
+    if (page == QLatin1String("piece")) {
+        // Pieces photographed flat on a pale cloth, which is what the edge
+        // of their pictures shows; one colour, so each pairs with the rest.
+        const QString photo =
+            m_bed->images().saveData(testsupport::solidPng(QSize(400, 400), QColor(0xece4d3)));
+        QVERIFY(!photo.isEmpty());
+        const std::pair<const char *, GarmentCategory> pieces[] = {
+            {"Linen shirt", GarmentCategory::Tops},
+            {"Wool trousers", GarmentCategory::Bottoms},
+            {"Rain jacket", GarmentCategory::Outer}};
+        for (const auto &[named, category] : pieces) {
+            Garment::Row piece =
+                WindowTestBed::pieceRow(QString::fromLatin1(named), category, {QStringLiteral("#6f8a4e")});
+            piece.imagePath = photo;
+            QVERIFY(m_bed->addPiece(piece));
+        }
+        QVERIFY(openOn(dark, QStringLiteral("closet")));
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(m_bed->find(control) && m_bed->find(control)->isVisible());
+        // Its picture decoded and drawn.
+        QTest::qWait(200);
+    } else {
+        QVERIFY(openOn(dark, page));
+    }
     QWidget *root = m_bed->window();
     QWidget *widget = nullptr;
     const auto checked = [root](const QString &prefix) -> QWidget * {
@@ -206,6 +233,12 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
              qPrintable(QStringLiteral("%1 of %2 changed pixels stand out 3:1, a line round it is %3")
                             .arg(mark.seen)
                             .arg(mark.changed)
+                            .arg(2 * line)));
+    // The ring itself too, not only the surface line inside it: on a
+    // photograph that line is a hair, and the ring is what the eye looks for.
+    QVERIFY2(mark.ringSeen * 2 >= line * 3,
+             qPrintable(QStringLiteral("%1 pixels of the ring stand out 3:1, a line round it is %2")
+                            .arg(mark.ringSeen)
                             .arg(2 * line)));
 }
 

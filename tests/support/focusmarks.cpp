@@ -73,11 +73,12 @@ FocusMark focusMark(QWidget *widget)
             if (now == before)
                 continue;
             ++mark.changed;
-            if (std::any_of(rings.cbegin(), rings.cend(),
-                            [&now](const QColor &ring) { return isRingColour(now, ring); }))
-                ++mark.ring;
-            if (contrast(now, before) >= 3)
-                ++mark.seen;
+            const bool inRingColour = std::any_of(
+                rings.cbegin(), rings.cend(), [&now](const QColor &ring) { return isRingColour(now, ring); });
+            const bool seen = contrast(now, before) >= 3;
+            mark.ring += inRingColour;
+            mark.seen += seen;
+            mark.ringSeen += inRingColour && seen;
         }
     }
     return mark;

@@ -20,6 +20,9 @@ struct FocusMark
     int changed = 0;
     int ring = 0;
     int seen = 0;
+    // Pixels in a ring colour that stand 3:1 from what was there: the ring
+    // itself seen, not only the thin surface line inside it.
+    int ringSeen = 0;
 };
 FocusMark focusMark(QWidget *widget);
 
