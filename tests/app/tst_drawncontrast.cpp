@@ -2,18 +2,26 @@
 #include "chat/chatengine.h"
 #include "focusmarks.h"
 #include "model/chatmessage.h"
+#include "model/customlens.h"
+#include "model/lens.h"
+#include "model/lensrun.h"
+#include "scriptedmodelserver.h"
+#include "testsupport.h"
 #include "views/chat/messagetext.h"
 #include "views/shared/contrast.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
 #include "windowtestbed.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -32,6 +40,7 @@ private Q_SLOTS:
 
     void focusRingStandsOutFromWhatItLiesOn_data();
     void focusRingStandsOutFromWhatItLiesOn();
+    void measureReadsWhatTheEyeGets();
     void smallTextReads_data();
     void smallTextReads();
     void selectionStandsOutFromItsField_data();
@@ -43,7 +52,12 @@ private:
     // name, or "add" (the add form).
     bool openOn(bool dark, const QString &page);
     ContentView *content() const { return m_bed->content(); }
+    // Seeds the store for a scene (three tagged pieces, a draft in the
+    // inbox, and what the scene needs), opens it and finds the visible text
+    // of this object name that starts so; null when it never shows.
+    QWidget *showSmallText(bool dark, const QString &scene, const QString &name, const QString &starts);
 
+    std::unique_ptr<ScriptedModelServer> m_server;
     std::unique_ptr<WindowTestBed> m_bed;
     QObject m_nowhere;
 };
@@ -91,6 +105,7 @@ void TestDrawnContrast::init()
 void TestDrawnContrast::cleanup()
 {
     m_bed.reset();
+    m_server.reset();
     Theme::setAppearance(AppAppearance::Light);
 }
 
@@ -137,6 +152,7 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn_data()
         {"an appearance card", "settings", "appearance_system"},
         {"the chosen model card", "settings", "chosenBackend"},
         {"the chosen category tile", "add", "chosenCategory"},
+        {"a \"Pairs well with\" photo", "piece", "pairing"},
     };
     for (bool dark : {false, true})
         for (const Ring &ring : rings)
@@ -149,12 +165,37 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
     // A focus ring is seen where the pixels it changes stand 3:1 or more
     // from what they showed before: on the fill the ring lies on, and on a
     // chosen control's own accent line, which a ring of the same colour
-    // would only thicken. Three quarters of a line round the control at
-    // least (a ring is two pixels wide; its corners blend).
+    // would only thicken; and on a photograph, whatever its edge. Three
+    // quarters of a line round the control at least (a ring is two pixels
+    // wide; its corners blend).
     QFETCH(bool, dark);
     QFETCH(QString, page);
     QFETCH(QString, control);
-    QVERIFY(openOn(dark, page));
+    if (page == QLatin1String("piece")) {
+        // Pieces photographed flat on a pale cloth, which is what the edge
+        // of their pictures shows; one colour, so each pairs with the rest.
+        const QString photo =
+            m_bed->images().saveData(testsupport::solidPng(QSize(400, 400), QColor(0xece4d3)));
+        QVERIFY(!photo.isEmpty());
+        const std::pair<const char *, GarmentCategory> pieces[] = {
+            {"Linen shirt", GarmentCategory::Tops},
+            {"Wool trousers", GarmentCategory::Bottoms},
+            {"Rain jacket", GarmentCategory::Outer}};
+        for (const auto &[named, category] : pieces) {
+            Garment::Row piece =
+                WindowTestBed::pieceRow(QString::fromLatin1(named), category, {QStringLiteral("#6f8a4e")});
+            piece.imagePath = photo;
+            QVERIFY(m_bed->addPiece(piece));
+        }
+        QVERIFY(openOn(dark, QStringLiteral("closet")));
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(m_bed->find(control) && m_bed->find(control)->isVisible());
+        // Its picture decoded and drawn.
+        QTest::qWait(200);
+    } else {
+        QVERIFY(openOn(dark, page));
+    }
     QWidget *root = m_bed->window();
     QWidget *widget = nullptr;
     const auto checked = [root](const QString &prefix) -> QWidget * {
@@ -193,42 +234,212 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
                             .arg(mark.seen)
                             .arg(mark.changed)
                             .arg(2 * line)));
+    // The ring itself too, not only the surface line inside it: on a
+    // photograph that line is a hair, and the ring is what the eye looks for.
+    QVERIFY2(mark.ringSeen * 2 >= line * 3,
+             qPrintable(QStringLiteral("%1 pixels of the ring stand out 3:1, a line round it is %2")
+                            .arg(mark.ringSeen)
+                            .arg(2 * line)));
+}
+
+void TestDrawnContrast::measureReadsWhatTheEyeGets()
+{
+    // The measure itself: large bold type reads as its own colour, and a
+    // few pixels in a strong colour (where strokes meet) do not lift thin
+    // type above what its letters show.
+    Theme::setAppearance(AppAppearance::Light);
+    QWidget window;
+    window.resize(300, 60);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0xfdfaf2));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto *bold = new QLabel(QStringLiteral("Olive crewneck"), &window);
+    bold->setFont(Theme::font(30, QFont::Bold));
+    QPalette ink = bold->palette();
+    ink.setColor(QPalette::WindowText, QColor(0x4a4238));
+    bold->setPalette(ink);
+    bold->setGeometry(0, 0, 300, 40);
+    auto *dots = new QWidget(&window);
+    dots->setGeometry(0, 40, 300, 20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const testsupport::DrawnText read = testsupport::drawnText(bold);
+    QCOMPARE(read.fill, QColor(0xfdfaf2));
+    QCOMPARE(read.glyph, QColor(0x4a4238));
+
+    // Seven pixels of the ink on a pale grey line: the line is what reads.
+    QImage lines(dots->size(), QImage::Format_RGB32);
+    lines.fill(QColor(0xfdfaf2));
+    for (int x = 0; x < 200; ++x)
+        lines.setPixelColor(x, 10, QColor(0xb0a898));
+    for (int x = 0; x < testsupport::glyphPixelsSeen - 1; ++x)
+        lines.setPixelColor(x * 20, 11, QColor(0x2a2620));
+    auto *picture = new QLabel(dots);
+    picture->setPixmap(QPixmap::fromImage(lines));
+    picture->setGeometry(dots->rect());
+    picture->show();
+    QCoreApplication::processEvents();
+    const testsupport::DrawnText dotted = testsupport::drawnText(picture);
+    QCOMPARE(dotted.glyph, QColor(0xb0a898));
 }
 
 void TestDrawnContrast::smallTextReads_data()
 {
     QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("scene");
     QTest::addColumn<QString>("text");
-    for (bool dark : {false, true}) {
-        const char *appearance = dark ? "dark" : "light";
-        QTest::addRow("the chat's error line, %s", appearance) << dark << "chatErrorText";
-        QTest::addRow("the message box's note, %s", appearance) << dark << "composerHint";
-        QTest::addRow("the tags' count, %s", appearance) << dark << "tagTotal";
+    // The start of the text, where one object name holds several.
+    QTest::addColumn<QString>("starts");
+    struct Small
+    {
+        const char *what;
+        const char *scene;
+        const char *text;
+        const char *starts;
+    };
+    const Small texts[] = {
+        {"the chat's error line", "chat error", "chatErrorText", ""},
+        {"the message box's note without photos", "chat", "composerHint", "Photos need a model"},
+        {"the message box's note with photos", "chat with photos", "composerHint", "Ctrl+V pastes"},
+        {"the tags' count", "tags", "tagTotal", ""},
+        {"the tags page's intro", "tags", "pageSubtitle", "Select one or more"},
+        {"the add sheet's name help", "add", "hint", "How you'll recognise"},
+        {"the add sheet's brand help", "add", "brandHint", ""},
+        {"the add sheet's colour help", "add", "coloursHint", ""},
+        {"the edit sheet's name help", "edit", "hint", "How you'll recognise"},
+        {"the edit sheet's brand help", "edit", "brandHint", ""},
+        {"a piece's tag count", "piece", "tagCount", ""},
+        {"the closet's count", "closet", "pageSubtitle", ""},
+        {"the inbox banner's detail", "closet", "inboxBannerDetail", ""},
+        {"a result page's subtitle", "result", "pageSubtitle", "From your"},
+        {"a result page's scope", "result", "resultSubtitle", "FROM YOUR"},
+        {"a lens card's last run", "lenses", "lensCardLastRun", "Last run"},
+        {"the piece picker's count", "picker", "pickerCount", ""},
+        {"the model note", "settings", "localNote", ""},
+        {"the vision note", "settings", "visionText", ""},
+        {"the session-only key note", "settings", "keySessionNote", "No keyring answered"},
+        {"the welcome page's shortcut", "welcome", "welcomeShortcut", ""},
+    };
+    for (bool dark : {false, true})
+        for (const Small &small : texts)
+            QTest::addRow("%s, %s", small.what, dark ? "dark" : "light")
+                << dark << QString::fromLatin1(small.scene) << QString::fromLatin1(small.text)
+                << QString::fromUtf8(small.starts);
+}
+
+QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const QString &name,
+                                          const QString &starts)
+{
+    // Three pieces with tags, and a draft waiting in the inbox.
+    for (const char *named : {"Linen shirt", "Wool trousers", "Rain jacket"}) {
+        Garment::Row piece = WindowTestBed::pieceRow(QString::fromLatin1(named));
+        piece.tags = {QStringLiteral("summer"), QStringLiteral("office")};
+        if (!m_bed->addPiece(piece))
+            return nullptr;
     }
+    if (!m_bed->addPiece(WindowTestBed::pieceRow(QStringLiteral("New piece"), GarmentCategory::Tops, {}, 0,
+                                                 QStringLiteral("review"))))
+        return nullptr;
+    LensResult result;
+    result.kind = ResultKind::Capsule;
+    if (scene == QLatin1String("lenses"))
+        m_bed->store().insert(std::make_shared<LensRun>(QStringLiteral("curator"), WindowTestBed::minute(-60),
+                                                        result.toJsonBytes()));
+    if (scene == QLatin1String("picker"))
+        m_bed->store().insert(
+            std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                         QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                         QStringLiteral("cloud.sun"), ResultKind::Outfit));
+    if (!m_bed->store().save())
+        return nullptr;
+    if (scene == QLatin1String("chat with photos")) {
+        m_server = std::make_unique<ScriptedModelServer>();
+        if (!m_bed->useLocalModel(*m_server, {QStringLiteral("completion"), QStringLiteral("vision")}))
+            return nullptr;
+    }
+    if (scene == QLatin1String("settings")) {
+        // The local model, named, with a key the keyring would not take.
+        m_bed->secrets().setAvailable(false);
+        m_bed->settings().setBackend(StylistBackend::Local);
+        m_bed->settings().setModel(QStringLiteral("qwen"));
+        m_bed->settings().setApiKey(QStringLiteral("sk-local-42"));
+    }
+
+    static const QHash<QString, QString> pages = {
+        {QStringLiteral("chat error"), QStringLiteral("chat")},
+        {QStringLiteral("chat with photos"), QStringLiteral("chat")},
+        {QStringLiteral("edit"), QStringLiteral("closet")},
+        {QStringLiteral("piece"), QStringLiteral("closet")},
+        {QStringLiteral("result"), QStringLiteral("lenses")},
+        {QStringLiteral("picker"), QStringLiteral("lenses")},
+    };
+    if (!openOn(dark, pages.value(scene, scene)))
+        return nullptr;
+    if (scene == QLatin1String("chat error")) {
+        content()->chatEngine()->setError(QStringLiteral("The server refused the connection."));
+    } else if (scene == QLatin1String("edit") || scene == QLatin1String("piece")) {
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+        if (scene == QLatin1String("edit") && !m_bed->click(QStringLiteral("editButton")))
+            return nullptr;
+    } else if (scene == QLatin1String("result")) {
+        content()->navigator()->push(Route::result(Lens::builtIns().at(2), result));
+    } else if (scene == QLatin1String("picker")) {
+        const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
+        if (lenses.isEmpty())
+            return nullptr;
+        content()->navigator()->push(Route::lensIntro(lenses.first()->lens(), false));
+        if (!m_bed->click(QStringLiteral("choosePiecesButton")))
+            return nullptr;
+    }
+    QCoreApplication::processEvents();
+
+    const auto textOf = [](QWidget *widget) {
+        if (auto *block = qobject_cast<TextBlock *>(widget))
+            return block->text();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            return label->text();
+        return QString();
+    };
+    QWidget *found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            const QList<QWidget *> named = m_bed->window()->findChildren<QWidget *>(name);
+            for (QWidget *widget : named)
+                if (widget->isVisible() && textOf(widget).startsWith(starts) && !textOf(widget).isEmpty())
+                    found = widget;
+            return found != nullptr;
+        },
+        5000);
+    if (!shown)
+        return nullptr;
+    // Scrolled into sight, as a reader would.
+    for (QWidget *up = found->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(found);
+    QCoreApplication::processEvents();
+    return found;
 }
 
 void TestDrawnContrast::smallTextReads()
 {
     // Small as they are, these carry what the user needs to read: 4.5:1 on
-    // what they lie on, as drawn (thin small type never draws its colour
-    // whole).
+    // what they lie on, as a reader sees them (drawnText: the strongest
+    // colour that covers enough of the letters, never the one pixel that
+    // stands out most).
     QFETCH(bool, dark);
+    QFETCH(QString, scene);
     QFETCH(QString, text);
-    Garment::Row piece = WindowTestBed::pieceRow(QStringLiteral("Linen shirt"));
-    piece.tags = {QStringLiteral("summer"), QStringLiteral("office")};
-    QVERIFY(m_bed->addPiece(piece));
-    QVERIFY(
-        openOn(dark, text == QLatin1String("tagTotal") ? QStringLiteral("tags") : QStringLiteral("chat")));
-    if (text == QLatin1String("chatErrorText"))
-        content()->chatEngine()->setError(QStringLiteral("The server refused the connection."));
+    QFETCH(QString, starts);
+    QWidget *widget = showSmallText(dark, scene, text, starts);
+    QVERIFY2(widget, qPrintable(text));
     QCoreApplication::processEvents();
-    QWidget *widget = m_bed->find(text);
-    QVERIFY(widget);
-    QTRY_VERIFY(widget->isVisible());
-    if (text == QLatin1String("composerHint"))
-        QVERIFY(qobject_cast<TextBlock *>(widget)->text().startsWith(QStringLiteral("Photos need a model")));
-    const qreal ratio = testsupport::drawnContrast(widget);
-    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    const testsupport::DrawnText read = testsupport::drawnText(widget);
+    QVERIFY2(read.ratio >= 4.5,
+             qPrintable(
+                 QStringLiteral("%1 on %2: %3")
+                     .arg(read.glyph.isValid() ? read.glyph.name() : QStringLiteral("none"), read.fill.name())
+                     .arg(read.ratio, 0, 'f', 2)));
 }
 
 void TestDrawnContrast::selectionStandsOutFromItsField_data()

@@ -73,36 +73,89 @@ FocusMark focusMark(QWidget *widget)
             if (now == before)
                 continue;
             ++mark.changed;
-            if (std::any_of(rings.cbegin(), rings.cend(),
-                            [&now](const QColor &ring) { return isRingColour(now, ring); }))
-                ++mark.ring;
-            if (contrast(now, before) >= 3)
-                ++mark.seen;
+            const bool inRingColour = std::any_of(
+                rings.cbegin(), rings.cend(), [&now](const QColor &ring) { return isRingColour(now, ring); });
+            const bool seen = contrast(now, before) >= 3;
+            mark.ring += inRingColour;
+            mark.seen += seen;
+            mark.ringSeen += inRingColour && seen;
         }
     }
     return mark;
 }
 
-qreal drawnContrast(QWidget *text)
+DrawnText drawnText(QWidget *text)
 {
+    DrawnText read;
     if (!text || !text->isVisible())
-        return 1;
+        return read;
     QWidget *top = text->window();
     const QImage drawn = top->grab(QRect(text->mapTo(top, QPoint(0, 0)), text->size())).toImage();
     QHash<QRgb, int> counts;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
-            ++counts[drawn.pixel(x, y)];
+            ++counts[drawn.pixel(x, y) | 0xff000000];
     if (counts.isEmpty())
-        return 1;
+        return read;
     QRgb fill = counts.cbegin().key();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (it.value() > counts.value(fill))
             fill = it.key();
-    double best = 1;
+    read.fill = QColor::fromRgb(fill);
+
+    // The glyph colours, strongest first.
+    struct Glyph
+    {
+        QRgb colour;
+        int count;
+        double ratio;
+    };
+    QList<Glyph> glyphs;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        best = std::max(best, contrast(QColor(it.key()), QColor(fill)));
-    return best;
+        if (it.key() != fill)
+            read.glyphPixels += it.value();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.key() != fill)
+            glyphs.append({it.key(), it.value(), contrast(QColor::fromRgb(it.key()), read.fill)});
+    std::sort(glyphs.begin(), glyphs.end(), [](const Glyph &a, const Glyph &b) { return a.ratio > b.ratio; });
+    // A text of a glyph or two (a lone digit) may draw no colour on that
+    // many pixels: it reads as the colour its strongest quarter reaches.
+    if (read.glyphPixels < 8 * glyphPixelsSeen) {
+        int covered = 0;
+        for (const Glyph &glyph : glyphs) {
+            covered += glyph.count;
+            if (4 * covered >= read.glyphPixels) {
+                read.glyph = QColor::fromRgb(glyph.colour);
+                read.ratio = glyph.ratio;
+                read.covered = covered;
+                break;
+            }
+        }
+        return read;
+    }
+    constexpr int levels = 2;
+    for (const Glyph &glyph : glyphs) {
+        int covered = 0;
+        for (int r = qRed(glyph.colour) - levels; r <= qRed(glyph.colour) + levels; ++r)
+            for (int g = qGreen(glyph.colour) - levels; g <= qGreen(glyph.colour) + levels; ++g)
+                for (int b = qBlue(glyph.colour) - levels; b <= qBlue(glyph.colour) + levels; ++b) {
+                    const QRgb near = qRgb(r, g, b);
+                    if (near != fill && r >= 0 && g >= 0 && b >= 0 && r < 256 && g < 256 && b < 256)
+                        covered += counts.value(near);
+                }
+        if (covered >= glyphPixelsSeen) {
+            read.glyph = QColor::fromRgb(glyph.colour);
+            read.ratio = glyph.ratio;
+            read.covered = covered;
+            break;
+        }
+    }
+    return read;
+}
+
+qreal drawnContrast(QWidget *text)
+{
+    return drawnText(text).ratio;
 }
 
 QList<TabStop> walkTabChain(QWidget *start, int most)

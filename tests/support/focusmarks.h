@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,9 @@ struct FocusMark
     int changed = 0;
     int ring = 0;
     int seen = 0;
+    // Pixels in a ring colour that stand 3:1 from what was there: the ring
+    // itself seen, not only the thin surface line inside it.
+    int ringSeen = 0;
 };
 FocusMark focusMark(QWidget *widget);
 
@@ -36,10 +40,29 @@ struct TabStop
 // last stop when the chain goes round.
 QList<TabStop> walkTabChain(QWidget *start, int most = 120);
 
-// How well a text widget reads as drawn in its window: the contrast ratio
-// between the fill behind it (the colour most of its pixels have) and the
-// pixel of its glyphs that stands out most. Small, light type never draws
-// its colour whole, so this is what the eye gets; 1 when nothing shows.
+// How a text widget reads as drawn in its window, as a reader sees it. The
+// fill is the label's commonest colour; every other pixel is a glyph pixel.
+// Small, thin type never draws its colour whole: a stroke narrower than a
+// pixel only tints the pixels it crosses, and a few pixels where strokes
+// meet or stand upright may reach the colour while the letters read as a
+// paler one. So a glyph colour counts only where it covers at least
+// `glyphPixelsSeen` glyph pixels, taken together with the colours within
+// two levels of it on every channel (the same stroke cut at another place
+// within a pixel), and the text reads as the strongest such colour against
+// the fill. A text of fewer than eight times that many glyph pixels (a lone
+// digit) reads as the colour its strongest quarter of them reaches. `ratio` is 1 when nothing shows or no
+// colour covers enough.
+struct DrawnText
+{
+    QColor fill;
+    QColor glyph; // invalid when no colour covers enough pixels
+    qreal ratio = 1;
+    int glyphPixels = 0; // every pixel not the fill
+    int covered = 0;     // those of them the glyph colour covers
+};
+constexpr int glyphPixelsSeen = 8;
+DrawnText drawnText(QWidget *text);
+// drawnText(text).ratio
 qreal drawnContrast(QWidget *text);
 
 } // namespace testsupport

@@ -81,9 +81,10 @@ ChatComposer::ChatComposer(ChatEngine &engine, StylistService &stylist, ModelSet
     m_internet = new InternetSwitch(settings, this);
     controls->addWidget(m_internet);
 
-    // Caption type never draws its colour whole: the secondary text reads at
-    // 4.5:1 as drawn, where the faint did not.
-    m_hint = new TextBlock(QString(), Theme::font(Theme::Text::caption), Theme::textSecondary(), this);
+    // Caption type never draws its colour whole: the secondary text at the
+    // note weight reads at 4.5:1 as drawn, where the faint did not.
+    m_hint = new TextBlock(QString(), Theme::font(Theme::Text::caption, Theme::noteWeight),
+                           Theme::textSecondary(), this);
     m_hint->setObjectName(QStringLiteral("composerHint"));
     m_hint->setSingleLine(true);
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -163,9 +163,9 @@ QLayout *ProposalCard::buildColours(const ProposalDraft &draft)
         colours->addWidget(swatch, 0, Qt::AlignVCenter);
     }
     if (!m_isAdded) {
-        // Caption type never draws its colour whole: the secondary text
-        // reads at 4.5:1 as drawn, where the faint did not.
-        auto *hint = cardparts::text(QStringLiteral("tap to fix"), Theme::Text::caption, QFont::Normal,
+        // Caption type never draws its colour whole: the secondary text at
+        // the note weight reads at 4.5:1 as drawn, where the faint did not.
+        auto *hint = cardparts::text(QStringLiteral("tap to fix"), Theme::Text::caption, Theme::noteWeight,
                                      Theme::textSecondary(), this);
         hint->setObjectName(QStringLiteral("proposalTapToFix"));
         hint->setSingleLine(true);

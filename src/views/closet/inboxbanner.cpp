@@ -30,8 +30,8 @@ InboxBanner::InboxBanner(QWidget *parent, PhotoThumbnails *thumbnails)
     m_headline =
         new ThemedLabel(QString(), Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), this);
     m_headline->setObjectName(QStringLiteral("inboxBannerHeadline"));
-    m_detail =
-        new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), this);
+    m_detail = new ThemedLabel(QString(), Theme::font(Theme::Text::label, Theme::noteWeight),
+                               Theme::textMuted(), this);
     m_detail->setObjectName(QStringLiteral("inboxBannerDetail"));
     lines->addWidget(m_headline);
     lines->addWidget(m_detail);

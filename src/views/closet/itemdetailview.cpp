@@ -223,7 +223,8 @@ QWidget *ItemDetailView::buildHeader(QWidget *parent)
 
 QWidget *ItemDetailView::buildTags(QWidget *parent)
 {
-    m_tagCount = new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textFaint(), parent);
+    m_tagCount = new ThemedLabel(QString(), Theme::font(Theme::Text::mono, Theme::noteWeight),
+                                 Theme::textFaint(), parent);
     m_tagCount->setObjectName(QStringLiteral("tagCount"));
     m_tagBox = new QWidget(parent);
     m_tagBox->setObjectName(QStringLiteral("pieceTags"));

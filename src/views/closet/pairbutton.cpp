@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 
 namespace itemdetailparts {
 
@@ -14,6 +15,10 @@ namespace {
 
 constexpr qreal pairSide = 72;
 constexpr qreal pairRadius = Theme::Radius::small;
+// The focus ring goes round the picture, on the page, its surface line
+// between the two: drawn over a photograph's edge it stood out from a pale
+// cloth at 2.5:1 in dark, and no one colour stands out from every photo.
+constexpr qreal ringMargin = Theme::focusRingWidth + Theme::hairlineWidth;
 
 } // namespace
 
@@ -31,7 +36,8 @@ PairButton::PairButton(GarmentPtr garment, PhotoThumbnails *thumbnails, QWidget 
 
 QSize PairButton::sizeHint() const
 {
-    return garmentmini::size(pairSide).toSize() + QSize(0, 1);
+    const int margin = qCeil(ringMargin);
+    return garmentmini::size(pairSide).toSize() + QSize(2 * margin, 1 + margin);
 }
 
 void PairButton::paintEvent(QPaintEvent *)
@@ -39,10 +45,12 @@ void PairButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (isDown())
         p.setOpacity(0.8);
-    garmentmini::paint(p, QRectF(rect()), *m_garment, pairSide, m_thumbnails);
+    const QRectF picture((width() - pairSide) / 2, ringMargin, pairSide, pairSide);
+    garmentmini::paint(p, QRectF(rect()).adjusted(0, ringMargin, 0, 0), *m_garment, pairSide, m_thumbnails);
     p.setOpacity(1);
     p.setRenderHint(QPainter::Antialiasing);
-    paintFocusRing(p, QRectF((width() - pairSide) / 2, 0, pairSide, pairSide), pairRadius);
+    paintFocusRing(p, picture.adjusted(-ringMargin, -ringMargin, ringMargin, ringMargin),
+                   pairRadius + ringMargin);
 }
 
 } // namespace itemdetailparts

@@ -145,8 +145,8 @@ QScrollArea *TagsView::buildTagColumn()
     tagHeader->addStretch(1);
     // Small mono type never draws its colour whole: the secondary text reads
     // at 4.5:1 as drawn, where the faint did not.
-    m_tagTotal =
-        new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textSecondary(), tagColumn);
+    m_tagTotal = new ThemedLabel(QString(), Theme::font(Theme::Text::mono, Theme::noteWeight),
+                                 Theme::textSecondary(), tagColumn);
     m_tagTotal->setObjectName(QStringLiteral("tagTotal"));
     tagHeader->addWidget(m_tagTotal, 0, Qt::AlignBottom);
     tagRows->addLayout(tagHeader);

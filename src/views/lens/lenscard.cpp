@@ -134,7 +134,9 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     m_knows->setObjectName(QStringLiteral("lensCardKnows"));
     footer->addWidget(m_knows, 0, Qt::AlignVCenter);
     footer->addStretch(1);
-    m_lastRunLabel = new TextBlock(QString(), Theme::font(Theme::Text::monoSmall), Theme::textFaint(), this);
+    // A step up from the small mono, which never draws its colour whole.
+    m_lastRunLabel =
+        new TextBlock(QString(), Theme::font(Theme::Text::mono, Theme::noteWeight), Theme::textFaint(), this);
     m_lastRunLabel->setObjectName(QStringLiteral("lensCardLastRun"));
     m_lastRunLabel->setSingleLine(true);
     footer->addWidget(m_lastRunLabel, 0, Qt::AlignVCenter);

@@ -42,7 +42,8 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
         new TextBlock(QStringLiteral("Choose pieces"), Theme::font(Theme::Text::title), Theme::text(), this);
     title->setSingleLine(true);
     titles->addWidget(title);
-    m_count = new TextBlock(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), this);
+    m_count =
+        new TextBlock(QString(), Theme::font(Theme::Text::body, Theme::noteWeight), Theme::textMuted(), this);
     m_count->setObjectName(QStringLiteral("pickerCount"));
     m_count->setSingleLine(true);
     titles->addWidget(m_count);
@@ -93,7 +94,8 @@ PiecePickerSheet::PiecePickerSheet(QList<GarmentPtr> pieces, QSet<QUuid> exclude
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(Theme::Space::lPlus, Theme::Space::mPlus, Theme::Space::lPlus,
                                Theme::Space::mPlus);
-    m_note = new TextBlock(QString(), Theme::font(Theme::Text::caption), Theme::textFaint(), this);
+    m_note = new TextBlock(QString(), Theme::font(Theme::Text::caption, Theme::noteWeight),
+                           Theme::textFaint(), this);
     m_note->setObjectName(QStringLiteral("pickerNote"));
     m_note->setSingleLine(true);
     footer->addWidget(m_note, 1, Qt::AlignVCenter);

@@ -27,7 +27,7 @@ constexpr qreal iconPoints = 14;
 
 QFont subtitleFont()
 {
-    QFont f = Theme::font(Theme::Text::mono);
+    QFont f = Theme::font(Theme::Text::mono, Theme::noteWeight);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     return f;
 }

@@ -50,10 +50,12 @@ QFont sectionTitleFont()
     return Theme::font(Theme::Text::headline);
 }
 
-// Notes on this page: muted body text, its lines a little apart.
+// Notes on this page: muted body text at the note weight, its lines a
+// little apart.
 TextBlock *makeNote(const QString &text, QWidget *parent)
 {
-    auto *note = new TextBlock(text, Theme::font(Theme::Text::body), Theme::textMuted(), parent);
+    auto *note =
+        new TextBlock(text, Theme::font(Theme::Text::body, Theme::noteWeight), Theme::textMuted(), parent);
     note->setExtraLineSpacing(Theme::Space::xs);
     note->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return note;
@@ -333,10 +335,11 @@ QWidget *SettingsView::makeKeyRow(QWidget *card)
     m_key->setAccessibleName(QStringLiteral("Key"));
     m_key->setEchoMode(QLineEdit::Password);
     connect(m_key, &QLineEdit::textEdited, this, [this](const QString &text) { m_settings.setApiKey(text); });
-    // Caption type never draws its colour whole: the secondary text reads
-    // at 4.5:1 as drawn, where the honey did not.
-    m_keyNote = new TextBlock(settingspage::sessionOnlyKeyNote(), Theme::font(Theme::Text::caption),
-                              Theme::textSecondary(), card);
+    // Caption type never draws its colour whole: the secondary text at the
+    // note weight reads at 4.5:1 as drawn, where the honey did not.
+    m_keyNote =
+        new TextBlock(settingspage::sessionOnlyKeyNote(),
+                      Theme::font(Theme::Text::caption, Theme::noteWeight), Theme::textSecondary(), card);
     m_keyNote->setObjectName(QStringLiteral("keySessionNote"));
     auto *keyColumn = new QVBoxLayout;
     keyColumn->setSpacing(Theme::Space::xsPlus);

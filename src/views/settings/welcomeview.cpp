@@ -189,7 +189,7 @@ QList<QWidget *> WelcomeView::buildAddActions()
     m_openCloset->setObjectName(QStringLiteral("welcomeOpenCloset"));
     connect(m_openCloset, &QAbstractButton::clicked, &host, [&host] { host.setSection(AppSection::Closet); });
     auto *shortcut = new TextBlock(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText),
-                                   Theme::font(Theme::Text::mono), Theme::textFaint());
+                                   Theme::font(Theme::Text::mono, Theme::noteWeight), Theme::textFaint());
     shortcut->setSingleLine(true);
     shortcut->setObjectName(QStringLiteral("welcomeShortcut"));
     return {m_add, m_openCloset, shortcut};

@@ -52,7 +52,8 @@ void PageTitle::setSubtitle(std::optional<QString> subtitle)
         return;
     }
     if (!m_subtitle) {
-        m_subtitle = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textMuted(), this);
+        m_subtitle = new TextBlock(QString(), Theme::font(Theme::Text::callout, Theme::noteWeight),
+                                   Theme::textMuted(), this);
         m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
         m_subtitle->setExtraLineSpacing(Theme::Space::xs);
         m_subtitle->setMaximumTextWidth(subtitleWidth);

@@ -263,7 +263,14 @@ QFont Theme::font(qreal points, QFont::Weight weight, Design design)
     QFont f;
     switch (design) {
     case Design::Rounded:
-        f.setFamilies({QStringLiteral("Quicksand"), QStringLiteral("Inter"), QStringLiteral("Noto Sans")});
+        // Fontconfig lists Quicksand's medium cut as a family of its own:
+        // asked for by weight alone, Quicksand draws its regular.
+        if (weight == QFont::Medium)
+            f.setFamilies({QStringLiteral("Quicksand Medium"), QStringLiteral("Quicksand"),
+                           QStringLiteral("Inter"), QStringLiteral("Noto Sans")});
+        else
+            f.setFamilies(
+                {QStringLiteral("Quicksand"), QStringLiteral("Inter"), QStringLiteral("Noto Sans")});
         break;
     case Design::Default:
         f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Sans")});

@@ -35,7 +35,8 @@ class QPainter;
 //   type       Text::display 32, title 22, headline 17 (Serif, demibold),
 //              callout 14, body 13, label 12 (demibold), caption 11
 //              (Rounded), mono 10, monoSmall 9 (Mono); font(style) or
-//              font(style, weight) when one line needs another weight
+//              font(style, weight) when one line needs another weight;
+//              noteWeight for small text that must be read
 //   fonts      font(size, weight, design): Rounded (labels, body, buttons),
 //              Default, Serif (page and empty-state titles), Mono (small
 //              technical notes); 1 point = 1 pixel. Views take their sizes
@@ -179,6 +180,12 @@ public:
         // material).
         static constexpr TextStyle monoSmall{9, QFont::Normal, Design::Mono};
     };
+    // Small text in the muted, faint or secondary colours that must be
+    // read (hints, notes, counts, subtitles) takes this weight at its
+    // step: the regular strokes of the rounded and mono designs are
+    // thinner than a pixel at these sizes and never draw their colour
+    // whole, the medium ones do.
+    static constexpr QFont::Weight noteWeight = QFont::Medium;
     static QFont font(const TextStyle &style) { return font(style.points, style.weight, style.design); }
     // The style at another weight (a bold body, a plain label).
     static QFont font(const TextStyle &style, QFont::Weight weight)

@@ -39,7 +39,8 @@ PageFrame::PageFrame(ShellPage *page, bool pushed, QWidget *parent) : QWidget(pa
     titles->setSpacing(Theme::Space::xxs);
     m_title = new PageHeaderLine(Theme::font(Theme::Text::title), Theme::text(), header);
     m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_subtitle = new PageHeaderLine(Theme::font(Theme::Text::body), Theme::textMuted(), header);
+    m_subtitle =
+        new PageHeaderLine(Theme::font(Theme::Text::body, Theme::noteWeight), Theme::textMuted(), header);
     m_subtitle->setObjectName(QStringLiteral("pageSubtitle"));
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
