@@ -2,6 +2,7 @@
 
 #include "base/cancel.h"
 #include "base/clock.h"
+#include "model/answerlimits.h"
 #include "model/incomingphotos.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
@@ -407,6 +408,8 @@ QWidget *AddEditItemView::buildTags()
     m_tagInput = new TWLineEdit(QStringLiteral("e.g. cottage-core, office, summer"), entry);
     m_tagInput->setObjectName(QStringLiteral("tagField"));
     m_tagInput->setAccessibleName(QStringLiteral("New tag"));
+    // What is typed or pasted past a tag's length is cut as it comes in.
+    m_tagInput->setMaxLength(int(answerlimits::tagLength));
     connect(m_tagInput, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_form.tagInput = text; });
     auto *add =
