@@ -54,6 +54,8 @@ constexpr int regionSpacing = Theme::Space::xl;
 constexpr int pagePadding = Theme::Space::xlPlus;
 constexpr int groupSpacing = Theme::Space::s;
 constexpr int rowSpacing = Theme::Space::mPlus;
+// The letters the material menu asks room for, as "Cotton blend" needs.
+constexpr int materialShownLetters = 12;
 
 QWidget *group(FieldLabel *label, const QList<QWidget *> &parts, QWidget *parent)
 {
@@ -324,6 +326,10 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     m_material->setObjectName(QStringLiteral("materialMenu"));
     m_material->setAccessibleName(QStringLiteral("Material"));
     m_material->setFixedHeight(materialHeight);
+    // Its half of the row, whatever a model named the material: a long one
+    // is cut with an ellipsis rather than widening the form.
+    m_material->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_material->setMinimumContentsLength(materialShownLetters);
     connect(m_material, &QComboBox::activated, this, [this](int index) {
         m_form.material = m_material->itemText(index);
         refreshMaterial();
