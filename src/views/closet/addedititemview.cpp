@@ -158,6 +158,7 @@ QWidget *AddEditItemView::openingControl() const
 QScrollArea *AddEditItemView::buildScroll()
 {
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("addEditScroll"));
     // The scroll area is no Tab stop, and a click on a part of the form that
     // takes no focus (a brand suggestion) leaves the focus where it was.
@@ -536,8 +537,15 @@ void AddEditItemView::refreshBrandSuggestions()
         }
         taborder::refollow(m_brandRow);
     }
+    const bool appears = show && !m_brandRow->isVisible();
     m_brandRow->setVisible(show);
     m_brandHint->setVisible(!show);
+    if (appears) {
+        // The suggestions open under the field, which may stand at the foot
+        // of what shows: the form scrolls to show them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_scroll->ensureWidgetVisible(m_brandRow, 0, Theme::Space::m);
+    }
 }
 
 void AddEditItemView::refreshTags()

@@ -272,8 +272,15 @@ void TestLongSheetTexts::longBrandSuggestionIsCutAndInSight()
 
     const QStringList outside = outsideItsBox(sheet);
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
-    // The suggestion is cut with an ellipsis.
+    // The suggestion is cut with an ellipsis, and it shows: it is not below
+    // what the form shows.
     QVERIFY2(pick->shownText().endsWith(QChar(0x2026)), qPrintable(pick->shownText().left(200)));
+    auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("addEditScroll"));
+    QVERIFY(scroll);
+    const QRect shown(QPoint(0, 0), scroll->viewport()->size());
+    const QRect at(pick->mapTo(scroll->viewport(), QPoint(0, 0)), pick->size());
+    QVERIFY2(shown.contains(at),
+             qPrintable(QStringLiteral("at %1,%2 in %3 px").arg(at.x()).arg(at.y()).arg(shown.height())));
     // Picked, it fills the field whole.
     QTest::mouseClick(pick, Qt::LeftButton);
     QTRY_COMPARE(field->text(), brand);
