@@ -15,10 +15,12 @@
 #include "readers/photoreader.h"
 #include "stylist/ondeviceengine.h"
 #include "stylist/stylistservice.h"
+#include "views/closet/draftrow.h"
 #include "views/closet/inboxview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -202,6 +204,79 @@ void BM_StoreAndReadFifty(benchmark::State &state)
 }
 BENCHMARK(BM_StoreAndReadFifty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Opening the sheet over one draft whose material, brand and tag are 30,000
+// CJK characters (arg 1) or a few words (arg 0), and its edit sheet from the
+// draft's Check button, each drawn once: the texts are laid out only as far
+// as they show, so the long ones should cost about what the short ones do,
+// and opening stay under the 100 ms a pause may take.
+void BM_SheetOpensOverLongTexts(benchmark::State &state)
+{
+    const bool longTexts = state.range(0) == 1;
+    const QString stem = longTexts ? QStringLiteral("long") : QStringLiteral("short");
+    auto store = StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")));
+    const QString text = [&] {
+        if (!longTexts)
+            return QStringLiteral("Organic cotton");
+        QString cjk;
+        for (int i = 0; i < 30000; ++i)
+            cjk += QChar(0x7F8A + i % 7);
+        return cjk;
+    }();
+    auto draft = std::make_shared<Garment>(
+        QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops, QStringList{"#6f8a4e"},
+        QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
+        QDateTime::currentDateTimeUtc(), QStringLiteral("review"), QString());
+    if (!store || !store->insert(draft) || !store->save()) {
+        state.SkipWithError("the draft was not stored");
+        return;
+    }
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(stem + QStringLiteral(".ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    settings.setBackend(StylistBackend::Apple);
+    StylistService stylist(settings, OnDeviceEngine::systemDefault());
+    ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
+    content.resize(1400, 900);
+    content.show();
+    if (!QTest::qWaitForWindowExposed(&content) ||
+        !QTest::qWaitFor([&] { return content.inbox()->context() != nullptr; }, 5000)) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    for (auto _ : state) {
+        content.showInbox();
+        auto *sheet = qobject_cast<InboxView *>(content.sheet());
+        if (!sheet) {
+            state.SkipWithError("the inbox sheet did not open");
+            break;
+        }
+        sheet->grab();
+        DraftRow *row = sheet->rowFor(draft->id());
+        auto *check = row ? row->findChild<QAbstractButton *>(QStringLiteral("draftCheck")) : nullptr;
+        if (!check) {
+            state.SkipWithError("the draft has no Check button");
+            break;
+        }
+        check->click();
+        if (QWidget *editor = sheet->editor())
+            editor->grab();
+        state.PauseTiming();
+        if (sheet->editor())
+            sheet->editor()->reject();
+        QCoreApplication::processEvents();
+        sheet->reject();
+        if (!QTest::qWaitFor([&] { return content.sheet() == nullptr; }, 5000))
+            state.SkipWithError("the inbox sheet did not close");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetOpensOverLongTexts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
 // Keeps each benchmark's time per iteration (in ns) for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -209,9 +284,13 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
-                    run.real_accumulated_time * 1e9 / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+                const double ns = run.real_accumulated_time * 1e9 / double(run.iterations);
+                times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = ns;
+                // With its argument too, for the benchmarks run at several.
+                times[run.benchmark_name().substr(
+                    0, run.benchmark_name().find('/', run.benchmark_name().find('/') + 1))] = ns;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -241,5 +320,13 @@ int main(int argc, char **argv)
     if (time("BM_InboxAloneFiftyUntilReview") > 0 && time("BM_StoreAndReadFifty") > 0)
         std::printf("%-66s %6.2f\n", "inbox alone, no window: 50 photos until in review / stored and read",
                     time("BM_InboxAloneFiftyUntilReview") / time("BM_StoreAndReadFifty"));
+    if (time("BM_SheetOpensOverLongTexts/0") > 0) {
+        const double shortMs = time("BM_SheetOpensOverLongTexts/0") / 1e6;
+        const double longMs = time("BM_SheetOpensOverLongTexts/1") / 1e6;
+        std::printf("%-66s %6.2f\n", "inbox and edit sheet opened over 30,000-CJK texts / over short ones",
+                    longMs / shortMs);
+        std::printf("%-66s %6.1f\n", "  the same, milliseconds over 30,000-CJK texts (goal: under 100)",
+                    longMs);
+    }
     return 0;
 }

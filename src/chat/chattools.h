@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/toolarguments.h"
+#include "model/answerlimits.h"
 #include "model/garment.h"
 
 #include <QCoro/QCoroTask>
@@ -40,7 +41,7 @@ public:
 
     // What a piece keeps of the tags a model sends.
     static constexpr int maxTags = 64;
-    static constexpr int maxTagLength = 64;
+    static constexpr int maxTagLength = int(answerlimits::tagLength);
 
 private:
     QString proposeGarment(const QJsonObject &arguments);

@@ -27,6 +27,11 @@ inline constexpr qsizetype tags = 30;        // asked: up to 3
 // the tool's answer says so. Each word is a pass over the whole closet.
 inline constexpr qsizetype queryWords = 16; // asked: a few
 
+// The longest tag a piece keeps, in UTF-16 code units, wherever the tag is
+// made: typed in a form, read from a photo or sent by the chat. Tags are a
+// word or two; a longer one is refused (or cut as it is typed), never stored.
+inline constexpr qsizetype tagLength = 64;
+
 // The most a typed answer (an outfit, a capsule, an edit, a lens analysis, a
 // photo read) may hold, as UTF-16 in memory; past it the stream stops and
 // the reply is refused as too large. Below it Qt's parser reads the answer

@@ -1,5 +1,6 @@
 #include "readers/photodescription.h"
 
+#include "model/answerlimits.h"
 #include "model/colourname.h"
 #include "model/colournormalise.h"
 #include "model/stylisterror.h"
@@ -89,9 +90,10 @@ PhotoDescription PhotoDescription::fromReading(const PhotoScan &scan, const GenP
     if (!d.category)
         d.category = scan.guessedCategory;
     d.material = reading.material;
-    // A model may repeat itself: each tag once, whatever its letter case.
+    // A model may repeat itself: each tag once, whatever its letter case. A
+    // tag longer than any piece keeps is dropped, as the chat drops it.
     for (const QString &tag : reading.tags)
-        if (!d.tags.contains(tag, Qt::CaseInsensitive))
+        if (tag.size() <= answerlimits::tagLength && !d.tags.contains(tag, Qt::CaseInsensitive))
             d.tags.append(tag);
     switch (reader) {
     case Reader::LocalWithPhoto:

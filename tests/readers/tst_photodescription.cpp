@@ -39,6 +39,7 @@ private Q_SLOTS:
     void modelAnswerIsLaidOverTheScan();
     void categoryThatIsNoCategoryKeepsTheGuess();
     void repeatedColoursAndTagsAreKeptOnce();
+    void tagLongerThanATagIsDropped();
     void refusalDuringTheReadingCountsAsTextOnly();
     void modelFailure_data();
     void modelFailure();
@@ -269,6 +270,17 @@ void TestPhotoDescription::repeatedColoursAndTagsAreKeptOnce()
         PhotoDescription::fromReading(PhotoScan{}, read, PhotoDescription::Reader::LocalWithPhoto);
     QCOMPARE(d.colours, (QStringList{"#6f8a4e", "#112233"}));
     QCOMPARE(d.tags, (QStringList{"sage", "linen"}));
+}
+
+void TestPhotoDescription::tagLongerThanATagIsDropped()
+{
+    // A model may write a sentence as a tag (the answer keeps 300
+    // characters): no piece keeps a tag past 64, however it is made.
+    GenPhotoRead read = answer;
+    read.tags = {QString(300, u'x'), "linen", QString(64, u'y'), QString(65, QChar(0x7F8A))};
+    const PhotoDescription d =
+        PhotoDescription::fromReading(PhotoScan{}, read, PhotoDescription::Reader::LocalWithPhoto);
+    QCOMPARE(d.tags, (QStringList{"linen", QString(64, u'y')}));
 }
 
 void TestPhotoDescription::categoryThatIsNoCategoryKeepsTheGuess()

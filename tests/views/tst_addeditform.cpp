@@ -118,6 +118,15 @@ private Q_SLOTS:
         QTest::newRow("blanks add nothing") << QStringList{"office"} << " \t " << QStringList{"office"};
         QTest::newRow("repeat in another case") << QStringList{"office"} << "OFFICE" << QStringList{"office"};
         QTest::newRow("appended at the end") << QStringList{"b", "a"} << "c" << QStringList{"b", "a", "c"};
+        // A tag is at most 64 characters, as the chat keeps it; a longer
+        // one is refused and the tags stay as they were.
+        QTest::newRow("64 characters")
+            << QStringList{"a"} << QString(64, u'x') << QStringList{"a", QString(64, u'x')};
+        QTest::newRow("65 characters refused") << QStringList{"a"} << QString(65, u'x') << QStringList{"a"};
+        QTest::newRow("30,000 pasted refused")
+            << QStringList{"a"} << QString(30000, u'x') << QStringList{"a"};
+        QTest::newRow("64 once trimmed")
+            << QStringList{} << "  " + QString(64, u'x') + "  " << QStringList{QString(64, u'x')};
     }
     void addTag()
     {

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void placesItems_data();
     void placesItems();
     void laysOutRealWidgetsAndSkipsHiddenOnes();
+    void longItemNeverWidensItsBox();
 };
 
 void TestFlowLayout::measuresRows_data()
@@ -62,9 +63,12 @@ void TestFlowLayout::placesItems_data()
         << Rects{{5, 7, 40, 20}, {55, 7, 40, 30}, {5, 47, 40, 10}};
     QTest::newRow("exact fit stays in the row")
         << Sizes{{50, 20}, {42, 20}} << 8 << QRect(0, 0, 100, 50) << Rects{{0, 0, 50, 20}, {58, 0, 42, 20}};
-    QTest::newRow("too wide alone, next starts another row")
+    // A long text's item never passes the edge: it gets the row.
+    QTest::newRow("too wide alone and cut to the row, next starts another row")
         << Sizes{{20, 10}, {300, 12}, {20, 10}} << 5 << QRect(0, 0, 100, 50)
-        << Rects{{0, 0, 20, 10}, {0, 15, 300, 12}, {0, 32, 20, 10}};
+        << Rects{{0, 0, 20, 10}, {0, 15, 100, 12}, {0, 32, 20, 10}};
+    QTest::newRow("too wide first item cut to the row")
+        << Sizes{{300, 10}, {20, 10}} << 5 << QRect(4, 0, 100, 50) << Rects{{4, 0, 100, 10}, {4, 15, 20, 10}};
     QTest::newRow("zero width") << Sizes{{10, 10}, {10, 10}} << 4 << QRect(3, 3, 0, 0)
                                 << Rects{{3, 3, 10, 10}, {3, 17, 10, 10}};
 }
@@ -82,11 +86,16 @@ namespace {
 class Fixed : public QWidget
 {
 public:
-    Fixed(QSize hint, QWidget *parent) : QWidget(parent), m_hint(hint) {}
+    Fixed(QSize hint, QWidget *parent, int minimumWidth = -1)
+        : QWidget(parent), m_hint(hint),
+          m_minimum(minimumWidth < 0 ? hint : QSize(minimumWidth, hint.height()))
+    {}
     QSize sizeHint() const override { return m_hint; }
+    QSize minimumSizeHint() const override { return m_minimum; }
 
 private:
     QSize m_hint;
+    QSize m_minimum;
 };
 } // namespace
 
@@ -114,6 +123,27 @@ void TestFlowLayout::laysOutRealWidgetsAndSkipsHiddenOnes()
     QCOMPARE(a->geometry(), QRect(0, 0, 60, 20));
     QCOMPARE(b->geometry(), QRect(70, 0, 60, 26));
     QCOMPARE(c->geometry(), QRect(0, 36, 60, 20));
+}
+
+void TestFlowLayout::longItemNeverWidensItsBox()
+{
+    // A chip with a 300-character tag asked for 1,800 px and pushed the
+    // whole form past the sheet's edge: the layout asks only for what the
+    // item can shrink to, and gives it no more than its own width.
+    QWidget host;
+    auto *flow = new FlowLayout(&host, 10);
+    auto *a = new Fixed({60, 20}, &host);
+    auto *longOne = new Fixed({1800, 24}, &host, 40);
+    flow->addWidget(a);
+    flow->addWidget(longOne);
+    QCOMPARE(flow->minimumSize(), QSize(60, 24));
+    host.resize(200, 100);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    flow->activate();
+    QCOMPARE(a->geometry(), QRect(0, 0, 60, 20));
+    QCOMPARE(longOne->geometry(), QRect(0, 30, 200, 24));
+    QCOMPARE(host.width(), 200);
 }
 
 QTEST_MAIN(TestFlowLayout)

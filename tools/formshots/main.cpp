@@ -2,12 +2,17 @@
 // after a generated photo was read, opened on a chat proposal with a cost
 // (and the colour picker of an accent added to it),
 // and as Ctrl+N opens it over the window
-// with the keyboard in the name field, each in light and dark. Runs with
+// with the keyboard in the name field; then, with long texts (a 300-character
+// tag, material and brand, and drafts with long materials), the edit sheet,
+// the add form with its brand suggestions open and the photo inbox, each in
+// light and dark. Runs with
 // test-mode paths, so it never reads the user's settings or store.
 #include "app/apppages.h"
+#include "model/garment.h"
 #include "model/imagestore.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
+#include "readers/photoinbox.h"
 #include "shotsupport.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/addedititemview.h"
@@ -20,9 +25,11 @@
 #include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -122,6 +129,77 @@ int main(int argc, char *argv[])
             return 1;
         content.sheet()->reject();
         shots::settle(50);
+
+        // Long texts, as a model may write them or a user may paste them.
+        {
+            QString longText = QStringLiteral("Merino");
+            while (longText.size() < 300)
+                longText += QStringLiteral(" wool and recycled polyester blend");
+            longText.truncate(300);
+            auto longStore =
+                StoreContext::open(QDir(work.path()).filePath(QStringLiteral("long-%1.store").arg(suffix)));
+            if (!longStore)
+                return 1;
+            const QDateTime at = QDateTime::currentDateTimeUtc();
+            auto piece = std::make_shared<Garment>(
+                QStringLiteral("Sage merino jumper"), longText, longText, GarmentCategory::Tops,
+                QStringList{QStringLiteral("#6f8a4e")}, QStringList{QStringLiteral("Autumn")},
+                QStringList{QStringLiteral("cozy"), longText.toLower(), QStringLiteral("office")},
+                std::nullopt, at, QStringLiteral("ready"), QString());
+            longStore->insert(piece);
+            for (const QString &material :
+                 {QStringLiteral("Organic cotton and recycled polyester blend with elastane"), longText})
+                longStore->insert(std::make_shared<Garment>(
+                    QStringLiteral("Striped tee"), material, QString(), GarmentCategory::Tops,
+                    QStringList{QStringLiteral("#3f5c78")}, QStringList(), QStringList(), std::nullopt, at,
+                    QStringLiteral("review"), QString()));
+            longStore->save();
+            ContentView longContent(AppPages::instance(), longStore.get());
+            longContent.resize(1400, 900);
+            longContent.show();
+            longContent.activateWindow();
+            shots::settle(300);
+
+            AddEditItemView edit(AddEditMode::edit(piece), {longText}, nullptr, &StylistService::shared(), {},
+                                 nullptr, ImageStore(QDir(work.path()).filePath(QStringLiteral("images"))));
+            edit.show();
+            if (!shots::shoot(edit, QDir(out).filePath(QStringLiteral("form-long-edit-%1.png").arg(suffix))))
+                return 1;
+            // Scrolled down to its tags.
+            auto *scroll = edit.findChild<QScrollArea *>(QStringLiteral("addEditScroll"));
+            auto *tags = edit.findChild<QWidget *>(QStringLiteral("tagChips"));
+            if (scroll && tags)
+                scroll->ensureWidgetVisible(tags);
+            if (!shots::shoot(edit,
+                              QDir(out).filePath(QStringLiteral("form-long-edit-tags-%1.png").arg(suffix))))
+                return 1;
+            edit.reject();
+
+            longContent.showAdd();
+            shots::settle(200);
+            auto *brand = longContent.sheet()
+                              ? longContent.sheet()->findChild<QLineEdit *>(QStringLiteral("brandField"))
+                              : nullptr;
+            if (!brand)
+                return 1;
+            brand->setFocus(Qt::TabFocusReason);
+            brand->insert(QStringLiteral("meri"));
+            if (!shots::shoot(longContent,
+                              QDir(out).filePath(QStringLiteral("form-long-brand-%1.png").arg(suffix)), 300))
+                return 1;
+            longContent.sheet()->reject();
+            shots::settle(100);
+
+            for (int i = 0; i < 50 && !longContent.inbox()->context(); ++i)
+                shots::settle(100);
+            longContent.showInbox();
+            if (!longContent.sheet() ||
+                !shots::shoot(longContent,
+                              QDir(out).filePath(QStringLiteral("form-long-inbox-%1.png").arg(suffix)), 400))
+                return 1;
+            longContent.sheet()->reject();
+            shots::settle(100);
+        }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "views/closet/addeditform.h"
 
 #include "base/trimming.h"
+#include "model/answerlimits.h"
 #include "readers/photodescription.h"
 
 #include <QLocale>
@@ -102,7 +103,7 @@ QStringList AddEditForm::brandSuggestions(const QStringList &existingBrands) con
 void AddEditForm::addTag()
 {
     const QString tag = trimSpacesAndTabs(tagInput).toLower();
-    if (!tag.isEmpty() && !tags.contains(tag))
+    if (!tag.isEmpty() && tag.size() <= answerlimits::tagLength && !tags.contains(tag))
         tags.append(tag);
     tagInput.clear();
 }

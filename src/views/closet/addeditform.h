@@ -102,8 +102,8 @@ public:
     // Up to five known brands holding the typed text (case-insensitive) that
     // are not exactly the typed text, in the given order.
     QStringList brandSuggestions(const QStringList &existingBrands) const;
-    // Adds the typed tag (trimmed, lower-cased) unless empty or already there,
-    // and always empties the tag field.
+    // Adds the typed tag (trimmed, lower-cased) unless empty, already there or
+    // longer than a tag may be, and always empties the tag field.
     void addTag();
     // Removes every entry equal to the tag.
     void removeTag(const QString &tag);

@@ -2,6 +2,7 @@
 
 #include "base/cancel.h"
 #include "base/clock.h"
+#include "model/answerlimits.h"
 #include "model/incomingphotos.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
@@ -53,6 +54,8 @@ constexpr int regionSpacing = Theme::Space::xl;
 constexpr int pagePadding = Theme::Space::xlPlus;
 constexpr int groupSpacing = Theme::Space::s;
 constexpr int rowSpacing = Theme::Space::mPlus;
+// The letters the material menu asks room for, as "Cotton blend" needs.
+constexpr int materialShownLetters = 12;
 
 QWidget *group(FieldLabel *label, const QList<QWidget *> &parts, QWidget *parent)
 {
@@ -155,6 +158,7 @@ QWidget *AddEditItemView::openingControl() const
 QScrollArea *AddEditItemView::buildScroll()
 {
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("addEditScroll"));
     // The scroll area is no Tab stop, and a click on a part of the form that
     // takes no focus (a brand suggestion) leaves the focus where it was.
@@ -323,6 +327,10 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     m_material->setObjectName(QStringLiteral("materialMenu"));
     m_material->setAccessibleName(QStringLiteral("Material"));
     m_material->setFixedHeight(materialHeight);
+    // Its half of the row, whatever a model named the material: a long one
+    // is cut with an ellipsis rather than widening the form.
+    m_material->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_material->setMinimumContentsLength(materialShownLetters);
     connect(m_material, &QComboBox::activated, this, [this](int index) {
         m_form.material = m_material->itemText(index);
         refreshMaterial();
@@ -410,6 +418,8 @@ QWidget *AddEditItemView::buildTags()
     m_tagInput = new TWLineEdit(QStringLiteral("e.g. cottage-core, office, summer"), entry);
     m_tagInput->setObjectName(QStringLiteral("tagField"));
     m_tagInput->setAccessibleName(QStringLiteral("New tag"));
+    // What is typed or pasted past a tag's length is cut as it comes in.
+    m_tagInput->setMaxLength(int(answerlimits::tagLength));
     connect(m_tagInput, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_form.tagInput = text; });
     auto *add =
@@ -530,8 +540,15 @@ void AddEditItemView::refreshBrandSuggestions()
         }
         taborder::refollow(m_brandRow);
     }
+    const bool appears = show && !m_brandRow->isVisible();
     m_brandRow->setVisible(show);
     m_brandHint->setVisible(!show);
+    if (appears) {
+        // The suggestions open under the field, which may stand at the foot
+        // of what shows: the form scrolls to show them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_scroll->ensureWidgetVisible(m_brandRow, 0, Theme::Space::m);
+    }
 }
 
 void AddEditItemView::refreshTags()

@@ -137,6 +137,7 @@ private:
     AddEditForm &m_form; // the controller's
     bool m_closed = false;
 
+    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
     TextBlock *m_title = nullptr;
     PhotoCard *m_card = nullptr;

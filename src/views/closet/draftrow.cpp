@@ -11,6 +11,7 @@
 #include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/spinner.h"
+#include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedlabel.h"
 #include "views/shared/themedpicker.h"
@@ -190,8 +191,11 @@ QWidget *DraftRow::buildReview()
     line->addWidget(m_swatches, 0, Qt::AlignVCenter);
     QFont materialFont = Theme::font(Theme::Text::mono);
     materialFont.setLetterSpacing(QFont::AbsoluteSpacing, materialKerning);
-    m_material = new ThemedLabel(QString(), materialFont, Theme::textMuted(), box);
+    // One line cut with an ellipsis: a model may name the material at
+    // length, and the row's buttons stay where they are.
+    m_material = new TextBlock(QString(), materialFont, Theme::textMuted(), box);
     m_material->setObjectName(QStringLiteral("draftMaterial"));
+    m_material->setSingleLine(true);
     line->addWidget(m_material, 0, Qt::AlignVCenter);
     line->addStretch(1);
     col->addLayout(line);

@@ -16,6 +16,7 @@ class QLabel;
 class QStackedWidget;
 class Spinner;
 class TWLineEdit;
+class TextBlock;
 
 // One draft of the photo inbox sheet, in the form its status asks for:
 // waiting or being read (with the tail of the model's thought), failed
@@ -109,7 +110,7 @@ private:
     TWLineEdit *m_name = nullptr;
     QComboBox *m_category = nullptr;
     QWidget *m_swatches = nullptr;
-    QLabel *m_material = nullptr;
+    TextBlock *m_material = nullptr;
     GlassButton *m_check = nullptr;
     GlassButton *m_discard = nullptr;
     GlassButton *m_add = nullptr;

@@ -1,6 +1,7 @@
 #include "views/closet/formcapsulebutton.h"
 
 #include "views/shared/icons.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 
 #include <QFontMetricsF>
@@ -16,6 +17,8 @@ FormCapsuleButton::FormCapsuleButton(const QString &text, Look look, QWidget *pa
     // A tag chip's press takes the tag off.
     setDestructive(look == Look::TagChip);
     setCursor(Qt::PointingHandCursor);
+    // A long tag or brand may shrink to what its row has.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QFont FormCapsuleButton::labelFont() const
@@ -44,14 +47,38 @@ QMargins FormCapsuleButton::padding() const
     return {};
 }
 
-QSize FormCapsuleButton::sizeHint() const
+namespace {
+// No row is this wide: a longer text is measured only this far.
+constexpr qreal widestMeasured = 4096;
+} // namespace
+
+qreal FormCapsuleButton::chrome() const
 {
-    const QFontMetricsF fm(labelFont());
-    qreal w = fm.horizontalAdvance(text());
+    const QMargins pad = padding();
+    qreal w = pad.left() + pad.right();
     if (m_look == Look::TagChip)
         w += crossGap + crossPoints * Theme::iconScale;
+    return w;
+}
+
+QSize FormCapsuleButton::sizeHint() const
+{
+    const QFont font = labelFont();
+    const qreal w = qMin(lineAdvance(text(), font, widestMeasured), widestMeasured);
     const QMargins pad = padding();
-    return QSize(qCeil(w) + pad.left() + pad.right(), qCeil(fm.height()) + pad.top() + pad.bottom());
+    return QSize(qCeil(w + chrome()), qCeil(QFontMetricsF(font).height()) + pad.top() + pad.bottom());
+}
+
+QSize FormCapsuleButton::minimumSizeHint() const
+{
+    // Room for a letter and the ellipsis.
+    const QFontMetricsF fm(labelFont());
+    return QSize(qCeil(2 * fm.horizontalAdvance(QChar(0x2026)) + chrome()), sizeHint().height());
+}
+
+QString FormCapsuleButton::shownText() const
+{
+    return elidedLine(text(), labelFont(), qMax(0.0, width() - chrome()));
 }
 
 void FormCapsuleButton::paintEvent(QPaintEvent *)
@@ -78,7 +105,7 @@ void FormCapsuleButton::paintEvent(QPaintEvent *)
     const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(pad));
     p.setFont(labelFont());
     p.setPen(textColour);
-    p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
+    p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, shownText());
     if (m_look == Look::TagChip) {
         const qreal side = crossPoints * Theme::iconScale;
         const QRectF cross(content.right() - side, content.center().y() - side / 2, side, side);

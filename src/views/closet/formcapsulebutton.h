@@ -4,7 +4,8 @@
 #include "views/shared/twabstractbutton.h"
 
 // A small capsule button of the add form: a tag chip (filled, with a cross),
-// a tag idea (dashed outline) or a brand suggestion (text only).
+// a tag idea (dashed outline) or a brand suggestion (text only). Given less
+// than its text asks for, it shows what fits and ends it with an ellipsis.
 class FormCapsuleButton : public TWAbstractButton
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
 
     FormCapsuleButton(const QString &text, Look look, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The text as painted at the button's width.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,5 +30,7 @@ protected:
 private:
     QFont labelFont() const;
     QMargins padding() const;
+    // What the cross and the padding take of the width.
+    qreal chrome() const;
     Look m_look;
 };

@@ -3,6 +3,7 @@
 #include "base/countphrase.h"
 #include "base/currencytext.h"
 #include "base/trimming.h"
+#include "model/answerlimits.h"
 #include "model/colourfamily.h"
 #include "views/closet/addeditform.h"
 
@@ -52,7 +53,7 @@ QString tagCount(qsizetype count)
 std::optional<QStringList> withTag(const QStringList &tags, const QString &typed)
 {
     const QString tag = trimSpacesAndTabs(typed).toLower();
-    if (tag.isEmpty() || tags.contains(tag))
+    if (tag.isEmpty() || tag.size() > answerlimits::tagLength || tags.contains(tag))
         return std::nullopt;
     QStringList out = tags;
     out.append(tag);

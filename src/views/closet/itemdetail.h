@@ -34,7 +34,8 @@ QString costText(double cost, const QLocale &locale = QLocale());
 QString tagCount(qsizetype count);
 
 // The tags after adding a typed tag (spaces and tabs trimmed, lower-cased),
-// or none when nothing would change (blank, or already carried exactly).
+// or none when nothing would change (blank, already carried exactly, or
+// longer than a tag may be).
 std::optional<QStringList> withTag(const QStringList &tags, const QString &typed);
 // The tags without every entry equal to `tag`.
 QStringList withoutTag(QStringList tags, const QString &tag);

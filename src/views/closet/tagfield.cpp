@@ -1,5 +1,6 @@
 #include "views/closet/tagfield.h"
 
+#include "model/answerlimits.h"
 #include "views/closet/addtagbutton.h"
 #include "views/closet/tagchip.h"
 #include "views/shared/theme.h"
@@ -20,6 +21,8 @@ TagField::TagField(QWidget *parent) : TWLineEdit(parent)
     setObjectName(QStringLiteral("tagField"));
     setAccessibleName(QStringLiteral("New tag"));
     setPlaceholderText(QStringLiteral("tag name"));
+    // What is typed or pasted past a tag's length is cut as it comes in.
+    setMaxLength(int(answerlimits::tagLength));
     setFont(TagChip::tagFont());
     setFrame(false);
     setTextMargins(addPadX, addPadY, addPadX, addPadY);

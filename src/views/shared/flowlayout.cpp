@@ -36,7 +36,10 @@ QList<QRect> FlowLayout::place(const QList<QSize> &sizes, int spacing, const QRe
     // The right edge as a size would reach it: left + width, not QRect::right().
     const int maxX = bounds.x() + bounds.width();
     int x = bounds.x(), y = bounds.y(), rowHeight = 0;
-    for (const QSize &s : sizes) {
+    for (QSize s : sizes) {
+        // Not yet given a width, it places items at their size hints.
+        if (bounds.width() > 0)
+            s.setWidth(qMin(s.width(), bounds.width()));
         if (x + s.width() > maxX && x > bounds.x()) {
             x = bounds.x();
             y += rowHeight + spacing;
@@ -116,12 +119,13 @@ QSize FlowLayout::sizeHint() const
 
 QSize FlowLayout::minimumSize() const
 {
-    // The widest item alone (items keep their size hints); narrower than
-    // that, items run past the edge.
+    // The widest item at its smallest: a box no wider than a long item's
+    // text gives it only the box's width, so the text never widens what
+    // holds it.
     QSize size;
     for (QLayoutItem *item : m_items) {
         if (!item->isEmpty())
-            size = size.expandedTo(item->sizeHint());
+            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
     }
     return size.grownBy(contentsMargins());
 }

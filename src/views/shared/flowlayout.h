@@ -8,8 +8,10 @@
 
 // Lays its items side by side, left to right, starting a new row when the
 // next item would pass the right edge, like words in a paragraph. Every item
-// keeps its size hint; rows are top-aligned, as tall as their tallest item,
-// and `spacing` apart, which is also the gap between items in a row.
+// keeps its size hint, but never wider than the layout (an item with a long
+// text is given the whole row and shows what fits of it); rows are
+// top-aligned, as tall as their tallest item, and `spacing` apart, which is
+// also the gap between items in a row.
 class FlowLayout : public QLayout
 {
     Q_OBJECT
@@ -21,7 +23,8 @@ public:
     // height; without one, all items in one row, the width counting one
     // spacing after the last item.
     static QSize measure(const QList<QSize> &sizes, int spacing, std::optional<int> maxWidth);
-    // Where each item goes inside bounds (the wrapping test matches measure).
+    // Where each item goes inside bounds (the wrapping test matches measure),
+    // none wider than bounds once they have a width.
     static QList<QRect> place(const QList<QSize> &sizes, int spacing, const QRect &bounds);
 
     void addItem(QLayoutItem *item) override;

@@ -113,6 +113,12 @@ void TestItemDetail::withTag_data()
         << QStringList{} << QStringLiteral("gym\n") << std::optional(QStringList{"gym\n"});
     QTest::newRow("an upper-case stored twin does not block it")
         << QStringList{"Cozy"} << QStringLiteral("cozy") << std::optional(QStringList{"Cozy", "cozy"});
+    // A tag is at most 64 characters, as the chat keeps it.
+    QTest::newRow("64 characters") << some << QString(64, u'x')
+                                   << std::optional(QStringList{"cozy", QString(64, u'x')});
+    QTest::newRow("65 characters refused") << some << QString(65, u'x') << std::optional<QStringList>();
+    QTest::newRow("30,000 CJK refused")
+        << some << QString(30000, QChar(0x7F8A)) << std::optional<QStringList>();
 }
 
 void TestItemDetail::withTag()
