@@ -8,8 +8,10 @@
 
 // Lays its items side by side, left to right, starting a new row when the
 // next item would pass the right edge, like words in a paragraph. Every item
-// keeps its size hint; rows are top-aligned, as tall as their tallest item,
-// and `spacing` apart, which is also the gap between items in a row.
+// keeps its size hint, except that one wider than the whole row is narrowed
+// to it (down to its least width: a chip then cuts its text); rows are
+// top-aligned, as tall as their tallest item, and `spacing` apart, which is
+// also the gap between items in a row.
 class FlowLayout : public QLayout
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QSize> itemSizes() const;
+    // The visible items' sizes, each narrowed to `width` where it can be.
+    QList<QSize> itemSizes(std::optional<int> width) const;
     int gap() const;
 
     QList<QLayoutItem *> m_items;
