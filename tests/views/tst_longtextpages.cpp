@@ -190,6 +190,7 @@ void TestLongTextPages::everyControlStaysInsideItsBox_data()
         {"piece page", {"tag", "material", "brand"}},
         {"tags page", {"tag"}},
         {"lens page", {"tag"}},
+        {"result page", {"scope"}},
         {"chat card", {"tag", "material", "brand"}},
     };
     for (const auto &[place, kinds] : places) {
