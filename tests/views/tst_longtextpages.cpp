@@ -192,6 +192,7 @@ void TestLongTextPages::everyControlStaysInsideItsBox_data()
         {"lens page", {"tag"}},
         {"result page", {"scope"}},
         {"chat card", {"tag", "material", "brand"}},
+        {"model picker", {"model id"}},
     };
     for (const auto &[place, kinds] : places) {
         for (const QString &kind : kinds) {

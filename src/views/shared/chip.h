@@ -36,9 +36,9 @@ public:
     static QSizeF sizeFor(const QString &text);
 
     // What every chip of the kit holds to: its text is measured no further
-    // than `widestText` (no window shows more on one line), and it may be
+    // than `widestText` (wider than any box a chip is shown in), and it may be
     // cut down to `shortestText`: a few letters and the ellipsis.
-    static constexpr qreal widestText = 4096;
+    static constexpr qreal widestText = 2048;
     static qreal textWidth(QStringView text, const QFont &font);
     static qreal shortestText(const QFont &font);
     static void paint(QPainter &painter, const QRectF &rect, const QString &text, std::optional<Tone> tone,
