@@ -7,7 +7,6 @@
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/themedlabel.h"
 #include "views/shared/tonecolours.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
@@ -72,10 +71,15 @@ ResultView::ResultView(PageHost &host, Lens lens, LensResult result, QWidget *pa
     auto *knows = new Chip(m_lens.knows, m_lens.tone, false, header);
     knows->setObjectName(QStringLiteral("resultLensKnows"));
     headerRow->addWidget(knows, 0, Qt::AlignVCenter);
-    headerRow->addStretch(1);
-    m_headerSubtitle = new ThemedLabel(QString(), subtitleFont(), Theme::textMuted(), header);
+    // The subtitle (a scope line of any length) takes the room the name and
+    // chip leave, at the row's end, and is cut there: it never squeezes them.
+    m_headerSubtitle = new TextBlock(QString(), subtitleFont(), Theme::textMuted(), header);
     m_headerSubtitle->setObjectName(QStringLiteral("resultSubtitle"));
-    headerRow->addWidget(m_headerSubtitle, 0, Qt::AlignVCenter);
+    m_headerSubtitle->setSingleLine(true);
+    m_headerSubtitle->setAlignment(Qt::AlignRight);
+    m_headerSubtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_headerSubtitle->setMinimumWidth(m_headerSubtitle->minimumSizeHint().width());
+    headerRow->addWidget(m_headerSubtitle, 1, Qt::AlignVCenter);
     rows->addWidget(header);
 
     m_surface = new ResultSurface(m_result, {}, m_lens.tone, false, column, thumbnails);

@@ -8,7 +8,7 @@ class PageHost;
 class PhotoThumbnails;
 class QScrollArea;
 class ResultSurface;
-class ThemedLabel;
+class TextBlock;
 
 // The page of one lens run: a small header naming the lens (its icon, name,
 // what it knows and the subtitle) above the result laid out at full size.
@@ -37,5 +37,5 @@ private:
     LensResult m_result;
     QScrollArea *m_scroll = nullptr;
     ResultSurface *m_surface = nullptr;
-    ThemedLabel *m_headerSubtitle = nullptr;
+    TextBlock *m_headerSubtitle = nullptr;
 };

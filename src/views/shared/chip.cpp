@@ -1,5 +1,6 @@
 #include "views/shared/chip.h"
 
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
@@ -10,6 +11,11 @@ constexpr qreal padAcross = Theme::Space::m;
 constexpr qreal padUpDown = Theme::Space::xsPlus;
 constexpr qreal dashOn = 3;
 constexpr qreal dashOff = 3;
+
+QRectF textRect(const QRectF &chip)
+{
+    return chip.adjusted(padAcross, 0, -padAcross, 0);
+}
 } // namespace
 
 Chip::Chip(const QString &text, std::optional<Tone> tone, bool dashed, QWidget *parent)
@@ -17,13 +23,16 @@ Chip::Chip(const QString &text, std::optional<Tone> tone, bool dashed, QWidget *
 {
     setObjectName(QStringLiteral("chip"));
     setFont(chipFont());
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its text where there is room, narrower where there is not.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setText(text);
 }
 
 void Chip::setText(const QString &text)
 {
     m_text = text;
+    const QSizeF s = sizeFor(text);
+    m_sizeHint = QSize(qCeil(s.width()), qCeil(s.height()));
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -46,14 +55,35 @@ QFont Chip::chipFont()
 
 QSizeF Chip::sizeFor(const QString &text)
 {
-    const QFontMetricsF fm(chipFont());
-    return QSizeF(fm.horizontalAdvance(text) + 2 * padAcross, fm.height() + 2 * padUpDown);
+    const QFont font = chipFont();
+    return QSizeF(textWidth(text, font) + 2 * padAcross, QFontMetricsF(font).height() + 2 * padUpDown);
+}
+
+qreal Chip::textWidth(QStringView text, const QFont &font)
+{
+    return qMin(lineAdvance(text, font, widestText), widestText);
+}
+
+qreal Chip::shortestText(const QFont &font)
+{
+    return 4 * QFontMetricsF(font).horizontalAdvance(QChar(0x2026));
 }
 
 QSize Chip::sizeHint() const
 {
-    const QSizeF s = sizeFor(m_text);
-    return QSize(qCeil(s.width()), qCeil(s.height()));
+    return m_sizeHint;
+}
+
+QSize Chip::minimumSizeHint() const
+{
+    // A start of the text and its ellipsis, or the whole of a short one.
+    const int shortest = qCeil(shortestText(chipFont()) + 2 * padAcross);
+    return QSize(qMin(m_sizeHint.width(), shortest), m_sizeHint.height());
+}
+
+QString Chip::shownText() const
+{
+    return elidedLine(m_text, chipFont(), textRect(rect()).width());
 }
 
 void Chip::paintEvent(QPaintEvent *)
@@ -86,8 +116,7 @@ void Chip::paint(QPainter &p, const QRectF &r, const QString &text, std::optiona
     const QFont font = chipFont();
     p.setFont(font);
     p.setPen(textColour(tone));
-    const QFontMetricsF fm(font);
-    p.drawText(r.adjusted(padAcross, 0, -padAcross, 0), Qt::AlignCenter | Qt::TextSingleLine,
-               fm.elidedText(text, Qt::ElideRight, r.width() - 2 * padAcross));
+    const QRectF textBox = textRect(r);
+    p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, elidedLine(text, font, textBox.width()));
     p.restore();
 }

@@ -1,6 +1,8 @@
 #include "views/shared/filterchip.h"
 
+#include "views/shared/chip.h"
 #include "views/shared/colourmix.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/motionvalue.h"
 #include "views/shared/theme.h"
 
@@ -28,7 +30,8 @@ FilterChip::FilterChip(const QString &label, bool selected, Role role, QWidget *
           Theme::motionQuick(), [this] { update(); }, this))
 {
     setObjectName(QStringLiteral("filterChip"));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its label where there is room, narrower where there is not.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFont(Theme::font(Theme::Text::label));
     setAttribute(Qt::WA_Hover);
     setCheckable(role == Role::Choice);
@@ -41,6 +44,9 @@ void FilterChip::setLabel(const QString &label)
 {
     m_label = label;
     setText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
+    const QFontMetricsF fm(font());
+    m_sizeHint =
+        QSize(qCeil(Chip::textWidth(m_label, font()) + 2 * padAcross), qCeil(fm.height() + 2 * padUpDown));
     updateGeometry();
     update();
 }
@@ -61,10 +67,21 @@ QRectF FilterChip::capsuleRect() const
     return QRectF(rect());
 }
 
+QString FilterChip::shownLabel() const
+{
+    return elidedLine(m_label, font(), capsuleRect().width() - 2 * padAcross);
+}
+
 QSize FilterChip::sizeHint() const
 {
-    const QFontMetricsF fm(font());
-    return QSize(qCeil(fm.horizontalAdvance(m_label) + 2 * padAcross), qCeil(fm.height() + 2 * padUpDown));
+    return m_sizeHint;
+}
+
+QSize FilterChip::minimumSizeHint() const
+{
+    // A start of the label and its ellipsis, or the whole of a short one.
+    const int shortest = qCeil(Chip::shortestText(font()) + 2 * padAcross);
+    return QSize(qMin(m_sizeHint.width(), shortest), m_sizeHint.height());
 }
 
 void FilterChip::paintEvent(QPaintEvent *)
@@ -83,7 +100,7 @@ void FilterChip::paintEvent(QPaintEvent *)
 
     p.setFont(font());
     p.setPen(mixColour(Theme::textSecondary(), Theme::paper(), t));
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, m_label);
+    p.drawText(r.adjusted(padAcross, 0, -padAcross, 0), Qt::AlignCenter | Qt::TextSingleLine, shownLabel());
 
     // Selected, the chip is filled with the ink: the ring stands out from it.
     paintFocusRing(p, r, radius, mixColour(Theme::surface(), Theme::ink(), t));

@@ -2,6 +2,20 @@
 
 #include <QWidget>
 
+namespace {
+
+// The narrowest an item goes: a widget that may shrink and says how far, that
+// far; any other keeps its size hint.
+int leastWidth(const QLayoutItem *item)
+{
+    const QWidget *w = item->widget();
+    if (w && (w->sizePolicy().horizontalPolicy() & QSizePolicy::ShrinkFlag) && w->minimumSizeHint().isValid())
+        return qMin(item->sizeHint().width(), item->minimumSize().width());
+    return item->sizeHint().width();
+}
+
+} // namespace
+
 FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -93,14 +107,18 @@ int FlowLayout::gap() const
     return qMax(0, spacing());
 }
 
-QList<QSize> FlowLayout::itemSizes() const
+QList<QSize> FlowLayout::itemSizes(std::optional<int> width) const
 {
     QList<QSize> sizes;
     sizes.reserve(m_items.size());
     for (QLayoutItem *item : m_items) {
         // Hidden widgets take no place.
-        if (!item->isEmpty())
-            sizes.append(item->sizeHint());
+        if (item->isEmpty())
+            continue;
+        QSize size = item->sizeHint();
+        if (width && size.width() > *width)
+            size.setWidth(qMax(*width, leastWidth(item)));
+        sizes.append(size);
     }
     return sizes;
 }
@@ -108,24 +126,24 @@ QList<QSize> FlowLayout::itemSizes() const
 int FlowLayout::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
-    return measure(itemSizes(), gap(), width - m.left() - m.right()).height() + m.top() + m.bottom();
+    const int inside = width - m.left() - m.right();
+    return measure(itemSizes(inside), gap(), inside).height() + m.top() + m.bottom();
 }
 
 QSize FlowLayout::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    return measure(itemSizes(), gap(), std::nullopt).grownBy(m);
+    return measure(itemSizes(std::nullopt), gap(), std::nullopt).grownBy(m);
 }
 
 QSize FlowLayout::minimumSize() const
 {
-    // The widest item at its smallest: a box no wider than a long item's
-    // text gives it only the box's width, so the text never widens what
-    // holds it.
+    // The widest item alone, at its least width; narrower than that, items
+    // run past the edge. The height is a row's.
     QSize size;
     for (QLayoutItem *item : m_items) {
         if (!item->isEmpty())
-            size = size.expandedTo(QSize(item->minimumSize().width(), item->sizeHint().height()));
+            size = size.expandedTo(QSize(leastWidth(item), item->sizeHint().height()));
     }
     return size.grownBy(contentsMargins());
 }
@@ -134,7 +152,7 @@ void FlowLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const QRect bounds = rect.marginsRemoved(contentsMargins());
-    const QList<QRect> rects = place(itemSizes(), gap(), bounds);
+    const QList<QRect> rects = place(itemSizes(bounds.width()), gap(), bounds);
     qsizetype i = 0;
     for (QLayoutItem *item : m_items) {
         if (!item->isEmpty())

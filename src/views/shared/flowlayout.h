@@ -8,8 +8,9 @@
 
 // Lays its items side by side, left to right, starting a new row when the
 // next item would pass the right edge, like words in a paragraph. Every item
-// keeps its size hint, but never wider than the layout (an item with a long
-// text is given the whole row and shows what fits of it); rows are
+// keeps its size hint, except that one wider than the whole row is narrowed
+// to it (down to its least width: a chip then cuts its text, and whatever
+// cannot shrink is still placed no wider than the row); rows are
 // top-aligned, as tall as their tallest item, and `spacing` apart, which is
 // also the gap between items in a row.
 class FlowLayout : public QLayout
@@ -39,7 +40,8 @@ public:
     void setGeometry(const QRect &rect) override;
 
 private:
-    QList<QSize> itemSizes() const;
+    // The visible items' sizes, each narrowed to `width` where it can be.
+    QList<QSize> itemSizes(std::optional<int> width) const;
     int gap() const;
 
     QList<QLayoutItem *> m_items;

@@ -1,5 +1,7 @@
 #include "views/shared/glasschip.h"
 
+#include "views/shared/chip.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -15,13 +17,24 @@ GlassChip::GlassChip(const QString &text, QWidget *parent) : TWAbstractButton(pa
     setAccessibleName(text);
     setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    const QFontMetrics fm(font());
+    // A text that fits any window is measured whole, in whole pixels.
+    const qreal shown = Chip::textWidth(text, font());
+    m_sizeHint =
+        QSize((shown < Chip::widestText ? fm.horizontalAdvance(text) : qCeil(shown)) + 2 * chipPadAcross + 1,
+              fm.height() + 2 * chipPadUpDown);
 }
 
 QSize GlassChip::sizeHint() const
 {
-    const QFontMetrics fm(font());
-    return QSize(fm.horizontalAdvance(text()) + 2 * chipPadAcross + 1, fm.height() + 2 * chipPadUpDown);
+    return m_sizeHint;
+}
+
+QSize GlassChip::minimumSizeHint() const
+{
+    const int shortest = qCeil(Chip::shortestText(font())) + 2 * chipPadAcross + 1;
+    return QSize(qMin(m_sizeHint.width(), shortest), m_sizeHint.height());
 }
 
 void GlassChip::paintEvent(QPaintEvent *)
@@ -34,6 +47,8 @@ void GlassChip::paintEvent(QPaintEvent *)
                       underMouse() ? 1 : 0);
     p.setFont(font());
     p.setPen(Theme::textSecondary().color());
-    p.drawText(capsule, Qt::AlignCenter, text());
+    // The size hint's extra pixel is the text's: it measures in whole pixels, rounded.
+    const QRectF textBox = QRectF(rect()).adjusted(chipPadAcross, 0, -chipPadAcross, 0);
+    p.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, elidedLine(text(), font(), textBox.width()));
     paintFocusRing(p, capsule, radius);
 }

@@ -1,6 +1,8 @@
 #include "views/shared/pickerrowdelegate.h"
 
+#include "views/shared/chip.h"
 #include "views/shared/icons.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedpicker.h"
 
@@ -17,9 +19,14 @@ PickerRowDelegate::PickerRowDelegate(ThemedPicker *picker) : QStyledItemDelegate
 
 QSize PickerRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QFontMetrics fm(m_picker->font());
+    const QFont font = m_picker->font();
+    const QFontMetrics fm(font);
     const qreal check = checkPoints * Theme::iconScale;
-    const int width = qCeil(fm.horizontalAdvance(index.data().toString()) +
+    // A choice is measured only as far as any screen shows it (a model's id
+    // may be of any length).
+    const QString text = index.data().toString();
+    const qreal shown = Chip::textWidth(text, font);
+    const int width = qCeil((shown < Chip::widestText ? fm.horizontalAdvance(text) : shown) +
                             2 * m_picker->metrics().padAcross + check + Theme::Space::s);
     Q_UNUSED(option);
     return QSize(width, qCeil(fm.height() + 2 * rowPadUpDown));
@@ -49,8 +56,7 @@ void PickerRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     p->setPen(current   ? Theme::accentDeep().color()
               : enabled ? Theme::text().color()
                         : Theme::textMuted().color());
-    p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(m_picker->font())
-                    .elidedText(index.data().toString(), Qt::ElideRight, int(text.width())));
+    p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                elidedLine(index.data().toString(), m_picker->font(), int(text.width())));
     p->restore();
 }

@@ -1,9 +1,11 @@
 #include "views/shared/themedpicker.h"
 
+#include "views/shared/chip.h"
 #include "views/shared/fieldframe.h"
 #include "views/shared/focusring.h"
 #include "views/shared/icons.h"
 #include "views/shared/keyrule.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/pickeraccessible.h"
 #include "views/shared/pickerrowdelegate.h"
 #include "views/shared/popover.h"
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
 #include <QtMath>
 
 ThemedPicker::ThemedPicker(QWidget *parent) : ThemedPicker(Metrics{}, parent) {}
@@ -28,6 +31,14 @@ ThemedPicker::ThemedPicker(Metrics metrics, QWidget *parent) : QComboBox(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setItemDelegate(new PickerRowDelegate(this));
     stylePopup();
+    // The choices are measured once until they change.
+    QAbstractItemModel *rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &ThemedPicker::remeasure);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &ThemedPicker::remeasure);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, &ThemedPicker::remeasure);
+    connect(rows, &QAbstractItemModel::dataChanged, this, &ThemedPicker::remeasure);
+    connect(rows, &QAbstractItemModel::modelReset, this, &ThemedPicker::remeasure);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, &ThemedPicker::remeasure);
 }
 
 void ThemedPicker::stylePopup()
@@ -48,27 +59,66 @@ void ThemedPicker::stylePopup()
 int ThemedPicker::widthFor(const QString &text) const
 {
     const qreal chevron = chevronPoints * Theme::iconScale;
-    return qCeil(2 * m_metrics.padAcross + QFontMetricsF(font()).horizontalAdvance(text) + Theme::Space::s +
-                 chevron) +
-           1;
+    return qCeil(2 * m_metrics.padAcross + Chip::textWidth(text, font()) + Theme::Space::s + chevron) + 1;
+}
+
+const ThemedPicker::Measure &ThemedPicker::measure() const
+{
+    if (m_measure)
+        return *m_measure;
+    // As QComboBox measures its choices, but only as far as any screen
+    // shows them: it measures each one whole, for every new size hint.
+    // Each choice is read once until the choices or the font change.
+    const QFont f = font();
+    const QFontMetrics fm(f);
+    const qreal chevron = chevronPoints * Theme::iconScale;
+    Measure m;
+    if (count() == 0)
+        m.contents = m.narrowed = 7 * fm.horizontalAdvance(QLatin1Char('x'));
+    for (int i = 0; i < count(); ++i) {
+        const QString text = itemText(i);
+        const qreal shown = Chip::textWidth(text, f);
+        const int whole = shown < Chip::widestText ? fm.boundingRect(text).width() : qCeil(shown);
+        const int icon = itemIcon(i).isNull() ? 0 : iconSize().width() + 4;
+        m.contents = qMax(m.contents, whole + icon);
+        m.narrowed = qMax(m.narrowed, qMin(whole, narrowestText) + icon);
+        // The style measures the text its own way, with less room than this
+        // box paints around it: a choice would be cut ("Dres…").
+        m.painted = qMax(m.painted, qCeil(2 * m_metrics.padAcross + shown + Theme::Space::s + chevron) + 1);
+    }
+    m_measure = m;
+    return *m_measure;
+}
+
+void ThemedPicker::remeasure()
+{
+    m_measure.reset();
+    updateGeometry();
+}
+
+QSize ThemedPicker::styledSize(int contentsWidth) const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize contents(contentsWidth, qMax(qCeil(QFontMetricsF(font()).height()), 14) + 2);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, this);
 }
 
 QSize ThemedPicker::sizeHint() const
 {
     const QFontMetrics fm(font());
-    int width = QComboBox::sizeHint().width();
-    // The style measures the text its own way, with less room than this box
-    // paints around it: a choice would be cut ("Dres…").
-    if (sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
-        for (int i = 0; i < count(); ++i)
-            width = qMax(width, widthFor(itemText(i)));
-    }
-    return QSize(width, qCeil(fm.height() + 2 * m_metrics.padUpDown));
+    const int height = qCeil(fm.height() + 2 * m_metrics.padUpDown);
+    if (sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon)
+        return QSize(QComboBox::sizeHint().width(), height);
+    return QSize(qMax(styledSize(measure().contents).width(), measure().painted), height);
 }
 
 QSize ThemedPicker::minimumSizeHint() const
 {
-    return QSize(QComboBox::minimumSizeHint().width(), sizeHint().height());
+    const int width = sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon
+                          ? QComboBox::minimumSizeHint().width()
+                          : styledSize(measure().narrowed).width();
+    return QSize(width, sizeHint().height());
 }
 
 void ThemedPicker::addPlaceholder(const QString &text)
@@ -91,12 +141,12 @@ void ThemedPicker::showPopup()
     // The list opens as wide as the box; a narrow box would cut its rows.
     // Around the rows: the list's frame, margins and any scroll bar.
     const int needed = list->sizeHintForColumn(0) + (popup->width() - list->viewport()->width());
-    const QSize size(qMax(popup->width(), needed), popup->height());
+    const QRect area = screen()->availableGeometry();
+    const QSize size(qMin(qMax(popup->width(), needed), area.width()), popup->height());
     // Under the box or above it (Qt sized it for the side it chose), inside
     // the screen, as every popover is placed.
     const QRect box(mapToGlobal(QPoint(0, 0)), this->size());
-    popup->setGeometry(
-        Popover::placement(size, box, screen()->availableGeometry(), 0, Popover::Align::Start));
+    popup->setGeometry(Popover::placement(size, box, area, 0, Popover::Align::Start));
 }
 
 void ThemedPicker::keyPressEvent(QKeyEvent *event)
@@ -114,6 +164,8 @@ void ThemedPicker::keyPressEvent(QKeyEvent *event)
 void ThemedPicker::changeEvent(QEvent *event)
 {
     QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        remeasure();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         update();
 }
@@ -133,6 +185,6 @@ void ThemedPicker::paintEvent(QPaintEvent *)
                       mark.left() - Theme::Space::s - r.left() - m_metrics.padAcross, r.height());
     p.setFont(font());
     p.setPen(Theme::text().color());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(currentText(), Qt::ElideRight, int(text.width())));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               elidedLine(currentText(), font(), int(text.width())));
 }

@@ -3,6 +3,7 @@
 #include "views/shared/theme.h"
 
 #include <QComboBox>
+#include <optional>
 
 // The one menu of choices: a field-like box (the theme's surface, a hairline
 // that turns to the accent on keyboard focus, a chevron at the end) whose
@@ -47,7 +48,11 @@ public:
 
     // Sized to its contents (the default), it is wide enough to show every
     // choice whole beside the chevron; its list is never narrower than its
-    // widest row either.
+    // widest row either, nor wider than the screen. A choice may be outside
+    // text of any length (a model's id): it is measured only as far as any
+    // screen shows it, and the box and its rows cut it with an ellipsis. The
+    // box may be narrowed to show `narrowestText` of its widest choice.
+    static constexpr int narrowestText = 240;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void showPopup() override;
@@ -63,6 +68,18 @@ protected:
 
 private:
     void stylePopup();
+    // The choices' widths, each measured no further than any screen shows.
+    struct Measure
+    {
+        int contents = 0; // the widest choice as the style measures it
+        int narrowed = 0; // the same, held to narrowestText
+        int painted = 0;  // the box that paints the widest choice whole
+    };
+    const Measure &measure() const;
+    void remeasure();
+    // The box round contents of that width, as the style draws it.
+    QSize styledSize(int contentsWidth) const;
 
     Metrics m_metrics;
+    mutable std::optional<Measure> m_measure;
 };

@@ -5,7 +5,6 @@
 #include "views/shared/chip.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
-#include "views/shared/themedlabel.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
@@ -94,7 +93,7 @@ void TestResultView::subtitleFollowsScopeOrCloset()
     result.kind = ResultKind::Capsule;
     ResultView *view = open(Lens::builtIns().at(2), result);
     QVERIFY(view);
-    auto *line = view->findChild<ThemedLabel *>(QStringLiteral("resultSubtitle"));
+    auto *line = view->findChild<TextBlock *>(QStringLiteral("resultSubtitle"));
     QVERIFY(line);
     // Drafts are not closet pieces.
     QCOMPARE(view->subtitle(), std::optional<QString>(QStringLiteral("From your 1 pieces")));
@@ -106,7 +105,7 @@ void TestResultView::subtitleFollowsScopeOrCloset()
     result.scope = QStringLiteral("Tops only · 1 piece");
     view = open(Lens::builtIns().at(2), result);
     QCOMPARE(view->subtitle(), std::optional<QString>(QStringLiteral("Tops only · 1 piece")));
-    QCOMPARE(view->findChild<ThemedLabel *>(QStringLiteral("resultSubtitle"))->text(),
+    QCOMPARE(view->findChild<TextBlock *>(QStringLiteral("resultSubtitle"))->text(),
              QStringLiteral("TOPS ONLY · 1 PIECE"));
 
     result.scope = QString();

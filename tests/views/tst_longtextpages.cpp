@@ -1,0 +1,452 @@
+#include "chat/chatengine.h"
+#include "model/chatmessage.h"
+#include "model/lens.h"
+#include "model/lensresult.h"
+#include "scriptedmodelserver.h"
+#include "views/chat/chatcardview.h"
+#include "views/closet/itemdetailview.h"
+#include "views/closet/tagchip.h"
+#include "views/closet/tagsview.h"
+#include "views/lens/lensintroview.h"
+#include "views/lens/resultview.h"
+#include "views/settings/settingsview.h"
+#include "views/shared/chip.h"
+#include "views/shared/filterchip.h"
+#include "views/shared/textblock.h"
+#include "views/shared/theme.h"
+#include "views/shared/themedpicker.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
+#include "views/shell/pagehost.h"
+#include "windowtestbed.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+
+using testsupport::WindowTestBed;
+
+// Outside text other than names (tags, materials, brands, a result's scope,
+// a model's id), typed, pasted, stored or from a model, at 100 and 300
+// characters and as 30,000 pasted, in letters and in CJK, on every page,
+// chip, card and picker that shows it: every control lies inside its box and
+// inside the window, and the text is cut with an ellipsis where it has not
+// the room. (A long tag's chip was laid out whole: its remove button sat two
+// thousand pixels right of the window.)
+class TestLongTextPages : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyControlStaysInsideItsBox_data();
+    void everyControlStaysInsideItsBox();
+    void chipsCutTheirTextAndKeepTheirMinimumSmall();
+
+private:
+    void onPiecePage(const QString &kind, const QString &text);
+    void onTagsPage(const QString &text);
+    void onLensPage(const QString &text);
+    void onResultPage(const QString &text);
+    void inChatCard(const QString &kind, const QString &text);
+    void inModelPicker(const QString &text);
+
+    GarmentPtr addPiece(const QString &name, const QStringList &tags,
+                        const QString &material = QStringLiteral("Linen"), const QString &brand = QString());
+    ContentView *content() const { return m_bed->content(); }
+
+    std::unique_ptr<WindowTestBed> m_bed;
+};
+
+namespace {
+
+constexpr QChar ellipsis(0x2026);
+
+// `length` characters of words in letters, or of CJK characters.
+QString longText(qsizetype length, bool cjk)
+{
+    QString text;
+    text.reserve(length + 64);
+    if (cjk) {
+        for (qsizetype i = 0; i < length; ++i)
+            text += QChar(0x7F8A + int(i % 7));
+        return text;
+    }
+    while (text.size() < length)
+        text += QStringLiteral("organic cotton and recycled polyester blend with elastane ");
+    return text.left(length).trimmed();
+}
+
+// Everything under `root` that lies past its parent's sides, or past the
+// window's: a control there is cut or out of reach. (Below its parent's foot
+// a widget may go: a page's column scrolls down, never across.)
+QStringList outsideTheirBoxes(QWidget *root)
+{
+    QWidget *window = root->window();
+    QStringList outside;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (w->isWindow() || !w->isVisibleTo(window) || w->size().isEmpty())
+            continue;
+        const QRect box = w->geometry();
+        const QRect inWindow(w->mapTo(window, QPoint(0, 0)), w->size());
+        const bool inParent = box.left() >= 0 && box.right() < w->parentWidget()->width();
+        const bool inView = inWindow.left() >= 0 && inWindow.right() < window->width();
+        if (!inParent || !inView)
+            outside << QStringLiteral("%1 (%2) at x %3, %4 wide in %5 wide %6")
+                           .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                           .arg(inWindow.x())
+                           .arg(w->width())
+                           .arg(w->parentWidget()->width())
+                           .arg(w->parentWidget()->objectName());
+    }
+    return outside;
+}
+
+// The scrolling view `w` lies in, if any.
+QWidget *viewportOf(QWidget *w)
+{
+    for (QWidget *up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up->parentWidget());
+            area && area->viewport() == up)
+            return up;
+    }
+    return nullptr;
+}
+
+// Whether `w` lies across inside the window and inside the viewport it
+// scrolls in (and, `scrolledTo`, up and down too: the area scrolled to it).
+bool inSight(QWidget *w, bool scrolledTo = false)
+{
+    const auto inside = [scrolledTo](const QRect &outer, const QRect &inner) {
+        return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+               (!scrolledTo || (inner.top() >= outer.top() && inner.bottom() <= outer.bottom()));
+    };
+    QWidget *window = w->window();
+    if (!inside(window->rect(), QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+        return false;
+    QWidget *viewport = viewportOf(w);
+    return !viewport || inside(viewport->rect(), QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+}
+
+Lens builtIn(const QString &id)
+{
+    for (const Lens &lens : Lens::builtIns())
+        if (lens.id == id)
+            return lens;
+    return {};
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+#define VERIFY_INSIDE(root)                                                                                  \
+    do {                                                                                                     \
+        const QStringList outside = outsideTheirBoxes(root);                                                 \
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));                         \
+    } while (false)
+
+void TestLongTextPages::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestLongTextPages::init()
+{
+    m_bed = std::make_unique<WindowTestBed>();
+    QVERIFY(m_bed->isValid());
+}
+
+void TestLongTextPages::cleanup()
+{
+    m_bed.reset();
+}
+
+GarmentPtr TestLongTextPages::addPiece(const QString &name, const QStringList &tags, const QString &material,
+                                       const QString &brand)
+{
+    Garment::Row row = WindowTestBed::pieceRow(name, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")});
+    row.tags = tags;
+    row.material = material;
+    row.brand = brand;
+    return m_bed->addPiece(row);
+}
+
+void TestLongTextPages::everyControlStaysInsideItsBox_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    const QList<std::pair<const char *, QStringList>> places{
+        {"piece page", {"tag", "material", "brand"}},
+        {"tags page", {"tag"}},
+        {"lens page", {"tag"}},
+        {"result page", {"scope"}},
+        {"chat card", {"tag", "material", "brand"}},
+        {"model picker", {"model id"}},
+    };
+    for (const auto &[place, kinds] : places) {
+        for (const QString &kind : kinds) {
+            for (qsizetype length : {100, 300, 30000}) {
+                for (bool cjk : {false, true}) {
+                    QTest::addRow("%s, %s of %lld %s", place, qPrintable(kind), qlonglong(length),
+                                  cjk ? "CJK" : "letters")
+                        << QString::fromLatin1(place) << kind << longText(length, cjk);
+                }
+            }
+        }
+    }
+}
+
+void TestLongTextPages::everyControlStaysInsideItsBox()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    if (place == QLatin1String("piece page"))
+        onPiecePage(kind, text);
+    else if (place == QLatin1String("tags page"))
+        onTagsPage(text);
+    else if (place == QLatin1String("lens page"))
+        onLensPage(text);
+    else if (place == QLatin1String("result page"))
+        onResultPage(text);
+    else if (place == QLatin1String("chat card"))
+        inChatCard(kind, text);
+    else
+        inModelPicker(text);
+}
+
+void TestLongTextPages::onPiecePage(const QString &kind, const QString &text)
+{
+    const GarmentPtr piece =
+        addPiece(QStringLiteral("Linen shirt"),
+                 kind == QLatin1String("tag") ? QStringList{text, "breezy"} : QStringList{"breezy"},
+                 kind == QLatin1String("material") ? text : QStringLiteral("Linen"),
+                 kind == QLatin1String("brand") ? text : QStringLiteral("Arket"));
+    QVERIFY(piece && m_bed->openWindow());
+    content()->navigator()->push(Route::garment(piece->id()));
+    auto *page = qobject_cast<ItemDetailView *>(content()->currentPage());
+    QVERIFY(page);
+    settle();
+    VERIFY_INSIDE(page);
+    if (kind != QLatin1String("tag"))
+        return;
+
+    QList<itemdetailparts::TagChip *> chips = page->findChildren<itemdetailparts::TagChip *>();
+    QCOMPARE(chips.size(), 2);
+    itemdetailparts::TagChip *chip = chips.first();
+    QCOMPARE(chip->tag(), text);
+    QVERIFY(chip->shownTag() == text || chip->shownTag().endsWith(ellipsis));
+    QVERIFY(chip->shownTag().size() < 300);
+    QCOMPARE(chips.last()->shownTag(), QStringLiteral("breezy"));
+
+    // Tab reaches the remove button where it can be seen, ring and all.
+    QAbstractButton *remove = chip->removeButton();
+    for (int i = 0; i < 60 && QApplication::focusWidget() != remove; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_bed->top(),
+                        Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), remove);
+    settle();
+    QVERIFY(inSight(remove, true));
+    // And a click there removes the tag.
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QTRY_COMPARE(piece->tags(), QStringList{QStringLiteral("breezy")});
+}
+
+void TestLongTextPages::onTagsPage(const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {text, QStringLiteral("breezy")}));
+    QVERIFY(addPiece(QStringLiteral("Linen trousers"), {QStringLiteral("breezy"), QStringLiteral("office")}));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Tags);
+    auto *page = qobject_cast<TagsView *>(content()->currentPage());
+    QVERIFY(page);
+    settle();
+    VERIFY_INSIDE(page);
+    FilterChip *longChip = nullptr;
+    for (FilterChip *chip : page->findChildren<FilterChip *>(QStringLiteral("tagFilter"))) {
+        // Every chip shows where it is; the short ones whole.
+        QVERIFY2(inSight(chip), qPrintable(chip->label().left(40)));
+        if (chip->property("tag").toString() == text)
+            longChip = chip;
+        else
+            QCOMPARE(chip->shownLabel(), chip->label());
+    }
+    QVERIFY(longChip);
+    QVERIFY(longChip->shownLabel().endsWith(ellipsis));
+
+    // Chosen, it shows again in the summary row beside the count, cut there.
+    QTest::mouseClick(longChip, Qt::LeftButton);
+    settle();
+    VERIFY_INSIDE(page);
+    auto *chosen = page->findChild<Chip *>(QStringLiteral("selectedTag"));
+    QVERIFY(chosen);
+    QVERIFY(inSight(chosen));
+    QVERIFY(chosen->shownText().endsWith(ellipsis));
+}
+
+void TestLongTextPages::onLensPage(const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {text, QStringLiteral("breezy")}));
+    QVERIFY(addPiece(QStringLiteral("Linen trousers"), {QStringLiteral("breezy")}));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::lensIntro(builtIn(QStringLiteral("palette")), false));
+    auto *page = qobject_cast<LensIntroView *>(content()->currentPage());
+    QVERIFY(page);
+    settle();
+    VERIFY_INSIDE(page);
+    const QList<FilterChip *> chips = page->findChildren<FilterChip *>(QStringLiteral("tagChip"));
+    QCOMPARE(chips.size(), 2);
+    for (FilterChip *chip : chips) {
+        QVERIFY(inSight(chip));
+        if (chip->label() == text)
+            QVERIFY(chip->shownLabel() == text || chip->shownLabel().endsWith(ellipsis));
+        else
+            QCOMPARE(chip->shownLabel(), chip->label());
+    }
+}
+
+void TestLongTextPages::onResultPage(const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {}));
+    QVERIFY(m_bed->openWindow());
+    const Lens lens = builtIn(QStringLiteral("palette"));
+    LensResult result;
+    result.kind = ResultKind::Palette;
+    result.title = QStringLiteral("Your palette");
+    result.scope = text;
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::result(lens, result));
+    auto *page = qobject_cast<ResultView *>(content()->currentPage());
+    QVERIFY(page);
+    settle();
+    VERIFY_INSIDE(page);
+    // The scope takes the room the lens's name and chip leave: they show whole.
+    auto *name = page->findChild<TextBlock *>(QStringLiteral("resultLensName"));
+    QVERIFY(name);
+    QCOMPARE(name->lines(name->width()), QStringList{lens.name});
+    auto *knows = page->findChild<Chip *>(QStringLiteral("resultLensKnows"));
+    QVERIFY(knows);
+    QCOMPARE(knows->shownText(), lens.knows);
+    auto *subtitle = page->findChild<TextBlock *>(QStringLiteral("resultSubtitle"));
+    QVERIFY(subtitle);
+    QVERIFY(inSight(subtitle));
+    const QString shown = subtitle->lines(subtitle->width()).value(0);
+    QVERIFY(shown.endsWith(ellipsis));
+    QVERIFY(shown.size() < 300);
+}
+
+void TestLongTextPages::inChatCard(const QString &kind, const QString &text)
+{
+    ContentView *shown = m_bed->openContent();
+    QVERIFY(shown);
+    PageHost &host = shown->host();
+    ChatEngine *engine = host.chatEngine();
+    QVERIFY(engine);
+    // A proposal as stored from a model's answer (or from before any cap).
+    const ProposalDraft draft(
+        QStringLiteral("p1"), QStringLiteral("Linen shirt"), GarmentCategory::Tops,
+        {QStringLiteral("#6f8a4e")}, kind == QLatin1String("material") ? text : QStringLiteral("Linen"),
+        kind == QLatin1String("brand") ? text : QStringLiteral("Arket"), {QStringLiteral("summer")},
+        kind == QLatin1String("tag") ? QStringList{text, "breezy"} : QStringList{"breezy"}, 89.0,
+        std::nullopt, std::nullopt, std::nullopt, QStringLiteral("chat"));
+    auto message = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QStringLiteral("Here you go."),
+                                                 QStringList(), QStringList());
+    QVERIFY(message->setCards({ChatCard::Proposal{draft, std::nullopt}}));
+    QVERIFY(m_bed->store().insert(message) && m_bed->store().save());
+
+    // A chat column's width.
+    QWidget column;
+    auto *rows = new QVBoxLayout(&column);
+    column.resize(640, 900);
+    auto *card = new ChatCardView(message->cards().first(), message, *engine, host, &column);
+    rows->addWidget(card);
+    rows->addStretch(1);
+    column.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&column));
+    settle();
+    VERIFY_INSIDE(&column);
+    if (kind == QLatin1String("tag")) {
+        const QList<Chip *> chips = card->findChildren<Chip *>();
+        const auto tagChip =
+            std::find_if(chips.cbegin(), chips.cend(), [&text](const Chip *c) { return c->text() == text; });
+        QVERIFY(tagChip != chips.cend());
+        QVERIFY((*tagChip)->shownText().endsWith(ellipsis));
+    }
+}
+
+void TestLongTextPages::inModelPicker(const QString &text)
+{
+    ScriptedModelServer server;
+    QVERIFY(server.isListening());
+    server.setModels({QStringLiteral("qwen"), text});
+    m_bed->settings().setBackend(StylistBackend::Local);
+    m_bed->settings().setBaseURL(server.baseURL());
+    m_bed->settings().setModel(text);
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Settings);
+    auto *page = qobject_cast<SettingsView *>(content()->rootPage());
+    QVERIFY(page);
+    auto *picker = m_bed->find<ThemedPicker>(QStringLiteral("modelPicker"));
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    QCOMPARE(picker->currentText(), text);
+    settle();
+    VERIFY_INSIDE(page);
+    QVERIFY2(inSight(picker), qPrintable(QStringLiteral("%1 wide at x %2 in %3 wide")
+                                             .arg(picker->width())
+                                             .arg(picker->mapTo(picker->window(), QPoint()).x())
+                                             .arg(picker->window()->width())));
+
+    // Its list opens inside the screen, each row cut where it ends.
+    picker->showPopup();
+    QTRY_VERIFY(picker->view()->isVisible());
+    const QRect screen = picker->screen()->availableGeometry();
+    QWidget *popup = picker->view()->window();
+    QVERIFY2(screen.contains(popup->geometry()),
+             qPrintable(QStringLiteral("%1 wide at x %2").arg(popup->width()).arg(popup->x())));
+    QTest::keyClick(picker->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!picker->view()->isVisible());
+}
+
+void TestLongTextPages::chipsCutTheirTextAndKeepTheirMinimumSmall()
+{
+    // Each chip of the kit, alone in a narrow box: its least width is a few
+    // letters, its size hint no wider than any window, and it shows a cut.
+    const QString text = longText(30000, true);
+    QWidget box;
+    box.resize(200, 100);
+    auto *column = new QVBoxLayout(&box);
+    auto *chip = new Chip(text, Tone::Sage, false, &box);
+    auto *filter = new FilterChip(text, false, &box);
+    auto *tag = new itemdetailparts::TagChip(text, &box);
+    for (QWidget *w :
+         {static_cast<QWidget *>(chip), static_cast<QWidget *>(filter), static_cast<QWidget *>(tag)}) {
+        column->addWidget(w);
+        QVERIFY(w->minimumSizeHint().width() < 120);
+        QVERIFY(w->sizeHint().width() <= Chip::widestText + 100);
+    }
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    VERIFY_INSIDE(&box);
+    QVERIFY(chip->shownText().endsWith(ellipsis));
+    QVERIFY(filter->shownLabel().endsWith(ellipsis));
+    QVERIFY(tag->shownTag().endsWith(ellipsis));
+    // A short text shows whole and keeps its width.
+    const Chip whole(QStringLiteral("Tops"));
+    QCOMPARE(whole.minimumSizeHint(), whole.sizeHint());
+}
+
+QTEST_MAIN(TestLongTextPages)
+#include "tst_longtextpages.moc"
