@@ -145,8 +145,6 @@ QString replaceLoneSurrogates(QString text)
     return text;
 }
 
-namespace {
-// The code unit of the four hex digits at `at`, or -1.
 int hexUnitAt(QByteArrayView json, qsizetype at)
 {
     if (at + 4 > json.size())
@@ -167,7 +165,6 @@ int hexUnitAt(QByteArrayView json, qsizetype at)
     }
     return unit;
 }
-} // namespace
 
 qsizetype loneSurrogateEscapeAt(QByteArrayView json, qsizetype from)
 {

@@ -32,6 +32,11 @@ QByteArray repairUtf8(QByteArrayView bytes);
 // character, so text is stored in whole characters only.
 QString replaceLoneSurrogates(QString text);
 
+// The UTF-16 code unit that the four hex digits at `at` of a JSON text
+// spell (the digits of a \u escape), or -1 where they are not four hex
+// digits.
+int hexUnitAt(QByteArrayView json, qsizetype at);
+
 // JSON text with each \u escape of a lone surrogate (a high half whose next
 // escape is not its low half, or a low half on its own) written as \ufffd.
 // Qt's parser keeps a lone half as it is, where a later conversion may

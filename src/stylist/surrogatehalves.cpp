@@ -13,28 +13,6 @@ constexpr char32_t markBase = 0x100000;
 constexpr char32_t firstMark = markBase + 0xd800;
 constexpr char32_t lastMark = markBase + 0xdfff;
 
-// The code unit of the four hex digits at `at`, or -1.
-int hexUnitAt(QByteArrayView json, qsizetype at)
-{
-    if (at + 4 > json.size())
-        return -1;
-    int unit = 0;
-    for (qsizetype k = at; k < at + 4; ++k) {
-        const char c = json[k];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return -1;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
 // Whether `json` holds a character of the marks' range, as UTF-8 (F4 8D A0
 // to F4 8D BF) or as an escape of its high unit (DBF6 or DBF7).
 bool holdsMarkCharacter(QByteArrayView json)
