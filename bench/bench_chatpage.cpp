@@ -2,6 +2,17 @@
 //   - opening the chat page on 2,000 stored messages with cards against
 //     opening it on 20 (goal: at most 2): the list makes rows only near what
 //     is shown, so the length of the chat hardly counts;
+//   - opening it on 400 messages while a screen reader listens against the
+//     same with none listening (goal: at most 1.5, and under 100 ms as
+//     without): while a reader listens, Qt makes an interface for every
+//     object an event names and the bridge asks the parent where each new
+//     child sits. Qt turns this on only over the desktop's accessibility
+//     bus, so the line is printed only when run under it:
+//       dbus-run-session -- sh -c '/usr/libexec/at-spi-bus-launcher
+//         --launch-immediately & sleep 1;
+//         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb bench_chatpage'
+//     (under an X server); the side with none listening then has Qt's
+//     bridge on with no client registered for events.
 //   - the time the page adds to a 200 KB answer streamed from the scripted
 //     model server against the time it adds to a 2 KB answer (goal: at
 //     most 2): what the page costs must not grow with the answer. What the
@@ -35,6 +46,7 @@
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -130,6 +142,62 @@ void openChat(benchmark::State &state, int count)
         state.ResumeTiming();
     }
 }
+
+// Listens as the desktop's bridge does while a screen reader is registered
+// for events: it makes the interface of every object an event names, reads
+// what it reports of it, and places a new or moved object in its parent.
+void readerListening(QAccessibleEvent *event)
+{
+    QAccessibleInterface *heard = event->accessibleInterface();
+    if (!heard || !heard->isValid())
+        return;
+    switch (event->type()) {
+    case QAccessible::ObjectCreated:
+    case QAccessible::ParentChanged:
+    case QAccessible::ObjectShow:
+        if (QAccessibleInterface *parent = heard->parent())
+            benchmark::DoNotOptimize(parent->indexOfChild(heard));
+        break;
+    default:
+        break;
+    }
+    benchmark::DoNotOptimize(heard->role());
+    benchmark::DoNotOptimize(heard->state());
+    benchmark::DoNotOptimize(heard->text(QAccessible::Name));
+}
+
+// Opening on 400 messages with a screen reader listening, or with none.
+void openChatHeard(benchmark::State &state, bool listening)
+{
+    if (listening) {
+        // Qt turns its accessibility on once the desktop's bus says a reader
+        // is there (run under the accessibility bus, with
+        // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 2000)) {
+            state.SkipWithError("no accessibility bus: run under dbus-run-session and at-spi-bus-launcher");
+            return;
+        }
+        QAccessible::installUpdateHandler(readerListening);
+    }
+    openChat(state, 400);
+    if (listening)
+        QAccessible::installUpdateHandler(nullptr);
+}
+
+void BM_OpenChatFourHundred(benchmark::State &state)
+{
+    openChatHeard(state, false);
+}
+BENCHMARK(BM_OpenChatFourHundred)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_OpenChatFourHundredReaderListening(benchmark::State &state)
+{
+    openChatHeard(state, true);
+}
+BENCHMARK(BM_OpenChatFourHundredReaderListening)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
 
 void BM_OpenChatTwenty(benchmark::State &state)
 {
@@ -541,6 +609,8 @@ int main(int argc, char **argv)
     std::printf("\n");
     reporter.printRatio("chat page: open on 2,000 messages / on 20", "BM_OpenChatTwoThousand",
                         "BM_OpenChatTwenty", "at most 2");
+    reporter.printRatio("chat page: open on 400 messages with a screen reader listening / with none",
+                        "BM_OpenChatFourHundredReaderListening", "BM_OpenChatFourHundred", "at most 1.5");
     for (const auto &[name, time] : measured())
         reporter.setTime(name, time);
     reporter.printRatio("chat: time the page adds to a 200 KB answer / to a 2 KB answer (CPU)",
