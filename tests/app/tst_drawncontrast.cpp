@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "views/chat/messagetext.h"
 #include "views/shared/contrast.h"
+#include "views/shared/photothumbnails.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
@@ -191,8 +192,10 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
         content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
         QCoreApplication::processEvents();
         QTRY_VERIFY(m_bed->find(control) && m_bed->find(control)->isVisible());
-        // Its picture decoded and drawn.
-        QTest::qWait(200);
+        // Its picture decoded and drawn: every decode under way done, and
+        // the repaint it asks for run.
+        PhotoThumbnails::shared().waitForIdle();
+        QCoreApplication::processEvents();
     } else {
         QVERIFY(openOn(dark, page));
     }

@@ -615,8 +615,9 @@ void TestFocusHandover::aLensRunThatEndsGivesTheFocusStraightToRun()
     QWidget *error = m_bed->find(QStringLiteral("runError"));
     QVERIFY(error);
     QCOMPARE(error->isVisible(), !cancelled);
-    // What the focus would still do once the loop turns (a late settle).
-    QTest::qWait(50);
+    // What the focus still does while the waiting panel goes (a late
+    // settle): it is gone once its deferred deletion has run.
+    QTRY_VERIFY(!m_bed->find(QStringLiteral("lensWaiting")));
     disconnect(record);
 
     // Straight from Cancel to Run: nowhere outside the page (the sidebar's

@@ -346,9 +346,10 @@ void TestTurnEndings::actionsInThePauseBetweenToolCalls()
         QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10'000);
     else if (action != InThePause::EngineGoes)
         QVERIFY(!engine->isWorking());
-    // Whatever the stopped turn still winds up (a short run of the event
-    // loop, not a timing).
-    QTest::qWait(200);
+    // The stopped turn winds up its task; past that nothing of it can send a
+    // request. An engine that went took its turn with it.
+    if (action != InThePause::EngineGoes)
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10'000);
     QCOMPARE(f.chatRequests(), requests);
 
     // As stored, and as the next start shows it.
@@ -392,13 +393,15 @@ void TestTurnEndings::clearEverythingWhileAnAnswerStreams()
     QTRY_COMPARE_WITH_TIMEOUT(engine.currentAssistant() ? engine.currentAssistant()->text() : QString(),
                               Words, 10'000);
     const ChatMessagePtr reply = engine.currentAssistant();
+    QSignalSpy ended(&engine, &ChatEngine::turnTaskEnded);
 
     QVERIFY(clearEverything(f.bed.store(), f.bed.images()));
     QVERIFY(!engine.isWorking());
     QVERIFY(!engine.error());
     QVERIFY(f.bed.store().garments().isEmpty());
-    // The rest of the reply (a call after the pause) never runs.
-    QTest::qWait(2'500);
+    // The rest of the reply (a call after the pause) never runs: the turn's
+    // task ends without reading it.
+    QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10'000);
     QCOMPARE(f.chatRequests(), 2);
     QCOMPARE(proposalCards(*reply), 0);
     QCOMPARE(reply->text(), withChanges(Words));
