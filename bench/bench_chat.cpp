@@ -85,6 +85,19 @@ struct EngineOnCloset
         std::make_shared<MemorySecretStore>()};
     StylistService stylist{settings, std::make_shared<ScriptedOnDeviceEngine>()};
     ChatEngine engine{*store, settings, stylist};
+
+    // An assistant message stored as the turn under way, which tools write
+    // their cards to.
+    ChatMessagePtr startTurn()
+    {
+        auto turn = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(),
+                                                  QStringList());
+        store->insert(turn);
+        store->save();
+        engine.reload();
+        engine.setCurrentAssistant(turn);
+        return turn;
+    }
 };
 
 void instructionsWithSummary(benchmark::State &state, int pieces)
@@ -216,19 +229,9 @@ BENCHMARK(BM_LocalTurnLongAnswer)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // answer written. The card list is emptied between calls so it does not grow.
 void BM_FindGarmentsTool(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore(ClosetPieces));
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    ChatEngine engine(*store, settings, stylist);
-    auto turn =
-        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
-    store->insert(turn);
-    store->save();
-    engine.reload();
-    engine.setCurrentAssistant(turn);
-    ChatTools tools(engine);
+    EngineOnCloset chat(ClosetPieces);
+    const ChatMessagePtr turn = chat.startTurn();
+    ChatTools tools(chat.engine);
     const QJsonObject arguments{{QStringLiteral("query"), QStringLiteral("piece 12")}};
     for (auto _ : state) {
         QString text = testsupport::awaitTask(tools.runTool(QStringLiteral("find_garments"), arguments));
@@ -244,18 +247,13 @@ BENCHMARK(BM_FindGarmentsTool)->Unit(benchmark::kMillisecond);
 // matched and the answer's lines, without storing the tiles card.
 void BM_FindGarmentsSearch(benchmark::State &state)
 {
-    auto store = StoreContext::open(closetStore(ClosetPieces));
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    ChatEngine engine(*store, settings, stylist);
+    EngineOnCloset chat(ClosetPieces);
     const QJsonObject arguments{{QStringLiteral("query"), QStringLiteral("piece 12")}};
     for (auto _ : state) {
-        const QList<GarmentPtr> matches = findMatches(engine.allGarments(), arguments);
+        const QList<GarmentPtr> matches = findMatches(chat.engine.allGarments(), arguments);
         QStringList lines;
         for (const GarmentPtr &piece : matches.mid(0, 12))
-            lines.append(findLine(*piece, engine.shortID(*piece)));
+            lines.append(findLine(*piece, chat.engine.shortID(*piece)));
         benchmark::DoNotOptimize(lines);
     }
 }
@@ -282,19 +280,9 @@ BENCHMARK(BM_NameSubstringScan)->Unit(benchmark::kMillisecond);
 // call is the whole call's.
 void findOnLargeCloset(benchmark::State &state, const std::string &name, const QString &query)
 {
-    static std::unique_ptr<StoreContext> store = StoreContext::open(closetStore(LargeClosetPieces));
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(QStringLiteral("settings.ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    StylistService stylist(settings, std::make_shared<ScriptedOnDeviceEngine>());
-    ChatEngine engine(*store, settings, stylist);
-    auto turn =
-        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
-    store->insert(turn);
-    store->save();
-    engine.reload();
-    engine.setCurrentAssistant(turn);
-    ChatTools tools(engine);
+    EngineOnCloset chat(LargeClosetPieces);
+    const ChatMessagePtr turn = chat.startTurn();
+    ChatTools tools(chat.engine);
     const QJsonObject arguments{{QStringLiteral("query"), query}};
     // The first call pays for the closet's handles, made once per closet.
     testsupport::awaitTask(tools.runTool(QStringLiteral("find_garments"), arguments));
@@ -323,8 +311,8 @@ void findOnLargeCloset(benchmark::State &state, const std::string &name, const Q
     benchsupport::measured()[name] = pauses[pauses.size() / 2];
     benchsupport::measured()[name + "Max"] = pauses.back();
     state.counters["pause_ms"] = pauses[pauses.size() / 2];
-    store->remove(turn);
-    store->save();
+    chat.store->remove(turn);
+    chat.store->save();
 }
 
 void BM_FindLargeClosetOrdinary(benchmark::State &state)
