@@ -64,6 +64,9 @@ private:
     ContentView *content() const { return m_bed->content(); }
     // Puts `count` pieces in the closet, one a minute, the last the newest.
     bool addPieces(int count);
+    // Three pieces and the lens "Rainy days" stored, the local model on
+    // `server`, and the window open; the lens, or null where a step failed.
+    std::shared_ptr<CustomLens> openWithALens(ScriptedModelServer &server);
     // The page shown, and where it opens (its opening control).
     ShellPage *page() const { return content()->currentPage(); }
     QWidget *pageHome() const { return focusrule::home(page()); }
@@ -128,6 +131,17 @@ bool TestFocusHandover::addPieces(int count)
             return false;
     }
     return m_bed->store().save();
+}
+
+std::shared_ptr<CustomLens> TestFocusHandover::openWithALens(ScriptedModelServer &server)
+{
+    auto lens = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
+                                             QStringLiteral("Pick rain-proof layers."), Tone::Denim,
+                                             QStringLiteral("cloud.sun"), ResultKind::Outfit);
+    if (!addPieces(3) || !m_bed->useLocalModel(server) || !m_bed->store().insert(lens) ||
+        !m_bed->store().save() || !m_bed->openWindow())
+        return nullptr;
+    return lens;
 }
 
 ChatView *TestFocusHandover::openChat(ScriptedModelServer &server)
@@ -505,14 +519,9 @@ void TestFocusHandover::theFocusGoesStraightToWhereAPageLands()
     QFETCH(QString, how);
     QFETCH(QString, from);
     QFETCH(QString, lands);
-    QVERIFY(addPieces(3));
     ScriptedModelServer server;
-    QVERIFY(m_bed->useLocalModel(server));
-    auto lens = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                             QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                             QStringLiteral("cloud.sun"), ResultKind::Outfit);
-    QVERIFY(m_bed->store().insert(lens) && m_bed->store().save());
-    QVERIFY(m_bed->openWindow());
+    const std::shared_ptr<CustomLens> lens = openWithALens(server);
+    QVERIFY(lens);
     Navigator *nav = content()->navigator();
     if (how == QLatin1String("alt+left") || how == QLatin1String("back button")) {
         nav->push(Route::garment(content()->closetPieces().first()->id()));
@@ -580,14 +589,9 @@ void TestFocusHandover::aLensRunThatEndsGivesTheFocusStraightToRun_data()
 void TestFocusHandover::aLensRunThatEndsGivesTheFocusStraightToRun()
 {
     QFETCH(bool, cancelled);
-    QVERIFY(addPieces(3));
     ScriptedModelServer server;
-    QVERIFY(m_bed->useLocalModel(server));
-    auto lens = std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
-                                             QStringLiteral("Pick rain-proof layers."), Tone::Denim,
-                                             QStringLiteral("cloud.sun"), ResultKind::Outfit);
-    QVERIFY(m_bed->store().insert(lens) && m_bed->store().save());
-    QVERIFY(m_bed->openWindow());
+    const std::shared_ptr<CustomLens> lens = openWithALens(server);
+    QVERIFY(lens);
     content()->setSection(AppSection::Lenses);
     content()->navigator()->push(Route::lensIntro(lens->lens(), false));
     QTRY_VERIFY(m_bed->stylist().state().isReady());
