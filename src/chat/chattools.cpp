@@ -15,11 +15,11 @@
 #include "model/storecontext.h"
 #include "model/storeedit.h"
 
-#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -411,31 +411,34 @@ QList<GarmentPtr> findFiltered(QList<GarmentPtr> closet, const QJsonObject &argu
     return closet;
 }
 
-// The pieces whose search text holds every word. What the search reads of
-// each piece is copied here and matched on the thread pool: sixteen words
-// over a closet of 100,000 pieces take longer than a frame.
-QCoro::Task<QList<GarmentPtr>> matchingAll(QList<GarmentPtr> pieces, QStringList words)
+// The pieces whose search text holds every word, read in place on the
+// window's thread a few milliseconds at a time, with the event loop run
+// between: sixteen words over a closet of 100,000 pieces take longer than a
+// frame, and copying what the search reads for another thread costs the
+// window as much as the search. Every slice, the first one too, starts from
+// the event loop, so a stop always lands before or between slices and ends
+// the search there.
+QCoro::Task<QList<GarmentPtr>> matchingAll(QList<GarmentPtr> pieces, QStringList words, CancelToken token)
 {
     if (words.isEmpty())
         co_return pieces;
-    std::vector<PieceTexts> texts;
-    texts.reserve(std::size_t(pieces.size()));
-    for (const GarmentPtr &piece : std::as_const(pieces))
-        texts.push_back(pieceTexts(*piece));
-    // A named future: g++ 12 mishandles a lambda temporary inside co_await.
-    QFuture<std::vector<char>> matching =
-        QtConcurrent::run([texts = std::move(texts), words = std::move(words)] {
-            const GarmentQuery query(words);
-            std::vector<char> kept(texts.size());
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                kept[i] = query.matches(texts[i]);
-            return kept;
-        });
-    const std::vector<char> kept = co_await matching;
+    constexpr qsizetype piecesBetweenChecks = 64;
+    constexpr qint64 sliceMs = 4;
+    const GarmentQuery query(words);
     QList<GarmentPtr> out;
-    for (qsizetype i = 0; i < pieces.size(); ++i)
-        if (kept[std::size_t(i)])
-            out.append(pieces.at(i));
+    qsizetype i = 0;
+    while (i < pieces.size()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (token.isCancelled())
+            co_return QList<GarmentPtr>();
+        QElapsedTimer slice;
+        slice.start();
+        do {
+            for (const qsizetype end = std::min(i + piecesBetweenChecks, pieces.size()); i < end; ++i)
+                if (query.matches(*pieces.at(i)))
+                    out.append(pieces.at(i));
+        } while (i < pieces.size() && slice.elapsed() < sliceMs);
+    }
     co_return out;
 }
 
@@ -469,7 +472,7 @@ QCoro::Task<QString> ChatTools::findGarments(QJsonObject arguments)
     if (const auto query = argText(QStringLiteral("query"), arguments)) {
         words = queryWords(*query, answerlimits::queryWords);
         const quint64 closet = m_engine.context().closetGeneration();
-        QCoro::Task<QList<GarmentPtr>> matching = matchingAll(std::move(matches), words.words);
+        QCoro::Task<QList<GarmentPtr>> matching = matchingAll(std::move(matches), words.words, token);
         matches = co_await std::move(matching);
         // A stopped turn leaves no card.
         token.throwIfCancelled();

@@ -94,41 +94,22 @@ GarmentQuery::GarmentQuery(const QStringList &words)
     }
 }
 
-template <typename Hex>
-bool GarmentQuery::matchesFields(const QString &name, const QString &brand, const QString &material,
-                                 const QStringList &tags, const Hex &primaryHex) const
+bool GarmentQuery::matches(const Garment &piece) const
 {
+    const Garment::Row &row = piece.row();
     std::optional<QString> colour;
     for (const Word &word : m_words) {
         auto in = [&](const QString &field) { return holds(field, word.text); };
-        if (in(name) || in(brand) || in(material))
+        if (in(row.name) || in(row.brand) || in(row.material))
             continue;
-        if (std::any_of(tags.cbegin(), tags.cend(), in))
+        if (std::any_of(row.tags.cbegin(), row.tags.cend(), in))
             continue;
         if (!word.inSomeColourName)
             return false;
         if (!colour)
-            colour = colourName(primaryHex()).toLower();
+            colour = colourName(piece.primaryHex()).toLower();
         if (!colour->contains(word.text))
             return false;
     }
     return true;
-}
-
-PieceTexts pieceTexts(const Garment &piece)
-{
-    const Garment::Row &row = piece.row();
-    return PieceTexts{row.name, row.brand, row.material, row.tags, piece.primaryHex()};
-}
-
-bool GarmentQuery::matches(const Garment &piece) const
-{
-    const Garment::Row &row = piece.row();
-    return matchesFields(row.name, row.brand, row.material, row.tags, [&] { return piece.primaryHex(); });
-}
-
-bool GarmentQuery::matches(const PieceTexts &piece) const
-{
-    return matchesFields(piece.name, piece.brand, piece.material, piece.tags,
-                         [&] { return piece.primaryHex; });
 }

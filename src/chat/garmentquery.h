@@ -22,18 +22,6 @@ struct QueryWords
 };
 QueryWords queryWords(const QString &text, qsizetype limit);
 
-// What a search reads of one piece, copied so that the search can run on
-// another thread while the pieces go on changing on the GUI thread.
-struct PieceTexts
-{
-    QString name;
-    QString brand;
-    QString material;
-    QStringList tags;
-    QString primaryHex;
-};
-PieceTexts pieceTexts(const Garment &piece);
-
 // Whether the piece's search text contains every one of the (already
 // lower-cased) words as a part, with the words prepared once for a whole
 // closet; no words match every piece. It looks
@@ -46,14 +34,8 @@ class GarmentQuery
 public:
     explicit GarmentQuery(const QStringList &words);
     bool matches(const Garment &piece) const;
-    // The same of a copy, on any thread.
-    bool matches(const PieceTexts &piece) const;
 
 private:
-    template <typename Hex>
-    bool matchesFields(const QString &name, const QString &brand, const QString &material,
-                       const QStringList &tags, const Hex &primaryHex) const;
-
     struct Word
     {
         QString text;

@@ -11,10 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <limits>
 
@@ -726,17 +723,11 @@ void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
     seedCloset(bed);
     ChatMessagePtr message = startTurn(bed);
     ChatTools tools(bed.engine());
-    // The words are matched on the thread pool, kept busy here so the search
-    // is still waiting there when the turn stops.
-    QSemaphore hold;
-    const int threads = QThreadPool::globalInstance()->maxThreadCount();
-    QList<QFuture<void>> busy;
-    for (int i = 0; i < threads; ++i)
-        busy.append(QtConcurrent::run([&hold] { hold.acquire(); }));
+    // The search reads the pieces from the next pass of the event loop on,
+    // so the stop lands while it waits.
     QCoro::Task<QString> finding =
         tools.runTool(QStringLiteral("find_garments"), args(R"({"query":"linen"})"));
     bed.engine().stop();
-    hold.release(threads);
     bool cancelled = false;
     try {
         testsupport::awaitTask(std::move(finding));
@@ -745,8 +736,6 @@ void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
     }
     QVERIFY(cancelled);
     QVERIFY(message->cards().isEmpty());
-    for (QFuture<void> &job : busy)
-        job.waitForFinished();
 }
 
 void TestChatTools::removeGarmentAsksOnceAndNeverDeletes()

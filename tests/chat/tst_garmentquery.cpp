@@ -81,8 +81,6 @@ void TestGarmentQuery::sameAnswerAsTheSearchText()
         plain = plain && searchText(piece).contains(word);
     QCOMPARE(plain, matches);
     QCOMPARE(GarmentQuery(words).matches(piece), matches);
-    // The copy a search reads away from the window's thread answers the same.
-    QCOMPARE(GarmentQuery(words).matches(pieceTexts(piece)), matches);
 }
 
 void TestGarmentQuery::queryWordsAreEachReadOnceAndHeldToTheLimit_data()
