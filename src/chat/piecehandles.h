@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <optional>
 #include <vector>
 
 // The handles by which the chat names closet pieces: "g" and the first hex
@@ -44,18 +45,31 @@ public:
     static QString digits(const QUuid &id);
 
 private:
+    // An id's 32 hex digits as one number, first digit highest, so that
+    // numeric order is the digits' order and a shared prefix is a run of
+    // equal leading bits.
+    struct Key
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        auto operator<=>(const Key &) const = default;
+    };
+    static Key keyOf(const QUuid &id);
     struct Entry
     {
-        QString digits;
-        GarmentPtr piece;
+        Key key;
+        qsizetype index; // into m_closet
     };
-    // Length of the digits two entries have in common.
-    static int commonDigits(const QString &a, const QString &b);
-    // The shortest unique digit count for `digits` among the sorted entries.
-    int digitCount(const QString &digits) const;
+    // How many leading hex digits two keys have in common.
+    static int commonDigits(const Key &a, const Key &b);
+    // The shortest unique digit count for `key` among the sorted entries.
+    int digitCount(const Key &key) const;
+    // The lower-cased names, made at the first look-up by name: most
+    // references are handles, and a large closet's names take a while.
+    const QHash<QString, qsizetype> &byName() const;
 
-    QList<GarmentPtr> m_closet;          // as given
-    std::vector<QString> m_names;        // its names, as given
-    std::vector<Entry> m_sorted;         // by digits
-    QHash<QString, GarmentPtr> m_byName; // lower-cased name → newest piece
+    QList<GarmentPtr> m_closet;                                // as given
+    std::vector<QString> m_names;                              // its names, as given
+    std::vector<Entry> m_sorted;                               // by key
+    mutable std::optional<QHash<QString, qsizetype>> m_byName; // lower-cased name → newest piece
 };

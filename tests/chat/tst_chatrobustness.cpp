@@ -581,6 +581,16 @@ void TestChatRobustness::collidingIdsEachHaveTheirOwnHandle()
         QVERIFY(f.bed.store().insert(piece));
         pieces.append(piece);
     }
+    // Pairs that share the first 18 and the first 31 digits.
+    for (const QString &id : {QStringLiteral("ABCDEF01-2345-6789-AB1D-EF0123456789"),
+                              QStringLiteral("ABCDEF01-2345-6789-AB2D-EF0123456789"),
+                              QStringLiteral("FEDCBA98-7654-3210-FEDC-BA9876543210"),
+                              QStringLiteral("FEDCBA98-7654-3210-FEDC-BA9876543211")}) {
+        auto piece = std::make_shared<Garment>(
+            ChatTestBed::pieceRow(QStringLiteral("Twin ") + id, int(pieces.size()), id));
+        QVERIFY(f.bed.store().insert(piece));
+        pieces.append(piece);
+    }
     QVERIFY(f.bed.store().save());
     ChatEngine &engine = f.bed.engine();
 
@@ -597,6 +607,10 @@ void TestChatRobustness::collidingIdsEachHaveTheirOwnHandle()
     QCOMPARE(engine.shortID(*pieces.at(0)), QStringLiteral("g00000000"));
     QCOMPARE(engine.shortID(*pieces.at(1)), QStringLiteral("g00000001"));
     QCOMPARE(engine.shortID(*pieces.at(4)), QStringLiteral("g00004"));
+    QCOMPARE(engine.shortID(*pieces.at(2000)), QStringLiteral("gabcdef0123456789ab1"));
+    QCOMPARE(engine.shortID(*pieces.at(2003)), QStringLiteral("gfedcba9876543210fedcba9876543211"));
+    QVERIFY(!engine.garment(QStringLiteral("gfedcba9876543210fedcba987654321")));
+    QCOMPARE(engine.garment(QStringLiteral("gabcdef0123456789ab2")), pieces.at(2001));
     // Four digits shared by eight pieces name none of them.
     QVERIFY(!engine.garment(QStringLiteral("g0000")));
 
