@@ -168,10 +168,15 @@ QString ChatConversation::instructions() const
 
 QString ChatConversation::closetSummary() const
 {
-    // The handles are made only for a closet small enough to be listed: a
-    // large one's summary names no piece.
-    return chatinstructions::closetSummary(allGarments(),
-                                           [this](const Garment &piece) { return shortID(piece); });
+    const quint64 generation = m_context.closetGeneration();
+    if (!m_summary || m_summaryGeneration != generation) {
+        // The handles are made only for a closet small enough to be listed:
+        // a large one's summary names no piece.
+        m_summary = chatinstructions::closetSummary(allGarments(),
+                                                    [this](const Garment &piece) { return shortID(piece); });
+        m_summaryGeneration = generation;
+    }
+    return *m_summary;
 }
 
 QString ChatConversation::pieceLine(const Garment &piece) const

@@ -66,4 +66,8 @@ private:
     QList<ChatMessage::Row> m_publishedRows;
     mutable std::optional<PieceHandles> m_handles;
     mutable quint64 m_handlesGeneration = 0;
+    // Every request of a turn sends the summary, and over a large closet it
+    // takes a while to work out: it is kept while the closet is unchanged.
+    mutable std::optional<QString> m_summary;
+    mutable quint64 m_summaryGeneration = 0;
 };

@@ -171,6 +171,10 @@ void TestChatInstructions::summaryFollowsEachChangeToAPiece()
     QVERIFY(engine.closetSummary().contains(QStringLiteral("Brands they use: Acme.")));
     piece->setName(QStringLiteral("Wool shirt"));
     QVERIFY(engine.closetSummary().contains(QStringLiteral("Wool shirt")));
+    piece->setCategory(GarmentCategory::Outer);
+    QVERIFY(engine.closetSummary().contains(QStringLiteral("1 outer")));
+    piece->setColors({QStringLiteral("#1a1a1a")});
+    QVERIFY(engine.closetSummary().contains(QStringLiteral("Colour families: ink 1.")));
     bed.store().remove(piece);
     QCOMPARE(engine.closetSummary(), QStringLiteral("The closet is empty so far."));
 }
