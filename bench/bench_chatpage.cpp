@@ -2,8 +2,9 @@
 //   - opening the chat page on 2,000 stored messages with cards against
 //     opening it on 20 (goal: at most 2): the list makes rows only near what
 //     is shown, so the length of the chat hardly counts;
-//   - opening it on 400 messages while a screen reader listens against the
-//     same with none listening (goal: at most 1.5, and under 100 ms as
+//   - opening it on 400 messages, and going back to it from the closet on 48
+//     messages (48 cards), while a screen reader listens against the same
+//     with none listening (goal: at most 1.5, and under 100 ms as
 //     without): while a reader listens, Qt makes an interface for every
 //     object an event names and the bridge asks the parent where each new
 //     child sits. Qt turns this on only over the desktop's accessibility
@@ -12,7 +13,9 @@
 //         --launch-immediately & sleep 1;
 //         QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb bench_chatpage'
 //     (under an X server); the side with none listening then has Qt's
-//     bridge on with no client registered for events.
+//     bridge on with no client registered for events. Run with a screen
+//     reader up on that bus (orca), that side is the bridge with the reader
+//     registered and asking about each event, as a user of one has it.
 //   - the time the page adds to a 200 KB answer streamed from the scripted
 //     model server against the time it adds to a 2 KB answer (goal: at
 //     most 2): what the page costs must not grow with the answer. What the
@@ -166,20 +169,55 @@ void readerListening(QAccessibleEvent *event)
     benchmark::DoNotOptimize(heard->text(QAccessible::Name));
 }
 
+// Listens as a screen reader would from here on; false (the run skipped)
+// without the accessibility bus.
+bool startListening(benchmark::State &state)
+{
+    // Qt turns its accessibility on once the desktop's bus says a reader is
+    // there (run under the accessibility bus, with
+    // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 2000)) {
+        state.SkipWithError("no accessibility bus: run under dbus-run-session and at-spi-bus-launcher");
+        return false;
+    }
+    QAccessible::installUpdateHandler(readerListening);
+    return true;
+}
+
 // Opening on 400 messages with a screen reader listening, or with none.
 void openChatHeard(benchmark::State &state, bool listening)
 {
-    if (listening) {
-        // Qt turns its accessibility on once the desktop's bus says a reader
-        // is there (run under the accessibility bus, with
-        // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).
-        if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 2000)) {
-            state.SkipWithError("no accessibility bus: run under dbus-run-session and at-spi-bus-launcher");
-            return;
-        }
-        QAccessible::installUpdateHandler(readerListening);
-    }
+    if (listening && !startListening(state))
+        return;
     openChat(state, 400);
+    if (listening)
+        QAccessible::installUpdateHandler(nullptr);
+}
+
+// Back to a chat of 48 messages (48 cards) from the closet, with a screen
+// reader listening or with none: the sidebar makes the chat page anew.
+void returnToChatHeard(benchmark::State &state, bool listening)
+{
+    const QString path = chatStore(48);
+    Setup setup(QStringLiteral("return"));
+    auto store = StoreContext::open(path);
+    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+    content->resize(1280, 800);
+    content->show();
+    content->setSection(AppSection::Chat);
+    QCoreApplication::processEvents();
+    if (listening && !startListening(state))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        content->setSection(AppSection::Closet);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        content->setSection(AppSection::Chat);
+        QCoreApplication::processEvents();
+        if (!qobject_cast<ChatView *>(content->rootPage()))
+            state.SkipWithError("the chat page did not open");
+    }
     if (listening)
         QAccessible::installUpdateHandler(nullptr);
 }
@@ -195,6 +233,21 @@ void BM_OpenChatFourHundredReaderListening(benchmark::State &state)
     openChatHeard(state, true);
 }
 BENCHMARK(BM_OpenChatFourHundredReaderListening)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
+
+void BM_ReturnToChatFortyEightCards(benchmark::State &state)
+{
+    returnToChatHeard(state, false);
+}
+BENCHMARK(BM_ReturnToChatFortyEightCards)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_ReturnToChatFortyEightCardsReaderListening(benchmark::State &state)
+{
+    returnToChatHeard(state, true);
+}
+BENCHMARK(BM_ReturnToChatFortyEightCardsReaderListening)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->UseRealTime();
@@ -611,6 +664,9 @@ int main(int argc, char **argv)
                         "BM_OpenChatTwenty", "at most 2");
     reporter.printRatio("chat page: open on 400 messages with a screen reader listening / with none",
                         "BM_OpenChatFourHundredReaderListening", "BM_OpenChatFourHundred", "at most 1.5");
+    reporter.printRatio("chat page: back to 48 cards with a screen reader listening / with none",
+                        "BM_ReturnToChatFortyEightCardsReaderListening", "BM_ReturnToChatFortyEightCards",
+                        "at most 1.5");
     for (const auto &[name, time] : measured())
         reporter.setTime(name, time);
     reporter.printRatio("chat: time the page adds to a 200 KB answer / to a 2 KB answer (CPU)",

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void aToastThatReportsAFailureIsAnAlert();
     void onlyTheFocusedObjectIsHeardFocused_data();
     void onlyTheFocusedObjectIsHeardFocused();
+    void aFieldIsHeardFocusedWithoutItsFrameOrViewport_data();
+    void aFieldIsHeardFocusedWithoutItsFrameOrViewport();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -145,6 +147,8 @@ QWidget *TestScreenReader::open(const QString &what)
         return page(AppSection::Settings);
     if (what == QLatin1String("lenses"))
         return page(AppSection::Lenses);
+    if (what == QLatin1String("chat"))
+        return page(AppSection::Chat);
     if (what == QLatin1String("piece"))
         return piece();
     if (what == QLatin1String("add")) {
@@ -649,6 +653,45 @@ void TestScreenReader::onlyTheFocusedObjectIsHeardFocused()
     if (QDialog *sheet = topSheet(); sheet && !m_bed->window()->isAncestorOf(sheet))
         collectFocused(QAccessible::queryAccessibleInterface(sheet), heard);
     QCOMPARE(heard, QStringList{described(now)});
+}
+
+void TestScreenReader::aFieldIsHeardFocusedWithoutItsFrameOrViewport_data()
+{
+    // A scroll area's viewport, and the frame round a multi-line field, pass
+    // the focus on to their field. A screen reader that looks for the focused
+    // object (Orca as it starts) met the frame first: an unnamed filler,
+    // Notes unheard.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("add form, notes") << "add"
+                                     << "notesField";
+    QTest::newRow("edit sheet, notes") << "edit"
+                                       << "notesField";
+    QTest::newRow("chat, composer") << "chat"
+                                    << "composerField";
+    QTest::newRow("lens wizard, description") << "wizard"
+                                              << "lensWizardPrompt";
+}
+
+void TestScreenReader::aFieldIsHeardFocusedWithoutItsFrameOrViewport()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, field);
+    QVERIFY(m_bed->openWindow());
+    QWidget *scope = open(what);
+    QVERIFY(scope);
+    auto *target = scope->findChild<QWidget *>(field);
+    QVERIFY(target);
+    // Tab to it, as the reader's user does.
+    for (int stops = 0; stops < 80 && focused() != target; ++stops)
+        press(Qt::Key_Tab);
+    QCOMPARE(focused(), target);
+
+    QStringList heard;
+    collectFocused(QAccessible::queryAccessibleInterface(m_bed->window()), heard);
+    if (QDialog *sheet = topSheet(); sheet && !m_bed->window()->isAncestorOf(sheet))
+        collectFocused(QAccessible::queryAccessibleInterface(sheet), heard);
+    QCOMPARE(heard.join(QStringLiteral(", ")), field);
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -12,6 +12,10 @@
 // first, and keeps the first interface it gets for as long as the object
 // lives: an entry answers at its own class, so it comes before Qt's
 // interface for any base (QWidget, QAbstractButton, QListView).
+//
+// A widget that nothing more derived answers for (a frame, a scroll area's
+// viewport) gets Qt's plain interface, except that it reports the focus only
+// while it holds it, not while the widget it passes its focus to does.
 namespace accessibleregistry {
 
 // An entry for one class, asked only for objects at that class name.
