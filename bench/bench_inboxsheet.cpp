@@ -204,11 +204,12 @@ void BM_StoreAndReadFifty(benchmark::State &state)
 }
 BENCHMARK(BM_StoreAndReadFifty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Opening the sheet over one draft whose material, brand and tag are 30,000
-// CJK characters (arg 1) or a few words (arg 0), and its edit sheet from the
-// draft's Check button, each drawn once: the texts are laid out only as far
-// as they show, so the long ones should cost about what the short ones do,
-// and opening stay under the 100 ms a pause may take.
+// Opening the sheet over one draft whose name, material, brand and tag are
+// 30,000 CJK characters (arg 1) or a few words (arg 0), and its edit sheet
+// from the draft's Check button, each drawn once: the texts are laid out
+// only as far as they show (the name and brand fields hold them cut until
+// they are worked), so the long ones should cost about what the short ones
+// do, and opening stay under the 100 ms a pause may take.
 void BM_SheetOpensOverLongTexts(benchmark::State &state)
 {
     const bool longTexts = state.range(0) == 1;
@@ -223,8 +224,8 @@ void BM_SheetOpensOverLongTexts(benchmark::State &state)
         return cjk;
     }();
     auto draft = std::make_shared<Garment>(
-        QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops, QStringList{"#6f8a4e"},
-        QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
+        longTexts ? text : QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops,
+        QStringList{"#6f8a4e"}, QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
         QDateTime::currentDateTimeUtc(), QStringLiteral("review"), QString());
     if (!store || !store->insert(draft) || !store->save()) {
         state.SkipWithError("the draft was not stored");
