@@ -19,6 +19,7 @@ private Q_SLOTS:
     void keysActOnTheWholeText();
     void copyTakesTheWholeText();
     void selectionOfTheCutIsOfTheWholeText();
+    void leftUnchangedItIsHeldCutAgain();
     void shortTextIsHeldWhole();
 };
 
@@ -180,6 +181,30 @@ void TestLongFieldText::selectionOfTheCutIsOfTheWholeText()
     QVERIFY(form.field->hasSelectedText());
     QTest::keyClick(form.field, Qt::Key_X);
     QCOMPARE(form.field->text(), QStringLiteral("x"));
+}
+
+void TestLongFieldText::leftUnchangedItIsHeldCutAgain()
+{
+    const QString text = cjk(30000);
+    Form form;
+    QVERIFY(form.show());
+    form.field->setLongText(text);
+    QSignalSpy changed(form.field, &QLineEdit::textChanged);
+    // Home takes the whole text; Tab leaves it unchanged, and it is cut again.
+    form.field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form.field, Qt::Key_Home);
+    QVERIFY(!form.field->holdsCut());
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QVERIFY(form.other->hasFocus());
+    QVERIFY(form.field->holdsCut());
+    QCOMPARE(form.field->wholeText(), text);
+    QVERIFY(changed.isEmpty());
+    // Typed in, it stays as typed.
+    form.field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form.field, Qt::Key_X);
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QVERIFY(!form.field->holdsCut());
+    QCOMPARE(form.field->text(), text + QLatin1Char('x'));
 }
 
 void TestLongFieldText::shortTextIsHeldWhole()

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -103,6 +104,13 @@ void TWLineEdit::setLongText(const QString &text)
         setText(text);
         return;
     }
+    holdCut(text);
+    if (changed)
+        Q_EMIT textChanged(text);
+}
+
+void TWLineEdit::holdCut(const QString &text)
+{
     // Never half a surrogate pair on either side of the ellipsis.
     qsizetype head = cutEnd;
     if (text.at(head - 1).isHighSurrogate())
@@ -110,16 +118,13 @@ void TWLineEdit::setLongText(const QString &text)
     qsizetype tail = cutEnd;
     if (text.at(text.size() - tail).isLowSurrogate())
         --tail;
-    {
-        // Nothing is told of the cut; the text told of is the whole one.
-        const QSignalBlocker quiet(this);
-        m_whole = text;
-        m_head = head;
-        m_cut = text.left(head) + QChar(0x2026) + text.right(tail);
-        setText(m_cut);
-    }
-    if (changed)
-        Q_EMIT textChanged(text);
+    m_taken.clear();
+    m_whole = text;
+    m_head = head;
+    m_cut = text.left(head) + QChar(0x2026) + text.right(tail);
+    // Nothing is told of the cut; the text told of is the whole one.
+    const QSignalBlocker quiet(this);
+    setText(m_cut);
 }
 
 QString TWLineEdit::wholeText() const
@@ -150,6 +155,7 @@ void TWLineEdit::takeWhole()
         const QSignalBlocker quiet(this); // the text is the one already told of
         setText(whole);
     }
+    m_taken = whole;
     if (!selected)
         setCursorPosition(place(caret));
     else if (caret == start)
@@ -180,7 +186,18 @@ bool TWLineEdit::event(QEvent *event)
     default:
         break;
     }
-    return pasterule::claims(event, isReadOnly()) || QLineEdit::event(event);
+    const bool handled = pasterule::claims(event, isReadOnly()) || QLineEdit::event(event);
+    // Left as it was taken whole, the text is held cut again; a focus that
+    // only goes to a menu or another window comes back to it as it is.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            const QString taken = std::exchange(m_taken, QString());
+            if (!taken.isNull() && text() == taken)
+                holdCut(taken);
+        }
+    }
+    return handled;
 }
 
 void TWLineEdit::keyPressEvent(QKeyEvent *event)

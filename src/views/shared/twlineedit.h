@@ -25,7 +25,8 @@ class QMenu;
 // shows what it would show of the whole (its end, the caret after it). The
 // first key, paste, drop, input-method text or context menu puts the whole
 // text back before it acts, with the caret and the selection where they
-// stood, so whatever is typed, copied or saved is the whole text.
+// stood, so whatever is typed, copied or saved is the whole text. Left
+// unchanged, it is held cut again as the focus leaves.
 class TWLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -69,6 +70,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Holds `text` cut, telling nothing.
+    void holdCut(const QString &text);
     // Puts the whole text back in place of its cut.
     void takeWhole();
 
@@ -77,4 +80,6 @@ private:
     QString m_whole;
     QString m_cut;
     qsizetype m_head = 0; // the code units of its start before the ellipsis
+    // The whole text as last taken back, until the focus leaves.
+    QString m_taken;
 };
