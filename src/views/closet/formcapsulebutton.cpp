@@ -1,5 +1,6 @@
 #include "views/closet/formcapsulebutton.h"
 
+#include "views/shared/chip.h"
 #include "views/shared/icons.h"
 #include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
@@ -48,8 +49,8 @@ QMargins FormCapsuleButton::padding() const
 }
 
 namespace {
-// No row is this wide: a longer text is measured only this far.
-constexpr qreal widestMeasured = 4096;
+// No row is this wide: a longer text is measured only this far, as a chip's.
+constexpr qreal widestMeasured = Chip::widestText;
 } // namespace
 
 qreal FormCapsuleButton::chrome() const
