@@ -19,6 +19,7 @@
 #include "views/closet/inboxview.h"
 #include "views/shared/theme.h"
 #include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -204,11 +205,12 @@ void BM_StoreAndReadFifty(benchmark::State &state)
 }
 BENCHMARK(BM_StoreAndReadFifty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Opening the sheet over one draft whose material, brand and tag are 30,000
-// CJK characters (arg 1) or a few words (arg 0), and its edit sheet from the
-// draft's Check button, each drawn once: the texts are laid out only as far
-// as they show, so the long ones should cost about what the short ones do,
-// and opening stay under the 100 ms a pause may take.
+// Opening the sheet over one draft whose name, material, brand and tag are
+// 30,000 CJK characters (arg 1) or a few words (arg 0), and its edit sheet
+// from the draft's Check button, each drawn once: the texts are laid out
+// only as far as they show (the name and brand fields hold them cut until
+// they are worked), so the long ones should cost about what the short ones
+// do, and opening stay under the 100 ms a pause may take.
 void BM_SheetOpensOverLongTexts(benchmark::State &state)
 {
     const bool longTexts = state.range(0) == 1;
@@ -223,8 +225,8 @@ void BM_SheetOpensOverLongTexts(benchmark::State &state)
         return cjk;
     }();
     auto draft = std::make_shared<Garment>(
-        QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops, QStringList{"#6f8a4e"},
-        QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
+        longTexts ? text : QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops,
+        QStringList{"#6f8a4e"}, QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
         QDateTime::currentDateTimeUtc(), QStringLiteral("review"), QString());
     if (!store || !store->insert(draft) || !store->save()) {
         state.SkipWithError("the draft was not stored");
@@ -271,6 +273,74 @@ void BM_SheetOpensOverLongTexts(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SheetOpensOverLongTexts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// The same texts on a stored piece of the closet: its page pushed and drawn,
+// then its edit sheet opened from Edit and drawn, as in the inbox above.
+void BM_PiecePageOpensOverLongTexts(benchmark::State &state)
+{
+    const bool longTexts = state.range(0) == 1;
+    const QString stem = longTexts ? QStringLiteral("long-piece") : QStringLiteral("short-piece");
+    auto store = StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")));
+    QString text = QStringLiteral("Organic cotton");
+    if (longTexts) {
+        text.clear();
+        for (int i = 0; i < 30000; ++i)
+            text += QChar(0x7F8A + i % 7);
+    }
+    auto piece = std::make_shared<Garment>(
+        longTexts ? text : QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops,
+        QStringList{"#6f8a4e"}, QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
+        QDateTime::currentDateTimeUtc(), QStringLiteral("ready"), QString());
+    if (!store || !store->insert(piece) || !store->save()) {
+        state.SkipWithError("the piece was not stored");
+        return;
+    }
+    ModelSettings settings(
+        std::make_unique<QSettings>(scratch().filePath(stem + QStringLiteral(".ini")), QSettings::IniFormat),
+        std::make_shared<MemorySecretStore>());
+    settings.setBackend(StylistBackend::Apple);
+    StylistService stylist(settings, OnDeviceEngine::systemDefault());
+    ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
+    content.resize(1400, 900);
+    content.show();
+    if (!QTest::qWaitForWindowExposed(&content)) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    for (auto _ : state) {
+        content.navigator()->push(Route::garment(piece->id()));
+        QCoreApplication::sendPostedEvents();
+        content.grab();
+        QAbstractButton *edit = nullptr;
+        for (auto *button : content.findChildren<QAbstractButton *>(QStringLiteral("editButton")))
+            if (button->isVisible())
+                edit = button;
+        if (!edit) {
+            state.SkipWithError("the piece page has no Edit button");
+            break;
+        }
+        edit->click();
+        QDialog *sheet = content.sheet();
+        if (!sheet) {
+            state.SkipWithError("the edit sheet did not open");
+            break;
+        }
+        sheet->grab();
+        state.PauseTiming();
+        sheet->reject();
+        if (!QTest::qWaitFor([&] { return content.sheet() == nullptr; }, 5000))
+            state.SkipWithError("the edit sheet did not close");
+        content.navigator()->pop();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PiecePageOpensOverLongTexts)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
@@ -324,6 +394,14 @@ int main(int argc, char **argv)
         const double shortMs = time("BM_SheetOpensOverLongTexts/0") / 1e6;
         const double longMs = time("BM_SheetOpensOverLongTexts/1") / 1e6;
         std::printf("%-66s %6.2f\n", "inbox and edit sheet opened over 30,000-CJK texts / over short ones",
+                    longMs / shortMs);
+        std::printf("%-66s %6.1f\n", "  the same, milliseconds over 30,000-CJK texts (goal: under 100)",
+                    longMs);
+    }
+    if (time("BM_PiecePageOpensOverLongTexts/0") > 0) {
+        const double shortMs = time("BM_PiecePageOpensOverLongTexts/0") / 1e6;
+        const double longMs = time("BM_PiecePageOpensOverLongTexts/1") / 1e6;
+        std::printf("%-66s %6.2f\n", "piece page and edit sheet over 30,000-CJK texts / over short ones",
                     longMs / shortMs);
         std::printf("%-66s %6.1f\n", "  the same, milliseconds over 30,000-CJK texts (goal: under 100)",
                     longMs);

@@ -209,7 +209,7 @@ QWidget *AddEditItemView::buildDescription(QWidget *page)
     m_name = new TWLineEdit(QStringLiteral("e.g. Olive crewneck with ribbed hem"), page);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setAccessibleName(QStringLiteral("Description"));
-    m_name->setText(m_form.name);
+    m_name->setLongText(m_form.name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_form.name = text;
         refreshDerived();
@@ -344,7 +344,7 @@ QWidget *AddEditItemView::buildMaterialAndBrand()
     m_brand = new TWLineEdit(QStringLiteral("Type or pick"));
     m_brand->setObjectName(QStringLiteral("brandField"));
     m_brand->setAccessibleName(QStringLiteral("Brand"));
-    m_brand->setText(m_form.brand);
+    m_brand->setLongText(m_form.brand);
     connect(m_brand, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_form.brand = text;
         refreshBrandSuggestions();
@@ -704,7 +704,7 @@ void AddEditItemView::startScan(std::function<QString(const ImageStore &)> store
         }
         m_ctl.endScan(reading, end, failure);
         if (m_form.scanState.kind == ScanState::Kind::Done) {
-            m_name->setText(m_form.name);
+            m_name->setLongText(m_form.name);
             m_colourSlots->setColors(m_form.colors);
             refreshMaterial();
             refreshTags();

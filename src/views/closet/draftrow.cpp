@@ -256,8 +256,8 @@ void DraftRow::refresh()
     m_failureText->setText(m_failure ? *m_failure : QStringLiteral("Try again, or fill it in yourself."));
 
     // The field keeps what is being typed until it is saved.
-    if (!m_nameEdited && m_name->text() != m_garment->name())
-        m_name->setText(m_garment->name());
+    if (!m_nameEdited)
+        m_name->setLongText(m_garment->name());
     m_category->setCurrentIndex(int(garmentcategory::all().indexOf(m_garment->category())));
     static_cast<Swatches *>(m_swatches)->setColours(m_garment->colors());
     m_material->setText(m_garment->material().toUpper());
@@ -293,7 +293,7 @@ void DraftRow::refreshThought()
 
 QString DraftRow::shownName() const
 {
-    return m_nameEdited ? m_name->text() : m_garment->name();
+    return m_nameEdited ? m_name->wholeText() : m_garment->name();
 }
 
 bool DraftRow::saveTypedName()
@@ -303,7 +303,7 @@ bool DraftRow::saveTypedName()
     // Trimmed as the add and edit form trims it: blanks typed round the name
     // alone store nothing.
     GarmentSnapshot fields = GarmentSnapshot::of(*m_garment);
-    fields.name = trimSpacesAndTabs(m_name->text());
+    fields.name = trimSpacesAndTabs(m_name->wholeText());
     if (fields.name != m_garment->name() && !saveFields(fields))
         return false;
     m_nameEdited = false;

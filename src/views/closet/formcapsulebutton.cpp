@@ -1,5 +1,6 @@
 #include "views/closet/formcapsulebutton.h"
 
+#include "views/shared/chip.h"
 #include "views/shared/icons.h"
 #include "views/shared/linewrapper.h"
 #include "views/shared/theme.h"
@@ -48,8 +49,8 @@ QMargins FormCapsuleButton::padding() const
 }
 
 namespace {
-// No row is this wide: a longer text is measured only this far.
-constexpr qreal widestMeasured = 4096;
+// No row is this wide: a longer text is measured only this far, as a chip's.
+constexpr qreal widestMeasured = Chip::widestText;
 } // namespace
 
 qreal FormCapsuleButton::chrome() const
@@ -61,19 +62,26 @@ qreal FormCapsuleButton::chrome() const
     return w;
 }
 
+int FormCapsuleButton::capsuleHeight() const
+{
+    const QMargins pad = padding();
+    return qCeil(QFontMetricsF(labelFont()).height()) + pad.top() + pad.bottom();
+}
+
 QSize FormCapsuleButton::sizeHint() const
 {
-    const QFont font = labelFont();
-    const qreal w = qMin(lineAdvance(text(), font, widestMeasured), widestMeasured);
-    const QMargins pad = padding();
-    return QSize(qCeil(w + chrome()), qCeil(QFontMetricsF(font).height()) + pad.top() + pad.bottom());
+    if (m_measured.isNull() || m_measured != text()) {
+        m_measured = text();
+        m_textWidth = qMin(lineAdvance(m_measured, labelFont(), widestMeasured), widestMeasured);
+    }
+    return QSize(qCeil(m_textWidth + chrome()), capsuleHeight());
 }
 
 QSize FormCapsuleButton::minimumSizeHint() const
 {
     // Room for a letter and the ellipsis.
     const QFontMetricsF fm(labelFont());
-    return QSize(qCeil(2 * fm.horizontalAdvance(QChar(0x2026)) + chrome()), sizeHint().height());
+    return QSize(qCeil(2 * fm.horizontalAdvance(QChar(0x2026)) + chrome()), capsuleHeight());
 }
 
 QString FormCapsuleButton::shownText() const

@@ -32,5 +32,11 @@ private:
     QMargins padding() const;
     // What the cross and the padding take of the width.
     qreal chrome() const;
+    int capsuleHeight() const;
     Look m_look;
+    // The text's width, measured up to a cap once per text: a layout asks
+    // for the size hints many times while it settles, and a long CJK tag
+    // costs a millisecond or more each time it is measured.
+    mutable QString m_measured;
+    mutable qreal m_textWidth = 0;
 };

@@ -7,14 +7,46 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <utility>
 
 namespace {
 // QLineEdit keeps this many pixels of its own inside the text margins.
 constexpr int lineEditInnerMargin = Theme::Space::xxs;
+// A cut long text keeps this many code units of its start and of its end.
+constexpr qsizetype cutEnd = TWLineEdit::heldWhole / 2;
+
+// Keys that leave a field's text as it is and go elsewhere: the focus moves,
+// the sheet is left or its default action taken, or a modifier is held.
+bool leavesTextAlone(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 TWLineEdit::TWLineEdit(QWidget *parent) : TWLineEdit(QString(), parent) {}
@@ -59,9 +91,113 @@ void TWLineEdit::paintEvent(QPaintEvent *event)
     QLineEdit::paintEvent(event);
 }
 
+void TWLineEdit::setLongText(const QString &text)
+{
+    const bool changed = text != wholeText();
+    // Held already: the caret stays where the user put it. A long text taken
+    // whole is cut again once the focus has left.
+    if (!changed && (holdsCut() || text.size() <= heldWhole || hasFocus()))
+        return;
+    if (text.size() <= heldWhole) {
+        m_whole.clear();
+        m_cut.clear();
+        setText(text);
+        return;
+    }
+    holdCut(text);
+    if (changed)
+        Q_EMIT textChanged(text);
+}
+
+void TWLineEdit::holdCut(const QString &text)
+{
+    // Never half a surrogate pair on either side of the ellipsis.
+    qsizetype head = cutEnd;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = cutEnd;
+    if (text.at(text.size() - tail).isLowSurrogate())
+        --tail;
+    m_taken.clear();
+    m_whole = text;
+    m_head = head;
+    m_cut = text.left(head) + QChar(0x2026) + text.right(tail);
+    // Nothing is told of the cut; the text told of is the whole one.
+    const QSignalBlocker quiet(this);
+    setText(m_cut);
+}
+
+QString TWLineEdit::wholeText() const
+{
+    return holdsCut() ? m_whole : text();
+}
+
+bool TWLineEdit::holdsCut() const
+{
+    // A text set by other means replaces the cut.
+    return !m_cut.isNull() && text() == m_cut;
+}
+
+void TWLineEdit::takeWhole()
+{
+    if (!holdsCut())
+        return;
+    const QString whole = std::exchange(m_whole, QString());
+    const qsizetype cutSize = std::exchange(m_cut, QString()).size();
+    // A place in the cut is the same place in the whole text: in its start,
+    // or counted back from its end; after the ellipsis is past the middle.
+    const auto place = [&](int at) { return at <= m_head ? at : int(whole.size() - (cutSize - at)); };
+    const int caret = cursorPosition();
+    const bool selected = hasSelectedText();
+    const int start = selectionStart();
+    const int end = selectionEnd();
+    {
+        const QSignalBlocker quiet(this); // the text is the one already told of
+        setText(whole);
+    }
+    m_taken = whole;
+    if (!selected)
+        setCursorPosition(place(caret));
+    else if (caret == start)
+        setSelection(place(end), place(start) - place(end));
+    else
+        setSelection(place(start), place(end) - place(start));
+}
+
 bool TWLineEdit::event(QEvent *event)
 {
-    return pasterule::claims(event, isReadOnly()) || QLineEdit::event(event);
+    // What reads or changes the text takes it whole first.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!leavesTextAlone(static_cast<QKeyEvent *>(event)))
+            takeWhole();
+        break;
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        takeWhole();
+        break;
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the X selection.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+            takeWhole();
+        break;
+    default:
+        break;
+    }
+    const bool handled = pasterule::claims(event, isReadOnly()) || QLineEdit::event(event);
+    // Left as it was taken whole, the text is held cut again; a focus that
+    // only goes to a menu or another window comes back to it as it is.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            const QString taken = std::exchange(m_taken, QString());
+            if (!taken.isNull() && text() == taken)
+                holdCut(taken);
+        }
+    }
+    return handled;
 }
 
 void TWLineEdit::keyPressEvent(QKeyEvent *event)

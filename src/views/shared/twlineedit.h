@@ -16,6 +16,17 @@ class QMenu;
 // nothing, where QLineEdit would replace the selection with the empty text.
 // A paste key that brings no text goes on to the form around the field.
 // Every one-line field of the views is a TWLineEdit.
+//
+// A stored text of any length goes in through setLongText(). Qt 6.4's field
+// lays its whole text out on every change and measures it whole again on
+// every paint (to centre it), which for 30,000 CJK characters is a pause of
+// a few hundred milliseconds each time. So while nobody works the field, a
+// long text is held as its start and its end around an ellipsis: the field
+// shows what it would show of the whole (its end, the caret after it). The
+// first key, paste, drop, input-method text or context menu puts the whole
+// text back before it acts, with the caret and the selection where they
+// stood, so whatever is typed, copied or saved is the whole text. Left
+// unchanged, it is held cut again as the focus leaves.
 class TWLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -39,6 +50,17 @@ public:
     // QLineEdit's context menu, its Paste held to the rule.
     QMenu *createContextMenu();
 
+    // The most code units a field holds whole while nobody works it.
+    static constexpr qsizetype heldWhole = 256;
+    // Sets the text as setText() does (textChanged() carries the whole text),
+    // held cut as above when it is longer than heldWhole. The text the field
+    // holds already is left as it is, and its caret where it stands.
+    void setLongText(const QString &text);
+    // The field's text, whole also while it is held cut.
+    QString wholeText() const;
+    // Whether the field holds a long text cut.
+    bool holdsCut() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
@@ -48,5 +70,16 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Holds `text` cut, telling nothing.
+    void holdCut(const QString &text);
+    // Puts the whole text back in place of its cut.
+    void takeWhole();
+
     Metrics m_metrics;
+    // While a long text is held cut: the text and what the field holds.
+    QString m_whole;
+    QString m_cut;
+    qsizetype m_head = 0; // the code units of its start before the ellipsis
+    // The whole text as last taken back, until the focus leaves.
+    QString m_taken;
 };

@@ -1,6 +1,7 @@
 #include "focusmarks.h"
 #include "model/chatmessage.h"
 #include "model/imagestore.h"
+#include "testsupport.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/detailscard.h"
 #include "views/closet/itemdetailview.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void pieceDeletedElsewhereShowsItIsGone();
     void tooltipsShowNamesAsTyped_data();
     void tooltipsShowNamesAsTyped();
+    void titleToolTipOfALongNameIsCut();
     void sectionsFollowThePiece();
 
     void twoTagsAddedInARowWithReturn();
@@ -428,6 +430,28 @@ void TestItemDetailView::tooltipsShowNamesAsTyped()
     QCOMPARE(shown(find<PairButton>(QStringLiteral("pairing"))->toolTip()), name);
     QCOMPARE(shown(find<QAbstractButton>(QStringLiteral("removeTag"))->toolTip()),
              QStringLiteral("Remove ") + name.toLower());
+}
+
+void TestItemDetailView::titleToolTipOfALongNameIsCut()
+{
+    // Qt lays a tooltip out whole, on one line: the page title's tooltip of
+    // a stored 30,000-character CJK name paused the window 1.4 s as the
+    // pointer rested on the title. It shows the name's start and an ellipsis.
+    QString name;
+    for (int i = 0; i < 30000; ++i)
+        name += QChar(0x7F8A + i % 7);
+    const GarmentPtr piece = add(name);
+    QVERIFY(piece && open(piece));
+    QCoreApplication::sendPostedEvents();
+    TextBlock *title = nullptr;
+    for (auto *line : content()->findChildren<TextBlock *>(QStringLiteral("pageTitle")))
+        if (line->isVisible())
+            title = line;
+    QVERIFY(title);
+    const QString tip = testsupport::shownToolTip(title->toolTip());
+    QVERIFY2(tip.size() <= 501, qPrintable(QString::number(tip.size())));
+    QVERIFY(tip.startsWith(name.left(100)));
+    QVERIFY(tip.endsWith(QChar(0x2026)));
 }
 
 void TestItemDetailView::sectionsFollowThePiece()

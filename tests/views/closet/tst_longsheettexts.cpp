@@ -33,6 +33,8 @@ private Q_SLOTS:
     void longBrandSuggestionIsCutAndInSight();
     void typedTagPastItsLengthIsCut_data();
     void typedTagPastItsLengthIsCut();
+    void longNameOrBrandIsShownCutAndSavedWhole_data();
+    void longNameOrBrandIsShownCutAndSavedWhole();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -369,6 +371,118 @@ void TestLongSheetTexts::typedTagPastItsLengthIsCut()
         QCOMPARE(stored->name(), QStringLiteral("Linen shirt"));
         QCOMPARE(stored->brand(), QStringLiteral("Arket"));
     }
+}
+
+void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");
+    const QList<std::pair<const char *, QString>> texts{{"30,000 CJK", cjk(30000)},
+                                                        {"30,000 letters", letters(30000)}};
+    for (const char *place : {"edit sheet", "inbox draft's edit sheet", "inbox row"}) {
+        for (const char *field : {"name", "brand"}) {
+            if (QLatin1String(place) == QLatin1String("inbox row") && QLatin1String(field) == "brand")
+                continue; // the row has no brand field
+            for (const auto &[label, text] : texts) {
+                for (const bool typed : {false, true})
+                    QTest::addRow("%s, %s, %s, %s", place, field, label,
+                                  typed ? "a letter typed at its end" : "untouched")
+                        << QString::fromLatin1(place) << QString::fromLatin1(field) << text << typed;
+            }
+        }
+    }
+}
+
+void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    // Qt's field lays its whole text out on every change and every paint:
+    // opening the inbox and its edit sheet over a 30,000-character CJK name
+    // and brand took 2.3 s. The fields hold such a text cut while nobody
+    // works them, and what is saved is still the whole text, or the whole
+    // text with what was typed.
+    const bool draft = place.startsWith(QLatin1String("inbox"));
+    const bool name = field == QLatin1String("name");
+    Garment::Row row = WindowTestBed::pieceRow(name ? text : QStringLiteral("Linen shirt"),
+                                               GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, 1,
+                                               draft ? QStringLiteral("review") : QStringLiteral("ready"));
+    row.brand = name ? QStringLiteral("Arket") : text;
+    row.material = QStringLiteral("Linen");
+    const GarmentPtr piece = m_bed->addPiece(row);
+    QVERIFY(piece && m_bed->openWindow());
+
+    QDialog *shown = nullptr;
+    QLineEdit *edit = nullptr;
+    if (draft) {
+        QTest::keySequence(m_bed->top(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        auto *inbox = qobject_cast<InboxView *>(content()->sheet());
+        QVERIFY(inbox);
+        shown = inbox;
+        DraftRow *draftRow = inbox->rowFor(piece->id());
+        QVERIFY(draftRow);
+        if (place == QLatin1String("inbox row")) {
+            edit = draftRow->findChild<QLineEdit *>(QStringLiteral("draftName"));
+        } else {
+            auto *check = draftRow->findChild<QAbstractButton *>(QStringLiteral("draftCheck"));
+            QVERIFY(check);
+            QTest::mouseClick(check, Qt::LeftButton);
+            shown = inbox->editor();
+        }
+    } else {
+        content()->navigator()->push(Route::garment(piece->id()));
+        QVERIFY(m_bed->click(QStringLiteral("editButton")));
+        shown = content()->sheet();
+    }
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    if (!edit)
+        edit =
+            shown->findChild<QLineEdit *>(name ? QStringLiteral("nameField") : QStringLiteral("brandField"));
+    QVERIFY(edit && edit->isVisible());
+    shown->grab();
+
+    // Only a bounded part of the text is laid out, and the field shows what
+    // it would show of the whole: its end.
+    QVERIFY2(edit->text().size() < 1000, qPrintable(QString::number(edit->text().size())));
+    QVERIFY(edit->text().endsWith(text.right(64)));
+    QVERIFY(edit->text().startsWith(text.left(64)));
+
+    QString expected = text;
+    if (typed) {
+        edit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_X, Qt::NoModifier);
+        expected += QLatin1Char('x');
+        QCOMPARE(edit->text(), expected);
+    }
+
+    if (place == QLatin1String("inbox row")) {
+        // Added from the row: a typed name is saved first, as it is added.
+        auto *add = shown->findChild<DraftRow *>()->findChild<QAbstractButton *>(QStringLiteral("draftAdd"));
+        QVERIFY(add && add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+    } else {
+        QPointer<QDialog> open = shown;
+        auto *save = shown->findChild<QAbstractButton *>(QStringLiteral("saveButton"));
+        QVERIFY(save && save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        const auto *error = shown->findChild<QWidget *>(QStringLiteral("saveError"));
+        QVERIFY2(!error || !error->isVisible(), "the save failed");
+        QTRY_VERIFY(!open);
+    }
+    QVERIFY(!m_bed->store().hasChanges());
+    const GarmentPtr stored = m_bed->store().garment(piece->id());
+    QVERIFY(stored);
+    if (draft)
+        QCOMPARE(stored->statusRaw(), QStringLiteral("ready"));
+    QCOMPARE(stored->name(), name ? expected : QStringLiteral("Linen shirt"));
+    QCOMPARE(stored->brand(), name ? QStringLiteral("Arket") : expected);
+    QCOMPARE(stored->material(), QStringLiteral("Linen"));
 }
 
 QTEST_MAIN(TestLongSheetTexts)

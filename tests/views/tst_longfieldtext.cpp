@@ -1,0 +1,220 @@
+#include "views/shared/theme.h"
+#include "views/shared/twlineedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+// A kit field given a long stored text holds it cut while nobody works it,
+// and every key acts on the whole text: what is typed, deleted or copied,
+// and what the field tells its form, is what the whole text would give.
+class TestLongFieldText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void keysActOnTheWholeText_data();
+    void keysActOnTheWholeText();
+    void copyTakesTheWholeText();
+    void selectionOfTheCutIsOfTheWholeText();
+    void leftUnchangedItIsHeldCutAgain();
+    void shortTextIsHeldWhole();
+};
+
+namespace {
+
+QString cjk(qsizetype length)
+{
+    QString text;
+    for (qsizetype i = 0; i < length; ++i)
+        text += QChar(0x7F8A + int(i % 7));
+    return text;
+}
+
+// Characters of two code units each (CJK Extension B).
+QString astral(qsizetype characters)
+{
+    QString text;
+    for (qsizetype i = 0; i < characters; ++i)
+        text += QString::fromUcs4(U"\U00020000\U00020001" + i % 2, 1);
+    return text;
+}
+
+bool hasHalfPair(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()))
+            return true;
+        if (text.at(i).isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()))
+            return true;
+    }
+    return false;
+}
+
+struct Form
+{
+    QWidget window;
+    TWLineEdit *field = nullptr;
+    TWLineEdit *other = nullptr;
+
+    Form()
+    {
+        auto *column = new QVBoxLayout(&window);
+        field = new TWLineEdit(QStringLiteral("Name"), &window);
+        other = new TWLineEdit(QStringLiteral("Brand"), &window);
+        column->addWidget(field);
+        column->addWidget(other);
+        window.resize(480, 200);
+    }
+
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+} // namespace
+
+void TestLongFieldText::initTestCase()
+{
+    Theme::setReducedMotion(true);
+}
+
+void TestLongFieldText::keysActOnTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    // Keys pressed in turn once the field has the focus, and the text after.
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("expected");
+    const QList<std::pair<const char *, QString>> texts{
+        {"30,000 CJK", cjk(30000)}, {"257 CJK", cjk(257)}, {"15,000 two-unit characters", astral(15000)}};
+    for (const auto &[label, text] : texts) {
+        const auto row = [&](const char *keysLabel) -> QTestData & {
+            return QTest::addRow("%s, %s", label, keysLabel);
+        };
+        row("a letter") << text << QList<QKeyCombination>{Qt::Key_X} << text + QLatin1Char('x');
+        row("Home, a letter") << text << QList<QKeyCombination>{Qt::Key_Home, Qt::Key_X}
+                              << QLatin1Char('x') + text;
+        row("Backspace") << text << QList<QKeyCombination>{Qt::Key_Backspace}
+                         << text.chopped(QStringView(text).last(1).front().isLowSurrogate() ? 2 : 1);
+        row("Left, Left, a letter") << text << QList<QKeyCombination>{Qt::Key_Left, Qt::Key_Left, Qt::Key_X}
+                                    << [&] {
+                                           // Two characters back from the end.
+                                           qsizetype at = text.size();
+                                           for (int i = 0; i < 2; ++i)
+                                               at -= text.at(at - 1).isLowSurrogate() ? 2 : 1;
+                                           return text.left(at) + QLatin1Char('x') + text.mid(at);
+                                       }();
+        row("Shift+Home, a letter") << text << QList<QKeyCombination>{Qt::SHIFT | Qt::Key_Home, Qt::Key_X}
+                                    << QStringLiteral("x");
+        row("Ctrl+A, Delete") << text << QList<QKeyCombination>{Qt::CTRL | Qt::Key_A, Qt::Key_Delete}
+                              << QString();
+    }
+}
+
+void TestLongFieldText::keysActOnTheWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, expected);
+    Form form;
+    QVERIFY(form.show());
+    QSignalSpy changed(form.field, &QLineEdit::textChanged);
+    form.field->setLongText(text);
+    // The form is told of the whole text, once; the field holds only its
+    // ends, never half a character, and shows its end as the whole would.
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.takeFirst().at(0).toString(), text);
+    QCOMPARE(form.field->wholeText(), text);
+    QVERIFY(form.field->text().size() <= TWLineEdit::heldWhole + 1);
+    QVERIFY(!hasHalfPair(form.field->text()));
+    QCOMPARE(form.field->cursorPosition(), int(form.field->text().size()));
+    QVERIFY(form.field->text().endsWith(text.right(100)));
+
+    // The focus passing through changes nothing.
+    form.field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QVERIFY(form.other->hasFocus());
+    QCOMPARE(form.field->wholeText(), text);
+    QVERIFY(changed.isEmpty());
+
+    form.field->setFocus(Qt::MouseFocusReason);
+    form.field->deselect();
+    for (const QKeyCombination key : std::as_const(keys))
+        QTest::keyClick(form.field, key.key(), key.keyboardModifiers());
+    QCOMPARE(form.field->text(), expected);
+    QCOMPARE(form.field->wholeText(), expected);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().at(0).toString(), expected);
+}
+
+void TestLongFieldText::copyTakesTheWholeText()
+{
+    const QString text = cjk(30000);
+    Form form;
+    QVERIFY(form.show());
+    form.field->setLongText(text);
+    QSignalSpy changed(form.field, &QLineEdit::textChanged);
+    form.field->setFocus(Qt::MouseFocusReason);
+    QTest::keySequence(form.field, QKeySequence::SelectAll);
+    QTest::keySequence(form.field, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    // Nothing changed, and the form is told of nothing.
+    QCOMPARE(form.field->text(), text);
+    QVERIFY(changed.isEmpty());
+}
+
+void TestLongFieldText::selectionOfTheCutIsOfTheWholeText()
+{
+    // Reached by Tab, the field selects all it holds, which is the cut: a
+    // letter typed then replaces the whole text.
+    const QString text = cjk(30000);
+    Form form;
+    QVERIFY(form.show());
+    form.field->setLongText(text);
+    form.other->setFocus(Qt::OtherFocusReason);
+    form.field->setFocus(Qt::TabFocusReason);
+    QVERIFY(form.field->hasSelectedText());
+    QTest::keyClick(form.field, Qt::Key_X);
+    QCOMPARE(form.field->text(), QStringLiteral("x"));
+}
+
+void TestLongFieldText::leftUnchangedItIsHeldCutAgain()
+{
+    const QString text = cjk(30000);
+    Form form;
+    QVERIFY(form.show());
+    form.field->setLongText(text);
+    QSignalSpy changed(form.field, &QLineEdit::textChanged);
+    // Home takes the whole text; Tab leaves it unchanged, and it is cut again.
+    form.field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form.field, Qt::Key_Home);
+    QVERIFY(!form.field->holdsCut());
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QVERIFY(form.other->hasFocus());
+    QVERIFY(form.field->holdsCut());
+    QCOMPARE(form.field->wholeText(), text);
+    QVERIFY(changed.isEmpty());
+    // Typed in, it stays as typed.
+    form.field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form.field, Qt::Key_X);
+    QTest::keyClick(form.field, Qt::Key_Tab);
+    QVERIFY(!form.field->holdsCut());
+    QCOMPARE(form.field->text(), text + QLatin1Char('x'));
+}
+
+void TestLongFieldText::shortTextIsHeldWhole()
+{
+    Form form;
+    const QString text = cjk(TWLineEdit::heldWhole);
+    form.field->setLongText(text);
+    QCOMPARE(form.field->text(), text);
+    QVERIFY(!form.field->holdsCut());
+}
+
+QTEST_MAIN(TestLongFieldText)
+#include "tst_longfieldtext.moc"
