@@ -1,8 +1,10 @@
 #include "views/shared/theme.h"
 #include "views/shared/twlineedit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void selectionOfTheCutIsOfTheWholeText();
     void leftUnchangedItIsHeldCutAgain();
     void shortTextIsHeldWhole();
+    void aListeningReaderGetsTheWholeText();
 };
 
 namespace {
@@ -214,6 +217,40 @@ void TestLongFieldText::shortTextIsHeldWhole()
     form.field->setLongText(text);
     QCOMPARE(form.field->text(), text);
     QVERIFY(!form.field->holdsCut());
+}
+
+void TestLongFieldText::aListeningReaderGetsTheWholeText()
+{
+    // A screen reader starting while a field holds a cut: the field takes
+    // its text whole, so what the reader reads and what it edits through
+    // the accessible text interface (the field's text itself, not keys) is
+    // the whole text.
+    const QString text = cjk(30000);
+    Form form;
+    QVERIFY(form.show());
+    form.field->setLongText(text);
+    QVERIFY(form.field->holdsCut());
+    QSignalSpy changed(form.field, &QLineEdit::textChanged);
+    QAccessible::setActive(true);
+    const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
+    QVERIFY(!form.field->holdsCut());
+    QCOMPARE(form.field->text(), text);
+    QVERIFY(changed.isEmpty());
+
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(form.field);
+    QVERIFY(iface && iface->editableTextInterface());
+    iface->editableTextInterface()->insertText(200, QStringLiteral("x"));
+    QCOMPARE(form.field->wholeText(), text.left(200) + QLatin1Char('x') + text.mid(200));
+
+    // Given a long text or left unchanged while it listens, a field holds
+    // the text whole.
+    form.other->setLongText(text);
+    QVERIFY(!form.other->holdsCut());
+    form.other->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form.other, Qt::Key_Home);
+    QTest::keyClick(form.other, Qt::Key_Tab);
+    QVERIFY(!form.other->holdsCut());
+    QCOMPARE(form.other->text(), text);
 }
 
 QTEST_MAIN(TestLongFieldText)

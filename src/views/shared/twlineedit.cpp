@@ -4,7 +4,9 @@
 #include "views/shared/pasterule.h"
 #include "views/shared/theme.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -47,6 +49,37 @@ bool leavesTextAlone(const QKeyEvent *key)
         return false;
     }
 }
+
+// Whether assistive technology listens. A screen reader reads a field's
+// value, and its edits through the accessible text interface set the
+// field's text, not keys: while it listens, fields hold their texts whole,
+// and when it starts, the fields holding a cut take their texts whole.
+class Listening : public QAccessible::ActivationObserver
+{
+public:
+    static bool now()
+    {
+        static Listening observer;
+        return observer.m_active || QAccessible::isActive();
+    }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        m_active = active;
+        if (!active)
+            return;
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget *widget : widgets)
+            if (auto *field = qobject_cast<TWLineEdit *>(widget))
+                field->holdWhole();
+    }
+
+private:
+    Listening() { QAccessible::installActivationObserver(this); }
+    ~Listening() override { QAccessible::removeActivationObserver(this); }
+
+    bool m_active = false;
+};
 } // namespace
 
 TWLineEdit::TWLineEdit(QWidget *parent) : TWLineEdit(QString(), parent) {}
@@ -98,7 +131,7 @@ void TWLineEdit::setLongText(const QString &text)
     // whole is cut again once the focus has left.
     if (!changed && (holdsCut() || text.size() <= heldWhole || hasFocus()))
         return;
-    if (text.size() <= heldWhole) {
+    if (text.size() <= heldWhole || Listening::now()) {
         m_whole.clear();
         m_cut.clear();
         setText(text);
@@ -136,6 +169,12 @@ bool TWLineEdit::holdsCut() const
 {
     // A text set by other means replaces the cut.
     return !m_cut.isNull() && text() == m_cut;
+}
+
+void TWLineEdit::holdWhole()
+{
+    takeWhole();
+    m_taken.clear();
 }
 
 void TWLineEdit::takeWhole()
@@ -193,7 +232,7 @@ bool TWLineEdit::event(QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             const QString taken = std::exchange(m_taken, QString());
-            if (!taken.isNull() && text() == taken)
+            if (!taken.isNull() && text() == taken && !Listening::now())
                 holdCut(taken);
         }
     }

@@ -26,7 +26,9 @@ class QMenu;
 // first key, paste, drop, input-method text or context menu puts the whole
 // text back before it acts, with the caret and the selection where they
 // stood, so whatever is typed, copied or saved is the whole text. Left
-// unchanged, it is held cut again as the focus leaves.
+// unchanged, it is held cut again as the focus leaves. While a screen
+// reader listens, fields hold their texts whole: it reads the value and may
+// edit the text through its own interface, not by keys.
 class TWLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -60,6 +62,9 @@ public:
     QString wholeText() const;
     // Whether the field holds a long text cut.
     bool holdsCut() const;
+    // Puts a text held cut back whole for good, as when a screen reader
+    // starts to listen: it reads and edits the field's text itself.
+    void holdWhole();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
