@@ -562,7 +562,8 @@ void LensIntroView::choosePieces()
 {
     if (m_scope.scopedPieces().isEmpty())
         return;
-    auto *sheet = new PiecePickerSheet(m_scope.scopedPieces(), m_scope.excluded(), m_lens.tone);
+    auto *sheet = new PiecePickerSheet(m_scope.scopedPieces(), m_scope.excluded(), m_lens.tone, nullptr,
+                                       &m_host.thumbnails());
     connect(sheet, &PiecePickerSheet::excludedChanged, this, &LensIntroView::setExcluded);
     m_host.openSheet(sheet);
 }
