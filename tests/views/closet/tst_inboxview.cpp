@@ -399,7 +399,7 @@ void TestInboxView::fillInOpensTheEditFormAndSaveAddsTheDraft()
     QVERIFY(r);
     QCOMPARE(r->form(), draftrow::Form::Error);
     // No failure text kept (as after a restart): the fixed hint.
-    QCOMPARE(named<QLabel>(r, "draftFailure")->text(),
+    QCOMPARE(named<TextBlock>(r, "draftFailure")->text(),
              QStringLiteral("Try again, or fill it in yourself."));
 
     QTest::mouseClick(named<GlassButton>(r, "draftFillIn"), Qt::LeftButton);
@@ -830,7 +830,7 @@ void TestInboxView::retryReadsAFailedDraftAgain()
     QVERIFY(r);
     QTest::mouseClick(named<GlassButton>(r, "draftRetry"), Qt::LeftButton);
     QTRY_COMPARE(draft->statusRaw(), QStringLiteral("error"));
-    QTRY_COMPARE(named<QLabel>(r, "draftFailure")->text(), QStringLiteral("Couldn't open that image."));
+    QTRY_COMPARE(named<TextBlock>(r, "draftFailure")->text(), QStringLiteral("Couldn't open that image."));
 
     // A good photo in its place reads.
     QVERIFY(QFile::remove(*path));
