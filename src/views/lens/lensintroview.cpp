@@ -49,6 +49,7 @@ constexpr int sectionMarginX = Theme::Space::xxxl;
 constexpr int sectionMarginTop = Theme::Space::xlPlus;
 constexpr int sectionMarginBottom = Theme::Space::xxxl;
 constexpr int sectionSpacing = Theme::Space::xl;
+constexpr int blurbLines = 12;
 constexpr int runBarTop = Theme::Space::m;
 constexpr int runBarBottom = Theme::Space::lPlus;
 constexpr int runBarSpacing = Theme::Space::sPlus;
@@ -190,6 +191,9 @@ QWidget *LensIntroView::buildWhatItDoes(QWidget *parent)
         new TextBlock(m_lens.blurb, Theme::font(Theme::Text::callout), Theme::textSecondary(), parent);
     blurb->setObjectName(QStringLiteral("lensBlurb"));
     blurb->setExtraLineSpacing(4);
+    // A lens of your own is described by what was typed in the wizard, of
+    // any length: as many lines as the wizard's review shows, the last cut.
+    blurb->setMaximumLines(blurbLines);
     body->addWidget(blurb);
     return box;
 }
