@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -55,6 +56,7 @@ private:
     void onLensPage(const QString &text);
     void onResultPage(const QString &text);
     void onCustomLensPage(const QString &kind, const QString &text);
+    void inPiecePicker(const QString &text);
     void inChatCard(const QString &kind, const QString &text);
     void inModelPicker(const QString &text);
 
@@ -206,6 +208,7 @@ void TestLongTextPages::everyControlStaysInsideItsBox_data()
         {"chat card", {"tag", "material", "brand"}},
         {"model picker", {"model id"}},
         {"custom lens page", {"tagline", "description"}},
+        {"piece picker", {"search"}},
     };
     for (const auto &[place, kinds] : places) {
         for (const QString &kind : kinds) {
@@ -237,6 +240,8 @@ void TestLongTextPages::everyControlStaysInsideItsBox()
         inChatCard(kind, text);
     else if (place == QLatin1String("custom lens page"))
         onCustomLensPage(kind, text);
+    else if (place == QLatin1String("piece picker"))
+        inPiecePicker(text);
     else
         inModelPicker(text);
 }
@@ -397,6 +402,34 @@ void TestLongTextPages::onCustomLensPage(const QString &kind, const QString &tex
     QVERIFY(block);
     QVERIFY(inSight(block));
     shownCut(block, kind == QLatin1String("tagline") ? 2 : 12, text);
+}
+
+void TestLongTextPages::inPiecePicker(const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {}));
+    QVERIFY(addPiece(QStringLiteral("Wool trousers"), {}));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::lensIntro(builtIn(QStringLiteral("palette")), false));
+    QVERIFY(qobject_cast<LensIntroView *>(content()->currentPage()));
+    settle();
+    QVERIFY(m_bed->click(QStringLiteral("choosePiecesButton")));
+    QWidget *sheet = content()->host().sheet();
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("pickerSearch"));
+    QVERIFY(field);
+    // Pasted: nothing matches, and the empty state quotes it.
+    field->setText(text);
+    settle();
+    VERIFY_INSIDE(sheet);
+    auto *noMatch = sheet->findChild<QWidget *>(QStringLiteral("pickerNoMatch"));
+    QVERIFY(noMatch && noMatch->isVisible());
+    auto *message = noMatch->findChild<TextBlock *>(QStringLiteral("emptyStateMessage"));
+    QVERIFY(message);
+    // Cut where it has no more room. (A 30,000-character search was laid
+    // out whole, a second's pause on each change.)
+    shownCut(message, 4, text);
 }
 
 void TestLongTextPages::inChatCard(const QString &kind, const QString &text)
