@@ -1,6 +1,8 @@
 #include "app/apppages.h"
 
 #include "chat/chatengine.h"
+#include "model/imagestore.h"
+#include "model/storecontext.h"
 #include "stylist/stylistservice.h"
 #include "views/chat/chatview.h"
 #include "views/closet/addedititemview.h"
@@ -49,7 +51,7 @@ ShellPage *makePiecePage(const QUuid &id, PageHost &host)
 {
     for (const GarmentPtr &piece : host.allPieces()) {
         if (piece->id() == id)
-            return new ItemDetailView(host, piece);
+            return new ItemDetailView(host, piece, nullptr, &host.thumbnails(), host.images());
     }
     return makeNoticePage(QString(), ItemDetailView::goneTitle(), ItemDetailView::goneMessage(),
                           QStringLiteral("pieceGonePage"));
@@ -78,16 +80,16 @@ ShellPage *AppPages::makeSectionPage(std::optional<AppSection> section, PageHost
     // One line per section.
     switch (*section) {
     case AppSection::Closet:
-        return new ClosetView(host);
+        return new ClosetView(host, nullptr, &host.thumbnails());
     case AppSection::Tags:
-        return new TagsView(host);
+        return new TagsView(host, nullptr, &host.thumbnails());
     case AppSection::Lenses:
         return new LensesView(host);
     case AppSection::Chat:
         return host.chatEngine() ? static_cast<ShellPage *>(new ChatView(host, *host.chatEngine()))
                                  : makeChatPlaceholder(host);
     case AppSection::Settings:
-        return new SettingsView(host);
+        return new SettingsView(host, nullptr, host.images());
     }
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
@@ -100,25 +102,27 @@ ShellPage *AppPages::makeRoutePage(const Route &route, PageHost &host) const
     if (const Route::LensIntro *l = route.asLensIntro())
         return new LensIntroView(host, l->lens, l->autoRun);
     if (const Route::Result *r = route.asResult())
-        return new ResultView(host, r->lens, r->result);
+        return new ResultView(host, r->lens, r->result, nullptr, &host.thumbnails());
     return makeEmptyPage(QString(), QStringLiteral("emptyPage"));
 }
 
 Sheet *AppPages::makeAddSheet(PageHost &host) const
 {
     QPointer<PageHost> shell(&host);
-    auto *sheet = new AddEditItemView(AddEditMode::add(), host.knownBrands(), host.store(), host.stylist(),
-                                      [shell](const GarmentPtr &saved) {
-                                          if (!shell)
-                                              return;
-                                          // The closet may already hold the saved piece: count the others.
-                                          qsizetype others = 0;
-                                          for (const GarmentPtr &piece : shell->closetPieces()) {
-                                              if (piece->id() != saved->id())
-                                                  ++others;
-                                          }
-                                          shell->showToast(ContentView::addedToastText(others));
-                                      });
+    auto *sheet = new AddEditItemView(
+        AddEditMode::add(), host.knownBrands(), host.store(), host.stylist(),
+        [shell](const GarmentPtr &saved) {
+            if (!shell)
+                return;
+            // The closet may already hold the saved piece: count the others.
+            qsizetype others = 0;
+            for (const GarmentPtr &piece : shell->closetPieces()) {
+                if (piece->id() != saved->id())
+                    ++others;
+            }
+            shell->showToast(ContentView::addedToastText(others));
+        },
+        nullptr, host.images());
     sheet->setObjectName(QStringLiteral("addSheet"));
     return sheet;
 }
@@ -126,10 +130,13 @@ Sheet *AppPages::makeAddSheet(PageHost &host) const
 Sheet *AppPages::makeInboxSheet(PageHost &host) const
 {
     QPointer<PageHost> shell(&host);
-    auto *sheet = new InboxView(*host.inbox(), host.knownBrands(), [shell](const QString &text) {
-        if (shell)
-            shell->showToast(text);
-    });
+    auto *sheet = new InboxView(
+        *host.inbox(), host.knownBrands(),
+        [shell](const QString &text) {
+            if (shell)
+                shell->showToast(text);
+        },
+        nullptr, &host.thumbnails());
     sheet->setSheetOpener([shell](Sheet *form) { return shell && shell->openSheet(form); });
     sheet->setDrafts(host.inboxDrafts());
     QObject::connect(&host, &PageHost::piecesChanged, sheet,
@@ -141,7 +148,7 @@ Sheet *AppPages::makeProposalSheet(const ProposalDraft &draft, PageHost::Proposa
                                    PageHost &host) const
 {
     auto *sheet = new AddEditItemView(AddEditMode::fromProposal(draft), host.knownBrands(), host.store(),
-                                      host.stylist(), nullptr);
+                                      host.stylist(), nullptr, nullptr, host.images());
     sheet->setCommit([commit = std::move(commit)](const GarmentPtr &piece, const GarmentSnapshot &) {
         return commit(piece);
     });
@@ -151,5 +158,8 @@ Sheet *AppPages::makeProposalSheet(const ProposalDraft &draft, PageHost::Proposa
 
 ChatEngine *AppPages::makeChatEngine(StoreContext &store, StylistService &stylist, QObject *parent) const
 {
-    return new ChatEngine(store, stylist.settings(), stylist, parent);
+    auto *engine = new ChatEngine(store, stylist.settings(), stylist, parent);
+    // The chat's photos live with the store's, as every page's do.
+    engine->setImageStore(ImageStore::besideStore(store.filePath()));
+    return engine;
 }

@@ -36,7 +36,7 @@ ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_contai
     PopoverAccessible::install();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),
                      [store = m_container.get()] { store->save(); });
-    startPhotoSweep(*m_container, ImageStore());
+    startPhotoSweep(*m_container, ImageStore::besideStore(m_container->filePath()));
 }
 
 ThreadwellApp::~ThreadwellApp()

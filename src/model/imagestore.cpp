@@ -54,6 +54,11 @@ ImageStore::ImageStore() : m_directory(defaultDirectory()) {}
 
 ImageStore::ImageStore(QString directory) : m_directory(std::move(directory)) {}
 
+ImageStore ImageStore::besideStore(const QString &storeFile)
+{
+    return ImageStore(QFileInfo(storeFile).dir().filePath(QStringLiteral("images")));
+}
+
 QString ImageStore::defaultDirectory()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))

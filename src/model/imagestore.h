@@ -24,6 +24,9 @@ public:
     ImageStore();
     // Another folder (tests, tools).
     explicit ImageStore(QString directory);
+    // The images folder beside this store file: a window's pages keep their
+    // photos with the store they show.
+    static ImageStore besideStore(const QString &storeFile);
 
     static QString defaultDirectory();
 

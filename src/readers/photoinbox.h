@@ -48,6 +48,7 @@ public:
     int skipped() const { return m_skipped; }
     StoreContext *context() const { return m_context; }
     StylistService *stylist() const { return m_stylist; }
+    const ImageStore &images() const { return m_images; }
     // Drafts waiting to be read, first to be read first.
     QList<QUuid> queue() const { return m_queue; }
     bool isWorking() const { return m_working; }

@@ -194,7 +194,7 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
         QTRY_VERIFY(m_bed->find(control) && m_bed->find(control)->isVisible());
         // Its picture decoded and drawn: every decode under way done, and
         // the repaint it asks for run.
-        PhotoThumbnails::shared().waitForIdle();
+        content()->thumbnails().waitForIdle();
         QCoreApplication::processEvents();
     } else {
         QVERIFY(openOn(dark, page));
@@ -216,6 +216,17 @@ void TestDrawnContrast::focusRingStandsOutFromWhatItLiesOn()
     else
         widget = root->findChild<QWidget *>(control);
     QVERIFY2(widget && widget->isVisible(), qPrintable(control));
+    if (page == QLatin1String("piece")) {
+        // The ring is judged over the photo itself, not the placeholder art
+        // drawn while the page cannot find it: the picture's middle shows the
+        // cloth.
+        const QImage shot = widget->grab().toImage();
+        const QColor middle =
+            shot.pixelColor((QPointF(widget->width() / 2.0, 40) * shot.devicePixelRatio()).toPoint());
+        QVERIFY2(qAbs(middle.red() - 0xec) <= 4 && qAbs(middle.green() - 0xe4) <= 4 &&
+                     qAbs(middle.blue() - 0xd3) <= 4,
+                 qPrintable(QStringLiteral("the picture shows %1, not the photo").arg(middle.name())));
+    }
     if (control == QLatin1String("chosenAppearance"))
         QCOMPARE(widget->objectName(),
                  dark ? QStringLiteral("appearance_dark") : QStringLiteral("appearance_light"));

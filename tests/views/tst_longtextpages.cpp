@@ -1,5 +1,6 @@
 #include "chat/chatengine.h"
 #include "model/chatmessage.h"
+#include "model/customlens.h"
 #include "model/lens.h"
 #include "model/lensresult.h"
 #include "scriptedmodelserver.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -53,6 +55,8 @@ private:
     void onTagsPage(const QString &text);
     void onLensPage(const QString &text);
     void onResultPage(const QString &text);
+    void onCustomLensPage(const QString &kind, const QString &text);
+    void inPiecePicker(const QString &text);
     void inChatCard(const QString &kind, const QString &text);
     void inModelPicker(const QString &text);
 
@@ -133,6 +137,16 @@ bool inSight(QWidget *w, bool scrolledTo = false)
     return !viewport || inside(viewport->rect(), QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
 }
 
+// A block of text shows at most `lines` lines of `text`, the last one ending
+// in an ellipsis when a long text did not fit.
+void shownCut(TextBlock *block, int lines, const QString &text)
+{
+    const QStringList shown = block->lines(block->width());
+    QVERIFY2(!shown.isEmpty() && shown.size() <= lines, qPrintable(QString::number(shown.size())));
+    if (text.size() > 1000)
+        QVERIFY2(shown.last().endsWith(ellipsis), qPrintable(shown.last().left(80)));
+}
+
 Lens builtIn(const QString &id)
 {
     for (const Lens &lens : Lens::builtIns())
@@ -193,6 +207,8 @@ void TestLongTextPages::everyControlStaysInsideItsBox_data()
         {"result page", {"scope"}},
         {"chat card", {"tag", "material", "brand"}},
         {"model picker", {"model id"}},
+        {"custom lens page", {"tagline", "description"}},
+        {"piece picker", {"search"}},
     };
     for (const auto &[place, kinds] : places) {
         for (const QString &kind : kinds) {
@@ -222,6 +238,10 @@ void TestLongTextPages::everyControlStaysInsideItsBox()
         onResultPage(text);
     else if (place == QLatin1String("chat card"))
         inChatCard(kind, text);
+    else if (place == QLatin1String("custom lens page"))
+        onCustomLensPage(kind, text);
+    else if (place == QLatin1String("piece picker"))
+        inPiecePicker(text);
     else
         inModelPicker(text);
 }
@@ -345,6 +365,71 @@ void TestLongTextPages::onResultPage(const QString &text)
     const QString shown = subtitle->lines(subtitle->width()).value(0);
     QVERIFY(shown.endsWith(ellipsis));
     QVERIFY(shown.size() < 300);
+}
+
+namespace {
+
+// A lens as the wizard stores it: its name and tagline typed or written by
+// a model, its description typed or pasted.
+CustomLensPtr customLens(const QString &kind, const QString &text)
+{
+    return std::make_shared<CustomLens>(
+        kind == QLatin1String("lens name") ? text : QStringLiteral("Office lines"),
+        kind == QLatin1String("tagline") ? text : QStringLiteral("Pair and group pieces by colour"),
+        kind == QLatin1String("description") ? text : QStringLiteral("Dress me for the office."), Tone::Sage,
+        QStringLiteral("sparkles"), ResultKind::Outfit);
+}
+
+} // namespace
+
+void TestLongTextPages::onCustomLensPage(const QString &kind, const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {}));
+    const CustomLensPtr lens = customLens(kind, text);
+    QVERIFY(m_bed->store().insert(lens) && m_bed->store().save());
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::lensIntro(lens->lens(), false));
+    auto *page = qobject_cast<LensIntroView *>(content()->currentPage());
+    QVERIFY(page);
+    settle();
+    VERIFY_INSIDE(m_bed->top());
+    // Only the lines shown are laid out: the tagline on two, the description
+    // on as many as the wizard's review shows. (Both were laid out whole: a
+    // 30,000-character tagline held the page back for a second or more.)
+    auto *block = page->findChild<TextBlock *>(
+        kind == QLatin1String("tagline") ? QStringLiteral("lensTagline") : QStringLiteral("lensBlurb"));
+    QVERIFY(block);
+    QVERIFY(inSight(block));
+    shownCut(block, kind == QLatin1String("tagline") ? 2 : 12, text);
+}
+
+void TestLongTextPages::inPiecePicker(const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {}));
+    QVERIFY(addPiece(QStringLiteral("Wool trousers"), {}));
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Lenses);
+    content()->navigator()->push(Route::lensIntro(builtIn(QStringLiteral("palette")), false));
+    QVERIFY(qobject_cast<LensIntroView *>(content()->currentPage()));
+    settle();
+    QVERIFY(m_bed->click(QStringLiteral("choosePiecesButton")));
+    QWidget *sheet = content()->host().sheet();
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    auto *field = sheet->findChild<QLineEdit *>(QStringLiteral("pickerSearch"));
+    QVERIFY(field);
+    // Pasted: nothing matches, and the empty state quotes it.
+    field->setText(text);
+    settle();
+    VERIFY_INSIDE(sheet);
+    auto *noMatch = sheet->findChild<QWidget *>(QStringLiteral("pickerNoMatch"));
+    QVERIFY(noMatch && noMatch->isVisible());
+    auto *message = noMatch->findChild<TextBlock *>(QStringLiteral("emptyStateMessage"));
+    QVERIFY(message);
+    // Cut where it has no more room. (A 30,000-character search was laid
+    // out whole, a second's pause on each change.)
+    shownCut(message, 4, text);
 }
 
 void TestLongTextPages::inChatCard(const QString &kind, const QString &text)

@@ -126,12 +126,12 @@ QWidget *DraftRow::buildError()
                                   Theme::font(Theme::Text::callout, QFont::DemiBold), Theme::text(), box);
     title->setObjectName(QStringLiteral("draftErrorTitle"));
     col->addWidget(title);
+    // The reader's or the server's own words: cut on its last line, a word
+    // longer than the row broken, and only the lines shown laid out.
     m_failureText =
-        new ThemedLabel(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), box);
+        new TextBlock(QString(), Theme::font(Theme::Text::label, QFont::Normal), Theme::textMuted(), box);
     m_failureText->setObjectName(QStringLiteral("draftFailure"));
-    m_failureText->setWordWrap(true);
-    m_failureText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_failureText->setMaximumHeight(failureLines * QFontMetrics(m_failureText->font()).lineSpacing());
+    m_failureText->setMaximumLines(failureLines);
     col->addWidget(m_failureText);
     col->addStretch(1);
     return box;

@@ -103,7 +103,7 @@ private:
     QLabel *m_status = nullptr;
     QWidget *m_thoughtLine = nullptr;
     // Error
-    QLabel *m_failureText = nullptr;
+    TextBlock *m_failureText = nullptr;
     GlassButton *m_retry = nullptr;
     GlassButton *m_fillIn = nullptr;
     // Review

@@ -537,7 +537,7 @@ void InboxView::editDraft(const GarmentPtr &draft)
             if (self)
                 self->showFailure(QString());
         },
-        this);
+        this, m_inbox.images());
     // The checked fields and the move to the closet are saved together.
     form->setCommit(
         [inbox](const GarmentPtr &piece, const GarmentSnapshot &fields) -> std::optional<QString> {

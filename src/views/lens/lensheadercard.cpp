@@ -47,5 +47,8 @@ LensHeaderCard::LensHeaderCard(const Lens &lens, QWidget *parent)
     auto *tagline =
         new TextBlock(lens.tagline, Theme::font(Theme::Text::callout), Theme::textSecondary(), this);
     tagline->setObjectName(QStringLiteral("lensTagline"));
+    // A tagline typed in the wizard may be any length: cut on the second
+    // line, as the lens list cuts it.
+    tagline->setMaximumLines(2);
     column->addWidget(tagline);
 }

@@ -49,6 +49,7 @@ constexpr int sectionMarginX = Theme::Space::xxxl;
 constexpr int sectionMarginTop = Theme::Space::xlPlus;
 constexpr int sectionMarginBottom = Theme::Space::xxxl;
 constexpr int sectionSpacing = Theme::Space::xl;
+constexpr int blurbLines = 12;
 constexpr int runBarTop = Theme::Space::m;
 constexpr int runBarBottom = Theme::Space::lPlus;
 constexpr int runBarSpacing = Theme::Space::sPlus;
@@ -190,6 +191,9 @@ QWidget *LensIntroView::buildWhatItDoes(QWidget *parent)
         new TextBlock(m_lens.blurb, Theme::font(Theme::Text::callout), Theme::textSecondary(), parent);
     blurb->setObjectName(QStringLiteral("lensBlurb"));
     blurb->setExtraLineSpacing(4);
+    // A lens of your own is described by what was typed in the wizard, of
+    // any length: as many lines as the wizard's review shows, the last cut.
+    blurb->setMaximumLines(blurbLines);
     body->addWidget(blurb);
     return box;
 }
@@ -562,7 +566,8 @@ void LensIntroView::choosePieces()
 {
     if (m_scope.scopedPieces().isEmpty())
         return;
-    auto *sheet = new PiecePickerSheet(m_scope.scopedPieces(), m_scope.excluded(), m_lens.tone);
+    auto *sheet = new PiecePickerSheet(m_scope.scopedPieces(), m_scope.excluded(), m_lens.tone, nullptr,
+                                       &m_host.thumbnails());
     connect(sheet, &PiecePickerSheet::excludedChanged, this, &LensIntroView::setExcluded);
     m_host.openSheet(sheet);
 }

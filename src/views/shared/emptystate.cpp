@@ -12,6 +12,7 @@ constexpr int rowSpacing = Theme::Space::mPlus;
 constexpr int markWidth = 120;
 constexpr int markHeight = 60;
 constexpr qreal messageWidth = 360;
+constexpr int messageLines = 4;
 constexpr int spaceAboveButton = Theme::Space::xs;
 constexpr qreal buttonPoints = Theme::Text::callout.points;
 } // namespace
@@ -29,6 +30,8 @@ EmptyState::EmptyState(const QString &title, const QString &message, std::option
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setExtraLineSpacing(Theme::Space::xs);
     m_message->setMaximumTextWidth(messageWidth);
+    // A message may quote what was typed (a search): cut on its last line.
+    m_message->setMaximumLines(messageLines);
 
     auto *mark = new TwineNest(this);
     mark->setObjectName(QStringLiteral("emptyStateMark"));

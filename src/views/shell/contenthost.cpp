@@ -75,6 +75,16 @@ PhotoInbox *ContentHost::inbox() const
     return m_view.inbox();
 }
 
+const ImageStore &ContentHost::images() const
+{
+    return m_view.images();
+}
+
+PhotoThumbnails &ContentHost::thumbnails() const
+{
+    return m_view.thumbnails();
+}
+
 ChatEngine *ContentHost::chatEngine()
 {
     return m_view.chatEngine();

@@ -15,6 +15,8 @@ public:
     StylistService *stylist() const override;
     Navigator *navigator() const override;
     PhotoInbox *inbox() const override;
+    const ImageStore &images() const override;
+    PhotoThumbnails &thumbnails() const override;
     ChatEngine *chatEngine() override;
     const QList<GarmentPtr> &allPieces() const override;
     const QList<GarmentPtr> &closetPieces() const override;

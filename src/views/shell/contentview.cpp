@@ -6,6 +6,7 @@
 #include "readers/photoinbox.h"
 #include "stylist/stylistservice.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/photothumbnails.h"
 #include "views/shared/searchfield.h"
 #include "views/shared/sheet.h"
 #include "views/shared/sheetlayer.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QScopedValueRollback>
@@ -33,11 +35,21 @@
 ContentView::ContentView(const PageFactory &pages, StoreContext *store, QWidget *parent,
                          StylistService *stylist)
     : QWidget(parent), m_pages(pages), m_store(store),
-      m_stylist(stylist ? stylist : &StylistService::shared())
+      m_stylist(stylist ? stylist : &StylistService::shared()),
+      m_images(store ? ImageStore::besideStore(store->filePath()) : ImageStore())
 {
     setObjectName(QStringLiteral("contentView"));
+    // The application's store keeps its photos in the default folder, which
+    // the shared thumbnails draw; a store elsewhere gets thumbnails of its own.
+    if (QDir::cleanPath(m_images.directory()) ==
+        QDir::cleanPath(PhotoThumbnails::shared().store().directory())) {
+        m_thumbnails = &PhotoThumbnails::shared();
+    } else {
+        m_ownThumbnails = std::make_unique<PhotoThumbnails>(m_images);
+        m_thumbnails = m_ownThumbnails.get();
+    }
     m_nav = new Navigator(this);
-    m_inbox = new PhotoInbox(m_stylist, ImageStore(), this);
+    m_inbox = new PhotoInbox(m_stylist, m_images, this);
     m_toasts = new ToastController(this);
     m_host = new ContentHost(*this, m_pages);
 

@@ -2,6 +2,7 @@
 
 #include "model/closetlists.h"
 #include "model/garment.h"
+#include "model/imagestore.h"
 #include "views/shared/focusrule.h"
 #include "views/shell/appsection.h"
 #include "views/shell/route.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class ChatEngine;
@@ -19,6 +21,7 @@ class PageFactory;
 class PageHost;
 class PageFrame;
 class PhotoInbox;
+class PhotoThumbnails;
 class QSplitter;
 class QStackedWidget;
 class Sheet;
@@ -73,6 +76,10 @@ public:
     Navigator *navigator() const { return m_nav; }
     StylistService *stylist() const { return m_stylist; }
     PhotoInbox *inbox() const { return m_inbox; }
+    // The photos beside the store's file (the default folder without a
+    // store) and their thumbnails, shared with every window on that folder.
+    const ImageStore &images() const { return m_images; }
+    PhotoThumbnails &thumbnails() const { return *m_thumbnails; }
     // The window's chat engine, made on the first call and kept; null
     // without a store.
     ChatEngine *chatEngine();
@@ -149,6 +156,9 @@ private:
     const PageFactory &m_pages;
     StoreContext *m_store = nullptr;
     StylistService *m_stylist = nullptr;
+    ImageStore m_images;
+    PhotoThumbnails *m_thumbnails = nullptr;
+    std::unique_ptr<PhotoThumbnails> m_ownThumbnails;
     Navigator *m_nav = nullptr;
     PhotoInbox *m_inbox = nullptr;
     ChatEngine *m_chat = nullptr;

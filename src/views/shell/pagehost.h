@@ -12,7 +12,9 @@
 
 class ChatEngine;
 class Navigator;
+class ImageStore;
 class PhotoInbox;
+class PhotoThumbnails;
 class QDialog;
 class Sheet;
 class StoreContext;
@@ -46,6 +48,10 @@ public:
     virtual StylistService *stylist() const = 0;
     virtual Navigator *navigator() const = 0;
     virtual PhotoInbox *inbox() const = 0;
+    // The photos of the store shown, in the images folder beside its file,
+    // and their thumbnails: what every page saves and draws its photos with.
+    virtual const ImageStore &images() const = 0;
+    virtual PhotoThumbnails &thumbnails() const = 0;
     // The window's chat engine, made on the first call and kept; null
     // without a store.
     virtual ChatEngine *chatEngine() = 0;

@@ -189,11 +189,11 @@ QString TestChatView::writeImage(const QString &name) const
     return image.save(path, "PNG") ? path : QString();
 }
 
-// A photo in the application's photo store (the engine's); gives its stored name.
+// A photo in the window's photo store (the engine's); gives its stored name.
 QString TestChatView::storePhoto() const
 {
     static int count = 0;
-    return ImageStore().saveFile(writeImage(QStringLiteral("stored%1.png").arg(++count)));
+    return m_bed->images().saveFile(writeImage(QStringLiteral("stored%1.png").arg(++count)));
 }
 
 void TestChatView::dropUrls(const QList<QUrl> &urls)
@@ -359,7 +359,7 @@ void TestChatView::rowsShowPhotosCardsThenText()
     addMessage(QStringLiteral("assistant"), QStringLiteral("*Two* <b>cards</b> above."), 2, cards);
     addMessage(QStringLiteral("narrator"), QStringLiteral("Odd role, drawn as mine"), 3);
     // One photo's file is gone before the page opens: two show.
-    ImageStore().remove(photos.at(1));
+    m_bed->images().remove(photos.at(1));
     open();
 
     MessageList *list = page()->list();

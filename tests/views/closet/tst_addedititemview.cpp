@@ -264,9 +264,8 @@ void TestAddEditItemView::failedSaveKeepsTheSheetAndWhatWasTyped()
     QVERIFY(store().garments().isEmpty());
     QVERIFY(!store().hasChanges());
     // The photo still belongs to the open form (the window's sheet keeps
-    // photos in the application's folder).
-    const ImageStore appImages;
-    QVERIFY(QFileInfo::exists(*appImages.pathFor(photo)));
+    // photos beside the window's store).
+    QVERIFY(QFileInfo::exists(*m_bed->images().pathFor(photo)));
 
     // Once the store takes writes again the same sheet saves what was typed.
     QVERIFY(m_bed->setSavesRefused(false));
@@ -278,9 +277,8 @@ void TestAddEditItemView::failedSaveKeepsTheSheetAndWhatWasTyped()
     QCOMPARE(piece->cost(), std::optional<double>(12.5));
     QCOMPARE(piece->tags(), QStringList{"office"});
     QCOMPARE(piece->imagePath(), std::optional(photo));
-    QVERIFY(QFileInfo::exists(*appImages.pathFor(photo)));
+    QVERIFY(QFileInfo::exists(*m_bed->images().pathFor(photo)));
     QCOMPARE(window()->content()->toasts()->text(), std::optional<QString>("Added. You now have 1 piece."));
-    appImages.remove(photo);
 }
 
 void TestAddEditItemView::failedEditSaveLeavesThePieceAsStored()

@@ -96,7 +96,6 @@ private:
     std::unique_ptr<WindowTestBed> m_bed;
     std::unique_ptr<ScriptedModelServer> m_server;
     // Photos the window's inbox stored, removed again after each test.
-    QStringList m_stored;
 };
 
 namespace {
@@ -142,14 +141,6 @@ void TestInboxView::init()
 
 void TestInboxView::cleanup()
 {
-    // The window's inbox keeps its photos in the application's own folder.
-    for (const GarmentPtr &piece : m_bed->store().garments())
-        if (piece->imagePath())
-            m_stored.append(*piece->imagePath());
-    m_bed->closeWindow();
-    for (const QString &name : std::as_const(m_stored))
-        ImageStore().remove(name);
-    m_stored.clear();
     m_bed.reset();
     m_server.reset();
 }
@@ -408,7 +399,8 @@ void TestInboxView::fillInOpensTheEditFormAndSaveAddsTheDraft()
     QVERIFY(r);
     QCOMPARE(r->form(), draftrow::Form::Error);
     // No failure text kept (as after a restart): the fixed hint.
-    QCOMPARE(named<QLabel>(r, "draftFailure")->text(), QStringLiteral("Try again, or fill it in yourself."));
+    QCOMPARE(named<TextBlock>(r, "draftFailure")->text(),
+             QStringLiteral("Try again, or fill it in yourself."));
 
     QTest::mouseClick(named<GlassButton>(r, "draftFillIn"), Qt::LeftButton);
     AddEditItemView *form = sheet->editor();
@@ -545,7 +537,7 @@ void TestInboxView::discardDeletesTheRecordAndItsPhoto()
     QVERIFY(waitAllInReview(1));
     const GarmentPtr draft = drafts().at(0);
     QVERIFY(draft->imagePath());
-    const std::optional<QString> photo = ImageStore().pathFor(*draft->imagePath());
+    const std::optional<QString> photo = m_bed->images().pathFor(*draft->imagePath());
     QVERIFY(photo && QFile::exists(*photo));
 
     QTest::mouseClick(named<GlassButton>(row(sheet, draft), "draftDiscard"), Qt::LeftButton);
@@ -822,14 +814,13 @@ void TestInboxView::retryReadsAFailedDraftAgain()
     QVERIFY(sheet);
     const QString name =
         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
-    const std::optional<QString> path = ImageStore().pathFor(name);
+    const std::optional<QString> path = m_bed->images().pathFor(name);
     QVERIFY(path);
     {
         QFile f(*path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("garbage");
     }
-    m_stored.append(name);
     Garment::Row draftRow = WindowTestBed::pieceRow(QStringLiteral("New piece"), GarmentCategory::Tops, {}, 1,
                                                     QStringLiteral("error"));
     draftRow.imagePath = name;
@@ -839,7 +830,7 @@ void TestInboxView::retryReadsAFailedDraftAgain()
     QVERIFY(r);
     QTest::mouseClick(named<GlassButton>(r, "draftRetry"), Qt::LeftButton);
     QTRY_COMPARE(draft->statusRaw(), QStringLiteral("error"));
-    QTRY_COMPARE(named<QLabel>(r, "draftFailure")->text(), QStringLiteral("Couldn't open that image."));
+    QTRY_COMPARE(named<TextBlock>(r, "draftFailure")->text(), QStringLiteral("Couldn't open that image."));
 
     // A good photo in its place reads.
     QVERIFY(QFile::remove(*path));

@@ -78,7 +78,6 @@ private:
     StoreContext &store() const { return m_bed->store(); }
 
     std::unique_ptr<testsupport::WindowTestBed> m_bed;
-    QStringList m_photos;
 };
 
 void TestItemDetailView::initTestCase()
@@ -96,10 +95,6 @@ void TestItemDetailView::cleanup()
 {
     Theme::setAppearance(AppAppearance::Light);
     m_bed.reset();
-    // The page works on the default photo store (test-mode paths).
-    for (const QString &name : std::as_const(m_photos))
-        ImageStore().remove(name);
-    m_photos.clear();
 }
 
 GarmentPtr TestItemDetailView::add(const QString &name, GarmentCategory category, QStringList colours,
@@ -139,8 +134,7 @@ QString TestItemDetailView::storePhoto()
     image.fill(QColor(0x6f, 0x8a, 0x4e));
     const QString path = m_bed->filePath(QStringLiteral("photo.png"));
     image.save(path);
-    const QString name = ImageStore().saveFile(path);
-    m_photos << name;
+    const QString name = m_bed->images().saveFile(path);
     return name;
 }
 
@@ -280,7 +274,7 @@ void TestItemDetailView::removeDeletesRecordThenUnsharedPhoto()
                                                      QStringList{photo}, QStringList{}));
         QVERIFY(store().save());
     }
-    const QString file = *ImageStore().pathFor(photo);
+    const QString file = *m_bed->images().pathFor(photo);
     QVERIFY(QFile::exists(file));
     QVERIFY(open(piece));
 
@@ -309,7 +303,7 @@ void TestItemDetailView::failedRemoveKeepsPiecePhotoAndPage()
     QTest::mouseClick(alert()->findChild<QAbstractButton *>(QStringLiteral("alertRemove")), Qt::LeftButton);
 
     QCOMPARE(toast(), std::optional(ItemDetailView::removeFailedText()));
-    QVERIFY(QFile::exists(*ImageStore().pathFor(photo)));
+    QVERIFY(QFile::exists(*m_bed->images().pathFor(photo)));
     QCOMPARE(page()->garment(), piece);
     QCOMPARE(store().garment(piece->id()), piece);
 

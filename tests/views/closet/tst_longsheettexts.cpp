@@ -3,6 +3,7 @@
 #include "views/closet/draftrow.h"
 #include "views/closet/formcapsulebutton.h"
 #include "views/closet/inboxview.h"
+#include "views/shared/textblock.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "windowtestbed.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void typedTagPastItsLengthIsCut();
     void longNameOrBrandIsShownCutAndSavedWhole_data();
     void longNameOrBrandIsShownCutAndSavedWhole();
+    void draftFailureNoteStaysInside_data();
+    void draftFailureNoteStaysInside();
 
 private:
     ContentView *content() const { return m_bed->content(); }
@@ -483,6 +486,50 @@ void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole()
     QCOMPARE(stored->name(), name ? expected : QStringLiteral("Linen shirt"));
     QCOMPARE(stored->brand(), name ? QStringLiteral("Arket") : expected);
     QCOMPARE(stored->material(), QStringLiteral("Linen"));
+}
+
+void TestLongSheetTexts::draftFailureNoteStaysInside_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("300 letters") << letters(300);
+    QTest::newRow("300 CJK") << cjk(300);
+    QTest::newRow("30,000 letters") << letters(30000);
+    QTest::newRow("30,000 CJK") << cjk(30000);
+}
+
+void TestLongSheetTexts::draftFailureNoteStaysInside()
+{
+    // Why a photo could not be read, in the reader's or the server's own
+    // words (a server's message may be one long word: a token, an address).
+    QFETCH(QString, text);
+    const GarmentPtr failed = m_bed->addPiece(WindowTestBed::pieceRow(
+        QStringLiteral("Linen shirt"), GarmentCategory::Tops, {}, 1, QStringLiteral("error")));
+    const GarmentPtr other = m_bed->addPiece(WindowTestBed::pieceRow(
+        QStringLiteral("Wool coat"), GarmentCategory::Outer, {}, 2, QStringLiteral("review")));
+    QVERIFY(failed && other && m_bed->openWindow());
+    QTest::keySequence(m_bed->top(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    auto *inbox = qobject_cast<InboxView *>(content()->sheet());
+    QVERIFY(inbox);
+    QVERIFY(QTest::qWaitForWindowExposed(inbox));
+    DraftRow *row = inbox->rowFor(failed->id());
+    QVERIFY(row);
+    row->setFailure(text);
+    QCoreApplication::sendPostedEvents();
+
+    // Nothing passes the sheet's sides. (A 300-letter word made the inbox
+    // 2,279 px wide; 30,000 CJK characters held it back for seconds.)
+    const QStringList outside = outsideItsBox(inbox);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    auto *note = row->findChild<TextBlock *>(QStringLiteral("draftFailure"));
+    QVERIFY(note && note->isVisibleTo(inbox));
+    const QStringList lines = note->lines(note->width());
+    QVERIFY(lines.size() <= 2);
+    QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    // The other draft's Add stays in reach.
+    auto *add = inbox->rowFor(other->id())->findChild<QAbstractButton *>(QStringLiteral("draftAdd"));
+    QVERIFY(add && add->isVisibleTo(inbox));
+    const int addRight = add->mapTo(inbox, QPoint(add->width(), 0)).x();
+    QVERIFY2(addRight <= inbox->width(), qPrintable(QString::number(addRight)));
 }
 
 QTEST_MAIN(TestLongSheetTexts)

@@ -33,7 +33,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<WindowTestBed> m_bed;
-    QStringList m_photos;
 };
 
 namespace {
@@ -60,10 +59,6 @@ void TestSaveFaults::init()
 void TestSaveFaults::cleanup()
 {
     m_bed.reset();
-    // The window's photo store is the application's own (test-mode) folder.
-    for (const QString &name : std::as_const(m_photos))
-        ImageStore().remove(name);
-    m_photos.clear();
 }
 
 void TestSaveFaults::refusedSaveLosesNothingAndSaysSo_data()
@@ -97,8 +92,7 @@ void TestSaveFaults::refusedSaveLosesNothingAndSaysSo()
     image.fill(qRgb(110, 138, 78));
     const QString source = m_bed->filePath(QStringLiteral("shirt.png"));
     QVERIFY(image.save(source));
-    const QString photo = ImageStore().saveFile(source);
-    m_photos << photo;
+    const QString photo = m_bed->images().saveFile(source);
     Garment::Row row = WindowTestBed::pieceRow(QStringLiteral("Shirt"), GarmentCategory::Tops, {"#6f8a4e"}, 1,
                                                QStringLiteral("review"));
     row.imagePath = photo;
@@ -165,7 +159,7 @@ void TestSaveFaults::refusedSaveLosesNothingAndSaysSo()
     QVERIFY(!content->toasts()->text());
     QCOMPARE(content->sheet(), sheet);
     QVERIFY(sheet->rowFor(draft->id()));
-    QVERIFY(QFileInfo::exists(*ImageStore().pathFor(photo)));
+    QVERIFY(QFileInfo::exists(*m_bed->images().pathFor(photo)));
     // On disk, as another reader of the file sees it: still the same draft.
     const auto reader = StoreContext::open(m_bed->store().filePath());
     QVERIFY(reader);
