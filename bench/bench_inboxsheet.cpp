@@ -205,6 +205,25 @@ void BM_StoreAndReadFifty(benchmark::State &state)
 }
 BENCHMARK(BM_StoreAndReadFifty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Stores one piece whose name, material, brand and second tag are 30,000
+// CJK characters (`longTexts`) or a few words; nullptr if it was not stored.
+GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &status)
+{
+    QString text = QStringLiteral("Organic cotton");
+    if (longTexts) {
+        text.clear();
+        for (int i = 0; i < 30000; ++i)
+            text += QChar(0x7F8A + i % 7);
+    }
+    auto piece = std::make_shared<Garment>(longTexts ? text : QStringLiteral("Striped tee"), text, text,
+                                           GarmentCategory::Tops, QStringList{"#6f8a4e"}, QStringList{},
+                                           QStringList{QStringLiteral("cozy"), text}, std::nullopt,
+                                           QDateTime::currentDateTimeUtc(), status, QString());
+    if (!store || !store->insert(piece) || !store->save())
+        return nullptr;
+    return piece;
+}
+
 // Opening the sheet over one draft whose name, material, brand and tag are
 // 30,000 CJK characters (arg 1) or a few words (arg 0), and its edit sheet
 // from the draft's Check button, each drawn once: the texts are laid out
@@ -216,19 +235,8 @@ void BM_SheetOpensOverLongTexts(benchmark::State &state)
     const bool longTexts = state.range(0) == 1;
     const QString stem = longTexts ? QStringLiteral("long") : QStringLiteral("short");
     auto store = StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")));
-    const QString text = [&] {
-        if (!longTexts)
-            return QStringLiteral("Organic cotton");
-        QString cjk;
-        for (int i = 0; i < 30000; ++i)
-            cjk += QChar(0x7F8A + i % 7);
-        return cjk;
-    }();
-    auto draft = std::make_shared<Garment>(
-        longTexts ? text : QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops,
-        QStringList{"#6f8a4e"}, QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
-        QDateTime::currentDateTimeUtc(), QStringLiteral("review"), QString());
-    if (!store || !store->insert(draft) || !store->save()) {
+    const GarmentPtr draft = storeOnePiece(store.get(), longTexts, QStringLiteral("review"));
+    if (!draft) {
         state.SkipWithError("the draft was not stored");
         return;
     }
@@ -286,17 +294,8 @@ void BM_PiecePageOpensOverLongTexts(benchmark::State &state)
     const bool longTexts = state.range(0) == 1;
     const QString stem = longTexts ? QStringLiteral("long-piece") : QStringLiteral("short-piece");
     auto store = StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")));
-    QString text = QStringLiteral("Organic cotton");
-    if (longTexts) {
-        text.clear();
-        for (int i = 0; i < 30000; ++i)
-            text += QChar(0x7F8A + i % 7);
-    }
-    auto piece = std::make_shared<Garment>(
-        longTexts ? text : QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops,
-        QStringList{"#6f8a4e"}, QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
-        QDateTime::currentDateTimeUtc(), QStringLiteral("ready"), QString());
-    if (!store || !store->insert(piece) || !store->save()) {
+    const GarmentPtr piece = storeOnePiece(store.get(), longTexts, QStringLiteral("ready"));
+    if (!piece) {
         state.SkipWithError("the piece was not stored");
         return;
     }
