@@ -34,6 +34,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 using benchsupport::scratch;
@@ -224,6 +226,38 @@ GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &sta
     return piece;
 }
 
+// A window at 1400 x 900 over a store of that one piece, with the on-device
+// model chosen; `piece` is nullptr, and there is no window, if it was not
+// stored.
+struct WindowOverOnePiece
+{
+    WindowOverOnePiece(const QString &stem, bool longTexts, const QString &status)
+        : store(StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")))),
+          piece(storeOnePiece(store.get(), longTexts, status)),
+          settings(std::make_unique<QSettings>(scratch().filePath(stem + QStringLiteral(".ini")),
+                                               QSettings::IniFormat),
+                   std::make_shared<MemorySecretStore>()),
+          stylist(
+              [this]() -> ModelSettings & {
+                  settings.setBackend(StylistBackend::Apple);
+                  return settings;
+              }(),
+              OnDeviceEngine::systemDefault())
+    {
+        if (!piece)
+            return;
+        content.emplace(AppPages::instance(), store.get(), nullptr, &stylist);
+        content->resize(1400, 900);
+        content->show();
+    }
+
+    std::unique_ptr<StoreContext> store;
+    GarmentPtr piece;
+    ModelSettings settings;
+    StylistService stylist;
+    std::optional<ContentView> content; // once the piece is stored
+};
+
 // Opening the sheet over one draft whose name, material, brand and tag are
 // 30,000 CJK characters (arg 1) or a few words (arg 0), and its edit sheet
 // from the draft's Check button, each drawn once: the texts are laid out
@@ -233,21 +267,14 @@ GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &sta
 void BM_SheetOpensOverLongTexts(benchmark::State &state)
 {
     const bool longTexts = state.range(0) == 1;
-    const QString stem = longTexts ? QStringLiteral("long") : QStringLiteral("short");
-    auto store = StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")));
-    const GarmentPtr draft = storeOnePiece(store.get(), longTexts, QStringLiteral("review"));
-    if (!draft) {
+    WindowOverOnePiece window(longTexts ? QStringLiteral("long") : QStringLiteral("short"), longTexts,
+                              QStringLiteral("review"));
+    if (!window.piece) {
         state.SkipWithError("the draft was not stored");
         return;
     }
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(stem + QStringLiteral(".ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    settings.setBackend(StylistBackend::Apple);
-    StylistService stylist(settings, OnDeviceEngine::systemDefault());
-    ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
-    content.resize(1400, 900);
-    content.show();
+    ContentView &content = *window.content;
+    const GarmentPtr &draft = window.piece;
     if (!QTest::qWaitForWindowExposed(&content) ||
         !QTest::qWaitFor([&] { return content.inbox()->context() != nullptr; }, 5000)) {
         state.SkipWithError("the window did not open");
@@ -292,21 +319,14 @@ BENCHMARK(BM_SheetOpensOverLongTexts)
 void BM_PiecePageOpensOverLongTexts(benchmark::State &state)
 {
     const bool longTexts = state.range(0) == 1;
-    const QString stem = longTexts ? QStringLiteral("long-piece") : QStringLiteral("short-piece");
-    auto store = StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")));
-    const GarmentPtr piece = storeOnePiece(store.get(), longTexts, QStringLiteral("ready"));
-    if (!piece) {
+    WindowOverOnePiece window(longTexts ? QStringLiteral("long-piece") : QStringLiteral("short-piece"),
+                              longTexts, QStringLiteral("ready"));
+    if (!window.piece) {
         state.SkipWithError("the piece was not stored");
         return;
     }
-    ModelSettings settings(
-        std::make_unique<QSettings>(scratch().filePath(stem + QStringLiteral(".ini")), QSettings::IniFormat),
-        std::make_shared<MemorySecretStore>());
-    settings.setBackend(StylistBackend::Apple);
-    StylistService stylist(settings, OnDeviceEngine::systemDefault());
-    ContentView content(AppPages::instance(), store.get(), nullptr, &stylist);
-    content.resize(1400, 900);
-    content.show();
+    ContentView &content = *window.content;
+    const GarmentPtr &piece = window.piece;
     if (!QTest::qWaitForWindowExposed(&content)) {
         state.SkipWithError("the window did not open");
         return;
