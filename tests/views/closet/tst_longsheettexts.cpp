@@ -41,6 +41,7 @@ private Q_SLOTS:
 
 private:
     ContentView *content() const { return m_bed->content(); }
+    QDialog *openSheetOn(const GarmentPtr &piece, bool draft, bool throughCheck);
 
     std::unique_ptr<WindowTestBed> m_bed;
 };
@@ -121,6 +122,27 @@ QStringList outsideItsBox(QWidget *sheet)
 
 } // namespace
 
+// Opens over `piece` the inbox (a draft) or, through the draft's Check
+// (`throughCheck`), the draft's edit sheet; a closet piece's edit sheet from
+// its page. nullptr if the sheet did not open.
+QDialog *TestLongSheetTexts::openSheetOn(const GarmentPtr &piece, bool draft, bool throughCheck)
+{
+    if (!draft) {
+        content()->navigator()->push(Route::garment(piece->id()));
+        return m_bed->click(QStringLiteral("editButton")) ? content()->sheet() : nullptr;
+    }
+    QTest::keySequence(m_bed->top(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    auto *inbox = qobject_cast<InboxView *>(content()->sheet());
+    if (!inbox || !throughCheck)
+        return inbox;
+    DraftRow *row = inbox->rowFor(piece->id());
+    auto *check = row ? row->findChild<QAbstractButton *>(QStringLiteral("draftCheck")) : nullptr;
+    if (!check)
+        return nullptr;
+    QTest::mouseClick(check, Qt::LeftButton);
+    return inbox->editor();
+}
+
 void TestLongSheetTexts::initTestCase()
 {
     Theme::setReducedMotion(true);
@@ -183,25 +205,7 @@ void TestLongSheetTexts::sheetKeepsLongTextsInside()
               : nullptr;
     QVERIFY(piece && m_bed->openWindow());
 
-    QDialog *shown = nullptr;
-    if (draft) {
-        QTest::keySequence(m_bed->top(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        auto *inbox = qobject_cast<InboxView *>(content()->sheet());
-        QVERIFY(inbox);
-        shown = inbox;
-        if (sheet == QLatin1String("inbox draft's edit sheet")) {
-            DraftRow *draftRow = inbox->rowFor(piece->id());
-            QVERIFY(draftRow);
-            auto *check = draftRow->findChild<QAbstractButton *>(QStringLiteral("draftCheck"));
-            QVERIFY(check);
-            QTest::mouseClick(check, Qt::LeftButton);
-            shown = inbox->editor();
-        }
-    } else {
-        content()->navigator()->push(Route::garment(piece->id()));
-        QVERIFY(m_bed->click(QStringLiteral("editButton")));
-        shown = content()->sheet();
-    }
+    QDialog *shown = openSheetOn(piece, draft, sheet == QLatin1String("inbox draft's edit sheet"));
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     QTRY_VERIFY(shown->isVisible());
@@ -419,27 +423,12 @@ void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole()
     const GarmentPtr piece = m_bed->addPiece(row);
     QVERIFY(piece && m_bed->openWindow());
 
-    QDialog *shown = nullptr;
+    QDialog *shown = openSheetOn(piece, draft, place == QLatin1String("inbox draft's edit sheet"));
     QLineEdit *edit = nullptr;
-    if (draft) {
-        QTest::keySequence(m_bed->top(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-        auto *inbox = qobject_cast<InboxView *>(content()->sheet());
-        QVERIFY(inbox);
-        shown = inbox;
-        DraftRow *draftRow = inbox->rowFor(piece->id());
-        QVERIFY(draftRow);
-        if (place == QLatin1String("inbox row")) {
-            edit = draftRow->findChild<QLineEdit *>(QStringLiteral("draftName"));
-        } else {
-            auto *check = draftRow->findChild<QAbstractButton *>(QStringLiteral("draftCheck"));
-            QVERIFY(check);
-            QTest::mouseClick(check, Qt::LeftButton);
-            shown = inbox->editor();
-        }
-    } else {
-        content()->navigator()->push(Route::garment(piece->id()));
-        QVERIFY(m_bed->click(QStringLiteral("editButton")));
-        shown = content()->sheet();
+    if (place == QLatin1String("inbox row")) {
+        auto *inbox = qobject_cast<InboxView *>(shown);
+        QVERIFY(inbox && inbox->rowFor(piece->id()));
+        edit = inbox->rowFor(piece->id())->findChild<QLineEdit *>(QStringLiteral("draftName"));
     }
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
@@ -507,8 +496,7 @@ void TestLongSheetTexts::draftFailureNoteStaysInside()
     const GarmentPtr other = m_bed->addPiece(WindowTestBed::pieceRow(
         QStringLiteral("Wool coat"), GarmentCategory::Outer, {}, 2, QStringLiteral("review")));
     QVERIFY(failed && other && m_bed->openWindow());
-    QTest::keySequence(m_bed->top(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    auto *inbox = qobject_cast<InboxView *>(content()->sheet());
+    auto *inbox = qobject_cast<InboxView *>(openSheetOn(failed, true, false));
     QVERIFY(inbox);
     QVERIFY(QTest::qWaitForWindowExposed(inbox));
     DraftRow *row = inbox->rowFor(failed->id());
