@@ -1,5 +1,7 @@
 #include "views/shared/focusring.h"
 
+#include "views/shared/keyrule.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -16,25 +18,6 @@ bool g_keyboardLast = false;
 bool g_pointerFocus = false;
 // How far outside a control a ring round it may be drawn.
 constexpr int ringReach = 12;
-
-// A modifier held for a click (Shift, Control) is not the keyboard in use.
-bool isModifierOnly(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void setKeyboardLast(bool keyboard)
 {
@@ -64,7 +47,8 @@ public:
         // shortcut's override question.
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
-            if (!isModifierOnly(static_cast<QKeyEvent *>(event)->key()))
+            // A modifier held for a click (Shift, Control) is not the keyboard in use.
+            if (!keyrule::isModifierKey(static_cast<QKeyEvent *>(event)->key()))
                 setKeyboardLast(true);
             break;
         case QEvent::MouseButtonPress:

@@ -46,6 +46,9 @@ void install();
 bool isPressKey(int key);
 // Whether a key runs something: Return or Enter.
 bool isReturnKey(int key);
+// Whether a key is a modifier alone (Shift, Control, Alt, Meta, Super,
+// Hyper): held for a click or a shortcut, it neither types nor moves.
+bool isModifierKey(int key);
 
 // Return or Enter with no modifier (the keypad's aside): what presses a
 // control as Space does, or runs a default action. Ctrl+Return and the like

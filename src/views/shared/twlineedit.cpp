@@ -1,6 +1,7 @@
 #include "views/shared/twlineedit.h"
 
 #include "views/shared/fieldframe.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/pasterule.h"
 #include "views/shared/theme.h"
 
@@ -35,18 +36,11 @@ bool leavesTextAlone(const QKeyEvent *key)
     case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
         return true;
     default:
-        return false;
+        return keyrule::isModifierKey(key->key());
     }
 }
 
