@@ -212,6 +212,27 @@ void TestKeyRule::aKeyHeldInAFieldTypesEachRepeat_data()
     }
 }
 
+namespace {
+
+// A window holding a one-line field above a multi-line editor.
+struct LineAndEditor
+{
+    LineAndEditor()
+    {
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(line);
+        column->addWidget(editor);
+    }
+    QWidget *field(bool multiLine) const { return multiLine ? static_cast<QWidget *>(editor) : line; }
+    QString text(bool multiLine) const { return multiLine ? editor->toPlainText() : line->text(); }
+
+    QWidget window;
+    TWLineEdit *line = new TWLineEdit(&window);
+    TWTextEdit *editor = new TWTextEdit(&window);
+};
+
+} // namespace
+
 void TestKeyRule::aKeyHeldInAFieldTypesEachRepeat()
 {
     QFETCH(bool, multiLine);
@@ -219,24 +240,21 @@ void TestKeyRule::aKeyHeldInAFieldTypesEachRepeat()
     QFETCH(int, how);
     QFETCH(QString, typed);
     keyrule::install();
-    QWidget window;
-    auto *line = new TWLineEdit(&window);
-    auto *editor = new TWTextEdit(&window);
-    auto *column = new QVBoxLayout(&window);
-    column->addWidget(line);
-    column->addWidget(editor);
+    LineAndEditor form;
+    QWidget &window = form.window;
+    TWLineEdit *line = form.line;
     int returns = 0;
     connect(line, &QLineEdit::returnPressed, &window, [&returns] { ++returns; });
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QWidget *field = multiLine ? static_cast<QWidget *>(editor) : line;
+    QWidget *field = form.field(multiLine);
     field->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), field);
 
     // The press and six repeats, all where the key went down.
     testsupport::holdKey(field, Qt::Key(key), 6, testsupport::Repeats(how));
 
-    QCOMPARE(multiLine ? editor->toPlainText() : line->text(), typed);
+    QCOMPARE(form.text(multiLine), typed);
     QCOMPARE(returns, !multiLine && key == Qt::Key_Return ? 1 : 0);
 }
 
@@ -254,17 +272,15 @@ void TestKeyRule::aKeyReleasedInAnotherWindowIsForgotten()
     QFETCH(bool, multiLine);
     QFETCH(int, key);
     keyrule::install();
-    QWidget window;
-    auto *line = new TWLineEdit(&window);
-    auto *editor = new TWTextEdit(&window);
-    auto *column = new QVBoxLayout(&window);
-    column->addWidget(line);
-    column->addWidget(editor);
+    LineAndEditor form;
+    QWidget &window = form.window;
+    TWLineEdit *line = form.line;
+    TWTextEdit *editor = form.editor;
     QWidget other;
     other.setWindowTitle(QStringLiteral("Another window"));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QWidget *field = multiLine ? static_cast<QWidget *>(editor) : line;
+    QWidget *field = form.field(multiLine);
     field->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), field);
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
@@ -288,12 +304,11 @@ void TestKeyRule::aKeyReleasedInAnotherWindowIsForgotten()
         QTest::simulateEvent(field, true, key, Qt::NoModifier, text, true);
     }
     QTest::simulateEvent(field, false, key, Qt::NoModifier, text, false);
-    QCOMPARE(multiLine ? editor->toPlainText() : line->text(), QString());
+    QCOMPARE(form.text(multiLine), QString());
 
     // A key pressed here again types as ever.
     testsupport::holdKey(field, Qt::Key(key), 2, testsupport::Repeats::Marked);
-    QCOMPARE(multiLine ? editor->toPlainText() : line->text(),
-             QString(3, key == Qt::Key_Space ? QLatin1Char(' ') : QLatin1Char('\n')));
+    QCOMPARE(form.text(multiLine), QString(3, key == Qt::Key_Space ? QLatin1Char(' ') : QLatin1Char('\n')));
 }
 
 QTEST_MAIN(TestKeyRule)
