@@ -643,11 +643,14 @@ sqlite3 *storeHandle(const QString &path)
 void TestStoreContext::deletionsSearchAnIndexAndScanNothing_data()
 {
     QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("writtenWithoutIndex");
     // Ids are upper case: the case forms of one starting with a letter sort
     // around a large part of the others, those of one starting with a digit
     // around few.
-    QTest::newRow("id starting with a letter") << "C3D4E5F6-0A1B-4C2D-8E3F-405162738495";
-    QTest::newRow("id starting with a digit") << "3D4E5F6C-0A1B-4C2D-8E3F-405162738495";
+    QTest::newRow("id starting with a letter") << "C3D4E5F6-0A1B-4C2D-8E3F-405162738495" << false;
+    QTest::newRow("id starting with a digit") << "3D4E5F6C-0A1B-4C2D-8E3F-405162738495" << false;
+    // A store written before its ids had the folded index gets it at open.
+    QTest::newRow("store written without the index") << "C3D4E5F6-0A1B-4C2D-8E3F-405162738495" << true;
 }
 
 // Removing records costs what they are, not what the store holds: every
@@ -657,6 +660,7 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing_data()
 void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
 {
     QFETCH(QString, id);
+    QFETCH(bool, writtenWithoutIndex);
     const QUuid uuid = QUuid::fromString(id);
     const QDateTime when(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     auto lensRow = [&](const QUuid &lensId) {
@@ -691,8 +695,21 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
     // deletion that reads more than its own rows shows.
     for (int i = 0; i < 400; ++i)
         addOneOfEach(*store, QUuid::createUuid());
-    const std::vector<std::shared_ptr<StoredRecord>> removedFirst = addOneOfEach(*store, uuid);
+    std::vector<std::shared_ptr<StoredRecord>> removedFirst = addOneOfEach(*store, uuid);
     QVERIFY(store->save());
+    if (writtenWithoutIndex) {
+        removedFirst.clear();
+        store.reset();
+        for (const char *table : {"Garment", "CustomLens", "ChatMessage"})
+            execOnFile(QStringLiteral("DROP INDEX %1IdFolded").arg(QLatin1String(table)));
+        store = openStore();
+        QVERIFY(store);
+        const QList<LensRunPtr> runs = store->lensRuns();
+        const auto run =
+            std::find_if(runs.cbegin(), runs.cend(), [&](const LensRunPtr &r) { return r->lensId() == id; });
+        QVERIFY(run != runs.cend());
+        removedFirst = {store->garment(uuid), store->customLens(uuid), store->chatMessage(uuid), *run};
+    }
 
     sqlite3 *handle = storeHandle(m_path);
     QVERIFY(handle);
