@@ -50,6 +50,21 @@ bool photoStillNamed(const StoreContext &context, const QString &name)
     return false;
 }
 
+QSet<QString> photosStillNamed(const StoreContext &context, const QSet<QString> &names)
+{
+    QSet<QString> named;
+    if (names.isEmpty())
+        return named;
+    // One name (a piece removed) is compared rather than hashed at every
+    // record the pass meets.
+    const QString only = names.size() == 1 ? *names.cbegin() : QString();
+    forEachNamedPhoto(context, [&](const QString &name) {
+        if (only.isNull() ? names.contains(name) : name == only)
+            named.insert(name);
+    });
+    return named;
+}
+
 QSet<QString> namedPhotos(const StoreContext &context)
 {
     QSet<QString> names;

@@ -12,6 +12,10 @@ class StoreContext;
 // whoever deletes a record asks this before deleting its photo.
 bool photoStillNamed(const StoreContext &context, const QString &name);
 
+// Those of `names` that a live piece, message or card still names: one
+// pass over the store for any number of names.
+QSet<QString> photosStillNamed(const StoreContext &context, const QSet<QString> &names);
+
 // Every photo name a live piece, message or card holds.
 QSet<QString> namedPhotos(const StoreContext &context);
 

@@ -222,6 +222,7 @@ template <typename T> struct Table;
 template <> struct Table<Garment>
 {
     static constexpr const char *name = "Garment";
+    static constexpr bool hasId = true;
     static std::vector<Column> columns()
     {
         return {{"id", "TEXT NOT NULL UNIQUE"},
@@ -283,6 +284,7 @@ template <> struct Table<Garment>
 template <> struct Table<CustomLens>
 {
     static constexpr const char *name = "CustomLens";
+    static constexpr bool hasId = true;
     static std::vector<Column> columns()
     {
         return {{"id", "TEXT NOT NULL UNIQUE"}, {"name", "TEXT NOT NULL"},    {"tagline", "TEXT NOT NULL"},
@@ -314,6 +316,8 @@ template <> struct Table<CustomLens>
 template <> struct Table<LensRun>
 {
     static constexpr const char *name = "LensRun";
+    // A run's identity is its row.
+    static constexpr bool hasId = false;
     static std::vector<Column> columns()
     {
         return {{"lensId", "TEXT NOT NULL"}, {"ranAt", "INTEGER"}, {"resultJSON", "BLOB NOT NULL"}};
@@ -338,6 +342,7 @@ template <> struct Table<LensRun>
 template <> struct Table<ChatMessage>
 {
     static constexpr const char *name = "ChatMessage";
+    static constexpr bool hasId = true;
     static std::vector<Column> columns()
     {
         return {{"id", "TEXT NOT NULL UNIQUE"}, {"roleRaw", "TEXT NOT NULL"},    {"createdAt", "INTEGER"},
@@ -401,17 +406,37 @@ template <typename T> QString updateSql()
 
 template <typename T> QString deleteSql()
 {
-    if (Table<T>::columns().front().name != std::string_view("id"))
+    if constexpr (!Table<T>::hasId)
         return QStringLiteral("DELETE FROM %1 WHERE pk = ?").arg(QLatin1String(Table<T>::name));
     // Rows whose id differs from the removed one's only in letter case
     // (written by another program, left out at open) are the same record
-    // and go with it, or the next open would bring it back. Every case form
-    // of an id sorts between its upper- and lower-case forms, so the unique
-    // index narrows the search.
-    return QStringLiteral(
-               "WITH gone(p, k) AS (SELECT pk, id FROM %1 WHERE pk = ?) "
-               "DELETE FROM %1 WHERE pk IN (SELECT p FROM gone) OR pk IN (SELECT t.pk FROM %1 t, gone "
-               "WHERE t.id BETWEEN upper(k) AND lower(k) AND upper(t.id) = upper(k))")
+    // and go with it, or the next open would bring it back. The case-folded
+    // index finds the row and its twins at once; a range over the unique
+    // index from the upper- to the lower-case form would span every id that
+    // starts with a letter.
+    return QStringLiteral("DELETE FROM %1 WHERE id COLLATE NOCASE = (SELECT id FROM %1 WHERE pk = ?)")
+        .arg(QLatin1String(Table<T>::name));
+}
+
+// Every row of the table, in one statement (SQLite drops the table's pages
+// whole rather than visiting each row).
+template <typename T> QString emptySql()
+{
+    return QStringLiteral("DELETE FROM %1").arg(QLatin1String(Table<T>::name));
+}
+
+template <typename T> QString countSql()
+{
+    return QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(Table<T>::name));
+}
+
+// The index the deletions search, on the ids with letter case folded
+// (SQLite's NOCASE folds ASCII letters, as upper() does). A store written
+// before it existed gets it at open; builds without it open a store that has
+// it as before.
+template <typename T> QString foldedIdIndexSql()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1IdFolded ON %1 (id COLLATE NOCASE)")
         .arg(QLatin1String(Table<T>::name));
 }
 
@@ -436,8 +461,8 @@ QString errorText(const QSqlError &e)
 
 struct StoreContext::Statements
 {
-    // Per kind: insert, update, delete.
-    std::vector<QSqlQuery> insert, update, remove;
+    // Per kind: insert, update, delete, delete every row, count the rows.
+    std::vector<QSqlQuery> insert, update, remove, empty, count;
 };
 
 StoreContext::StoreContext(QSqlDatabase db, QString filePath, QObject *parent)
@@ -533,6 +558,9 @@ bool StoreContext::prepareSchema(QString *error)
             createSql<CustomLens>(),
             createSql<LensRun>(),
             createSql<ChatMessage>(),
+            foldedIdIndexSql<Garment>(),
+            foldedIdIndexSql<CustomLens>(),
+            foldedIdIndexSql<ChatMessage>(),
         };
         if (!m_db.transaction()) {
             *error = errorText(m_db.lastError());
@@ -564,29 +592,44 @@ bool StoreContext::prepareSchema(QString *error)
                      .arg(version, QLatin1String(SchemaVersion));
         return false;
     }
+    // A store written before the deletions had their index. Without it (a
+    // file that cannot be written) the store still opens: a deletion then
+    // reads the table, and no save can write anyway.
+    for (const QString &sql :
+         {foldedIdIndexSql<Garment>(), foldedIdIndexSql<CustomLens>(), foldedIdIndexSql<ChatMessage>()}) {
+        if (!q.exec(sql))
+            qCWarning(lcModel).noquote() << "store open: couldn't add an index -" << errorText(q.lastError());
+    }
     return true;
 }
 
 bool StoreContext::prepareStatements(QString *error)
 {
     m_statements = std::make_unique<Statements>();
-    const std::vector<std::array<QString, 3>> sql{
-        {insertSql<Garment>(), updateSql<Garment>(), deleteSql<Garment>()},
-        {insertSql<CustomLens>(), updateSql<CustomLens>(), deleteSql<CustomLens>()},
-        {insertSql<LensRun>(), updateSql<LensRun>(), deleteSql<LensRun>()},
-        {insertSql<ChatMessage>(), updateSql<ChatMessage>(), deleteSql<ChatMessage>()},
+    const std::vector<std::array<QString, 5>> sql{
+        {insertSql<Garment>(), updateSql<Garment>(), deleteSql<Garment>(), emptySql<Garment>(),
+         countSql<Garment>()},
+        {insertSql<CustomLens>(), updateSql<CustomLens>(), deleteSql<CustomLens>(), emptySql<CustomLens>(),
+         countSql<CustomLens>()},
+        {insertSql<LensRun>(), updateSql<LensRun>(), deleteSql<LensRun>(), emptySql<LensRun>(),
+         countSql<LensRun>()},
+        {insertSql<ChatMessage>(), updateSql<ChatMessage>(), deleteSql<ChatMessage>(),
+         emptySql<ChatMessage>(), countSql<ChatMessage>()},
     };
     for (const auto &kind : sql) {
-        QSqlQuery ins(m_db), upd(m_db), del(m_db);
-        if (!ins.prepare(kind[0]) || !upd.prepare(kind[1]) || !del.prepare(kind[2])) {
-            for (const QSqlQuery *q : {&ins, &upd, &del})
-                if (q->lastError().isValid())
-                    *error = errorText(q->lastError());
-            return false;
+        std::array<QSqlQuery, 5> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
+                                         QSqlQuery(m_db)};
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            if (!queries[i].prepare(kind[i])) {
+                *error = errorText(queries[i].lastError());
+                return false;
+            }
         }
-        m_statements->insert.push_back(std::move(ins));
-        m_statements->update.push_back(std::move(upd));
-        m_statements->remove.push_back(std::move(del));
+        m_statements->insert.push_back(std::move(queries[0]));
+        m_statements->update.push_back(std::move(queries[1]));
+        m_statements->remove.push_back(std::move(queries[2]));
+        m_statements->empty.push_back(std::move(queries[3]));
+        m_statements->count.push_back(std::move(queries[4]));
     }
     return true;
 }
@@ -792,7 +835,7 @@ void StoreContext::remove(StoredRecord *record)
     if (entry.pk == 0)
         m_pendingInserts.erase(entry.seq); // never written: nothing to delete
     else
-        m_pendingDeletes.emplace_back(entry.kind, entry.pk);
+        m_pendingDeletes.emplace(entry.kind, entry.pk);
 }
 
 bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
@@ -851,7 +894,7 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     if (entry.pk == 0) {
         m_pendingInserts.emplace(entry.seq, r);
     } else {
-        std::erase(m_pendingDeletes, std::pair(entry.kind, entry.pk));
+        m_pendingDeletes.erase(std::pair(entry.kind, entry.pk));
         // Changes made before the removal were dropped from the pending
         // updates; writing the row again keeps them.
         m_pendingUpdates.insert(r);
@@ -1125,6 +1168,58 @@ bool StoreContext::failSave(const QString &what, const QString &error)
     return false;
 }
 
+bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
+{
+    std::array<qint64, KindCount> deletes{};
+    for (const auto &[kind, pk] : m_pendingDeletes)
+        ++deletes[std::size_t(kind)];
+    // Whether a record of the kind that the file holds is still live;
+    // pending inserts (no row yet) are written after the deletions.
+    auto holdsWritten = [this](const auto &l) {
+        return std::any_of(l.bySeq.begin(), l.bySeq.end(), [this](const auto &seqRecord) {
+            return m_entries.at(seqRecord.second.get()).pk != 0;
+        });
+    };
+    auto written = [&](Kind kind) {
+        switch (kind) {
+        case Kind::Garment:
+            return holdsWritten(m_garments);
+        case Kind::CustomLens:
+            return holdsWritten(m_customLenses);
+        case Kind::LensRun:
+            return holdsWritten(m_lensRuns);
+        case Kind::ChatMessage:
+            return holdsWritten(m_chatMessages);
+        }
+        return true;
+    };
+    for (int k = 0; k < KindCount; ++k) {
+        if (deletes[std::size_t(k)] == 0 || written(Kind(k)))
+            continue;
+        // Every row this context knows of goes: when the file holds no other
+        // (a twin left out at open, a row another program wrote since), the
+        // table is emptied in one statement rather than row by row.
+        QSqlQuery &count = m_statements->count[k];
+        if (!count.exec() || !count.next()) {
+            const QString error = errorText(count.lastError());
+            count.finish();
+            return failSave(QStringLiteral("counting"), error);
+        }
+        const qint64 rows = count.value(0).toLongLong();
+        count.finish();
+        if (rows != deletes[std::size_t(k)])
+            continue;
+        QSqlQuery &empty = m_statements->empty[k];
+        const bool ok = empty.exec();
+        const QString error = errorText(empty.lastError());
+        empty.finish();
+        if (!ok)
+            return failSave(QStringLiteral("deleting"), error);
+        (*emptied)[std::size_t(k)] = true;
+    }
+    return true;
+}
+
 bool StoreContext::save()
 {
     if (!hasChanges())
@@ -1132,7 +1227,12 @@ bool StoreContext::save()
     if (!m_db.transaction())
         return failSave(QStringLiteral("starting"), errorText(m_db.lastError()));
 
+    std::array<bool, KindCount> emptied{};
+    if (!emptyWholeTables(&emptied))
+        return false;
     for (const auto &[kind, pk] : m_pendingDeletes) {
+        if (emptied[std::size_t(kind)])
+            continue;
         QSqlQuery &q = m_statements->remove[int(kind)];
         q.bindValue(0, pk);
         const bool ok = q.exec();

@@ -14,9 +14,11 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -156,6 +158,10 @@ private:
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
+    // Within a save: empties the tables of the kinds whose every row the
+    // pending deletions remove, each in one statement; sets their flags.
+    // False (the save failed) on an error.
+    bool emptyWholeTables(std::array<bool, KindCount> *emptied);
 
     QSqlDatabase m_db;
     QString m_connectionName;
@@ -174,7 +180,7 @@ private:
     std::unordered_map<const StoredRecord *, Entry> m_removed; // until a save writes the removal
     std::map<qint64, StoredRecord *> m_pendingInserts;         // by seq, so rows keep insertion order
     std::unordered_set<StoredRecord *> m_pendingUpdates;
-    std::vector<std::pair<Kind, qint64>> m_pendingDeletes;
+    std::set<std::pair<Kind, qint64>> m_pendingDeletes; // by kind and key
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
     mutable bool m_closetStale = false; // to be worked out afresh at the next read

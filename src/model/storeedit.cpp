@@ -2,16 +2,13 @@
 
 #include "model/photoreferences.h"
 
-#include <algorithm>
-
 void StoreEdit::changing(const GarmentPtr &piece)
 {
     if (!piece)
         return;
-    const bool known = std::any_of(m_steps.begin(), m_steps.end(), [&](const Step &s) {
-        return s.piece == piece && (s.kind == Step::Kind::Changed || s.kind == Step::Kind::Inserted);
-    });
-    if (!known)
+    // Noted once: the row before the edit's first change is the one to go
+    // back to, and a piece the edit inserted goes back by its removal.
+    if (m_notedPieces.insert(piece.get()).second)
         m_steps.push_back(Step{Step::Kind::Changed, piece, nullptr, nullptr, piece->row(), {}});
 }
 
@@ -19,18 +16,19 @@ void StoreEdit::changing(const ChatMessagePtr &message)
 {
     if (!message)
         return;
-    const bool known =
-        std::any_of(m_steps.begin(), m_steps.end(), [&](const Step &s) { return s.message == message; });
-    if (!known)
+    if (m_notedMessages.insert(message.get()).second)
         m_steps.push_back(
             Step{Step::Kind::CardsChanged, nullptr, message, nullptr, {}, message->cardsData()});
 }
 
 void StoreEdit::inserted(const std::shared_ptr<StoredRecord> &record)
 {
-    if (record)
-        m_steps.push_back(
-            Step{Step::Kind::Inserted, std::dynamic_pointer_cast<Garment>(record), nullptr, record, {}, {}});
+    if (!record)
+        return;
+    GarmentPtr piece = std::dynamic_pointer_cast<Garment>(record);
+    if (piece)
+        m_notedPieces.insert(piece.get());
+    m_steps.push_back(Step{Step::Kind::Inserted, std::move(piece), nullptr, record, {}, {}});
 }
 
 void StoreEdit::removed(const std::shared_ptr<StoredRecord> &record)
@@ -49,10 +47,10 @@ void StoreEdit::remove(const std::shared_ptr<StoredRecord> &record)
 
 void StoreEdit::photoMayGo(const ImageStore &images, const std::optional<QString> &name)
 {
-    if (!name || name->isEmpty() || m_photos.contains(*name))
+    if (!name || name->isEmpty())
         return;
     m_images = images;
-    m_photos.append(*name);
+    m_photos.insert(*name);
 }
 
 bool StoreEdit::save()
@@ -61,10 +59,15 @@ bool StoreEdit::save()
         m_steps.clear();
         // Only now that the records are gone for good; a photo another
         // record shares (a chat message, a card, another piece) stays.
-        for (const QString &name : std::as_const(m_photos))
-            if (!photoStillNamed(m_context, name))
-                m_images->remove(name);
+        if (!m_photos.isEmpty()) {
+            const QSet<QString> kept = photosStillNamed(m_context, m_photos);
+            for (const QString &name : std::as_const(m_photos))
+                if (!kept.contains(name))
+                    m_images->remove(name);
+        }
         m_photos.clear();
+        m_notedPieces.clear();
+        m_notedMessages.clear();
         return true;
     }
     takeBack();
@@ -93,4 +96,6 @@ void StoreEdit::takeBack()
         }
     }
     m_steps.clear();
+    m_notedPieces.clear();
+    m_notedMessages.clear();
 }

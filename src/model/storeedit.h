@@ -6,9 +6,11 @@
 #include "model/storecontext.h"
 
 #include <QByteArray>
-#include <QStringList>
+#include <QSet>
+#include <QString>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 // One user-visible change made of several record writes (a piece changed and
@@ -64,8 +66,12 @@ private:
 
     StoreContext &m_context;
     std::vector<Step> m_steps;
+    // The pieces and messages a step already holds, so noting many records
+    // costs a lookup each rather than a pass over the steps.
+    std::unordered_set<const Garment *> m_notedPieces;
+    std::unordered_set<const ChatMessage *> m_notedMessages;
     std::optional<ImageStore> m_images;
-    QStringList m_photos;
+    QSet<QString> m_photos;
 };
 
 template <typename T> bool StoreEdit::insert(const std::shared_ptr<T> &record)

@@ -38,11 +38,11 @@ bool startChild(QProcess &child, const QString &folder, const QString &operation
     return child.readLine().trimmed() == "ready";
 }
 
-// The fixture in a new folder.
-bool makeFixture(const QString &folder)
+// The fixture in a new folder, with `moreRows` more pieces and messages.
+bool makeFixture(const QString &folder, int moreRows)
 {
     StoreOperations ops(folder);
-    return ops.open() && ops.writeFixture();
+    return ops.open() && ops.writeFixture(moreRows);
 }
 
 } // namespace
@@ -50,13 +50,19 @@ bool makeFixture(const QString &folder)
 void TestStoreKills::killedChangeIsWholeOrNone_data()
 {
     QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("moreRows");
     for (const QString &name : StoreOperations::names())
-        QTest::newRow(qPrintable(name)) << name;
+        QTest::newRow(qPrintable(name)) << name << 0;
+    QTest::newRow("new chat") << QStringLiteral("new chat") << 0;
+    // The changes that touch every row, over a large store.
+    QTest::newRow("clear everything, 20,000 pieces") << QStringLiteral("clear everything") << 20'000;
+    QTest::newRow("new chat, 20,000 messages") << QStringLiteral("new chat") << 20'000;
 }
 
 void TestStoreKills::killedChangeIsWholeOrNone()
 {
     QFETCH(QString, operation);
+    QFETCH(int, moreRows);
     ManualClock clock;
     ScopedClock scoped(&clock);
     const bool proposal = operation.contains(QLatin1String("proposal"));
@@ -64,7 +70,7 @@ void TestStoreKills::killedChangeIsWholeOrNone()
     // What none and the whole of the change look like, and how long the
     // change takes in a child left to finish.
     QTemporaryDir reference;
-    QVERIFY(makeFixture(reference.path()));
+    QVERIFY(makeFixture(reference.path(), moreRows));
     QStringList none, whole;
     {
         StoreOperations ops(reference.path());
@@ -92,7 +98,7 @@ void TestStoreKills::killedChangeIsWholeOrNone()
     int wholeSeen = 0, noneSeen = 0;
     for (int trial = 0; trial < trials; ++trial) {
         QTemporaryDir dir;
-        QVERIFY(makeFixture(dir.path()));
+        QVERIFY(makeFixture(dir.path(), moreRows));
         QProcess child;
         QVERIFY(startChild(child, dir.path(), operation));
         // Anywhere from before the change starts to a little after the

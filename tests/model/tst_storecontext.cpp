@@ -1,15 +1,19 @@
 #include "model/storecontext.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <sqlite3.h>
 
 class TestStoreContext : public QObject
 {
@@ -34,6 +38,8 @@ private Q_SLOTS:
     void rowsWhoseIdsDifferInCaseLoadAsOne_data();
     void rowsWhoseIdsDifferInCaseLoadAsOne();
     void insertCollidingWithAnotherProgramsRowDoesNotBlockLaterSaves();
+    void deletionsSearchAnIndexAndScanNothing_data();
+    void deletionsSearchAnIndexAndScanNothing();
     void largestKeyOnLoad();
     void closetListsFollowEveryChangeOfThePieces();
     void closetListsAfterManyChangesEqualListsMadeAfresh();
@@ -594,6 +600,192 @@ void TestStoreContext::insertCollidingWithAnotherProgramsRowDoesNotBlockLaterSav
     auto reopened = openStore();
     QCOMPARE(reopened->garment(kept->id())->name(), QStringLiteral("Kept, renamed"));
     QCOMPARE(reopened->garments().size(), 2);
+}
+
+namespace {
+
+// A statement the store ran, with its values, and the steps SQLite's
+// machine took for it (a count, the same on any machine).
+struct RanStatement
+{
+    QString sql;
+    int steps;
+};
+
+int noteStatement(unsigned type, void *ran, void *statement, void *)
+{
+    if (type == SQLITE_TRACE_PROFILE) {
+        auto *st = static_cast<sqlite3_stmt *>(statement);
+        char *sql = sqlite3_expanded_sql(st);
+        static_cast<std::vector<RanStatement> *>(ran)->push_back(
+            {QString::fromUtf8(sql), sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1)});
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+// The SQLite handle of the store's own connection to the file.
+sqlite3 *storeHandle(const QString &path)
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (QFileInfo(db.databaseName()) != QFileInfo(path))
+            continue;
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            return *static_cast<sqlite3 *const *>(handle.constData());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestStoreContext::deletionsSearchAnIndexAndScanNothing_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("writtenWithoutIndex");
+    // Ids are upper case: the case forms of one starting with a letter sort
+    // around a large part of the others, those of one starting with a digit
+    // around few.
+    QTest::newRow("id starting with a letter") << "C3D4E5F6-0A1B-4C2D-8E3F-405162738495" << false;
+    QTest::newRow("id starting with a digit") << "3D4E5F6C-0A1B-4C2D-8E3F-405162738495" << false;
+    // A store written before its ids had the folded index gets it at open.
+    QTest::newRow("store written without the index") << "C3D4E5F6-0A1B-4C2D-8E3F-405162738495" << true;
+}
+
+// Removing records costs what they are, not what the store holds: every
+// deletion a save runs finds its rows through an index (the row by its key,
+// its case twins by the folded id) and never reads a table or a range of an
+// index; removing every record of a kind empties its table in one statement.
+void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, writtenWithoutIndex);
+    const QUuid uuid = QUuid::fromString(id);
+    const QDateTime when(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    auto lensRow = [&](const QUuid &lensId) {
+        return CustomLens::Row{lensId,
+                               QStringLiteral("Sage"),
+                               QStringLiteral("Calm"),
+                               QStringLiteral("Pick calm outfits."),
+                               QStringLiteral("sage"),
+                               QStringLiteral("leaf"),
+                               QStringLiteral("outfit"),
+                               when};
+    };
+    auto addOneOfEach = [&](StoreContext &store, const QUuid &recordId) {
+        Garment::Row piece = sampleGarmentRow();
+        piece.id = recordId;
+        const std::vector<std::shared_ptr<StoredRecord>> records{
+            std::make_shared<Garment>(piece), std::make_shared<CustomLens>(lensRow(recordId)),
+            std::make_shared<ChatMessage>(ChatMessage::Row{
+                recordId, QStringLiteral("user"), when, QStringLiteral("Hello"), {}, {}, {}}),
+            std::make_shared<LensRun>(
+                LensRun::Row{recordId.toString(QUuid::WithoutBraces).toUpper(), when, QByteArray("{}")})};
+        store.insert(std::static_pointer_cast<Garment>(records[0]));
+        store.insert(std::static_pointer_cast<CustomLens>(records[1]));
+        store.insert(std::static_pointer_cast<ChatMessage>(records[2]));
+        store.insert(std::static_pointer_cast<LensRun>(records[3]));
+        return records;
+    };
+
+    std::vector<RanStatement> ran;
+    auto store = openStore();
+    // Many records of every kind around the ones removed first, so a
+    // deletion that reads more than its own rows shows.
+    for (int i = 0; i < 400; ++i)
+        addOneOfEach(*store, QUuid::createUuid());
+    std::vector<std::shared_ptr<StoredRecord>> removedFirst = addOneOfEach(*store, uuid);
+    QVERIFY(store->save());
+    if (writtenWithoutIndex) {
+        removedFirst.clear();
+        store.reset();
+        for (const char *table : {"Garment", "CustomLens", "ChatMessage"})
+            execOnFile(QStringLiteral("DROP INDEX %1IdFolded").arg(QLatin1String(table)));
+        store = openStore();
+        QVERIFY(store);
+        const QList<LensRunPtr> runs = store->lensRuns();
+        const auto run =
+            std::find_if(runs.cbegin(), runs.cend(), [&](const LensRunPtr &r) { return r->lensId() == id; });
+        QVERIFY(run != runs.cend());
+        removedFirst = {store->garment(uuid), store->customLens(uuid), store->chatMessage(uuid), *run};
+    }
+
+    sqlite3 *handle = storeHandle(m_path);
+    QVERIFY(handle);
+    sqlite3_trace_v2(handle, SQLITE_TRACE_PROFILE, noteStatement, &ran);
+    const auto untrace = qScopeGuard([&] { sqlite3_trace_v2(handle, 0, nullptr, nullptr); });
+
+    // One record of each kind, then every record of every kind. A lens
+    // another program wrote meanwhile is no record of this store's and stays.
+    for (const std::shared_ptr<StoredRecord> &record : removedFirst)
+        store->remove(record);
+    QVERIFY(store->save());
+    const std::size_t eachKindOnce = ran.size();
+    const QString strangerId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    execOnFile(QStringLiteral("INSERT INTO CustomLens (id, name, tagline, prompt, toneRaw, icon, kindRaw, "
+                              "createdAt) VALUES ('%1', 'Other', '', '', 'sage', 'leaf', 'outfit', 0)")
+                   .arg(strangerId));
+    for (const GarmentPtr &g : store->garments())
+        store->remove(g);
+    for (const CustomLensPtr &l : store->customLenses())
+        store->remove(l);
+    for (const ChatMessagePtr &m : store->chatMessages())
+        store->remove(m);
+    for (const LensRunPtr &r : store->lensRuns())
+        store->remove(r);
+    QVERIFY(store->save());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plans"));
+    const auto dropDb = qScopeGuard([&] {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("plans"));
+    });
+    db.setDatabaseName(m_path);
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    // Each kind's table: deleted from once per removed record, then emptied.
+    const QStringList tables{"Garment", "CustomLens", "LensRun", "ChatMessage"};
+    QMap<QString, int> searched, emptied;
+    static const QRegularExpression deletion(QStringLiteral("^(?:WITH .*)?DELETE FROM (\\w+)"));
+    static const QRegularExpression equalities(QStringLiteral("\\((\\w+=\\?)( AND \\w+=\\?)*\\)$"));
+    for (std::size_t i = 0; i < ran.size(); ++i) {
+        const RanStatement &statement = ran[i];
+        const QRegularExpressionMatch match = deletion.match(statement.sql);
+        if (!match.hasMatch())
+            continue;
+        QVERIFY2(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql), qPrintable(statement.sql));
+        QStringList plan;
+        while (q.next())
+            plan.append(q.value(3).toString());
+        const QString shown = statement.sql + QStringLiteral("\n  ") + plan.join(QStringLiteral("\n  "));
+        for (const QString &line : std::as_const(plan)) {
+            QVERIFY2(!line.startsWith(QLatin1String("SCAN")), qPrintable(shown));
+            if (line.startsWith(QLatin1String("SEARCH")))
+                QVERIFY2(equalities.match(line).hasMatch(), qPrintable(shown));
+        }
+        const bool searches = std::any_of(plan.cbegin(), plan.cend(),
+                                          [](const QString &line) { return line.startsWith("SEARCH"); });
+        // A table emptied whole is no search: SQLite drops its pages.
+        if (searches)
+            ++searched[match.captured(1)];
+        else if (i >= eachKindOnce)
+            ++emptied[match.captured(1)];
+        // The steps SQLite took stay a handful, whatever the table holds.
+        QVERIFY2(statement.steps < 100,
+                 qPrintable(QStringLiteral("%1 steps: %2").arg(statement.steps).arg(shown)));
+    }
+    for (const QString &table : tables)
+        QVERIFY2(searched.value(table) >= 1, qPrintable(table));
+    // The other program's lens keeps the lenses' table from being emptied.
+    QCOMPARE(emptied.keys(), (QStringList{"ChatMessage", "Garment", "LensRun"}));
+
+    const auto reopened = openStore();
+    QVERIFY(reopened->garments().isEmpty());
+    QVERIFY(reopened->chatMessages().isEmpty());
+    QVERIFY(reopened->lensRuns().isEmpty());
+    QCOMPARE(reopened->customLenses().size(), 1);
+    QCOMPARE(reopened->customLenses().first()->id(), QUuid::fromString(strangerId));
 }
 
 // The largest key SQLite allows, written by another program: reading it

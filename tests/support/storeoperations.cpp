@@ -101,7 +101,7 @@ void StoreOperations::close()
     m_bed.close();
 }
 
-bool StoreOperations::writeFixture()
+bool StoreOperations::writeFixture(int moreRows)
 {
     const ImageStore photos = images();
     photos.directory(); // made when missing
@@ -132,6 +132,17 @@ bool StoreOperations::writeFixture()
     if (!answer->setCards({ChatCard::Proposal{proposal(), {}}}))
         return false;
     s.insert(answer);
+    for (int i = 0; i < moreRows; ++i) {
+        s.insert(std::make_shared<Garment>(
+            pieceRow(QUuid::createUuid(), QStringLiteral("Piece %1").arg(i), QStringLiteral("ready"), 8)));
+        s.insert(std::make_shared<ChatMessage>(ChatMessage::Row{QUuid::createUuid(),
+                                                                QStringLiteral("user"),
+                                                                day(8),
+                                                                QStringLiteral("Message %1").arg(i),
+                                                                {},
+                                                                {},
+                                                                {}}));
+    }
     if (!s.save())
         return false;
     engine().reload();
@@ -217,6 +228,11 @@ bool StoreOperations::run(const QString &name)
         {QStringLiteral("discard a draft"),
          [&] { return closetchanges::discardDraft(s, photos, s.garment(TeeDraftID)); }},
         {QStringLiteral("clear everything"), [&] { return clearEverything(s, photos); }},
+        {QStringLiteral("new chat"),
+         [&] {
+             engine().clear();
+             return s.chatMessages().isEmpty() && !s.hasChanges();
+         }},
     };
     const auto found = operations.find(name);
     return found != operations.end() && found->second();

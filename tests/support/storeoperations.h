@@ -26,12 +26,15 @@ public:
     ImageStore images() const { return m_bed.images(); }
     QString storePath() const { return m_bed.storePath(); }
 
-    // Writes the closet above into an empty store, with its photos.
-    bool writeFixture();
+    // Writes the closet above into an empty store, with its photos; with
+    // `moreRows`, as many more pieces and as many more chat messages, for
+    // the changes that touch every row.
+    bool writeFixture(int moreRows = 0);
 
     // The operations' names, in order.
     static QStringList names();
-    // Runs one; true when it said the whole change was saved.
+    // Runs one of names(), or "new chat" (which says nothing of its save: true
+    // when nothing is left pending); true when the whole change was saved.
     bool run(const QString &name);
     // Presses the proposal card's "Add to closet".
     bool pressAddOnProposal();
