@@ -171,6 +171,11 @@ QString ChatEngine::changesMadeText()
         "The changes above were made before the reply stopped; each card can undo its own.");
 }
 
+QString ChatEngine::closetClearedText()
+{
+    return QStringLiteral("The closet was cleared while the reply ran, so the changes above went with it.");
+}
+
 bool ChatEngine::changedTheCloset(const ChatMessage &reply)
 {
     const QList<ChatCard> cards = reply.cards();

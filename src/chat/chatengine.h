@@ -177,6 +177,11 @@ public:
     // a second time: "The changes above were made before the reply stopped;
     // each card can undo its own."
     static QString changesMadeText();
+    // The line that closes the reply of a turn Clear everything stopped after
+    // its tools changed the closet, in place of changesMadeText(): the
+    // pieces are gone, so no card has anything left to undo. "The closet was
+    // cleared while the reply ran, so the changes above went with it."
+    static QString closetClearedText();
     // Whether a tool of the reply's turn changed the closet: a change card,
     // which can undo it, stands on the reply.
     static bool changedTheCloset(const ChatMessage &reply);
