@@ -737,9 +737,9 @@ void BM_ToolListArgumentsAtTheLimit(benchmark::State &state)
         return [text](int n) { return QJsonValue(n == 0 ? text : text + QString::number(n)); };
     };
     const auto look = [handles](int n) {
-        return QJsonValue(QJsonObject{{QStringLiteral("title"), QStringLiteral("Look %1").arg(n)},
-                                      {QStringLiteral("pieces"),
-                                       QJsonArray{handles.at(n % 200), handles.at((n + 1) % 200)}}});
+        return QJsonValue(QJsonObject{
+            {QStringLiteral("title"), QStringLiteral("Look %1").arg(n)},
+            {QStringLiteral("pieces"), QJsonArray{handles.at(n % 200), handles.at((n + 1) % 200)}}});
     };
     const auto item = [handles](int n) {
         return QJsonValue(QJsonObject{{QStringLiteral("piece"), handles.at(n % 200)},
@@ -765,8 +765,8 @@ void BM_ToolListArgumentsAtTheLimit(benchmark::State &state)
         {"show_capsule", "looks", threePieces, look},
         {"show_edit", "items", {}, item},
     };
-    auto turn = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(),
-                                              QStringList());
+    auto turn =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
     store->insert(turn);
     store->save();
     engine.reload();
@@ -833,7 +833,8 @@ int main(int argc, char **argv)
     for (const auto &[key, label] :
          {std::pair<std::string, const char *>{"window_ordinary", "an ordinary turn"},
           std::pair<std::string, const char *>{"window_find", "16 find_garments of \"e \" x 32,000"},
-          std::pair<std::string, const char *>{"window_find_tags", "16 find_garments of tags \"tag7\" x 5,400"},
+          std::pair<std::string, const char *>{"window_find_tags",
+                                               "16 find_garments of tags \"tag7\" x 5,400"},
           {"window_flood", "8.3 M units of reasoning, then an answer"}})
         if (measured().count(key))
             std::printf("%-72s %7.1f ms (longest %.1f ms; goal: under 100 ms)\n",
@@ -841,14 +842,16 @@ int main(int argc, char **argv)
                         measured()[key], measured()[key + "Max"]);
     bool listsHeading = false;
     for (const auto &[name, pause] : measured()) {
-        if (name.rfind("list ", 0) != 0 || name.size() < 9 || name.compare(name.size() - 9, 9, " repeated") != 0)
+        if (name.rfind("list ", 0) != 0 || name.size() < 9 ||
+            name.compare(name.size() - 9, 9, " repeated") != 0)
             continue;
         const std::string list = name.substr(5, name.size() - 5 - 9);
         if (!listsHeading)
             std::printf("%-44s %10s %10s   (longest pause; goal: under 100 ms)\n",
                         "a tool's list argument at the limit (100,000 pieces)", "repeated", "different");
         listsHeading = true;
-        std::printf("  %-42s %7.1f ms %7.1f ms\n", list.c_str(), pause, measured()["list " + list + " different"]);
+        std::printf("  %-42s %7.1f ms %7.1f ms\n", list.c_str(), pause,
+                    measured()["list " + list + " different"]);
     }
     if (measured().count("flood_large"))
         std::printf("%-72s %7.2f ms (longest %.2f ms; goal: under 100 ms)\n",
