@@ -14,9 +14,11 @@
 #include "benchsupport.h"
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
+#include "chat/garmentquery.h"
 #include "chat/localchatbackend.h"
 #include "chat/tooldefinitions.h"
 #include "memorysecretstore.h"
+#include "model/answerlimits.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
 #include "scriptedmodelserver.h"
@@ -243,14 +245,17 @@ void BM_FindGarmentsTool(benchmark::State &state)
 }
 BENCHMARK(BM_FindGarmentsTool)->Unit(benchmark::kMillisecond);
 
-// The search of find_garments alone: the closet newest first, the query
-// matched and the answer's lines, without storing the tiles card.
+// The search of find_garments alone, as the tool runs it: the closet newest
+// first, the query's words matched in the window's slices with the event
+// loop run between them, and the answer's lines, without storing the tiles
+// card.
 void BM_FindGarmentsSearch(benchmark::State &state)
 {
     EngineOnCloset chat(ClosetPieces);
-    const QJsonObject arguments{{QStringLiteral("query"), QStringLiteral("piece 12")}};
+    const QueryWords words = queryWords(QStringLiteral("piece 12"), answerlimits::queryWords);
     for (auto _ : state) {
-        const QList<GarmentPtr> matches = findMatches(chat.engine.allGarments(), arguments);
+        const QList<GarmentPtr> matches =
+            testsupport::awaitTask(closetSearch(chat.engine, GarmentQuery(words.words), CancelToken()));
         QStringList lines;
         for (const GarmentPtr &piece : matches.mid(0, 12))
             lines.append(findLine(*piece, chat.engine.shortID(*piece)));
@@ -275,8 +280,8 @@ BENCHMARK(BM_NameSubstringScan)->Unit(benchmark::kMillisecond);
 
 // find_garments over 100,000 pieces with a query a runaway model writes, as
 // the window's event loop sees it: the longest gap of a 16 ms heartbeat
-// while the call runs (the closet read, the words matched on the thread
-// pool, the card stored) is how long the window is held. The time per
+// while the call runs (the closet read, the words matched in slices on the
+// window's thread, the card stored) is how long the window is held. The time per
 // call is the whole call's.
 void findOnLargeCloset(benchmark::State &state, const std::string &name, const QString &query)
 {

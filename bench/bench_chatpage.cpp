@@ -28,14 +28,22 @@
 //     keeps only its end, so a flush costs what the pill shows;
 //   - the window's longest pause over whole turns on a closet of 100,000
 //     pieces, the chat page on screen: an ordinary turn, a reply of 16
-//     find_garments calls whose query is "e " 32,000 times, and 8.3 M units
-//     of reasoning in events of 16 KiB (goal: under 100 ms).
+//     find_garments calls whose query is "e " 32,000 times, one of 16 whose
+//     tags are "tag7" 5,400 times (a tag about 7,000 of the pieces carry),
+//     and 8.3 M units of reasoning in events of 16 KiB (goal: under 100 ms);
+//   - a table of every list argument of every chat tool filled to the
+//     arguments' limit, once with one entry again and again and once with
+//     different entries: the window's longest pause while the call runs,
+//     over the same closet, the page on screen (goal: under 100 ms).
 #include "app/apppages.h"
+#include "awaittask.h"
 #include "base/clock.h"
 #include "benchsupport.h"
 #include "chat/chatengine.h"
+#include "chat/chattools.h"
 #include "chat/localchatbackend.h"
 #include "memorysecretstore.h"
+#include "model/answerlimits.h"
 #include "model/chatcard.h"
 #include "model/modelsettings.h"
 #include "model/storecontext.h"
@@ -52,6 +60,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -61,7 +72,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -637,6 +650,19 @@ void BM_WindowSixteenRepeatedWordSearches(benchmark::State &state)
 }
 BENCHMARK(BM_WindowSixteenRepeatedWordSearches)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+void BM_WindowSixteenRepeatedTagSearches(benchmark::State &state)
+{
+    SseScript script;
+    QStringList tags;
+    for (int i = 0; i < 5'400; ++i)
+        tags.append(QStringLiteral("\"tag7\""));
+    const QString arguments = QStringLiteral(R"({"tags":[%1]})").arg(tags.join(QLatin1Char(',')));
+    for (int i = 0; i < 16; ++i)
+        script.toolCall(i, QStringLiteral("call_%1").arg(i), QStringLiteral("find_garments"), arguments);
+    hostileTurn(state, "window_find_tags", script.done());
+}
+BENCHMARK(BM_WindowSixteenRepeatedTagSearches)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_WindowReasoningFlood(benchmark::State &state)
 {
     SseScript script;
@@ -647,6 +673,133 @@ void BM_WindowReasoningFlood(benchmark::State &state)
     hostileTurn(state, "window_flood", script.content(QStringLiteral("The olive.")).done());
 }
 BENCHMARK(BM_WindowReasoningFlood)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One list argument of a chat tool: the call's other arguments, and the
+// entry the list is filled with (`n` makes the n-th different one).
+struct ListArgument
+{
+    const char *tool;
+    const char *key;
+    QJsonObject others;
+    std::function<QJsonValue(int n)> entry;
+};
+
+// The list filled with entries (all entry(0), or entry(0), entry(1) …) up to
+// the arguments' limit.
+QJsonObject filledTo(const ListArgument &list, bool different)
+{
+    QJsonObject arguments = list.others;
+    const qsizetype around =
+        QJsonDocument(arguments).toJson(QJsonDocument::Compact).size() + qsizetype(std::strlen(list.key)) + 8;
+    QJsonArray entries;
+    qsizetype size = around;
+    for (int n = 0;; ++n) {
+        const QJsonValue entry = list.entry(different ? n : 0);
+        const qsizetype added =
+            (entry.isString() ? entry.toString().size() + 2
+                              : QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact).size()) +
+            1;
+        if (size + added > answerlimits::toolArgumentsLength)
+            break;
+        size += added;
+        entries.append(entry);
+    }
+    arguments.insert(QLatin1String(list.key), entries);
+    return arguments;
+}
+
+// Every list argument of every chat tool at the arguments' limit, each call
+// run by the tools of the window's own engine over 100,000 pieces, the chat
+// page on screen: the longest gap of a 16 ms heartbeat while the call runs.
+void BM_ToolListArgumentsAtTheLimit(benchmark::State &state)
+{
+    static const QString closet = benchsupport::closetStore(QStringLiteral("closet-100000.store"), 100'000);
+    const QString path = scratch().filePath(QStringLiteral("lists.store"));
+    QFile::remove(path);
+    QFile::copy(closet, path);
+    Setup setup(QStringLiteral("lists"));
+    auto store = StoreContext::open(path);
+    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+    content->resize(1400, 900);
+    content->show();
+    content->setSection(AppSection::Chat);
+    if (!QTest::qWaitForWindowExposed(content.get())) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    ChatEngine &engine = *content->chatEngine();
+    const QList<GarmentPtr> pieces = engine.allGarments();
+    QStringList handles;
+    for (int i = 0; i < 200; ++i)
+        handles.append(engine.shortID(*pieces.at(i)));
+    const auto handle = [handles](int n) { return QJsonValue(handles.at(n % handles.size())); };
+    const auto numbered = [](const QString &text) {
+        return [text](int n) { return QJsonValue(n == 0 ? text : text + QString::number(n)); };
+    };
+    const auto look = [handles](int n) {
+        return QJsonValue(QJsonObject{
+            {QStringLiteral("title"), QStringLiteral("Look %1").arg(n)},
+            {QStringLiteral("pieces"), QJsonArray{handles.at(n % 200), handles.at((n + 1) % 200)}}});
+    };
+    const auto item = [handles](int n) {
+        return QJsonValue(QJsonObject{{QStringLiteral("piece"), handles.at(n % 200)},
+                                      {QStringLiteral("reason"), QStringLiteral("Rarely worn %1").arg(n)},
+                                      {QStringLiteral("flag"), QStringLiteral("dormant")}});
+    };
+    const QJsonObject piece{{QStringLiteral("garment_id"), handles.first()}};
+    const QJsonObject threePieces{
+        {QStringLiteral("title"), QStringLiteral("Core")},
+        {QStringLiteral("pieces"), QJsonArray{handles.at(0), handles.at(1), handles.at(2)}}};
+    const QList<ListArgument> lists{
+        {"propose_garment", "colours", {}, numbered(QStringLiteral("olive"))},
+        {"propose_garment", "seasons", {}, numbered(QStringLiteral("Summer"))},
+        {"propose_garment", "tags", {}, numbered(QStringLiteral("everyday"))},
+        {"update_garment", "colours", piece, numbered(QStringLiteral("olive"))},
+        {"update_garment", "seasons", piece, numbered(QStringLiteral("Summer"))},
+        {"update_garment", "add_tags", piece, numbered(QStringLiteral("everyday"))},
+        {"update_garment", "remove_tags", piece, numbered(QStringLiteral("everyday"))},
+        {"find_garments", "tags", {}, numbered(QStringLiteral("tag7"))},
+        {"show_outfit", "pieces", {}, handle},
+        {"show_outfit", "alternates", threePieces, look},
+        {"show_capsule", "pieces", {}, handle},
+        {"show_capsule", "looks", threePieces, look},
+        {"show_edit", "items", {}, item},
+    };
+    auto turn =
+        std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
+    store->insert(turn);
+    store->save();
+    engine.reload();
+    engine.setCurrentAssistant(turn);
+    ChatTools tools(engine);
+    for (auto _ : state) {
+        for (const ListArgument &list : lists) {
+            for (const bool different : {false, true}) {
+                const QJsonObject arguments = filledTo(list, different);
+                turn->setCardsData(QByteArrayLiteral("[]"));
+                QCoreApplication::processEvents();
+                QElapsedTimer beat;
+                beat.start();
+                qint64 longest = 0;
+                QTimer heartbeat;
+                heartbeat.setTimerType(Qt::PreciseTimer);
+                QObject::connect(&heartbeat, &QTimer::timeout,
+                                 [&] { longest = std::max(longest, beat.restart()); });
+                heartbeat.start(16);
+                QString text = testsupport::awaitTask(tools.runTool(QLatin1String(list.tool), arguments));
+                QCoreApplication::processEvents();
+                heartbeat.stop();
+                longest = std::max(longest, beat.elapsed());
+                benchmark::DoNotOptimize(text);
+                const std::string name = std::string("list ") + list.tool + " " + list.key +
+                                         (different ? " different" : " repeated");
+                measured()[name] = std::max(measured()[name], double(longest));
+            }
+        }
+    }
+    engine.setCurrentAssistant(nullptr);
+}
+BENCHMARK(BM_ToolListArgumentsAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -680,11 +833,26 @@ int main(int argc, char **argv)
     for (const auto &[key, label] :
          {std::pair<std::string, const char *>{"window_ordinary", "an ordinary turn"},
           std::pair<std::string, const char *>{"window_find", "16 find_garments of \"e \" x 32,000"},
+          std::pair<std::string, const char *>{"window_find_tags",
+                                               "16 find_garments of tags \"tag7\" x 5,400"},
           {"window_flood", "8.3 M units of reasoning, then an answer"}})
         if (measured().count(key))
             std::printf("%-72s %7.1f ms (longest %.1f ms; goal: under 100 ms)\n",
                         (std::string("window over 100,000 pieces, longest pause: ") + label).c_str(),
                         measured()[key], measured()[key + "Max"]);
+    bool listsHeading = false;
+    for (const auto &[name, pause] : measured()) {
+        if (name.rfind("list ", 0) != 0 || name.size() < 9 ||
+            name.compare(name.size() - 9, 9, " repeated") != 0)
+            continue;
+        const std::string list = name.substr(5, name.size() - 5 - 9);
+        if (!listsHeading)
+            std::printf("%-44s %10s %10s   (longest pause; goal: under 100 ms)\n",
+                        "a tool's list argument at the limit (100,000 pieces)", "repeated", "different");
+        listsHeading = true;
+        std::printf("  %-42s %7.1f ms %7.1f ms\n", list.c_str(), pause,
+                    measured()["list " + list + " different"]);
+    }
     if (measured().count("flood_large"))
         std::printf("%-72s %7.2f ms (longest %.2f ms; goal: under 100 ms)\n",
                     "chat: a flush of the 16 Mi-unit flood", measured()["flood_large"] / 1e6,

@@ -112,14 +112,15 @@ GarmentPtr ChatConversation::garment(const QString &ref) const
     return handles().find(ref);
 }
 
-QList<LookRef> ChatConversation::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
+QList<LookRef> ChatConversation::lookRefs(const QList<QJsonObject> &objects, qsizetype limit,
+                                          bool *piecesCut) const
 {
     const PieceResolver resolve = [this](const QString &ref) { return garment(ref); };
     QList<LookRef> looks;
     for (const QJsonObject &object : objects) {
         if (limit >= 0 && looks.size() >= limit)
             break;
-        if (std::optional<LookRef> look = lookRef(object, resolve))
+        if (std::optional<LookRef> look = lookRef(object, resolve, piecesCut))
             looks.append(std::move(*look));
     }
     return looks;

@@ -43,7 +43,7 @@ public:
     const PieceHandles &handles() const;
     QString shortID(const Garment &piece) const;
     GarmentPtr garment(const QString &ref) const;
-    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const;
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit, bool *piecesCut) const;
     QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
 
     bool cardIdTaken(const QString &id) const;

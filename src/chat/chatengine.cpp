@@ -3,7 +3,6 @@
 #include "base/textcount.h"
 #include "chat/attachmentnotes.h"
 #include "chat/chatinstructions.h"
-#include "chat/garmentquery.h"
 #include "model/modelsettings.h"
 #include "stylist/ondevicesession.h"
 #include "stylist/stylistservice.h"
@@ -115,27 +114,6 @@ QString ChatEngine::newCardID(const QString &prefix) const
     return m_conversation.newCardID(prefix);
 }
 
-QList<GarmentPtr> ChatEngine::garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words)
-{
-    const GarmentQuery query(words);
-    QList<GarmentPtr> kept;
-    for (const GarmentPtr &piece : pieces)
-        if (query.matches(*piece))
-            kept.append(piece);
-    return kept;
-}
-
-QList<GarmentPtr> ChatEngine::garmentsWithAllTags(const QList<GarmentPtr> &pieces, const QStringList &tags)
-{
-    QList<GarmentPtr> kept;
-    for (const GarmentPtr &piece : pieces) {
-        const QStringList own = piece->tags();
-        if (std::all_of(tags.begin(), tags.end(), [&](const QString &tag) { return own.contains(tag); }))
-            kept.append(piece);
-    }
-    return kept;
-}
-
 QStringList ChatEngine::knownSeasons(const QStringList &texts)
 {
     static const QStringList seasons{QStringLiteral("Spring"), QStringLiteral("Summer"),
@@ -147,9 +125,9 @@ QStringList ChatEngine::knownSeasons(const QStringList &texts)
     return known;
 }
 
-QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype limit) const
+QList<LookRef> ChatEngine::lookRefs(const QList<QJsonObject> &objects, qsizetype limit, bool *piecesCut) const
 {
-    return m_conversation.lookRefs(objects, limit);
+    return m_conversation.lookRefs(objects, limit, piecesCut);
 }
 
 QList<EditItemRef> ChatEngine::editItemRefs(const QList<QJsonObject> &objects) const
@@ -191,6 +169,11 @@ QString ChatEngine::changesMadeText()
 {
     return QStringLiteral(
         "The changes above were made before the reply stopped; each card can undo its own.");
+}
+
+QString ChatEngine::closetClearedText()
+{
+    return QStringLiteral("The closet was cleared while the reply ran, so the changes above went with it.");
 }
 
 bool ChatEngine::changedTheCloset(const ChatMessage &reply)

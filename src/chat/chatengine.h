@@ -133,16 +133,13 @@ public:
     // winning; spaces and tabs around the text are ignored.
     GarmentPtr garment(const QString &ref) const;
 
-    // The pieces, in order, whose search text holds every (lower-cased) word.
-    static QList<GarmentPtr> garmentsMatchingAll(const QList<GarmentPtr> &pieces, const QStringList &words);
-    // The pieces, in order, carrying every tag (exact text, case counts).
-    static QList<GarmentPtr> garmentsWithAllTags(const QList<GarmentPtr> &pieces, const QStringList &tags);
     // "Spring", "Summer", "Fall", "Winter" as far as the texts name them in any case.
     static QStringList knownSeasons(const QStringList &texts);
     // The looks and edit items the objects describe, in order; unusable ones
     // are dropped. With a limit, reading stops once that many looks are
     // found. Edit items are limited where their objects are read.
-    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1) const;
+    QList<LookRef> lookRefs(const QList<QJsonObject> &objects, qsizetype limit = -1,
+                            bool *piecesCut = nullptr) const;
     QList<EditItemRef> editItemRefs(const QList<QJsonObject> &objects) const;
 
     // Runs one tool call of a turn and gives the text the model reads (see
@@ -180,6 +177,11 @@ public:
     // a second time: "The changes above were made before the reply stopped;
     // each card can undo its own."
     static QString changesMadeText();
+    // The line that closes the reply of a turn Clear everything stopped after
+    // its tools changed the closet, in place of changesMadeText(): the
+    // pieces are gone, so no card has anything left to undo. "The closet was
+    // cleared while the reply ran, so the changes above went with it."
+    static QString closetClearedText();
     // Whether a tool of the reply's turn changed the closet: a change card,
     // which can undo it, stands on the reply.
     static bool changedTheCloset(const ChatMessage &reply);

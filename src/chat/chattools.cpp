@@ -1,7 +1,9 @@
 #include "chat/chattools.h"
 
+#include "base/clock.h"
 #include "chat/chatengine.h"
 #include "chat/garmentquery.h"
+#include "chat/listarguments.h"
 #include "chat/toolarguments.h"
 #include "chat/webtools.h"
 #include "model/answerlimits.h"
@@ -16,10 +18,10 @@
 #include "model/storeedit.h"
 
 #include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+#include <functional>
 
 namespace {
 
@@ -83,12 +85,17 @@ QStringList lowered(QStringList texts)
 }
 
 // "colours" first; "colors" only when "colours" gives nothing.
-QStringList colourArgument(const QJsonObject &arguments)
+QStringList colourArgument(ListArguments &lists)
 {
-    QStringList colours = argList(QStringLiteral("colours"), arguments);
+    QStringList colours = lists.texts(QStringLiteral("colours"), answerlimits::colours);
     if (colours.isEmpty())
-        colours = argList(QStringLiteral("colors"), arguments);
+        colours = lists.texts(QStringLiteral("colors"), answerlimits::colours);
     return colours;
+}
+
+QStringList seasonArgument(ListArguments &lists)
+{
+    return lists.texts(QStringLiteral("seasons"), answerlimits::seasons, Qt::CaseInsensitive);
 }
 
 QSet<QString> toSet(const QStringList &texts)
@@ -208,9 +215,10 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
     const Attachment attachment =
         attachmentFor(argText(QStringLiteral("image_ref"), arguments).value_or(QString()).toLower(),
                       m_engine.turnPhotoNames(), m_engine.turnLinkImages(), m_engine.turnLinkURLs());
-    const QStringList colours = normaliseColours(colourArgument(arguments), {DefaultColour});
-    const QStringList seasons = ChatEngine::knownSeasons(argList(QStringLiteral("seasons"), arguments));
-    QStringList tags = lowered(argList(QStringLiteral("tags"), arguments));
+    ListArguments lists(arguments);
+    const QStringList colours = normaliseColours(colourArgument(lists), {DefaultColour});
+    const QStringList seasons = ChatEngine::knownSeasons(seasonArgument(lists));
+    QStringList tags = lowered(lists.texts(QStringLiteral("tags"), answerlimits::tags, Qt::CaseInsensitive));
     tags.removeDuplicates();
     tags = tags.mid(0, MaxProposalTags);
     tags.removeIf([](const QString &tag) { return tag.size() > ChatTools::maxTagLength; });
@@ -223,11 +231,11 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
                               attachment.imageName, attachment.sourceURL, attachment.origin);
     if (std::optional<QString> failed = writeCard(ChatCard::Proposal{draft, std::nullopt}))
         return *failed;
-    return QStringLiteral("Proposal ") + id + QStringLiteral(" (") + name +
-           QStringLiteral(
-               ") is now shown to the user as a card with all its fields. Don't repeat the fields in "
-               "prose. If the user already asked to add it, call add_garment(") +
-           quoted(id) + QStringLiteral("); otherwise invite them to check it.");
+    return lists.answer(
+        QStringLiteral("Proposal ") + id + QStringLiteral(" (") + name +
+        QStringLiteral(") is now shown to the user as a card with all its fields. Don't repeat the fields in "
+                       "prose. If the user already asked to add it, call add_garment(") +
+        quoted(id) + QStringLiteral("); otherwise invite them to check it."));
 }
 
 QString ChatTools::addGarment(const QJsonObject &arguments)
@@ -280,25 +288,27 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
     const GarmentSnapshot snapshot = m_engine.snapshot(*piece);
     const Garment::Row before = piece->row();
     Garment::Row after = before;
+    ListArguments lists(arguments);
     // Held to the same limits as a proposal's fields.
     if (const auto name = argText(QStringLiteral("name"), arguments, answerlimits::shortText))
         after.name = *name;
     if (const auto raw = argText(QStringLiteral("category"), arguments))
         if (const auto category = garmentcategory::fromRaw(raw->toLower()))
             after.categoryRaw = garmentcategory::rawValue(*category);
-    if (const QStringList colours = colourArgument(arguments); !colours.isEmpty())
+    if (const QStringList colours = colourArgument(lists); !colours.isEmpty())
         after.colors = normaliseColours(colours, before.colors);
     if (const auto material = argText(QStringLiteral("material"), arguments, answerlimits::shortText))
         after.material = *material;
     if (const auto brand = argText(QStringLiteral("brand"), arguments, answerlimits::shortText))
         after.brand = *brand;
-    if (const QStringList seasons = argList(QStringLiteral("seasons"), arguments); !seasons.isEmpty())
+    if (const QStringList seasons = seasonArgument(lists); !seasons.isEmpty())
         after.seasons = ChatEngine::knownSeasons(seasons);
     // Tags are many short words: a piece keeps at most maxTags of at most
-    // maxTagLength characters, and the rest is refused in the answer.
+    // maxTagLength characters, and the rest is refused in the answer. Either
+    // list is read as no more different tags than a piece can keep.
     QSet<QString> present = toSet(after.tags);
     qsizetype refused = 0;
-    const QStringList adding = argList(QStringLiteral("add_tags"), arguments);
+    const QStringList adding = lists.texts(QStringLiteral("add_tags"), maxTags, Qt::CaseInsensitive);
     for (qsizetype i = 0; i < adding.size(); ++i) {
         if (after.tags.size() >= maxTags) {
             // Full: whatever is left is refused unread.
@@ -315,7 +325,8 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
         after.tags.append(tag);
         present.insert(tag);
     }
-    const QSet<QString> removed = toSet(lowered(argList(QStringLiteral("remove_tags"), arguments)));
+    const QSet<QString> removed =
+        toSet(lowered(lists.texts(QStringLiteral("remove_tags"), maxTags, Qt::CaseInsensitive)));
     if (!removed.isEmpty())
         after.tags.removeIf([&](const QString &tag) { return removed.contains(tag); });
     if (const auto cost = argNumber(QStringLiteral("cost"), arguments))
@@ -350,7 +361,8 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
                            (refused == 1 ? QStringLiteral(" tag") : QStringLiteral(" tags")) +
                            QStringLiteral(": a piece keeps at most 64 tags of at most 64 characters.");
     if (changes.isEmpty())
-        return QStringLiteral("Nothing to change — send the fields that should change.") + refusal;
+        return lists.answer(QStringLiteral("Nothing to change — send the fields that should change.") +
+                            refusal);
 
     const QString list = changes.join(QStringLiteral(", "));
     const ChatCard::Done done{m_engine.newCardID(QStringLiteral("upd-")),
@@ -388,74 +400,71 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
     m_engine.reload();
     if (!saved)
         return saveFailedText();
-    return QStringLiteral("Updated ") + after.name + QStringLiteral(" (") + list +
-           QStringLiteral("). Confirm briefly.") + refusal;
+    return lists.answer(QStringLiteral("Updated ") + after.name + QStringLiteral(" (") + list +
+                        QStringLiteral("). Confirm briefly.") + refusal);
 }
 
 namespace {
 
-// The pieces kept by "category", "colour_family" and "tags".
-QList<GarmentPtr> findFiltered(QList<GarmentPtr> closet, const QJsonObject &arguments)
+// The pieces `keep` gives back (each as it gives it, or dropped for none),
+// in order, read in place on the window's thread a few milliseconds at a
+// time with the event loop run between: a search over a closet of 100,000
+// pieces takes longer than a frame, and copying what it reads for another
+// thread costs the window as much as the search. Every slice, the first one
+// too, starts from the event loop, so a stop always lands before or between
+// slices and ends the search there (with no pieces).
+QCoro::Task<QList<GarmentPtr>>
+keptInSlices(QList<GarmentPtr> pieces, std::function<GarmentPtr(const GarmentPtr &)> keep, CancelToken token)
 {
-    if (const auto raw = argText(QStringLiteral("category"), arguments)) {
-        if (const auto category = garmentcategory::fromRaw(raw->toLower()))
-            closet.removeIf([&](const GarmentPtr &g) { return g->category() != *category; });
-    }
-    if (const auto raw = argText(QStringLiteral("colour_family"), arguments)) {
-        if (const auto family = colourfamily::fromRaw(raw->toLower()))
-            closet.removeIf(
-                [&](const GarmentPtr &g) { return colourfamily::nearest(g->primaryHex()) != *family; });
-    }
-    if (const QStringList tags = lowered(argList(QStringLiteral("tags"), arguments)); !tags.isEmpty())
-        closet = ChatEngine::garmentsWithAllTags(closet, tags);
-    return closet;
-}
-
-// The pieces whose search text holds every word, read in place on the
-// window's thread a few milliseconds at a time, with the event loop run
-// between: sixteen words over a closet of 100,000 pieces take longer than a
-// frame, and copying what the search reads for another thread costs the
-// window as much as the search. Every slice, the first one too, starts from
-// the event loop, so a stop always lands before or between slices and ends
-// the search there.
-QCoro::Task<QList<GarmentPtr>> matchingAll(QList<GarmentPtr> pieces, QStringList words, CancelToken token)
-{
-    if (words.isEmpty())
-        co_return pieces;
     constexpr qsizetype piecesBetweenChecks = 64;
     constexpr qint64 sliceMs = 4;
-    const GarmentQuery query(words);
     QList<GarmentPtr> out;
     qsizetype i = 0;
     while (i < pieces.size()) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (token.isCancelled())
             co_return QList<GarmentPtr>();
-        QElapsedTimer slice;
-        slice.start();
+        const qint64 start = Clock::current().monotonicMs();
         do {
             for (const qsizetype end = std::min(i + piecesBetweenChecks, pieces.size()); i < end; ++i)
-                if (query.matches(*pieces.at(i)))
-                    out.append(pieces.at(i));
-        } while (i < pieces.size() && slice.elapsed() < sliceMs);
+                if (GarmentPtr kept = keep(pieces.at(i)))
+                    out.append(std::move(kept));
+        } while (i < pieces.size() && Clock::current().monotonicMs() - start < sliceMs);
     }
     co_return out;
 }
 
 } // namespace
 
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments, bool *wordsCut)
+QCoro::Task<QList<GarmentPtr>> closetSearch(ChatEngine &engine, GarmentQuery search, CancelToken token)
 {
-    if (wordsCut)
-        *wordsCut = false;
-    closet = findFiltered(std::move(closet), arguments);
-    if (const auto query = argText(QStringLiteral("query"), arguments)) {
-        const QueryWords words = queryWords(*query, answerlimits::queryWords);
-        if (wordsCut)
-            *wordsCut = words.cut;
-        closet = ChatEngine::garmentsMatchingAll(closet, words.words);
+    QList<GarmentPtr> matches = engine.allGarments();
+    if (search.keepsAll())
+        co_return matches;
+    quint64 closet = engine.context().closetGeneration();
+    QCoro::Task<QList<GarmentPtr>> matching = keptInSlices(
+        std::move(matches), [&](const GarmentPtr &piece) { return search.matches(*piece) ? piece : nullptr; },
+        token);
+    matches = co_await std::move(matching);
+    token.throwIfCancelled();
+    // The window ran between the slices: a piece found before it was changed
+    // (an edit, a card's undo) is judged again as it stands now, and one
+    // removed meanwhile is dropped, until a pass sees the closet as it began.
+    // The answer is of the pieces as the search started; one that came to
+    // match meanwhile is not looked for.
+    while (engine.context().closetGeneration() != closet) {
+        closet = engine.context().closetGeneration();
+        QCoro::Task<QList<GarmentPtr>> judging = keptInSlices(
+            std::move(matches),
+            [&](const GarmentPtr &piece) -> GarmentPtr {
+                GarmentPtr now = engine.garment(piece->id());
+                return now && search.matches(*now) ? now : nullptr;
+            },
+            token);
+        matches = co_await std::move(judging);
+        token.throwIfCancelled();
     }
-    return closet;
+    co_return matches;
 }
 
 QString wordsCutText()
@@ -467,24 +476,26 @@ QString wordsCutText()
 QCoro::Task<QString> ChatTools::findGarments(QJsonObject arguments)
 {
     const CancelToken token = m_engine.turnCancelToken();
-    QList<GarmentPtr> matches = findFiltered(m_engine.allGarments(), arguments);
+    ListArguments lists(arguments);
+    GarmentFilters filters;
+    if (const auto raw = argText(QStringLiteral("category"), arguments))
+        filters.category = garmentcategory::fromRaw(raw->toLower());
+    if (const auto raw = argText(QStringLiteral("colour_family"), arguments))
+        filters.colourFamily = colourfamily::fromRaw(raw->toLower());
+    filters.tags = lowered(lists.texts(QStringLiteral("tags"), answerlimits::tags, Qt::CaseInsensitive));
+    filters.tags.removeDuplicates();
     QueryWords words;
-    if (const auto query = argText(QStringLiteral("query"), arguments)) {
+    if (const auto query = argText(QStringLiteral("query"), arguments))
         words = queryWords(*query, answerlimits::queryWords);
-        const quint64 closet = m_engine.context().closetGeneration();
-        QCoro::Task<QList<GarmentPtr>> matching = matchingAll(std::move(matches), words.words, token);
-        matches = co_await std::move(matching);
-        // A stopped turn leaves no card.
-        token.throwIfCancelled();
-        // Pieces removed meanwhile (a card's undo) are not shown.
-        if (m_engine.context().closetGeneration() != closet)
-            matches.removeIf([this](const GarmentPtr &piece) { return !m_engine.garment(piece->id()); });
-    }
+    QCoro::Task<QList<GarmentPtr>> searching =
+        closetSearch(m_engine, GarmentQuery(words.words, std::move(filters)), token);
+    // A stopped turn leaves no card.
+    const QList<GarmentPtr> matches = co_await std::move(searching);
     // The title shows the query as written, held to a title's length.
     const std::optional<QString> query = argText(QStringLiteral("query"), arguments, answerlimits::shortText);
     const QString cutNote = words.cut ? QLatin1Char('\n') + wordsCutText() : QString();
     if (matches.isEmpty())
-        co_return QStringLiteral("No pieces match.") + cutNote;
+        co_return lists.answer(QStringLiteral("No pieces match.") + cutNote);
     const QList<GarmentPtr> shown = matches.mid(0, MaxShownMatches);
     QList<QUuid> ids;
     QStringList lines;
@@ -502,8 +513,9 @@ QCoro::Task<QString> ChatTools::findGarments(QJsonObject arguments)
     QString text = QString::number(n) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
     if (n > MaxShownMatches)
         text += QStringLiteral(" (showing 12)");
-    co_return text + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) +
-        QStringLiteral("\nThe user can see these as tiles; refer to them by name.") + cutNote;
+    co_return lists.answer(text + QStringLiteral(":\n") + lines.join(QLatin1Char('\n')) +
+                           QStringLiteral("\nThe user can see these as tiles; refer to them by name.") +
+                           cutNote);
 }
 
 QString ChatTools::removeGarment(const QJsonObject &arguments)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/cancel.h"
+#include "chat/garmentquery.h"
 #include "chat/toolarguments.h"
 #include "model/answerlimits.h"
 #include "model/garment.h"
@@ -26,8 +28,9 @@ public:
     // Runs the tool named (compared exactly) and gives the text for the model:
     // "No turn in progress." when no turn runs, "Unknown tool X." for a name
     // no tool has. Only the web tools and find_garments wait (the network;
-    // the search on the thread pool); every other tool runs whole before the
-    // first suspension.
+    // the event loop between the search's slices); every other tool runs
+    // whole before the first suspension. Every list argument is read as its
+    // different entries up to a limit, and the answer says which were cut.
     QCoro::Task<QString> runTool(QString name, QJsonObject arguments);
 
     // The tools that answer at once (all but the web tools and
@@ -61,14 +64,12 @@ private:
     ChatEngine &m_engine;
 };
 
-// The pieces find_garments keeps of the closet, in its order: filtered by
-// "category", "colour_family" and "tags" when they name something, and by the
-// different words of "query", the first answerlimits::queryWords of them
-// (`wordsCut`, when given, says whether later ones were left out). Done at
-// once on the calling thread; the tool itself matches the words on the
-// thread pool.
-QList<GarmentPtr> findMatches(QList<GarmentPtr> closet, const QJsonObject &arguments,
-                              bool *wordsCut = nullptr);
+// The closet pieces, in the closet's order, that `search` keeps: what
+// find_garments finds. Read on the calling (window's) thread in slices of a
+// few milliseconds with the event loop run between them; a piece changed
+// meanwhile is judged again as it then stands, and one removed meanwhile is
+// left out. Throws Cancelled when `token` is cancelled by its end.
+QCoro::Task<QList<GarmentPtr>> closetSearch(ChatEngine &engine, GarmentQuery search, CancelToken token);
 
 // The line find_garments' answer ends with when the query's words were cut.
 QString wordsCutText();

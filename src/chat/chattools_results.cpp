@@ -2,6 +2,7 @@
 // result card that the chat draws with the lens result views.
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
+#include "chat/listarguments.h"
 #include "chat/resultrefs.h"
 #include "chat/toolarguments.h"
 #include "model/answerlimits.h"
@@ -20,16 +21,22 @@ constexpr int CapsuleLooks = 4;
 QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
 {
     const bool outfit = name == QLatin1String("show_outfit");
+    ListArguments lists(arguments);
     QList<QUuid> pieces;
-    for (const QString &handle : argList(QStringLiteral("pieces"), arguments, maxLayoutPieces))
+    for (const QString &handle : lists.firstTexts(QStringLiteral("pieces"), maxLayoutPieces))
         if (const GarmentPtr piece = m_engine.garment(handle))
             pieces.append(piece->id());
     if (pieces.size() < (outfit ? OutfitMinimum : CapsuleMinimum))
-        return QStringLiteral("Too few real pieces — use ids from the closet list or find_garments.");
+        return lists.answer(
+            QStringLiteral("Too few real pieces — use ids from the closet list or find_garments."));
 
-    const QList<LookRef> looks = m_engine.lookRefs(
-        argObjects(outfit ? QStringLiteral("alternates") : QStringLiteral("looks"), arguments),
-        outfit ? OutfitAlternates : CapsuleLooks);
+    const QString looksKey = outfit ? QStringLiteral("alternates") : QStringLiteral("looks");
+    bool lookPiecesCut = false;
+    const QList<LookRef> looks =
+        m_engine.lookRefs(lists.objects(looksKey, outfit ? answerlimits::alternates : answerlimits::looks),
+                          outfit ? OutfitAlternates : CapsuleLooks, &lookPiecesCut);
+    if (lookPiecesCut)
+        lists.noteCut(QStringLiteral("pieces"), maxLayoutPieces, false);
 
     LensResult result;
     result.kind = outfit ? ResultKind::Outfit : ResultKind::Capsule;
@@ -45,17 +52,19 @@ QString ChatTools::showLooks(const QString &name, const QJsonObject &arguments)
     if (std::optional<QString> failed =
             writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))
         return *failed;
-    return QStringLiteral("Shown to the user as a laid-out ") +
-           (outfit ? QStringLiteral("look") : QStringLiteral("capsule")) +
-           QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence.");
+    return lists.answer(QStringLiteral("Shown to the user as a laid-out ") +
+                        (outfit ? QStringLiteral("look") : QStringLiteral("capsule")) +
+                        QStringLiteral(" card. Don't repeat the pieces in prose; add at most a sentence."));
 }
 
 QString ChatTools::showEdit(const QJsonObject &arguments)
 {
+    ListArguments lists(arguments);
     const QList<EditItemRef> items =
-        m_engine.editItemRefs(argObjects(QStringLiteral("items"), arguments, maxLayoutPieces));
+        m_engine.editItemRefs(lists.objects(QStringLiteral("items"), maxLayoutPieces));
     if (items.isEmpty())
-        return QStringLiteral("No real pieces in that list — use ids from the closet list or find_garments.");
+        return lists.answer(
+            QStringLiteral("No real pieces in that list — use ids from the closet list or find_garments."));
 
     LensResult result;
     result.kind = ResultKind::Edit;
@@ -66,7 +75,7 @@ QString ChatTools::showEdit(const QJsonObject &arguments)
     if (std::optional<QString> failed =
             writeCard(ChatCard::Result{m_engine.newCardID(QStringLiteral("res-")), result}))
         return *failed;
-    return QStringLiteral(
-        "Shown to the user as a laid-out edit card. Don't repeat the pieces in prose; add at "
-        "most a sentence.");
+    return lists.answer(
+        QStringLiteral("Shown to the user as a laid-out edit card. Don't repeat the pieces in prose; add at "
+                       "most a sentence."));
 }

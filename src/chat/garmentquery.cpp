@@ -83,7 +83,7 @@ QueryWords queryWords(const QString &text, qsizetype limit)
     return result;
 }
 
-GarmentQuery::GarmentQuery(const QStringList &words)
+GarmentQuery::GarmentQuery(const QStringList &words, GarmentFilters filters) : m_filters(std::move(filters))
 {
     m_words.reserve(words.size());
     for (const QString &text : words) {
@@ -94,9 +94,22 @@ GarmentQuery::GarmentQuery(const QStringList &words)
     }
 }
 
+bool GarmentQuery::keepsAll() const
+{
+    return m_words.isEmpty() && !m_filters.category && !m_filters.colourFamily && m_filters.tags.isEmpty();
+}
+
 bool GarmentQuery::matches(const Garment &piece) const
 {
     const Garment::Row &row = piece.row();
+    // The cheap tests first: most pieces of a filtered search fail one.
+    if (m_filters.category && piece.category() != *m_filters.category)
+        return false;
+    for (const QString &tag : m_filters.tags)
+        if (!row.tags.contains(tag))
+            return false;
+    if (m_filters.colourFamily && colourfamily::nearest(piece.primaryHex()) != *m_filters.colourFamily)
+        return false;
     std::optional<QString> colour;
     for (const Word &word : m_words) {
         auto in = [&](const QString &field) { return holds(field, word.text); };

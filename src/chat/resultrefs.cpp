@@ -5,10 +5,14 @@
 
 #include <QUuid>
 
-std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve)
+std::optional<LookRef> lookRef(const QJsonObject &object, const PieceResolver &resolve, bool *piecesCut)
 {
     QList<QUuid> pieces;
-    for (const QString &handle : argOnlyTexts(QStringLiteral("pieces"), object, maxLayoutPieces))
+    bool cut = false;
+    const QStringList handles = argOnlyTexts(QStringLiteral("pieces"), object, maxLayoutPieces, &cut);
+    if (piecesCut && cut)
+        *piecesCut = true;
+    for (const QString &handle : handles)
         if (const GarmentPtr piece = resolve(handle))
             pieces.append(piece->id());
     const QJsonValue title = object.value(QLatin1String("title"));

@@ -49,12 +49,14 @@ QString turnFailureText(const std::exception_ptr &error)
 // The reply of a turn that was stopped (by the user, New chat, Clear
 // everything or the window closing): "Stopped." when it has neither text
 // nor cards, and after whatever it has, the line saying its changes were
-// made when its tools changed the closet. None when it stays as it is.
-std::optional<QString> stoppedText(const ChatMessage &reply)
+// made when its tools changed the closet, or, when the closet is being
+// cleared, that they went with it. None when it stays as it is.
+std::optional<QString> stoppedText(const ChatMessage &reply, bool closetCleared = false)
 {
     if (ChatEngine::changedTheCloset(reply))
-        return ChatEngine::withEndNote(reply.text(), ChatEngine::changesMadeText(),
-                                       LocalChatBackend::maxReplyLength);
+        return ChatEngine::withEndNote(
+            reply.text(), closetCleared ? ChatEngine::closetClearedText() : ChatEngine::changesMadeText(),
+            LocalChatBackend::maxReplyLength);
     if (reply.text().isEmpty() && reply.cards().isEmpty())
         return QStringLiteral("Stopped.");
     return std::nullopt;
@@ -91,7 +93,7 @@ RunningTurn::RunningTurn(ChatEngine &engine, ChatConversation &conversation, Sto
     // rest of its reply would run against the emptied closet.
     connect(&context, &StoreContext::closetClearing, this, [this] {
         if (m_isWorking)
-            stop();
+            stop(true);
     });
 }
 
@@ -184,7 +186,7 @@ void RunningTurn::send(const QString &text)
     m_task.emplace(runTurn(trimmed, images, generation, m_turnCancel.token()));
 }
 
-void RunningTurn::stop()
+void RunningTurn::stop(bool closetCleared)
 {
     // Ending the token first: whatever the stopped turn still finishes
     // touches nothing of the engine from here on, so stop settles the
@@ -195,7 +197,7 @@ void RunningTurn::stop()
     setIsWorking(false);
     setLiveThought(QString());
     if (m_currentAssistant)
-        if (const std::optional<QString> text = stoppedText(*m_currentAssistant))
+        if (const std::optional<QString> text = stoppedText(*m_currentAssistant, closetCleared))
             m_currentAssistant->setText(*text);
     m_currentAssistant.reset();
     m_context.save();

@@ -70,7 +70,9 @@ public:
     void setOnDeviceSessionPrompt(const QString &key) { m_onDeviceSessionPrompt = key; }
 
     void send(const QString &text);
-    void stop();
+    // `closetCleared`: Clear everything is stopping the turn, and the reply's
+    // last line says its changes went with the closet.
+    void stop(bool closetCleared = false);
     void clear();
     void setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend);
     CancelToken turnCancelToken() const { return m_turnCancel.token(); }

@@ -3,6 +3,8 @@
 #include "base/textcount.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -47,19 +49,84 @@ QStringList argList(const QString &key, const QJsonObject &arguments, qsizetype 
     return texts;
 }
 
-QStringList argOnlyTexts(const QString &key, const QJsonObject &arguments, qsizetype limit)
+QStringList argOnlyTexts(const QString &key, const QJsonObject &arguments, qsizetype limit, bool *cut)
 {
+    if (cut)
+        *cut = false;
     const QJsonValue value = arguments.value(key);
     QStringList texts;
     if (!value.isArray())
         return texts;
-    for (const QJsonValue &element : value.toArray()) {
+    const QJsonArray array = value.toArray();
+    for (const QJsonValue &element : array) {
         if (!element.isString())
             return {};
         if (texts.size() < limit)
             texts.append(element.toString());
     }
+    if (cut)
+        *cut = array.size() > limit;
     return texts;
+}
+
+ArgTexts argDistinctTexts(const QString &key, const QJsonObject &arguments, qsizetype limit,
+                          Qt::CaseSensitivity cs)
+{
+    ArgTexts read;
+    const QJsonValue value = arguments.value(key);
+    if (!value.isArray())
+        return read;
+    QSet<QString> seen;
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isString())
+            continue;
+        const QString text = element.toString();
+        const QString compared = cs == Qt::CaseSensitive ? text : text.toLower();
+        if (seen.contains(compared))
+            continue;
+        if (read.texts.size() >= limit) {
+            read.cut = true;
+            break;
+        }
+        seen.insert(compared);
+        read.texts.append(text);
+    }
+    return read;
+}
+
+ArgObjects argDistinctObjects(const QString &key, const QJsonObject &arguments, qsizetype limit)
+{
+    ArgObjects read;
+    const QJsonValue value = arguments.value(key);
+    if (!value.isArray())
+        return read;
+    const QJsonArray array = value.toArray();
+    if (std::any_of(array.begin(), array.end(), [](const QJsonValue &e) { return !e.isObject(); }))
+        return read;
+    // Compared as their compact text: an object written again is the same
+    // text, whatever order its keys were written in.
+    QSet<QByteArray> seen;
+    for (const QJsonValue &element : array) {
+        const QJsonObject object = element.toObject();
+        const QByteArray compared = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        if (seen.contains(compared))
+            continue;
+        if (read.objects.size() >= limit) {
+            read.cut = true;
+            break;
+        }
+        seen.insert(compared);
+        read.objects.append(object);
+    }
+    return read;
+}
+
+QString listCutText(const QString &key, qsizetype limit, bool different)
+{
+    return QStringLiteral("The \"%1\" list had more than %2 %3entries; only the first %2 were used.")
+        .arg(key)
+        .arg(limit)
+        .arg(different ? QStringLiteral("different ") : QString());
 }
 
 std::optional<double> argNumber(const QString &key, const QJsonObject &arguments)

@@ -22,6 +22,7 @@ inline constexpr qsizetype criteria = 40;    // asked: 1 to 4
 inline constexpr qsizetype blockedAsks = 30; // asked: 0 to 3
 inline constexpr qsizetype colours = 30;     // asked: 1 to 3
 inline constexpr qsizetype tags = 30;        // asked: up to 3
+inline constexpr qsizetype seasons = 16;     // asked: some of the four
 // The different words of one closet search (find_garments' "query"), each
 // matched once however often it is written; later ones are left out, and
 // the tool's answer says so. Each word is a pass over the whole closet.

@@ -1,4 +1,5 @@
 #include "chat/chatengine.h"
+#include "chat/garmentquery.h"
 #include "chattestbed.h"
 #include "model/chatcard.h"
 
@@ -50,6 +51,16 @@ QStringList names(const QList<GarmentPtr> &pieces)
     QStringList result;
     for (const GarmentPtr &piece : pieces)
         result.append(piece->name());
+    return result;
+}
+
+// The names of the pieces a closet search keeps, in order.
+QStringList keptBy(const QList<GarmentPtr> &pieces, const GarmentQuery &query)
+{
+    QStringList result;
+    for (const GarmentPtr &piece : pieces)
+        if (query.matches(*piece))
+            result.append(piece->name());
     return result;
 }
 } // namespace
@@ -362,7 +373,7 @@ void TestChatEngine::matchingAllWords()
     tee.colors = {QStringLiteral("#101010")};
     const QList<GarmentPtr> pieces{std::make_shared<Garment>(shirt), std::make_shared<Garment>(jacket),
                                    std::make_shared<Garment>(tee)};
-    QCOMPARE(names(ChatEngine::garmentsMatchingAll(pieces, words)), kept);
+    QCOMPARE(keptBy(pieces, GarmentQuery(words)), kept);
 }
 
 void TestChatEngine::withAllTags_data()
@@ -387,7 +398,7 @@ void TestChatEngine::withAllTags()
     const QList<GarmentPtr> pieces{
         std::make_shared<Garment>(lower), std::make_shared<Garment>(upper),
         std::make_shared<Garment>(ChatTestBed::pieceRow(QStringLiteral("none"), 0))};
-    QCOMPARE(names(ChatEngine::garmentsWithAllTags(pieces, tags)), kept);
+    QCOMPARE(keptBy(pieces, GarmentQuery({}, GarmentFilters{std::nullopt, std::nullopt, tags})), kept);
 }
 
 void TestChatEngine::knownSeasons_data()

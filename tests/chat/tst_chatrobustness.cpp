@@ -652,7 +652,11 @@ void TestChatRobustness::layoutsNameABoundedNumberOfPieces()
     const QList<QUuid> pieces = cards.at(0).as<ChatCard::Result>()->result.pieces;
     QCOMPARE(pieces.size(), 64);
     QCOMPARE(pieces.mid(0, 2), (QList<QUuid>{shirt->id(), coat->id()}));
-    QCOMPARE(cards.at(1).as<ChatCard::Result>()->result.items.size(), 64);
+    // The same item written again is read once.
+    const QList<EditItemRef> kept = cards.at(1).as<ChatCard::Result>()->result.items;
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0).piece, coat->id());
+    QCOMPARE(kept.at(1).piece, shirt->id());
 }
 
 void TestChatRobustness::hostileReplies_data()
@@ -665,9 +669,9 @@ void TestChatRobustness::hostileReplies_data()
     QJsonArray manyTags;
     for (int i = 0; i < 5'000; ++i)
         manyTags.append(QStringLiteral("tag%1").arg(i));
-    const QString refusedTags =
-        QStringLiteral("Updated Sage shirt (tags). Confirm briefly. Refused 4936 tags: a "
-                       "piece keeps at most 64 tags of at most 64 characters.");
+    // The first 64 different tags are read; the rest is said to be cut.
+    const QString refusedTags = QStringLiteral("Updated Sage shirt (tags). Confirm briefly.\n") +
+                                listCutText(QStringLiteral("add_tags"), ChatTools::maxTags);
     QTest::newRow("5,000 tags") << QList<Call>{{QStringLiteral("update_garment"),
                                                 json(
                                                     {{QStringLiteral("garment_id"), QStringLiteral("$shirt")},

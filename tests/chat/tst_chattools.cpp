@@ -1,7 +1,9 @@
 #include "awaittask.h"
 #include "base/cancel.h"
+#include "base/clock.h"
 #include "chat/chatengine.h"
 #include "chat/chattools.h"
+#include "chat/resultrefs.h"
 #include "chat/toolarguments.h"
 #include "chattestbed.h"
 #include "model/answerlimits.h"
@@ -40,7 +42,12 @@ private Q_SLOTS:
     void findGarmentsFilters();
     void findGarmentsReadsEachWordOnceAndSaysWhenCut_data();
     void findGarmentsReadsEachWordOnceAndSaysWhenCut();
+    void findGarmentsStoppedWhileSearchingLeavesNoCard_data();
     void findGarmentsStoppedWhileSearchingLeavesNoCard();
+    void findGarmentsJudgesAgainWhatChangedBetweenSlices_data();
+    void findGarmentsJudgesAgainWhatChangedBetweenSlices();
+    void listArgumentsAreReadOnceAndSayWhenCut_data();
+    void listArgumentsAreReadOnceAndSayWhenCut();
     void removeGarmentAsksOnceAndNeverDeletes();
     void unreadableCardsAreReportedNotClaimed();
     void resultCards();
@@ -717,8 +724,19 @@ void TestChatTools::findGarmentsReadsEachWordOnceAndSaysWhenCut()
     }
 }
 
+void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard_data()
+{
+    QTest::addColumn<QByteArray>("arguments");
+    // Every filter is read in the search's slices, not before them.
+    QTest::newRow("words") << QByteArray(R"({"query":"linen"})");
+    QTest::newRow("tags") << QByteArray(R"({"tags":["work"]})");
+    QTest::newRow("category") << QByteArray(R"({"category":"outer"})");
+    QTest::newRow("colour family") << QByteArray(R"({"colour_family":"denim"})");
+}
+
 void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
 {
+    QFETCH(QByteArray, arguments);
     ChatTestBed bed;
     seedCloset(bed);
     ChatMessagePtr message = startTurn(bed);
@@ -726,7 +744,7 @@ void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
     // The search reads the pieces from the next pass of the event loop on,
     // so the stop lands while it waits.
     QCoro::Task<QString> finding =
-        tools.runTool(QStringLiteral("find_garments"), args(R"({"query":"linen"})"));
+        tools.runTool(QStringLiteral("find_garments"), QJsonDocument::fromJson(arguments).object());
     bed.engine().stop();
     bool cancelled = false;
     try {
@@ -736,6 +754,288 @@ void TestChatTools::findGarmentsStoppedWhileSearchingLeavesNoCard()
     }
     QVERIFY(cancelled);
     QVERIFY(message->cards().isEmpty());
+}
+
+namespace {
+
+// A clock that moves a millisecond each time it is read, so a search's
+// slice ends after a known number of pieces (it reads the clock as it starts
+// and after every 64 pieces, and stops at 4 ms).
+class TickingClock : public Clock
+{
+public:
+    qint64 monotonicMs() const override { return ++m_reads; }
+    QDateTime now() const override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC); }
+    qint64 reads() const { return m_reads; }
+
+private:
+    mutable qint64 m_reads = 0;
+};
+
+enum class Meanwhile { Renamed, RenamedStillMatching, Removed, Untouched };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Meanwhile)
+
+void TestChatTools::findGarmentsJudgesAgainWhatChangedBetweenSlices_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("firstLine");  // of the answer
+    QTest::addColumn<QString>("newestName"); // of the first tile; "-" when no tile shows it
+
+    QTest::newRow("renamed so it no longer matches")
+        << Meanwhile::Renamed << QStringLiteral("599 matches (showing 12):") << QStringLiteral("-");
+    QTest::newRow("renamed and still matching")
+        << Meanwhile::RenamedStillMatching << QStringLiteral("600 matches (showing 12):")
+        << QStringLiteral("Shirt, renamed");
+    QTest::newRow("removed") << Meanwhile::Removed << QStringLiteral("599 matches (showing 12):")
+                             << QStringLiteral("-");
+    QTest::newRow("nothing changed") << Meanwhile::Untouched << QStringLiteral("600 matches (showing 12):")
+                                     << QStringLiteral("Shirt 600");
+}
+
+// The window runs between a search's slices, and what the user does there
+// reaches a piece the search has already judged: the answer and the card
+// hold the piece as it stands when the search ends, or leave it out.
+void TestChatTools::findGarmentsJudgesAgainWhatChangedBetweenSlices()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, newestName);
+
+    ChatTestBed bed;
+    for (int i = 1; i <= 600; ++i)
+        bed.store().insert(
+            std::make_shared<Garment>(ChatTestBed::pieceRow(QStringLiteral("Shirt %1").arg(i), i)));
+    QVERIFY(bed.store().save());
+    ChatMessagePtr message = startTurn(bed);
+    const GarmentPtr newest = bed.engine().allGarments().first();
+    QCOMPARE(newest->name(), QStringLiteral("Shirt 600"));
+
+    TickingClock clock;
+    ScopedClock scope(&clock);
+    ChatTools tools(bed.engine());
+    QCoro::Task<QString> finding =
+        tools.runTool(QStringLiteral("find_garments"), args(R"({"query":"shirt"})"));
+    // One pass of the event loop runs the first slice (the newest piece is
+    // judged in it) and no more.
+    QCoreApplication::processEvents();
+    QVERIFY(clock.reads() > 1);
+    QVERIFY(!finding.isReady());
+    switch (meanwhile) {
+    case Meanwhile::Renamed:
+        newest->setName(QStringLiteral("Wool coat"));
+        break;
+    case Meanwhile::RenamedStillMatching:
+        newest->setName(QStringLiteral("Shirt, renamed"));
+        break;
+    case Meanwhile::Removed:
+        bed.store().remove(newest);
+        break;
+    case Meanwhile::Untouched:
+        break;
+    }
+    QVERIFY(bed.store().save());
+    bed.engine().reload();
+    const QString text = testsupport::awaitTask(std::move(finding));
+
+    QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), firstLine);
+    const auto *tiles = message->cards().first().as<ChatCard::Garments>();
+    QVERIFY(tiles);
+    QCOMPARE(tiles->ids.size(), 12);
+    QCOMPARE(tiles->ids.contains(newest->id()), newestName != QLatin1String("-"));
+    if (newestName != QLatin1String("-")) {
+        QCOMPARE(tiles->ids.first(), newest->id());
+        QVERIFY(text.contains(QStringLiteral(" \u00b7 ") + newestName + QStringLiteral(" \u00b7 tops")));
+    } else {
+        QVERIFY(!text.contains(QStringLiteral("Wool coat")));
+        QVERIFY(text.contains(QStringLiteral(" \u00b7 Shirt 599 \u00b7 ")));
+    }
+}
+
+namespace {
+
+QJsonArray repeated(const QJsonValue &value, int times)
+{
+    QJsonArray array;
+    for (int i = 0; i < times; ++i)
+        array.append(value);
+    return array;
+}
+
+QJsonArray joined(QJsonArray first, const QJsonArray &then)
+{
+    for (const QJsonValue &value : then)
+        first.append(value);
+    return first;
+}
+
+QJsonArray numbered(const QString &pattern, int count)
+{
+    QJsonArray array;
+    for (int i = 1; i <= count; ++i)
+        array.append(pattern.arg(i));
+    return array;
+}
+
+// How many entries of a list the call's card (or the piece) kept.
+qsizetype keptOnCard(ChatTestBed &bed, const ChatMessagePtr &message, const QString &what)
+{
+    if (what == QLatin1String("piece tags"))
+        return bed.store().garment(QUuid::fromString(ShirtID))->tags().size();
+    const QList<ChatCard> cards = message->cards();
+    if (cards.isEmpty())
+        return -1;
+    const ChatCard &card = cards.last();
+    if (what == QLatin1String("proposal tags"))
+        return draftOf(card)->tags.size();
+    if (what == QLatin1String("proposal colours"))
+        return draftOf(card)->colors.size();
+    if (what == QLatin1String("proposal seasons"))
+        return draftOf(card)->seasons.size();
+    if (what == QLatin1String("found"))
+        return card.as<ChatCard::Garments>()->ids.size();
+    const LensResult &result = card.as<ChatCard::Result>()->result;
+    if (what == QLatin1String("pieces"))
+        return result.pieces.size();
+    if (what == QLatin1String("looks"))
+        return result.looks.size();
+    if (what == QLatin1String("look pieces"))
+        return result.looks.isEmpty() ? -1 : result.looks.first().pieces.size();
+    return result.items.size();
+}
+
+} // namespace
+
+void TestChatTools::listArgumentsAreReadOnceAndSayWhenCut_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QJsonObject>("arguments");
+    QTest::addColumn<QString>("what"); // see keptOnCard
+    QTest::addColumn<qsizetype>("kept");
+    QTest::addColumn<QString>("cut"); // the line saying a list was cut, or none
+
+    const QJsonValue shirt(QStringLiteral("g3f2a"));
+    const QJsonArray threePieces{QStringLiteral("g3f2a"), QStringLiteral("ga1b2"), QStringLiteral("gc3d4")};
+    // What a model in a repetition loop writes: one entry filling the
+    // arguments' limit.
+    const int loop = 5'400;
+
+    QTest::newRow("proposal: one tag again and again")
+        << QStringLiteral("propose_garment")
+        << QJsonObject{{"tags", repeated(QStringLiteral("Everyday"), loop)}}
+        << QStringLiteral("proposal tags") << qsizetype(1) << QString();
+    QTest::newRow("proposal: more different tags than read")
+        << QStringLiteral("propose_garment") << QJsonObject{{"tags", numbered(QStringLiteral("t%1"), 31)}}
+        << QStringLiteral("proposal tags") << qsizetype(4)
+        << listCutText(QStringLiteral("tags"), answerlimits::tags);
+    QTest::newRow("proposal: seasons in every case")
+        << QStringLiteral("propose_garment")
+        << QJsonObject{{"seasons", QJsonArray{"summer", "SUMMER", "Summer", "winter"}}}
+        << QStringLiteral("proposal seasons") << qsizetype(2) << QString();
+    QTest::newRow("proposal: more different seasons than read")
+        << QStringLiteral("propose_garment")
+        << QJsonObject{{"seasons", joined(numbered(QStringLiteral("s%1"), 16), QJsonArray{"Winter"})}}
+        << QStringLiteral("proposal seasons") << qsizetype(0)
+        << listCutText(QStringLiteral("seasons"), answerlimits::seasons);
+    QTest::newRow("proposal: more different colours than read")
+        << QStringLiteral("propose_garment")
+        << QJsonObject{{"colours", numbered(QStringLiteral("no colour %1"), 31)}}
+        << QStringLiteral("proposal colours") << qsizetype(1)
+        << listCutText(QStringLiteral("colours"), answerlimits::colours);
+    QTest::newRow("update: one tag again and again")
+        << QStringLiteral("update_garment")
+        << QJsonObject{{"garment_id", shirt}, {"add_tags", repeated(QStringLiteral("everyday"), loop)}}
+        << QStringLiteral("piece tags") << qsizetype(3) << QString();
+    QTest::newRow("update: more different tags than a piece keeps")
+        << QStringLiteral("update_garment")
+        << QJsonObject{{"garment_id", shirt}, {"add_tags", numbered(QStringLiteral("t%1"), 65)}}
+        << QStringLiteral("piece tags") << qsizetype(64)
+        << listCutText(QStringLiteral("add_tags"), ChatTools::maxTags);
+    QTest::newRow("update: more different tags to remove than a piece keeps")
+        << QStringLiteral("update_garment")
+        << QJsonObject{{"garment_id", shirt},
+                       {"remove_tags", joined(numbered(QStringLiteral("t%1"), 64), QJsonArray{"work"})}}
+        << QStringLiteral("piece tags") << qsizetype(2)
+        << listCutText(QStringLiteral("remove_tags"), ChatTools::maxTags);
+    QTest::newRow("update: more different seasons than read")
+        << QStringLiteral("update_garment")
+        << QJsonObject{{"garment_id", shirt}, {"seasons", numbered(QStringLiteral("s%1"), 17)}}
+        << QStringLiteral("piece tags") << qsizetype(2)
+        << listCutText(QStringLiteral("seasons"), answerlimits::seasons);
+    QTest::newRow("find: one tag again and again")
+        << QStringLiteral("find_garments") << QJsonObject{{"tags", repeated(QStringLiteral("WORK"), loop)}}
+        << QStringLiteral("found") << qsizetype(1) << QString();
+    QTest::newRow("find: more different tags than read")
+        << QStringLiteral("find_garments")
+        << QJsonObject{{"tags", joined(joined(QJsonArray{"work"}, repeated(QStringLiteral("work"), 100)),
+                                       numbered(QStringLiteral("t%1"), 30))}}
+        << QStringLiteral("found") << qsizetype(-1)
+        << listCutText(QStringLiteral("tags"), answerlimits::tags);
+    // A handle given twice gives the piece twice: a layout's pieces are read
+    // as they stand, and no further than the first 64.
+    QTest::newRow("outfit: one piece again and again, then another")
+        << QStringLiteral("show_outfit")
+        << QJsonObject{{"pieces", joined(repeated(shirt, loop), QJsonArray{"ga1b2"})}}
+        << QStringLiteral("pieces") << qsizetype(64)
+        << listCutText(QStringLiteral("pieces"), maxLayoutPieces, false);
+    QTest::newRow("outfit: more different pieces than read")
+        << QStringLiteral("show_outfit")
+        << QJsonObject{{"pieces", joined(threePieces, numbered(QStringLiteral("nothing %1"), 62))}}
+        << QStringLiteral("pieces") << qsizetype(3)
+        << listCutText(QStringLiteral("pieces"), maxLayoutPieces, false);
+    const QJsonObject look{{"title", "Weekend"}, {"pieces", threePieces}};
+    QTest::newRow("capsule: one look again and again")
+        << QStringLiteral("show_capsule")
+        << QJsonObject{{"pieces", threePieces}, {"looks", repeated(look, 2'000)}} << QStringLiteral("looks")
+        << qsizetype(1) << QString();
+    const QJsonObject oneShirtLook{{"title", "Weekend"}, {"pieces", repeated(shirt, loop)}};
+    QTest::newRow("capsule: a look naming one piece again and again")
+        << QStringLiteral("show_capsule")
+        << QJsonObject{{"pieces", threePieces}, {"looks", QJsonArray{oneShirtLook}}}
+        << QStringLiteral("look pieces") << qsizetype(64)
+        << listCutText(QStringLiteral("pieces"), maxLayoutPieces, false);
+    QTest::newRow("capsule: a look naming more different pieces than read")
+        << QStringLiteral("show_capsule")
+        << QJsonObject{{"pieces", threePieces},
+                       {"looks",
+                        QJsonArray{QJsonObject{
+                            {"title", "Weekend"},
+                            {"pieces", joined(numbered(QStringLiteral("nothing %1"), 64), threePieces)}}}}}
+        << QStringLiteral("looks") << qsizetype(0)
+        << listCutText(QStringLiteral("pieces"), maxLayoutPieces, false);
+    const QJsonObject item{{"piece", "g3f2a"}, {"reason", "Rarely worn"}, {"flag", "dormant"}};
+    QTest::newRow("edit: one item again and again")
+        << QStringLiteral("show_edit") << QJsonObject{{"items", repeated(item, 2'000)}}
+        << QStringLiteral("items") << qsizetype(1) << QString();
+    QJsonArray items;
+    for (int i = 1; i <= 64; ++i)
+        items.append(QJsonObject{{"piece", QStringLiteral("nothing %1").arg(i)}});
+    items.append(item);
+    QTest::newRow("edit: more different items than read")
+        << QStringLiteral("show_edit") << QJsonObject{{"items", items}} << QStringLiteral("items")
+        << qsizetype(-1) << listCutText(QStringLiteral("items"), maxLayoutPieces);
+}
+
+// Every list argument of every tool is read as its different entries, up to
+// a limit; past it the answer says so once, at its end.
+void TestChatTools::listArgumentsAreReadOnceAndSayWhenCut()
+{
+    QFETCH(QString, tool);
+    QFETCH(QJsonObject, arguments);
+    QFETCH(QString, what);
+    QFETCH(qsizetype, kept);
+    QFETCH(QString, cut);
+
+    ChatTestBed bed;
+    seedCloset(bed);
+    ChatMessagePtr message = startTurn(bed);
+    const QString text = run(bed.engine(), tool, arguments);
+    QCOMPARE(keptOnCard(bed, message, what), kept);
+    QCOMPARE(text.count(QStringLiteral(" entries; only the first ")), cut.isEmpty() ? 0 : 1);
+    if (!cut.isEmpty())
+        QVERIFY2(text.endsWith(QLatin1Char('\n') + cut), qPrintable(text.right(200)));
 }
 
 void TestChatTools::removeGarmentAsksOnceAndNeverDeletes()

@@ -262,7 +262,9 @@ void TestTurnEndings::actionsInThePauseBetweenToolCalls_data()
     QTest::newRow("Stop") << InThePause::Stop << 2 << 1 << 1 << 0 << changes << false;
     QTest::newRow("New chat") << InThePause::NewChat << 2 << 1 << 0 << 0 << QStringLiteral("-") << false;
     QTest::newRow("Undo") << InThePause::Undo << 3 << 2 << 2 << 1 << QStringLiteral("Both are in.") << true;
-    QTest::newRow("Clear everything") << InThePause::ClearEverything << 0 << 1 << 1 << 0 << changes << false;
+    // The pieces went with the closet: no card has anything left to undo.
+    QTest::newRow("Clear everything")
+        << InThePause::ClearEverything << 0 << 1 << 1 << 0 << ChatEngine::closetClearedText() << false;
     QTest::newRow("the engine goes") << InThePause::EngineGoes << 2 << 1 << 1 << 0 << changes << false;
 }
 
@@ -375,8 +377,8 @@ void TestTurnEndings::actionsInThePauseBetweenToolCalls()
 }
 
 // Clear everything while the answer after a change streams: the turn stops
-// first, as New chat stops it, and says what it changed; nothing of the
-// reply arrives after the closet was emptied.
+// first, as New chat stops it, and says its changes went with the closet;
+// nothing of the reply arrives after the closet was emptied.
 void TestTurnEndings::clearEverythingWhileAnAnswerStreams()
 {
     Fixture f;
@@ -404,9 +406,10 @@ void TestTurnEndings::clearEverythingWhileAnAnswerStreams()
     QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10'000);
     QCOMPARE(f.chatRequests(), 2);
     QCOMPARE(proposalCards(*reply), 0);
-    QCOMPARE(reply->text(), withChanges(Words));
+    const QString cleared = Words + QStringLiteral("\n\n") + ChatEngine::closetClearedText();
+    QCOMPARE(reply->text(), cleared);
     QVERIFY(f.bed.reopen());
-    QCOMPARE(f.lastAssistant(f.bed.store())->text(), withChanges(Words));
+    QCOMPARE(f.lastAssistant(f.bed.store())->text(), cleared);
 }
 
 QTEST_GUILESS_MAIN(TestTurnEndings)
