@@ -211,10 +211,17 @@ bool TWLineEdit::event(QEvent *event)
     case QEvent::Drop:
         takeWhole();
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-        // The middle button pastes the X selection.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+        // The mouse places the caret, selects (into the X selection too),
+        // drags the selection out and pastes: all of it in the whole text,
+        // laid out as it will be drawn, so the press lands on the character
+        // under the pointer, never on the ellipsis.
+        if (holdsCut()) {
             takeWhole();
+            repaint();
+        }
         break;
     default:
         break;
