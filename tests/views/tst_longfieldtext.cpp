@@ -13,7 +13,7 @@
 // A kit field given a long stored text holds it cut while nobody works it,
 // and every key and mouse button acts on the whole text: what is typed,
 // deleted, selected or copied, and what the field tells its form, is what
-// the whole text would give.
+// the whole text would give. A field holds a text of any length.
 class TestLongFieldText : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ private Q_SLOTS:
     void aListeningReaderGetsTheWholeText();
     void mouseActsOnTheWholeText_data();
     void mouseActsOnTheWholeText();
+    void fieldHoldsAnyLength_data();
+    void fieldHoldsAnyLength();
 };
 
 namespace {
@@ -350,6 +352,53 @@ void TestLongFieldText::mouseActsOnTheWholeText()
     QCOMPARE(form.field->text(), expected);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), expected);
+}
+
+void TestLongFieldText::fieldHoldsAnyLength_data()
+{
+    // A field is given a text past QLineEdit's default limit of 32,767 code
+    // units (held cut by setLongText, or set whole as the settings do), then
+    // worked by keys.
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("expected");
+    const QString text = words(6000);
+    QVERIFY(text.size() > 40000);
+    for (const bool held : {true, false}) {
+        const char *how = held ? "held" : "set whole";
+        QTest::addRow("%s, End, a letter", how)
+            << held << QList<QKeyCombination>{Qt::Key_End, Qt::Key_X} << text + QLatin1Char('x');
+        QTest::addRow("%s, Backspace", how)
+            << held << QList<QKeyCombination>{Qt::Key_Backspace} << text.chopped(1);
+        QTest::addRow("%s, Backspace, undo", how)
+            << held << QList<QKeyCombination>{Qt::Key_Backspace, Qt::CTRL | Qt::Key_Z} << text;
+        QTest::addRow("%s, cut all, paste twice", how)
+            << held
+            << QList<QKeyCombination>{Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_V,
+                                      Qt::CTRL | Qt::Key_V}
+            << text + text;
+    }
+}
+
+void TestLongFieldText::fieldHoldsAnyLength()
+{
+    QFETCH(bool, held);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, expected);
+    const QString text = words(6000);
+    Form form;
+    QVERIFY(form.show());
+    if (held)
+        form.field->setLongText(text);
+    else
+        form.field->setText(text);
+    QCOMPARE(form.field->wholeText(), text);
+    form.field->setFocus(Qt::MouseFocusReason);
+    form.field->deselect();
+    for (const QKeyCombination key : std::as_const(keys))
+        QTest::keyClick(form.field, key.key(), key.keyboardModifiers());
+    QCOMPARE(form.field->text().size(), expected.size());
+    QCOMPARE(form.field->text(), expected);
 }
 
 QTEST_MAIN(TestLongFieldText)

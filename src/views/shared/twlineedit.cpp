@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -96,6 +97,10 @@ TWLineEdit::TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *par
     setAttribute(Qt::WA_MacShowFocusRect, false);
     // The field paints its own fill; Qt's panel stays see-through.
     FieldFrame::followTheme(this);
+    // QLineEdit keeps 32,767 code units of a text and drops the rest
+    // unsaid; a field holds every text it is given whole. A field with a
+    // limit of its own (a tag) sets it where it is made.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 QSize TWLineEdit::sizeHint() const
