@@ -35,13 +35,11 @@ bool leavesTextAlone(const QKeyEvent *key)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
         return true;
     default:
-        return keyrule::isModifierKey(key->key());
+        return keyrule::isReturnKey(key->key()) || keyrule::isModifierKey(key->key());
     }
 }
 
