@@ -1,5 +1,6 @@
 #include "views/shared/twlineedit.h"
 
+#include "base/textcount.h"
 #include "views/shared/fieldframe.h"
 #include "views/shared/keyrule.h"
 #include "views/shared/pasterule.h"
@@ -24,8 +25,6 @@
 namespace {
 // QLineEdit keeps this many pixels of its own inside the text margins.
 constexpr int lineEditInnerMargin = Theme::Space::xxs;
-// A cut long text keeps this many code units of its start and of its end.
-constexpr qsizetype cutEnd = TWLineEdit::heldWhole / 2;
 
 // Keys that leave a field's text as it is and go elsewhere: the focus moves,
 // the sheet is left or its default action taken, or a modifier is held.
@@ -141,17 +140,10 @@ void TWLineEdit::setLongText(const QString &text)
 
 void TWLineEdit::holdCut(const QString &text)
 {
-    // Never half a surrogate pair on either side of the ellipsis.
-    qsizetype head = cutEnd;
-    if (text.at(head - 1).isHighSurrogate())
-        --head;
-    qsizetype tail = cutEnd;
-    if (text.at(text.size() - tail).isLowSurrogate())
-        --tail;
     m_taken.clear();
     m_whole = text;
-    m_head = head;
-    m_cut = text.left(head) + QChar(0x2026) + text.right(tail);
+    // Its start and its end, each of whole characters, around an ellipsis.
+    m_cut = clippedMiddle(text, heldWhole + 1, &m_head);
     // Nothing is told of the cut; the text told of is the whole one.
     const QSignalBlocker quiet(this);
     setText(m_cut);
