@@ -1,6 +1,7 @@
 #include "base/textcount.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 qsizetype characterCount(const QString &text)
 {
@@ -38,17 +39,46 @@ namespace {
 // The last position at or before `at` that is a character boundary whatever
 // comes before it: two code units below U+0300 in a row (no combining marks,
 // joiners, regional indicators or prefixes among them) other than CR LF.
-// Characters after it break exactly as they do in the whole text. Zero when
-// there is none.
-qsizetype lastSureBoundary(const QString &text, qsizetype at)
+// Characters after it break exactly as they do in the whole text. `floor`
+// (zero unless given) when there is none after it.
+qsizetype lastSureBoundary(const QString &text, qsizetype at, qsizetype floor = 0)
 {
-    for (qsizetype i = at; i > 0; --i) {
+    for (qsizetype i = at; i > floor; --i) {
         const char16_t before = text.at(i - 1).unicode();
         const char16_t after = text.at(i).unicode();
         if (before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n'))
             return i;
     }
-    return 0;
+    return floor;
+}
+
+// Where the last `room` code units of `text` (longer than that) start, moved
+// on to where a character starts. Only the room before them is read for what
+// comes before; a character longer than the room is cut between code points.
+qsizetype trailingStart(const QString &text, qsizetype room)
+{
+    const qsizetype at = text.size() - room;
+    qsizetype floor = std::max<qsizetype>(0, at - room);
+    if (floor > 0 && text.at(floor).isLowSurrogate())
+        --floor;
+    const qsizetype from = lastSureBoundary(text, at, floor);
+    qsizetype start = at;
+    if (from < at) {
+        const QStringView window = QStringView(text).sliced(from);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window.data(), window.size());
+        finder.setPosition(at - from);
+        if (!finder.isAtBoundary()) {
+            const qsizetype next = finder.toNextBoundary();
+            start = next == -1 ? text.size() : from + next;
+        }
+    }
+    if (start >= text.size()) {
+        // One character longer than the room: keep whole code points.
+        start = at;
+        if (text.at(start).isLowSurrogate())
+            ++start;
+    }
+    return start;
 }
 
 } // namespace
@@ -87,4 +117,23 @@ QString clippedText(const QString &text, qsizetype maxLength)
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return text.left(end) + ellipsis;
+}
+
+QString clippedMiddle(const QString &text, qsizetype maxLength, qsizetype *head)
+{
+    if (text.size() <= maxLength) {
+        if (head)
+            *head = text.size();
+        return text;
+    }
+    // The ellipsis takes one unit; the start gets the odd one.
+    const qsizetype room = std::max<qsizetype>(0, maxLength - 1);
+    const qsizetype endRoom = room / 2;
+    QString start = clippedText(text, room - endRoom + 1);
+    start.chop(1);
+    if (head)
+        *head = start.size();
+    if (endRoom == 0)
+        return clippedText(text, maxLength);
+    return start + QChar(0x2026) + text.mid(trailingStart(text, endRoom));
 }

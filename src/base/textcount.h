@@ -17,3 +17,11 @@ QString leadingCharacters(const QString &text, qsizetype count);
 // then "…". Looks at no more than the first `maxLength` code units, so a
 // megabyte costs what its first few hundred characters cost.
 QString clippedText(const QString &text, qsizetype maxLength);
+
+// `text` when it holds at most `maxLength` code units; otherwise as much of
+// its start and of its end as leaves room for an ellipsis between them
+// within `maxLength` (the start cut as clippedText cuts it, the end starting
+// where a character starts), as "start…end". `head`, when given, is set to
+// the code units of the start kept before the ellipsis (all of `text` when
+// it is not cut). Looks at no more than its two ends.
+QString clippedMiddle(const QString &text, qsizetype maxLength, qsizetype *head = nullptr);

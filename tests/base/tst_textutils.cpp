@@ -19,6 +19,8 @@ private Q_SLOTS:
     void charactersAreGraphemes();
     void clippingCutsWholeCharacters_data();
     void clippingCutsWholeCharacters();
+    void middleClippingKeepsWholeCharacters_data();
+    void middleClippingKeepsWholeCharacters();
     void moneyReadsRightInEveryLocale_data();
     void moneyReadsRightInEveryLocale();
     void trimmingKeepsLineBreaks_data();
@@ -136,6 +138,54 @@ void TestTextUtils::clippingCutsWholeCharacters()
     QFETCH(QString, clipped);
     QCOMPARE(clippedText(text, maxLength), clipped);
     QVERIFY(clippedText(text, maxLength).size() <= maxLength);
+}
+
+void TestTextUtils::middleClippingKeepsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("clipped");
+    const QString thumb = QStringLiteral("\U0001F44D\U0001F3FD"); // four code units, one character
+    const QString flagLetter = QStringLiteral("\U0001F1EB");
+    QTest::newRow("shorter") << QStringLiteral("Warm") << 10 << QStringLiteral("Warm");
+    QTest::newRow("exactly the length")
+        << QStringLiteral("Warm layers") << 11 << QStringLiteral("Warm layers");
+    QTest::newRow("one over") << QStringLiteral("Warm layers!") << 11 << QStringLiteral("Warm…yers!");
+    QTest::newRow("emoji not split at the start")
+        << QStringLiteral("ab") + thumb + QStringLiteral("cdefghij") << 9 << QStringLiteral("ab…ghij");
+    QTest::newRow("emoji not split at the end")
+        << QStringLiteral("abcdefgh") + thumb + QStringLiteral("ij") << 9 << QStringLiteral("abcd…ij");
+    QTest::newRow("emoji kept whole at the end")
+        << QStringLiteral("abcdefgh") + thumb + QStringLiteral("ij") << 13
+        << QStringLiteral("abcdef…") + thumb + QStringLiteral("ij");
+    QTest::newRow("accent stays on its letter at the end")
+        << QStringLiteral("abcdefgh") + QStringLiteral("e\u0301") + QStringLiteral("ij") << 7
+        << QStringLiteral("abc…ij");
+    // Flag letters pair up from the start of their run: the end starts at
+    // a pair's start, not at any letter.
+    QTest::newRow("flag letters pair up at the end")
+        << QStringLiteral("abcdefghijkl") + flagLetter.repeated(5) << 17
+        << QStringLiteral("abcdefgh…") + flagLetter.repeated(3);
+    QTest::newRow("endless character at the end")
+        << QStringLiteral("abcdefe") + QStringLiteral("\U0001F3FD").repeated(100) << 9
+        << QStringLiteral("abcd…\U0001F3FD\U0001F3FD");
+    QTest::newRow("no latin letters") << QString(30000, QChar(0x4E2D)) << 257
+                                      << QString(128, QChar(0x4E2D)) + "…" + QString(128, QChar(0x4E2D));
+}
+
+void TestTextUtils::middleClippingKeepsWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QFETCH(QString, clipped);
+    qsizetype head = -1;
+    QCOMPARE(clippedMiddle(text, maxLength, &head), clipped);
+    QVERIFY(clipped.size() <= maxLength);
+    // The start kept is the text's own start, up to the ellipsis.
+    QCOMPARE(clipped.left(head), text.left(head));
+    if (clipped != text)
+        QCOMPARE(clipped.at(head), QChar(0x2026));
+    QVERIFY(text.endsWith(clipped.mid(head + (clipped == text ? 0 : 1))));
 }
 
 void TestTextUtils::moneyReadsRightInEveryLocale_data()

@@ -4,14 +4,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 // A kit field given a long stored text holds it cut while nobody works it,
-// and every key acts on the whole text: what is typed, deleted or copied,
-// and what the field tells its form, is what the whole text would give.
+// and every key and mouse button acts on the whole text: what is typed,
+// deleted, selected or copied, and what the field tells its form, is what
+// the whole text would give. A field holds a text of any length.
 class TestLongFieldText : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,10 @@ private Q_SLOTS:
     void leftUnchangedItIsHeldCutAgain();
     void shortTextIsHeldWhole();
     void aListeningReaderGetsTheWholeText();
+    void mouseActsOnTheWholeText_data();
+    void mouseActsOnTheWholeText();
+    void fieldHoldsAnyLength_data();
+    void fieldHoldsAnyLength();
 };
 
 namespace {
@@ -43,6 +49,16 @@ QString astral(qsizetype characters)
     for (qsizetype i = 0; i < characters; ++i)
         text += QString::fromUcs4(U"\U00020000\U00020001" + i % 2, 1);
     return text;
+}
+
+// Numbered words, "w00000 w00001 …": a word picked anywhere says where it
+// came from.
+QString words(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0'));
+    return list.join(QLatin1Char(' '));
 }
 
 bool hasHalfPair(const QString &text)
@@ -251,6 +267,138 @@ void TestLongFieldText::aListeningReaderGetsTheWholeText()
     QTest::keyClick(form.other, Qt::Key_Tab);
     QVERIFY(!form.other->holdsCut());
     QCOMPARE(form.other->text(), text);
+}
+
+void TestLongFieldText::mouseActsOnTheWholeText_data()
+{
+    // A gesture made where the field draws its ellipsis (scrolled there, as
+    // a user may), and the selection it leaves in the whole text.
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QString>("selection");
+    QTest::newRow("press") << "press"
+                           << "";
+    QTest::newRow("double-click") << "double-click"
+                                  << "^w\\d{5}$";
+    QTest::newRow("triple-click") << "triple-click"
+                                  << "everything";
+    QTest::newRow("drag to the left") << "drag"
+                                      << "^[w\\d ]+$";
+}
+
+void TestLongFieldText::mouseActsOnTheWholeText()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, selection);
+    const QString text = words(2000);
+    Form form;
+    QVERIFY(form.show());
+    form.field->setLongText(text);
+    QVERIFY(form.field->holdsCut());
+    // The caret put on the ellipsis without a key scrolls the field to it.
+    const int ellipsis = int(form.field->text().indexOf(QChar(0x2026)));
+    QVERIFY(ellipsis > 0);
+    form.field->setCursorPosition(ellipsis);
+    form.field->repaint();
+    const QPoint onEllipsis(form.field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() +
+                                form.field->fontMetrics().horizontalAdvance(QChar(0x2026)) / 2,
+                            form.field->height() / 2);
+    const QPoint leftEdge(form.field->textMargins().left() + 4, onEllipsis.y());
+
+    if (gesture == QLatin1String("press")) {
+        QTest::mouseClick(form.field, Qt::LeftButton, {}, onEllipsis);
+    } else if (gesture == QLatin1String("double-click")) {
+        // QTest's double-click ends on the second press; a hand lets go.
+        QTest::mouseDClick(form.field, Qt::LeftButton, {}, onEllipsis);
+        QTest::mouseRelease(form.field, Qt::LeftButton, {}, onEllipsis);
+    } else if (gesture == QLatin1String("triple-click")) {
+        QTest::mouseDClick(form.field, Qt::LeftButton, {}, onEllipsis);
+        QTest::mouseRelease(form.field, Qt::LeftButton, {}, onEllipsis);
+        QTest::mouseClick(form.field, Qt::LeftButton, {}, onEllipsis);
+    } else {
+        QTest::mousePress(form.field, Qt::LeftButton, {}, onEllipsis);
+        QTest::mouseMove(form.field, leftEdge);
+        QTest::mouseRelease(form.field, Qt::LeftButton, {}, leftEdge);
+    }
+
+    // The field holds and shows the whole text: the press put the caret
+    // between the characters under the pointer, and what is selected is
+    // what shows there, in the X selection too where there is one.
+    QVERIFY(!form.field->holdsCut());
+    QCOMPARE(form.field->text(), text);
+    const int start =
+        form.field->hasSelectedText() ? form.field->selectionStart() : form.field->cursorPosition();
+    const int end = form.field->hasSelectedText() ? form.field->selectionEnd() : start;
+    const QString selected = form.field->selectedText();
+    if (selection.isEmpty())
+        QVERIFY(selected.isEmpty());
+    else if (selection == QLatin1String("everything"))
+        QCOMPARE(selected, text);
+    else
+        QVERIFY2(QRegularExpression(selection).match(selected).hasMatch(), qPrintable(selected));
+    if (gesture == QLatin1String("press") || gesture == QLatin1String("drag")) {
+        const int caretX = form.field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int pointerX = gesture == QLatin1String("drag") ? leftEdge.x() : onEllipsis.x();
+        QVERIFY2(std::abs(caretX - pointerX) <= form.field->fontMetrics().maxWidth(),
+                 qPrintable(QStringLiteral("caret at %1, pointer at %2").arg(caretX).arg(pointerX)));
+    }
+    QClipboard *clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection() && !selected.isEmpty())
+        QCOMPARE(clipboard->text(QClipboard::Selection), selected);
+
+    // What is typed replaces what was selected, and nothing else.
+    QSignalSpy changed(form.field, &QLineEdit::textChanged);
+    QTest::keyClicks(form.field, QStringLiteral("Q"));
+    const QString expected = text.left(start) + QLatin1Char('Q') + text.mid(end);
+    QCOMPARE(form.field->text(), expected);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), expected);
+}
+
+void TestLongFieldText::fieldHoldsAnyLength_data()
+{
+    // A field is given a text past QLineEdit's default limit of 32,767 code
+    // units (held cut by setLongText, or set whole as the settings do), then
+    // worked by keys.
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<QString>("expected");
+    const QString text = words(6000);
+    QVERIFY(text.size() > 40000);
+    for (const bool held : {true, false}) {
+        const char *how = held ? "held" : "set whole";
+        QTest::addRow("%s, End, a letter", how)
+            << held << QList<QKeyCombination>{Qt::Key_End, Qt::Key_X} << text + QLatin1Char('x');
+        QTest::addRow("%s, Backspace", how)
+            << held << QList<QKeyCombination>{Qt::Key_Backspace} << text.chopped(1);
+        QTest::addRow("%s, Backspace, undo", how)
+            << held << QList<QKeyCombination>{Qt::Key_Backspace, Qt::CTRL | Qt::Key_Z} << text;
+        QTest::addRow("%s, cut all, paste twice", how)
+            << held
+            << QList<QKeyCombination>{Qt::CTRL | Qt::Key_A, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_V,
+                                      Qt::CTRL | Qt::Key_V}
+            << text + text;
+    }
+}
+
+void TestLongFieldText::fieldHoldsAnyLength()
+{
+    QFETCH(bool, held);
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(QString, expected);
+    const QString text = words(6000);
+    Form form;
+    QVERIFY(form.show());
+    if (held)
+        form.field->setLongText(text);
+    else
+        form.field->setText(text);
+    QCOMPARE(form.field->wholeText(), text);
+    form.field->setFocus(Qt::MouseFocusReason);
+    form.field->deselect();
+    for (const QKeyCombination key : std::as_const(keys))
+        QTest::keyClick(form.field, key.key(), key.keyboardModifiers());
+    QCOMPARE(form.field->text().size(), expected.size());
+    QCOMPARE(form.field->text(), expected);
 }
 
 QTEST_MAIN(TestLongFieldText)

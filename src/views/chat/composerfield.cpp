@@ -1,6 +1,7 @@
 #include "views/chat/composerfield.h"
 
 #include "views/chat/photointake.h"
+#include "views/shared/keyrule.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ QVariant ComposerField::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void ComposerField::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool enter = keyrule::isReturnKey(event->key());
     if (enter && event->modifiers().testFlag(Qt::ShiftModifier)) {
         insertPlainText(QStringLiteral("\n"));
         return;

@@ -4,6 +4,7 @@
 #include "views/lens/piecepickermodel.h"
 #include "views/shared/accessibleregistry.h"
 #include "views/shared/itemlistaccessible.h"
+#include "views/shared/keyrule.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -69,7 +70,7 @@ void PiecePickerView::keyPressEvent(QKeyEvent *event)
     // Space toggles the tile; Return is the sheet's Done.
     if (m_keys.press(event, currentIndex().row()))
         return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (keyrule::isReturnKey(event->key())) {
         event->ignore();
         return;
     }

@@ -1,5 +1,7 @@
 #include "views/shared/plaintext.h"
 
+#include "base/textcount.h"
+
 #include <QFont>
 #include <QString>
 #include <QTextDocument>
@@ -22,13 +24,7 @@ constexpr qsizetype longestToolTip = 500;
 
 QString plainToolTip(const QString &text)
 {
-    QString shown = text;
-    if (shown.size() > longestToolTip) {
-        // Never half a surrogate pair before the ellipsis.
-        const qsizetype end =
-            shown.at(longestToolTip - 1).isHighSurrogate() ? longestToolTip - 1 : longestToolTip;
-        shown = shown.left(end) + QChar(0x2026);
-    }
+    const QString shown = clippedText(text, longestToolTip);
     if (!Qt::mightBeRichText(shown))
         return shown;
     return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);

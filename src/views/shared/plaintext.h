@@ -13,6 +13,6 @@ QStaticText preparedPlainText(const QString &text, const QFont &font);
 // text only when it looks like markup, so most texts go through unchanged
 // (and read back as themselves); one that looks like markup is wrapped as
 // escaped rich text. Never escape a tooltip by hand: "&amp;" in a plain
-// tooltip shows as typed. A text past 500 code units shows its start and an
-// ellipsis.
+// tooltip shows as typed. A text past 500 code units shows as much of its
+// start as fits in 500 with an ellipsis (clippedText).
 QString plainToolTip(const QString &text);

@@ -1,5 +1,6 @@
 #include "views/shared/twlineedit.h"
 
+#include "base/textcount.h"
 #include "views/shared/fieldframe.h"
 #include "views/shared/keyrule.h"
 #include "views/shared/pasterule.h"
@@ -18,13 +19,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <limits>
 #include <utility>
 
 namespace {
 // QLineEdit keeps this many pixels of its own inside the text margins.
 constexpr int lineEditInnerMargin = Theme::Space::xxs;
-// A cut long text keeps this many code units of its start and of its end.
-constexpr qsizetype cutEnd = TWLineEdit::heldWhole / 2;
 
 // Keys that leave a field's text as it is and go elsewhere: the focus moves,
 // the sheet is left or its default action taken, or a modifier is held.
@@ -34,13 +34,11 @@ bool leavesTextAlone(const QKeyEvent *key)
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
         return true;
     default:
-        return keyrule::isModifierKey(key->key());
+        return keyrule::isReturnKey(key->key()) || keyrule::isModifierKey(key->key());
     }
 }
 
@@ -96,6 +94,10 @@ TWLineEdit::TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *par
     setAttribute(Qt::WA_MacShowFocusRect, false);
     // The field paints its own fill; Qt's panel stays see-through.
     FieldFrame::followTheme(this);
+    // QLineEdit keeps 32,767 code units of a text and drops the rest
+    // unsaid; a field holds every text it is given whole. A field with a
+    // limit of its own (a tag) sets it where it is made.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 QSize TWLineEdit::sizeHint() const
@@ -138,17 +140,10 @@ void TWLineEdit::setLongText(const QString &text)
 
 void TWLineEdit::holdCut(const QString &text)
 {
-    // Never half a surrogate pair on either side of the ellipsis.
-    qsizetype head = cutEnd;
-    if (text.at(head - 1).isHighSurrogate())
-        --head;
-    qsizetype tail = cutEnd;
-    if (text.at(text.size() - tail).isLowSurrogate())
-        --tail;
     m_taken.clear();
     m_whole = text;
-    m_head = head;
-    m_cut = text.left(head) + QChar(0x2026) + text.right(tail);
+    // Its start and its end, each of whole characters, around an ellipsis.
+    m_cut = clippedMiddle(text, heldWhole + 1, &m_head);
     // Nothing is told of the cut; the text told of is the whole one.
     const QSignalBlocker quiet(this);
     setText(m_cut);
@@ -211,10 +206,17 @@ bool TWLineEdit::event(QEvent *event)
     case QEvent::Drop:
         takeWhole();
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-        // The middle button pastes the X selection.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton)
+        // The mouse places the caret, selects (into the X selection too),
+        // drags the selection out and pastes: all of it in the whole text,
+        // laid out as it will be drawn, so the press lands on the character
+        // under the pointer, never on the ellipsis.
+        if (holdsCut()) {
             takeWhole();
+            repaint();
+        }
         break;
     default:
         break;

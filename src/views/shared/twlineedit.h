@@ -23,9 +23,10 @@ class QMenu;
 // a few hundred milliseconds each time. So while nobody works the field, a
 // long text is held as its start and its end around an ellipsis: the field
 // shows what it would show of the whole (its end, the caret after it). The
-// first key, paste, drop, input-method text or context menu puts the whole
-// text back before it acts, with the caret and the selection where they
-// stood, so whatever is typed, copied or saved is the whole text. Left
+// first key, paste, drop, input-method text, mouse button or context menu
+// puts the whole text back before it acts, with the caret and the selection
+// where they stood, so whatever is typed, selected, copied, dragged out or
+// saved is the whole text; the ellipsis is only ever seen. Left
 // unchanged, it is held cut again as the focus leaves. While a screen
 // reader listens, fields hold their texts whole: it reads the value and may
 // edit the text through its own interface, not by keys.
