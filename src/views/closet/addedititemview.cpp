@@ -210,7 +210,10 @@ QWidget *AddEditItemView::buildDescription(QWidget *page)
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setAccessibleName(QStringLiteral("Description"));
     m_name->setLongText(m_form.name);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Every change of the text is the form's, however it came: keys, a
+    // paste, a drop, an input method or a screen reader's edit (which sets
+    // the text and presses no key).
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_form.name = text;
         refreshDerived();
     });
@@ -704,7 +707,11 @@ void AddEditItemView::startScan(std::function<QString(const ImageStore &)> store
         }
         m_ctl.endScan(reading, end, failure);
         if (m_form.scanState.kind == ScanState::Kind::Done) {
-            m_name->setLongText(m_form.name);
+            {
+                // The form's own name, not an edit.
+                const QSignalBlocker quiet(m_name);
+                m_name->setLongText(m_form.name);
+            }
             m_colourSlots->setColors(m_form.colors);
             refreshMaterial();
             refreshTags();
