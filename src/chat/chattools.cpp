@@ -16,6 +16,7 @@
 #include "model/jsoncoding.h"
 #include "model/storecontext.h"
 #include "model/storeedit.h"
+#include "model/tagtext.h"
 
 #include <QCoro/QCoroTimer>
 #include <QRegularExpression>
@@ -221,7 +222,7 @@ QString ChatTools::proposeGarment(const QJsonObject &arguments)
     QStringList tags = lowered(lists.texts(QStringLiteral("tags"), answerlimits::tags, Qt::CaseInsensitive));
     tags.removeDuplicates();
     tags = tags.mid(0, MaxProposalTags);
-    tags.removeIf([](const QString &tag) { return tag.size() > ChatTools::maxTagLength; });
+    tags.removeIf([](const QString &tag) { return !tagtext::fits(tag); });
 
     const ProposalDraft draft(id, name, category, colours,
                               argText(QStringLiteral("material"), arguments, answerlimits::shortText),
@@ -318,7 +319,7 @@ QString ChatTools::updateGarment(const QJsonObject &arguments)
         const QString tag = adding.at(i).toLower();
         if (present.contains(tag))
             continue;
-        if (tag.size() > maxTagLength) {
+        if (!tagtext::fits(tag)) {
             ++refused;
             continue;
         }

@@ -28,9 +28,10 @@ inline constexpr qsizetype seasons = 16;     // asked: some of the four
 // the tool's answer says so. Each word is a pass over the whole closet.
 inline constexpr qsizetype queryWords = 16; // asked: a few
 
-// The longest tag a piece keeps, in UTF-16 code units, wherever the tag is
-// made: typed in a form, read from a photo or sent by the chat. Tags are a
-// word or two; a longer one is refused (or cut as it is typed), never stored.
+// The longest tag a piece keeps, in characters (code points, as tagtext.h
+// counts them), wherever the tag is made: typed in a form, read from a photo
+// or sent by the chat. Tags are a word or two; a longer one is refused (or
+// cut as it is typed, at a whole character), never stored.
 inline constexpr qsizetype tagLength = 64;
 
 // The most a typed answer (an outfit, a capsule, an edit, a lens analysis, a

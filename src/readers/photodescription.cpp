@@ -4,6 +4,7 @@
 #include "model/colourname.h"
 #include "model/colournormalise.h"
 #include "model/stylisterror.h"
+#include "model/tagtext.h"
 #include "stylist/genphotoread.h"
 #include "stylist/stylistservice.h"
 
@@ -93,7 +94,7 @@ PhotoDescription PhotoDescription::fromReading(const PhotoScan &scan, const GenP
     // A model may repeat itself: each tag once, whatever its letter case. A
     // tag longer than any piece keeps is dropped, as the chat drops it.
     for (const QString &tag : reading.tags)
-        if (tag.size() <= answerlimits::tagLength && !d.tags.contains(tag, Qt::CaseInsensitive))
+        if (tagtext::fits(tag) && !d.tags.contains(tag, Qt::CaseInsensitive))
             d.tags.append(tag);
     switch (reader) {
     case Reader::LocalWithPhoto:

@@ -10,6 +10,7 @@
 #include "model/lenschanges.h"
 #include "model/lensrun.h"
 #include "model/storecontext.h"
+#include "model/tagtext.h"
 #include "scriptedchatbackend.h"
 #include "scriptedmodelserver.h"
 #include "stylist/genoutfit.h"
@@ -686,6 +687,16 @@ void TestChatRobustness::hostileReplies_data()
                "piece keeps at most 64 tags of at most 64 characters.")}
         << 0 << 0;
 
+    // The limit counts characters: two emoji at the end of a 64-character
+    // tag are two, not four.
+    const QString emoji = QString::fromUcs4(U"\U0001F9E3\U0001F455", 2);
+    QTest::newRow("a tag of 64 characters ending in emoji")
+        << QList<Call>{{QStringLiteral("update_garment"),
+                        json({{QStringLiteral("garment_id"), QStringLiteral("$shirt")},
+                              {QStringLiteral("add_tags"),
+                               QJsonArray{QString(62, QLatin1Char('x')) + emoji}}})}}
+        << QStringList{QStringLiteral("Updated Sage shirt (tags). Confirm briefly.")} << 1 << 1;
+
     QByteArray nested = QByteArray(5000, '[') + QByteArray(5000, ']');
     QTest::newRow("deeply nested junk")
         << QList<Call>{{QStringLiteral("update_garment"), "{\"garment_id\":" + nested + "}"},
@@ -788,7 +799,7 @@ void TestChatRobustness::hostileReplies()
     QCOMPARE(f.lastAssistant()->cards().size(), cards);
     QCOMPARE(shirt->tags().size(), tags);
     for (const QString &tag : shirt->tags())
-        QVERIFY(tag.size() <= ChatTools::maxTagLength);
+        QVERIFY(tagtext::fits(tag));
 
     // Whatever came in, the next instructions stay short.
     QVERIFY(engine.instructions().size() < 8'000);

@@ -277,10 +277,17 @@ void TestPhotoDescription::tagLongerThanATagIsDropped()
     // A model may write a sentence as a tag (the answer keeps 300
     // characters): no piece keeps a tag past 64, however it is made.
     GenPhotoRead read = answer;
-    read.tags = {QString(300, u'x'), "linen", QString(64, u'y'), QString(65, QChar(0x7F8A))};
+    // The limit counts characters: an emoji is one, however many code units.
+    const QString emoji = QString::fromUcs4(U"\U0001F9E3", 1);
+    read.tags = {QString(300, u'x'),
+                 "linen",
+                 QString(64, u'y'),
+                 QString(65, QChar(0x7F8A)),
+                 QString(62, u'z') + emoji + emoji,
+                 QString(63, u'z') + emoji + emoji};
     const PhotoDescription d =
         PhotoDescription::fromReading(PhotoScan{}, read, PhotoDescription::Reader::LocalWithPhoto);
-    QCOMPARE(d.tags, (QStringList{"linen", QString(64, u'y')}));
+    QCOMPARE(d.tags, (QStringList{"linen", QString(64, u'y'), QString(62, u'z') + emoji + emoji}));
 }
 
 void TestPhotoDescription::categoryThatIsNoCategoryKeepsTheGuess()

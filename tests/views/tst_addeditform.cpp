@@ -113,32 +113,48 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("trimmed and lower-cased") << QStringList() << "  Office \t" << QStringList{"office"};
-        QTest::newRow("empty adds nothing") << QStringList{"office"} << "" << QStringList{"office"};
-        QTest::newRow("blanks add nothing") << QStringList{"office"} << " \t " << QStringList{"office"};
-        QTest::newRow("repeat in another case") << QStringList{"office"} << "OFFICE" << QStringList{"office"};
-        QTest::newRow("appended at the end") << QStringList{"b", "a"} << "c" << QStringList{"b", "a", "c"};
+        // Whether the tag is taken (the field empties) or refused as too long
+        // (the typed text stays to be shortened).
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("trimmed and lower-cased")
+            << QStringList() << "  Office \t" << QStringList{"office"} << true;
+        QTest::newRow("empty adds nothing") << QStringList{"office"} << "" << QStringList{"office"} << true;
+        QTest::newRow("blanks add nothing")
+            << QStringList{"office"} << " \t " << QStringList{"office"} << true;
+        QTest::newRow("repeat in another case")
+            << QStringList{"office"} << "OFFICE" << QStringList{"office"} << true;
+        QTest::newRow("appended at the end")
+            << QStringList{"b", "a"} << "c" << QStringList{"b", "a", "c"} << true;
         // A tag is at most 64 characters, as the chat keeps it; a longer
         // one is refused and the tags stay as they were.
         QTest::newRow("64 characters")
-            << QStringList{"a"} << QString(64, u'x') << QStringList{"a", QString(64, u'x')};
-        QTest::newRow("65 characters refused") << QStringList{"a"} << QString(65, u'x') << QStringList{"a"};
+            << QStringList{"a"} << QString(64, u'x') << QStringList{"a", QString(64, u'x')} << true;
+        QTest::newRow("65 characters refused")
+            << QStringList{"a"} << QString(65, u'x') << QStringList{"a"} << false;
         QTest::newRow("30,000 pasted refused")
-            << QStringList{"a"} << QString(30000, u'x') << QStringList{"a"};
+            << QStringList{"a"} << QString(30000, u'x') << QStringList{"a"} << false;
         QTest::newRow("64 once trimmed")
-            << QStringList{} << "  " + QString(64, u'x') + "  " << QStringList{QString(64, u'x')};
+            << QStringList{} << "  " + QString(64, u'x') + "  " << QStringList{QString(64, u'x')} << true;
+        // Counted in characters once lower-cased: an emoji is one, and each
+        // "İ" becomes two.
+        const QString emoji = QString::fromUcs4(U"\U0001F9E3", 1);
+        QTest::newRow("62 letters and two emoji") << QStringList{} << QString(62, u'x') + emoji + emoji
+                                                  << QStringList{QString(62, u'x') + emoji + emoji} << true;
+        QTest::newRow("40 dotted capital I refused")
+            << QStringList{} << QString(40, QChar(0x130)) << QStringList{} << false;
     }
     void addTag()
     {
         QFETCH(QStringList, before);
         QFETCH(QString, typed);
         QFETCH(QStringList, after);
+        QFETCH(bool, taken);
         AddEditForm form;
         form.tags = before;
         form.tagInput = typed;
-        form.addTag();
+        QCOMPARE(form.addTag(), taken);
         QCOMPARE(form.tags, after);
-        QVERIFY(form.tagInput.isEmpty());
+        QCOMPARE(form.tagInput, taken ? QString() : typed);
     }
 
     void removeTagTakesRepeats()

@@ -2,6 +2,7 @@
 
 #include "base/trimming.h"
 #include "model/answerlimits.h"
+#include "model/tagtext.h"
 #include "readers/photodescription.h"
 
 #include <QLocale>
@@ -100,12 +101,15 @@ QStringList AddEditForm::brandSuggestions(const QStringList &existingBrands) con
     return kept;
 }
 
-void AddEditForm::addTag()
+bool AddEditForm::addTag()
 {
-    const QString tag = trimSpacesAndTabs(tagInput).toLower();
-    if (!tag.isEmpty() && tag.size() <= answerlimits::tagLength && !tags.contains(tag))
+    const QString tag = tagtext::kept(tagInput);
+    if (!tagtext::fits(tag))
+        return false;
+    if (!tag.isEmpty() && !tags.contains(tag))
         tags.append(tag);
     tagInput.clear();
+    return true;
 }
 
 void AddEditForm::removeTag(const QString &tag)

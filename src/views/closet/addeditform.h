@@ -102,9 +102,10 @@ public:
     // Up to five known brands holding the typed text (case-insensitive) that
     // are not exactly the typed text, in the given order.
     QStringList brandSuggestions(const QStringList &existingBrands) const;
-    // Adds the typed tag (trimmed, lower-cased) unless empty, already there or
-    // longer than a tag may be, and always empties the tag field.
-    void addTag();
+    // Adds the typed tag (trimmed, lower-cased) unless empty or already there,
+    // and empties the tag field. A tag longer than a tag may be once
+    // lower-cased is refused: false, and the typed text stays.
+    bool addTag();
     // Removes every entry equal to the tag.
     void removeTag(const QString &tag);
     // The first six tag ideas the piece does not already carry.

@@ -6,11 +6,13 @@
 #include "model/incomingphotos.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
+#include "model/tagtext.h"
 #include "readers/photodescription.h"
 #include "stylist/stylistservice.h"
 #include "views/closet/categorytile.h"
 #include "views/closet/formcapsulebutton.h"
 #include "views/closet/photocard.h"
+#include "views/closet/taglengthvalidator.h"
 #include "views/shared/camerabutton.h"
 #include "views/shared/colourslots.h"
 #include "views/shared/fieldframe.h"
@@ -210,7 +212,10 @@ QWidget *AddEditItemView::buildDescription(QWidget *page)
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setAccessibleName(QStringLiteral("Description"));
     m_name->setLongText(m_form.name);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Every change of the text is the form's, however it came: keys, a
+    // paste, a drop, an input method or a screen reader's edit (which sets
+    // the text and presses no key).
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_form.name = text;
         refreshDerived();
     });
@@ -419,9 +424,13 @@ QWidget *AddEditItemView::buildTags()
     m_tagInput->setObjectName(QStringLiteral("tagField"));
     m_tagInput->setAccessibleName(QStringLiteral("New tag"));
     // What is typed or pasted past a tag's length is cut as it comes in.
-    m_tagInput->setMaxLength(int(answerlimits::tagLength));
-    connect(m_tagInput, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_form.tagInput = text; });
+    m_tagInput->setValidator(new TagLengthValidator(m_tagInput));
+    connect(m_tagInput, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_form.tagInput = text;
+        // The sentence refusing a long tag goes once the tag is worked.
+        if (m_error->text() == tagtext::tooLongText())
+            m_error->hide();
+    });
     auto *add =
         new TWButton(QStringLiteral("+ Add"), TWButtonVariant::Secondary, failurePoints, false, entry);
     add->setObjectName(QStringLiteral("addTagButton"));
@@ -704,7 +713,11 @@ void AddEditItemView::startScan(std::function<QString(const ImageStore &)> store
         }
         m_ctl.endScan(reading, end, failure);
         if (m_form.scanState.kind == ScanState::Kind::Done) {
-            m_name->setLongText(m_form.name);
+            {
+                // The form's own name, not an edit.
+                const QSignalBlocker quiet(m_name);
+                m_name->setLongText(m_form.name);
+            }
             m_colourSlots->setColors(m_form.colors);
             refreshMaterial();
             refreshTags();
@@ -759,7 +772,11 @@ void AddEditItemView::done(int result)
 
 void AddEditItemView::addTypedTag()
 {
-    m_form.addTag();
+    if (!m_form.addTag()) {
+        // Too long once lower-cased: the text stays to be shortened.
+        showSaveError(tagtext::tooLongText());
+        return;
+    }
     m_tagInput->clear();
     refreshTags();
 }

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -160,8 +161,10 @@ QWidget *DraftRow::buildReview()
     m_name = new TWLineEdit(QStringLiteral("What is it?"), box);
     m_name->setObjectName(QStringLiteral("draftName"));
     m_name->setAccessibleName(QStringLiteral("Name"));
-    // The typed name stays the field's own until it is saved.
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // The typed name stays the field's own until it is saved. Any change of
+    // the text but the row's own is an edit: keys, a paste, a drop, an input
+    // method or a screen reader's (which sets the text and presses no key).
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_nameEdited = true;
         m_add->setEnabled(draftrow::canAdd(text));
         Q_EMIT nameEdited();
@@ -256,8 +259,10 @@ void DraftRow::refresh()
     m_failureText->setText(m_failure ? *m_failure : QStringLiteral("Try again, or fill it in yourself."));
 
     // The field keeps what is being typed until it is saved.
-    if (!m_nameEdited)
+    if (!m_nameEdited) {
+        const QSignalBlocker quiet(m_name);
         m_name->setLongText(m_garment->name());
+    }
     m_category->setCurrentIndex(int(garmentcategory::all().indexOf(m_garment->category())));
     static_cast<Swatches *>(m_swatches)->setColours(m_garment->colors());
     m_material->setText(m_garment->material().toUpper());

@@ -5,6 +5,7 @@
 #include "base/trimming.h"
 #include "model/answerlimits.h"
 #include "model/colourfamily.h"
+#include "model/tagtext.h"
 #include "views/closet/addeditform.h"
 
 namespace itemdetail {
@@ -52,8 +53,8 @@ QString tagCount(qsizetype count)
 
 std::optional<QStringList> withTag(const QStringList &tags, const QString &typed)
 {
-    const QString tag = trimSpacesAndTabs(typed).toLower();
-    if (tag.isEmpty() || tag.size() > answerlimits::tagLength || tags.contains(tag))
+    const QString tag = tagtext::kept(typed);
+    if (tag.isEmpty() || !tagtext::fits(tag) || tags.contains(tag))
         return std::nullopt;
     QStringList out = tags;
     out.append(tag);

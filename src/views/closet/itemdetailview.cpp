@@ -3,6 +3,7 @@
 #include "model/closetchanges.h"
 #include "model/closetlists.h"
 #include "model/storecontext.h"
+#include "model/tagtext.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/addtagbutton.h"
 #include "views/closet/colourchips.h"
@@ -347,6 +348,11 @@ void ItemDetailView::addTag()
 {
     if (isGone()) {
         refresh();
+        return;
+    }
+    if (!tagtext::fits(tagtext::kept(m_tagField->text()))) {
+        // Too long once lower-cased: the field stays with the text to shorten.
+        m_host.showFailure(tagtext::tooLongText());
         return;
     }
     const std::optional<QStringList> next = itemdetail::withTag(m_garment->tags(), m_tagField->text());

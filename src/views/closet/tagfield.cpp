@@ -1,8 +1,8 @@
 #include "views/closet/tagfield.h"
 
-#include "model/answerlimits.h"
 #include "views/closet/addtagbutton.h"
 #include "views/closet/tagchip.h"
+#include "views/closet/taglengthvalidator.h"
 #include "views/shared/theme.h"
 
 #include <QKeyEvent>
@@ -22,7 +22,7 @@ TagField::TagField(QWidget *parent) : TWLineEdit(parent)
     setAccessibleName(QStringLiteral("New tag"));
     setPlaceholderText(QStringLiteral("tag name"));
     // What is typed or pasted past a tag's length is cut as it comes in.
-    setMaxLength(int(answerlimits::tagLength));
+    setValidator(new TagLengthValidator(this));
     setFont(TagChip::tagFont());
     setFrame(false);
     setTextMargins(addPadX, addPadY, addPadX, addPadY);

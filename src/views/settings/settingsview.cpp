@@ -313,7 +313,7 @@ QWidget *SettingsView::makeAddressRow(QWidget *card)
     m_address = new TWField(settingspage::addressPlaceholder(), card);
     m_address->setObjectName(QStringLiteral("serverAddress"));
     m_address->setAccessibleName(QStringLiteral("Server address"));
-    connect(m_address, &QLineEdit::textEdited, this,
+    connect(m_address, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_settings.setBaseURL(text); });
     connect(m_address, &QLineEdit::returnPressed, this, &SettingsView::testConnection);
     m_helpButton = new IconButton(QStringLiteral("questionmark"), false,
@@ -334,7 +334,8 @@ QWidget *SettingsView::makeKeyRow(QWidget *card)
     m_key->setObjectName(QStringLiteral("serverKey"));
     m_key->setAccessibleName(QStringLiteral("Key"));
     m_key->setEchoMode(QLineEdit::Password);
-    connect(m_key, &QLineEdit::textEdited, this, [this](const QString &text) { m_settings.setApiKey(text); });
+    connect(m_key, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_settings.setApiKey(text); });
     // Caption type never draws its colour whole: the secondary text at the
     // note weight reads at 4.5:1 as drawn, where the honey did not.
     m_keyNote =
@@ -354,7 +355,7 @@ QWidget *SettingsView::makeModelRow(QWidget *card)
     m_modelField = new TWField(QStringLiteral("e.g. qwen2.5-vl-7b"), card);
     m_modelField->setObjectName(QStringLiteral("modelName"));
     m_modelField->setAccessibleName(QStringLiteral("Model"));
-    connect(m_modelField, &QLineEdit::textEdited, this,
+    connect(m_modelField, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_settings.setModel(text); });
     connect(m_modelField, &QLineEdit::returnPressed, this, &SettingsView::testConnection);
     m_modelPicker = new ThemedPicker(card);
@@ -482,14 +483,19 @@ void SettingsView::syncStatus()
 
 void SettingsView::syncAddress()
 {
-    if (m_address->text() != m_settings.baseURL())
+    if (m_address->text() != m_settings.baseURL()) {
+        const QSignalBlocker quiet(m_address);
         m_address->setText(m_settings.baseURL());
+    }
 }
 
 void SettingsView::syncKey()
 {
-    if (m_key->text() != m_settings.apiKey())
+    if (m_key->text() != m_settings.apiKey()) {
+        // The stored key shown, not a key the user gave.
+        const QSignalBlocker quiet(m_key);
         m_key->setText(m_settings.apiKey());
+    }
     m_keyNote->setVisible(m_settings.apiKeySessionOnly());
 }
 
@@ -507,8 +513,7 @@ void SettingsView::syncModelRow()
     syncModelChoice();
     m_modelPicker->setVisible(picker);
     m_modelField->setVisible(!picker);
-    if (m_modelField->text() != m_settings.model())
-        m_modelField->setText(m_settings.model());
+    syncModelField();
 }
 
 void SettingsView::syncModelChoice()
@@ -518,10 +523,17 @@ void SettingsView::syncModelChoice()
     m_modelPicker->setCurrentIndex(index < 0 ? 0 : index);
 }
 
+void SettingsView::syncModelField()
+{
+    if (m_modelField->text() == m_settings.model())
+        return;
+    const QSignalBlocker quiet(m_modelField);
+    m_modelField->setText(m_settings.model());
+}
+
 void SettingsView::modelChanged()
 {
-    if (m_modelField->text() != m_settings.model())
-        m_modelField->setText(m_settings.model());
+    syncModelField();
     syncModelChoice();
     syncVisionNote();
     // A different model while the server's list is shown is checked at once.

@@ -82,6 +82,8 @@ private:
     void syncKey();
     void syncModelRow();
     void syncModelChoice();
+    // The typed model field shows the stored model; the form's own text, no edit.
+    void syncModelField();
     void syncVisionNote();
     void syncPresets();
     void modelChanged();
