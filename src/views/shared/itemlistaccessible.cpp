@@ -93,12 +93,6 @@ private:
 ItemListAccessible::ItemListAccessible(QAbstractItemView *list) : QAccessibleWidget(list, QAccessible::List)
 {}
 
-ItemListAccessible::~ItemListAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_rows))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 QAbstractItemView *ItemListAccessible::list() const
 {
     return static_cast<QAbstractItemView *>(widget());
@@ -114,11 +108,7 @@ QAccessibleInterface *ItemListAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    if (const auto found = m_rows.constFind(index); found != m_rows.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto *row = new ItemRowAccessible(list(), index);
-    m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-    return row;
+    return m_rows.child(index, [this](int at) { return new ItemRowAccessible(list(), at); });
 }
 
 int ItemListAccessible::indexOfChild(const QAccessibleInterface *child) const
