@@ -2,6 +2,7 @@
 
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -22,7 +23,7 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
     setObjectName(QStringLiteral("searchHit%1").arg(number));
     setOutlineRadius(hitRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setToolTip(Qt::convertFromPlainText(hit.url));
+    setToolTip(plainToolTip(hit.url));
     setAccessibleName(hit.title);
     setAccessibleDescription(hit.host);
 

@@ -4,6 +4,7 @@
 #include "views/shared/focusring.h"
 #include "views/shared/photothumbnails.h"
 #include "views/shared/theme.h"
+#include "views/shared/tooltiprule.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -132,8 +133,7 @@ bool PieceLinks::event(QEvent *event)
         const GarmentPtr piece = index >= 0 ? linkPiece(index) : GarmentPtr();
         if (piece) {
             // Piece names are the owner's text: shown as plain text.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(piece->name()), this,
-                               linkRect(index));
+            tooltiprule::show(help->globalPos(), piece->name(), this, linkRect(index));
         } else {
             QToolTip::hideText();
             event->ignore();
