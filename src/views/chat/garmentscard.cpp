@@ -52,7 +52,7 @@ GarmentsCard::GarmentsCard(const ChatCard::Garments &garments, PageHost &host, Q
 {
     setObjectName(QStringLiteral("garmentsCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(garments.title);
+    setAccessibleName(accessibleText(garments.title));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
@@ -74,7 +74,7 @@ GarmentsCard::GarmentsCard(const ChatCard::Garments &garments, PageHost &host, Q
         auto *tile = new cardparts::RowButton(tiles);
         tile->setObjectName(QStringLiteral("garmentsPiece"));
         tile->setOutlineRadius(tileRadius);
-        tile->setAccessibleName(piece->name());
+        tile->setAccessibleName(accessibleText(piece->name()));
         tile->setToolTip(plainToolTip(piece->name()));
         auto *inner = new QVBoxLayout(tile);
         inner->setContentsMargins(0, 0, 0, 0);

@@ -24,8 +24,8 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
     setOutlineRadius(hitRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setToolTip(plainToolTip(hit.url));
-    setAccessibleName(hit.title);
-    setAccessibleDescription(hit.host);
+    setAccessibleName(accessibleText(hit.title));
+    setAccessibleDescription(accessibleText(hit.host));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

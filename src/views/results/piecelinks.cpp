@@ -3,6 +3,7 @@
 #include "views/results/piecelinksaccessible.h"
 #include "views/shared/focusring.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tooltiprule.h"
 
@@ -90,8 +91,9 @@ void PieceLinks::updateLink(int index)
 
 QString PieceLinks::linkName(int index) const
 {
+    // Cut as the tile shows it.
     const GarmentPtr piece = linkPiece(index);
-    return piece ? piece->name() : QString();
+    return piece ? accessibleText(piece->name()) : QString();
 }
 
 void PieceLinks::syncAccessibleText()

@@ -1,5 +1,7 @@
 #include "views/shared/itemlistaccessible.h"
 
+#include "views/shared/plaintext.h"
+
 #include <QAbstractItemView>
 #include <QListView>
 #include <QPointer>
@@ -39,11 +41,12 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // A tile shows its name cut.
         if (t == QAccessible::Description)
-            return index().data(Qt::AccessibleDescriptionRole).toString();
+            return accessibleText(index().data(Qt::AccessibleDescriptionRole).toString());
         if (t != QAccessible::Name)
             return {};
-        return index().data(Qt::DisplayRole).toString();
+        return accessibleText(index().data(Qt::DisplayRole).toString());
     }
     void setText(QAccessible::Text, const QString &) override {}
 

@@ -24,3 +24,8 @@ QString plainToolTip(const QString &text)
         return shown;
     return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
 }
+
+QString accessibleText(const QString &text)
+{
+    return clippedText(text, longestToolTip);
+}
