@@ -9,6 +9,7 @@
 #include "views/shared/focusrule.h"
 #include "views/shared/keyrule.h"
 #include "views/shared/popoveraccessible.h"
+#include "views/shared/tooltiprule.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,8 @@ ThreadwellApp::ThreadwellApp(std::unique_ptr<StoreContext> container) : m_contai
     focusrule::install();
     // A key acts once, on the control it was pressed on.
     keyrule::install();
+    // No tooltip shows more than its cut, however it was set.
+    tooltiprule::install();
     // Popovers in the tree a screen reader walks, before any window is made.
     PopoverAccessible::install();
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_container.get(),

@@ -8,6 +8,7 @@
 #include "views/shared/focusrule.h"
 #include "views/shared/keyrule.h"
 #include "views/shared/popoveraccessible.h"
+#include "views/shared/tooltiprule.h"
 #include "views/shell/contentview.h"
 
 #include <QAbstractButton>
@@ -80,6 +81,7 @@ WindowTestBed::WindowTestBed()
     // key rules, and its popovers' accessible interfaces.
     focusrule::install();
     keyrule::install();
+    tooltiprule::install();
     PopoverAccessible::install();
     if (!m_dir.isValid())
         return;

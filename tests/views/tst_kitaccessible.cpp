@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void aControlMadeWithoutAParentIsHeardAsWhatItIs_data();
     void aControlMadeWithoutAParentIsHeardAsWhatItIs();
     void aPickerIsHeardByItsChoiceAndLabelledByItsField();
+    void aWidgetGoingAwayIsGivenNoInterface_data();
+    void aWidgetGoingAwayIsGivenNoInterface();
 };
 
 namespace {
@@ -85,6 +88,28 @@ QWidget *make(const QString &kind)
                              Theme::text());
     return nullptr;
 }
+
+// A child that asks for its parent's interface in its destructor.
+class AskingChild : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    ~AskingChild() override { QAccessible::queryAccessibleInterface(parentWidget()); }
+};
+
+// Asks for a widget's parent's interface as the focus leaves the widget, as
+// the bridge does. A filter, not an override: a widget in its destructor is
+// no longer of its own class, but its events still reach its filters.
+class ParentAsker : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut && watched->parent())
+            QAccessible::queryAccessibleInterface(watched->parent());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -225,6 +250,47 @@ void TestKitAccessible::aPickerIsHeardByItsChoiceAndLabelledByItsField()
     QCOMPARE(plain->text(QAccessible::Name), QStringLiteral("Tops"));
     QCOMPARE(plain->text(QAccessible::Description), QStringLiteral("Category"));
     QVERIFY(plain->relations(QAccessible::Label).isEmpty());
+}
+
+void TestKitAccessible::aWidgetGoingAwayIsGivenNoInterface_data()
+{
+    QTest::addColumn<bool>("inDestructor");
+    QTest::newRow("a child's destructor") << true;
+    QTest::newRow("a child's focus leaving") << false;
+}
+
+void TestKitAccessible::aWidgetGoingAwayIsGivenNoInterface()
+{
+    // Qt keeps an interface until its object's destroyed(); a widget sends
+    // that before deleting its children, so an interface made for it as a
+    // child goes would outlive it and be handed to the next widget made at
+    // its address.
+    QFETCH(bool, inDestructor);
+    ParentAsker asker;
+    QWidget window;
+    window.resize(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (int i = 0; i < 50; ++i) {
+        auto *going = new QWidget(&window);
+        QWidget *child = inDestructor ? new AskingChild(going) : new QWidget(going);
+        if (!inDestructor)
+            child->installEventFilter(&asker);
+        child->setFocusPolicy(Qt::StrongFocus);
+        going->show();
+        child->setFocus();
+        QCOMPARE(QApplication::focusWidget(), child);
+        delete going;
+
+        auto *next = new QWidget(&window);
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(next);
+        QVERIFY(heard);
+        QVERIFY(heard->isValid());
+        QCOMPARE(heard->object(), next);
+        delete next;
+    }
 }
 
 QTEST_MAIN(TestKitAccessible)

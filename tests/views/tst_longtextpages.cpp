@@ -4,6 +4,7 @@
 #include "model/lens.h"
 #include "model/lensresult.h"
 #include "scriptedmodelserver.h"
+#include "testsupport.h"
 #include "views/chat/chatcardview.h"
 #include "views/closet/itemdetailview.h"
 #include "views/closet/tagchip.h"
@@ -13,6 +14,7 @@
 #include "views/settings/settingsview.h"
 #include "views/shared/chip.h"
 #include "views/shared/filterchip.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedpicker.h"
@@ -24,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -49,8 +52,13 @@ private Q_SLOTS:
     void everyControlStaysInsideItsBox_data();
     void everyControlStaysInsideItsBox();
     void chipsCutTheirTextAndKeepTheirMinimumSmall();
+    void nothingHeardOrTippedHoldsAWholeLongText_data();
+    void nothingHeardOrTippedHoldsAWholeLongText();
 
 private:
+    // Opens `place` with `text` in every text it shows; the window or sheet
+    // to look in, or null.
+    QWidget *openWithText(const QString &place, const QString &text);
     void onPiecePage(const QString &kind, const QString &text);
     void onTagsPage(const QString &text);
     void onLensPage(const QString &text);
@@ -159,6 +167,62 @@ void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+} // namespace
+
+namespace {
+
+// Whether `shown` holds more of the long `text` than a cut keeps (a cut
+// keeps less than longestToolTip code units of it), or is longer than a few
+// cut texts with the words around them ("Brand: …", "…, Ready to check").
+bool holdsWhole(const QString &shown, const QString &text)
+{
+    return shown.contains(QStringView(text).left(longestToolTip)) || shown.size() > 4 * longestToolTip;
+}
+
+// What a screen reader hears of `heard`: its name, its description, and its
+// value unless it is a field (what a field holds is the user's, and whole).
+void noteHeard(QStringList &whole, const QString &where, QAccessibleInterface *heard, const QString &text)
+{
+    const std::pair<QAccessible::Text, const char *> kinds[] = {{QAccessible::Name, "name"},
+                                                                {QAccessible::Description, "description"},
+                                                                {QAccessible::Value, "value"}};
+    for (const auto &[kind, what] : kinds) {
+        if (kind == QAccessible::Value && heard->state().editable)
+            continue;
+        const QString said = heard->text(kind);
+        if (holdsWhole(said, text))
+            whole << QStringLiteral("%1's %2 (%3 long)").arg(where, QLatin1String(what)).arg(said.size());
+    }
+}
+
+// Every tooltip under `root` that shows more than the cut, and every name,
+// description or value assistive technology is given there (a list's rows
+// among them) that holds the whole of the long `text`: Qt lays a tooltip out
+// whole as the pointer rests, and a screen reader reads a name out whole.
+QStringList wholeTexts(QWidget *root, const QString &text)
+{
+    QStringList whole;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : std::as_const(widgets)) {
+        const QString where =
+            QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        const QString tip = testsupport::shownToolTip(w->toolTip());
+        if (tip.size() > longestToolTip)
+            whole << QStringLiteral("%1's tooltip (%2 long)").arg(where).arg(tip.size());
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(w);
+        if (!heard)
+            continue;
+        noteHeard(whole, where, heard, text);
+        for (int i = 0; i < heard->childCount(); ++i) {
+            QAccessibleInterface *part = heard->child(i);
+            if (part && !part->object())
+                noteHeard(whole, where + QStringLiteral(" row %1").arg(i), part, text);
+        }
+    }
+    return whole;
 }
 
 } // namespace
@@ -503,6 +567,109 @@ void TestLongTextPages::inModelPicker(const QString &text)
              qPrintable(QStringLiteral("%1 wide at x %2").arg(popup->width()).arg(popup->x())));
     QTest::keyClick(picker->view(), Qt::Key_Escape);
     QTRY_VERIFY(!picker->view()->isVisible());
+}
+
+void TestLongTextPages::nothingHeardOrTippedHoldsAWholeLongText_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("text");
+    const QStringList places{QStringLiteral("closet"),        QStringLiteral("piece page"),
+                             QStringLiteral("edit sheet"),    QStringLiteral("inbox"),
+                             QStringLiteral("lenses"),        QStringLiteral("custom lens page"),
+                             QStringLiteral("garments card"), QStringLiteral("search card")};
+    for (const QString &place : places) {
+        for (bool cjk : {false, true}) {
+            QTest::addRow("%s, 30,000 %s", qPrintable(place), cjk ? "CJK" : "letters")
+                << place << longText(30000, cjk);
+        }
+    }
+}
+
+QWidget *TestLongTextPages::openWithText(const QString &place, const QString &text)
+{
+    // A piece whose every short text is long: its name, brand, material
+    // and a tag; a draft of the inbox too.
+    const bool draft = place == QLatin1String("inbox");
+    Garment::Row row = WindowTestBed::pieceRow(text, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, 0,
+                                               draft ? QStringLiteral("review") : QStringLiteral("ready"));
+    row.material = text;
+    row.brand = text;
+    row.tags = {text, QStringLiteral("breezy")};
+    const GarmentPtr piece = m_bed->addPiece(row);
+    if (!piece)
+        return nullptr;
+    // And a lens whose name, tagline and description are long.
+    const CustomLensPtr lens = std::make_shared<CustomLens>(text, text, text, Tone::Sage,
+                                                            QStringLiteral("sparkles"), ResultKind::Outfit);
+    if (!m_bed->store().insert(lens) || !m_bed->store().save() || !m_bed->openWindow())
+        return nullptr;
+    QWidget *top = m_bed->top();
+    if (place == QLatin1String("closet")) {
+        content()->setSection(AppSection::Closet);
+    } else if (place == QLatin1String("piece page") || place == QLatin1String("edit sheet")) {
+        content()->navigator()->push(Route::garment(piece->id()));
+        if (place == QLatin1String("edit sheet")) {
+            if (!m_bed->click(QStringLiteral("editButton")))
+                return nullptr;
+            top = content()->host().sheet();
+        }
+    } else if (draft) {
+        QTest::keySequence(top, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        top = content()->host().sheet();
+    } else if (place == QLatin1String("lenses")) {
+        content()->setSection(AppSection::Lenses);
+    } else if (place == QLatin1String("custom lens page")) {
+        content()->setSection(AppSection::Lenses);
+        content()->navigator()->push(Route::lensIntro(lens->lens(), false));
+    } else {
+        // A chat card as stored from a model's answer: the pieces it found,
+        // or the pages a web search found.
+        PageHost &host = content()->host();
+        ChatEngine *engine = host.chatEngine();
+        if (!engine)
+            return nullptr;
+        const ChatCard card =
+            place == QLatin1String("garments card")
+                ? ChatCard(ChatCard::Garments{QStringLiteral("g1"), text, {piece->id()}})
+                : ChatCard(ChatCard::Search{
+                      QStringLiteral("s1"),
+                      text,
+                      {SearchHit{text, QStringLiteral("https://example.com/") + text, text, text}}});
+        auto message = std::make_shared<ChatMessage>(
+            QStringLiteral("assistant"), QStringLiteral("Found these."), QStringList(), QStringList());
+        if (!message->setCards({card}) || !m_bed->store().insert(message) || !m_bed->store().save())
+            return nullptr;
+        auto *column = new QWidget(content());
+        column->setObjectName(QStringLiteral("chatColumn"));
+        column->setWindowFlag(Qt::Window);
+        column->resize(640, 900);
+        auto *rows = new QVBoxLayout(column);
+        rows->addWidget(new ChatCardView(message->cards().first(), message, *engine, host, column));
+        rows->addStretch(1);
+        column->show();
+        if (!QTest::qWaitForWindowExposed(column))
+            return nullptr;
+        top = column;
+    }
+    if (top && !QTest::qWaitForWindowExposed(top))
+        return nullptr;
+    settle();
+    return top;
+}
+
+void TestLongTextPages::nothingHeardOrTippedHoldsAWholeLongText()
+{
+    // Every text is cut where it shows, and so is what its tooltip shows and
+    // what a screen reader is given of it: a found piece's tile with a tooltip
+    // of 30,000 CJK characters froze the window 3.8 s as the pointer rested,
+    // and the Run button, the lens page's labels and its tag chips, and the
+    // inbox's draft rows were named by the whole text.
+    QFETCH(QString, place);
+    QFETCH(QString, text);
+    QWidget *shown = openWithText(place, text);
+    QVERIFY(shown);
+    const QStringList whole = wholeTexts(shown, text);
+    QVERIFY2(whole.isEmpty(), qPrintable(whole.join(QStringLiteral("; "))));
 }
 
 void TestLongTextPages::chipsCutTheirTextAndKeepTheirMinimumSmall()

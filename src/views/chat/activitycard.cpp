@@ -1,6 +1,7 @@
 #include "views/chat/activitycard.h"
 
 #include "views/chat/cardparts.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -27,7 +28,7 @@ ActivityCard::ActivityCard(const ChatCard::Activity &activity, QWidget *parent) 
     label->setObjectName(QStringLiteral("activityText"));
     label->setSingleLine(true);
     row->addWidget(label, 0, Qt::AlignVCenter);
-    setAccessibleName(activity.text);
+    setAccessibleName(accessibleText(activity.text));
 }
 
 void ActivityCard::paintEvent(QPaintEvent *)

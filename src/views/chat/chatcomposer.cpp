@@ -11,6 +11,7 @@
 #include "views/shared/camerabutton.h"
 #include "views/shared/focusrule.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
@@ -203,7 +204,7 @@ void ChatComposer::showAction(bool stops)
     m_action->setSymbol(stops ? QStringLiteral("stop.fill") : QStringLiteral("arrow.up"));
     m_action->setTint(stops ? Theme::inkMark() : Theme::accent());
     m_action->setAccessibleName(name);
-    m_action->setToolTip(name);
+    m_action->setToolTip(plainToolTip(name));
 }
 
 void ChatComposer::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -27,7 +28,7 @@ ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message,
 {
     setObjectName(QStringLiteral("confirmCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(confirm.title);
+    setAccessibleName(accessibleText(confirm.title));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset);
@@ -64,10 +65,10 @@ ConfirmCard::ConfirmCard(const ChatCard::Confirm &confirm, const QUuid &message,
     auto *remove = new GlassButton(QStringLiteral("Remove it"), this);
     remove->setObjectName(QStringLiteral("confirmRemove"));
     remove->setDestructive(true);
-    remove->setAccessibleDescription(confirm.title);
+    remove->setAccessibleDescription(accessibleText(confirm.title));
     auto *keep = new GlassButton(QStringLiteral("Keep it"), this);
     keep->setObjectName(QStringLiteral("confirmKeep"));
-    keep->setAccessibleDescription(confirm.title);
+    keep->setAccessibleDescription(accessibleText(confirm.title));
     // The engine's reload may replace this widget: only a guarded pointer is
     // used after the call.
     const ChatCard card(confirm);

@@ -4,6 +4,7 @@
 #include "views/chat/cardparts.h"
 #include "views/chat/textlinkbutton.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shell/navigator.h"
@@ -29,7 +30,7 @@ DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine 
 {
     setObjectName(QStringLiteral("doneCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(done.text);
+    setAccessibleName(accessibleText(done.text));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(insetAcross, insetUpDown, insetAcross, insetUpDown);
@@ -58,7 +59,7 @@ DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine 
         auto *open = new cardparts::TextLinkButton(QStringLiteral("Open"), Theme::Text::label,
                                                    Theme::sageDeep(), this);
         open->setObjectName(QStringLiteral("doneOpen"));
-        open->setAccessibleDescription(done.text);
+        open->setAccessibleDescription(accessibleText(done.text));
         const QUuid id = *done.garmentID;
         QPointer<PageHost> where(&host);
         connect(open, &QAbstractButton::clicked, this, [where, id] {
@@ -70,7 +71,7 @@ DoneCard::DoneCard(const ChatCard::Done &done, const QUuid &message, ChatEngine 
     auto *undo = new GlassButton(QStringLiteral("Undo"), this);
     undo->setObjectName(QStringLiteral("doneUndo"));
     undo->setSmall(true);
-    undo->setAccessibleDescription(done.text);
+    undo->setAccessibleDescription(accessibleText(done.text));
     // The card as drawn goes to the engine, which rewrites the stored one; the
     // engine's reload may replace this widget, so only a guarded pointer is
     // used after it.

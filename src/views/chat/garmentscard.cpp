@@ -4,6 +4,7 @@
 #include "views/chat/rowbutton.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/garmentmini.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
@@ -51,7 +52,7 @@ GarmentsCard::GarmentsCard(const ChatCard::Garments &garments, PageHost &host, Q
 {
     setObjectName(QStringLiteral("garmentsCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(garments.title);
+    setAccessibleName(accessibleText(garments.title));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
@@ -73,8 +74,8 @@ GarmentsCard::GarmentsCard(const ChatCard::Garments &garments, PageHost &host, Q
         auto *tile = new cardparts::RowButton(tiles);
         tile->setObjectName(QStringLiteral("garmentsPiece"));
         tile->setOutlineRadius(tileRadius);
-        tile->setAccessibleName(piece->name());
-        tile->setToolTip(Qt::convertFromPlainText(piece->name()));
+        tile->setAccessibleName(accessibleText(piece->name()));
+        tile->setToolTip(plainToolTip(piece->name()));
         auto *inner = new QVBoxLayout(tile);
         inner->setContentsMargins(0, 0, 0, 0);
         auto *mini = new GarmentMini(piece, tileSide, tile);

@@ -3,6 +3,7 @@
 #include "views/chat/cardparts.h"
 #include "views/chat/cardphoto.h"
 #include "views/chat/cardtexts.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -25,8 +26,8 @@ LinkCard::LinkCard(const ChatCard::Link &link, QWidget *parent)
     setObjectName(QStringLiteral("linkCard"));
     setOutlineRadius(radius);
     setRaised(true);
-    setAccessibleName(link.title);
-    setAccessibleDescription(link.host);
+    setAccessibleName(accessibleText(link.title));
+    setAccessibleDescription(accessibleText(link.host));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto *row = new QHBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "views/chat/problemcard.h"
 
 #include "views/chat/cardparts.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -20,7 +21,7 @@ ProblemCard::ProblemCard(const ChatCard::Problem &problem, QWidget *parent) : QW
 {
     setObjectName(QStringLiteral("problemCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(problem.title);
+    setAccessibleName(accessibleText(problem.title));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(inset, inset, inset, inset);

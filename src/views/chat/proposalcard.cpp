@@ -55,7 +55,7 @@ ProposalCard::ProposalCard(const ProposalDraft &proposed, const std::optional<QU
     const ProposalDraft draft = saved ? proposaltexts::asSaved(proposed, *saved) : proposed;
     setObjectName(QStringLiteral("proposalCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(draft.name);
+    setAccessibleName(accessibleText(draft.name));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
@@ -201,13 +201,13 @@ QLayout *ProposalCard::buildButtons(const ProposalDraft &draft)
     buttons->setSpacing(buttonGap);
     auto *addButton = new GlassButton(QStringLiteral("Add to closet"), Theme::accent(), this);
     addButton->setObjectName(QStringLiteral("proposalAdd"));
-    addButton->setAccessibleDescription(draft.name);
+    addButton->setAccessibleDescription(accessibleText(draft.name));
     addButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(addButton, &QAbstractButton::clicked, this, &ProposalCard::add);
     buttons->addWidget(addButton, 1);
     auto *edit = new GlassButton(QStringLiteral("Edit"), this);
     edit->setObjectName(QStringLiteral("proposalEdit"));
-    edit->setAccessibleDescription(draft.name);
+    edit->setAccessibleDescription(accessibleText(draft.name));
     connect(edit, &QAbstractButton::clicked, this, [this] { Q_EMIT editRequested(m_draft); });
     buttons->addWidget(edit);
     return buttons;

@@ -3,6 +3,7 @@
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
 #include "views/results/resultsurface.h"
+#include "views/shared/plaintext.h"
 #include "views/shell/navigator.h"
 #include "views/shell/pagehost.h"
 
@@ -19,7 +20,7 @@ ResultCard::ResultCard(const ChatCard::Result &result, PageHost &host, QWidget *
 {
     setObjectName(QStringLiteral("resultCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setAccessibleName(result.result.title);
+    setAccessibleName(accessibleText(result.result.title));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
     // The card view draws the card afresh when the closet pieces change, so

@@ -4,6 +4,7 @@
 #include "views/chat/cardtexts.h"
 #include "views/chat/searchhitrow.h"
 #include "views/shared/hairline.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -23,7 +24,7 @@ SearchCard::SearchCard(const ChatCard::Search &search, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("searchCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const QString header = cardtexts::searchHeader(search.query);
-    setAccessibleName(header);
+    setAccessibleName(accessibleText(header));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);

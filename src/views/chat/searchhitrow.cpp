@@ -2,6 +2,7 @@
 
 #include "views/chat/cardparts.h"
 #include "views/chat/cardtexts.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 
@@ -22,9 +23,9 @@ SearchHitRow::SearchHitRow(const SearchHit &hit, int number, QWidget *parent)
     setObjectName(QStringLiteral("searchHit%1").arg(number));
     setOutlineRadius(hitRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setToolTip(Qt::convertFromPlainText(hit.url));
-    setAccessibleName(hit.title);
-    setAccessibleDescription(hit.host);
+    setToolTip(plainToolTip(hit.url));
+    setAccessibleName(accessibleText(hit.title));
+    setAccessibleDescription(accessibleText(hit.host));
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

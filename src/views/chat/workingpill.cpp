@@ -90,7 +90,7 @@ void WorkingPill::setThought(const QString &thought, bool reasoning, qsizetype s
     if (label() != labelBefore || m_pillRect.isEmpty()) {
         m_labelText = preparedLabel(label());
         m_pillRect = measurePill();
-        setAccessibleDescription(label());
+        setAccessibleDescription(accessibleText(label()));
         update();
     }
     if (hadPanel != hasPanel())

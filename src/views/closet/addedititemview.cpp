@@ -23,6 +23,7 @@
 #include "views/shared/pasterule.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/sheetlayer.h"
 #include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
@@ -274,7 +275,7 @@ QWidget *AddEditItemView::buildHeader()
     // lines shown are laid out.
     m_title->setMaximumLines(titleLines);
     // Heard by the title it shows when the focus rests on the sheet.
-    setAccessibleName(m_title->text());
+    setAccessibleName(accessibleText(m_title->text()));
     auto *subtitle =
         new TextBlock(editing ? QStringLiteral("Change any detail, then click Save.")
                               : QStringLiteral("Start from a photo and we'll read most of this, or "
@@ -501,7 +502,7 @@ void AddEditItemView::refreshDerived()
 {
     if (m_mode.kind == AddEditMode::Kind::Edit && m_title->text() != m_form.editTitle()) {
         m_title->setText(m_form.editTitle());
-        setAccessibleName(m_title->text());
+        setAccessibleName(accessibleText(m_title->text()));
     }
     for (CategoryTile *tile : std::as_const(m_tiles))
         tile->setChosen(tile->category() == m_form.category, m_form.colors);

@@ -2,6 +2,7 @@
 
 #include "views/shared/icons.h"
 #include "views/shared/linewrapper.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -49,7 +50,7 @@ void DetailsCard::setRows(const QList<itemdetail::Row> &rows)
     m_rows = rows;
     QStringList lines;
     for (const itemdetail::Row &row : rows)
-        lines << row.label + QStringLiteral(": ") + row.value;
+        lines << row.label + QStringLiteral(": ") + accessibleText(row.value);
     setAccessibleDescription(lines.join(QLatin1Char('\n')));
     updateGeometry();
     update();

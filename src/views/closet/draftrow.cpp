@@ -10,6 +10,7 @@
 #include "views/shared/garmentart.h"
 #include "views/shared/glassbutton.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/spinner.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -285,7 +286,7 @@ void DraftRow::refresh()
         state = QStringLiteral("Ready to check");
         break;
     }
-    setAccessibleName(m_garment->name() + QStringLiteral(", ") + state);
+    setAccessibleName(accessibleText(m_garment->name()) + QStringLiteral(", ") + state);
 }
 
 void DraftRow::refreshThought()

@@ -3,6 +3,7 @@
 #include "views/shared/chip.h"
 #include "views/shared/icons.h"
 #include "views/shared/linewrapper.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QFontMetricsF>
@@ -14,7 +15,8 @@ FormCapsuleButton::FormCapsuleButton(const QString &text, Look look, QWidget *pa
     : TWAbstractButton(parent), m_look(look)
 {
     setText(text);
-    setAccessibleName(look == Look::TagChip ? QStringLiteral("Remove tag %1").arg(text) : text);
+    setAccessibleName(
+        accessibleText(look == Look::TagChip ? QStringLiteral("Remove tag %1").arg(text) : text));
     // A tag chip's press takes the tag off.
     setDestructive(look == Look::TagChip);
     setCursor(Qt::PointingHandCursor);

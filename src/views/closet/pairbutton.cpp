@@ -27,7 +27,7 @@ PairButton::PairButton(GarmentPtr garment, PhotoThumbnails *thumbnails, QWidget 
       m_thumbnails(thumbnails ? thumbnails : &PhotoThumbnails::shared())
 {
     setObjectName(QStringLiteral("pairing"));
-    setAccessibleName(m_garment->name());
+    setAccessibleName(accessibleText(m_garment->name()));
     setToolTip(plainToolTip(m_garment->name()));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

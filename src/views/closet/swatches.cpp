@@ -3,8 +3,8 @@
 #include "model/colourname.h"
 #include "views/closet/draftrow.h"
 #include "views/shared/hexcolour.h"
-#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
+#include "views/shared/tooltiprule.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -42,7 +42,7 @@ bool Swatches::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const int i = help->pos().x() / (DraftRow::swatchSide + DraftRow::swatchGap);
         if (i >= 0 && i < m_colours.size())
-            QToolTip::showText(help->globalPos(), plainToolTip(colourName(m_colours.at(i))), this);
+            tooltiprule::show(help->globalPos(), colourName(m_colours.at(i)), this);
         else
             QToolTip::hideText();
         return true;

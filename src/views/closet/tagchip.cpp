@@ -33,7 +33,7 @@ QFont TagChip::tagFont()
 TagChip::TagChip(const QString &tag, QWidget *parent) : QWidget(parent), m_tag(tag)
 {
     setObjectName(QStringLiteral("tagChip"));
-    setAccessibleName(tag);
+    setAccessibleName(accessibleText(tag));
     // As wide as its tag where there is room, narrower where there is not.
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     const QFont font = tagFont();
@@ -44,7 +44,7 @@ TagChip::TagChip(const QString &tag, QWidget *parent) : QWidget(parent), m_tag(t
                        qMax(fm.height(), removeSide) + 2 * tagPadY);
     m_remove = new RemoveButton(RemoveButton::Look::Quiet, this);
     m_remove->setObjectName(QStringLiteral("removeTag"));
-    m_remove->setAccessibleName(QStringLiteral("Remove ") + tag);
+    m_remove->setAccessibleName(accessibleText(QStringLiteral("Remove ") + tag));
     // A tip is one line: as much of a long tag as a tip shows.
     m_remove->setToolTip(
         plainToolTip(elidedLine(QStringLiteral("Remove ") + tag, QToolTip::font(), tipWidth)));

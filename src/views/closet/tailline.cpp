@@ -1,5 +1,7 @@
 #include "views/closet/tailline.h"
 
+#include "views/shared/plaintext.h"
+
 #include <QPainter>
 
 TailLine::TailLine(const QFont &font, const ThemeColor &colour, QWidget *parent)
@@ -14,7 +16,7 @@ void TailLine::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    setAccessibleName(text);
+    setAccessibleName(accessibleText(text));
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "views/lens/iconcell.h"
 
+#include "views/lens/lenswizardstate.h"
 #include "views/shared/icons.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
@@ -18,8 +19,10 @@ IconCell::IconCell(const QString &symbol, QWidget *parent)
     setCheckable(true);
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(symbol);
-    setToolTip(plainToolTip(symbol));
+    // Heard and shown by its plain words, never by the symbol's id.
+    const QString name = lenswizard::iconName(symbol);
+    setAccessibleName(name);
+    setToolTip(plainToolTip(name));
     setFixedSize(cellSide, cellSide);
     connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
 }

@@ -5,6 +5,7 @@
 #include "views/shared/icons.h"
 #include "views/shared/lensglyphtile.h"
 #include "views/shared/motionvalue.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -158,8 +159,8 @@ void LensCard::setLens(const Lens &lens)
     m_tagline->setText(lens.tagline);
     m_blurb->setText(lens.blurb);
     m_knows->setText(lens.knows);
-    setAccessibleName(lens.name);
-    setAccessibleDescription(lens.tagline);
+    setAccessibleName(accessibleText(lens.name));
+    setAccessibleDescription(accessibleText(lens.tagline));
     update();
 }
 

@@ -18,6 +18,7 @@
 #include "views/shared/glassbutton.h"
 #include "views/shared/hint.h"
 #include "views/shared/panel.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/taborder.h"
 #include "views/shared/textblock.h"
@@ -82,7 +83,7 @@ LensIntroView::LensIntroView(PageHost &host, const Lens &lens, bool autoRun, QWi
     setSubtitle(lens.tagline);
     setFocusPolicy(Qt::ClickFocus);
     // It can hold the focus, so assistive technology hears it by name.
-    setAccessibleName(lens.name);
+    setAccessibleName(accessibleText(lens.name));
     m_scope.setPieces(m_host.closetPieces());
 
     m_runs = new LensRunController(host, lens);
@@ -436,7 +437,7 @@ void LensIntroView::rebuildChips()
         for (const QString &tag : tags) {
             auto *chip = new FilterChip(tag, false, m_tagBox);
             chip->setObjectName(QStringLiteral("tagChip"));
-            chip->setAccessibleName(tag);
+            chip->setAccessibleName(accessibleText(tag));
             connect(chip, &QAbstractButton::clicked, this, [this, tag] { toggleTag(tag); });
             m_tagFlow->addWidget(chip);
             m_tagChips.insert(tag, chip);
@@ -620,7 +621,7 @@ void LensIntroView::sync()
         const std::optional<QString> more = m_scope.moreChipLabel();
         m_moreChip->setVisible(more.has_value());
         m_moreChip->setLabel(more.value_or(QString()));
-        m_moreChip->setAccessibleName(more.value_or(QString()));
+        m_moreChip->setAccessibleName(accessibleText(more.value_or(QString())));
     }
     m_tagGroup->setVisible(!m_scope.tagsByFrequency().isEmpty());
     m_tagLabel->setHint(m_scope.scopeTags().size() >= 2

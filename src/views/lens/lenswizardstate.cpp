@@ -126,15 +126,51 @@ const QStringList &examples()
     return list;
 }
 
-const QStringList &icons()
+namespace {
+// Each symbol offered with the plain words it is heard by: a screen reader
+// would otherwise spell out the symbol's id ("cup.and.saucer").
+struct IconChoice
 {
-    static const QStringList list = {
-        QStringLiteral("sparkles"),     QStringLiteral("heart"),      QStringLiteral("moon.stars"),
-        QStringLiteral("sun.horizon"),  QStringLiteral("leaf"),       QStringLiteral("cup.and.saucer"),
-        QStringLiteral("briefcase"),    QStringLiteral("mountain.2"), QStringLiteral("crown"),
-        QStringLiteral("camera.macro"),
+    QString symbol;
+    QString name;
+};
+
+const QList<IconChoice> &iconChoices()
+{
+    static const QList<IconChoice> list = {
+        {QStringLiteral("sparkles"), QStringLiteral("Sparkles")},
+        {QStringLiteral("heart"), QStringLiteral("Heart")},
+        {QStringLiteral("moon.stars"), QStringLiteral("Moon and stars")},
+        {QStringLiteral("sun.horizon"), QStringLiteral("Sun on the horizon")},
+        {QStringLiteral("leaf"), QStringLiteral("Leaf")},
+        {QStringLiteral("cup.and.saucer"), QStringLiteral("Cup and saucer")},
+        {QStringLiteral("briefcase"), QStringLiteral("Briefcase")},
+        {QStringLiteral("mountain.2"), QStringLiteral("Mountains")},
+        {QStringLiteral("crown"), QStringLiteral("Crown")},
+        {QStringLiteral("camera.macro"), QStringLiteral("Flower")},
     };
     return list;
+}
+} // namespace
+
+const QStringList &icons()
+{
+    static const QStringList list = [] {
+        QStringList symbols;
+        for (const IconChoice &choice : iconChoices())
+            symbols << choice.symbol;
+        return symbols;
+    }();
+    return list;
+}
+
+QString iconName(const QString &symbol)
+{
+    for (const IconChoice &choice : iconChoices()) {
+        if (choice.symbol == symbol)
+            return choice.name;
+    }
+    return symbol;
 }
 
 const QStringList &cannotRead()

@@ -86,6 +86,9 @@ namespace lenswizard {
 const QStringList &examples();
 // The ten symbols offered for a lens's icon, in order.
 const QStringList &icons();
+// The plain words an icon of icons() is heard and shown by ("Cup and
+// saucer"); a symbol not offered is its own name.
+QString iconName(const QString &symbol);
 // The five things the app cannot read about a piece.
 const QStringList &cannotRead();
 // Whether a text holds anything but spaces and tabs.

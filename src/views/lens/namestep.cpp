@@ -4,6 +4,7 @@
 #include "views/lens/toneswatch.h"
 #include "views/lens/wizardbox.h"
 #include "views/lens/wizardpage.h"
+#include "views/shared/choicegroup.h"
 #include "views/shared/fieldlabel.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/glassbutton.h"
@@ -43,12 +44,18 @@ NameStep::NameStep(LensWizardState &state, QWidget *parent) : QWidget(parent), m
     taglineGroup->addWidget(buildTaglineField(content));
 
     QVBoxLayout *colourGroup = group(page.column);
-    colourGroup->addWidget(new FieldLabel(QStringLiteral("Colour"), std::nullopt, content));
-    colourGroup->addWidget(buildTones(content));
+    auto *colourLabel = new FieldLabel(QStringLiteral("Colour"), std::nullopt, content);
+    colourGroup->addWidget(colourLabel);
+    QWidget *tones = buildTones(content);
+    colourLabel->setBuddy(tones);
+    colourGroup->addWidget(tones);
 
     QVBoxLayout *iconGroup = group(page.column);
-    iconGroup->addWidget(new FieldLabel(QStringLiteral("Icon"), std::nullopt, content));
-    iconGroup->addWidget(buildIcons(content));
+    auto *iconLabel = new FieldLabel(QStringLiteral("Icon"), std::nullopt, content);
+    iconGroup->addWidget(iconLabel);
+    QWidget *icons = buildIcons(content);
+    iconLabel->setBuddy(icons);
+    iconGroup->addWidget(icons);
     page.column->addStretch(1);
 
     buildFooter(page.footer);
@@ -107,8 +114,9 @@ TWLineEdit *NameStep::buildTaglineField(QWidget *content)
 // A swatch for each tone, in a row.
 QWidget *NameStep::buildTones(QWidget *content)
 {
-    auto *swatches = new QWidget(content);
+    auto *swatches = new ChoiceGroup(content);
     swatches->setObjectName(QStringLiteral("lensWizardTones"));
+    swatches->setAccessibleName(QStringLiteral("Colour"));
     auto *swatchRow = new QHBoxLayout(swatches);
     swatchRow->setContentsMargins(0, 0, 0, 0);
     swatchRow->setSpacing(swatchGap);
@@ -129,8 +137,9 @@ QWidget *NameStep::buildTones(QWidget *content)
 // A cell for each icon to choose from, flowing over as many rows as it takes.
 QWidget *NameStep::buildIcons(QWidget *content)
 {
-    auto *icons = new QWidget(content);
+    auto *icons = new ChoiceGroup(content);
     icons->setObjectName(QStringLiteral("lensWizardIcons"));
+    icons->setAccessibleName(QStringLiteral("Icon"));
     auto *iconFlow = new FlowLayout(icons, groupGap);
     for (const QString &symbol : lenswizard::icons()) {
         auto *cell = new IconCell(symbol, icons);

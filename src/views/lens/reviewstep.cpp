@@ -6,6 +6,7 @@
 #include "views/shared/chip.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/symbolview.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -119,7 +120,7 @@ void ReviewStep::sync()
                                   Theme::background(), Theme::hairline(), rowUpDown, can, &lines);
         row->setObjectName(QStringLiteral("lensWizardCriterion"));
         auto *line = text(criterion, Theme::font(Theme::Text::callout, QFont::DemiBold), Theme::text(), row);
-        row->setAccessibleName(criterion);
+        row->setAccessibleName(accessibleText(criterion));
         lines->addWidget(line);
         canColumn->addWidget(row);
     }
@@ -149,7 +150,7 @@ void ReviewStep::sync()
             QWidget *row = readingRow(QStringLiteral("exclamationmark.circle"), Theme::peachStrong(),
                                       Theme::peachWash(), Theme::peachLine(), rowAcross, cannot, &lines);
             row->setObjectName(QStringLiteral("lensWizardBlocked"));
-            row->setAccessibleName(ask.ask);
+            row->setAccessibleName(accessibleText(ask.ask));
             lines->addWidget(
                 text(ask.ask, Theme::font(Theme::Text::callout, QFont::Bold), Theme::text(), row));
             lines->addWidget(text(ask.why, Theme::font(Theme::Text::body), Theme::textMuted(), row));

@@ -83,7 +83,7 @@ QString LookList::linkName(int index) const
         return {};
     const Link &l = m_links.at(index);
     // Two looks may share a title: the place tells them apart.
-    return piece->name() + QStringLiteral(", ") + m_rows.at(l.row).title +
+    return accessibleText(piece->name()) + QStringLiteral(", ") + accessibleText(m_rows.at(l.row).title) +
            QStringLiteral(", look %1 of %2").arg(l.row + 1).arg(m_rows.size());
 }
 

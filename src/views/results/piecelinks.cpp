@@ -3,7 +3,9 @@
 #include "views/results/piecelinksaccessible.h"
 #include "views/shared/focusring.h"
 #include "views/shared/photothumbnails.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
+#include "views/shared/tooltiprule.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -89,8 +91,9 @@ void PieceLinks::updateLink(int index)
 
 QString PieceLinks::linkName(int index) const
 {
+    // Cut as the tile shows it.
     const GarmentPtr piece = linkPiece(index);
-    return piece ? piece->name() : QString();
+    return piece ? accessibleText(piece->name()) : QString();
 }
 
 void PieceLinks::syncAccessibleText()
@@ -132,8 +135,7 @@ bool PieceLinks::event(QEvent *event)
         const GarmentPtr piece = index >= 0 ? linkPiece(index) : GarmentPtr();
         if (piece) {
             // Piece names are the owner's text: shown as plain text.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(piece->name()), this,
-                               linkRect(index));
+            tooltiprule::show(help->globalPos(), piece->name(), this, linkRect(index));
         } else {
             QToolTip::hideText();
             event->ignore();

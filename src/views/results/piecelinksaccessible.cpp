@@ -102,12 +102,6 @@ QAccessibleInterface *make(QObject *object)
 
 PieceLinksAccessible::PieceLinksAccessible(PieceLinks *links) : QAccessibleWidget(links, QAccessible::List) {}
 
-PieceLinksAccessible::~PieceLinksAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_links))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 void PieceLinksAccessible::install()
 {
     // At the base class: every kind of links answers here, before Qt's
@@ -129,11 +123,7 @@ QAccessibleInterface *PieceLinksAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    if (const auto found = m_links.constFind(index); found != m_links.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto *link = new PieceLinkAccessible(links(), index);
-    m_links.insert(index, QAccessible::registerAccessibleInterface(link));
-    return link;
+    return m_links.child(index, [this](int at) { return new PieceLinkAccessible(links(), at); });
 }
 
 int PieceLinksAccessible::indexOfChild(const QAccessibleInterface *child) const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "views/shared/accessiblechildtable.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 class PieceLinks;
 
@@ -15,7 +16,6 @@ class PieceLinksAccessible : public QAccessibleWidget
 {
 public:
     explicit PieceLinksAccessible(PieceLinks *links);
-    ~PieceLinksAccessible() override;
 
     // Adds this to the kit's accessibility registry; on the first widget made.
     static void install();
@@ -29,5 +29,5 @@ public:
     QAccessibleInterface *focusChild() const override;
 
 private:
-    mutable QHash<int, QAccessible::Id> m_links;
+    mutable AccessibleChildTable m_links;
 };

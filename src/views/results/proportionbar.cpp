@@ -3,8 +3,8 @@
 #include "views/results/paintedge.h"
 #include "views/shared/contrast.h"
 #include "views/shared/hexcolour.h"
-#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
+#include "views/shared/tooltiprule.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -61,10 +61,10 @@ bool ProportionBar::event(QEvent *event)
         for (int i = 0; i < rects.size(); ++i) {
             if (rects.at(i).contains(help->pos())) {
                 const PaletteBreakdown::Family &f = m_breakdown.families.at(i);
-                QToolTip::showText(help->globalPos(),
-                                   plainToolTip(colourfamily::label(f.family) + QStringLiteral(" · ") +
-                                                QString::number(f.count)),
-                                   this, rects.at(i).toAlignedRect());
+                tooltiprule::show(help->globalPos(),
+                                  colourfamily::label(f.family) + QStringLiteral(" · ") +
+                                      QString::number(f.count),
+                                  this, rects.at(i).toAlignedRect());
                 return true;
             }
         }

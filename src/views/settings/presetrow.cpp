@@ -1,6 +1,7 @@
 #include "views/settings/presetrow.h"
 
 #include "views/shared/icons.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -28,7 +29,7 @@ PresetRow::PresetRow(settingspage::AddressPreset preset, QWidget *parent)
 {
     setObjectName(QStringLiteral("addressPreset"));
     setText(QString(m_preset.label).replace(QLatin1Char('&'), QLatin1String("&&")));
-    setAccessibleName(m_preset.label + QStringLiteral(", ") + m_preset.address);
+    setAccessibleName(m_preset.label + QStringLiteral(", ") + accessibleText(m_preset.address));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

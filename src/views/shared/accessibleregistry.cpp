@@ -38,9 +38,25 @@ Registry &registry()
     return r;
 }
 
+// Whether `object` is going away: it or one of its parents is deleting its
+// children (their entries turn null one by one as each is deleted). Qt keeps
+// an interface until the object's destroyed() signal, which a widget sends
+// before it deletes its children; one made after that (a child's destructor,
+// or its focus or hide event, asking for its parent) would stay in Qt's cache
+// for good and be handed to the next object made at the same address.
+bool isDying(const QObject *object)
+{
+    for (const QObject *at = object; at; at = at->parent()) {
+        if (at->children().contains(nullptr))
+            return true;
+    }
+    return false;
+}
+
 QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
 {
-    if (!object)
+    // Qt's own factory refuses a widget in its destructor likewise.
+    if (!object || isDying(object))
         return nullptr;
     const Registry &r = registry();
     if (const auto found = r.byClass.constFind(className); found != r.byClass.constEnd()) {

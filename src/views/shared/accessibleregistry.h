@@ -16,6 +16,10 @@
 // A widget that nothing more derived answers for (a frame, a scroll area's
 // viewport) gets Qt's plain interface, except that it reports the focus only
 // while it holds it, not while the widget it passes its focus to does.
+//
+// No entry is asked about an object that is going away (it or a parent is
+// deleting its children): Qt would keep that interface past the object and
+// hand it to the next one made at the same address.
 namespace accessibleregistry {
 
 // An entry for one class, asked only for objects at that class name.

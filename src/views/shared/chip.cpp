@@ -1,6 +1,7 @@
 #include "views/shared/chip.h"
 
 #include "views/shared/linewrapper.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
 
@@ -33,7 +34,7 @@ void Chip::setText(const QString &text)
     m_text = text;
     const QSizeF s = sizeFor(text);
     m_sizeHint = QSize(qCeil(s.width()), qCeil(s.height()));
-    setAccessibleName(text);
+    setAccessibleName(accessibleText(text));
     updateGeometry();
     update();
 }

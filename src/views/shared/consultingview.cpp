@@ -4,6 +4,7 @@
 #include "views/shared/eyebrow.h"
 #include "views/shared/icontile.h"
 #include "views/shared/panel.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/slidefadeeffect.h"
 #include "views/shared/theme.h"
 #include "views/shared/thoughtlines.h"
@@ -46,7 +47,7 @@ ConsultingView::ConsultingView(const QString &title, const QStringList &steps, T
       m_steps(static_cast<int>(steps.size()))
 {
     setObjectName(QStringLiteral("consultingView"));
-    setAccessibleName(title);
+    setAccessibleName(accessibleText(title));
 
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -249,7 +250,7 @@ void ConsultingView::showStepText(bool animate)
 {
     const QString text = consultingStepText(m_stepTexts, m_steps.step());
     m_stepLabel->setText(text);
-    m_stepLabel->setAccessibleName(text);
+    m_stepLabel->setAccessibleName(accessibleText(text));
     m_stepLabel->setVisible(!text.isEmpty() && m_thought.isEmpty());
     if (animate && !Theme::reducedMotion()) {
         const Theme::Motion motion = Theme::motion();

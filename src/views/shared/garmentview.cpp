@@ -1,5 +1,7 @@
 #include "views/shared/garmentview.h"
 
+#include "views/shared/plaintext.h"
+
 GarmentView::GarmentView(QWidget *parent) : QWidget(parent) {}
 
 PhotoThumbnails &GarmentView::thumbnails() const
@@ -16,7 +18,7 @@ void GarmentView::setThumbnails(PhotoThumbnails *thumbnails)
 void GarmentView::setGarment(GarmentPtr garment)
 {
     m_garment = std::move(garment);
-    setAccessibleName(m_garment ? m_garment->name() : QString());
+    setAccessibleName(accessibleText(m_garment ? m_garment->name() : QString()));
     // The photo may still be decoding: paint again when it is ready.
     m_repaint.follow(this, thumbnails(),
                      [this] { return m_garment ? m_garment->imagePath() : std::optional<QString>(); });

@@ -25,7 +25,7 @@ constexpr int downShift = 112;
 GlassButton::GlassButton(const QString &label, QWidget *parent) : TWAbstractButton(parent), m_label(label)
 {
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label);
+    setAccessibleName(accessibleText(label));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -46,7 +46,7 @@ void GlassButton::setLabel(const QString &label)
     if (label == m_label)
         return;
     m_label = label;
-    setAccessibleName(label);
+    setAccessibleName(accessibleText(label));
     syncLabelToolTip();
     updateGeometry();
     update();

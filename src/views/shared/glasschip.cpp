@@ -2,6 +2,7 @@
 
 #include "views/shared/chip.h"
 #include "views/shared/linewrapper.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ constexpr int chipPadUpDown = Theme::Space::s;
 GlassChip::GlassChip(const QString &text, QWidget *parent) : TWAbstractButton(parent)
 {
     setText(text);
-    setAccessibleName(text);
+    setAccessibleName(accessibleText(text));
     setFont(Theme::font(Theme::Text::body, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

@@ -1,5 +1,7 @@
 #include "views/shared/itemlistaccessible.h"
 
+#include "views/shared/plaintext.h"
+
 #include <QAbstractItemView>
 #include <QListView>
 #include <QPointer>
@@ -39,11 +41,12 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // A tile shows its name cut.
         if (t == QAccessible::Description)
-            return index().data(Qt::AccessibleDescriptionRole).toString();
+            return accessibleText(index().data(Qt::AccessibleDescriptionRole).toString());
         if (t != QAccessible::Name)
             return {};
-        return index().data(Qt::DisplayRole).toString();
+        return accessibleText(index().data(Qt::DisplayRole).toString());
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -93,12 +96,6 @@ private:
 ItemListAccessible::ItemListAccessible(QAbstractItemView *list) : QAccessibleWidget(list, QAccessible::List)
 {}
 
-ItemListAccessible::~ItemListAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_rows))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 QAbstractItemView *ItemListAccessible::list() const
 {
     return static_cast<QAbstractItemView *>(widget());
@@ -114,11 +111,7 @@ QAccessibleInterface *ItemListAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    if (const auto found = m_rows.constFind(index); found != m_rows.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto *row = new ItemRowAccessible(list(), index);
-    m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-    return row;
+    return m_rows.child(index, [this](int at) { return new ItemRowAccessible(list(), at); });
 }
 
 int ItemListAccessible::indexOfChild(const QAccessibleInterface *child) const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "views/shared/accessiblechildtable.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 class QAbstractItemView;
 
@@ -25,7 +26,6 @@ class ItemListAccessible : public QAccessibleWidget
 {
 public:
     explicit ItemListAccessible(QAbstractItemView *list);
-    ~ItemListAccessible() override;
 
     QAbstractItemView *list() const;
 
@@ -39,5 +39,5 @@ public:
     virtual bool isRowSelected(int row) const;
 
 private:
-    mutable QHash<int, QAccessible::Id> m_rows;
+    mutable AccessibleChildTable m_rows;
 };

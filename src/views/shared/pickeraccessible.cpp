@@ -3,6 +3,7 @@
 #include "views/shared/accessibleregistry.h"
 #include "views/shared/fieldlabel.h"
 #include "views/shared/itemlistaccessible.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/themedpicker.h"
 
 #include <QAbstractItemView>
@@ -49,15 +50,16 @@ public:
             // An empty picker (a server that lists no model) is still
             // heard by its field rather than as nothing.
             const QString shown = picker()->currentText();
-            return shown.isEmpty() ? QAccessibleWidget::text(t) : shown;
+            return accessibleText(shown.isEmpty() ? QAccessibleWidget::text(t) : shown);
         }
         case QAccessible::Value:
-            return picker()->currentText();
+            // A listed model's id may be any length; the picker shows it cut.
+            return accessibleText(picker()->currentText());
         case QAccessible::Description: {
             const QString described = QAccessibleWidget::text(t);
             if (!described.isEmpty() || !relations(QAccessible::Label).isEmpty())
-                return described;
-            return widget()->accessibleName();
+                return accessibleText(described);
+            return accessibleText(widget()->accessibleName());
         }
         default:
             return QAccessibleWidget::text(t);

@@ -16,16 +16,16 @@ QStaticText preparedPlainText(const QString &text, const QFont &font)
     return laid;
 }
 
-namespace {
-// Qt lays a tooltip out whole, on one line: a stored name of 30,000 CJK
-// characters paused the window 1.4 s as the pointer rested on it.
-constexpr qsizetype longestToolTip = 500;
-} // namespace
-
 QString plainToolTip(const QString &text)
 {
+    // Never half a character before the ellipsis.
     const QString shown = clippedText(text, longestToolTip);
     if (!Qt::mightBeRichText(shown))
         return shown;
     return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
+}
+
+QString accessibleText(const QString &text)
+{
+    return clippedText(text, longestToolTip);
 }

@@ -2,6 +2,7 @@
 
 #include "views/shared/accessibleregistry.h"
 #include "views/shared/focusrule.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/popover.h"
 #include "views/shared/popoveraccessible.h"
 
@@ -39,7 +40,8 @@ void ScopeAccessible::install()
 
 QString ScopeAccessible::text(QAccessible::Text t) const
 {
+    // A window's title may be a record's name.
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-        return widget()->windowTitle();
+        return accessibleText(widget()->windowTitle());
     return QAccessibleWidget::text(t);
 }

@@ -66,11 +66,19 @@ void TextBlock::setText(const QString &text)
         return;
     m_text = text;
     relayOut();
-    setAccessibleName(text);
+    syncAccessibleName();
     updateGeometry();
     update();
     if (isVisible())
         announce();
+}
+
+void TextBlock::syncAccessibleName()
+{
+    // Heard as it shows: cut where only a line or a few show, whole where
+    // the block shows it all.
+    const bool cut = m_singleLine || m_maximumLines > 0;
+    setAccessibleName(cut ? accessibleText(m_text) : m_text);
 }
 
 void TextBlock::setAlert(bool alert)
@@ -124,6 +132,7 @@ void TextBlock::setSingleLine(bool singleLine)
 {
     m_singleLine = singleLine;
     relayOut();
+    syncAccessibleName();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(!singleLine);
     setSizePolicy(policy);
@@ -135,6 +144,7 @@ void TextBlock::setMaximumLines(int lines)
 {
     m_maximumLines = qMax(0, lines);
     relayOut();
+    syncAccessibleName();
     updateGeometry();
     update();
 }

@@ -12,7 +12,8 @@
 // lines. Outside text is never read as markup. A single-line block cuts a
 // long text at its end instead of wrapping.
 //
-// Assistive technology hears the text as the block's name. An error line (a
+// Assistive technology hears the text as the block's name, cut as the
+// block cuts it when it shows one line or a few (accessibleText). An error line (a
 // form's "Add a name first.", "Your local model sent back a reply too large
 // to read.") is marked with setAlert(): it is heard as an alert message, and
 // raises an alert event each time it appears with a text, or its text
@@ -56,6 +57,7 @@ protected:
 private:
     // Raises the alert event of an error line that shows a text.
     void announce();
+    void syncAccessibleName();
 
     qreal textWidth(qreal width) const;
     qreal lineHeight() const;

@@ -1,5 +1,6 @@
 #include "views/shared/themedalert.h"
 
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 #include "views/shared/twbutton.h"
@@ -20,7 +21,7 @@ ThemedAlert::ThemedAlert(const QString &title, const QString &body, const QStrin
 {
     setObjectName(QStringLiteral("themedAlert"));
     setWindowTitle(title);
-    setAccessibleName(title);
+    setAccessibleName(accessibleText(title));
     setAccessibleDescription(body);
 
     auto *column = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "views/shared/motionvalue.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 
 #include <QEvent>
@@ -30,7 +31,7 @@ Toast::Toast(QWidget *parent)
 void Toast::showText(const QString &text, qint64 durationMs)
 {
     m_text = text;
-    setAccessibleName(text);
+    setAccessibleName(accessibleText(text));
     m_showing = true;
     m_dueMs = Clock::current().monotonicMs() + durationMs;
     m_timer.start(int(qMax<qint64>(0, durationMs)));

@@ -1,6 +1,7 @@
 #include "views/shared/twbuttonaccessible.h"
 
 #include "views/shared/accessibleregistry.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/twabstractbutton.h"
 
 namespace {
@@ -72,7 +73,7 @@ QString TWButtonAccessible::text(QAccessible::Text t) const
 {
     QString text = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && text.isEmpty())
-        text = withoutMnemonic(button()->text());
+        text = accessibleText(withoutMnemonic(button()->text()));
     return text;
 }
 

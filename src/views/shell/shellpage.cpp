@@ -1,13 +1,14 @@
 #include "views/shell/shellpage.h"
 
 #include "views/shared/keyrule.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/scopeaccessible.h"
 
 ShellPage::ShellPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
 {
     // Heard by its title when the focus rests on the page itself.
     ScopeAccessible::install();
-    setAccessibleName(title);
+    setAccessibleName(accessibleText(title));
     keyrule::takeDefaultAction(this, [this] { defaultAction(); });
 }
 
@@ -16,7 +17,7 @@ void ShellPage::setTitle(const QString &title)
     if (title == m_title)
         return;
     m_title = title;
-    setAccessibleName(title);
+    setAccessibleName(accessibleText(title));
     Q_EMIT headerChanged();
 }
 

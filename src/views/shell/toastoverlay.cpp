@@ -1,6 +1,7 @@
 #include "views/shell/toastoverlay.h"
 
 #include "views/shared/alertaccessible.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shell/toastcontroller.h"
 
@@ -47,7 +48,7 @@ void ToastOverlay::follow()
     if (text) {
         m_text = *text;
         m_alert = m_controller->kind() == ToastKind::Failure;
-        setAccessibleName(m_text);
+        setAccessibleName(accessibleText(m_text));
         // A failure reported while the capsule is up shows it anew: the
         // bus tells a screen reader that an alert showed, not that a shown
         // object changed its name.

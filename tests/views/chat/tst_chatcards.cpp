@@ -2,6 +2,7 @@
 #include "focusmarks.h"
 #include "model/chatmessage.h"
 #include "model/storecontext.h"
+#include "testsupport.h"
 #include "views/chat/cardtexts.h"
 #include "views/chat/chatcardview.h"
 #include "views/chat/linkopener.h"
@@ -786,10 +787,8 @@ void TestChatCards::searchCardListsItsHits()
         QCOMPARE(row->findChild<TextBlock *>(QStringLiteral("searchHitSnippet")) != nullptr, n != 2);
     }
     QCOMPARE(view->body()->findChildren<QWidget *>(QStringLiteral("searchRule")).size(), 2);
-    // The address as help text, as plain text.
-    const QString tip = part(view, "searchHit2")->toolTip();
-    QVERIFY(Qt::mightBeRichText(tip));
-    QVERIFY(tip.contains(QStringLiteral("&amp;b=&lt;2&gt;")));
+    // The address as help text, shown as plain text.
+    QCOMPARE(testsupport::shownToolTip(part(view, "searchHit2")->toolTip()), hits.at(1).url);
 }
 
 void TestChatCards::searchCardWithoutHits()

@@ -21,6 +21,7 @@
 #include "views/closet/addedititemview.h"
 #include "views/shared/focusring.h"
 #include "views/shared/glassbutton.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/swatchbutton.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
@@ -591,8 +592,10 @@ void TestChatView::longNamesShowOnlyTheLinesTheCardsHold()
             QVERIFY2(lines.last().endsWith(QStringLiteral("…")), qPrintable(block->objectName()));
         }
     }
-    // The whole name is still what a screen reader hears.
-    QCOMPARE(row->cards().at(2)->body()->accessibleName(), latin);
+    // A screen reader hears the name cut, as the card shows it.
+    const QString heard = row->cards().at(2)->body()->accessibleName();
+    QVERIFY2(heard.size() <= longestToolTip, qPrintable(QString::number(heard.size())));
+    QVERIFY(heard.startsWith(latin.left(100)));
 }
 
 void TestChatView::longChatOpensLazilyAtItsEnd()

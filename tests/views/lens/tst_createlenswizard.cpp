@@ -6,6 +6,7 @@
 #include "scriptedmodelserver.h"
 #include "ssescript.h"
 #include "stylist/genlensanalysis.h"
+#include "testsupport.h"
 #include "views/lens/createlenswizard.h"
 #include "views/lens/lensanalysisjob.h"
 #include "views/lens/lensintroview.h"
@@ -28,6 +29,7 @@
 #include "views/shell/sidebar.h"
 #include "windowtestbed.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QPointer>
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void sheetKeepsOneSizeOnEveryStep();
     void returnOnAColourOrIconChoosesIt_data();
     void returnOnAColourOrIconChoosesIt();
+    void colourAndIconChoicesAreHeardInPlainWords_data();
+    void colourAndIconChoicesAreHeardInPlainWords();
     void titleStaysCentredOnEveryStep();
     void stepsHaveNoOpaquePartThatLetsThePageShowThrough();
 
@@ -755,6 +759,69 @@ void TestCreateLensWizard::returnOnAColourOrIconChoosesIt()
     QVERIFY(target->isChecked());
     QCOMPARE(wizard->state().tone, control.contains(QLatin1String("Tone")) ? Tone::Denim : Tone::Honey);
     QVERIFY(m_bed->store().customLenses().isEmpty());
+}
+
+void TestCreateLensWizard::colourAndIconChoicesAreHeardInPlainWords_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    // The group a choice is heard in, and the label heard for that group
+    // (empty for a group itself).
+    QTest::addColumn<QString>("group");
+    const int radio = QAccessible::RadioButton;
+    const int grouping = QAccessible::Grouping;
+    QTest::newRow("colours") << "lensWizardTones" << grouping << "Colour" << QString();
+    QTest::newRow("icons") << "lensWizardIcons" << grouping << "Icon" << QString();
+    QTest::newRow("a colour") << "lensWizardTone_denim" << radio << "denim"
+                              << "Colour";
+    QTest::newRow("cup and saucer") << "lensWizardIcon_cup.and.saucer" << radio << "Cup and saucer"
+                                    << "Icon";
+    QTest::newRow("mountains") << "lensWizardIcon_mountain.2" << radio << "Mountains"
+                               << "Icon";
+    QTest::newRow("flower") << "lensWizardIcon_camera.macro" << radio << "Flower"
+                            << "Icon";
+    QTest::newRow("moon and stars") << "lensWizardIcon_moon.stars" << radio << "Moon and stars"
+                                    << "Icon";
+    QTest::newRow("sparkles") << "lensWizardIcon_sparkles" << radio << "Sparkles"
+                              << "Icon";
+}
+
+void TestCreateLensWizard::colourAndIconChoicesAreHeardInPlainWords()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, group);
+    QPointer<CreateLensWizard> wizard = open();
+    QVERIFY(wizard);
+    QVERIFY(click(wizard, QStringLiteral("lensWizardExample0")));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardAnalyze")));
+    QVERIFY(finishAnalysis(wizard));
+    QVERIFY(click(wizard, QStringLiteral("lensWizardLooksGood")));
+    auto *target = find(wizard, control);
+    QVERIFY(target);
+    QVERIFY(target->isVisible());
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(heard);
+    QCOMPARE(int(heard->role()), role);
+    QCOMPARE(heard->text(QAccessible::Name), name);
+    if (group.isEmpty()) {
+        // A group is labelled by the label shown above it, which names it back.
+        const auto labels = heard->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), name);
+        const auto labelled = labels.first().first->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.first().first, heard);
+        return;
+    }
+    QAccessibleInterface *around = heard->parent();
+    QVERIFY(around);
+    QCOMPARE(int(around->role()), int(QAccessible::Grouping));
+    QCOMPARE(around->text(QAccessible::Name), group);
+    QCOMPARE(testsupport::shownToolTip(target->toolTip()), name);
 }
 
 void TestCreateLensWizard::titleStaysCentredOnEveryStep()

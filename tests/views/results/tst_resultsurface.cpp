@@ -6,6 +6,7 @@
 #include "views/results/resultsurface.h"
 #include "views/shared/eyebrow.h"
 #include "views/shared/palettestrip.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
 #include "views/shared/theme.h"
 
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void keyboardOpensTheCurrentPiece();
     void piecesAreHeardAsItemsThatOpen_data();
     void piecesAreHeardAsItemsThatOpen();
+    void aLongNameIsCutInItsTooltipAndWhereItIsHeard_data();
+    void aLongNameIsCutInItsTooltipAndWhereItIsHeard();
 
 private:
     ResultSurface *surface(const LensResult &result, bool compact, int width = 700);
@@ -494,3 +497,56 @@ void TestResultSurface::piecesAreHeardAsItemsThatOpen()
 
 QTEST_MAIN(TestResultSurface)
 #include "tst_resultsurface.moc"
+
+void TestResultSurface::aLongNameIsCutInItsTooltipAndWhereItIsHeard_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("the outfit") << "outfit";
+    QTest::newRow("looks") << "looks";
+}
+
+void TestResultSurface::aLongNameIsCutInItsTooltipAndWhereItIsHeard()
+{
+    // A piece named with 30,000 CJK characters: its tooltip was laid out
+    // whole as the pointer rested on it (seconds), and a screen reader was
+    // given the whole name. Both show its start and an ellipsis; a look's
+    // item still says which look it is in.
+    QFETCH(QString, kind);
+    QString name;
+    for (int i = 0; i < 30000; ++i)
+        name += QChar(0x7F8A + i % 7);
+    const GarmentPtr named = piece(name);
+    LensResult r;
+    r.pieces = {named->id(), m_closet.at(1)->id()};
+    if (kind == QLatin1String("looks"))
+        r.alternates = {look(name, {named->id()})};
+    ResultSurface view(r, QList<GarmentPtr>(m_closet) << named, Tone::Peach, false);
+    view.resize(700, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PieceLinks *links = kind == QLatin1String("looks")
+                            ? static_cast<PieceLinks *>(view.findChild<LookList *>())
+                            : view.findChild<PieceLinks *>(QStringLiteral("outfitPieces"));
+    QVERIFY(links);
+    QVERIFY(links->linkCount() > 0);
+
+    const QPoint at = links->linkRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, at, links->mapToGlobal(at));
+    QApplication::sendEvent(links, &help);
+    QTRY_VERIFY(!QToolTip::text().isEmpty());
+    const QString tip = testsupport::shownToolTip(QToolTip::text());
+    QToolTip::hideText();
+    QVERIFY2(tip.size() <= longestToolTip, qPrintable(QString::number(tip.size())));
+    QVERIFY(tip.startsWith(name.left(100)));
+    QVERIFY(tip.endsWith(QChar(0x2026)));
+
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(links);
+    QVERIFY(heard);
+    QAccessibleInterface *item = heard->child(0);
+    QVERIFY(item);
+    const QString heardName = item->text(QAccessible::Name);
+    QVERIFY2(heardName.size() < 2 * longestToolTip + 40, qPrintable(QString::number(heardName.size())));
+    QVERIFY(heardName.startsWith(name.left(100)));
+    if (kind == QLatin1String("looks"))
+        QVERIFY(heardName.endsWith(QStringLiteral(", look 1 of 1")));
+}
