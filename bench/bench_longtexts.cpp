@@ -9,16 +9,36 @@
 //   sized and painted in a narrow box against the same with a tag of 1,000
 //   characters (goal: at most 1.5), and against a short tag.
 // Each is printed in letters and in CJK, with the longest pause in ms.
+//
+// Then, in a window over a store of one piece and one lens of the user's
+// own whose every text is 30,000 CJK characters, against the same with
+// short texts (the cost should be what shows, so about the same):
+// - a visit to the Lenses page (made anew and drawn);
+// - the piece's page pushed and drawn, and its edit sheet opened from Edit
+//   and drawn;
+// - with a screen reader listening, a caret blink in each text field of
+//   that edit sheet (each takes the focus and its caret is drawn again).
+#include "app/apppages.h"
 #include "benchsupport.h"
+#include "model/customlens.h"
+#include "model/storecontext.h"
 #include "views/closet/tagchip.h"
 #include "views/shared/chip.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/theme.h"
 #include "views/shared/themedpicker.h"
+#include "views/shared/twlineedit.h"
+#include "views/shared/twtextedit.h"
+#include "views/shell/contentview.h"
+#include "views/shell/navigator.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QStandardPaths>
+#include <QTest>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -134,6 +154,203 @@ void BM_ChipsShortTag(benchmark::State &state)
 }
 BENCHMARK(BM_ChipsShortTag)->Unit(benchmark::kMicrosecond);
 
+// A window at 1400 x 900 over a store of one piece and one lens of the
+// user's own, every text of both 30,000 CJK characters (`longTexts`) or a
+// few words. `piece` is null, and there is no window, when they were not
+// stored.
+struct LongWindow
+{
+    explicit LongWindow(bool longTexts)
+    {
+        const QString stem = longTexts ? QStringLiteral("long") : QStringLiteral("short");
+        store = StoreContext::open(benchsupport::scratch().filePath(stem + QStringLiteral("-texts.store")));
+        const auto text = [&](const char *few) {
+            return longTexts ? longText(30000, true) : QString::fromLatin1(few);
+        };
+        auto made = std::make_shared<Garment>(
+            text("Striped tee"), text("Organic cotton"), text("Sunday Studio"), GarmentCategory::Tops,
+            QStringList{QStringLiteral("#6f8a4e")}, QStringList{QStringLiteral("Summer")},
+            QStringList{QStringLiteral("cozy"), text("weekend")}, 24.0, QDateTime::currentDateTimeUtc(),
+            QStringLiteral("ready"), text("Runs a little small; wash cold."));
+        auto lens = std::make_shared<CustomLens>(text("Rainy commute"), text("Dry and smart on the bus"),
+                                                 text("Pick what keeps me dry on a rainy commute."),
+                                                 Tone::Sage, QStringLiteral("umbrella"), ResultKind::Outfit);
+        if (!store || !store->insert(made) || !store->insert(lens) || !store->save())
+            return;
+        content = std::make_unique<ContentView>(AppPages::instance(), store.get());
+        content->resize(1400, 900);
+        content->show();
+        if (QTest::qWaitForWindowExposed(content.get()))
+            piece = made;
+    }
+    ~LongWindow()
+    {
+        content.reset();
+        store.reset();
+    }
+
+    std::unique_ptr<StoreContext> store;
+    std::unique_ptr<ContentView> content;
+    GarmentPtr piece;
+};
+
+// The visible Edit button of the piece's page, once pushed.
+QAbstractButton *editButton(ContentView &content)
+{
+    for (auto *button : content.findChildren<QAbstractButton *>(QStringLiteral("editButton")))
+        if (button->isVisible())
+            return button;
+    return nullptr;
+}
+
+// A visit to the Lenses page from the closet: the page is made anew.
+void BM_LensesPageVisit(benchmark::State &state)
+{
+    LongWindow window(state.range(0) == 1);
+    if (!window.piece) {
+        state.SkipWithError("the store or the window did not open");
+        return;
+    }
+    ContentView &content = *window.content;
+    for (auto _ : state) {
+        state.PauseTiming();
+        content.setSection(AppSection::Closet);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        content.setSection(AppSection::Lenses);
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(content.grab());
+    }
+}
+BENCHMARK(BM_LensesPageVisit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The piece's page pushed and drawn.
+void BM_PiecePageOpens(benchmark::State &state)
+{
+    LongWindow window(state.range(0) == 1);
+    if (!window.piece) {
+        state.SkipWithError("the store or the window did not open");
+        return;
+    }
+    ContentView &content = *window.content;
+    for (auto _ : state) {
+        content.navigator()->push(Route::garment(window.piece->id()));
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(content.grab());
+        state.PauseTiming();
+        if (!editButton(content))
+            state.SkipWithError("the piece page did not open");
+        content.navigator()->pop();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PiecePageOpens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The piece's edit sheet opened from its page's Edit and drawn.
+void BM_EditSheetOpens(benchmark::State &state)
+{
+    LongWindow window(state.range(0) == 1);
+    if (!window.piece) {
+        state.SkipWithError("the store or the window did not open");
+        return;
+    }
+    ContentView &content = *window.content;
+    content.navigator()->push(Route::garment(window.piece->id()));
+    QCoreApplication::processEvents();
+    QAbstractButton *edit = editButton(content);
+    if (!edit) {
+        state.SkipWithError("the piece page has no Edit button");
+        return;
+    }
+    for (auto _ : state) {
+        edit->click();
+        QDialog *sheet = content.sheet();
+        if (!sheet) {
+            state.SkipWithError("the edit sheet did not open");
+            break;
+        }
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(sheet->grab());
+        state.PauseTiming();
+        sheet->reject();
+        if (!QTest::qWaitFor([&] { return content.sheet() == nullptr; }, 5000))
+            state.SkipWithError("the edit sheet did not close");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditSheetOpens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// What a screen reader asks of what it is told about.
+void readerListening(QAccessibleEvent *event)
+{
+    QAccessibleInterface *heard = event->accessibleInterface();
+    if (!heard || !heard->isValid())
+        return;
+    benchmark::DoNotOptimize(heard->role());
+    benchmark::DoNotOptimize(heard->text(QAccessible::Name));
+    benchmark::DoNotOptimize(heard->text(QAccessible::Value));
+}
+
+// With a screen reader listening, the edit sheet open and idle: its caret
+// drawn again, as a blink does, in each of its text fields in turn.
+void BM_EditSheetBlinkHeard(benchmark::State &state)
+{
+    LongWindow window(state.range(0) == 1);
+    if (!window.piece) {
+        state.SkipWithError("the store or the window did not open");
+        return;
+    }
+    ContentView &content = *window.content;
+    QAccessible::installUpdateHandler(readerListening);
+    QAccessible::setActive(true);
+    content.navigator()->push(Route::garment(window.piece->id()));
+    QCoreApplication::processEvents();
+    if (QAbstractButton *edit = editButton(content))
+        edit->click();
+    QDialog *sheet = content.sheet();
+    if (!sheet) {
+        state.SkipWithError("the edit sheet did not open");
+    } else {
+        QCoreApplication::processEvents();
+        const QList<QWidget *> fields = sheet->findChildren<QWidget *>();
+        QList<QWidget *> texts;
+        for (QWidget *w : fields)
+            if ((qobject_cast<TWLineEdit *>(w) || qobject_cast<TWTextEdit *>(w)) && w->isVisible())
+                texts.append(w);
+        for (QWidget *field : std::as_const(texts)) {
+            field->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+        }
+        for (auto _ : state) {
+            for (QWidget *field : std::as_const(texts)) {
+                state.PauseTiming();
+                field->setFocus(Qt::OtherFocusReason);
+                QCoreApplication::processEvents();
+                state.ResumeTiming();
+                QWidget *painted = field;
+                QRect caret;
+                if (auto *line = qobject_cast<TWLineEdit *>(field)) {
+                    caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                } else if (auto *edit = qobject_cast<TWTextEdit *>(field)) {
+                    caret = edit->cursorRect();
+                    painted = edit->viewport();
+                }
+                painted->repaint(caret.adjusted(-2, -2, 2, 2));
+            }
+        }
+        state.counters["fields"] = double(texts.size());
+    }
+    QAccessible::setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+}
+BENCHMARK(BM_EditSheetBlinkHeard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,6 +377,18 @@ int main(int argc, char **argv)
                         "BM_ChipsThousandCjkTag", "at most 1.5");
     reporter.printRatio("three chips of a 30,000-CJK tag / of a short tag", "BM_ChipsLongCjkTag",
                         "BM_ChipsShortTag");
+    reporter.printRatio("Lenses page visited, a lens of 30,000-CJK texts / of short texts",
+                        "BM_LensesPageVisit/1", "BM_LensesPageVisit/0");
+    reporter.printRatio("piece page opened, every field 30,000 CJK / short", "BM_PiecePageOpens/1",
+                        "BM_PiecePageOpens/0");
+    reporter.printRatio("its edit sheet opened, every field 30,000 CJK / short", "BM_EditSheetOpens/1",
+                        "BM_EditSheetOpens/0");
+    reporter.printRatio("a caret blink in each of its fields, reader listening, 30,000 CJK / short",
+                        "BM_EditSheetBlinkHeard/1", "BM_EditSheetBlinkHeard/0");
+    for (const char *name : {"BM_LensesPageVisit/1", "BM_PiecePageOpens/1", "BM_EditSheetOpens/1"})
+        std::printf("%-40s %8.2f ms (goal: under 250)\n", name, reporter.time(name) / 1e6);
+    std::printf("%-40s %8.2f ms (goal: under 50)\n", "BM_EditSheetBlinkHeard/1",
+                reporter.time("BM_EditSheetBlinkHeard/1") / 1e6);
     for (const char *name :
          {"BM_ModelPickerLongId", "BM_ModelPickerLongCjkId", "BM_ChipsLongTag", "BM_ChipsLongCjkTag"})
         std::printf("%-40s %8.2f ms (goal: under 100)\n", name, reporter.time(name) / 1e6);

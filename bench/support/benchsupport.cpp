@@ -89,6 +89,15 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
             const std::string key = name.substr(0, name.find('/'));
             m_times[key] = run.real_accumulated_time * 1e9 / double(run.iterations);
             m_cpuTimes[key] = run.cpu_accumulated_time * 1e9 / double(run.iterations);
+            // With its argument too ("BM_Open/1"), for a benchmark run at several.
+            if (key.size() < name.size()) {
+                const std::size_t argEnd = name.find('/', key.size() + 1);
+                const std::string arg = name.substr(key.size() + 1, argEnd - key.size() - 1);
+                if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+                    m_times[name.substr(0, argEnd)] = m_times[key];
+                    m_cpuTimes[name.substr(0, argEnd)] = m_cpuTimes[key];
+                }
+            }
         }
     }
     ConsoleReporter::ReportRuns(runs);

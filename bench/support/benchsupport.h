@@ -36,7 +36,8 @@ QImage detailedPhoto(int seed, QSize size);
 QString closetStore(const QString &fileName, int pieces, const QStringList &photos = {});
 
 // Keeps each benchmark's real and CPU time per iteration (ns), keyed by the
-// function's name (without "/iterations:n", "/real_time" and the like).
+// function's name (without "/iterations:n", "/real_time" and the like), and
+// for one run at an argument also by the name with it ("BM_Open/1").
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:

@@ -69,7 +69,8 @@ private:
     void inModelPicker(const QString &text);
 
     GarmentPtr addPiece(const QString &name, const QStringList &tags,
-                        const QString &material = QStringLiteral("Linen"), const QString &brand = QString());
+                        const QString &material = QStringLiteral("Linen"), const QString &brand = QString(),
+                        const QString &notes = QString());
     ContentView *content() const { return m_bed->content(); }
 
     std::unique_ptr<WindowTestBed> m_bed;
@@ -250,12 +251,13 @@ void TestLongTextPages::cleanup()
 }
 
 GarmentPtr TestLongTextPages::addPiece(const QString &name, const QStringList &tags, const QString &material,
-                                       const QString &brand)
+                                       const QString &brand, const QString &notes)
 {
     Garment::Row row = WindowTestBed::pieceRow(name, GarmentCategory::Tops, {QStringLiteral("#6f8a4e")});
     row.tags = tags;
     row.material = material;
     row.brand = brand;
+    row.notes = notes;
     return m_bed->addPiece(row);
 }
 
@@ -265,7 +267,7 @@ void TestLongTextPages::everyControlStaysInsideItsBox_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     const QList<std::pair<const char *, QStringList>> places{
-        {"piece page", {"tag", "material", "brand"}},
+        {"piece page", {"tag", "material", "brand", "notes"}},
         {"tags page", {"tag"}},
         {"lens page", {"tag"}},
         {"result page", {"scope"}},
@@ -316,13 +318,22 @@ void TestLongTextPages::onPiecePage(const QString &kind, const QString &text)
         addPiece(QStringLiteral("Linen shirt"),
                  kind == QLatin1String("tag") ? QStringList{text, "breezy"} : QStringList{"breezy"},
                  kind == QLatin1String("material") ? text : QStringLiteral("Linen"),
-                 kind == QLatin1String("brand") ? text : QStringLiteral("Arket"));
+                 kind == QLatin1String("brand") ? text : QStringLiteral("Arket"),
+                 kind == QLatin1String("notes") ? text : QString());
     QVERIFY(piece && m_bed->openWindow());
     content()->navigator()->push(Route::garment(piece->id()));
     auto *page = qobject_cast<ItemDetailView *>(content()->currentPage());
     QVERIFY(page);
     settle();
     VERIFY_INSIDE(page);
+    if (kind == QLatin1String("notes")) {
+        // The notes take a screenful of lines at most, not every line of
+        // notes of any length.
+        auto *notes = page->findChild<TextBlock *>(QStringLiteral("notesText"));
+        QVERIFY(notes && notes->isVisible());
+        shownCut(notes, 40, text);
+        return;
+    }
     if (kind != QLatin1String("tag"))
         return;
 

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void paintsEachLineAsItsOwnText();
     void wrapsAsOneLayoutAndShapesTheTextAboutOnce_data();
     void wrapsAsOneLayoutAndShapesTheTextAboutOnce();
+    void asksForNoMoreWidthThanAWindowHas_data();
+    void asksForNoMoreWidthThanAWindowHas();
 };
 
 namespace {
@@ -318,6 +320,40 @@ void TestTextBlock::wrapsAsOneLayoutAndShapesTheTextAboutOnce()
         QVERIFY2(shaped < text.size() * 1.3,
                  qPrintable(QStringLiteral("%1 of %2").arg(shaped).arg(text.size())));
     }
+}
+
+void TestTextBlock::asksForNoMoreWidthThanAWindowHas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maximumLines");
+    QString letters;
+    while (letters.size() < 30000)
+        letters += QStringLiteral("organic cotton and recycled polyester blend ");
+    QString cjk;
+    for (int i = 0; i < 30000; ++i)
+        cjk += QChar(0x7F8A + i % 7);
+    for (int lines : {0, 2}) {
+        QTest::addRow("30,000 letters, %d lines", lines) << letters << lines;
+        QTest::addRow("30,000 CJK, %d lines", lines) << cjk << lines;
+    }
+}
+
+void TestTextBlock::asksForNoMoreWidthThanAWindowHas()
+{
+    // A layout lays the block's lines out at the width the block asks for,
+    // and a long text's width on one line was asked for whole (thousands of
+    // points): every glyph of lines no window shows was shaped.
+    QFETCH(QString, text);
+    QFETCH(int, maximumLines);
+    const QFont font = Theme::font(Theme::Text::body);
+    TextBlock block(text, font, Theme::text());
+    block.setMaximumLines(maximumLines);
+    const QSize hint = block.sizeHint();
+    QVERIFY2(hint.width() > 0 && hint.width() <= 1024, qPrintable(QString::number(hint.width())));
+    QCOMPARE(hint.height(), block.heightForWidth(hint.width()));
+    // A short text still asks for its width on one line.
+    block.setText(text.left(12));
+    QCOMPARE(block.sizeHint().width(), qCeil(lineAdvance(text.left(12), font, 1024)));
 }
 
 QTEST_MAIN(TestTextBlock)

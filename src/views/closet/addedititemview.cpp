@@ -20,6 +20,7 @@
 #include "views/shared/filterchip.h"
 #include "views/shared/flowlayout.h"
 #include "views/shared/hint.h"
+#include "views/shared/linewrapper.h"
 #include "views/shared/pasterule.h"
 #include "views/shared/photochooser.h"
 #include "views/shared/photodropoverlay.h"
@@ -462,8 +463,14 @@ QWidget *AddEditItemView::buildNotes()
     auto *notesFrame = new FieldFrame(m_notes);
     m_notes->setPlainText(m_form.notes);
     auto fit = [this] {
-        // Grows from two to four lines, then scrolls.
-        const int lines = std::clamp(int(m_notes->document()->lineCount()), 2, 4);
+        // Grows from two to four lines, then scrolls. Notes wider on one
+        // line than four widths of the sheet take four lines whatever they
+        // wrap to; counting their lines would lay out every line of them
+        // at the width the field has as it is made, then again at its own.
+        const qreal fourLines = 4.0 * sheetWidth;
+        const int lines = lineAdvance(m_form.notes, m_notes->font(), fourLines) > fourLines
+                              ? 4
+                              : std::clamp(int(m_notes->document()->lineCount()), 2, 4);
         const int line = QFontMetrics(m_notes->font()).lineSpacing();
         m_notes->setFixedHeight(lines * line + 2 * FieldFrame::padUpDown);
     };

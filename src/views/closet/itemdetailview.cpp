@@ -58,6 +58,10 @@ constexpr int tagSpacing = Theme::Space::s;
 constexpr int pairSpacing = Theme::Space::mPlus;
 constexpr int toolbarSpacer = Theme::Space::s;
 constexpr qreal notesLineSpacing = Theme::Space::xs;
+// The most lines the notes take on the page, a screenful; longer notes are
+// cut there (the edit sheet holds them whole). Laying out notes of tens of
+// thousands of characters held the page back for a second as it opened.
+constexpr int notesLines = 40;
 
 QFont headerLineFont()
 {
@@ -162,6 +166,7 @@ QWidget *ItemDetailView::buildNotes(QWidget *column)
     m_notes = new TextBlock(QString(), Theme::font(Theme::Text::callout), Theme::textSecondary(), column);
     m_notes->setObjectName(QStringLiteral("notesText"));
     m_notes->setExtraLineSpacing(notesLineSpacing);
+    m_notes->setMaximumLines(notesLines);
     m_notesSection = section(QStringLiteral("Notes"), m_notes, column);
     m_notesSection->setObjectName(QStringLiteral("notesSection"));
     return m_notesSection;

@@ -11,9 +11,12 @@
 #include <QTextLayout>
 
 namespace {
-// A text wider than this on one line is wrapped in any window; its natural
-// width is not worth reading a megabyte for.
-constexpr qreal widestMeasured = 4096;
+// A text wider than this on one line is wrapped in a window; its natural
+// width is not worth reading further, and the block asks for no more width
+// than this (a layout measures the block's lines at the width it asks for,
+// and every glyph measured costs: most of all a glyph no font has, which
+// is looked for in every fallback font).
+constexpr qreal widestMeasured = 1024;
 // The lines kept ready to draw as they were laid out: more than a screen
 // shows of a block; lines past them are shaped again when painted.
 constexpr qsizetype drawnAsLaidOut = 64;
@@ -290,7 +293,7 @@ qreal TextBlock::naturalWidth() const
 QSize TextBlock::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    const int w = qCeil(qMin(naturalWidth(), m_maximumTextWidth));
+    const int w = qCeil(std::min({naturalWidth(), m_maximumTextWidth, widestMeasured}));
     return QSize(w, m_singleLine ? qCeil(fm.height()) : heightForWidth(w));
 }
 
