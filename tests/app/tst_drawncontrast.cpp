@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "chat/chatengine.h"
 #include "focusmarks.h"
+#include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/lens.h"
@@ -329,6 +330,16 @@ void TestDrawnContrast::smallTextReads_data()
         {"a result page's subtitle", "result", "pageSubtitle", "From your"},
         {"a result page's scope", "result", "resultSubtitle", "FROM YOUR"},
         {"a lens card's last run", "lenses", "lensCardLastRun", "Last run"},
+        {"a lens card's tagline", "lenses", "lensCardTagline", ""},
+        {"the create-a-lens card's line", "lenses", "createLensCardLine", ""},
+        {"the closet's colour word", "closet", "closetPaletteWord", "mostly"},
+        {"the add sheet's subtitle", "add", "formSubtitle", ""},
+        {"the edit sheet's subtitle", "edit", "formSubtitle", ""},
+        {"a proposal's material", "proposal", "proposalFact0", "Linen"},
+        {"a proposal's brand", "proposal", "proposalFact1", "Larkfield"},
+        {"a proposal's cost", "proposal", "proposalFact2", ""},
+        {"a proposal's missing material", "proposal", "proposalFact0", "Fabric?"},
+        {"a proposal's missing brand", "proposal", "proposalFact1", "brand?"},
         {"the piece picker's count", "picker", "pickerCount", ""},
         {"the model note", "settings", "localNote", ""},
         {"the vision note", "settings", "visionText", ""},
@@ -345,10 +356,13 @@ void TestDrawnContrast::smallTextReads_data()
 QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const QString &name,
                                           const QString &starts)
 {
-    // Three pieces with tags, and a draft waiting in the inbox.
+    // Three pieces with tags (in the closet, coloured, so it names its
+    // palette), and a draft waiting in the inbox.
     for (const char *named : {"Linen shirt", "Wool trousers", "Rain jacket"}) {
         Garment::Row piece = WindowTestBed::pieceRow(QString::fromLatin1(named));
         piece.tags = {QStringLiteral("summer"), QStringLiteral("office")};
+        if (scene == QLatin1String("closet"))
+            piece.colors = {QStringLiteral("#e8a88b")};
         if (!m_bed->addPiece(piece))
             return nullptr;
     }
@@ -365,6 +379,25 @@ QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const
             std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
                                          QStringLiteral("Pick rain-proof layers."), Tone::Denim,
                                          QStringLiteral("cloud.sun"), ResultKind::Outfit));
+    if (scene == QLatin1String("proposal")) {
+        // A piece proposed with every fact, and one with its material and
+        // brand left to the user.
+        const auto draft = [](const char *id, const char *name, std::optional<QString> material,
+                              std::optional<QString> brand, std::optional<double> cost) {
+            return ChatCard::Proposal{
+                ProposalDraft(QString::fromLatin1(id), QString::fromLatin1(name), GarmentCategory::Tops,
+                              {QStringLiteral("#6f8a4e")}, std::move(material), std::move(brand), {}, {},
+                              cost, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text")),
+                std::nullopt};
+        };
+        auto reply = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QStringLiteral("Two to add."),
+                                                   QStringList(), QStringList());
+        if (!reply->setCards(
+                {draft("p1", "Linen shirt", QStringLiteral("Linen"), QStringLiteral("Larkfield"), 49),
+                 draft("p2", "Wool scarf", std::nullopt, std::nullopt, std::nullopt)}))
+            return nullptr;
+        m_bed->store().insert(reply);
+    }
     if (!m_bed->store().save())
         return nullptr;
     if (scene == QLatin1String("chat with photos")) {
@@ -383,6 +416,7 @@ QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const
     static const QHash<QString, QString> pages = {
         {QStringLiteral("chat error"), QStringLiteral("chat")},
         {QStringLiteral("chat with photos"), QStringLiteral("chat")},
+        {QStringLiteral("proposal"), QStringLiteral("chat")},
         {QStringLiteral("edit"), QStringLiteral("closet")},
         {QStringLiteral("piece"), QStringLiteral("closet")},
         {QStringLiteral("result"), QStringLiteral("lenses")},
