@@ -22,8 +22,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void smallTextReads();
     void selectionStandsOutFromItsField_data();
     void selectionStandsOutFromItsField();
+    void topBarDrawsWholeGlyphs_data();
+    void topBarDrawsWholeGlyphs();
 
 private:
     // Opens the window in this appearance (the settings say so too, so the
@@ -89,6 +93,16 @@ QImage drawn(QWidget *widget)
 {
     QWidget *top = widget->window();
     return top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).toImage();
+}
+
+// The pixels of an image that are not its fill.
+int inkPixels(const QImage &image, const QColor &fill)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != fill.rgb();
+    return ink;
 }
 
 } // namespace
@@ -559,6 +573,100 @@ void TestDrawnContrast::selectionStandsOutFromItsField()
     const qreal ratio = contrast::ratio(selection, fill);
     QVERIFY2(ratio >= 3,
              qPrintable(QStringLiteral("%1 on %2: %3").arg(selection.name(), fill.name()).arg(ratio)));
+}
+
+void TestDrawnContrast::topBarDrawsWholeGlyphs_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    struct Line
+    {
+        const char *what;
+        const char *page;
+        const char *text;
+    };
+    const Line lines[] = {
+        {"a piece's title", "piece", "pageTitle"},
+        {"a piece's brand", "piece", "pageSubtitle"},
+        {"a piece's name", "piece", "pieceName"},
+        {"a piece's brand over its name", "piece", "pieceHeaderLine"},
+        {"a lens's title", "lens", "pageTitle"},
+        {"a lens's tagline", "lens", "pageSubtitle"},
+        {"a lens's name in its header", "lens", "lensName"},
+        {"a lens's tagline in its header", "lens", "lensTagline"},
+        {"a lens card's name", "lenses", "lensCardName"},
+        {"a lens card's tagline", "lenses", "lensCardTagline"},
+    };
+    for (bool dark : {false, true})
+        for (const Line &line : lines)
+            QTest::addRow("%s, %s", line.what, dark ? "dark" : "light")
+                << dark << QString::fromLatin1(line.page) << QString::fromLatin1(line.text);
+}
+
+void TestDrawnContrast::topBarDrawsWholeGlyphs()
+{
+    // Corner brackets come from another font than the title's (here one
+    // with taller metrics): the line is as tall as the font that draws
+    // it, so each glyph shows whole, as it does drawn with nothing round it.
+    QFETCH(bool, dark);
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    const QString named = QStringLiteral("灰色「马球」衫");
+    if (page == QLatin1String("piece")) {
+        Garment::Row piece = WindowTestBed::pieceRow(named);
+        piece.brand = named;
+        QVERIFY(m_bed->addPiece(piece));
+    } else {
+        m_bed->store().insert(std::make_shared<CustomLens>(named, named, QStringLiteral("Pick polo shirts."),
+                                                           Tone::Denim, QStringLiteral("cloud.sun"),
+                                                           ResultKind::Outfit));
+        QVERIFY(m_bed->store().save());
+    }
+    QVERIFY(
+        openOn(dark, page == QLatin1String("piece") ? QStringLiteral("closet") : QStringLiteral("lenses")));
+    if (page == QLatin1String("piece")) {
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+    } else if (page == QLatin1String("lens")) {
+        const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
+        QVERIFY(!lenses.isEmpty());
+        content()->navigator()->push(Route::lensIntro(lenses.first()->lens(), false));
+    }
+    QCoreApplication::processEvents();
+    TextBlock *block = nullptr;
+    QTRY_VERIFY((block = [&]() -> TextBlock * {
+        for (auto *shown : m_bed->window()->findChildren<TextBlock *>(text))
+            if (shown->isVisible() && shown->text().contains(named, Qt::CaseInsensitive))
+                return shown;
+        return nullptr;
+    }()));
+    for (QWidget *up = block->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(block);
+    QCoreApplication::processEvents();
+
+    const QImage onPage = drawn(block);
+    const QColor fill = mostCommon(onPage);
+    // The same text, in the same font and colour, with room all round.
+    QImage free(onPage.width(), onPage.height() * 4, QImage::Format_ARGB32_Premultiplied);
+    free.setDevicePixelRatio(onPage.devicePixelRatio());
+    free.fill(fill);
+    {
+        QPainter p(&free);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(block->font());
+        p.setPen(block->color().color());
+        p.drawStaticText(QPointF(0, 2 * block->height()),
+                         QStaticText(block->lines(block->width()).join(u' ')));
+    }
+    const int whole = inkPixels(free.convertToFormat(onPage.format()), fill);
+    const int shown = inkPixels(onPage, fill);
+    QVERIFY(whole > 0);
+    QVERIFY2(shown * 100 >= whole * 98,
+             qPrintable(QStringLiteral("%1 of %2 glyph pixels drawn in a %3-pixel line")
+                            .arg(shown)
+                            .arg(whole)
+                            .arg(block->height())));
 }
 
 QTEST_MAIN(TestDrawnContrast)
