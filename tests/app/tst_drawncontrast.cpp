@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "chat/chatengine.h"
 #include "focusmarks.h"
+#include "model/chatcard.h"
 #include "model/chatmessage.h"
 #include "model/customlens.h"
 #include "model/lens.h"
@@ -21,8 +22,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QTest>
 
 using testsupport::WindowTestBed;
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void smallTextReads();
     void selectionStandsOutFromItsField_data();
     void selectionStandsOutFromItsField();
+    void topBarDrawsWholeGlyphs_data();
+    void topBarDrawsWholeGlyphs();
 
 private:
     // Opens the window in this appearance (the settings say so too, so the
@@ -88,6 +93,16 @@ QImage drawn(QWidget *widget)
 {
     QWidget *top = widget->window();
     return top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).toImage();
+}
+
+// The pixels of an image that are not its fill.
+int inkPixels(const QImage &image, const QColor &fill)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != fill.rgb();
+    return ink;
 }
 
 } // namespace
@@ -329,6 +344,16 @@ void TestDrawnContrast::smallTextReads_data()
         {"a result page's subtitle", "result", "pageSubtitle", "From your"},
         {"a result page's scope", "result", "resultSubtitle", "FROM YOUR"},
         {"a lens card's last run", "lenses", "lensCardLastRun", "Last run"},
+        {"a lens card's tagline", "lenses", "lensCardTagline", ""},
+        {"the create-a-lens card's line", "lenses", "createLensCardLine", ""},
+        {"the closet's colour word", "closet", "closetPaletteWord", "mostly"},
+        {"the add sheet's subtitle", "add", "formSubtitle", ""},
+        {"the edit sheet's subtitle", "edit", "formSubtitle", ""},
+        {"a proposal's material", "proposal", "proposalFact0", "Linen"},
+        {"a proposal's brand", "proposal", "proposalFact1", "Larkfield"},
+        {"a proposal's cost", "proposal", "proposalFact2", ""},
+        {"a proposal's missing material", "proposal", "proposalFact0", "Fabric?"},
+        {"a proposal's missing brand", "proposal", "proposalFact1", "brand?"},
         {"the piece picker's count", "picker", "pickerCount", ""},
         {"the model note", "settings", "localNote", ""},
         {"the vision note", "settings", "visionText", ""},
@@ -345,10 +370,13 @@ void TestDrawnContrast::smallTextReads_data()
 QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const QString &name,
                                           const QString &starts)
 {
-    // Three pieces with tags, and a draft waiting in the inbox.
+    // Three pieces with tags (in the closet, coloured, so it names its
+    // palette), and a draft waiting in the inbox.
     for (const char *named : {"Linen shirt", "Wool trousers", "Rain jacket"}) {
         Garment::Row piece = WindowTestBed::pieceRow(QString::fromLatin1(named));
         piece.tags = {QStringLiteral("summer"), QStringLiteral("office")};
+        if (scene == QLatin1String("closet"))
+            piece.colors = {QStringLiteral("#e8a88b")};
         if (!m_bed->addPiece(piece))
             return nullptr;
     }
@@ -365,6 +393,25 @@ QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const
             std::make_shared<CustomLens>(QStringLiteral("Rainy days"), QStringLiteral("For wet commutes"),
                                          QStringLiteral("Pick rain-proof layers."), Tone::Denim,
                                          QStringLiteral("cloud.sun"), ResultKind::Outfit));
+    if (scene == QLatin1String("proposal")) {
+        // A piece proposed with every fact, and one with its material and
+        // brand left to the user.
+        const auto draft = [](const char *id, const char *name, std::optional<QString> material,
+                              std::optional<QString> brand, std::optional<double> cost) {
+            return ChatCard::Proposal{
+                ProposalDraft(QString::fromLatin1(id), QString::fromLatin1(name), GarmentCategory::Tops,
+                              {QStringLiteral("#6f8a4e")}, std::move(material), std::move(brand), {}, {},
+                              cost, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("text")),
+                std::nullopt};
+        };
+        auto reply = std::make_shared<ChatMessage>(QStringLiteral("assistant"), QStringLiteral("Two to add."),
+                                                   QStringList(), QStringList());
+        if (!reply->setCards(
+                {draft("p1", "Linen shirt", QStringLiteral("Linen"), QStringLiteral("Larkfield"), 49),
+                 draft("p2", "Wool scarf", std::nullopt, std::nullopt, std::nullopt)}))
+            return nullptr;
+        m_bed->store().insert(reply);
+    }
     if (!m_bed->store().save())
         return nullptr;
     if (scene == QLatin1String("chat with photos")) {
@@ -383,6 +430,7 @@ QWidget *TestDrawnContrast::showSmallText(bool dark, const QString &scene, const
     static const QHash<QString, QString> pages = {
         {QStringLiteral("chat error"), QStringLiteral("chat")},
         {QStringLiteral("chat with photos"), QStringLiteral("chat")},
+        {QStringLiteral("proposal"), QStringLiteral("chat")},
         {QStringLiteral("edit"), QStringLiteral("closet")},
         {QStringLiteral("piece"), QStringLiteral("closet")},
         {QStringLiteral("result"), QStringLiteral("lenses")},
@@ -525,6 +573,100 @@ void TestDrawnContrast::selectionStandsOutFromItsField()
     const qreal ratio = contrast::ratio(selection, fill);
     QVERIFY2(ratio >= 3,
              qPrintable(QStringLiteral("%1 on %2: %3").arg(selection.name(), fill.name()).arg(ratio)));
+}
+
+void TestDrawnContrast::topBarDrawsWholeGlyphs_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    struct Line
+    {
+        const char *what;
+        const char *page;
+        const char *text;
+    };
+    const Line lines[] = {
+        {"a piece's title", "piece", "pageTitle"},
+        {"a piece's brand", "piece", "pageSubtitle"},
+        {"a piece's name", "piece", "pieceName"},
+        {"a piece's brand over its name", "piece", "pieceHeaderLine"},
+        {"a lens's title", "lens", "pageTitle"},
+        {"a lens's tagline", "lens", "pageSubtitle"},
+        {"a lens's name in its header", "lens", "lensName"},
+        {"a lens's tagline in its header", "lens", "lensTagline"},
+        {"a lens card's name", "lenses", "lensCardName"},
+        {"a lens card's tagline", "lenses", "lensCardTagline"},
+    };
+    for (bool dark : {false, true})
+        for (const Line &line : lines)
+            QTest::addRow("%s, %s", line.what, dark ? "dark" : "light")
+                << dark << QString::fromLatin1(line.page) << QString::fromLatin1(line.text);
+}
+
+void TestDrawnContrast::topBarDrawsWholeGlyphs()
+{
+    // Corner brackets come from another font than the title's (here one
+    // with taller metrics): the line is as tall as the font that draws
+    // it, so each glyph shows whole, as it does drawn with nothing round it.
+    QFETCH(bool, dark);
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    const QString named = QStringLiteral("灰色「马球」衫");
+    if (page == QLatin1String("piece")) {
+        Garment::Row piece = WindowTestBed::pieceRow(named);
+        piece.brand = named;
+        QVERIFY(m_bed->addPiece(piece));
+    } else {
+        m_bed->store().insert(std::make_shared<CustomLens>(named, named, QStringLiteral("Pick polo shirts."),
+                                                           Tone::Denim, QStringLiteral("cloud.sun"),
+                                                           ResultKind::Outfit));
+        QVERIFY(m_bed->store().save());
+    }
+    QVERIFY(
+        openOn(dark, page == QLatin1String("piece") ? QStringLiteral("closet") : QStringLiteral("lenses")));
+    if (page == QLatin1String("piece")) {
+        content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+    } else if (page == QLatin1String("lens")) {
+        const QList<CustomLensPtr> lenses = m_bed->store().customLenses();
+        QVERIFY(!lenses.isEmpty());
+        content()->navigator()->push(Route::lensIntro(lenses.first()->lens(), false));
+    }
+    QCoreApplication::processEvents();
+    TextBlock *block = nullptr;
+    QTRY_VERIFY((block = [&]() -> TextBlock * {
+        for (auto *shown : m_bed->window()->findChildren<TextBlock *>(text))
+            if (shown->isVisible() && shown->text().contains(named, Qt::CaseInsensitive))
+                return shown;
+        return nullptr;
+    }()));
+    for (QWidget *up = block->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(block);
+    QCoreApplication::processEvents();
+
+    const QImage onPage = drawn(block);
+    const QColor fill = mostCommon(onPage);
+    // The same text, in the same font and colour, with room all round.
+    QImage free(onPage.width(), onPage.height() * 4, QImage::Format_ARGB32_Premultiplied);
+    free.setDevicePixelRatio(onPage.devicePixelRatio());
+    free.fill(fill);
+    {
+        QPainter p(&free);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(block->font());
+        p.setPen(block->color().color());
+        p.drawStaticText(QPointF(0, 2 * block->height()),
+                         QStaticText(block->lines(block->width()).join(u' ')));
+    }
+    const int whole = inkPixels(free.convertToFormat(onPage.format()), fill);
+    const int shown = inkPixels(onPage, fill);
+    QVERIFY(whole > 0);
+    QVERIFY2(shown * 100 >= whole * 98,
+             qPrintable(QStringLiteral("%1 of %2 glyph pixels drawn in a %3-pixel line")
+                            .arg(shown)
+                            .arg(whole)
+                            .arg(block->height())));
 }
 
 QTEST_MAIN(TestDrawnContrast)

@@ -130,7 +130,7 @@ QLayout *ProposalCard::buildFacts(const ProposalDraft &draft)
             facts->addWidget(dot);
         }
         const proposaltexts::Fact &fact = shownFacts.at(i);
-        auto *text = cardparts::text(fact.text, Theme::Text::label, QFont::Normal,
+        auto *text = cardparts::text(fact.text, Theme::Text::label, Theme::noteWeight,
                                      fact.missing ? Theme::peachStrong() : Theme::textMuted(), this);
         text->setObjectName(QStringLiteral("proposalFact%1").arg(i));
         text->setSingleLine(true);

@@ -281,7 +281,7 @@ QWidget *AddEditItemView::buildHeader()
         new TextBlock(editing ? QStringLiteral("Change any detail, then click Save.")
                               : QStringLiteral("Start from a photo and we'll read most of this, or "
                                                "fill it in yourself."),
-                      Theme::font(Theme::Text::callout), Theme::textMuted(), box);
+                      Theme::font(Theme::Text::callout, Theme::noteWeight), Theme::textMuted(), box);
     subtitle->setObjectName(QStringLiteral("formSubtitle"));
     column->addWidget(m_title);
     column->addWidget(subtitle);

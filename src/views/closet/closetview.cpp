@@ -202,7 +202,8 @@ QWidget *ClosetView::buildColumn(PhotoThumbnails *thumbnails)
     rows->addLayout(m_mainBannerSlot);
     m_paletteStrip = new PaletteStrip({}, 10, column);
     m_paletteStrip->setObjectName(QStringLiteral("closetPaletteStrip"));
-    m_paletteWord = new ThemedLabel(QString(), Theme::font(Theme::Text::mono), Theme::textMuted(), column);
+    m_paletteWord = new ThemedLabel(QString(), Theme::font(Theme::Text::mono, Theme::noteWeight),
+                                    Theme::textMuted(), column);
     m_paletteWord->setObjectName(QStringLiteral("closetPaletteWord"));
     m_palette = new PaletteSummary(m_paletteStrip, m_paletteWord, column);
     rows->addLayout(padded(m_palette, pageMarginX));

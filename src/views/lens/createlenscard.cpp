@@ -68,7 +68,8 @@ CreateLensCard::CreateLensCard(QWidget *parent) : TWAbstractButton(parent)
         new TextBlock(QStringLiteral("Create a lens"), Theme::font(Theme::Text::title), Theme::text(), this);
     auto *line =
         new TextBlock(QStringLiteral("Describe what you want in your own words, and save it as a lens."),
-                      Theme::font(Theme::Text::body), Theme::textMuted(), this);
+                      Theme::font(Theme::Text::body, Theme::noteWeight), Theme::textMuted(), this);
+    line->setObjectName(QStringLiteral("createLensCardLine"));
     line->setExtraLineSpacing(2);
     makeDecoration(title);
     makeDecoration(line);

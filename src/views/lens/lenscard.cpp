@@ -112,7 +112,8 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     m_name->setObjectName(QStringLiteral("lensCardName"));
     // A long name is cut on its second line, as the tagline is.
     m_name->setMaximumLines(2);
-    m_tagline = new TextBlock(lens.tagline, Theme::font(Theme::Text::body), Theme::textMuted(), this);
+    m_tagline = new TextBlock(lens.tagline, Theme::font(Theme::Text::body, Theme::noteWeight),
+                              Theme::textMuted(), this);
     m_tagline->setObjectName(QStringLiteral("lensCardTagline"));
     m_tagline->setMaximumLines(2);
     names->addWidget(m_name);

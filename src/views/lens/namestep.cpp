@@ -78,7 +78,8 @@ QWidget *NameStep::buildPreview(QWidget *content)
     m_previewName = text(QString(), titleFont(Theme::Text::headline, 0), Theme::text(), preview);
     m_previewName->setObjectName(QStringLiteral("lensWizardPreviewName"));
     m_previewName->setSingleLine(true);
-    m_previewTagline = text(QString(), Theme::font(Theme::Text::body), Theme::textMuted(), preview);
+    m_previewTagline =
+        text(QString(), Theme::font(Theme::Text::body, Theme::noteWeight), Theme::textMuted(), preview);
     m_previewTagline->setObjectName(QStringLiteral("lensWizardPreviewTagline"));
     m_previewTagline->setSingleLine(true);
     previewLines->addWidget(m_previewName);

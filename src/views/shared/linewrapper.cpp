@@ -149,6 +149,45 @@ QString elidedLine(QStringView text, const QFont &font, qreal width)
     }
 }
 
+qreal drawnLineHeight(QStringView line, const QFont &font, const QTextLine *laidOut)
+{
+    const QFontMetricsF metrics(font);
+    // Only a character the font lacks brings in another font's metrics. The
+    // line is laid out as far as its first few dozen such characters, with
+    // what stands between them (a bracket takes its font from the script
+    // round it), so a long line of another script costs a short one.
+    constexpr int foreignLaidOut = 32;
+    int foreign = 0;
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < line.size() && foreign < foreignLaidOut; ++i) {
+        char32_t c = line[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(line[i], line[i + 1]);
+            ++i;
+        }
+        if (metrics.inFontUcs4(c) || QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format)
+            continue;
+        ++foreign;
+        end = i + 1;
+    }
+    if (foreign == 0)
+        return metrics.height();
+    if (laidOut && laidOut->isValid())
+        return qMax(metrics.height(), laidOut->ascent() + laidOut->descent());
+    // A character or two past the last one counted, so a closing bracket
+    // after it keeps its place.
+    QTextLayout layout(line.left(qMin(line.size(), end + 2)).toString(), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    if (laid.isValid())
+        laid.setLineWidth(1e6); // the whole line, never wrapped
+    layout.endLayout();
+    return qMax(metrics.height(), laid.isValid() ? laid.ascent() + laid.descent() : 0);
+}
+
 qreal lineAdvance(QStringView text, const QFont &font, qreal limit)
 {
     const QFontMetricsF metrics(font);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QTextLayout;
+class QTextLine;
 
 // Wraps one paragraph of plain text at a width, a line at a time, as Qt's
 // line layout would (at word boundaries, anywhere inside a word wider than
@@ -70,6 +71,12 @@ qsizetype wrappedLineCount(QStringView paragraph, const QFont &font, qreal width
 // ellipsis when it is wider. Reads only as much of the text as the width
 // shows.
 QString elidedLine(QStringView text, const QFont &font, qreal width);
+
+// The height `line` takes drawn on one line: the font's own, or more where
+// a glyph the font lacks comes from a font of taller metrics (a CJK bracket
+// drawn by a fallback font sets the line's ascent and descent). `laidOut`
+// is the line as already laid out, when it was (it is not laid out again).
+qreal drawnLineHeight(QStringView line, const QFont &font, const QTextLine *laidOut = nullptr);
 
 // The width of `text` on one line, read a stretch at a time and stopped
 // once past `limit` (it is then some width beyond the limit).

@@ -157,9 +157,16 @@ qreal TextBlock::textWidth(qreal width) const
     return qMax<qreal>(1, qMin(width, m_maximumTextWidth));
 }
 
-qreal TextBlock::lineHeight() const
+qreal TextBlock::lineHeight(const Lines &lines) const
 {
-    return QFontMetricsF(font()).height() + m_extraLineSpacing;
+    return lines.height + m_extraLineSpacing;
+}
+
+qreal TextBlock::singleLineHeight() const
+{
+    // The line as wide as it would be whole, so it is as tall as any part
+    // of it a narrower block shows.
+    return linesAt(naturalWidth()).height;
 }
 
 void TextBlock::relayOut()
@@ -199,8 +206,10 @@ const TextBlock::Lines &TextBlock::linesAt(qreal width) const
 
 TextBlock::Lines TextBlock::layOut(qreal w) const
 {
-    if (m_singleLine)
-        return {{elidedLine(m_text, font(), w)}, {}};
+    if (m_singleLine) {
+        const QString line = elidedLine(m_text, font(), w);
+        return {{line}, {}, drawnLineHeight(line, font())};
+    }
     // Each paragraph wraps on its own, as plain text; past the last line
     // allowed the rest is cut onto that line, so only the lines shown are
     // ever laid out.
@@ -222,7 +231,17 @@ TextBlock::Lines TextBlock::layOut(qreal w) const
         return !laidOut.layout->text().at(laid.textStart()).isSpace() && laid.ascent() == metrics.ascent() &&
                laid.leading() == metrics.leading() && !mayRunRightToLeft(laidOut.layout->text());
     };
+    // Every line is spaced as the tallest: a glyph drawn by another font
+    // (a CJK bracket) can make its line taller than the block's font.
+    out.height = metrics.height();
+    const auto cut = [&](QStringView rest) {
+        const QString line = elidedLine(rest, f, w);
+        out.height = qMax(out.height, drawnLineHeight(line, f));
+        out.text << line;
+    };
     const auto add = [&](const QString &line, const LineWrapper::LaidOut &laidOut) {
+        const QTextLine laid = laidOut.layout ? laidOut.layout->lineAt(laidOut.line) : QTextLine();
+        out.height = qMax(out.height, drawnLineHeight(line, f, &laid));
         if (drawable(line, laidOut)) {
             out.laidOut.resize(out.text.size());
             out.laidOut.append(laidOut);
@@ -241,7 +260,7 @@ TextBlock::Lines TextBlock::layOut(qreal w) const
             // the blank line always made here.
             for (int blank = 0; blank < 2; ++blank) {
                 if (limit > 0 && out.text.size() == limit - 1 && (more || blank == 0)) {
-                    out.text << elidedLine(text.mid(start), f, w);
+                    cut(text.mid(start));
                     return out;
                 }
                 out.text << QString();
@@ -254,7 +273,7 @@ TextBlock::Lines TextBlock::layOut(qreal w) const
                 if (wrapper.atEnd() && !more)
                     add(line, wrapper.lastLaidOut());
                 else
-                    out.text << elidedLine(text.mid(at), f, w);
+                    cut(text.mid(at));
                 return out;
             }
             const QString line = wrapper.next();
@@ -268,8 +287,11 @@ TextBlock::Lines TextBlock::layOut(qreal w) const
 
 int TextBlock::heightForWidth(int width) const
 {
-    const qsizetype n = m_singleLine ? 1 : lines(width).size();
-    const qreal h = n * QFontMetricsF(font()).height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
+    if (m_singleLine)
+        return qCeil(singleLineHeight());
+    const Lines &shown = linesAt(width);
+    const qsizetype n = shown.text.size();
+    const qreal h = n * shown.height + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
     return qCeil(h);
 }
 
@@ -292,16 +314,16 @@ qreal TextBlock::naturalWidth() const
 
 QSize TextBlock::sizeHint() const
 {
-    const QFontMetricsF fm(font());
     const int w = qCeil(std::min({naturalWidth(), m_maximumTextWidth, widestMeasured}));
-    return QSize(w, m_singleLine ? qCeil(fm.height()) : heightForWidth(w));
+    return QSize(w, m_singleLine ? qCeil(singleLineHeight()) : heightForWidth(w));
 }
 
 QSize TextBlock::minimumSizeHint() const
 {
     const QFontMetricsF fm(font());
     // A single line may shrink to its ellipsis; wrapped text to a word.
-    return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("…"))) * 2, qCeil(fm.height()));
+    return QSize(qCeil(fm.horizontalAdvance(QStringLiteral("…"))) * 2,
+                 qCeil(m_singleLine ? singleLineHeight() : fm.height()));
 }
 
 void TextBlock::paintEvent(QPaintEvent *event)
@@ -336,17 +358,18 @@ void TextBlock::paintEvent(QPaintEvent *event)
     // The block sits at the top of any height beyond its own, or centred
     // when asked.
     const auto n = shown.size();
-    const qreal blockHeight = n * fm.height() + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
+    const qreal pitch = lineHeight(m_linesShown);
+    const qreal blockHeight = n * m_linesShown.height + qMax<qsizetype>(0, n - 1) * m_extraLineSpacing;
     const qreal top = (m_alignment & Qt::AlignVCenter) ? (height() - blockHeight) / 2 : 0;
     // Only the lines in the exposed part are made ready and drawn: a long
     // block inside a scroll area shows a screenful of them.
     const QRect exposed = event->rect();
-    const qsizetype first = qBound<qsizetype>(0, qsizetype((exposed.top() - top) / lineHeight()), n);
-    qreal y = top + first * lineHeight();
+    const qsizetype first = qBound<qsizetype>(0, qsizetype((exposed.top() - top) / pitch), n);
+    qreal y = top + first * pitch;
     // A line's width places it only when it is not on the left, and sizes
     // a strike-out line: measuring it costs as much as laying it out again.
     const bool measured = strikeOut || (m_alignment & (Qt::AlignHCenter | Qt::AlignRight));
-    for (qsizetype i = first; i < n && y < exposed.bottom() + 1; ++i, y += lineHeight()) {
+    for (qsizetype i = first; i < n && y < exposed.bottom() + 1; ++i, y += pitch) {
         const LineWrapper::LaidOut *laidOut =
             i < m_linesShown.laidOut.size() && m_linesShown.laidOut.at(i).layout ? &m_linesShown.laidOut.at(i)
                                                                                  : nullptr;

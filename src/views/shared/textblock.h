@@ -60,7 +60,6 @@ private:
     void syncAccessibleName();
 
     qreal textWidth(qreal width) const;
-    qreal lineHeight() const;
     qreal naturalWidth() const;
     // The lines at a width, and where each of the first of them was laid
     // out (drawn from there, they are not shaped a second time).
@@ -68,8 +67,15 @@ private:
     {
         QStringList text;
         QList<LineWrapper::LaidOut> laidOut;
+        // The tallest of the lines as drawn, the font's height at least.
+        qreal height;
     };
     const Lines &linesAt(qreal width) const;
+    // From one line's top to the next's: the tallest line shown, which a
+    // glyph drawn by another font can make taller than the block's font.
+    qreal lineHeight(const Lines &lines) const;
+    // The height of a single-line block's line as it shows its whole text.
+    qreal singleLineHeight() const;
     Lines layOut(qreal width) const;
     // Forgets the lines laid out so far (the text, font or way of cutting
     // lines changed).
@@ -91,7 +97,7 @@ private:
     // and those lines ready to draw at the width last painted.
     mutable QVarLengthArray<std::pair<qreal, Lines>, 4> m_laidOut;
     qreal m_paintedWidth = -1;
-    Lines m_linesShown;
+    Lines m_linesShown{};
     // Made ready as each line is first painted (an advance below 0: not yet).
     QList<QStaticText> m_painted;
     QList<qreal> m_advances; // each painted line's width

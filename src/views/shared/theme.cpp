@@ -67,9 +67,10 @@ TW_COLOUR2(peachLine, 0xf5cbb3, 0x5a3b2c)
 TW_COLOUR1(rose, 0xeeae8f)
 TW_COLOUR1(clay, 0xe8a88b)
 TW_COLOUR1(peachMark, 0xd98a67)
-// Light: a step darker than #b16a4a, the terracotta's value, so "Fabric?"
-// and "brand?" on a proposal card read at 4.5:1 on the card.
-TW_COLOUR2(peachStrong, 0xa36143, 0xe09a78)
+// Light: two steps darker than #b16a4a, so "Fabric?" and "brand?" on a
+// proposal card read at 4.5:1 as drawn on the card, whose fill is the
+// background (#a36143, the terracotta's value, read 4.41:1 there).
+TW_COLOUR2(peachStrong, 0x9e5e41, 0xe09a78)
 TW_COLOUR2(peachDeep, 0x8c4e34, 0xf0b79b)
 TW_COLOUR2(paper, 0xfdfaf2, 0x27231d)
 TW_COLOUR2(paper2, 0xfaf4e8, 0x1e1b16)
