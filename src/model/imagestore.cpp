@@ -136,9 +136,11 @@ std::optional<QString> ImageStore::pathFor(const QString &name) const
         return std::nullopt;
     const QString path = QDir(m_directory).filePath(name);
     const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return path; // missing: loading finds nothing, removing does nothing
-    // A link (or a linked folder) could lead the name out of the folder.
+    if (!entry.isSymLink())
+        return path; // a plain entry of the folder, or missing: loading finds nothing, removing does nothing
+    // A link (to a file or a folder) could lead the name out of the folder.
+    // A name of this form with no link is the folder's own entry, so only a
+    // link needs resolving; clearing a large closet looks up every photo.
     const QString real = entry.canonicalFilePath();
     const QString folder = QDir(m_directory).canonicalPath();
     if (real.isEmpty() || folder.isEmpty() || !real.startsWith(folder + QLatin1Char('/')))
