@@ -15,12 +15,7 @@ public:
     QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override
     {
-        auto found = QAccessibleWidget::relations(match);
-        if (match & QAccessible::Label) {
-            if (FieldLabel *label = FieldLabel::labelling(widget()))
-                found.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
-        }
-        return found;
+        return FieldLabel::withLabel(widget(), QAccessibleWidget::relations(match), match);
     }
 };
 

@@ -52,6 +52,16 @@ FieldLabel *FieldLabel::labelling(const QWidget *control)
     return nullptr;
 }
 
+FieldLabel::Relations FieldLabel::withLabel(const QWidget *control, Relations found,
+                                            QAccessible::Relation match)
+{
+    if (match & QAccessible::Label) {
+        if (FieldLabel *label = labelling(control))
+            found.append({QAccessible::queryAccessibleInterface(label), QAccessible::Label});
+    }
+    return found;
+}
+
 void FieldLabel::setHint(std::optional<QString> hint)
 {
     m_hint = std::move(hint);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -26,6 +27,11 @@ public:
     void setBuddy(QWidget *control) { m_buddy = control; }
     // The label whose buddy `control` is, among its siblings; or null.
     static FieldLabel *labelling(const QWidget *control);
+    // A control's relations `found` for `match`, with its label added where
+    // a label is asked for: what a control heard by its value, not its
+    // label's words, reports.
+    using Relations = QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>;
+    static Relations withLabel(const QWidget *control, Relations found, QAccessible::Relation match);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
