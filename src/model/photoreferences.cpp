@@ -100,3 +100,19 @@ void startPhotoSweep(const StoreContext &context, const ImageStore &images)
     (void)QtConcurrent::run(
         [images, named = namedPhotos(context), before] { sweepUnnamedPhotos(images, named, before); });
 }
+
+void removePhotos(const ImageStore &images, const QStringList &names)
+{
+    // About 8 µs a file: a few hundred at once hold the window a few
+    // milliseconds, a 100,000-piece closet most of a second.
+    constexpr qsizetype removedAtOnce = 512;
+    if (names.size() <= removedAtOnce) {
+        for (const QString &name : names)
+            images.remove(name);
+        return;
+    }
+    (void)QtConcurrent::run([images, names] {
+        for (const QString &name : names)
+            images.remove(name);
+    });
+}

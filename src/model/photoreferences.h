@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class ImageStore;
 class StoreContext;
@@ -30,3 +31,10 @@ int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, con
 // kept its photos). Runs in the background; files written since the store
 // was opened are newer than its last save and stay.
 void startPhotoSweep(const StoreContext &context, const ImageStore &images);
+
+// Removes the photo files `names` (the records naming them are gone for
+// good). A few go at once; many (a large closet cleared) go on the thread
+// pool as the sweep does, so the window is not held while the folder
+// empties. A quit waits for them; files a crash leaves are swept at the next
+// open, as no record names them.
+void removePhotos(const ImageStore &images, const QStringList &names);

@@ -61,9 +61,11 @@ bool StoreEdit::save()
         // record shares (a chat message, a card, another piece) stays.
         if (!m_photos.isEmpty()) {
             const QSet<QString> kept = photosStillNamed(m_context, m_photos);
+            QStringList gone;
             for (const QString &name : std::as_const(m_photos))
                 if (!kept.contains(name))
-                    m_images->remove(name);
+                    gone.append(name);
+            removePhotos(*m_images, gone);
         }
         m_photos.clear();
         m_notedPieces.clear();

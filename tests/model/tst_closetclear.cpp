@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 // Clearing the closet on a real store file and photo folder.
 class TestClosetClear : public QObject
@@ -30,6 +31,7 @@ private Q_SLOTS:
 
     void removesPiecesDraftsLensesAndRunsButKeepsTheChat();
     void removesOnlyPhotosNoChatStillNames();
+    void manyPhotosAllGoButOneTheChatNames();
     void failedSaveKeepsEveryRecordAndPhoto();
 
 private:
@@ -155,6 +157,38 @@ void TestClosetClear::removesOnlyPhotosNoChatStillNames()
     QVERIFY(exists(sentInChat));
     QVERIFY(exists(onALinkCard));
     QVERIFY(exists(chatOnly));
+}
+
+void TestClosetClear::manyPhotosAllGoButOneTheChatNames()
+{
+    // More photos than are removed while the window waits: they go on the
+    // thread pool, every one but the photo the chat still names.
+    const QString first = photo();
+    const QByteArray bytes = [&] {
+        QFile file(*m_images->pathFor(first));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!bytes.isEmpty());
+    QStringList names{first};
+    for (int i = 0; i < 1'500; ++i) {
+        const QString name =
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+        QFile file(m_images->directory() + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        names.append(name);
+    }
+    for (const QString &name : std::as_const(names))
+        piece(QStringLiteral("Piece"), QStringLiteral("ready"), name);
+    const QString sentInChat = names.at(700);
+    m_store->insert(std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("this one"),
+                                                  QStringList{sentInChat}, QStringList()));
+    QVERIFY(m_store->save());
+
+    QVERIFY(clearEverything(*m_store, *m_images));
+
+    const QDir folder(m_images->directory());
+    QTRY_COMPARE_WITH_TIMEOUT(folder.entryList(QDir::Files).size(), 1, 20'000);
+    QCOMPARE(folder.entryList(QDir::Files), QStringList{sentInChat});
 }
 
 void TestClosetClear::failedSaveKeepsEveryRecordAndPhoto()
