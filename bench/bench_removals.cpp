@@ -171,17 +171,12 @@ void removeOnePiece(benchmark::State &state, int pieces)
     }
 }
 
-void BM_RemoveOnePiece2k(benchmark::State &state)
+// Each line at 2,000 and at 20,000 rows: the ratio shows how it grows.
+void BM_RemoveOnePiece(benchmark::State &state)
 {
-    removeOnePiece(state, 2'000);
+    removeOnePiece(state, int(state.range(0)));
 }
-BENCHMARK(BM_RemoveOnePiece2k)->Iterations(200)->Unit(benchmark::kMicrosecond);
-
-void BM_RemoveOnePiece20k(benchmark::State &state)
-{
-    removeOnePiece(state, 20'000);
-}
-BENCHMARK(BM_RemoveOnePiece20k)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveOnePiece)->Arg(2'000)->Arg(20'000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void clearEverythingOver(benchmark::State &state, int pieces, bool withPhotos = true)
 {
@@ -189,17 +184,11 @@ void clearEverythingOver(benchmark::State &state, int pieces, bool withPhotos = 
              [](ChatTestBed &bed) { return clearEverything(bed.store(), bed.images()); });
 }
 
-void BM_ClearEverything2k(benchmark::State &state)
+void BM_ClearEverything(benchmark::State &state)
 {
-    clearEverythingOver(state, 2'000);
+    clearEverythingOver(state, int(state.range(0)));
 }
-BENCHMARK(BM_ClearEverything2k)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-void BM_ClearEverything20k(benchmark::State &state)
-{
-    clearEverythingOver(state, 20'000);
-}
-BENCHMARK(BM_ClearEverything20k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearEverything)->Arg(2'000)->Arg(20'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ClearEverything100k(benchmark::State &state)
 {
@@ -222,17 +211,11 @@ void newChatOver(benchmark::State &state, int messages)
     });
 }
 
-void BM_NewChat2k(benchmark::State &state)
+void BM_NewChat(benchmark::State &state)
 {
-    newChatOver(state, 2'000);
+    newChatOver(state, int(state.range(0)));
 }
-BENCHMARK(BM_NewChat2k)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-void BM_NewChat20k(benchmark::State &state)
-{
-    newChatOver(state, 20'000);
-}
-BENCHMARK(BM_NewChat20k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewChat)->Arg(2'000)->Arg(20'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void deleteLensWith(benchmark::State &state, int runs)
 {
@@ -241,17 +224,11 @@ void deleteLensWith(benchmark::State &state, int runs)
     onCopies(state, file, [&](ChatTestBed &bed) { return lenschanges::deleteLens(bed.store(), lensId); });
 }
 
-void BM_DeleteLensRuns2k(benchmark::State &state)
+void BM_DeleteLensRuns(benchmark::State &state)
 {
-    deleteLensWith(state, 2'000);
+    deleteLensWith(state, int(state.range(0)));
 }
-BENCHMARK(BM_DeleteLensRuns2k)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-void BM_DeleteLensRuns20k(benchmark::State &state)
-{
-    deleteLensWith(state, 20'000);
-}
-BENCHMARK(BM_DeleteLensRuns20k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteLensRuns)->Arg(2'000)->Arg(20'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void addAllOf(benchmark::State &state, int drafts)
 {
@@ -261,17 +238,11 @@ void addAllOf(benchmark::State &state, int drafts)
     });
 }
 
-void BM_AddAllDrafts2k(benchmark::State &state)
+void BM_AddAllDrafts(benchmark::State &state)
 {
-    addAllOf(state, 2'000);
+    addAllOf(state, int(state.range(0)));
 }
-BENCHMARK(BM_AddAllDrafts2k)->Iterations(10)->Unit(benchmark::kMillisecond);
-
-void BM_AddAllDrafts20k(benchmark::State &state)
-{
-    addAllOf(state, 20'000);
-}
-BENCHMARK(BM_AddAllDrafts20k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAllDrafts)->Arg(2'000)->Arg(20'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -283,20 +254,20 @@ int main(int argc, char **argv)
     benchsupport::runBenchmarks(argc, argv, reporter);
 
     std::printf("\n");
-    reporter.printRatio("remove one piece: 20,000-piece closet / 2,000-piece closet", "BM_RemoveOnePiece20k",
-                        "BM_RemoveOnePiece2k", "at most 2");
-    reporter.printRatio("Clear everything: 20,000 pieces / 2,000 pieces", "BM_ClearEverything20k",
-                        "BM_ClearEverything2k", "at most 12");
+    reporter.printRatio("remove one piece: 20,000-piece closet / 2,000-piece closet",
+                        "BM_RemoveOnePiece/20000", "BM_RemoveOnePiece/2000", "at most 2");
+    reporter.printRatio("Clear everything: 20,000 pieces / 2,000 pieces", "BM_ClearEverything/20000",
+                        "BM_ClearEverything/2000", "at most 12");
     if (const double ns = reporter.time("BM_ClearEverything100k"); ns > 0)
         std::printf("%-72s %7.0f ms (goal: well under 1,000)\n", "Clear everything, 100,000 pieces",
                     ns / 1e6);
     if (const double ns = reporter.time("BM_ClearEverything100kNoPhotos"); ns > 0)
         std::printf("%-72s %7.0f ms\n", "Clear everything, 100,000 pieces without photos", ns / 1e6);
-    reporter.printRatio("New chat: 20,000 messages / 2,000 messages", "BM_NewChat20k", "BM_NewChat2k",
+    reporter.printRatio("New chat: 20,000 messages / 2,000 messages", "BM_NewChat/20000", "BM_NewChat/2000",
                         "at most 12");
-    reporter.printRatio("delete a lens: 20,000 runs / 2,000 runs", "BM_DeleteLensRuns20k",
-                        "BM_DeleteLensRuns2k", "at most 12");
-    reporter.printRatio("Add all: 20,000 drafts / 2,000 drafts", "BM_AddAllDrafts20k", "BM_AddAllDrafts2k",
-                        "at most 12");
+    reporter.printRatio("delete a lens: 20,000 runs / 2,000 runs", "BM_DeleteLensRuns/20000",
+                        "BM_DeleteLensRuns/2000", "at most 12");
+    reporter.printRatio("Add all: 20,000 drafts / 2,000 drafts", "BM_AddAllDrafts/20000",
+                        "BM_AddAllDrafts/2000", "at most 12");
     return 0;
 }
