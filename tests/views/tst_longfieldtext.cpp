@@ -61,17 +61,6 @@ QString words(int count)
     return list.join(QLatin1Char(' '));
 }
 
-bool hasHalfPair(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()))
-            return true;
-        if (text.at(i).isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()))
-            return true;
-    }
-    return false;
-}
-
 struct Form
 {
     QWidget window;
@@ -150,7 +139,7 @@ void TestLongFieldText::keysActOnTheWholeText()
     QCOMPARE(changed.takeFirst().at(0).toString(), text);
     QCOMPARE(form.field->wholeText(), text);
     QVERIFY(form.field->text().size() <= TWLineEdit::heldWhole + 1);
-    QVERIFY(!hasHalfPair(form.field->text()));
+    QVERIFY(form.field->text().isValidUtf16());
     QCOMPARE(form.field->cursorPosition(), int(form.field->text().size()));
     QVERIFY(form.field->text().endsWith(text.right(100)));
 

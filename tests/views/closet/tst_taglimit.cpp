@@ -39,17 +39,6 @@ QString emoji()
     return QString::fromUcs4(U"\U0001F9E3", 1);
 }
 
-bool hasHalfPair(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && (i + 1 == text.size() || !text.at(i + 1).isLowSurrogate()))
-            return true;
-        if (text.at(i).isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void TestTagLimit::initTestCase()
@@ -119,7 +108,7 @@ void TestTagLimit::aTagAtTheLimitKeepsWholeCharacters()
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), held);
-    QVERIFY(!hasHalfPair(field->text()));
+    QVERIFY(field->text().isValidUtf16());
     QTest::keyClick(field, Qt::Key_Return);
 
     const QString refusal = QStringLiteral("A tag holds at most %1 characters.").arg(answerlimits::tagLength);
