@@ -579,31 +579,49 @@ void BM_ReasoningFloodLarge(benchmark::State &state)
 }
 BENCHMARK(BM_ReasoningFloodLarge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The chat page on screen over a copy of the 100,000-piece closet, named
+// `name`; its model is the server at `server` where one is given.
+struct LargeClosetChat
+{
+    explicit LargeClosetChat(const QString &name, const QString &server = QString()) : setup(name)
+    {
+        static const QString closet =
+            benchsupport::closetStore(QStringLiteral("closet-100000.store"), 100'000);
+        const QString path = scratch().filePath(name + QStringLiteral(".store"));
+        QFile::remove(path);
+        QFile::copy(closet, path);
+        if (!server.isEmpty()) {
+            setup.settings.setBackend(StylistBackend::Local);
+            setup.settings.setBaseURL(server);
+            setup.settings.setModel(QStringLiteral("qwen"));
+        }
+        store = StoreContext::open(path);
+        content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
+        content->resize(1400, 900);
+        content->show();
+        content->setSection(AppSection::Chat);
+        shown = QTest::qWaitForWindowExposed(content.get());
+    }
+
+    Setup setup;
+    std::unique_ptr<StoreContext> store;
+    std::unique_ptr<ContentView> content;
+    bool shown = false;
+};
+
 // Hostile replies in the real window, the chat page on screen over a closet
 // of 100,000 pieces: the longest gap of a 16 ms heartbeat over the whole
 // turn, served by a model server on a thread of its own. The reply's first
 // request is answered with `reply`, the next one with a short answer.
 void hostileTurn(benchmark::State &state, const std::string &name, const SseScript &reply)
 {
-    static const QString closet = benchsupport::closetStore(QStringLiteral("closet-100000.store"), 100'000);
-    const QString path = scratch().filePath(QStringLiteral("hostile.store"));
-    QFile::remove(path);
-    QFile::copy(closet, path);
     ModelServerThread server;
-    Setup setup(QStringLiteral("hostile"));
-    setup.settings.setBackend(StylistBackend::Local);
-    setup.settings.setBaseURL(server.baseURL());
-    setup.settings.setModel(QStringLiteral("qwen"));
-    auto store = StoreContext::open(path);
-    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
-    content->resize(1400, 900);
-    content->show();
-    content->setSection(AppSection::Chat);
-    if (!QTest::qWaitForWindowExposed(content.get())) {
+    const LargeClosetChat window(QStringLiteral("hostile"), server.baseURL());
+    if (!window.shown) {
         state.SkipWithError("the window was not shown");
         return;
     }
-    ChatEngine &engine = *content->chatEngine();
+    ChatEngine &engine = *window.content->chatEngine();
     std::vector<double> pauses;
     for (auto _ : state) {
         engine.clear();
@@ -713,21 +731,12 @@ QJsonObject filledTo(const ListArgument &list, bool different)
 // page on screen: the longest gap of a 16 ms heartbeat while the call runs.
 void BM_ToolListArgumentsAtTheLimit(benchmark::State &state)
 {
-    static const QString closet = benchsupport::closetStore(QStringLiteral("closet-100000.store"), 100'000);
-    const QString path = scratch().filePath(QStringLiteral("lists.store"));
-    QFile::remove(path);
-    QFile::copy(closet, path);
-    Setup setup(QStringLiteral("lists"));
-    auto store = StoreContext::open(path);
-    auto content = std::make_unique<ContentView>(AppPages::instance(), store.get(), nullptr, &setup.stylist);
-    content->resize(1400, 900);
-    content->show();
-    content->setSection(AppSection::Chat);
-    if (!QTest::qWaitForWindowExposed(content.get())) {
+    const LargeClosetChat window(QStringLiteral("lists"));
+    if (!window.shown) {
         state.SkipWithError("the window was not shown");
         return;
     }
-    ChatEngine &engine = *content->chatEngine();
+    ChatEngine &engine = *window.content->chatEngine();
     const QList<GarmentPtr> pieces = engine.allGarments();
     QStringList handles;
     for (int i = 0; i < 200; ++i)
@@ -767,8 +776,8 @@ void BM_ToolListArgumentsAtTheLimit(benchmark::State &state)
     };
     auto turn =
         std::make_shared<ChatMessage>(QStringLiteral("assistant"), QString(), QStringList(), QStringList());
-    store->insert(turn);
-    store->save();
+    window.store->insert(turn);
+    window.store->save();
     engine.reload();
     engine.setCurrentAssistant(turn);
     ChatTools tools(engine);
