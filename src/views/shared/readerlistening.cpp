@@ -1,6 +1,7 @@
 #include "views/shared/readerlistening.h"
 
 #include "views/shared/twlineedit.h"
+#include "views/shared/twtextedit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,9 +25,12 @@ public:
         if (!active)
             return;
         const QWidgetList widgets = QApplication::allWidgets();
-        for (QWidget *widget : widgets)
-            if (auto *field = qobject_cast<TWLineEdit *>(widget))
-                field->holdWhole();
+        for (QWidget *widget : widgets) {
+            if (auto *line = qobject_cast<TWLineEdit *>(widget))
+                line->holdWhole();
+            else if (auto *text = qobject_cast<TWTextEdit *>(widget))
+                text->holdWhole();
+        }
     }
 
 private:
