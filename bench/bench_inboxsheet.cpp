@@ -208,8 +208,9 @@ void BM_StoreAndReadFifty(benchmark::State &state)
 BENCHMARK(BM_StoreAndReadFifty)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Stores one piece whose name, material, brand and second tag are 30,000
-// CJK characters (`longTexts`) or a few words; nullptr if it was not stored.
-GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &status)
+// CJK characters (`longTexts`) or a few words, and its notes too when
+// `longNotes`; nullptr if it was not stored.
+GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &status, bool longNotes)
 {
     QString text = QStringLiteral("Organic cotton");
     if (longTexts) {
@@ -217,10 +218,10 @@ GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &sta
         for (int i = 0; i < 30000; ++i)
             text += QChar(0x7F8A + i % 7);
     }
-    auto piece = std::make_shared<Garment>(longTexts ? text : QStringLiteral("Striped tee"), text, text,
-                                           GarmentCategory::Tops, QStringList{"#6f8a4e"}, QStringList{},
-                                           QStringList{QStringLiteral("cozy"), text}, std::nullopt,
-                                           QDateTime::currentDateTimeUtc(), status, QString());
+    auto piece = std::make_shared<Garment>(
+        longTexts ? text : QStringLiteral("Striped tee"), text, text, GarmentCategory::Tops,
+        QStringList{"#6f8a4e"}, QStringList{}, QStringList{QStringLiteral("cozy"), text}, std::nullopt,
+        QDateTime::currentDateTimeUtc(), status, longTexts && longNotes ? text : QString());
     if (!store || !store->insert(piece) || !store->save())
         return nullptr;
     return piece;
@@ -231,9 +232,9 @@ GarmentPtr storeOnePiece(StoreContext *store, bool longTexts, const QString &sta
 // stored.
 struct WindowOverOnePiece
 {
-    WindowOverOnePiece(const QString &stem, bool longTexts, const QString &status)
+    WindowOverOnePiece(const QString &stem, bool longTexts, const QString &status, bool longNotes = false)
         : store(StoreContext::open(scratch().filePath(stem + QStringLiteral(".store")))),
-          piece(storeOnePiece(store.get(), longTexts, status)),
+          piece(storeOnePiece(store.get(), longTexts, status, longNotes)),
           settings(std::make_unique<QSettings>(scratch().filePath(stem + QStringLiteral(".ini")),
                                                QSettings::IniFormat),
                    std::make_shared<MemorySecretStore>()),
@@ -258,17 +259,17 @@ struct WindowOverOnePiece
     std::optional<ContentView> content; // once the piece is stored
 };
 
-// Opening the sheet over one draft whose name, material, brand and tag are
-// 30,000 CJK characters (arg 1) or a few words (arg 0), and its edit sheet
-// from the draft's Check button, each drawn once: the texts are laid out
-// only as far as they show (the name and brand fields hold them cut until
-// they are worked), so the long ones should cost about what the short ones
-// do, and opening stay under the 100 ms a pause may take.
+// Opening the sheet over one draft whose name, material, brand, tag and
+// notes are 30,000 CJK characters (arg 1) or a few words (arg 0), and its
+// edit sheet from the draft's Check button, each drawn once: the texts are
+// laid out only as far as they show (the name, brand and notes fields hold
+// them cut until they are worked), so the long ones should cost about what
+// the short ones do, and opening stay under the 100 ms a pause may take.
 void BM_SheetOpensOverLongTexts(benchmark::State &state)
 {
     const bool longTexts = state.range(0) == 1;
     WindowOverOnePiece window(longTexts ? QStringLiteral("long") : QStringLiteral("short"), longTexts,
-                              QStringLiteral("review"));
+                              QStringLiteral("review"), true);
     if (!window.piece) {
         state.SkipWithError("the draft was not stored");
         return;

@@ -10,6 +10,7 @@
 #include "views/settings/settingsview.h"
 #include "views/shared/theme.h"
 #include "views/shared/twlineedit.h"
+#include "views/shared/twtextedit.h"
 #include "views/shell/contentview.h"
 #include "views/shell/navigator.h"
 #include "views/shell/route.h"
@@ -53,12 +54,14 @@ QString shown(QWidget *field)
         return line->wholeText();
     if (auto *line = qobject_cast<QLineEdit *>(field))
         return line->text();
+    if (auto *notes = qobject_cast<TWTextEdit *>(field))
+        return notes->wholeText();
     if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
         return plain->toPlainText();
     return QStringLiteral("<no field>");
 }
 
-enum class Way { Keys, Paste, Drop, InputMethod, ReaderSets, ReaderInserts, ReaderDeletes };
+enum class Way { Untouched, Keys, Paste, Drop, InputMethod, ReaderSets, ReaderInserts, ReaderDeletes };
 
 } // namespace
 
@@ -67,6 +70,7 @@ Q_DECLARE_METATYPE(Way)
 namespace {
 
 const QList<std::pair<const char *, Way>> ways{
+    {"untouched", Way::Untouched},
     {"keys", Way::Keys},
     {"paste", Way::Paste},
     {"drop", Way::Drop},
@@ -116,6 +120,8 @@ QString change(QWidget *field, Way way, const QString &before)
 {
     const QString added = QStringLiteral("QQ");
     switch (way) {
+    case Way::Untouched:
+        return before;
     case Way::Keys:
         toEnd(field);
         QTest::keyClicks(field, added);

@@ -461,7 +461,9 @@ QWidget *AddEditItemView::buildNotes()
     m_notes->setPlaceholderText(QStringLiteral("Anything worth remembering"));
     m_notes->setFont(Theme::font(Theme::Text::body));
     auto *notesFrame = new FieldFrame(m_notes);
-    m_notes->setPlainText(m_form.notes);
+    // Long notes are held cut until the field is worked: laid out whole,
+    // they cost a pause at each width the sheet takes as it opens.
+    m_notes->setLongText(m_form.notes);
     auto fit = [this] {
         // Grows from two to four lines, then scrolls. Notes wider on one
         // line than four widths of the sheet take four lines whatever they
@@ -475,7 +477,7 @@ QWidget *AddEditItemView::buildNotes()
         m_notes->setFixedHeight(lines * line + 2 * FieldFrame::padUpDown);
     };
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this, fit] {
-        m_form.notes = m_notes->toPlainText();
+        m_form.notes = m_notes->wholeText();
         fit();
     });
     fit();

@@ -4,9 +4,9 @@
 #include "views/shared/fieldframe.h"
 #include "views/shared/keyrule.h"
 #include "views/shared/pasterule.h"
+#include "views/shared/readerlistening.h"
 #include "views/shared/theme.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -42,36 +42,6 @@ bool leavesTextAlone(const QKeyEvent *key)
     }
 }
 
-// Whether assistive technology listens. A screen reader reads a field's
-// value, and its edits through the accessible text interface set the
-// field's text, not keys: while it listens, fields hold their texts whole,
-// and when it starts, the fields holding a cut take their texts whole.
-class Listening : public QAccessible::ActivationObserver
-{
-public:
-    static bool now()
-    {
-        static Listening observer;
-        return observer.m_active || QAccessible::isActive();
-    }
-
-    void accessibilityActiveChanged(bool active) override
-    {
-        m_active = active;
-        if (!active)
-            return;
-        const QWidgetList widgets = QApplication::allWidgets();
-        for (QWidget *widget : widgets)
-            if (auto *field = qobject_cast<TWLineEdit *>(widget))
-                field->holdWhole();
-    }
-
-private:
-    Listening() { QAccessible::installActivationObserver(this); }
-    ~Listening() override { QAccessible::removeActivationObserver(this); }
-
-    bool m_active = false;
-};
 } // namespace
 
 TWLineEdit::TWLineEdit(QWidget *parent) : TWLineEdit(QString(), parent) {}
@@ -127,7 +97,7 @@ void TWLineEdit::setLongText(const QString &text)
     // whole is cut again once the focus has left.
     if (!changed && (holdsCut() || text.size() <= heldWhole || hasFocus()))
         return;
-    if (text.size() <= heldWhole || Listening::now()) {
+    if (text.size() <= heldWhole || readerlistening::now()) {
         m_whole.clear();
         m_cut.clear();
         setText(text);
@@ -228,7 +198,7 @@ bool TWLineEdit::event(QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             const QString taken = std::exchange(m_taken, QString());
-            if (!taken.isNull() && text() == taken && !Listening::now())
+            if (!taken.isNull() && text() == taken && !readerlistening::now())
                 holdCut(taken);
         }
     }

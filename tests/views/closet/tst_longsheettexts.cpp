@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
 
@@ -34,8 +35,8 @@ private Q_SLOTS:
     void longBrandSuggestionIsCutAndInSight();
     void typedTagPastItsLengthIsCut_data();
     void typedTagPastItsLengthIsCut();
-    void longNameOrBrandIsShownCutAndSavedWhole_data();
-    void longNameOrBrandIsShownCutAndSavedWhole();
+    void longFieldTextIsShownCutAndSavedWhole_data();
+    void longFieldTextIsShownCutAndSavedWhole();
     void draftFailureNoteStaysInside_data();
     void draftFailureNoteStaysInside();
 
@@ -380,7 +381,7 @@ void TestLongSheetTexts::typedTagPastItsLengthIsCut()
     }
 }
 
-void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole_data()
+void TestLongSheetTexts::longFieldTextIsShownCutAndSavedWhole_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("field");
@@ -389,9 +390,9 @@ void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole_data()
     const QList<std::pair<const char *, QString>> texts{{"30,000 CJK", cjk(30000)},
                                                         {"30,000 letters", letters(30000)}};
     for (const char *place : {"edit sheet", "inbox draft's edit sheet", "inbox row"}) {
-        for (const char *field : {"name", "brand"}) {
-            if (QLatin1String(place) == QLatin1String("inbox row") && QLatin1String(field) == "brand")
-                continue; // the row has no brand field
+        for (const char *field : {"name", "brand", "notes"}) {
+            if (QLatin1String(place) == QLatin1String("inbox row") && QLatin1String(field) != "name")
+                continue; // the row has no brand or notes field
             for (const auto &[label, text] : texts) {
                 for (const bool typed : {false, true})
                     QTest::addRow("%s, %s, %s, %s", place, field, label,
@@ -402,7 +403,7 @@ void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole_data()
     }
 }
 
-void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole()
+void TestLongSheetTexts::longFieldTextIsShownCutAndSavedWhole()
 {
     QFETCH(QString, place);
     QFETCH(QString, field);
@@ -412,13 +413,16 @@ void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole()
     // opening the inbox and its edit sheet over a 30,000-character CJK name
     // and brand took 2.3 s. The fields hold such a text cut while nobody
     // works them, and what is saved is still the whole text, or the whole
-    // text with what was typed.
+    // text with what was typed. The notes' paragraph was laid out whole at
+    // each width the sheet took as it opened, a second and more.
     const bool draft = place.startsWith(QLatin1String("inbox"));
     const bool name = field == QLatin1String("name");
+    const bool notes = field == QLatin1String("notes");
     Garment::Row row = WindowTestBed::pieceRow(name ? text : QStringLiteral("Linen shirt"),
                                                GarmentCategory::Tops, {QStringLiteral("#6f8a4e")}, 1,
                                                draft ? QStringLiteral("review") : QStringLiteral("ready"));
-    row.brand = name ? QStringLiteral("Arket") : text;
+    row.brand = field == QLatin1String("brand") ? text : QStringLiteral("Arket");
+    row.notes = notes ? text : QStringLiteral("Wash cold");
     row.material = QStringLiteral("Linen");
     const GarmentPtr piece = m_bed->addPiece(row);
     QVERIFY(piece && m_bed->openWindow());
@@ -432,6 +436,34 @@ void TestLongSheetTexts::longNameOrBrandIsShownCutAndSavedWhole()
     }
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
+    if (notes) {
+        auto *notesField = shown->findChild<QPlainTextEdit *>(QStringLiteral("notesField"));
+        QVERIFY(notesField);
+        shown->grab();
+        // Only what the field shows is laid out: the notes' start.
+        const QString held = notesField->toPlainText();
+        QVERIFY2(held.size() < 2000, qPrintable(QString::number(held.size())));
+        QVERIFY(held.startsWith(text.left(64)));
+        QString expected = text;
+        if (typed) {
+            notesField->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(notesField, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(notesField, Qt::Key_X, Qt::NoModifier);
+            expected += QLatin1Char('x');
+            QCOMPARE(notesField->toPlainText(), expected);
+        }
+        QPointer<QDialog> open = shown;
+        auto *save = shown->findChild<QAbstractButton *>(QStringLiteral("saveButton"));
+        QVERIFY(save && save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_VERIFY(!open);
+        QVERIFY(!m_bed->store().hasChanges());
+        const GarmentPtr stored = m_bed->store().garment(piece->id());
+        QVERIFY(stored);
+        QCOMPARE(stored->notes(), expected);
+        QCOMPARE(stored->name(), QStringLiteral("Linen shirt"));
+        return;
+    }
     if (!edit)
         edit =
             shown->findChild<QLineEdit *>(name ? QStringLiteral("nameField") : QStringLiteral("brandField"));
