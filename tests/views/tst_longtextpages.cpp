@@ -27,9 +27,11 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using testsupport::WindowTestBed;
@@ -326,6 +328,13 @@ void TestLongTextPages::onPiecePage(const QString &kind, const QString &text)
     QVERIFY(page);
     settle();
     VERIFY_INSIDE(page);
+    // The column asks for no more than it may take: its rows are laid out
+    // at the width asked for, and a long tag, name or brand had the notes
+    // laid out at up to three times the column's width as the page opened.
+    auto *column = page->findChild<QWidget *>(QStringLiteral("pieceDetailColumn"));
+    QVERIFY(column);
+    QVERIFY2(column->sizeHint().width() <= column->maximumWidth(),
+             qPrintable(QString::number(column->sizeHint().width())));
     if (kind == QLatin1String("notes")) {
         // The notes take a screenful of lines at most, not every line of
         // notes of any length.
@@ -341,9 +350,27 @@ void TestLongTextPages::onPiecePage(const QString &kind, const QString &text)
     QCOMPARE(chips.size(), 2);
     itemdetailparts::TagChip *chip = chips.first();
     QCOMPARE(chip->tag(), text);
+    // Nor does a tag's chip ask for more than the column.
+    QVERIFY2(chip->sizeHint().width() <= column->maximumWidth(),
+             qPrintable(QString::number(chip->sizeHint().width())));
     QVERIFY(chip->shownTag() == text || chip->shownTag().endsWith(ellipsis));
     QVERIFY(chip->shownTag().size() < 300);
     QCOMPARE(chips.last()->shownTag(), QStringLiteral("breezy"));
+    // A tag shown cut is shown whole in its tip, as the tip rule cuts it; a
+    // tag shown whole has none.
+    const auto tipOf = [](QWidget *w) {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("(a tip that never went)");
+        QHelpEvent help(QEvent::ToolTip, QPoint(8, w->height() / 2), w->mapToGlobal(QPoint(8, 8)));
+        QApplication::sendEvent(w, &help);
+        const QString tip = QToolTip::isVisible() ? testsupport::shownToolTip(QToolTip::text()) : QString();
+        QToolTip::hideText();
+        return tip;
+    };
+    QCOMPARE(tipOf(chip),
+             chip->shownTag() == text ? QString() : testsupport::shownToolTip(plainToolTip(text)));
+    QCOMPARE(tipOf(chips.last()), QString());
 
     // Tab reaches the remove button where it can be seen, ring and all.
     QAbstractButton *remove = chip->removeButton();
