@@ -3,6 +3,7 @@
 #include "views/lens/toneswatch.h"
 #include "views/shared/filterchip.h"
 #include "views/shared/glasschip.h"
+#include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shell/sidebarrow.h"
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void roleStateAndActions_data();
     void roleStateAndActions();
     void nameFallsBackOnTheLabel();
+    void descriptionIsHeardOnlyWhenItAddsToTheName_data();
+    void descriptionIsHeardOnlyWhenItAddsToTheName();
     void aDisabledButtonDoesNothing();
 };
 
@@ -134,6 +137,42 @@ void TestButtonAccessible::nameFallsBackOnTheLabel()
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Peach & clay"));
     chip.setAccessibleName(QStringLiteral("Clay"));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Clay"));
+}
+
+void TestButtonAccessible::descriptionIsHeardOnlyWhenItAddsToTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("heard");
+    // Qt hears a button's tooltip as its description when it has none.
+    QTest::newRow("tip repeats the name") << "Sage"
+                                          << "Sage" << QString() << QString();
+    QTest::newRow("tip of a name that looks like markup")
+        << "<b>Bold</b> & co" << plainToolTip(QStringLiteral("<b>Bold</b> & co")) << QString() << QString();
+    QTest::newRow("description repeats the name") << "Sage" << QString() << "Sage" << QString();
+    QTest::newRow("tip adds to the name") << "Edit"
+                                          << "Edit this piece" << QString() << "Edit this piece";
+    QTest::newRow("description adds to the name") << "Sage"
+                                                  << "Sage"
+                                                  << "A soft green"
+                                                  << "A soft green";
+}
+
+void TestButtonAccessible::descriptionIsHeardOnlyWhenItAddsToTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, description);
+    QFETCH(QString, heard);
+    GlassChip chip(QStringLiteral("Act"));
+    chip.setAccessibleName(name);
+    chip.setToolTip(toolTip);
+    chip.setAccessibleDescription(description);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&chip);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), heard);
 }
 
 void TestButtonAccessible::aDisabledButtonDoesNothing()

@@ -27,9 +27,11 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using testsupport::WindowTestBed;
@@ -64,6 +66,7 @@ private:
     void onLensPage(const QString &text);
     void onResultPage(const QString &text);
     void onCustomLensPage(const QString &kind, const QString &text);
+    void onLensesPage(const QString &kind, const QString &text);
     void inPiecePicker(const QString &text);
     void inChatCard(const QString &kind, const QString &text);
     void inModelPicker(const QString &text);
@@ -170,6 +173,19 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// The tip `w` shows as the pointer rests on it, as shown; empty for none.
+QString tipOf(QWidget *w)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(a tip that never went)");
+    QHelpEvent help(QEvent::ToolTip, QPoint(8, w->height() / 2), w->mapToGlobal(QPoint(8, 8)));
+    QApplication::sendEvent(w, &help);
+    const QString tip = QToolTip::isVisible() ? testsupport::shownToolTip(QToolTip::text()) : QString();
+    QToolTip::hideText();
+    return tip;
+}
+
 } // namespace
 
 namespace {
@@ -274,6 +290,7 @@ void TestLongTextPages::everyControlStaysInsideItsBox_data()
         {"chat card", {"tag", "material", "brand"}},
         {"model picker", {"model id"}},
         {"custom lens page", {"tagline", "description"}},
+        {"lenses page", {"lens name", "tagline", "description"}},
         {"piece picker", {"search"}},
     };
     for (const auto &[place, kinds] : places) {
@@ -306,6 +323,8 @@ void TestLongTextPages::everyControlStaysInsideItsBox()
         inChatCard(kind, text);
     else if (place == QLatin1String("custom lens page"))
         onCustomLensPage(kind, text);
+    else if (place == QLatin1String("lenses page"))
+        onLensesPage(kind, text);
     else if (place == QLatin1String("piece picker"))
         inPiecePicker(text);
     else
@@ -326,6 +345,13 @@ void TestLongTextPages::onPiecePage(const QString &kind, const QString &text)
     QVERIFY(page);
     settle();
     VERIFY_INSIDE(page);
+    // The column asks for no more than it may take: its rows are laid out
+    // at the width asked for, and a long tag, name or brand had the notes
+    // laid out at up to three times the column's width as the page opened.
+    auto *column = page->findChild<QWidget *>(QStringLiteral("pieceDetailColumn"));
+    QVERIFY(column);
+    QVERIFY2(column->sizeHint().width() <= column->maximumWidth(),
+             qPrintable(QString::number(column->sizeHint().width())));
     if (kind == QLatin1String("notes")) {
         // The notes take a screenful of lines at most, not every line of
         // notes of any length.
@@ -341,9 +367,17 @@ void TestLongTextPages::onPiecePage(const QString &kind, const QString &text)
     QCOMPARE(chips.size(), 2);
     itemdetailparts::TagChip *chip = chips.first();
     QCOMPARE(chip->tag(), text);
+    // Nor does a tag's chip ask for more than the column.
+    QVERIFY2(chip->sizeHint().width() <= column->maximumWidth(),
+             qPrintable(QString::number(chip->sizeHint().width())));
     QVERIFY(chip->shownTag() == text || chip->shownTag().endsWith(ellipsis));
     QVERIFY(chip->shownTag().size() < 300);
     QCOMPARE(chips.last()->shownTag(), QStringLiteral("breezy"));
+    // A tag shown cut is shown whole in its tip, as the tip rule cuts it; a
+    // tag shown whole has none.
+    QCOMPARE(tipOf(chip),
+             chip->shownTag() == text ? QString() : testsupport::shownToolTip(plainToolTip(text)));
+    QCOMPARE(tipOf(chips.last()), QString());
 
     // Tab reaches the remove button where it can be seen, ring and all.
     QAbstractButton *remove = chip->removeButton();
@@ -477,6 +511,30 @@ void TestLongTextPages::onCustomLensPage(const QString &kind, const QString &tex
     QVERIFY(block);
     QVERIFY(inSight(block));
     shownCut(block, kind == QLatin1String("tagline") ? 2 : 12, text);
+}
+
+void TestLongTextPages::onLensesPage(const QString &kind, const QString &text)
+{
+    QVERIFY(addPiece(QStringLiteral("Linen shirt"), {}));
+    QVERIFY(m_bed->store().insert(customLens(kind, text)) && m_bed->store().save());
+    QVERIFY(m_bed->openWindow());
+    content()->setSection(AppSection::Lenses);
+    settle();
+    VERIFY_INSIDE(m_bed->top());
+    // Each card asks for no more than the width its list gives it: a layout
+    // asks for a card's lines at the width the card asks for, and a lens of
+    // 30,000-character texts had them laid out at up to 1,100 points, in a
+    // card of 440, at every visit.
+    const QList<QWidget *> cards =
+        content()->currentPage()->findChildren<QWidget *>(QStringLiteral("lensCard"));
+    QVERIFY(cards.size() > 5);
+    for (QWidget *card : cards) {
+        QVERIFY(inSight(card));
+        QVERIFY2(
+            card->sizeHint().width() <= card->width(),
+            qPrintable(
+                QStringLiteral("%1 wide, asks for %2").arg(card->width()).arg(card->sizeHint().width())));
+    }
 }
 
 void TestLongTextPages::inPiecePicker(const QString &text)
@@ -706,9 +764,19 @@ void TestLongTextPages::chipsCutTheirTextAndKeepTheirMinimumSmall()
     QVERIFY(chip->shownText().endsWith(ellipsis));
     QVERIFY(filter->shownLabel().endsWith(ellipsis));
     QVERIFY(tag->shownTag().endsWith(ellipsis));
-    // A short text shows whole and keeps its width.
-    const Chip whole(QStringLiteral("Tops"));
-    QCOMPARE(whole.minimumSizeHint(), whole.sizeHint());
+    // A text shown cut shows whole in the tip, cut there as every tip is.
+    const QString tip = testsupport::shownToolTip(plainToolTip(text));
+    QCOMPARE(tipOf(chip), tip);
+    QCOMPARE(tipOf(tag), tip);
+    // A chip asks for no more than the width it may take.
+    chip->setMaximumWidth(150);
+    QCOMPARE(chip->sizeHint().width(), 150);
+    // A short text shows whole, keeps its width and has no tip.
+    auto *whole = new Chip(QStringLiteral("Tops"), std::nullopt, false, &box);
+    column->addWidget(whole);
+    QTRY_VERIFY(whole->isVisible());
+    QCOMPARE(whole->minimumSizeHint(), whole->sizeHint());
+    QCOMPARE(tipOf(whole), QString());
 }
 
 QTEST_MAIN(TestLongTextPages)

@@ -77,6 +77,16 @@ QFont nameFont()
     return f;
 }
 
+// Shows or hides `w` only when that changes: showing a part that shows
+// already lays it out again at whatever size it has, and before the page is
+// placed that is a size it never shows at (the notes were laid out at 100
+// points wide, for nothing, as the page was made).
+void showIf(QWidget *w, bool shown)
+{
+    if (w->isVisibleTo(w->parentWidget()) != shown)
+        w->setVisible(shown);
+}
+
 } // namespace
 
 ItemDetailView::ItemDetailView(PageHost &host, GarmentPtr garment, QWidget *parent,
@@ -167,6 +177,7 @@ QWidget *ItemDetailView::buildNotes(QWidget *column)
     m_notes->setObjectName(QStringLiteral("notesText"));
     m_notes->setExtraLineSpacing(notesLineSpacing);
     m_notes->setMaximumLines(notesLines);
+    m_notes->setMaximumTextWidth(columnMaxWidth);
     m_notesSection = section(QStringLiteral("Notes"), m_notes, column);
     m_notesSection->setObjectName(QStringLiteral("notesSection"));
     return m_notesSection;
@@ -214,6 +225,9 @@ QWidget *ItemDetailView::buildHeader(QWidget *parent)
     m_name = new TextBlock(QString(), nameFont(), Theme::text(), header);
     m_name->setObjectName(QStringLiteral("pieceName"));
     m_name->setMaximumLines(nameLines);
+    // No wider than the column gives it: a long name is never laid out at a
+    // width it cannot show.
+    m_name->setMaximumTextWidth(columnMaxWidth - artSize - headerSpacing);
     m_colours = new ColourChips(header);
     auto *colourRow = new QHBoxLayout;
     colourRow->setContentsMargins(0, coloursTop, 0, 0);
@@ -256,11 +270,10 @@ void ItemDetailView::refresh()
 {
     // Deleted elsewhere: nothing of it is shown or can be changed any more.
     const bool gone = isGone();
-    m_gone->setVisible(gone);
-    m_scroll->setVisible(!gone);
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_remove), m_toolbarSpacer, static_cast<QWidget *>(m_edit)})
-        control->setVisible(!gone);
+    showIf(m_gone, gone);
+    for (QWidget *control : {static_cast<QWidget *>(m_scroll), static_cast<QWidget *>(m_remove),
+                             m_toolbarSpacer, static_cast<QWidget *>(m_edit)})
+        showIf(control, !gone);
     if (gone) {
         if (m_addingTag)
             cancelTag();
@@ -275,13 +288,13 @@ void ItemDetailView::refresh()
     m_headerLine->setText(itemdetail::headerLine(g));
     m_name->setText(g.name());
     m_colours->setColours(g.colors());
-    m_colours->setVisible(!g.colors().isEmpty());
+    showIf(m_colours, !g.colors().isEmpty());
     m_details->setRows(itemdetail::detailRows(g));
     refreshTags();
     refreshPairs();
     // Notes of spaces alone are still notes.
     m_notes->setText(g.notes());
-    m_notesSection->setVisible(!g.notes().isEmpty());
+    showIf(m_notesSection, !g.notes().isEmpty());
 }
 
 void ItemDetailView::refreshTags()
@@ -296,6 +309,7 @@ void ItemDetailView::refreshTags()
     }
     for (const QString &tag : tags) {
         auto *chip = new TagChip(tag, m_tagBox);
+        chip->setMaximumWidth(columnMaxWidth);
         // Queued: the chip that was clicked goes with the redraw.
         connect(
             chip->removeButton(), &QAbstractButton::clicked, this, [this, tag] { removeTag(tag); },
@@ -327,7 +341,7 @@ void ItemDetailView::refreshPairs()
         m_pairRow->addWidget(button);
     }
     m_pairRow->addStretch(1);
-    m_pairsSection->setVisible(!m_pairings.isEmpty());
+    showIf(m_pairsSection, !m_pairings.isEmpty());
 }
 
 void ItemDetailView::startAddingTag()

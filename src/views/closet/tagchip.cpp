@@ -5,7 +5,9 @@
 #include "views/shared/plaintext.h"
 #include "views/shared/removebutton.h"
 #include "views/shared/theme.h"
+#include "views/shared/tooltiprule.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -60,7 +62,23 @@ QAbstractButton *TagChip::removeButton() const
 
 QSize TagChip::sizeHint() const
 {
-    return m_sizeHint;
+    return m_sizeHint.boundedTo(maximumSize());
+}
+
+bool TagChip::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // Only a tag shown cut has a tip: the whole of it, as the rule cuts
+        // a tip.
+        if (shownTag() == m_tag) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            tooltiprule::show(static_cast<QHelpEvent *>(event)->globalPos(), m_tag, this, rect());
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QSize TagChip::minimumSizeHint() const

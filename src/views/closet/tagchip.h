@@ -10,7 +10,9 @@ namespace itemdetailparts {
 // One tag of the piece: its text on a capsule, then its remove button. A
 // tag may be of any length (typed, pasted, from a model): like every chip
 // (chip.h) the text is cut with an ellipsis where the row has not the room,
-// and the remove button always sits at the capsule's end, in reach.
+// and the remove button always sits at the capsule's end, in reach. It asks
+// for no more than its maximum width (the column it sits in), and a tag
+// shown cut is shown whole in its tooltip.
 class TagChip : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     static QFont tagFont();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

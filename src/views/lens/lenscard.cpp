@@ -152,6 +152,19 @@ LensCard::LensCard(const Lens &lens, const LensRunPtr &lastRun, QWidget *parent)
     setLastRun(lastRun);
 }
 
+void LensCard::setWidest(int width)
+{
+    setMaximumWidth(width);
+    const QMargins m = m_column->contentsMargins();
+    const int inside = width - m.left() - m.right();
+    m_blurb->setMaximumTextWidth(inside);
+    m_knows->setMaximumWidth(inside);
+    // The names share their row with the icon and the arrow.
+    const int names = inside - iconSide - m_arrow->width() - 2 * Theme::Space::m;
+    m_name->setMaximumTextWidth(names);
+    m_tagline->setMaximumTextWidth(names);
+}
+
 void LensCard::setLens(const Lens &lens)
 {
     m_lens = lens;

@@ -30,6 +30,11 @@ public:
     // Shows another lens or run (the tile stays where it is).
     void setLens(const Lens &lens);
     void setLastRun(const LensRunPtr &lastRun);
+    // The widest the card is ever shown (its share of its list's column): it
+    // asks for no more, and its texts are laid out no wider than they can
+    // show there. A lens's texts may be of any length, and a layout asks
+    // for each one's lines at every width it tries.
+    void setWidest(int width);
     // "Last run Sun 7 Dec · 5:05 pm", or empty when the lens never ran.
     QString lastRunText() const;
     bool isHovered() const { return m_hovered; }

@@ -203,6 +203,7 @@ void LensesView::syncSubtitle()
 LensCard *LensesView::makeCard(const Lens &lens, QWidget *parent)
 {
     auto *card = new LensCard(lens, nullptr, parent);
+    card->setWidest((columnMaxWidth - gridSpacing) / 2);
     connect(card, &QAbstractButton::clicked, this, [this, card] {
         if (Navigator *nav = m_host.navigator())
             nav->push(Route::lensIntro(card->lens(), false));

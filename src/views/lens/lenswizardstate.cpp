@@ -173,6 +173,23 @@ QString iconName(const QString &symbol)
     return symbol;
 }
 
+QString toneName(Tone tone)
+{
+    switch (tone) {
+    case Tone::Sage:
+        return QStringLiteral("Sage");
+    case Tone::Peach:
+        return QStringLiteral("Peach");
+    case Tone::Denim:
+        return QStringLiteral("Denim");
+    case Tone::Honey:
+        return QStringLiteral("Honey");
+    case Tone::Ink:
+        return QStringLiteral("Ink");
+    }
+    return QStringLiteral("Sage");
+}
+
 const QStringList &cannotRead()
 {
     static const QStringList list = {

@@ -89,6 +89,9 @@ const QStringList &icons();
 // The plain words an icon of icons() is heard and shown by ("Cup and
 // saucer"); a symbol not offered is its own name.
 QString iconName(const QString &symbol);
+// The plain word a colour swatch is heard and shown by ("Sage"), never its
+// stored raw text.
+QString toneName(Tone tone);
 // The five things the app cannot read about a piece.
 const QStringList &cannotRead();
 // Whether a text holds anything but spaces and tabs.

@@ -1,5 +1,6 @@
 #include "views/lens/toneswatch.h"
 
+#include "views/lens/lenswizardstate.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
@@ -16,8 +17,10 @@ ToneSwatch::ToneSwatch(Tone tone, QWidget *parent) : TWAbstractButton(parent, Ro
     setCheckable(true);
     setAutoExclusive(true);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(plainToolTip(tone::rawValue(tone)));
-    setAccessibleName(tone::rawValue(tone));
+    // Heard and shown by its plain word, never by the stored raw text.
+    const QString name = lenswizard::toneName(tone);
+    setAccessibleName(name);
+    setToolTip(plainToolTip(name));
     setFixedSize(swatchSide, swatchSide);
     connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
 }

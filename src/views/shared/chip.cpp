@@ -4,8 +4,11 @@
 #include "views/shared/plaintext.h"
 #include "views/shared/theme.h"
 #include "views/shared/tonecolours.h"
+#include "views/shared/tooltiprule.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 constexpr qreal padAcross = Theme::Space::m;
@@ -72,7 +75,23 @@ qreal Chip::shortestText(const QFont &font)
 
 QSize Chip::sizeHint() const
 {
-    return m_sizeHint;
+    // No wider than it may be: a box that gives a chip its width says so.
+    return m_sizeHint.boundedTo(maximumSize());
+}
+
+bool Chip::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        // A text shown cut is shown whole in the tip, as the rule cuts a tip.
+        if (shownText() == m_text) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            tooltiprule::show(static_cast<QHelpEvent *>(event)->globalPos(), m_text, this, rect());
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QSize Chip::minimumSizeHint() const

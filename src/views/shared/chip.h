@@ -14,7 +14,9 @@ class QPainter;
 // model's answer, a lens): the chip is as wide as its text up to the room it
 // is given, then cuts it with an ellipsis, and it may shrink to a few
 // letters, so it never makes the row or box it sits in wider. Only as much
-// of the text is read as the chip shows.
+// of the text is read as the chip shows. It asks for no more than its
+// maximum width, and a text shown cut is shown whole in its tooltip (unless
+// the chip was given a tip of its own).
 class Chip : public QWidget
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     QString shownText() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

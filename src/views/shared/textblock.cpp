@@ -165,8 +165,9 @@ qreal TextBlock::lineHeight(const Lines &lines) const
 qreal TextBlock::singleLineHeight() const
 {
     // The line as wide as it would be whole, so it is as tall as any part
-    // of it a narrower block shows.
-    return linesAt(naturalWidth()).height;
+    // of it a narrower block shows; no wider than the block ever asks for
+    // (the natural width of a long text is measured a little past that).
+    return linesAt(std::min({naturalWidth(), m_maximumTextWidth, widestMeasured})).height;
 }
 
 void TextBlock::relayOut()

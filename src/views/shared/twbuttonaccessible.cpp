@@ -74,6 +74,13 @@ QString TWButtonAccessible::text(QAccessible::Text t) const
     QString text = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && text.isEmpty())
         text = accessibleText(withoutMnemonic(button()->text()));
+    if (t == QAccessible::Description && !text.isEmpty()) {
+        // Qt hears the tooltip as the description; a tip that only shows the
+        // name again (a swatch's "Sage") would be read out twice.
+        const QString name = this->text(QAccessible::Name);
+        if (text == name || text == plainToolTip(name))
+            return QString();
+    }
     return text;
 }
 

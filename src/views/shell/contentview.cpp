@@ -21,12 +21,14 @@
 #include "views/shell/toastcontroller.h"
 #include "views/shell/toastoverlay.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -259,6 +261,14 @@ void ContentView::syncStack()
         shown->raise();
         shown->show();
         focusrule::settle(shown->focusBefore(), shown->page());
+    }
+    // A page pushed opens at its top, its title in sight, wherever its
+    // opening control lies: the focus scrolls a control into view as it
+    // lands, and a lens page whose Run was disabled opened on a control
+    // further down, scrolled past its icon and title.
+    if (path.size() > keep && shown) {
+        for (QAbstractScrollArea *area : shown->findChildren<QAbstractScrollArea *>())
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
     }
     m_stack->setCurrentWidget(shown);
     for (QWidget *w : std::as_const(going)) {

@@ -773,8 +773,10 @@ void TestCreateLensWizard::colourAndIconChoicesAreHeardInPlainWords_data()
     const int grouping = QAccessible::Grouping;
     QTest::newRow("colours") << "lensWizardTones" << grouping << "Colour" << QString();
     QTest::newRow("icons") << "lensWizardIcons" << grouping << "Icon" << QString();
-    QTest::newRow("a colour") << "lensWizardTone_denim" << radio << "denim"
-                              << "Colour";
+    QTest::newRow("denim") << "lensWizardTone_denim" << radio << "Denim"
+                           << "Colour";
+    QTest::newRow("sage") << "lensWizardTone_sage" << radio << "Sage"
+                          << "Colour";
     QTest::newRow("cup and saucer") << "lensWizardIcon_cup.and.saucer" << radio << "Cup and saucer"
                                     << "Icon";
     QTest::newRow("mountains") << "lensWizardIcon_mountain.2" << radio << "Mountains"
@@ -822,6 +824,8 @@ void TestCreateLensWizard::colourAndIconChoicesAreHeardInPlainWords()
     QCOMPARE(int(around->role()), int(QAccessible::Grouping));
     QCOMPARE(around->text(QAccessible::Name), group);
     QCOMPARE(testsupport::shownToolTip(target->toolTip()), name);
+    // The tip shows the name to the eye; heard, it would only say it twice.
+    QCOMPARE(heard->text(QAccessible::Description), QString());
 }
 
 void TestCreateLensWizard::titleStaysCentredOnEveryStep()
