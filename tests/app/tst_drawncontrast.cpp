@@ -51,6 +51,8 @@ private Q_SLOTS:
     void selectionStandsOutFromItsField();
     void topBarDrawsWholeGlyphs_data();
     void topBarDrawsWholeGlyphs();
+    void fieldDrawsWholeGlyphs_data();
+    void fieldDrawsWholeGlyphs();
 
 private:
     // Opens the window in this appearance (the settings say so too, so the
@@ -93,6 +95,22 @@ QImage drawn(QWidget *widget)
 {
     QWidget *top = widget->window();
     return top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).toImage();
+}
+
+// The rows of an image that hold a pixel `ink` lets through: the first and
+// one past the last (both 0 when none does).
+std::pair<int, int> inkRows(const QImage &image, const std::function<bool(int, int)> &ink)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(x, y)) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? std::pair(0, 0) : std::pair(first, last + 1);
 }
 
 // The pixels of an image that are not its fill.
@@ -667,6 +685,103 @@ void TestDrawnContrast::topBarDrawsWholeGlyphs()
                             .arg(shown)
                             .arg(whole)
                             .arg(block->height())));
+}
+
+void TestDrawnContrast::fieldDrawsWholeGlyphs_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("field");
+    struct Field
+    {
+        const char *what;
+        const char *field;
+    };
+    // The kit's field at its own size. (The settings page's smaller field
+    // and a piece's tag field leave their text room enough as they are.)
+    const Field fields[] = {
+        {"the edit sheet's description", "nameField"},
+        {"the edit sheet's brand", "brandField"},
+        {"the edit sheet's new tag", "tagField"},
+    };
+    for (bool dark : {false, true})
+        for (const Field &field : fields)
+            QTest::addRow("%s, %s", field.what, dark ? "dark" : "light")
+                << dark << QString::fromLatin1(field.field);
+}
+
+void TestDrawnContrast::fieldDrawsWholeGlyphs()
+{
+    // Qt's line edit clips its text to its margins; a corner bracket from a
+    // fallback font of taller metrics sets a line taller than the field's
+    // font. Each glyph shows whole, as it does drawn with nothing round it.
+    QFETCH(bool, dark);
+    QFETCH(QString, field);
+    const QString named = QStringLiteral("灰色「马球」衫");
+    Garment::Row piece = WindowTestBed::pieceRow(named);
+    piece.brand = named;
+    QVERIFY(m_bed->addPiece(piece));
+    QVERIFY(openOn(dark, QStringLiteral("closet")));
+    content()->navigator()->push(Route::garment(content()->closetPieces().first()->id()));
+    QCoreApplication::processEvents();
+    QVERIFY(m_bed->click(QStringLiteral("editButton")));
+    QLineEdit *edit = nullptr;
+    QTRY_VERIFY((edit = [&]() -> QLineEdit * {
+        for (auto *shown : m_bed->window()->findChildren<QLineEdit *>(field))
+            if (shown->isVisible())
+                return shown;
+        return nullptr;
+    }()));
+    if (edit->text() != named)
+        edit->setText(named);
+    for (QWidget *up = edit->parentWidget(); up; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(edit);
+    // No caret (a read-only field draws none): only the glyphs differ
+    // between the field with its text and without it.
+    edit->setReadOnly(true);
+    QCoreApplication::processEvents();
+
+    const QImage withText = drawn(edit);
+    const QString placeholder = edit->placeholderText();
+    edit->setPlaceholderText(QString());
+    edit->setText(QString());
+    QCoreApplication::processEvents();
+    const QImage empty = drawn(edit);
+    edit->setPlaceholderText(placeholder);
+    edit->setReadOnly(false);
+    QCOMPARE(withText.size(), empty.size());
+    const auto glyph = [&](int x, int y) { return withText.pixel(x, y) != empty.pixel(x, y); };
+    int shown = 0;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            shown += glyph(x, y);
+    const std::pair<int, int> shownRows = inkRows(withText, glyph);
+
+    // The same text, in the same font and colour, with room all round.
+    const QColor fill = mostCommon(empty);
+    QImage free(withText.width(), withText.height() * 4, QImage::Format_ARGB32_Premultiplied);
+    free.setDevicePixelRatio(withText.devicePixelRatio());
+    free.fill(fill);
+    {
+        QPainter p(&free);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(edit->font());
+        p.setPen(edit->palette().color(QPalette::Text));
+        p.drawStaticText(QPointF(0, 2 * edit->height()), QStaticText(named));
+    }
+    free = free.convertToFormat(withText.format());
+    const int whole = inkPixels(free, fill);
+    const std::pair<int, int> wholeRows =
+        inkRows(free, [&](int x, int y) { return free.pixel(x, y) != fill.rgb(); });
+    QVERIFY(whole > 0);
+    QVERIFY2(shownRows.second - shownRows.first >= wholeRows.second - wholeRows.first &&
+                 shown * 100 >= whole * 98,
+             qPrintable(QStringLiteral("%1 of %2 glyph pixels, %3 of %4 rows drawn in a %5-pixel field")
+                            .arg(shown)
+                            .arg(whole)
+                            .arg(shownRows.second - shownRows.first)
+                            .arg(wholeRows.second - wholeRows.first)
+                            .arg(edit->height())));
 }
 
 QTEST_MAIN(TestDrawnContrast)

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void miniCutsItsNameToThePicture();
     void keptCardsLookAsPaintedInPlace();
     void glyphCanStandInWhileThePhotoLoads();
+    void fallbackFontNameKeepsClearOfTheMaterial_data();
+    void fallbackFontNameKeepsClearOfTheMaterial();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -331,6 +333,72 @@ void TestGarmentTile::glyphCanStandInWhileThePhotoLoads()
                              .toAlignedRect()
                              .adjusted(2, 2, -2, -2);
     QVERIFY(nearlyEqual(glyph.copy(inside), reference.copy(inside)));
+}
+
+void TestGarmentTile::fallbackFontNameKeepsClearOfTheMaterial_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<bool>("dark");
+    for (bool compact : {false, true})
+        for (bool dark : {false, true})
+            QTest::addRow("%s, %s", compact ? "compact" : "roomy", dark ? "dark" : "light")
+                << compact << dark;
+}
+
+void TestGarmentTile::fallbackFontNameKeepsClearOfTheMaterial()
+{
+    // The corner brackets of a CJK name come from a fallback font whose line
+    // is taller than the name font's, and Qt sets the line's baseline from
+    // it: the material below keeps at least the gap it keeps under a Latin
+    // name that reaches as low (descenders), rather than the name font's
+    // height below the line's top.
+    QFETCH(bool, compact);
+    QFETCH(bool, dark);
+    Theme::setAppearance(dark ? AppAppearance::Dark : AppAppearance::Light);
+    const garmenttile::Metrics &m = garmenttile::metrics(compact);
+    const QSize size(320, int(garmenttile::height(compact)));
+    // The blank rows between the name's glyphs and the material's, in the
+    // text column.
+    const auto gap = [&](const QString &name) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Theme::background().color());
+        {
+            QPainter p(&image);
+            garmenttile::paintUncached(p, QRectF(QPointF(0, 0), size),
+                                       *piece(name, QStringLiteral("Cotton"), {}), compact);
+        }
+        const QRgb fill = image.pixel(size.width() - int(m.padding) - 2, size.height() / 2);
+        const int left = qCeil(m.padding + m.picture + m.spacing);
+        // Only the text's rows: the card's outline runs under them.
+        QList<bool> ink;
+        for (int y = 0; y < size.height() - int(m.padding); ++y) {
+            bool any = false;
+            for (int x = left; x < size.width() - int(m.padding) && !any; ++x)
+                any = image.pixel(x, y) != fill;
+            ink << any;
+        }
+        // Past the card's own edge at the top, then the name's rows, the
+        // blank ones, and the material's (none: the two lines touch).
+        int y = int(m.padding);
+        while (y < ink.size() && !ink.at(y))
+            ++y;
+        while (y < ink.size() && ink.at(y))
+            ++y;
+        int blank = 0;
+        while (y < ink.size() && !ink.at(y)) {
+            ++blank;
+            ++y;
+        }
+        return y < ink.size() ? blank : -1;
+    };
+    const int latin = gap(QStringLiteral("Grey polo, quilted"));
+    const int cjk = gap(QStringLiteral("灰色「马球」衫"));
+    Theme::setAppearance(AppAppearance::Light);
+    QVERIFY(latin > 0);
+    QVERIFY2(
+        cjk >= latin,
+        qPrintable(
+            QStringLiteral("%1 blank rows under the CJK name, %2 under a Latin one").arg(cjk).arg(latin)));
 }
 
 QTEST_MAIN(TestGarmentTile)

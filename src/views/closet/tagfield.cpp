@@ -25,7 +25,7 @@ TagField::TagField(QWidget *parent) : TWLineEdit(parent)
     setValidator(new TagLengthValidator(this));
     setFont(TagChip::tagFont());
     setFrame(false);
-    setTextMargins(addPadX, addPadY, addPadX, addPadY);
+    padText(addPadX);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFixedWidth(fieldWidth);
     QPalette pal = palette();

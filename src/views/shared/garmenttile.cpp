@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
+#include <QVarLengthArray>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -167,14 +168,25 @@ QString cut(const Fonts &f, int line, const QString &text, qreal width)
     return elidedLine(text, fontAt(f, line), width);
 }
 
-const QStaticText &laidOut(const Fonts &f, int line, bool compact, const QString &text, qreal width)
+// A line as drawn: its text laid out, and its height, which is the font's
+// own unless a glyph comes from a fallback font of taller metrics (a CJK
+// corner bracket), which sets the line's ascent and descent.
+struct LaidLine
 {
-    static QCache<QString, QStaticText> cache(3000);
+    QStaticText text;
+    qreal height = 0;
+};
+
+LaidLine laidOut(const Fonts &f, int line, bool compact, const QString &text, qreal width)
+{
+    static QCache<QString, LaidLine> cache(3000);
     const QString key =
         QString::number(line) + u'|' + QString::number(compact) + u'|' + QString::number(width) + u'|' + text;
-    QStaticText *laid = cache.object(key);
+    LaidLine *laid = cache.object(key);
     if (!laid) {
-        laid = new QStaticText(preparedPlainText(cut(f, line, text, width), fontAt(f, line)));
+        const QString shown = cut(f, line, text, width);
+        laid =
+            new LaidLine{preparedPlainText(shown, fontAt(f, line)), drawnLineHeight(shown, fontAt(f, line))};
         cache.insert(key, laid);
     }
     return *laid;
@@ -188,7 +200,7 @@ QStringList shownLines(const Garment &garment, bool compact, qreal cardWidth)
     const QStringList lines = textLines(garment);
     QStringList out;
     for (int i = 0; i < lines.size(); ++i)
-        out << laidOut(f, i, compact, lines.at(i), w).text();
+        out << laidOut(f, i, compact, lines.at(i), w).text.text();
     return out;
 }
 
@@ -218,23 +230,23 @@ PhotoThumbnails::State paintUncached(QPainter &p, const QRectF &rect, const Garm
     const qreal textLeft = art.right() + m.spacing;
     const qreal textWidth = textWidthFor(m, card.width());
     const QStringList lines = textLines(garment);
-    const bool hasBrand = lines.size() > 2;
-    qreal textHeight = f.nameHeight + m.lineSpacing + f.materialHeight;
-    if (hasBrand)
-        textHeight += m.lineSpacing + f.brandHeight;
+    // Each line is cut and laid out once and kept, and is as tall as it
+    // draws: a name partly drawn by a fallback font keeps clear of the
+    // material below it.
+    QVarLengthArray<LaidLine, 3> laid;
+    qreal textHeight = -m.lineSpacing;
+    for (int i = 0; i < lines.size(); ++i) {
+        laid.append(laidOut(f, i, compact, lines.at(i), textWidth));
+        textHeight += laid.back().height + m.lineSpacing;
+    }
     qreal y = card.center().y() - textHeight / 2;
-
-    // Each line is cut and laid out once and kept.
-    const auto line = [&](int font, qreal h, const QColor &colour, const QString &text) {
-        p.setFont(fontAt(f, font));
-        p.setPen(colour);
-        p.drawStaticText(QPointF(textLeft, y), laidOut(f, font, compact, text, textWidth));
-        y += h + m.lineSpacing;
-    };
-    line(0, f.nameHeight, Theme::text(), lines.at(0));
-    line(1, f.materialHeight, Theme::textMuted(), lines.at(1));
-    if (hasBrand)
-        line(2, f.brandHeight, Theme::textSecondary(), lines.at(2));
+    const QColor colours[] = {Theme::text(), Theme::textMuted(), Theme::textSecondary()};
+    for (int i = 0; i < laid.size(); ++i) {
+        p.setFont(fontAt(f, i));
+        p.setPen(colours[i]);
+        p.drawStaticText(QPointF(textLeft, y), laid.at(i).text);
+        y += laid.at(i).height + m.lineSpacing;
+    }
 
     if (state.focused)
         Theme::paintFocusRing(p, card, cornerRadius);

@@ -56,9 +56,7 @@ TWLineEdit::TWLineEdit(const QString &placeholder, Metrics metrics, QWidget *par
     setObjectName(QStringLiteral("twLineEdit"));
     setFrame(false);
     setFont(Theme::font(m_metrics.points));
-    const int across = int(m_metrics.padAcross) - lineEditInnerMargin;
-    const int upDown = int(m_metrics.padUpDown);
-    setTextMargins(across, upDown, across, upDown);
+    padText(int(m_metrics.padAcross) - lineEditInnerMargin);
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -74,6 +72,17 @@ QSize TWLineEdit::sizeHint() const
 {
     const QFontMetrics fm(font());
     return QSize(QLineEdit::sizeHint().width(), fm.height() + 2 * int(m_metrics.padUpDown));
+}
+
+void TWLineEdit::padText(int across)
+{
+    // The padding up and down is the field's height beyond its font's line
+    // (sizeHint), and QLineEdit centres the text in whatever height it has.
+    // It clips the text to its margins, though, and a glyph the font lacks
+    // comes from a fallback font that can set a much taller line (a CJK
+    // corner bracket): no margin up or down, so that line draws whole in the
+    // field's height. Text in the field's own font sits where it did.
+    setTextMargins(across, 0, across, 0);
 }
 
 QSize TWLineEdit::minimumSizeHint() const

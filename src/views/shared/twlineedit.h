@@ -68,6 +68,10 @@ public:
     void holdWhole();
 
 protected:
+    // Sets the text's margin at the left and the right. A field sets its
+    // margins only so: up and down it keeps none (its height pads the text).
+    void padText(int across);
+
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
