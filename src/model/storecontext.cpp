@@ -804,8 +804,8 @@ void StoreContext::remove(StoredRecord *record)
     if (it == m_entries.end())
         return;
     const Entry entry = it->second; // keeps the record alive until we are done
-    m_entries.erase(it);
-    m_removed.emplace(record, entry);
+    // The entry moves between the maps as it is, not freed and made again.
+    m_removed.insert(m_entries.extract(it));
     record->m_deleted = true;
     record->m_observer = nullptr;
     m_pendingUpdates.erase(record);
@@ -835,7 +835,7 @@ void StoreContext::remove(StoredRecord *record)
     if (entry.pk == 0)
         m_pendingInserts.erase(entry.seq); // never written: nothing to delete
     else
-        m_pendingDeletes.emplace(entry.kind, entry.pk);
+        ++m_pendingDeletes[std::size_t(entry.kind)];
 }
 
 bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
@@ -872,11 +872,10 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     if (!placed)
         return false;
 
-    m_removed.erase(it);
+    m_entries.insert(m_removed.extract(it));
     StoredRecord *r = record.get();
     r->m_deleted = false;
     r->m_observer = this;
-    m_entries.emplace(r, entry);
     switch (entry.kind) {
     case Kind::Garment:
         rowsChanged(m_garments, r);
@@ -894,7 +893,7 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     if (entry.pk == 0) {
         m_pendingInserts.emplace(entry.seq, r);
     } else {
-        m_pendingDeletes.erase(std::pair(entry.kind, entry.pk));
+        --m_pendingDeletes[std::size_t(entry.kind)];
         // Changes made before the removal were dropped from the pending
         // updates; writing the row again keeps them.
         m_pendingUpdates.insert(r);
@@ -1104,7 +1103,8 @@ ChatMessagePtr StoreContext::chatMessage(const QUuid &id) const
 
 bool StoreContext::hasChanges() const
 {
-    return !m_pendingInserts.empty() || !m_pendingUpdates.empty() || !m_pendingDeletes.empty();
+    return !m_pendingInserts.empty() || !m_pendingUpdates.empty() ||
+           std::any_of(m_pendingDeletes.begin(), m_pendingDeletes.end(), [](qint64 n) { return n > 0; });
 }
 
 template <typename T> bool StoreContext::writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk)
@@ -1170,9 +1170,7 @@ bool StoreContext::failSave(const QString &what, const QString &error)
 
 bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
 {
-    std::array<qint64, KindCount> deletes{};
-    for (const auto &[kind, pk] : m_pendingDeletes)
-        ++deletes[std::size_t(kind)];
+    const std::array<qint64, KindCount> &deletes = m_pendingDeletes;
     // Whether a record of the kind that the file holds is still live;
     // pending inserts (no row yet) are written after the deletions.
     auto holdsWritten = [this](const auto &l) {
@@ -1230,9 +1228,14 @@ bool StoreContext::save()
     std::array<bool, KindCount> emptied{};
     if (!emptyWholeTables(&emptied))
         return false;
-    for (const auto &[kind, pk] : m_pendingDeletes) {
-        if (emptied[std::size_t(kind)])
-            continue;
+    // The rows the removed records held, by kind and key, so each table is
+    // visited in the order of its keys.
+    std::vector<std::pair<Kind, qint64>> deletions;
+    for (const auto &[record, entry] : m_removed)
+        if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
+            deletions.emplace_back(entry.kind, entry.pk);
+    std::sort(deletions.begin(), deletions.end());
+    for (const auto &[kind, pk] : deletions) {
         QSqlQuery &q = m_statements->remove[int(kind)];
         q.bindValue(0, pk);
         const bool ok = q.exec();
@@ -1302,7 +1305,7 @@ bool StoreContext::save()
         m_entries.at(record).pk = pk;
     m_pendingInserts.clear();
     m_pendingUpdates.clear();
-    m_pendingDeletes.clear();
+    m_pendingDeletes = {};
     m_removed.clear();
     m_lastError.clear();
     m_lastSaved = QDateTime::currentDateTimeUtc();

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -177,10 +176,11 @@ private:
     Live<ChatMessage> m_chatMessages;
 
     std::unordered_map<const StoredRecord *, Entry> m_entries;
-    std::unordered_map<const StoredRecord *, Entry> m_removed; // until a save writes the removal
-    std::map<qint64, StoredRecord *> m_pendingInserts;         // by seq, so rows keep insertion order
+    // Until a save writes the removal; those with a key are the rows to delete.
+    std::unordered_map<const StoredRecord *, Entry> m_removed;
+    std::map<qint64, StoredRecord *> m_pendingInserts; // by seq, so rows keep insertion order
     std::unordered_set<StoredRecord *> m_pendingUpdates;
-    std::set<std::pair<Kind, qint64>> m_pendingDeletes; // by kind and key
+    std::array<qint64, KindCount> m_pendingDeletes{}; // how many rows of each kind m_removed deletes
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
     mutable bool m_closetStale = false; // to be worked out afresh at the next read
