@@ -128,6 +128,9 @@ private:
         qint64 pk = 0; // 0 until the row is written
         qint64 seq = 0;
         std::shared_ptr<StoredRecord> record;
+        // The row's id text is the store's own form (read so, or written by
+        // this store), so a change need not write it again.
+        bool idAsWritten = true;
     };
     template <typename T> struct Live
     {
@@ -154,7 +157,9 @@ private:
     // Moves the pieces that came, went or changed since the closet lists
     // were last read to their places in them.
     void moveInClosetLists() const;
-    template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
+    // `withId`: the id's column too (a change writes it only when the row's
+    // id text is not the store's own form).
+    template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
     // Within a save: empties the tables of the kinds whose every row the
