@@ -233,7 +233,8 @@ public:
     // The turn. send() takes the text and the waiting photos and returns at
     // once; the turn runs in a task of its own. Nothing happens for an empty
     // message or while a turn runs. stop() ends the running turn (any time,
-    // with or without one); clear() stops it and deletes the conversation.
+    // with or without one); clear() stops it and deletes the conversation
+    // (when that save fails, every message stays and error() says so).
     void send(const QString &text);
     void stop();
     void clear();

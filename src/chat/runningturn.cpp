@@ -9,6 +9,7 @@
 #include "model/modelsettings.h"
 #include "model/photoreferences.h"
 #include "model/storecontext.h"
+#include "model/storeedit.h"
 #include "model/stylisterror.h"
 #include "readers/linkfinder.h"
 #include "readers/linkreader.h"
@@ -207,12 +208,26 @@ void RunningTurn::stop(bool closetCleared)
 void RunningTurn::clear()
 {
     stop();
-    // Every stored message, also one a reload has not shown yet.
+    // Every stored message, also one a reload has not shown yet, in one
+    // edit: when the save fails every message comes back, so the chat goes
+    // on showing what the file holds and no later save (a turn, the quit)
+    // deletes them behind the failure the user was told of.
+    StoreEdit edit(m_context);
     for (const ChatMessagePtr &message : m_context.chatMessages())
-        m_context.remove(message);
-    m_context.save();
+        edit.remove(message);
+    if (!edit.save()) {
+        setError(newChatFailedText());
+        m_conversation.reload();
+        return;
+    }
+    setError(std::nullopt);
     setOnDeviceSession(nullptr);
     m_conversation.reload();
+}
+
+QString RunningTurn::newChatFailedText()
+{
+    return QStringLiteral("Couldn't start a new chat. Try again.");
 }
 
 QCoro::Task<void> RunningTurn::runTurn(QString text, QStringList images, quint64 generation,

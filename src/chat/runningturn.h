@@ -73,7 +73,10 @@ public:
     // `closetCleared`: Clear everything is stopping the turn, and the reply's
     // last line says its changes went with the closet.
     void stop(bool closetCleared = false);
+    // Deletes every message in one save. When the save fails, every message
+    // stays (live and stored) and error() says so.
     void clear();
+    static QString newChatFailedText();
     void setBackend(StylistBackend which, std::shared_ptr<ChatBackend> backend);
     CancelToken turnCancelToken() const { return m_turnCancel.token(); }
     QUrl searchEndpoint() const { return m_searchEndpoint; }

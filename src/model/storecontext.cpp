@@ -404,6 +404,22 @@ template <typename T> QString updateSql()
         .arg(QLatin1String(Table<T>::name), sets.join(QStringLiteral(", ")));
 }
 
+// A change of a row whose id is already in the store's form: the id is not
+// written again, so neither id index is touched (a change of every draft
+// would otherwise move 20,000 entries in each of two indexes of random
+// UUIDs, which costs more per row the larger they are).
+template <typename T> QString updateKeepingIdSql()
+{
+    if constexpr (!Table<T>::hasId)
+        return updateSql<T>();
+    QStringList sets;
+    for (const Column &c : Table<T>::columns())
+        if (qstrcmp(c.name, "id") != 0)
+            sets.append(QStringLiteral("%1 = ?").arg(QLatin1String(c.name)));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE pk = ?")
+        .arg(QLatin1String(Table<T>::name), sets.join(QStringLiteral(", ")));
+}
+
 template <typename T> QString deleteSql()
 {
     if constexpr (!Table<T>::hasId)
@@ -461,8 +477,9 @@ QString errorText(const QSqlError &e)
 
 struct StoreContext::Statements
 {
-    // Per kind: insert, update, delete, delete every row, count the rows.
-    std::vector<QSqlQuery> insert, update, remove, empty, count;
+    // Per kind: insert, update, update all but the id, delete, delete every
+    // row, count the rows.
+    std::vector<QSqlQuery> insert, update, updateKeepingId, remove, empty, count;
 };
 
 StoreContext::StoreContext(QSqlDatabase db, QString filePath, QObject *parent)
@@ -606,19 +623,19 @@ bool StoreContext::prepareSchema(QString *error)
 bool StoreContext::prepareStatements(QString *error)
 {
     m_statements = std::make_unique<Statements>();
-    const std::vector<std::array<QString, 5>> sql{
-        {insertSql<Garment>(), updateSql<Garment>(), deleteSql<Garment>(), emptySql<Garment>(),
-         countSql<Garment>()},
-        {insertSql<CustomLens>(), updateSql<CustomLens>(), deleteSql<CustomLens>(), emptySql<CustomLens>(),
-         countSql<CustomLens>()},
-        {insertSql<LensRun>(), updateSql<LensRun>(), deleteSql<LensRun>(), emptySql<LensRun>(),
-         countSql<LensRun>()},
-        {insertSql<ChatMessage>(), updateSql<ChatMessage>(), deleteSql<ChatMessage>(),
-         emptySql<ChatMessage>(), countSql<ChatMessage>()},
+    const std::vector<std::array<QString, 6>> sql{
+        {insertSql<Garment>(), updateSql<Garment>(), updateKeepingIdSql<Garment>(), deleteSql<Garment>(),
+         emptySql<Garment>(), countSql<Garment>()},
+        {insertSql<CustomLens>(), updateSql<CustomLens>(), updateKeepingIdSql<CustomLens>(),
+         deleteSql<CustomLens>(), emptySql<CustomLens>(), countSql<CustomLens>()},
+        {insertSql<LensRun>(), updateSql<LensRun>(), updateKeepingIdSql<LensRun>(), deleteSql<LensRun>(),
+         emptySql<LensRun>(), countSql<LensRun>()},
+        {insertSql<ChatMessage>(), updateSql<ChatMessage>(), updateKeepingIdSql<ChatMessage>(),
+         deleteSql<ChatMessage>(), emptySql<ChatMessage>(), countSql<ChatMessage>()},
     };
     for (const auto &kind : sql) {
-        std::array<QSqlQuery, 5> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
-                                         QSqlQuery(m_db)};
+        std::array<QSqlQuery, 6> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
+                                         QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db)};
         for (std::size_t i = 0; i < queries.size(); ++i) {
             if (!queries[i].prepare(kind[i])) {
                 *error = errorText(queries[i].lastError());
@@ -627,9 +644,10 @@ bool StoreContext::prepareStatements(QString *error)
         }
         m_statements->insert.push_back(std::move(queries[0]));
         m_statements->update.push_back(std::move(queries[1]));
-        m_statements->remove.push_back(std::move(queries[2]));
-        m_statements->empty.push_back(std::move(queries[3]));
-        m_statements->count.push_back(std::move(queries[4]));
+        m_statements->updateKeepingId.push_back(std::move(queries[2]));
+        m_statements->remove.push_back(std::move(queries[3]));
+        m_statements->empty.push_back(std::move(queries[4]));
+        m_statements->count.push_back(std::move(queries[5]));
     }
     return true;
 }
@@ -715,6 +733,9 @@ template <typename T> bool StoreContext::load(QString *error)
         const qint64 pk = q.integer(0);
         auto record = std::make_shared<T>(Table<T>::read(q));
         const QUuid id = Table<T>::id(*record);
+        // A row whose id is not in the store's own form (or no UUID at all)
+        // has it written again at its next change.
+        bool idAsWritten = !Table<T>::hasId;
         if (!id.isNull()) {
             // The id read as a UUID: its text is the store's own form when it
             // has no braces and no lower-case digit.
@@ -722,6 +743,7 @@ template <typename T> bool StoreContext::load(QString *error)
             const bool isCanonical =
                 idText.size() == 36 &&
                 std::none_of(idText.begin(), idText.end(), [](char c) { return c >= 'a' && c <= 'f'; });
+            idAsWritten = isCanonical;
             if (const std::shared_ptr<T> held = l.byId.value(id)) {
                 if (!isCanonical || !heldNotCanonical.contains(id)) {
                     qCWarning(lcModel).noquote() << "store open: row" << pk << "of" << Table<T>::name
@@ -745,7 +767,7 @@ template <typename T> bool StoreContext::load(QString *error)
         // keeps it without any arithmetic on the keys themselves.
         const qint64 seq = m_nextSeq++;
         l.bySeq.emplace_hint(l.bySeq.end(), seq, record);
-        m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, seq, record});
+        m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), pk, seq, record, idAsWritten});
     }
     if (step != SQLITE_DONE) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -804,8 +826,8 @@ void StoreContext::remove(StoredRecord *record)
     if (it == m_entries.end())
         return;
     const Entry entry = it->second; // keeps the record alive until we are done
-    m_entries.erase(it);
-    m_removed.emplace(record, entry);
+    // The entry moves between the maps as it is, not freed and made again.
+    m_removed.insert(m_entries.extract(it));
     record->m_deleted = true;
     record->m_observer = nullptr;
     m_pendingUpdates.erase(record);
@@ -835,7 +857,7 @@ void StoreContext::remove(StoredRecord *record)
     if (entry.pk == 0)
         m_pendingInserts.erase(entry.seq); // never written: nothing to delete
     else
-        m_pendingDeletes.emplace(entry.kind, entry.pk);
+        ++m_pendingDeletes[std::size_t(entry.kind)];
 }
 
 bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
@@ -872,11 +894,10 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     if (!placed)
         return false;
 
-    m_removed.erase(it);
+    m_entries.insert(m_removed.extract(it));
     StoredRecord *r = record.get();
     r->m_deleted = false;
     r->m_observer = this;
-    m_entries.emplace(r, entry);
     switch (entry.kind) {
     case Kind::Garment:
         rowsChanged(m_garments, r);
@@ -894,7 +915,7 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     if (entry.pk == 0) {
         m_pendingInserts.emplace(entry.seq, r);
     } else {
-        m_pendingDeletes.erase(std::pair(entry.kind, entry.pk));
+        --m_pendingDeletes[std::size_t(entry.kind)];
         // Changes made before the removal were dropped from the pending
         // updates; writing the row again keeps them.
         m_pendingUpdates.insert(r);
@@ -1104,14 +1125,18 @@ ChatMessagePtr StoreContext::chatMessage(const QUuid &id) const
 
 bool StoreContext::hasChanges() const
 {
-    return !m_pendingInserts.empty() || !m_pendingUpdates.empty() || !m_pendingDeletes.empty();
+    return !m_pendingInserts.empty() || !m_pendingUpdates.empty() ||
+           std::any_of(m_pendingDeletes.begin(), m_pendingDeletes.end(), [](qint64 n) { return n > 0; });
 }
 
-template <typename T> bool StoreContext::writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk)
+template <typename T>
+bool StoreContext::writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId)
 {
     const QVariantList values = Table<T>::values(*static_cast<T *>(record));
     int i = 0;
-    for (const QVariant &v : values) {
+    // The id is the first column.
+    const bool skipId = Table<T>::hasId && !withId;
+    for (const QVariant &v : skipId ? values.sliced(1) : values) {
         // Text is bound as UTF-16, whose reading in SQLite pairs a lone
         // surrogate with the unit after it (a letter or a quote swallowed
         // into a character that was never there): only whole characters go in.
@@ -1128,22 +1153,25 @@ template <typename T> bool StoreContext::writeRecord(QSqlQuery &query, StoredRec
 bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected)
 {
     const int k = int(entry.kind);
-    QSqlQuery &q = asInsert ? m_statements->insert[k] : m_statements->update[k];
+    const bool withId = asInsert || !entry.idAsWritten;
+    QSqlQuery &q = asInsert ? m_statements->insert[k]
+                   : withId ? m_statements->update[k]
+                            : m_statements->updateKeepingId[k];
     StoredRecord *r = entry.record.get();
     const qint64 pk = asInsert ? 0 : entry.pk;
     bool ok = false;
     switch (entry.kind) {
     case Kind::Garment:
-        ok = writeRecord<Garment>(q, r, pk);
+        ok = writeRecord<Garment>(q, r, pk, withId);
         break;
     case Kind::CustomLens:
-        ok = writeRecord<CustomLens>(q, r, pk);
+        ok = writeRecord<CustomLens>(q, r, pk, withId);
         break;
     case Kind::LensRun:
-        ok = writeRecord<LensRun>(q, r, pk);
+        ok = writeRecord<LensRun>(q, r, pk, withId);
         break;
     case Kind::ChatMessage:
-        ok = writeRecord<ChatMessage>(q, r, pk);
+        ok = writeRecord<ChatMessage>(q, r, pk, withId);
         break;
     }
     if (ok && newPk)
@@ -1170,9 +1198,7 @@ bool StoreContext::failSave(const QString &what, const QString &error)
 
 bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
 {
-    std::array<qint64, KindCount> deletes{};
-    for (const auto &[kind, pk] : m_pendingDeletes)
-        ++deletes[std::size_t(kind)];
+    const std::array<qint64, KindCount> &deletes = m_pendingDeletes;
     // Whether a record of the kind that the file holds is still live;
     // pending inserts (no row yet) are written after the deletions.
     auto holdsWritten = [this](const auto &l) {
@@ -1230,9 +1256,14 @@ bool StoreContext::save()
     std::array<bool, KindCount> emptied{};
     if (!emptyWholeTables(&emptied))
         return false;
-    for (const auto &[kind, pk] : m_pendingDeletes) {
-        if (emptied[std::size_t(kind)])
-            continue;
+    // The rows the removed records held, by kind and key, so each table is
+    // visited in the order of its keys.
+    std::vector<std::pair<Kind, qint64>> deletions;
+    for (const auto &[record, entry] : m_removed)
+        if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
+            deletions.emplace_back(entry.kind, entry.pk);
+    std::sort(deletions.begin(), deletions.end());
+    for (const auto &[kind, pk] : deletions) {
         QSqlQuery &q = m_statements->remove[int(kind)];
         q.bindValue(0, pk);
         const bool ok = q.exec();
@@ -1300,9 +1331,12 @@ bool StoreContext::save()
 
     for (const auto &[record, pk] : newKeys)
         m_entries.at(record).pk = pk;
+    // A changed row's id is now in the store's own form.
+    for (StoredRecord *record : m_pendingUpdates)
+        m_entries.at(record).idAsWritten = true;
     m_pendingInserts.clear();
     m_pendingUpdates.clear();
-    m_pendingDeletes.clear();
+    m_pendingDeletes = {};
     m_removed.clear();
     m_lastError.clear();
     m_lastSaved = QDateTime::currentDateTimeUtc();

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -129,6 +128,9 @@ private:
         qint64 pk = 0; // 0 until the row is written
         qint64 seq = 0;
         std::shared_ptr<StoredRecord> record;
+        // The row's id text is the store's own form (read so, or written by
+        // this store), so a change need not write it again.
+        bool idAsWritten = true;
     };
     template <typename T> struct Live
     {
@@ -155,7 +157,9 @@ private:
     // Moves the pieces that came, went or changed since the closet lists
     // were last read to their places in them.
     void moveInClosetLists() const;
-    template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk);
+    // `withId`: the id's column too (a change writes it only when the row's
+    // id text is not the store's own form).
+    template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
     // Within a save: empties the tables of the kinds whose every row the
@@ -177,10 +181,11 @@ private:
     Live<ChatMessage> m_chatMessages;
 
     std::unordered_map<const StoredRecord *, Entry> m_entries;
-    std::unordered_map<const StoredRecord *, Entry> m_removed; // until a save writes the removal
-    std::map<qint64, StoredRecord *> m_pendingInserts;         // by seq, so rows keep insertion order
+    // Until a save writes the removal; those with a key are the rows to delete.
+    std::unordered_map<const StoredRecord *, Entry> m_removed;
+    std::map<qint64, StoredRecord *> m_pendingInserts; // by seq, so rows keep insertion order
     std::unordered_set<StoredRecord *> m_pendingUpdates;
-    std::set<std::pair<Kind, qint64>> m_pendingDeletes; // by kind and key
+    std::array<qint64, KindCount> m_pendingDeletes{}; // how many rows of each kind m_removed deletes
     qint64 m_nextSeq = 1;
     mutable std::optional<ClosetLists> m_closetLists;
     mutable bool m_closetStale = false; // to be worked out afresh at the next read

@@ -8,33 +8,35 @@ void StoreEdit::changing(const GarmentPtr &piece)
         return;
     // Noted once: the row before the edit's first change is the one to go
     // back to, and a piece the edit inserted goes back by its removal.
-    if (m_notedPieces.insert(piece.get()).second)
-        m_steps.push_back(Step{Step::Kind::Changed, piece, nullptr, nullptr, piece->row(), {}});
+    if (m_notedPieces.insert(piece.get()).second) {
+        m_steps.push_back(Step{Step::Kind::Changed, piece, m_rowsBefore.size()});
+        m_rowsBefore.push_back(piece->row());
+    }
 }
 
 void StoreEdit::changing(const ChatMessagePtr &message)
 {
     if (!message)
         return;
-    if (m_notedMessages.insert(message.get()).second)
-        m_steps.push_back(
-            Step{Step::Kind::CardsChanged, nullptr, message, nullptr, {}, message->cardsData()});
+    if (m_notedMessages.insert(message.get()).second) {
+        m_steps.push_back(Step{Step::Kind::CardsChanged, message, m_cardsBefore.size()});
+        m_cardsBefore.push_back(message->cardsData());
+    }
 }
 
 void StoreEdit::inserted(const std::shared_ptr<StoredRecord> &record)
 {
     if (!record)
         return;
-    GarmentPtr piece = std::dynamic_pointer_cast<Garment>(record);
-    if (piece)
-        m_notedPieces.insert(piece.get());
-    m_steps.push_back(Step{Step::Kind::Inserted, std::move(piece), nullptr, record, {}, {}});
+    if (const auto *piece = dynamic_cast<const Garment *>(record.get()))
+        m_notedPieces.insert(piece);
+    m_steps.push_back(Step{Step::Kind::Inserted, record});
 }
 
 void StoreEdit::removed(const std::shared_ptr<StoredRecord> &record)
 {
     if (record)
-        m_steps.push_back(Step{Step::Kind::Removed, nullptr, nullptr, record, {}, {}});
+        m_steps.push_back(Step{Step::Kind::Removed, record});
 }
 
 void StoreEdit::remove(const std::shared_ptr<StoredRecord> &record)
@@ -49,27 +51,20 @@ void StoreEdit::photoMayGo(const ImageStore &images, const std::optional<QString
 {
     if (!name || name->isEmpty())
         return;
-    m_images = images;
-    m_photos.insert(*name);
+    if (!m_images)
+        m_images = images;
+    m_photos.append(*name);
 }
 
 bool StoreEdit::save()
 {
     if (m_context.save()) {
-        m_steps.clear();
+        forgetSteps();
         // Only now that the records are gone for good; a photo another
         // record shares (a chat message, a card, another piece) stays.
-        if (!m_photos.isEmpty()) {
-            const QSet<QString> kept = photosStillNamed(m_context, m_photos);
-            QStringList gone;
-            for (const QString &name : std::as_const(m_photos))
-                if (!kept.contains(name))
-                    gone.append(name);
-            removePhotos(*m_images, gone);
-        }
+        if (!m_photos.isEmpty())
+            removePhotos(*m_images, photosGone());
         m_photos.clear();
-        m_notedPieces.clear();
-        m_notedMessages.clear();
         return true;
     }
     takeBack();
@@ -77,18 +72,47 @@ bool StoreEdit::save()
     return false;
 }
 
+QStringList StoreEdit::photosGone() const
+{
+    QStringList gone;
+    if (m_photos.size() > m_context.garments().size()) {
+        // More photos went than pieces are left (Clear everything): the few
+        // names still held are gathered, rather than every name that went.
+        // Two pieces sharing a photo name it twice; the second removal finds
+        // nothing.
+        const QSet<QString> named = namedPhotos(m_context);
+        gone.reserve(m_photos.size());
+        for (const QString &name : std::as_const(m_photos))
+            if (!named.contains(name))
+                gone.append(name);
+        return gone;
+    }
+    const QSet<QString> noted(m_photos.cbegin(), m_photos.cend());
+    const QSet<QString> kept = photosStillNamed(m_context, noted);
+    for (const QString &name : noted)
+        if (!kept.contains(name))
+            gone.append(name);
+    return gone;
+}
+
 void StoreEdit::takeBack()
 {
     for (auto step = m_steps.rbegin(); step != m_steps.rend(); ++step) {
         switch (step->kind) {
-        case Step::Kind::Changed:
-            if (step->piece->row() != step->pieceBefore)
-                step->piece->restoreRow(step->pieceBefore);
+        case Step::Kind::Changed: {
+            auto *piece = static_cast<Garment *>(step->record.get());
+            const Garment::Row &before = m_rowsBefore.at(step->before);
+            if (piece->row() != before)
+                piece->restoreRow(before);
             break;
-        case Step::Kind::CardsChanged:
-            if (step->message->cardsData() != step->cardsBefore)
-                step->message->setCardsData(step->cardsBefore);
+        }
+        case Step::Kind::CardsChanged: {
+            auto *message = static_cast<ChatMessage *>(step->record.get());
+            const QByteArray &before = m_cardsBefore.at(step->before);
+            if (message->cardsData() != before)
+                message->setCardsData(before);
             break;
+        }
         case Step::Kind::Inserted:
             m_context.remove(step->record);
             break;
@@ -97,7 +121,14 @@ void StoreEdit::takeBack()
             break;
         }
     }
+    forgetSteps();
+}
+
+void StoreEdit::forgetSteps()
+{
     m_steps.clear();
+    m_rowsBefore.clear();
+    m_cardsBefore.clear();
     m_notedPieces.clear();
     m_notedMessages.clear();
 }

@@ -6,8 +6,8 @@
 #include "model/storecontext.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -53,25 +53,30 @@ private:
     // Noted by insert() and remove() once the context did the change.
     void inserted(const std::shared_ptr<StoredRecord> &record);
     void removed(const std::shared_ptr<StoredRecord> &record);
+    void forgetSteps();
+    // The noted photos no live record names any more.
+    QStringList photosGone() const;
 
+    // Small, as an edit of a whole closet notes a step per record: what was
+    // there before a change is kept aside, at `before` in its own list.
     struct Step
     {
         enum class Kind { Changed, CardsChanged, Inserted, Removed } kind;
-        GarmentPtr piece;
-        ChatMessagePtr message;
         std::shared_ptr<StoredRecord> record;
-        Garment::Row pieceBefore;
-        QByteArray cardsBefore;
+        std::size_t before = 0;
     };
 
     StoreContext &m_context;
     std::vector<Step> m_steps;
+    std::vector<Garment::Row> m_rowsBefore;
+    std::vector<QByteArray> m_cardsBefore;
     // The pieces and messages a step already holds, so noting many records
     // costs a lookup each rather than a pass over the steps.
     std::unordered_set<const Garment *> m_notedPieces;
     std::unordered_set<const ChatMessage *> m_notedMessages;
     std::optional<ImageStore> m_images;
-    QSet<QString> m_photos;
+    // In the order noted; a name may repeat.
+    QStringList m_photos;
 };
 
 template <typename T> bool StoreEdit::insert(const std::shared_ptr<T> &record)

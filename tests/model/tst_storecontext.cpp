@@ -38,6 +38,7 @@ private Q_SLOTS:
     void rowsWhoseIdsDifferInCaseLoadAsOne_data();
     void rowsWhoseIdsDifferInCaseLoadAsOne();
     void insertCollidingWithAnotherProgramsRowDoesNotBlockLaterSaves();
+    void changeWritesTheIdOnlyWhenItsTextIsNotTheStoresOwn();
     void deletionsSearchAnIndexAndScanNothing_data();
     void deletionsSearchAnIndexAndScanNothing();
     void largestKeyOnLoad();
@@ -569,6 +570,55 @@ void TestStoreContext::rowsWhoseIdsDifferInCaseLoadAsOne()
     const auto reopened = openStore();
     QCOMPARE(reopened->garments().size(), 1);
     QCOMPARE(reopened->garments().first()->id(), other->id());
+}
+
+// A change leaves the id of a row written in the store's own form alone, so
+// changing many records never touches the id indexes (each write of an id
+// moves its entry in two indexes of random UUIDs); a row whose id another
+// program wrote in lower case has it put back in upper case once.
+void TestStoreContext::changeWritesTheIdOnlyWhenItsTextIsNotTheStoresOwn()
+{
+    const Garment::Row own = sampleGarmentRow();
+    Garment::Row other = sampleGarmentRow();
+    other.id = QUuid::createUuid();
+    const QString otherId = other.id.toString(QUuid::WithoutBraces).toUpper();
+    {
+        auto store = openStore();
+        store->insert(std::make_shared<Garment>(own));
+        store->insert(std::make_shared<Garment>(other));
+        QVERIFY(store->save());
+    }
+    execOnFile(QStringLiteral("UPDATE Garment SET id = lower(id) WHERE id = '%1'").arg(otherId));
+    execOnFile(QStringLiteral("CREATE TABLE IdWrites (id TEXT)"));
+    execOnFile(QStringLiteral("CREATE TRIGGER idWritten AFTER UPDATE OF id ON Garment "
+                              "BEGIN INSERT INTO IdWrites VALUES (new.id); END"));
+    auto idWrites = [this] {
+        QStringList ids;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writes"));
+            db.setDatabaseName(m_path);
+            if (db.open()) {
+                QSqlQuery q(QStringLiteral("SELECT id FROM IdWrites"), db);
+                while (q.next())
+                    ids.append(q.value(0).toString());
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writes"));
+        return ids;
+    };
+
+    auto store = openStore();
+    for (int round = 0; round < 2; ++round) {
+        for (const GarmentPtr &piece : store->garments())
+            piece->setNotes(QStringLiteral("Round %1").arg(round));
+        QVERIFY(store->save());
+        QCOMPARE(idWrites(), QStringList{otherId});
+    }
+    store.reset();
+    const auto reopened = openStore();
+    QCOMPARE(reopened->garments().size(), 2);
+    QCOMPARE(reopened->garment(other.id)->notes(), QStringLiteral("Round 1"));
+    QCOMPARE(reopened->garment(own.id)->notes(), QStringLiteral("Round 1"));
 }
 
 // A save that can never succeed (its new row repeats an id another program

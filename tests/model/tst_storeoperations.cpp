@@ -26,6 +26,9 @@ void TestStoreOperations::refusedSaveLeavesEverythingAsItWas_data()
     QTest::addColumn<QString>("operation");
     for (const QString &name : StoreOperations::names())
         QTest::newRow(qPrintable(name)) << name;
+    // New chat answers nothing itself: its run is true when no message is
+    // left, live or pending.
+    QTest::newRow("new chat") << QStringLiteral("new chat");
 }
 
 void TestStoreOperations::refusedSaveLeavesEverythingAsItWas()

@@ -1,4 +1,5 @@
 #include "chat/chatengine.h"
+#include "chat/runningturn.h"
 #include "focusmarks.h"
 #include "model/chatcard.h"
 #include "model/incomingphotos.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void instructionsTypeAfterTheStoredText();
     void paletteOpenedByKeyboardShowsWhatReturnPicks();
     void dropOverlayLabelHasItsOwnBackdrop();
+    void newChatEmptiesTheList_data();
     void newChatEmptiesTheList();
     void editSheetSaveAddsOnePieceAndADoneCard();
     void editSheetSaveNeverAddsASecondPiece_data();
@@ -981,15 +983,47 @@ void TestChatView::errorLineFollowsTheEngine()
     QVERIFY(!line->isVisible());
 }
 
+void TestChatView::newChatEmptiesTheList_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("saved") << false;
+    QTest::newRow("save refused") << true;
+}
+
 void TestChatView::newChatEmptiesTheList()
 {
+    QFETCH(bool, refused);
     addMessage(QStringLiteral("user"), QStringLiteral("Hi"), 1);
     addMessage(QStringLiteral("assistant"), QStringLiteral("Hello."), 2);
     open();
     auto *newChat = m_bed->find<GlassButton>(QStringLiteral("newChatButton"));
     QVERIFY(newChat->isEnabled());
     QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("chatEmptyState"))->isVisible());
+    auto *errorLine = page()->findChild<QWidget *>(QStringLiteral("chatErrorLine"));
+    auto *errorText = page()->findChild<TextBlock *>(QStringLiteral("chatErrorText"));
+    if (refused) {
+        QVERIFY(m_bed->setSavesRefused(true));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
+    }
     QTest::mouseClick(newChat, Qt::LeftButton);
+    if (refused) {
+        // The chat says so and goes on showing what the file holds.
+        QVERIFY(errorLine->isVisible());
+        QCOMPARE(errorText->text(), RunningTurn::newChatFailedText());
+        QCOMPARE(engine().messages().size(), 2);
+        QCOMPARE(page()->list()->count(), 2);
+        QVERIFY(newChat->isEnabled());
+        // No later save deletes them behind the failure.
+        QVERIFY(m_bed->setSavesRefused(false));
+        engine().messages().first()->setText(QStringLiteral("Hi there"));
+        QVERIFY(m_bed->store().save());
+        const auto reader = StoreContext::open(m_bed->store().filePath());
+        QVERIFY(reader);
+        QCOMPARE(reader->chatMessages().size(), 2);
+        // Pressed again, it works and the line goes.
+        QTest::mouseClick(newChat, Qt::LeftButton);
+        QVERIFY(!errorLine->isVisible());
+    }
     QVERIFY(engine().messages().isEmpty());
     QCOMPARE(page()->list()->count(), 0);
     QVERIFY(page()->list()->madeRows().isEmpty());
