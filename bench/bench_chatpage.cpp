@@ -30,7 +30,10 @@
 //     pieces, the chat page on screen: an ordinary turn, a reply of 16
 //     find_garments calls whose query is "e " 32,000 times, one of 16 whose
 //     tags are "tag7" 5,400 times (a tag about 7,000 of the pieces carry),
-//     and 8.3 M units of reasoning in events of 16 KiB (goal: under 100 ms);
+//     replies of 16 show_outfit, show_capsule or show_edit calls of a few
+//     pieces each (by handle, and the outfits by name too), whose cards all
+//     stay on the one message, and 8.3 M units of reasoning in events of
+//     16 KiB (goal: under 100 ms);
 //   - a table of every list argument of every chat tool filled to the
 //     arguments' limit, once with one entry again and again and once with
 //     different entries: the window's longest pause while the call runs,
@@ -612,8 +615,10 @@ struct LargeClosetChat
 // Hostile replies in the real window, the chat page on screen over a closet
 // of 100,000 pieces: the longest gap of a 16 ms heartbeat over the whole
 // turn, served by a model server on a thread of its own. The reply's first
-// request is answered with `reply`, the next one with a short answer.
-void hostileTurn(benchmark::State &state, const std::string &name, const SseScript &reply)
+// request is answered with what `reply` writes for the window's engine (the
+// handles of its pieces), the next one with a short answer.
+void hostileTurn(benchmark::State &state, const std::string &name,
+                 const std::function<SseScript(const ChatEngine &)> &reply)
 {
     ModelServerThread server;
     const LargeClosetChat window(QStringLiteral("hostile"), server.baseURL());
@@ -622,11 +627,12 @@ void hostileTurn(benchmark::State &state, const std::string &name, const SseScri
         return;
     }
     ChatEngine &engine = *window.content->chatEngine();
+    const SseScript script = reply(engine);
     std::vector<double> pauses;
     for (auto _ : state) {
         engine.clear();
         server.run([&](ScriptedModelServer &s) {
-            s.queueStream(reply);
+            s.queueStream(script);
             s.queueStream(SseScript().content(QStringLiteral("Here is what I found.")).done());
         });
         QCoreApplication::processEvents();
@@ -651,7 +657,12 @@ void hostileTurn(benchmark::State &state, const std::string &name, const SseScri
     state.counters["pause_ms"] = pauses[pauses.size() / 2];
 }
 
-// What any turn costs the window over such a closet, for the two below.
+void hostileTurn(benchmark::State &state, const std::string &name, const SseScript &reply)
+{
+    hostileTurn(state, name, [&](const ChatEngine &) { return reply; });
+}
+
+// What any turn costs the window over such a closet, for the lines below.
 void BM_WindowOrdinaryTurn(benchmark::State &state)
 {
     hostileTurn(state, "window_ordinary", SseScript().content(QStringLiteral("The olive.")).done());
@@ -680,6 +691,93 @@ void BM_WindowSixteenRepeatedTagSearches(benchmark::State &state)
     hostileTurn(state, "window_find_tags", script.done());
 }
 BENCHMARK(BM_WindowSixteenRepeatedTagSearches)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A reply of sixteen calls of a layout tool, each naming pieces of the
+// closet as a model does: `arguments(n, piece)` writes the n-th call, with
+// piece(k) the k-th piece's reference (its handle, or its name when
+// `byName`). Every card stays on the message, so the sixteenth is laid out
+// beside fifteen.
+void layoutTurn(benchmark::State &state, const std::string &name, const char *tool, bool byName,
+                const std::function<QJsonObject(int n, const std::function<QString(int)> &piece)> &arguments)
+{
+    hostileTurn(state, name, [=](const ChatEngine &engine) {
+        const QList<GarmentPtr> pieces = engine.allGarments();
+        const auto piece = [&](int k) {
+            const Garment &g = *pieces.at((k * 997) % pieces.size());
+            return byName ? g.name() : engine.shortID(g);
+        };
+        SseScript script;
+        for (int n = 0; n < 16; ++n)
+            script.toolCall(
+                n, QStringLiteral("call_%1").arg(n), QLatin1String(tool),
+                QString::fromUtf8(QJsonDocument(arguments(n, piece)).toJson(QJsonDocument::Compact)));
+        return script.done();
+    });
+}
+
+// An outfit of three pieces with two alternates of two.
+QJsonObject outfitArguments(int n, const std::function<QString(int)> &piece)
+{
+    const int k = n * 7;
+    return QJsonObject{
+        {QStringLiteral("title"), QStringLiteral("Look %1").arg(n)},
+        {QStringLiteral("note"), QStringLiteral("Easy for a dinner out.")},
+        {QStringLiteral("pieces"), QJsonArray{piece(k), piece(k + 1), piece(k + 2)}},
+        {QStringLiteral("alternates"),
+         QJsonArray{QJsonObject{{QStringLiteral("title"), QStringLiteral("Warmer")},
+                                {QStringLiteral("pieces"), QJsonArray{piece(k + 3), piece(k + 4)}}},
+                    QJsonObject{{QStringLiteral("title"), QStringLiteral("Brighter")},
+                                {QStringLiteral("pieces"), QJsonArray{piece(k + 5), piece(k + 6)}}}}}};
+}
+
+void BM_WindowSixteenOutfits(benchmark::State &state)
+{
+    layoutTurn(state, "window_show_outfit", "show_outfit", false, outfitArguments);
+}
+BENCHMARK(BM_WindowSixteenOutfits)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_WindowSixteenOutfitsByName(benchmark::State &state)
+{
+    layoutTurn(state, "window_show_outfit_names", "show_outfit", true, outfitArguments);
+}
+BENCHMARK(BM_WindowSixteenOutfitsByName)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A capsule of eight pieces and four looks of three.
+void BM_WindowSixteenCapsules(benchmark::State &state)
+{
+    layoutTurn(state, "window_show_capsule", "show_capsule", false,
+               [](int n, const std::function<QString(int)> &piece) {
+                   const int k = n * 20;
+                   QJsonArray set, looks;
+                   for (int i = 0; i < 8; ++i)
+                       set.append(piece(k + i));
+                   for (int l = 0; l < 4; ++l)
+                       looks.append(QJsonObject{
+                           {QStringLiteral("title"), QStringLiteral("Look %1").arg(l + 1)},
+                           {QStringLiteral("pieces"),
+                            QJsonArray{piece(k + 8 + 3 * l), piece(k + 9 + 3 * l), piece(k + 10 + 3 * l)}}});
+                   return QJsonObject{{QStringLiteral("title"), QStringLiteral("Capsule %1").arg(n)},
+                                      {QStringLiteral("pieces"), set},
+                                      {QStringLiteral("looks"), looks}};
+               });
+}
+BENCHMARK(BM_WindowSixteenCapsules)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// An edit of twelve pieces, each with its reason.
+void BM_WindowSixteenEdits(benchmark::State &state)
+{
+    layoutTurn(
+        state, "window_show_edit", "show_edit", false, [](int n, const std::function<QString(int)> &piece) {
+            QJsonArray items;
+            for (int i = 0; i < 12; ++i)
+                items.append(QJsonObject{{QStringLiteral("piece"), piece(n * 12 + i)},
+                                         {QStringLiteral("reason"), QStringLiteral("Not worn this year")},
+                                         {QStringLiteral("flag"), QStringLiteral("dormant")}});
+            return QJsonObject{{QStringLiteral("title"), QStringLiteral("Edit %1").arg(n)},
+                               {QStringLiteral("items"), items}};
+        });
+}
+BENCHMARK(BM_WindowSixteenEdits)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_WindowReasoningFlood(benchmark::State &state)
 {
@@ -844,6 +942,10 @@ int main(int argc, char **argv)
           std::pair<std::string, const char *>{"window_find", "16 find_garments of \"e \" x 32,000"},
           std::pair<std::string, const char *>{"window_find_tags",
                                                "16 find_garments of tags \"tag7\" x 5,400"},
+          std::pair<std::string, const char *>{"window_show_outfit", "16 show_outfit (7 handles)"},
+          std::pair<std::string, const char *>{"window_show_outfit_names", "16 show_outfit (7 names)"},
+          std::pair<std::string, const char *>{"window_show_capsule", "16 show_capsule (20 handles)"},
+          std::pair<std::string, const char *>{"window_show_edit", "16 show_edit (12 handles)"},
           {"window_flood", "8.3 M units of reasoning, then an answer"}})
         if (measured().count(key))
             std::printf("%-72s %7.1f ms (longest %.1f ms; goal: under 100 ms)\n",

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
 
 QJsonObject LookRef::toJson() const
 {
@@ -39,6 +40,29 @@ EditItemRef EditItemRef::read(const QJsonValue &value)
     const QString reason = r.text("reason", answerlimits::shortText);
     const EditFlag flag = json::readRaw(r.string("flag"), editflag::fromRaw, "EditFlag");
     return EditItemRef{piece, reason, flag};
+}
+
+QList<QUuid> LensResult::namedPieces() const
+{
+    QList<QUuid> named;
+    QSet<QUuid> seen;
+    const auto add = [&](const QUuid &id) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            named.append(id);
+        }
+    };
+    for (const QUuid &id : pieces)
+        add(id);
+    for (const LookRef &look : alternates)
+        for (const QUuid &id : look.pieces)
+            add(id);
+    for (const EditItemRef &item : items)
+        add(item.piece);
+    for (const LookRef &look : looks)
+        for (const QUuid &id : look.pieces)
+            add(id);
+    return named;
 }
 
 QJsonObject LensResult::toJson() const

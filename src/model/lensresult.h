@@ -56,6 +56,10 @@ struct LensResult
     QList<LookRef> looks;
     std::optional<QString> scope;
 
+    // Every piece id the result names, each once: its pieces, then its
+    // alternates', items' and looks' pieces, in that order.
+    QList<QUuid> namedPieces() const;
+
     bool operator==(const LensResult &) const = default;
 
     QJsonObject toJson() const;

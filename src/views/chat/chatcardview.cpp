@@ -183,12 +183,31 @@ QByteArray ChatCardView::lookups() const
         // closet would cost every such card a pass over it at each change.
         for (const QUuid &id : garments->ids)
             key += id.toRfc4122() + (m_engine.garment(id) ? '+' : '-');
-    } else if (m_card.kind() == ChatCard::Kind::Result) {
-        // The closet pieces these cards pick from.
-        for (const GarmentPtr &piece : m_host.closetPieces())
-            key += piece->id().toRfc4122();
+    } else if (const auto *result = m_card.as<ChatCard::Result>()) {
+        if (result->result.kind == ResultKind::Palette) {
+            // A palette counts the whole closet.
+            for (const GarmentPtr &piece : m_host.closetPieces())
+                key += piece->id().toRfc4122();
+        } else {
+            // Which record each id it names finds, if any: the surface holds
+            // the records it was handed. A key of the whole closet would cost
+            // every such card a pass over it at each change.
+            for (const GarmentPtr &piece : resultPieces(*result))
+                key += piece->id().toRfc4122() + QByteArray::number(quintptr(piece.get()), 16) + ';';
+        }
     }
     return key;
+}
+
+QList<GarmentPtr> ChatCardView::resultPieces(const ChatCard::Result &result) const
+{
+    if (result.result.kind == ResultKind::Palette)
+        return m_host.closetPieces();
+    QList<GarmentPtr> pieces;
+    for (const QUuid &id : result.result.namedPieces())
+        if (GarmentPtr piece = m_engine.garment(id))
+            pieces.append(std::move(piece));
+    return pieces;
 }
 
 void ChatCardView::refresh()
@@ -266,9 +285,11 @@ void ChatCardView::rebuild()
     case ChatCard::Kind::Problem:
         body = new ProblemCard(*m_card.as<ChatCard::Problem>(), this);
         break;
-    case ChatCard::Kind::Result:
-        body = new ResultCard(*m_card.as<ChatCard::Result>(), m_host, this);
+    case ChatCard::Kind::Result: {
+        const auto *result = m_card.as<ChatCard::Result>();
+        body = new ResultCard(*result, resultPieces(*result), m_host, this);
         break;
+    }
     case ChatCard::Kind::Search:
         body = new SearchCard(*m_card.as<ChatCard::Search>(), this);
         break;

@@ -2,6 +2,7 @@
 
 #include "model/chatcard.h"
 #include "model/chatmessage.h"
+#include "model/garment.h"
 #include "model/proposaldraft.h"
 
 #include <QByteArray>
@@ -68,6 +69,9 @@ private:
     void rebuild();
     // What the card shows beyond its own fields: the pieces it looks up.
     QByteArray lookups() const;
+    // The closet pieces a result card shows: those its ids name, found one
+    // by one, or every closet piece for a palette.
+    QList<GarmentPtr> resultPieces(const ChatCard::Result &result) const;
     // Shows why an action did not happen, under the card, until the card
     // is drawn afresh.
     void showFailure(const QString &text);

@@ -16,17 +16,19 @@ constexpr int inset = Theme::Space::lPlus;
 constexpr qreal radius = Theme::Radius::large;
 } // namespace
 
-ResultCard::ResultCard(const ChatCard::Result &result, PageHost &host, QWidget *parent) : QWidget(parent)
+ResultCard::ResultCard(const ChatCard::Result &result, QList<GarmentPtr> pieces, PageHost &host,
+                       QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("resultCard"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(accessibleText(result.result.title));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset + cardparts::shadowRoom);
-    // The card view draws the card afresh when the closet pieces change, so
-    // the surface is handed them once.
-    m_surface = new ResultSurface(result.result, host.closetPieces(),
-                                  cardtexts::resultTone(result.result.kind), true, this);
+    // The card view draws the card afresh when the pieces it shows change,
+    // so the surface is handed them once.
+    m_surface = new ResultSurface(result.result, std::move(pieces), cardtexts::resultTone(result.result.kind),
+                                  true, this);
     m_surface->setObjectName(QStringLiteral("resultSurface"));
     column->addWidget(m_surface);
     QPointer<PageHost> where(&host);

@@ -10,6 +10,7 @@
 #include "views/chat/proposalcard.h"
 #include "views/chat/resultcard.h"
 #include "views/chat/rowbutton.h"
+#include "views/results/piecelinks.h"
 #include "views/results/resultsurface.h"
 #include "views/shared/garmentmini.h"
 #include "views/shared/swatchbutton.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void cardButtonsWorkFromTheKeyboard();
     void resultCardDrawsItsKindsTone_data();
     void resultCardDrawsItsKindsTone();
+    void resultCardFollowsOnlyThePiecesItNames_data();
+    void resultCardFollowsOnlyThePiecesItNames();
     void searchCardListsItsHits();
     void searchCardWithoutHits();
 
@@ -763,6 +766,82 @@ void TestChatCards::resultCardDrawsItsKindsTone()
     // A piece picked in the result opens its page.
     Q_EMIT card->surface()->pieceActivated(denim->id());
     QCOMPARE(m_host->navigator()->path(), Navigator::Path{Route::garment(denim->id())});
+}
+
+void TestChatCards::resultCardFollowsOnlyThePiecesItNames_data()
+{
+    QTest::addColumn<ResultKind>("kind");
+    QTest::newRow("outfit and its alternates") << ResultKind::Outfit;
+    QTest::newRow("edit's items") << ResultKind::Edit;
+    QTest::newRow("capsule and its looks") << ResultKind::Capsule;
+}
+
+void TestChatCards::resultCardFollowsOnlyThePiecesItNames()
+{
+    QFETCH(ResultKind, kind);
+    const GarmentPtr alpha =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Alpha"), {}, {}, 1));
+    const GarmentPtr beta =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Beta"), {}, {}, 2));
+    const GarmentPtr draftPiece = m_bed->addPiece(testsupport::WindowTestBed::pieceRow(
+        QStringLiteral("Inbox draft"), {}, {}, 3, QStringLiteral("review")));
+    QVERIFY(alpha && beta && draftPiece);
+    // Beta is named only where the kind names its second pieces; an id of
+    // no piece and a draft show nothing.
+    const QUuid nothing = QUuid::createUuid();
+    LensResult result;
+    result.kind = kind;
+    result.title = QStringLiteral("Soft olive");
+    switch (kind) {
+    case ResultKind::Edit:
+        for (const QUuid &id : {alpha->id(), nothing, draftPiece->id(), beta->id()})
+            result.items.append(EditItemRef{id, QStringLiteral("Rarely worn"), EditFlag::Dormant});
+        break;
+    case ResultKind::Outfit:
+    case ResultKind::Capsule: {
+        result.pieces = {alpha->id(), nothing, draftPiece->id()};
+        LookRef look;
+        look.title = QStringLiteral("Second");
+        look.pieces = {beta->id()};
+        (kind == ResultKind::Outfit ? result.alternates : result.looks) = {look};
+        break;
+    }
+    case ResultKind::Palette:
+        break;
+    }
+    ChatCardView *view = show(post({ChatCard::Result{QStringLiteral("r1"), result}}), 0);
+    const auto shown = [view] {
+        QStringList names;
+        for (PieceLinks *links : view->body()->findChildren<PieceLinks *>())
+            for (int i = 0; i < links->linkCount(); ++i)
+                names << links->linkPiece(i)->name();
+        names.sort();
+        return names;
+    };
+    QCOMPARE(shown(), (QStringList{"Alpha", "Beta"}));
+
+    // Pieces it does not name come, change and go without the card being
+    // made again: over a large closet every card would be remade at each
+    // change.
+    QPointer<QWidget> body = view->body();
+    const GarmentPtr other =
+        m_bed->addPiece(testsupport::WindowTestBed::pieceRow(QStringLiteral("Gamma"), {}, {}, 4));
+    QVERIFY(other);
+    other->setName(QStringLiteral("Gamma two"));
+    QVERIFY(m_bed->store().save());
+    m_bed->store().remove(other);
+    QVERIFY(m_bed->store().save());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(body);
+    QCOMPARE(view->body(), body.data());
+
+    // A piece it names joining the closet, or leaving it, is shown at once.
+    draftPiece->setStatusRaw(QStringLiteral("ready"));
+    QVERIFY(m_bed->store().save());
+    QTRY_COMPARE(shown(), (QStringList{"Alpha", "Beta", "Inbox draft"}));
+    m_bed->store().remove(beta);
+    QVERIFY(m_bed->store().save());
+    QTRY_COMPARE(shown(), (QStringList{"Alpha", "Inbox draft"}));
 }
 
 void TestChatCards::searchCardListsItsHits()
