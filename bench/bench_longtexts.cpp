@@ -16,8 +16,9 @@
 // - a visit to the Lenses page (made anew and drawn);
 // - the piece's page pushed and drawn, and its edit sheet opened from Edit
 //   and drawn;
-// - with a screen reader listening, a caret blink in each text field of
-//   that edit sheet (each takes the focus and its caret is drawn again).
+// - with a screen reader listening, the time that edit sheet spends
+//   painting while idle, one flash of the desktop's caret in each of its
+//   text fields (each takes the focus in turn).
 #include "app/apppages.h"
 #include "benchsupport.h"
 #include "model/customlens.h"
@@ -37,7 +38,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
@@ -292,16 +295,40 @@ void readerListening(QAccessibleEvent *event)
     benchmark::DoNotOptimize(heard->text(QAccessible::Value));
 }
 
-// With a screen reader listening, the edit sheet open and idle: its caret
-// drawn again, as a blink does, in each of its text fields in turn.
+// The time the application spends painting while it is counted.
+class PaintTimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool counting = false;
+    qint64 paintingNs = 0;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!counting || event->type() != QEvent::Paint)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer painting;
+        painting.start();
+        const bool handled = QApplication::notify(receiver, event);
+        paintingNs += painting.nsecsElapsed();
+        return handled;
+    }
+};
+
+// With a screen reader listening, the edit sheet open and idle: each of its
+// text fields in turn has the focus for one flash of the desktop's caret
+// (two blinks), and the time is what the window spends painting meanwhile.
 void BM_EditSheetBlinkHeard(benchmark::State &state)
 {
+    auto *app = static_cast<PaintTimedApplication *>(qApp);
     LongWindow window(state.range(0) == 1);
     if (!window.piece) {
         state.SkipWithError("the store or the window did not open");
         return;
     }
     ContentView &content = *window.content;
+    // The desktop's blink, as the caret has it before the reader starts.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     QAccessible::installUpdateHandler(readerListening);
     QAccessible::setActive(true);
     content.navigator()->push(Route::garment(window.piece->id()));
@@ -318,26 +345,19 @@ void BM_EditSheetBlinkHeard(benchmark::State &state)
         for (QWidget *w : fields)
             if ((qobject_cast<TWLineEdit *>(w) || qobject_cast<TWTextEdit *>(w)) && w->isVisible())
                 texts.append(w);
-        for (QWidget *field : std::as_const(texts)) {
-            field->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::processEvents();
-        }
         for (auto _ : state) {
+            qint64 paintingNs = 0;
             for (QWidget *field : std::as_const(texts)) {
-                state.PauseTiming();
                 field->setFocus(Qt::OtherFocusReason);
-                QCoreApplication::processEvents();
-                state.ResumeTiming();
-                QWidget *painted = field;
-                QRect caret;
-                if (auto *line = qobject_cast<TWLineEdit *>(field)) {
-                    caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-                } else if (auto *edit = qobject_cast<TWTextEdit *>(field)) {
-                    caret = edit->cursorRect();
-                    painted = edit->viewport();
-                }
-                painted->repaint(caret.adjusted(-2, -2, 2, 2));
+                // What the focus itself draws is not idle.
+                QTest::qWait(50);
+                app->paintingNs = 0;
+                app->counting = true;
+                QTest::qWait(flash);
+                app->counting = false;
+                paintingNs += app->paintingNs;
             }
+            state.SetIterationTime(double(paintingNs) / 1e9);
         }
         state.counters["fields"] = double(texts.size());
     }
@@ -348,14 +368,14 @@ BENCHMARK(BM_EditSheetBlinkHeard)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->UseRealTime();
+    ->Iterations(3)
+    ->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    PaintTimedApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     Theme::setAppearance(AppAppearance::Light);
     Theme::setReducedMotion(true);
@@ -383,7 +403,7 @@ int main(int argc, char **argv)
                         "BM_PiecePageOpens/0");
     reporter.printRatio("its edit sheet opened, every field 30,000 CJK / short", "BM_EditSheetOpens/1",
                         "BM_EditSheetOpens/0");
-    reporter.printRatio("a caret blink in each of its fields, reader listening, 30,000 CJK / short",
+    reporter.printRatio("idle sheet painting, a caret flash per field, reader on, 30,000 CJK / short",
                         "BM_EditSheetBlinkHeard/1", "BM_EditSheetBlinkHeard/0");
     for (const char *name : {"BM_LensesPageVisit/1", "BM_PiecePageOpens/1", "BM_EditSheetOpens/1"})
         std::printf("%-40s %8.2f ms (goal: under 250)\n", name, reporter.time(name) / 1e6);

@@ -3,8 +3,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
+#include <QVBoxLayout>
 
 // A screen reader that starts listening before the program has made any
 // text field is still heard of: the fields made afterwards hold their long
@@ -16,20 +19,102 @@ class TestReaderListening : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void readerStartedBeforeAnyFieldIsHeard();
+    void caretHoldsSteadyWhileReaderListens_data();
+    void caretHoldsSteadyWhileReaderListens();
 };
+
+namespace {
+
+QString longCjk()
+{
+    QString text;
+    for (int i = 0; i < 30000; ++i)
+        text += QChar(0x7F8A + i % 7);
+    return text;
+}
+
+// Counts the paints a widget is given.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
 
 void TestReaderListening::readerStartedBeforeAnyFieldIsHeard()
 {
     Theme::setReducedMotion(true);
     QAccessible::setActive(true);
     const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
-    QString text;
-    for (int i = 0; i < 30000; ++i)
-        text += QChar(0x7F8A + i % 7);
+    const QString text = longCjk();
     TWLineEdit field;
     field.setLongText(text);
     QVERIFY(!field.holdsCut());
     QCOMPARE(field.text(), text);
+}
+
+void TestReaderListening::caretHoldsSteadyWhileReaderListens_data()
+{
+    QTest::addColumn<bool>("startsBeforeFocus");
+    QTest::newRow("reader starts first") << true;
+    QTest::newRow("reader starts while the field has the focus") << false;
+}
+
+// While a reader listens the caret does not blink: each blink draws a field
+// again, and a field holding a long text whole (as it does for the reader)
+// is laid out and drawn whole, a pause of hundreds of milliseconds at every
+// blink of an idle window. The user's own blink comes back when it stops.
+void TestReaderListening::caretHoldsSteadyWhileReaderListens()
+{
+    QFETCH(bool, startsBeforeFocus);
+    Theme::setReducedMotion(true);
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int desktopFlash = hints->cursorFlashTime();
+    // The desktop's blink, short for the test: a whole flash in 100 ms.
+    constexpr int flash = 100;
+    hints->setCursorFlashTime(flash);
+    const auto restore = qScopeGuard([&] {
+        QAccessible::setActive(false);
+        hints->setCursorFlashTime(desktopFlash);
+    });
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new TWLineEdit(&window);
+    field->setLongText(longCjk());
+    layout->addWidget(field);
+    window.resize(400, 200);
+    if (startsBeforeFocus)
+        QAccessible::setActive(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    field->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    if (!startsBeforeFocus)
+        QAccessible::setActive(true);
+    QCOMPARE(hints->cursorFlashTime(), 0);
+
+    // Let whatever the focus and the reader's start drew settle, then watch.
+    QTest::qWait(flash);
+    PaintCount count(field);
+    QTest::qWait(4 * flash);
+    QCOMPARE(count.paints, 0);
+
+    // The reader stops: the desktop's blink is back, and the caret blinks.
+    QAccessible::setActive(false);
+    QCOMPARE(hints->cursorFlashTime(), flash);
+    QTRY_VERIFY_WITH_TIMEOUT(count.paints >= 2, 8 * flash);
 }
 
 QTEST_MAIN(TestReaderListening)

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QStyleHints>
 
 namespace {
 
@@ -22,6 +23,7 @@ public:
     void accessibilityActiveChanged(bool active) override
     {
         m_active = active;
+        holdCaretSteady(active);
         if (!active)
             return;
         const QWidgetList widgets = QApplication::allWidgets();
@@ -34,10 +36,35 @@ public:
     }
 
 private:
+    // While a reader listens the caret holds steady. Each blink draws the
+    // focused field again, and a field holding a long text whole (as it
+    // does for the reader) lays it out and draws it whole at every blink:
+    // an idle window would pause hundreds of milliseconds a second. A
+    // steady caret is an accessibility choice of its own on the desktop;
+    // the desktop's blink comes back when the reader stops, unless the
+    // blink was set otherwise meanwhile.
+    void holdCaretSteady(bool steady)
+    {
+        if (!qApp)
+            return;
+        QStyleHints *hints = QGuiApplication::styleHints();
+        if (steady && !m_blinkHeld) {
+            m_flashTime = hints->cursorFlashTime();
+            m_blinkHeld = true;
+            hints->setCursorFlashTime(0);
+        } else if (!steady && m_blinkHeld) {
+            m_blinkHeld = false;
+            if (hints->cursorFlashTime() == 0)
+                hints->setCursorFlashTime(m_flashTime);
+        }
+    }
+
     Observer() { QAccessible::installActivationObserver(this); }
     ~Observer() override { QAccessible::removeActivationObserver(this); }
 
     bool m_active = false;
+    bool m_blinkHeld = false;
+    int m_flashTime = 0; // the blink the caret had before the reader
 };
 
 // Installed as the program starts: a screen reader that starts before the
