@@ -33,4 +33,14 @@ QByteArray solidPng(QSize size, const QColor &colour)
     image.save(&buffer, "PNG");
     return png;
 }
+
+QString cjkText(qsizetype length)
+{
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        text += QChar(0x7F8A + int(i % 7));
+    return text;
+}
+
 } // namespace testsupport

@@ -14,4 +14,7 @@ QString dataPath(const QString &name);
 QString shownToolTip(const QString &tip);
 // A PNG of one colour, for tests that need a real photo file.
 QByteArray solidPng(QSize size, const QColor &colour);
+// `length` CJK characters of one code unit each, seven in turn: no font
+// installed here draws them, so each is a fallback font's to find.
+QString cjkText(qsizetype length);
 } // namespace testsupport

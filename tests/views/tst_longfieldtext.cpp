@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/shared/theme.h"
 #include "views/shared/twlineedit.h"
 
@@ -33,14 +34,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QString cjk(qsizetype length)
-{
-    QString text;
-    for (qsizetype i = 0; i < length; ++i)
-        text += QChar(0x7F8A + int(i % 7));
-    return text;
-}
 
 // Characters of two code units each (CJK Extension B).
 QString astral(qsizetype characters)
@@ -98,8 +91,9 @@ void TestLongFieldText::keysActOnTheWholeText_data()
     // Keys pressed in turn once the field has the focus, and the text after.
     QTest::addColumn<QList<QKeyCombination>>("keys");
     QTest::addColumn<QString>("expected");
-    const QList<std::pair<const char *, QString>> texts{
-        {"30,000 CJK", cjk(30000)}, {"257 CJK", cjk(257)}, {"15,000 two-unit characters", astral(15000)}};
+    const QList<std::pair<const char *, QString>> texts{{"30,000 CJK", testsupport::cjkText(30000)},
+                                                        {"257 CJK", testsupport::cjkText(257)},
+                                                        {"15,000 two-unit characters", astral(15000)}};
     for (const auto &[label, text] : texts) {
         const auto row = [&](const char *keysLabel) -> QTestData & {
             return QTest::addRow("%s, %s", label, keysLabel);
@@ -162,7 +156,7 @@ void TestLongFieldText::keysActOnTheWholeText()
 
 void TestLongFieldText::copyTakesTheWholeText()
 {
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     form.field->setLongText(text);
@@ -180,7 +174,7 @@ void TestLongFieldText::selectionOfTheCutIsOfTheWholeText()
 {
     // Reached by Tab, the field selects all it holds, which is the cut: a
     // letter typed then replaces the whole text.
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     form.field->setLongText(text);
@@ -193,7 +187,7 @@ void TestLongFieldText::selectionOfTheCutIsOfTheWholeText()
 
 void TestLongFieldText::leftUnchangedItIsHeldCutAgain()
 {
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     form.field->setLongText(text);
@@ -218,7 +212,7 @@ void TestLongFieldText::leftUnchangedItIsHeldCutAgain()
 void TestLongFieldText::shortTextIsHeldWhole()
 {
     Form form;
-    const QString text = cjk(TWLineEdit::heldWhole);
+    const QString text = testsupport::cjkText(TWLineEdit::heldWhole);
     form.field->setLongText(text);
     QCOMPARE(form.field->text(), text);
     QVERIFY(!form.field->holdsCut());
@@ -230,7 +224,7 @@ void TestLongFieldText::aListeningReaderGetsTheWholeText()
     // its text whole, so what the reader reads and what it edits through
     // the accessible text interface (the field's text itself, not keys) is
     // the whole text.
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     form.field->setLongText(text);

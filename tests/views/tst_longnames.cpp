@@ -1,5 +1,6 @@
 #include "model/customlens.h"
 #include "model/lensresult.h"
+#include "testsupport.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/closetgridview.h"
 #include "views/closet/closetview.h"
@@ -66,15 +67,6 @@ QString letters()
     while (name.size() < 60001)
         name += QStringLiteral("merinocardigan");
     return name.left(60001);
-}
-
-QString cjk()
-{
-    QString name;
-    name.reserve(60001);
-    for (int i = 0; i < 60001; ++i)
-        name += QChar(0x7F8A + i % 7);
-    return name;
 }
 
 // Wider than any line a tile, row or title holds, but far short of the name.
@@ -204,7 +196,7 @@ void TestLongNames::sheetKeepsItsContentInside_data()
     const QList<std::pair<const char *, QString>> names{{"short", QStringLiteral("Linen shirt")},
                                                         {"55 characters", cardigan},
                                                         {"60,001 letters", letters()},
-                                                        {"60,001 CJK", cjk()}};
+                                                        {"60,001 CJK", testsupport::cjkText(60001)}};
     for (const char *sheet : {"edit sheet", "remove question", "inbox", "inbox draft's edit sheet",
                               "piece picker", "lens delete question"}) {
         for (const auto &[label, name] : names)
@@ -258,7 +250,7 @@ void TestLongNames::longNameShowsCutAndAtOnce_data()
     for (const char *place : {"closet tile", "tags pane tile", "piece page title", "piece picker tile",
                               "edit result row", "result pieces"}) {
         QTest::addRow("%s, 60,001 letters", place) << QString::fromLatin1(place) << letters();
-        QTest::addRow("%s, 60,001 CJK", place) << QString::fromLatin1(place) << cjk();
+        QTest::addRow("%s, 60,001 CJK", place) << QString::fromLatin1(place) << testsupport::cjkText(60001);
     }
 }
 

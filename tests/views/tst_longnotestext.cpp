@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/shared/theme.h"
 #include "views/shared/twtextedit.h"
 
@@ -36,15 +37,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QString cjk(qsizetype length)
-{
-    QString text;
-    text.reserve(length);
-    for (qsizetype i = 0; i < length; ++i)
-        text += QChar(0x7F8A + int(i % 7));
-    return text;
-}
 
 // Numbered words, "w00000 w00001 …": a piece picked anywhere says where it
 // came from.
@@ -121,7 +113,7 @@ void TestLongNotesText::cleanup()
 
 void TestLongNotesText::longTextIsHeldCutUntilWorked()
 {
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     QSignalSpy changed(form.field, &QPlainTextEdit::textChanged);
@@ -149,7 +141,8 @@ void TestLongNotesText::everyWayInActsOnTheWholeText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     const QString added = QStringLiteral("QQ");
-    for (const auto &[label, text] : {std::pair{"30,000 CJK", cjk(30000)}, {"words", words(3000)}}) {
+    for (const auto &[label, text] :
+         {std::pair{"30,000 CJK", testsupport::cjkText(30000)}, {"words", words(3000)}}) {
         // Reached by Tab, the caret goes to the end of the whole text.
         QTest::addRow("%s, Tab and typed", label) << "tab" << text << text + added;
         QTest::addRow("%s, Tab and pasted", label) << "paste" << text << text + added;
@@ -302,7 +295,7 @@ void TestLongNotesText::mouseSelectsInTheWholeText()
 
 void TestLongNotesText::undoNeverBringsBackTheCut()
 {
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     form.field->setLongText(text);
@@ -321,7 +314,7 @@ void TestLongNotesText::aListeningReaderGetsTheWholeText()
     // A screen reader starting while a field holds a cut: the field takes
     // its text whole, so what the reader reads and edits through the
     // accessible text interface is the whole text.
-    const QString text = cjk(30000);
+    const QString text = testsupport::cjkText(30000);
     Form form;
     QVERIFY(form.show());
     form.field->setLongText(text);
@@ -350,15 +343,15 @@ void TestLongNotesText::shortOrFocusedTextIsHeldWhole()
 {
     Form form;
     QVERIFY(form.show());
-    const QString text = cjk(TWTextEdit::heldWhole);
+    const QString text = testsupport::cjkText(TWTextEdit::heldWhole);
     form.field->setLongText(text);
     QVERIFY(!form.field->holdsCut());
     QCOMPARE(form.field->toPlainText(), text);
     // A field being worked is given the whole text.
     form.other->setFocus(Qt::OtherFocusReason);
-    form.other->setLongText(cjk(30000));
+    form.other->setLongText(testsupport::cjkText(30000));
     QVERIFY(!form.other->holdsCut());
-    QCOMPARE(form.other->toPlainText(), cjk(30000));
+    QCOMPARE(form.other->toPlainText(), testsupport::cjkText(30000));
 }
 
 QTEST_MAIN(TestLongNotesText)

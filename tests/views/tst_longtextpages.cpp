@@ -86,13 +86,10 @@ constexpr QChar ellipsis(0x2026);
 // `length` characters of words in letters, or of CJK characters.
 QString longText(qsizetype length, bool cjk)
 {
+    if (cjk)
+        return testsupport::cjkText(length);
     QString text;
     text.reserve(length + 64);
-    if (cjk) {
-        for (qsizetype i = 0; i < length; ++i)
-            text += QChar(0x7F8A + int(i % 7));
-        return text;
-    }
     while (text.size() < length)
         text += QStringLiteral("organic cotton and recycled polyester blend with elastane ");
     return text.left(length).trimmed();

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/shared/theme.h"
 #include "views/shared/twlineedit.h"
 
@@ -25,14 +26,6 @@ private Q_SLOTS:
 
 namespace {
 
-QString longCjk()
-{
-    QString text;
-    for (int i = 0; i < 30000; ++i)
-        text += QChar(0x7F8A + i % 7);
-    return text;
-}
-
 // Counts the paints a widget is given.
 class PaintCount : public QObject
 {
@@ -56,7 +49,7 @@ void TestReaderListening::readerStartedBeforeAnyFieldIsHeard()
     Theme::setReducedMotion(true);
     QAccessible::setActive(true);
     const auto quiet = qScopeGuard([] { QAccessible::setActive(false); });
-    const QString text = longCjk();
+    const QString text = testsupport::cjkText(30000);
     TWLineEdit field;
     field.setLongText(text);
     QVERIFY(!field.holdsCut());
@@ -91,7 +84,7 @@ void TestReaderListening::caretHoldsSteadyWhileReaderListens()
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *field = new TWLineEdit(&window);
-    field->setLongText(longCjk());
+    field->setLongText(testsupport::cjkText(30000));
     layout->addWidget(field);
     window.resize(400, 200);
     if (startsBeforeFocus)

@@ -1,3 +1,4 @@
+#include "testsupport.h"
 #include "views/shared/linewrapper.h"
 #include "views/shared/plaintext.h"
 #include "views/shared/textblock.h"
@@ -329,9 +330,7 @@ void TestTextBlock::asksForNoMoreWidthThanAWindowHas_data()
     QString letters;
     while (letters.size() < 30000)
         letters += QStringLiteral("organic cotton and recycled polyester blend ");
-    QString cjk;
-    for (int i = 0; i < 30000; ++i)
-        cjk += QChar(0x7F8A + i % 7);
+    const QString cjk = testsupport::cjkText(30000);
     for (int lines : {0, 2}) {
         QTest::addRow("30,000 letters, %d lines", lines) << letters << lines;
         QTest::addRow("30,000 CJK, %d lines", lines) << cjk << lines;

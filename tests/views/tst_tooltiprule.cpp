@@ -19,18 +19,6 @@ private Q_SLOTS:
     void everyTooltipShowsAtMostTheCut();
 };
 
-namespace {
-
-QString cjk(int length)
-{
-    QString text;
-    for (int i = 0; i < length; ++i)
-        text += QChar(0x7F8A + i % 7);
-    return text;
-}
-
-} // namespace
-
 void TestToolTipRule::initTestCase()
 {
     // As the application does as it starts.
@@ -43,7 +31,7 @@ void TestToolTipRule::everyTooltipShowsAtMostTheCut_data()
     // What the tooltip shows once set: its start, or all of it.
     QTest::addColumn<QString>("shownStart");
     QTest::addColumn<bool>("cut");
-    const QString name = cjk(30000);
+    const QString name = testsupport::cjkText(30000);
     const QString address = QStringLiteral("https://example.com/") + QString(30000, QLatin1Char('a'));
     QTest::newRow("a whole name") << name << name.left(200) << true;
     QTest::newRow("a name as plain-text markup") << Qt::convertFromPlainText(name) << name.left(200) << true;

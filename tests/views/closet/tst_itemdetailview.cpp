@@ -431,9 +431,7 @@ void TestItemDetailView::titleToolTipOfALongNameIsCut()
     // Qt lays a tooltip out whole, on one line: the page title's tooltip of
     // a stored 30,000-character CJK name paused the window 1.4 s as the
     // pointer rested on the title. It shows the name's start and an ellipsis.
-    QString name;
-    for (int i = 0; i < 30000; ++i)
-        name += QChar(0x7F8A + i % 7);
+    const QString name = testsupport::cjkText(30000);
     const GarmentPtr piece = add(name);
     QVERIFY(piece && open(piece));
     QCoreApplication::sendPostedEvents();

@@ -1,4 +1,5 @@
 #include "model/answerlimits.h"
+#include "testsupport.h"
 #include "views/closet/addedititemview.h"
 #include "views/closet/draftrow.h"
 #include "views/closet/formcapsulebutton.h"
@@ -59,15 +60,6 @@ QString letters(qsizetype length)
     while (text.size() < length)
         text += QStringLiteral("merinocardigan");
     return text.left(length);
-}
-
-QString cjk(qsizetype length)
-{
-    QString text;
-    text.reserve(length);
-    for (qsizetype i = 0; i < length; ++i)
-        text += QChar(0x7F8A + int(i % 7));
-    return text;
 }
 
 // The rectangle of `w` in `sheet`'s coordinates, and that of the scrolling
@@ -172,8 +164,9 @@ void TestLongSheetTexts::sheetKeepsLongTextsInside_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     const QList<std::pair<const char *, QString>> texts{
-        {"57-character blend", blend}, {"100 letters", letters(100)},      {"300 letters", letters(300)},
-        {"300 CJK", cjk(300)},         {"30,000 letters", letters(30000)}, {"30,000 CJK", cjk(30000)}};
+        {"57-character blend", blend},      {"100 letters", letters(100)},
+        {"300 letters", letters(300)},      {"300 CJK", testsupport::cjkText(300)},
+        {"30,000 letters", letters(30000)}, {"30,000 CJK", testsupport::cjkText(30000)}};
     for (const char *sheet : {"edit sheet", "inbox", "inbox draft's edit sheet"}) {
         for (const char *field : {"tag", "material", "brand"}) {
             for (const auto &[label, text] : texts)
@@ -250,7 +243,7 @@ void TestLongSheetTexts::longBrandSuggestionIsCutAndInSight_data()
 {
     QTest::addColumn<QString>("brand");
     QTest::newRow("300 letters") << QStringLiteral("Merino") + letters(294);
-    QTest::newRow("300 CJK") << QStringLiteral("Merino") + cjk(294);
+    QTest::newRow("300 CJK") << QStringLiteral("Merino") + testsupport::cjkText(294);
     QTest::newRow("30,000 letters") << QStringLiteral("Merino") + letters(29994);
 }
 
@@ -305,7 +298,8 @@ void TestLongSheetTexts::typedTagPastItsLengthIsCut_data()
         QTest::addRow("%s, 100 letters typed", place) << QString::fromLatin1(place) << letters(100) << false;
         QTest::addRow("%s, 30,000 letters pasted", place)
             << QString::fromLatin1(place) << letters(30000) << true;
-        QTest::addRow("%s, 30,000 CJK pasted", place) << QString::fromLatin1(place) << cjk(30000) << true;
+        QTest::addRow("%s, 30,000 CJK pasted", place)
+            << QString::fromLatin1(place) << testsupport::cjkText(30000) << true;
     }
 }
 
@@ -387,7 +381,7 @@ void TestLongSheetTexts::longFieldTextIsShownCutAndSavedWhole_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("typed");
-    const QList<std::pair<const char *, QString>> texts{{"30,000 CJK", cjk(30000)},
+    const QList<std::pair<const char *, QString>> texts{{"30,000 CJK", testsupport::cjkText(30000)},
                                                         {"30,000 letters", letters(30000)}};
     for (const char *place : {"edit sheet", "inbox draft's edit sheet", "inbox row"}) {
         for (const char *field : {"name", "brand", "notes"}) {
@@ -513,9 +507,9 @@ void TestLongSheetTexts::draftFailureNoteStaysInside_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("300 letters") << letters(300);
-    QTest::newRow("300 CJK") << cjk(300);
+    QTest::newRow("300 CJK") << testsupport::cjkText(300);
     QTest::newRow("30,000 letters") << letters(30000);
-    QTest::newRow("30,000 CJK") << cjk(30000);
+    QTest::newRow("30,000 CJK") << testsupport::cjkText(30000);
 }
 
 void TestLongSheetTexts::draftFailureNoteStaysInside()

@@ -512,9 +512,7 @@ void TestResultSurface::aLongNameIsCutInItsTooltipAndWhereItIsHeard()
     // given the whole name. Both show its start and an ellipsis; a look's
     // item still says which look it is in.
     QFETCH(QString, kind);
-    QString name;
-    for (int i = 0; i < 30000; ++i)
-        name += QChar(0x7F8A + i % 7);
+    const QString name = testsupport::cjkText(30000);
     const GarmentPtr named = piece(name);
     LensResult r;
     r.pieces = {named->id(), m_closet.at(1)->id()};
