@@ -2,9 +2,11 @@
 #include "views/shared/theme.h"
 #include "views/shared/twlineedit.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QStyleHints>
 #include <QTest>
@@ -41,6 +43,16 @@ protected:
         return false;
     }
 };
+
+// Whether a field's caret is set to blink: Qt's line control draws each
+// blink from a timer of its own, started only while the caret blinks.
+bool blinks(QLineEdit *field)
+{
+    for (QObject *child : field->children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            return !QAbstractEventDispatcher::instance()->registeredTimers(child).isEmpty();
+    return false;
+}
 
 } // namespace
 
@@ -94,19 +106,20 @@ void TestReaderListening::caretHoldsSteadyWhileReaderListens()
     QApplication::setActiveWindow(&window);
     field->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(field->hasFocus());
-    if (!startsBeforeFocus)
+    if (!startsBeforeFocus) {
+        QVERIFY(blinks(field));
         QAccessible::setActive(true);
+    }
     QCOMPARE(hints->cursorFlashTime(), 0);
 
-    // Let whatever the focus and the reader's start drew settle, then watch.
-    QTest::qWait(flash);
-    PaintCount count(field);
-    QTest::qWait(4 * flash);
-    QCOMPARE(count.paints, 0);
+    // No blink is due: the field's text control holds no timer to draw one.
+    QVERIFY2(!blinks(field), "the caret still blinks while the reader listens");
 
     // The reader stops: the desktop's blink is back, and the caret blinks.
+    PaintCount count(field);
     QAccessible::setActive(false);
     QCOMPARE(hints->cursorFlashTime(), flash);
+    QVERIFY(blinks(field));
     QTRY_VERIFY_WITH_TIMEOUT(count.paints >= 2, 8 * flash);
 }
 
