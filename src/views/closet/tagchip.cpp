@@ -70,12 +70,7 @@ bool TagChip::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         // Only a tag shown cut has a tip: the whole of it, as the rule cuts
         // a tip.
-        if (shownTag() == m_tag) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            tooltiprule::show(static_cast<QHelpEvent *>(event)->globalPos(), m_tag, this, rect());
-        }
+        tooltiprule::showWhenCut(static_cast<QHelpEvent *>(event), this, shownTag(), m_tag);
         return true;
     }
     return QWidget::event(event);

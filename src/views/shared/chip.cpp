@@ -8,7 +8,6 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 constexpr qreal padAcross = Theme::Space::m;
@@ -83,12 +82,7 @@ bool Chip::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         // A text shown cut is shown whole in the tip, as the rule cuts a tip.
-        if (shownText() == m_text) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            tooltiprule::show(static_cast<QHelpEvent *>(event)->globalPos(), m_text, this, rect());
-        }
+        tooltiprule::showWhenCut(static_cast<QHelpEvent *>(event), this, shownText(), m_text);
         return true;
     }
     return QWidget::event(event);

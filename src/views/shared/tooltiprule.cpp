@@ -3,6 +3,7 @@
 #include "views/shared/plaintext.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QScopedValueRollback>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -53,4 +54,14 @@ void tooltiprule::install()
 void tooltiprule::show(const QPoint &globalPos, const QString &text, QWidget *widget, const QRect &rect)
 {
     QToolTip::showText(globalPos, plainToolTip(text), widget, rect);
+}
+
+void tooltiprule::showWhenCut(QHelpEvent *event, QWidget *widget, const QString &shown, const QString &whole)
+{
+    if (shown == whole) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        show(event->globalPos(), whole, widget, widget->rect());
+    }
 }

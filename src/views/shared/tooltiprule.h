@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QHelpEvent;
 class QPoint;
 class QString;
 class QWidget;
@@ -22,5 +23,10 @@ void install();
 // a tip of its own for each part under the pointer (a link, a swatch, a
 // segment): Qt's QToolTip::showText with the rule.
 void show(const QPoint &globalPos, const QString &text, QWidget *widget, const QRect &rect = {});
+
+// Answers a tooltip event of a widget that draws `shown`, its text `whole`
+// cut to fit: the whole text in the tip while it shows cut, no tip while it
+// shows whole.
+void showWhenCut(QHelpEvent *event, QWidget *widget, const QString &shown, const QString &whole);
 
 } // namespace tooltiprule
