@@ -12,64 +12,39 @@
 #include <QFileInfo>
 #include <QtConcurrent>
 
-namespace {
-template <typename Visit> void forEachNamedPhoto(const StoreContext &context, Visit &&visit)
+QStringList photoNames(const Garment &piece)
 {
-    for (const GarmentPtr &piece : context.garments())
-        if (piece->imagePath())
-            visit(*piece->imagePath());
-    for (const ChatMessagePtr &message : context.chatMessages()) {
-        for (const QString &name : message->imageNames())
-            visit(name);
-        for (const ChatCard &card : message->cards()) {
-            if (const auto *link = card.as<ChatCard::Link>(); link && link->imageName)
-                visit(*link->imageName);
-            if (const auto *proposal = card.as<ChatCard::Proposal>(); proposal && proposal->draft.imageName)
-                visit(*proposal->draft.imageName);
-        }
-    }
+    if (const std::optional<QString> &name = piece.imagePath(); name && !name->isEmpty())
+        return {*name};
+    return {};
 }
-} // namespace
+
+QStringList photoNames(const ChatMessage &message)
+{
+    QStringList names;
+    for (const QString &name : message.imageNames())
+        if (!name.isEmpty())
+            names.append(name);
+    for (const ChatCard &card : message.cards()) {
+        std::optional<QString> name;
+        if (const auto *link = card.as<ChatCard::Link>())
+            name = link->imageName;
+        else if (const auto *proposal = card.as<ChatCard::Proposal>())
+            name = proposal->draft.imageName;
+        if (name && !name->isEmpty())
+            names.append(*name);
+    }
+    return names;
+}
 
 bool photoStillNamed(const StoreContext &context, const QString &name)
 {
-    for (const GarmentPtr &piece : context.garments())
-        if (piece->imagePath() == name)
-            return true;
-    for (const ChatMessagePtr &message : context.chatMessages()) {
-        if (message->imageNames().contains(name))
-            return true;
-        for (const ChatCard &card : message->cards()) {
-            if (const auto *link = card.as<ChatCard::Link>(); link && link->imageName == name)
-                return true;
-            if (const auto *proposal = card.as<ChatCard::Proposal>();
-                proposal && proposal->draft.imageName == name)
-                return true;
-        }
-    }
-    return false;
-}
-
-QSet<QString> photosStillNamed(const StoreContext &context, const QSet<QString> &names)
-{
-    QSet<QString> named;
-    if (names.isEmpty())
-        return named;
-    // One name (a piece removed) is compared rather than hashed at every
-    // record the pass meets.
-    const QString only = names.size() == 1 ? *names.cbegin() : QString();
-    forEachNamedPhoto(context, [&](const QString &name) {
-        if (only.isNull() ? names.contains(name) : name == only)
-            named.insert(name);
-    });
-    return named;
+    return context.photoNamed(name);
 }
 
 QSet<QString> namedPhotos(const StoreContext &context)
 {
-    QSet<QString> names;
-    forEachNamedPhoto(context, [&names](const QString &name) { names.insert(name); });
-    return names;
+    return context.namedPhotos();
 }
 
 int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, const QDateTime &before)

@@ -5,17 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+class ChatMessage;
+class Garment;
 class ImageStore;
 class StoreContext;
+
+// The photo names a piece holds, and a chat message with its cards (a link's
+// picture, a proposal's photo).
+QStringList photoNames(const Garment &piece);
+QStringList photoNames(const ChatMessage &message);
 
 // Whether a live piece, chat message or chat card still names the photo. A
 // piece added from a chat proposal shares the message's photo file, so
 // whoever deletes a record asks this before deleting its photo.
 bool photoStillNamed(const StoreContext &context, const QString &name);
-
-// Those of `names` that a live piece, message or card still names: one
-// pass over the store for any number of names.
-QSet<QString> photosStillNamed(const StoreContext &context, const QSet<QString> &names);
 
 // Every photo name a live piece, message or card holds.
 QSet<QString> namedPhotos(const StoreContext &context);

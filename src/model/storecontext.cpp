@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/stdhash.h"
 #include "base/utf8.h"
+#include "model/photoreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -796,10 +797,11 @@ template <typename T> bool StoreContext::insertRecord(const std::shared_ptr<T> &
     }
     const qint64 seq = m_nextSeq++;
     l.bySeq.emplace(seq, record);
-    m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), 0, seq, record});
+    const auto placed = m_entries.emplace(record.get(), Entry{Kind(kindIndex<T>()), 0, seq, record}).first;
     rowsChanged(l, record.get());
     m_pendingInserts.emplace(seq, record.get());
     record->m_observer = this;
+    photosMayHaveChanged(record.get(), placed->second);
     return true;
 }
 
@@ -825,6 +827,7 @@ void StoreContext::remove(StoredRecord *record)
     auto it = record ? m_entries.find(record) : m_entries.end();
     if (it == m_entries.end())
         return;
+    uncountPhotos(it->second);
     const Entry entry = it->second; // keeps the record alive until we are done
     // The entry moves between the maps as it is, not freed and made again.
     m_removed.insert(m_entries.extract(it));
@@ -894,10 +897,11 @@ bool StoreContext::restore(const std::shared_ptr<StoredRecord> &record)
     if (!placed)
         return false;
 
-    m_entries.insert(m_removed.extract(it));
+    const auto back = m_entries.insert(m_removed.extract(it)).position;
     StoredRecord *r = record.get();
     r->m_deleted = false;
     r->m_observer = this;
+    photosMayHaveChanged(r, back->second);
     switch (entry.kind) {
     case Kind::Garment:
         rowsChanged(m_garments, r);
@@ -930,6 +934,7 @@ void StoreContext::recordChanged(StoredRecord *record)
         return;
     if (it->second.kind == Kind::Garment)
         closetChanged(record); // a date, a status or a colour may have moved it
+    photosMayHaveChanged(record, it->second);
     if (it->second.pk == 0)
         return; // a pending insert writes its latest values anyway
     m_pendingUpdates.insert(record);
@@ -956,6 +961,94 @@ void StoreContext::closetChanged(StoredRecord *piece)
         return;
     }
     m_closetMoved.push_back(static_cast<Garment *>(piece));
+}
+
+bool StoreContext::photoNamed(const QString &name) const
+{
+    return photoUses().contains(name);
+}
+
+QSet<QString> StoreContext::namedPhotos() const
+{
+    const QHash<QString, int> &uses = photoUses();
+    QSet<QString> names;
+    names.reserve(uses.size());
+    for (auto it = uses.keyBegin(); it != uses.keyEnd(); ++it)
+        names.insert(*it);
+    return names;
+}
+
+const QHash<QString, int> &StoreContext::photoUses() const
+{
+    auto namesOf = [](const StoredRecord *record, Kind kind) {
+        switch (kind) {
+        case Kind::Garment:
+            return photoNames(*static_cast<const Garment *>(record));
+        case Kind::ChatMessage:
+            return photoNames(*static_cast<const ChatMessage *>(record));
+        case Kind::CustomLens:
+        case Kind::LensRun:
+            break;
+        }
+        return QStringList();
+    };
+    if (!m_photoUses) {
+        m_photoUses.emplace();
+        m_photosStale.clear();
+        for (const auto &[record, entry] : m_entries) {
+            entry.photos = namesOf(record, entry.kind);
+            entry.photosStale = false;
+            countPhotos(entry.photos, 1);
+        }
+        return *m_photoUses;
+    }
+    for (const StoredRecord *record : m_photosStale) {
+        const auto it = m_entries.find(record);
+        if (it == m_entries.end() || !it->second.photosStale)
+            continue; // gone since, or counted already
+        const Entry &entry = it->second;
+        entry.photosStale = false;
+        QStringList names = namesOf(record, entry.kind);
+        if (names == entry.photos)
+            continue;
+        countPhotos(entry.photos, -1);
+        countPhotos(names, 1);
+        entry.photos = std::move(names);
+    }
+    m_photosStale.clear();
+    return *m_photoUses;
+}
+
+void StoreContext::countPhotos(const QStringList &names, int by) const
+{
+    for (const QString &name : names) {
+        auto it = m_photoUses->find(name);
+        if (it == m_photoUses->end())
+            it = m_photoUses->insert(name, 0);
+        *it += by;
+        if (*it <= 0)
+            m_photoUses->erase(it);
+    }
+}
+
+void StoreContext::photosMayHaveChanged(const StoredRecord *record, const Entry &entry)
+{
+    if (!m_photoUses || entry.photosStale)
+        return;
+    if (entry.kind != Kind::Garment && entry.kind != Kind::ChatMessage)
+        return;
+    entry.photosStale = true;
+    m_photosStale.push_back(record);
+}
+
+void StoreContext::uncountPhotos(const Entry &entry)
+{
+    if (!m_photoUses)
+        return;
+    countPhotos(entry.photos, -1);
+    entry.photos.clear();
+    // A stale mark would find the record gone; a restore marks it afresh.
+    entry.photosStale = false;
 }
 
 void StoreContext::moveInClosetLists() const

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
@@ -95,6 +96,13 @@ public:
     CustomLensPtr customLens(const QUuid &id) const;
     ChatMessagePtr chatMessage(const QUuid &id) const;
 
+    // Whether a live piece, chat message or chat card names this photo. The
+    // names are counted as records come, go and change, so the question
+    // costs the same in a closet of any size (the first one counts them all).
+    bool photoNamed(const QString &name) const;
+    // Every photo name a live record holds.
+    QSet<QString> namedPhotos() const;
+
     bool hasChanges() const;
     // Writes every pending insert, change and delete in one transaction.
     // On failure nothing is written, everything stays pending, the error is
@@ -131,6 +139,10 @@ private:
         // The row's id text is the store's own form (read so, or written by
         // this store), so a change need not write it again.
         bool idAsWritten = true;
+        // Once photo names are counted: the names counted for this record,
+        // and whether it changed since (recounted at the next question).
+        mutable QStringList photos{};
+        mutable bool photosStale = false;
     };
     template <typename T> struct Live
     {
@@ -157,6 +169,15 @@ private:
     // Moves the pieces that came, went or changed since the closet lists
     // were last read to their places in them.
     void moveInClosetLists() const;
+    // The photo names of every live record, counted now or brought up to
+    // date with the records that changed since the last question.
+    const QHash<QString, int> &photoUses() const;
+    void countPhotos(const QStringList &names, int by) const;
+    // A record came or changed: its names are counted again at the next
+    // question (a change to a message's cards is not decoded until then).
+    void photosMayHaveChanged(const StoredRecord *record, const Entry &entry);
+    // A record went: the names counted for it go with it.
+    void uncountPhotos(const Entry &entry);
     // `withId`: the id's column too (a change writes it only when the row's
     // id text is not the store's own form).
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId);
@@ -192,4 +213,9 @@ private:
     // Pieces to move in m_closetLists at the next read; compared, never read.
     mutable std::vector<const Garment *> m_closetMoved;
     mutable quint64 m_closetGeneration = 0;
+    // How many live records name each photo; none until first asked.
+    mutable std::optional<QHash<QString, int>> m_photoUses;
+    // Records whose names are to be counted again; a record no longer live
+    // is passed over.
+    mutable std::vector<const StoredRecord *> m_photosStale;
 };

@@ -74,23 +74,11 @@ bool StoreEdit::save()
 
 QStringList StoreEdit::photosGone() const
 {
+    // Two removed pieces sharing a photo name it twice; the second removal
+    // finds nothing.
     QStringList gone;
-    if (m_photos.size() > m_context.garments().size()) {
-        // More photos went than pieces are left (Clear everything): the few
-        // names still held are gathered, rather than every name that went.
-        // Two pieces sharing a photo name it twice; the second removal finds
-        // nothing.
-        const QSet<QString> named = namedPhotos(m_context);
-        gone.reserve(m_photos.size());
-        for (const QString &name : std::as_const(m_photos))
-            if (!named.contains(name))
-                gone.append(name);
-        return gone;
-    }
-    const QSet<QString> noted(m_photos.cbegin(), m_photos.cend());
-    const QSet<QString> kept = photosStillNamed(m_context, noted);
-    for (const QString &name : noted)
-        if (!kept.contains(name))
+    for (const QString &name : std::as_const(m_photos))
+        if (!m_context.photoNamed(name))
             gone.append(name);
     return gone;
 }

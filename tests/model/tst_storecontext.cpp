@@ -1,3 +1,4 @@
+#include "model/photoreferences.h"
 #include "model/storecontext.h"
 
 #include <QFile>
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void deletionsSearchAnIndexAndScanNothing_data();
     void deletionsSearchAnIndexAndScanNothing();
     void largestKeyOnLoad();
+    void photoNamesFollowEveryChange_data();
+    void photoNamesFollowEveryChange();
     void closetListsFollowEveryChangeOfThePieces();
     void closetListsAfterManyChangesEqualListsMadeAfresh();
     void listColumnsReadAsJson_data();
@@ -859,6 +862,151 @@ void TestStoreContext::largestKeyOnLoad()
     QCOMPARE(store->garments().last(), later);
     QVERIFY(store->save());
     QCOMPARE(openStore()->garments().size(), 2);
+}
+
+namespace {
+// A closet piece named "Coat" with its photo, and a chat message, both saved.
+struct PhotoScene
+{
+    StoreContext &store;
+    GarmentPtr coat;
+    ChatMessagePtr message;
+};
+using PhotoChange = std::function<void(PhotoScene &)>;
+
+GarmentPtr pieceWithPhoto(const QString &name, std::optional<QString> photo)
+{
+    return std::make_shared<Garment>(name, QStringLiteral("Wool"), QString(), GarmentCategory::Outer,
+                                     QStringList{QStringLiteral("#2a3b4c")}, QStringList(), QStringList(),
+                                     std::nullopt, QDateTime::currentDateTimeUtc(), QStringLiteral("ready"),
+                                     QString(), std::move(photo));
+}
+
+ChatCard proposalWithPhoto(const QString &id, const QString &photo)
+{
+    return ChatCard::Proposal{ProposalDraft(id, "Tee", GarmentCategory::Tops, {"#ffffff"}, std::nullopt,
+                                            std::nullopt, {}, {}, std::nullopt, std::nullopt, photo,
+                                            std::nullopt, "text"),
+                              std::nullopt};
+}
+
+ChatCard linkWithPhoto(const QString &id, const QString &photo)
+{
+    return ChatCard::Link{id,
+                          QStringLiteral("https://shop.example/coat"),
+                          QStringLiteral("shop.example"),
+                          QStringLiteral("Coat"),
+                          QString(),
+                          photo};
+}
+
+// The names every live record holds, gathered afresh.
+QSet<QString> photosGatheredAfresh(const StoreContext &store)
+{
+    QSet<QString> names;
+    for (const GarmentPtr &piece : store.garments())
+        for (const QString &name : photoNames(*piece))
+            names.insert(name);
+    for (const ChatMessagePtr &message : store.chatMessages())
+        for (const QString &name : photoNames(*message))
+            names.insert(name);
+    return names;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(PhotoChange)
+
+void TestStoreContext::photoNamesFollowEveryChange_data()
+{
+    QTest::addColumn<PhotoChange>("change");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("notNamed");
+    const QString coat = QStringLiteral("coat.jpg");
+    const QString other = QStringLiteral("other.jpg");
+
+    QTest::newRow("nothing changed") << PhotoChange([](PhotoScene &) {}) << QStringList{coat}
+                                     << QStringList{};
+    QTest::newRow("the photo replaced") << PhotoChange([=](PhotoScene &s) { s.coat->setImagePath(other); })
+                                        << QStringList{other} << QStringList{coat};
+    QTest::newRow("the photo taken away")
+        << PhotoChange([](PhotoScene &s) { s.coat->setImagePath(std::nullopt); }) << QStringList{}
+        << QStringList{coat};
+    QTest::newRow("the photo replaced and saved") << PhotoChange([=](PhotoScene &s) {
+        s.coat->setImagePath(other);
+        QVERIFY(s.store.save());
+    }) << QStringList{other} << QStringList{coat};
+    QTest::newRow("the only piece removed")
+        << PhotoChange([](PhotoScene &s) { s.store.remove(s.coat); }) << QStringList{} << QStringList{coat};
+    QTest::newRow("the photo replaced, then the piece removed") << PhotoChange([=](PhotoScene &s) {
+        s.coat->setImagePath(other);
+        s.store.remove(s.coat);
+    }) << QStringList{} << QStringList{coat, other};
+    QTest::newRow("removed, then written to") << PhotoChange([=](PhotoScene &s) {
+        s.store.remove(s.coat);
+        s.coat->setImagePath(other);
+    }) << QStringList{} << QStringList{coat, other};
+    QTest::newRow("removed, then restored") << PhotoChange([](PhotoScene &s) {
+        s.store.remove(s.coat);
+        QVERIFY(s.store.restore(s.coat));
+    }) << QStringList{coat} << QStringList{};
+    QTest::newRow("a second piece names it, the first removed") << PhotoChange([=](PhotoScene &s) {
+        QVERIFY(s.store.insert(pieceWithPhoto(QStringLiteral("Twin"), coat)));
+        s.store.remove(s.coat);
+    }) << QStringList{coat} << QStringList{};
+    QTest::newRow("a new piece inserted, then removed before any save") << PhotoChange([=](PhotoScene &s) {
+        const GarmentPtr scarf = pieceWithPhoto(QStringLiteral("Scarf"), other);
+        QVERIFY(s.store.insert(scarf));
+        s.store.remove(scarf);
+    }) << QStringList{coat} << QStringList{other};
+    QTest::newRow("a proposal names it, the piece removed") << PhotoChange([=](PhotoScene &s) {
+        QVERIFY(s.message->setCards({proposalWithPhoto(QStringLiteral("p1"), coat)}));
+        s.store.remove(s.coat);
+    }) << QStringList{coat} << QStringList{};
+    QTest::newRow("a link card added, then the cards emptied") << PhotoChange([=](PhotoScene &s) {
+        QVERIFY(s.message->upsertCard(linkWithPhoto(QStringLiteral("l1"), other)));
+        s.message->setCardsData(QByteArrayLiteral("[]"));
+    }) << QStringList{coat} << QStringList{other};
+    QTest::newRow("a card added to cards that name it") << PhotoChange([=](PhotoScene &s) {
+        QVERIFY(s.message->setCards({linkWithPhoto(QStringLiteral("l1"), other)}));
+        QVERIFY(s.message->upsertCard(proposalWithPhoto(QStringLiteral("p1"), other)));
+        QVERIFY(s.message->setCards({proposalWithPhoto(QStringLiteral("p1"), other)}));
+    }) << QStringList{coat, other} << QStringList{};
+    QTest::newRow("a message sent with it, then both removed") << PhotoChange([=](PhotoScene &s) {
+        auto sent = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("this"),
+                                                  QStringList{coat}, QStringList());
+        QVERIFY(s.store.insert(sent));
+        s.store.remove(s.coat);
+        QVERIFY(s.store.photoNamed(coat));
+        s.store.remove(sent);
+    }) << QStringList{} << QStringList{coat};
+}
+
+void TestStoreContext::photoNamesFollowEveryChange()
+{
+    QFETCH(PhotoChange, change);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+
+    auto store = openStore();
+    QVERIFY(store);
+    PhotoScene scene{*store, pieceWithPhoto(QStringLiteral("Coat"), QStringLiteral("coat.jpg")),
+                     std::make_shared<ChatMessage>(QStringLiteral("assistant"), QStringLiteral("Hello"),
+                                                   QStringList(), QStringList())};
+    QVERIFY(store->insert(scene.coat));
+    QVERIFY(store->insert(scene.message));
+    QVERIFY(store->save());
+    // Asked once before the change, so the names are counted and then kept.
+    QVERIFY(store->photoNamed(QStringLiteral("coat.jpg")));
+
+    change(scene);
+    if (QTest::currentTestFailed())
+        return;
+
+    for (const QString &name : std::as_const(named))
+        QVERIFY2(store->photoNamed(name), qPrintable(name));
+    for (const QString &name : std::as_const(notNamed))
+        QVERIFY2(!store->photoNamed(name), qPrintable(name));
+    QCOMPARE(store->namedPhotos(), photosGatheredAfresh(*store));
 }
 
 void TestStoreContext::closetListsFollowEveryChangeOfThePieces()
