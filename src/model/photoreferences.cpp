@@ -42,9 +42,20 @@ bool photoStillNamed(const StoreContext &context, const QString &name)
     return context.photoNamed(name);
 }
 
+namespace {
+QSet<QString> namesOf(const QHash<QString, int> &counts)
+{
+    QSet<QString> names;
+    names.reserve(counts.size());
+    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
+        names.insert(*it);
+    return names;
+}
+} // namespace
+
 QSet<QString> namedPhotos(const StoreContext &context)
 {
-    return context.namedPhotos();
+    return namesOf(context.photoCounts());
 }
 
 int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, const QDateTime &before)
@@ -72,8 +83,11 @@ void startPhotoSweep(const StoreContext &context, const ImageStore &images)
     const QDateTime before = context.lastSaved();
     if (!before.isValid())
         return;
-    (void)QtConcurrent::run(
-        [images, named = namedPhotos(context), before] { sweepUnnamedPhotos(images, named, before); });
+    // The names are gathered from the store's counts on the pool; the
+    // counts are shared until the store next changes them.
+    (void)QtConcurrent::run([images, counts = context.photoCounts(), before] {
+        sweepUnnamedPhotos(images, namesOf(counts), before);
+    });
 }
 
 void removePhotos(const ImageStore &images, const QStringList &names)

@@ -965,20 +965,10 @@ void StoreContext::closetChanged(StoredRecord *piece)
 
 bool StoreContext::photoNamed(const QString &name) const
 {
-    return photoUses().contains(name);
+    return countedPhotos().contains(name);
 }
 
-QSet<QString> StoreContext::namedPhotos() const
-{
-    const QHash<QString, int> &uses = photoUses();
-    QSet<QString> names;
-    names.reserve(uses.size());
-    for (auto it = uses.keyBegin(); it != uses.keyEnd(); ++it)
-        names.insert(*it);
-    return names;
-}
-
-const QHash<QString, int> &StoreContext::photoUses() const
+const QHash<QString, int> &StoreContext::countedPhotos() const
 {
     auto namesOf = [](const StoredRecord *record, Kind kind) {
         switch (kind) {
@@ -994,6 +984,7 @@ const QHash<QString, int> &StoreContext::photoUses() const
     };
     if (!m_photoUses) {
         m_photoUses.emplace();
+        m_photoUses->reserve(qsizetype(m_garments.bySeq.size()));
         m_photosStale.clear();
         for (const auto &[record, entry] : m_entries) {
             entry.photos = namesOf(record, entry.kind);

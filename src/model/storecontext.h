@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
@@ -100,8 +99,9 @@ public:
     // names are counted as records come, go and change, so the question
     // costs the same in a closet of any size (the first one counts them all).
     bool photoNamed(const QString &name) const;
-    // Every photo name a live record holds.
-    QSet<QString> namedPhotos() const;
+    // How many live records name each photo: a copy, which shares the
+    // store's until either changes.
+    QHash<QString, int> photoCounts() const { return countedPhotos(); }
 
     bool hasChanges() const;
     // Writes every pending insert, change and delete in one transaction.
@@ -171,7 +171,7 @@ private:
     void moveInClosetLists() const;
     // The photo names of every live record, counted now or brought up to
     // date with the records that changed since the last question.
-    const QHash<QString, int> &photoUses() const;
+    const QHash<QString, int> &countedPhotos() const;
     void countPhotos(const QStringList &names, int by) const;
     // A record came or changed: its names are counted again at the next
     // question (a change to a message's cards is not decoded until then).

@@ -1006,7 +1006,7 @@ void TestStoreContext::photoNamesFollowEveryChange()
         QVERIFY2(store->photoNamed(name), qPrintable(name));
     for (const QString &name : std::as_const(notNamed))
         QVERIFY2(!store->photoNamed(name), qPrintable(name));
-    QCOMPARE(store->namedPhotos(), photosGatheredAfresh(*store));
+    QCOMPARE(namedPhotos(*store), photosGatheredAfresh(*store));
 }
 
 void TestStoreContext::closetListsFollowEveryChangeOfThePieces()
