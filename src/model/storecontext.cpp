@@ -1257,11 +1257,21 @@ bool StoreContext::save()
     if (!emptyWholeTables(&emptied))
         return false;
     // The rows the removed records held, by kind and key, so each table is
-    // visited in the order of its keys.
+    // visited in the order of its keys. When every kind with deletions was
+    // emptied whole (Clear everything, New chat) there are none, and the
+    // removed records are not visited at all: at 20,000 of them the pass
+    // alone cost a twentieth of the clear, each entry a miss in the cache.
+    std::size_t rowByRow = 0;
+    for (int k = 0; k < KindCount; ++k)
+        if (!emptied[std::size_t(k)])
+            rowByRow += std::size_t(m_pendingDeletes[std::size_t(k)]);
     std::vector<std::pair<Kind, qint64>> deletions;
-    for (const auto &[record, entry] : m_removed)
-        if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
-            deletions.emplace_back(entry.kind, entry.pk);
+    if (rowByRow > 0) {
+        deletions.reserve(rowByRow);
+        for (const auto &[record, entry] : m_removed)
+            if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
+                deletions.emplace_back(entry.kind, entry.pk);
+    }
     std::sort(deletions.begin(), deletions.end());
     for (const auto &[kind, pk] : deletions) {
         QSqlQuery &q = m_statements->remove[int(kind)];
