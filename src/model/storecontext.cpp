@@ -441,11 +441,6 @@ template <typename T> QString emptySql()
     return QStringLiteral("DELETE FROM %1").arg(QLatin1String(Table<T>::name));
 }
 
-template <typename T> QString countSql()
-{
-    return QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(Table<T>::name));
-}
-
 // The index the deletions search, on the ids with letter case folded
 // (SQLite's NOCASE folds ASCII letters, as upper() does). A store written
 // before it existed gets it at open; builds without it open a store that has
@@ -478,8 +473,8 @@ QString errorText(const QSqlError &e)
 struct StoreContext::Statements
 {
     // Per kind: insert, update, update all but the id, delete, delete every
-    // row, count the rows.
-    std::vector<QSqlQuery> insert, update, updateKeepingId, remove, empty, count;
+    // row.
+    std::vector<QSqlQuery> insert, update, updateKeepingId, remove, empty;
 };
 
 StoreContext::StoreContext(QSqlDatabase db, QString filePath, QObject *parent)
@@ -623,19 +618,19 @@ bool StoreContext::prepareSchema(QString *error)
 bool StoreContext::prepareStatements(QString *error)
 {
     m_statements = std::make_unique<Statements>();
-    const std::vector<std::array<QString, 6>> sql{
+    const std::vector<std::array<QString, 5>> sql{
         {insertSql<Garment>(), updateSql<Garment>(), updateKeepingIdSql<Garment>(), deleteSql<Garment>(),
-         emptySql<Garment>(), countSql<Garment>()},
+         emptySql<Garment>()},
         {insertSql<CustomLens>(), updateSql<CustomLens>(), updateKeepingIdSql<CustomLens>(),
-         deleteSql<CustomLens>(), emptySql<CustomLens>(), countSql<CustomLens>()},
+         deleteSql<CustomLens>(), emptySql<CustomLens>()},
         {insertSql<LensRun>(), updateSql<LensRun>(), updateKeepingIdSql<LensRun>(), deleteSql<LensRun>(),
-         emptySql<LensRun>(), countSql<LensRun>()},
+         emptySql<LensRun>()},
         {insertSql<ChatMessage>(), updateSql<ChatMessage>(), updateKeepingIdSql<ChatMessage>(),
-         deleteSql<ChatMessage>(), emptySql<ChatMessage>(), countSql<ChatMessage>()},
+         deleteSql<ChatMessage>(), emptySql<ChatMessage>()},
     };
     for (const auto &kind : sql) {
-        std::array<QSqlQuery, 6> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
-                                         QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db)};
+        std::array<QSqlQuery, 5> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
+                                         QSqlQuery(m_db)};
         for (std::size_t i = 0; i < queries.size(); ++i) {
             if (!queries[i].prepare(kind[i])) {
                 *error = errorText(queries[i].lastError());
@@ -647,7 +642,6 @@ bool StoreContext::prepareStatements(QString *error)
         m_statements->updateKeepingId.push_back(std::move(queries[2]));
         m_statements->remove.push_back(std::move(queries[3]));
         m_statements->empty.push_back(std::move(queries[4]));
-        m_statements->count.push_back(std::move(queries[5]));
     }
     return true;
 }
@@ -1196,9 +1190,8 @@ bool StoreContext::failSave(const QString &what, const QString &error)
     return false;
 }
 
-bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
+bool StoreContext::beginSave(std::array<bool, KindCount> *emptied)
 {
-    const std::array<qint64, KindCount> &deletes = m_pendingDeletes;
     // Whether a record of the kind that the file holds is still live;
     // pending inserts (no row yet) are written after the deletions.
     auto holdsWritten = [this](const auto &l) {
@@ -1219,42 +1212,53 @@ bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
         }
         return true;
     };
-    for (int k = 0; k < KindCount; ++k) {
-        if (deletes[std::size_t(k)] == 0 || written(Kind(k)))
-            continue;
-        // Every row this context knows of goes: when the file holds no other
-        // (a twin left out at open, a row another program wrote since), the
-        // table is emptied in one statement rather than row by row.
-        QSqlQuery &count = m_statements->count[k];
-        if (!count.exec() || !count.next()) {
-            const QString error = errorText(count.lastError());
-            count.finish();
-            return failSave(QStringLiteral("counting"), error);
+    // Kinds whose table turned out to hold rows this context does not know
+    // of: their rows go one by one.
+    std::array<bool, KindCount> holdsOthers{};
+    for (;;) {
+        if (!m_db.transaction())
+            return failSave(QStringLiteral("starting"), errorText(m_db.lastError()));
+        *emptied = {};
+        bool again = false;
+        for (int k = 0; k < KindCount && !again; ++k) {
+            const qint64 deletes = m_pendingDeletes[std::size_t(k)];
+            if (deletes == 0 || holdsOthers[std::size_t(k)] || written(Kind(k)))
+                continue;
+            // Every row this context knows of goes: the table is emptied in
+            // one statement rather than row by row.
+            QSqlQuery &empty = m_statements->empty[k];
+            const bool ok = empty.exec();
+            const QString error = errorText(empty.lastError());
+            const qint64 rows = empty.numRowsAffected();
+            empty.finish();
+            if (!ok)
+                return failSave(QStringLiteral("deleting"), error);
+            if (rows == deletes) {
+                (*emptied)[std::size_t(k)] = true;
+                continue;
+            }
+            // The table held rows this context does not know of (a twin left
+            // out at open, a row another program wrote since), which must
+            // stay: the transaction is taken back before anything else was
+            // written, and this kind's rows go one by one. SQLite counts the
+            // rows it empties; counting them beforehand read a whole index at
+            // every such save, for a case that hardly ever happens.
+            holdsOthers[std::size_t(k)] = true;
+            again = true;
         }
-        const qint64 rows = count.value(0).toLongLong();
-        count.finish();
-        if (rows != deletes[std::size_t(k)])
-            continue;
-        QSqlQuery &empty = m_statements->empty[k];
-        const bool ok = empty.exec();
-        const QString error = errorText(empty.lastError());
-        empty.finish();
-        if (!ok)
-            return failSave(QStringLiteral("deleting"), error);
-        (*emptied)[std::size_t(k)] = true;
+        if (!again)
+            return true;
+        if (!m_db.rollback())
+            return failSave(QStringLiteral("deleting"), errorText(m_db.lastError()));
     }
-    return true;
 }
 
 bool StoreContext::save()
 {
     if (!hasChanges())
         return true;
-    if (!m_db.transaction())
-        return failSave(QStringLiteral("starting"), errorText(m_db.lastError()));
-
     std::array<bool, KindCount> emptied{};
-    if (!emptyWholeTables(&emptied))
+    if (!beginSave(&emptied))
         return false;
     // The rows the removed records held, by kind and key, so each table is
     // visited in the order of its keys. When every kind with deletions was

@@ -162,10 +162,10 @@ private:
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
-    // Within a save: empties the tables of the kinds whose every row the
-    // pending deletions remove, each in one statement; sets their flags.
-    // False (the save failed) on an error.
-    bool emptyWholeTables(std::array<bool, KindCount> *emptied);
+    // Starts a save's transaction and empties in it the tables of the kinds
+    // whose every row the pending deletions remove, each in one statement;
+    // sets their flags. False (the save failed) on an error.
+    bool beginSave(std::array<bool, KindCount> *emptied);
 
     QSqlDatabase m_db;
     QString m_connectionName;

@@ -797,6 +797,12 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
     // Each kind's table: deleted from once per removed record, then emptied.
     const QStringList tables{"Garment", "CustomLens", "LensRun", "ChatMessage"};
     QMap<QString, int> searched, emptied;
+    // A table found to hold a row this store does not know of was emptied
+    // in a try the save took back; what it wrote ran after that.
+    std::size_t written = eachKindOnce;
+    for (std::size_t i = eachKindOnce; i < ran.size(); ++i)
+        if (ran[i].sql == QLatin1String("ROLLBACK"))
+            written = i + 1;
     static const QRegularExpression deletion(QStringLiteral("^(?:WITH .*)?DELETE FROM (\\w+)"));
     static const QRegularExpression equalities(QStringLiteral("\\((\\w+=\\?)( AND \\w+=\\?)*\\)$"));
     for (std::size_t i = 0; i < ran.size(); ++i) {
@@ -819,7 +825,7 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
         // A table emptied whole is no search: SQLite drops its pages.
         if (searches)
             ++searched[match.captured(1)];
-        else if (i >= eachKindOnce)
+        else if (i >= written)
             ++emptied[match.captured(1)];
         // The steps SQLite took stay a handful, whatever the table holds.
         QVERIFY2(statement.steps < 100,
