@@ -5,6 +5,7 @@
 #include "base/utf8.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QtConcurrent>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -457,6 +459,38 @@ template <typename T> QString selectSql()
         .arg(columnList<T>(), QLatin1String(Table<T>::name));
 }
 
+// SQLite's own handle of a connection to the store, or nullptr.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.constData())
+               : nullptr;
+}
+
+// How many pages the log holds before they are copied into the file
+// (SQLite's own default).
+constexpr int CheckpointPages = 1000;
+
+// Copies the log's pages into the store file, on a connection of its own so
+// that it can run on another thread. A checkpoint that cannot copy every page
+// now (a save is writing) copies the rest at the next one.
+void copyLogIntoFile(const QByteArray &path)
+{
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A new connection finds the log at its first read; a checkpoint before
+    // it would find none and copy nothing.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        qCWarning(lcModel).noquote() << "store: couldn't copy the log into the file -"
+                                     << QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+}
+
 const char *kindName(int kind)
 {
     static const char *const names[] = {"Garment", "CustomLens", "LensRun", "ChatMessage"};
@@ -492,6 +526,9 @@ StoreContext::~StoreContext()
 
 void StoreContext::closeFile()
 {
+    // A copy of the log under way ends first; closing the last connection
+    // copies what is left.
+    m_checkpoint.waitForFinished();
     if (!m_statements && !m_db.isValid())
         return;
     m_statements.reset();
@@ -545,6 +582,9 @@ std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QStrin
         !context->load<Garment>(&error) || !context->load<CustomLens>(&error) ||
         !context->load<LensRun>(&error) || !context->load<ChatMessage>(&error))
         return fail(error);
+    // Replaces SQLite's own checkpoint at the commit that fills the log.
+    if (sqlite3 *handle = sqliteHandle(context->m_db))
+        sqlite3_wal_hook(handle, &StoreContext::logWritten, context.get());
     // Worked out with the load, so the first window finds them ready.
     context->closetLists();
     return context;
@@ -689,10 +729,7 @@ template <> constexpr int kindIndex<ChatMessage>()
 
 template <typename T> bool StoreContext::load(QString *error)
 {
-    const QVariant handle = m_db.driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.constData())
-                      : nullptr;
+    sqlite3 *db = sqliteHandle(m_db);
     if (!db) {
         *error = QStringLiteral("the store's database driver is not SQLite.");
         return false;
@@ -1180,6 +1217,26 @@ bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, 
     }
     q.finish();
     return ok;
+}
+
+int StoreContext::logWritten(void *context, sqlite3 *, const char *, int pages)
+{
+    // SQLite would copy the log's pages into the file right here, inside the
+    // commit: every page a save wrote (all of a cleared table's, zeroed) read
+    // back, written again and synced, while the window waits. A connection of
+    // the thread pool copies them instead; readers and the next save go on
+    // meanwhile, as the log allows.
+    if (pages >= CheckpointPages)
+        static_cast<StoreContext *>(context)->startCheckpoint();
+    return SQLITE_OK;
+}
+
+void StoreContext::startCheckpoint()
+{
+    // One at a time: a commit while one runs leaves its pages to the next.
+    if (!m_checkpoint.isFinished())
+        return;
+    m_checkpoint = QtConcurrent::run([path = QFile::encodeName(m_filePath)] { copyLogIntoFile(path); });
 }
 
 bool StoreContext::failSave(const QString &what, const QString &error)

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void deletionsSearchAnIndexAndScanNothing_data();
     void deletionsSearchAnIndexAndScanNothing();
     void largestKeyOnLoad();
+    void filledLogIsCopiedIntoTheFileWithoutAnotherSave();
     void closetListsFollowEveryChangeOfThePieces();
     void closetListsAfterManyChangesEqualListsMadeAfresh();
     void listColumnsReadAsJson_data();
@@ -842,6 +843,32 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
     QVERIFY(reopened->lensRuns().isEmpty());
     QCOMPARE(reopened->customLenses().size(), 1);
     QCOMPARE(reopened->customLenses().first()->id(), QUuid::fromString(strangerId));
+}
+
+// A save that fills the log has its pages copied into the store file in the
+// background, without waiting for a later save or for the store to close:
+// the file grows to hold them while the store stays open and idle, and the
+// log does not go on growing.
+void TestStoreContext::filledLogIsCopiedIntoTheFileWithoutAnotherSave()
+{
+    auto store = openStore();
+    QVERIFY(store);
+    // About 6 MB of rows: more pages than the log holds before they are copied.
+    for (int i = 0; i < 1'500; ++i) {
+        Garment::Row row = sampleGarmentRow();
+        row.notes = QString(4'000, QLatin1Char('n'));
+        QVERIFY(store->insert(std::make_shared<Garment>(row)));
+    }
+    QVERIFY(store->save());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_path).size() > 6'000'000, 20'000);
+
+    // A clear of them all is copied in the same way, and the store reads
+    // the same afterwards.
+    for (const GarmentPtr &piece : store->garments())
+        store->remove(piece);
+    QVERIFY(store->save());
+    store.reset();
+    QVERIFY(openStore()->garments().isEmpty());
 }
 
 // The largest key SQLite allows, written by another program: reading it
