@@ -856,9 +856,14 @@ void StoreContext::remove(StoredRecord *record)
     auto it = record ? m_entries.find(record) : m_entries.end();
     if (it == m_entries.end())
         return;
-    const Entry entry = it->second; // keeps the record alive until we are done
-    // The entry moves between the maps as it is, not freed and made again.
-    m_removed.insert(m_entries.extract(it));
+    // Room for as many removals as there are records, at the first: Clear
+    // everything removes them all, and a map growing step by step moved every
+    // entry already in it again at each step.
+    if (m_removed.empty() && m_removed.bucket_count() < m_entries.size())
+        m_removed.reserve(m_entries.size());
+    // The entry moves between the maps as it is, not freed and made again;
+    // there it keeps the record alive.
+    const Entry &entry = m_removed.insert(m_entries.extract(it)).position->second;
     record->m_deleted = true;
     record->m_observer = nullptr;
     m_pendingUpdates.erase(record);
