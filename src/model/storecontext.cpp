@@ -869,7 +869,9 @@ void StoreContext::remove(StoredRecord *record)
     m_pendingUpdates.erase(record);
 
     auto forget = [&](auto &l, auto *typed) {
-        l.bySeq.erase(entry.seq);
+        // Found once: erasing by key looks the key's range up, two descents.
+        if (const auto at = l.bySeq.find(entry.seq); at != l.bySeq.end())
+            l.bySeq.erase(at);
         rowsChanged(l, typed);
         const QUuid id = Table<std::remove_pointer_t<decltype(typed)>>::id(*typed);
         if (!id.isNull())
