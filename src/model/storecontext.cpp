@@ -6,6 +6,7 @@
 #include "model/photoreferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QtConcurrent>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -442,11 +444,6 @@ template <typename T> QString emptySql()
     return QStringLiteral("DELETE FROM %1").arg(QLatin1String(Table<T>::name));
 }
 
-template <typename T> QString countSql()
-{
-    return QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(Table<T>::name));
-}
-
 // The index the deletions search, on the ids with letter case folded
 // (SQLite's NOCASE folds ASCII letters, as upper() does). A store written
 // before it existed gets it at open; builds without it open a store that has
@@ -461,6 +458,38 @@ template <typename T> QString selectSql()
 {
     return QStringLiteral("SELECT pk, %1 FROM %2 ORDER BY pk")
         .arg(columnList<T>(), QLatin1String(Table<T>::name));
+}
+
+// SQLite's own handle of a connection to the store, or nullptr.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.constData())
+               : nullptr;
+}
+
+// How many pages the log holds before they are copied into the file
+// (SQLite's own default).
+constexpr int CheckpointPages = 1000;
+
+// Copies the log's pages into the store file, on a connection of its own so
+// that it can run on another thread. A checkpoint that cannot copy every page
+// now (a save is writing) copies the rest at the next one.
+void copyLogIntoFile(const QByteArray &path)
+{
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A new connection finds the log at its first read; a checkpoint before
+    // it would find none and copy nothing.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        qCWarning(lcModel).noquote() << "store: couldn't copy the log into the file -"
+                                     << QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
 }
 
 const char *kindName(int kind)
@@ -479,8 +508,8 @@ QString errorText(const QSqlError &e)
 struct StoreContext::Statements
 {
     // Per kind: insert, update, update all but the id, delete, delete every
-    // row, count the rows.
-    std::vector<QSqlQuery> insert, update, updateKeepingId, remove, empty, count;
+    // row.
+    std::vector<QSqlQuery> insert, update, updateKeepingId, remove, empty;
 };
 
 StoreContext::StoreContext(QSqlDatabase db, QString filePath, QObject *parent)
@@ -498,6 +527,9 @@ StoreContext::~StoreContext()
 
 void StoreContext::closeFile()
 {
+    // A copy of the log under way ends first; closing the last connection
+    // copies what is left.
+    m_checkpoint.waitForFinished();
     if (!m_statements && !m_db.isValid())
         return;
     m_statements.reset();
@@ -551,6 +583,9 @@ std::unique_ptr<StoreContext> StoreContext::open(const QString &filePath, QStrin
         !context->load<Garment>(&error) || !context->load<CustomLens>(&error) ||
         !context->load<LensRun>(&error) || !context->load<ChatMessage>(&error))
         return fail(error);
+    // Replaces SQLite's own checkpoint at the commit that fills the log.
+    if (sqlite3 *handle = sqliteHandle(context->m_db))
+        sqlite3_wal_hook(handle, &StoreContext::logWritten, context.get());
     // Worked out with the load, so the first window finds them ready.
     context->closetLists();
     return context;
@@ -624,19 +659,19 @@ bool StoreContext::prepareSchema(QString *error)
 bool StoreContext::prepareStatements(QString *error)
 {
     m_statements = std::make_unique<Statements>();
-    const std::vector<std::array<QString, 6>> sql{
+    const std::vector<std::array<QString, 5>> sql{
         {insertSql<Garment>(), updateSql<Garment>(), updateKeepingIdSql<Garment>(), deleteSql<Garment>(),
-         emptySql<Garment>(), countSql<Garment>()},
+         emptySql<Garment>()},
         {insertSql<CustomLens>(), updateSql<CustomLens>(), updateKeepingIdSql<CustomLens>(),
-         deleteSql<CustomLens>(), emptySql<CustomLens>(), countSql<CustomLens>()},
+         deleteSql<CustomLens>(), emptySql<CustomLens>()},
         {insertSql<LensRun>(), updateSql<LensRun>(), updateKeepingIdSql<LensRun>(), deleteSql<LensRun>(),
-         emptySql<LensRun>(), countSql<LensRun>()},
+         emptySql<LensRun>()},
         {insertSql<ChatMessage>(), updateSql<ChatMessage>(), updateKeepingIdSql<ChatMessage>(),
-         deleteSql<ChatMessage>(), emptySql<ChatMessage>(), countSql<ChatMessage>()},
+         deleteSql<ChatMessage>(), emptySql<ChatMessage>()},
     };
     for (const auto &kind : sql) {
-        std::array<QSqlQuery, 6> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
-                                         QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db)};
+        std::array<QSqlQuery, 5> queries{QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db), QSqlQuery(m_db),
+                                         QSqlQuery(m_db)};
         for (std::size_t i = 0; i < queries.size(); ++i) {
             if (!queries[i].prepare(kind[i])) {
                 *error = errorText(queries[i].lastError());
@@ -648,7 +683,6 @@ bool StoreContext::prepareStatements(QString *error)
         m_statements->updateKeepingId.push_back(std::move(queries[2]));
         m_statements->remove.push_back(std::move(queries[3]));
         m_statements->empty.push_back(std::move(queries[4]));
-        m_statements->count.push_back(std::move(queries[5]));
     }
     return true;
 }
@@ -696,10 +730,7 @@ template <> constexpr int kindIndex<ChatMessage>()
 
 template <typename T> bool StoreContext::load(QString *error)
 {
-    const QVariant handle = m_db.driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.constData())
-                      : nullptr;
+    sqlite3 *db = sqliteHandle(m_db);
     if (!db) {
         *error = QStringLiteral("the store's database driver is not SQLite.");
         return false;
@@ -828,15 +859,22 @@ void StoreContext::remove(StoredRecord *record)
     if (it == m_entries.end())
         return;
     uncountPhotos(it->second);
-    const Entry entry = it->second; // keeps the record alive until we are done
-    // The entry moves between the maps as it is, not freed and made again.
-    m_removed.insert(m_entries.extract(it));
+    // Room for as many removals as there are records, at the first: Clear
+    // everything removes them all, and a map growing step by step moved every
+    // entry already in it again at each step.
+    if (m_removed.empty() && m_removed.bucket_count() < m_entries.size())
+        m_removed.reserve(m_entries.size());
+    // The entry moves between the maps as it is, not freed and made again;
+    // there it keeps the record alive.
+    const Entry &entry = m_removed.insert(m_entries.extract(it)).position->second;
     record->m_deleted = true;
     record->m_observer = nullptr;
     m_pendingUpdates.erase(record);
 
     auto forget = [&](auto &l, auto *typed) {
-        l.bySeq.erase(entry.seq);
+        // Found once: erasing by key looks the key's range up, two descents.
+        if (const auto at = l.bySeq.find(entry.seq); at != l.bySeq.end())
+            l.bySeq.erase(at);
         rowsChanged(l, typed);
         const QUuid id = Table<std::remove_pointer_t<decltype(typed)>>::id(*typed);
         if (!id.isNull())
@@ -1272,6 +1310,26 @@ bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, 
     return ok;
 }
 
+int StoreContext::logWritten(void *context, sqlite3 *, const char *, int pages)
+{
+    // SQLite would copy the log's pages into the file right here, inside the
+    // commit: every page a save wrote (all of a cleared table's, zeroed) read
+    // back, written again and synced, while the window waits. A connection of
+    // the thread pool copies them instead; readers and the next save go on
+    // meanwhile, as the log allows.
+    if (pages >= CheckpointPages)
+        static_cast<StoreContext *>(context)->startCheckpoint();
+    return SQLITE_OK;
+}
+
+void StoreContext::startCheckpoint()
+{
+    // One at a time: a commit while one runs leaves its pages to the next.
+    if (!m_checkpoint.isFinished())
+        return;
+    m_checkpoint = QtConcurrent::run([path = QFile::encodeName(m_filePath)] { copyLogIntoFile(path); });
+}
+
 bool StoreContext::failSave(const QString &what, const QString &error)
 {
     m_lastError = error;
@@ -1280,9 +1338,8 @@ bool StoreContext::failSave(const QString &what, const QString &error)
     return false;
 }
 
-bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
+bool StoreContext::beginSave(std::array<bool, KindCount> *emptied)
 {
-    const std::array<qint64, KindCount> &deletes = m_pendingDeletes;
     // Whether a record of the kind that the file holds is still live;
     // pending inserts (no row yet) are written after the deletions.
     auto holdsWritten = [this](const auto &l) {
@@ -1303,49 +1360,70 @@ bool StoreContext::emptyWholeTables(std::array<bool, KindCount> *emptied)
         }
         return true;
     };
-    for (int k = 0; k < KindCount; ++k) {
-        if (deletes[std::size_t(k)] == 0 || written(Kind(k)))
-            continue;
-        // Every row this context knows of goes: when the file holds no other
-        // (a twin left out at open, a row another program wrote since), the
-        // table is emptied in one statement rather than row by row.
-        QSqlQuery &count = m_statements->count[k];
-        if (!count.exec() || !count.next()) {
-            const QString error = errorText(count.lastError());
-            count.finish();
-            return failSave(QStringLiteral("counting"), error);
+    // Kinds whose table turned out to hold rows this context does not know
+    // of: their rows go one by one.
+    std::array<bool, KindCount> holdsOthers{};
+    for (;;) {
+        if (!m_db.transaction())
+            return failSave(QStringLiteral("starting"), errorText(m_db.lastError()));
+        *emptied = {};
+        bool again = false;
+        for (int k = 0; k < KindCount && !again; ++k) {
+            const qint64 deletes = m_pendingDeletes[std::size_t(k)];
+            if (deletes == 0 || holdsOthers[std::size_t(k)] || written(Kind(k)))
+                continue;
+            // Every row this context knows of goes: the table is emptied in
+            // one statement rather than row by row.
+            QSqlQuery &empty = m_statements->empty[k];
+            const bool ok = empty.exec();
+            const QString error = errorText(empty.lastError());
+            const qint64 rows = empty.numRowsAffected();
+            empty.finish();
+            if (!ok)
+                return failSave(QStringLiteral("deleting"), error);
+            if (rows == deletes) {
+                (*emptied)[std::size_t(k)] = true;
+                continue;
+            }
+            // The table held rows this context does not know of (a twin left
+            // out at open, a row another program wrote since), which must
+            // stay: the transaction is taken back before anything else was
+            // written, and this kind's rows go one by one. SQLite counts the
+            // rows it empties; counting them beforehand read a whole index at
+            // every such save, for a case that hardly ever happens.
+            holdsOthers[std::size_t(k)] = true;
+            again = true;
         }
-        const qint64 rows = count.value(0).toLongLong();
-        count.finish();
-        if (rows != deletes[std::size_t(k)])
-            continue;
-        QSqlQuery &empty = m_statements->empty[k];
-        const bool ok = empty.exec();
-        const QString error = errorText(empty.lastError());
-        empty.finish();
-        if (!ok)
-            return failSave(QStringLiteral("deleting"), error);
-        (*emptied)[std::size_t(k)] = true;
+        if (!again)
+            return true;
+        if (!m_db.rollback())
+            return failSave(QStringLiteral("deleting"), errorText(m_db.lastError()));
     }
-    return true;
 }
 
 bool StoreContext::save()
 {
     if (!hasChanges())
         return true;
-    if (!m_db.transaction())
-        return failSave(QStringLiteral("starting"), errorText(m_db.lastError()));
-
     std::array<bool, KindCount> emptied{};
-    if (!emptyWholeTables(&emptied))
+    if (!beginSave(&emptied))
         return false;
     // The rows the removed records held, by kind and key, so each table is
-    // visited in the order of its keys.
+    // visited in the order of its keys. When every kind with deletions was
+    // emptied whole (Clear everything, New chat) there are none, and the
+    // removed records are not visited at all: at 20,000 of them the pass
+    // alone cost a twentieth of the clear, each entry a miss in the cache.
+    std::size_t rowByRow = 0;
+    for (int k = 0; k < KindCount; ++k)
+        if (!emptied[std::size_t(k)])
+            rowByRow += std::size_t(m_pendingDeletes[std::size_t(k)]);
     std::vector<std::pair<Kind, qint64>> deletions;
-    for (const auto &[record, entry] : m_removed)
-        if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
-            deletions.emplace_back(entry.kind, entry.pk);
+    if (rowByRow > 0) {
+        deletions.reserve(rowByRow);
+        for (const auto &[record, entry] : m_removed)
+            if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
+                deletions.emplace_back(entry.kind, entry.pk);
+    }
     std::sort(deletions.begin(), deletions.end());
     for (const auto &[kind, pk] : deletions) {
         QSqlQuery &q = m_statements->remove[int(kind)];

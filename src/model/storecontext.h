@@ -8,6 +8,7 @@
 #include "model/storedrecord.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class QSqlQuery;
+struct sqlite3;
 
 // The one local store: a SQLite file holding every piece, custom lens, lens
 // run and chat message, and the live objects read from it.
@@ -183,10 +185,14 @@ private:
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId);
     bool writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, int *rowsAffected = nullptr);
     bool failSave(const QString &what, const QString &error);
-    // Within a save: empties the tables of the kinds whose every row the
-    // pending deletions remove, each in one statement; sets their flags.
-    // False (the save failed) on an error.
-    bool emptyWholeTables(std::array<bool, KindCount> *emptied);
+    // Starts a save's transaction and empties in it the tables of the kinds
+    // whose every row the pending deletions remove, each in one statement;
+    // sets their flags. False (the save failed) on an error.
+    bool beginSave(std::array<bool, KindCount> *emptied);
+    // After each commit, with the pages the log holds: starts copying them
+    // into the file in the background once there are many.
+    static int logWritten(void *context, sqlite3 *db, const char *name, int pages);
+    void startCheckpoint();
 
     QSqlDatabase m_db;
     QString m_connectionName;
@@ -195,6 +201,7 @@ private:
     QDateTime m_lastSaved;
     bool m_lastWriteCollided = false; // the last failed write hit a unique id
     std::unique_ptr<Statements> m_statements;
+    QFuture<void> m_checkpoint; // the log being copied into the file
 
     Live<Garment> m_garments;
     Live<CustomLens> m_customLenses;

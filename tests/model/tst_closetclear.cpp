@@ -33,6 +33,8 @@ private Q_SLOTS:
     void removesOnlyPhotosNoChatStillNames();
     void manyPhotosAllGoButOneTheChatNames();
     void failedSaveKeepsEveryRecordAndPhoto();
+    void clearKeepsOnlyRowsTheStoreDoesNotKnowOf_data();
+    void clearKeepsOnlyRowsTheStoreDoesNotKnowOf();
 
 private:
     QString photo();
@@ -229,6 +231,102 @@ void TestClosetClear::failedSaveKeepsEveryRecordAndPhoto()
     QCOMPARE(reopened->garment(coat->id())->tags(), QStringList{QStringLiteral("winter")});
     QCOMPARE(reopened->customLenses().size(), 1);
     QCOMPARE(reopened->lensRuns().size(), 1);
+}
+
+void TestClosetClear::clearKeepsOnlyRowsTheStoreDoesNotKnowOf_data()
+{
+    QTest::addColumn<QString>("otherRow");
+    QTest::addColumn<bool>("refused");
+    // A piece's twin (its id in lower case) is left out at open, but it is
+    // the same piece and goes with it.
+    QTest::newRow("a piece's case twin") << "twin" << false;
+    // A lens another program wrote after the store was read is not the
+    // store's to delete.
+    QTest::newRow("a lens written since the store was read") << "stranger" << false;
+    // The same, and then the save is refused: the file keeps everything.
+    QTest::newRow("a lens written since, then a refused save") << "stranger" << true;
+}
+
+// A table is emptied in one statement only when it holds nothing but the
+// rows the store read: a row it does not know of keeps the table from being
+// emptied, and the rows then go one by one in the same transaction.
+void TestClosetClear::clearKeepsOnlyRowsTheStoreDoesNotKnowOf()
+{
+    QFETCH(QString, otherRow);
+    QFETCH(bool, refused);
+    QList<GarmentPtr> pieces;
+    for (int i = 0; i < 30; ++i)
+        pieces.append(piece(QStringLiteral("Piece %1").arg(i), QStringLiteral("ready")));
+    m_store->insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Sage,
+                                                 QStringLiteral("star"), ResultKind::Outfit));
+    m_store->insert(std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
+                                              QByteArray("{}")));
+    auto message = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hello"),
+                                                 QStringList(), QStringList());
+    m_store->insert(message);
+    QVERIFY(m_store->save());
+
+    const QString strangerId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (otherRow == QLatin1String("twin")) {
+        const auto withLetter = std::find_if(pieces.cbegin(), pieces.cend(), [](const GarmentPtr &p) {
+            const QString id = p->id().toString(QUuid::WithoutBraces).toUpper();
+            return id != id.toLower();
+        });
+        QVERIFY(withLetter != pieces.cend());
+        const QString columns =
+            QStringLiteral("name, material, brand, categoryRaw, colors, seasons, tags, cost, addedAt, "
+                           "statusRaw, notes, imagePath, sourceURL");
+        execOnFile(
+            QStringLiteral("INSERT INTO Garment (id, %1) SELECT lower(id), %1 FROM Garment WHERE id = '%2'")
+                .arg(columns, (*withLetter)->id().toString(QUuid::WithoutBraces).toUpper()));
+        pieces.clear();
+        m_store.reset();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("repeats the id of another row")));
+        m_store = StoreContext::open(path());
+        QVERIFY(m_store);
+        QCOMPARE(m_store->garments().size(), 30);
+        message = m_store->chatMessages().value(0);
+    } else {
+        execOnFile(
+            QStringLiteral("INSERT INTO CustomLens (id, name, tagline, prompt, toneRaw, icon, kindRaw, "
+                           "createdAt) VALUES ('%1', 'Other', '', '', 'sage', 'leaf', 'outfit', 0)")
+                .arg(strangerId));
+    }
+    if (refused) {
+        // A change the clear's save carries along is refused, after every
+        // table was emptied or its rows deleted.
+        execOnFile(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ChatMessage "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+        QVERIFY(message->setCards(
+            {ChatCard::Link{QStringLiteral("l1"), QStringLiteral("https://shop.example/a"),
+                            QStringLiteral("shop.example"), QStringLiteral("A"), QString(), std::nullopt}}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("store save failed.*refused by test")));
+    }
+    const QList<GarmentPtr> before = m_store->garments();
+
+    QCOMPARE(clearEverything(*m_store, *m_images), !refused);
+    if (refused)
+        QCOMPARE(m_store->garments(), before);
+    m_store.reset();
+    auto reopened = StoreContext::open(path());
+    QVERIFY(reopened);
+    QCOMPARE(reopened->chatMessages().size(), 1);
+    QStringList lenses;
+    for (const CustomLensPtr &lens : reopened->customLenses())
+        lenses.append(lens->id().toString(QUuid::WithoutBraces).toUpper());
+    if (refused) {
+        // Nothing of the clear reached the file.
+        QCOMPARE(reopened->garments().size(), 30);
+        QCOMPARE(lenses.size(), 2);
+        QCOMPARE(reopened->lensRuns().size(), 1);
+        return;
+    }
+    // The twin is gone too, so it does not come back at this open.
+    QVERIFY(reopened->garments().isEmpty());
+    QVERIFY(reopened->lensRuns().isEmpty());
+    QCOMPARE(lenses, otherRow == QLatin1String("stranger") ? QStringList{strangerId} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestClosetClear)

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void largestKeyOnLoad();
     void photoNamesFollowEveryChange_data();
     void photoNamesFollowEveryChange();
+    void filledLogIsCopiedIntoTheFileWithoutAnotherSave();
     void closetListsFollowEveryChangeOfThePieces();
     void closetListsAfterManyChangesEqualListsMadeAfresh();
     void listColumnsReadAsJson_data();
@@ -800,6 +801,12 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
     // Each kind's table: deleted from once per removed record, then emptied.
     const QStringList tables{"Garment", "CustomLens", "LensRun", "ChatMessage"};
     QMap<QString, int> searched, emptied;
+    // A table found to hold a row this store does not know of was emptied
+    // in a try the save took back; what it wrote ran after that.
+    std::size_t written = eachKindOnce;
+    for (std::size_t i = eachKindOnce; i < ran.size(); ++i)
+        if (ran[i].sql == QLatin1String("ROLLBACK"))
+            written = i + 1;
     static const QRegularExpression deletion(QStringLiteral("^(?:WITH .*)?DELETE FROM (\\w+)"));
     static const QRegularExpression equalities(QStringLiteral("\\((\\w+=\\?)( AND \\w+=\\?)*\\)$"));
     for (std::size_t i = 0; i < ran.size(); ++i) {
@@ -822,7 +829,7 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
         // A table emptied whole is no search: SQLite drops its pages.
         if (searches)
             ++searched[match.captured(1)];
-        else if (i >= eachKindOnce)
+        else if (i >= written)
             ++emptied[match.captured(1)];
         // The steps SQLite took stay a handful, whatever the table holds.
         QVERIFY2(statement.steps < 100,
@@ -839,6 +846,32 @@ void TestStoreContext::deletionsSearchAnIndexAndScanNothing()
     QVERIFY(reopened->lensRuns().isEmpty());
     QCOMPARE(reopened->customLenses().size(), 1);
     QCOMPARE(reopened->customLenses().first()->id(), QUuid::fromString(strangerId));
+}
+
+// A save that fills the log has its pages copied into the store file in the
+// background, without waiting for a later save or for the store to close:
+// the file grows to hold them while the store stays open and idle, and the
+// log does not go on growing.
+void TestStoreContext::filledLogIsCopiedIntoTheFileWithoutAnotherSave()
+{
+    auto store = openStore();
+    QVERIFY(store);
+    // About 6 MB of rows: more pages than the log holds before they are copied.
+    for (int i = 0; i < 1'500; ++i) {
+        Garment::Row row = sampleGarmentRow();
+        row.notes = QString(4'000, QLatin1Char('n'));
+        QVERIFY(store->insert(std::make_shared<Garment>(row)));
+    }
+    QVERIFY(store->save());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_path).size() > 6'000'000, 20'000);
+
+    // A clear of them all is copied in the same way, and the store reads
+    // the same afterwards.
+    for (const GarmentPtr &piece : store->garments())
+        store->remove(piece);
+    QVERIFY(store->save());
+    store.reset();
+    QVERIFY(openStore()->garments().isEmpty());
 }
 
 // The largest key SQLite allows, written by another program: reading it
