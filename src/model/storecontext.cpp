@@ -1257,11 +1257,18 @@ bool StoreContext::save()
     if (!emptyWholeTables(&emptied))
         return false;
     // The rows the removed records held, by kind and key, so each table is
-    // visited in the order of its keys.
+    // visited in the order of its keys. When every kind with rows to delete
+    // was emptied whole (New chat, Clear everything), none is left and the
+    // removed records are not visited at all.
+    bool rowByRow = false;
+    for (int k = 0; k < KindCount; ++k)
+        rowByRow = rowByRow || (m_pendingDeletes[std::size_t(k)] > 0 && !emptied[std::size_t(k)]);
     std::vector<std::pair<Kind, qint64>> deletions;
-    for (const auto &[record, entry] : m_removed)
-        if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
-            deletions.emplace_back(entry.kind, entry.pk);
+    if (rowByRow) {
+        for (const auto &[record, entry] : m_removed)
+            if (entry.pk != 0 && !emptied[std::size_t(entry.kind)])
+                deletions.emplace_back(entry.kind, entry.pk);
+    }
     std::sort(deletions.begin(), deletions.end());
     for (const auto &[kind, pk] : deletions) {
         QSqlQuery &q = m_statements->remove[int(kind)];
