@@ -189,6 +189,12 @@ void RunningTurn::send(const QString &text)
 
 void RunningTurn::stop(bool closetCleared)
 {
+    endTurn(closetCleared);
+    m_conversation.reload();
+}
+
+void RunningTurn::endTurn(bool closetCleared)
+{
     // Ending the token first: whatever the stopped turn still finishes
     // touches nothing of the engine from here on, so stop settles the
     // engine's state itself.
@@ -202,18 +208,23 @@ void RunningTurn::stop(bool closetCleared)
             m_currentAssistant->setText(*text);
     m_currentAssistant.reset();
     m_context.save();
-    m_conversation.reload();
 }
 
 void RunningTurn::clear()
 {
-    stop();
+    // The running turn ends as a stop ends it, but the conversation is read
+    // once, after the deletion: a reload here would sort and compare every
+    // message only to let them go.
+    endTurn(false);
     // Every stored message, also one a reload has not shown yet, in one
     // edit: when the save fails every message comes back, so the chat goes
     // on showing what the file holds and no later save (a turn, the quit)
     // deletes them behind the failure the user was told of.
     StoreEdit edit(m_context);
-    for (const ChatMessagePtr &message : m_context.chatMessages())
+    // Read through a const list: the store keeps its own, and a loop over a
+    // list it shares would copy every pointer first.
+    const QList<ChatMessagePtr> messages = m_context.chatMessages();
+    for (const ChatMessagePtr &message : messages)
         edit.remove(message);
     if (!edit.save()) {
         setError(newChatFailedText());

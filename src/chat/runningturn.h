@@ -97,6 +97,9 @@ Q_SIGNALS:
     void turnTaskEnded();
 
 private:
+    // What stop() does but reading the conversation again: the turn's token
+    // ends, its state settles and its reply is stored as it stands.
+    void endTurn(bool closetCleared);
     QCoro::Task<void> runTurn(QString text, QStringList images, quint64 generation, CancelToken token);
     // The photos' and links' notes, in order; the cards go on `assistant`.
     QCoro::Task<QStringList> readAttachments(ChatMessagePtr assistant, QStringList photoNames,

@@ -986,16 +986,35 @@ void TestChatView::errorLineFollowsTheEngine()
 void TestChatView::newChatEmptiesTheList_data()
 {
     QTest::addColumn<bool>("refused");
-    QTest::newRow("saved") << false;
-    QTest::newRow("save refused") << true;
+    QTest::addColumn<bool>("replying"); // a reply is on its way when New chat is pressed
+    QTest::newRow("saved") << false << false;
+    QTest::newRow("save refused") << true << false;
+    QTest::newRow("saved, a reply on its way") << false << true;
+    QTest::newRow("save refused, a reply on its way") << true << true;
 }
 
 void TestChatView::newChatEmptiesTheList()
 {
     QFETCH(bool, refused);
+    QFETCH(bool, replying);
     addMessage(QStringLiteral("user"), QStringLiteral("Hi"), 1);
     addMessage(QStringLiteral("assistant"), QStringLiteral("Hello."), 2);
+    // A model that has not answered yet when New chat is pressed.
+    ScriptedModelServer server;
+    if (replying) {
+        QVERIFY(m_bed->useLocalModel(server));
+        server.queueChat(HttpTestServer::Response::silent());
+    }
     open();
+    ChatMessagePtr reply;
+    if (replying) {
+        engine().send(QStringLiteral("What goes with rust?"));
+        QTRY_COMPARE(server.requestsTo(QStringLiteral("/chat/completions")).size(), 1);
+        reply = engine().currentAssistant();
+        QVERIFY(reply);
+    }
+    const int shown = replying ? 4 : 2;
+    QCOMPARE(page()->list()->count(), shown);
     auto *newChat = m_bed->find<GlassButton>(QStringLiteral("newChatButton"));
     QVERIFY(newChat->isEnabled());
     QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("chatEmptyState"))->isVisible());
@@ -1003,15 +1022,25 @@ void TestChatView::newChatEmptiesTheList()
     auto *errorText = page()->findChild<TextBlock *>(QStringLiteral("chatErrorText"));
     if (refused) {
         QVERIFY(m_bed->setSavesRefused(true));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
+        // The stopped reply's save is refused too.
+        for (int i = 0; i < (replying ? 2 : 1); ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("store save failed")));
     }
     QTest::mouseClick(newChat, Qt::LeftButton);
+    QVERIFY(!engine().isWorking());
     if (refused) {
-        // The chat says so and goes on showing what the file holds.
+        // The chat says so and goes on showing what the file holds, the
+        // stopped reply as stopped.
         QVERIFY(errorLine->isVisible());
         QCOMPARE(errorText->text(), RunningTurn::newChatFailedText());
-        QCOMPARE(engine().messages().size(), 2);
-        QCOMPARE(page()->list()->count(), 2);
+        QCOMPARE(engine().messages().size(), shown);
+        QCOMPARE(page()->list()->count(), shown);
+        if (replying) {
+            MessageRow *last = page()->list()->rowAt(shown - 1);
+            QCOMPARE(last->message(), reply);
+            QVERIFY(last->textView());
+            QCOMPARE(last->textView()->text(), QStringLiteral("Stopped."));
+        }
         QVERIFY(newChat->isEnabled());
         // No later save deletes them behind the failure.
         QVERIFY(m_bed->setSavesRefused(false));
@@ -1019,7 +1048,9 @@ void TestChatView::newChatEmptiesTheList()
         QVERIFY(m_bed->store().save());
         const auto reader = StoreContext::open(m_bed->store().filePath());
         QVERIFY(reader);
-        QCOMPARE(reader->chatMessages().size(), 2);
+        QCOMPARE(reader->chatMessages().size(), shown);
+        if (replying)
+            QCOMPARE(reader->chatMessage(reply->id())->text(), QStringLiteral("Stopped."));
         // Pressed again, it works and the line goes.
         QTest::mouseClick(newChat, Qt::LeftButton);
         QVERIFY(!errorLine->isVisible());
