@@ -39,6 +39,8 @@ private Q_SLOTS:
 private:
     QString photo();
     GarmentPtr piece(const QString &name, const QString &status, std::optional<QString> photo = std::nullopt);
+    // A custom lens, a lens run and a chat message, inserted; gives the message.
+    ChatMessagePtr lensRunAndMessage();
     void execOnFile(const QString &sql);
     QString path() const { return m_dir->filePath(QStringLiteral("Threadwell.store")); }
 
@@ -83,6 +85,18 @@ GarmentPtr TestClosetClear::piece(const QString &name, const QString &status, st
     return p;
 }
 
+ChatMessagePtr TestClosetClear::lensRunAndMessage()
+{
+    m_store->insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Sage,
+                                                 QStringLiteral("star"), ResultKind::Outfit));
+    m_store->insert(std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
+                                              QByteArray("{}")));
+    auto message = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hello"),
+                                                 QStringList(), QStringList());
+    m_store->insert(message);
+    return message;
+}
+
 void TestClosetClear::execOnFile(const QString &sql)
 {
     {
@@ -99,13 +113,7 @@ void TestClosetClear::removesPiecesDraftsLensesAndRunsButKeepsTheChat()
 {
     for (const QString status : {"ready", "processing", "review", "error", "something else"})
         piece(QStringLiteral("Piece ") + status, status);
-    m_store->insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Sage,
-                                                 QStringLiteral("star"), ResultKind::Outfit));
-    m_store->insert(std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
-                                              QByteArray("{}")));
-    auto message = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hello"),
-                                                 QStringList(), QStringList());
-    m_store->insert(message);
+    ChatMessagePtr message = lensRunAndMessage();
     QVERIFY(m_store->save());
 
     QSignalSpy changed(m_store.get(), &StoreContext::changed);
@@ -257,13 +265,7 @@ void TestClosetClear::clearKeepsOnlyRowsTheStoreDoesNotKnowOf()
     QList<GarmentPtr> pieces;
     for (int i = 0; i < 30; ++i)
         pieces.append(piece(QStringLiteral("Piece %1").arg(i), QStringLiteral("ready")));
-    m_store->insert(std::make_shared<CustomLens>(QStringLiteral("Mine"), QString(), QString(), Tone::Sage,
-                                                 QStringLiteral("star"), ResultKind::Outfit));
-    m_store->insert(std::make_shared<LensRun>(QStringLiteral("colorist"), QDateTime::currentDateTimeUtc(),
-                                              QByteArray("{}")));
-    auto message = std::make_shared<ChatMessage>(QStringLiteral("user"), QStringLiteral("Hello"),
-                                                 QStringList(), QStringList());
-    m_store->insert(message);
+    ChatMessagePtr message = lensRunAndMessage();
     QVERIFY(m_store->save());
 
     const QString strangerId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
