@@ -123,6 +123,25 @@ int inkPixels(const QImage &image, const QColor &fill)
     return ink;
 }
 
+// `text` drawn in `font` and `colour` on `fill`, with room all round: an
+// image as wide as `shown` and four times as high, the text at twice
+// `lineHeight` from the top, in `shown`'s format.
+QImage drawnWithRoom(const QImage &shown, const QColor &fill, const QFont &font, const QColor &colour,
+                     const QString &text, int lineHeight)
+{
+    QImage free(shown.width(), shown.height() * 4, QImage::Format_ARGB32_Premultiplied);
+    free.setDevicePixelRatio(shown.devicePixelRatio());
+    free.fill(fill);
+    {
+        QPainter p(&free);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawStaticText(QPointF(0, 2 * lineHeight), QStaticText(text));
+    }
+    return free.convertToFormat(shown.format());
+}
+
 } // namespace
 
 void TestDrawnContrast::initTestCase()
@@ -666,18 +685,9 @@ void TestDrawnContrast::topBarDrawsWholeGlyphs()
     const QImage onPage = drawn(block);
     const QColor fill = mostCommon(onPage);
     // The same text, in the same font and colour, with room all round.
-    QImage free(onPage.width(), onPage.height() * 4, QImage::Format_ARGB32_Premultiplied);
-    free.setDevicePixelRatio(onPage.devicePixelRatio());
-    free.fill(fill);
-    {
-        QPainter p(&free);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(block->font());
-        p.setPen(block->color().color());
-        p.drawStaticText(QPointF(0, 2 * block->height()),
-                         QStaticText(block->lines(block->width()).join(u' ')));
-    }
-    const int whole = inkPixels(free.convertToFormat(onPage.format()), fill);
+    const int whole = inkPixels(drawnWithRoom(onPage, fill, block->font(), block->color().color(),
+                                              block->lines(block->width()).join(u' '), block->height()),
+                                fill);
     const int shown = inkPixels(onPage, fill);
     QVERIFY(whole > 0);
     QVERIFY2(shown * 100 >= whole * 98,
@@ -759,17 +769,8 @@ void TestDrawnContrast::fieldDrawsWholeGlyphs()
 
     // The same text, in the same font and colour, with room all round.
     const QColor fill = mostCommon(empty);
-    QImage free(withText.width(), withText.height() * 4, QImage::Format_ARGB32_Premultiplied);
-    free.setDevicePixelRatio(withText.devicePixelRatio());
-    free.fill(fill);
-    {
-        QPainter p(&free);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(edit->font());
-        p.setPen(edit->palette().color(QPalette::Text));
-        p.drawStaticText(QPointF(0, 2 * edit->height()), QStaticText(named));
-    }
-    free = free.convertToFormat(withText.format());
+    const QImage free = drawnWithRoom(withText, fill, edit->font(), edit->palette().color(QPalette::Text),
+                                      named, edit->height());
     const int whole = inkPixels(free, fill);
     const std::pair<int, int> wholeRows =
         inkRows(free, [&](int x, int y) { return free.pixel(x, y) != fill.rgb(); });
