@@ -167,7 +167,7 @@ qreal TextBlock::singleLineHeight() const
     // The line as wide as it would be whole, so it is as tall as any part
     // of it a narrower block shows; no wider than the block ever asks for
     // (the natural width of a long text is measured a little past that).
-    return linesAt(std::min({naturalWidth(), m_maximumTextWidth, widestMeasured})).height;
+    return linesAt(askedWidth()).height;
 }
 
 void TextBlock::relayOut()
@@ -313,9 +313,14 @@ qreal TextBlock::naturalWidth() const
     return m_naturalWidth;
 }
 
+qreal TextBlock::askedWidth() const
+{
+    return std::min({naturalWidth(), m_maximumTextWidth, widestMeasured});
+}
+
 QSize TextBlock::sizeHint() const
 {
-    const int w = qCeil(std::min({naturalWidth(), m_maximumTextWidth, widestMeasured}));
+    const int w = qCeil(askedWidth());
     return QSize(w, m_singleLine ? qCeil(singleLineHeight()) : heightForWidth(w));
 }
 

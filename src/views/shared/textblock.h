@@ -61,6 +61,9 @@ private:
 
     qreal textWidth(qreal width) const;
     qreal naturalWidth() const;
+    // The width the block asks for: its text whole, but no wider than its
+    // maximum or than a line is ever measured.
+    qreal askedWidth() const;
     // The lines at a width, and where each of the first of them was laid
     // out (drawn from there, they are not shaped a second time).
     struct Lines
