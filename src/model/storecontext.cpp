@@ -6,7 +6,6 @@
 #include "model/photoreferences.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -472,6 +471,9 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 // How many pages the log holds before they are copied into the file
 // (SQLite's own default).
 constexpr int CheckpointPages = 1000;
+// Past this the copies on the pool have fallen behind, and the commit copies
+// the log itself.
+constexpr int MostLogPages = 16 * CheckpointPages;
 
 // Copies the log's pages into the store file, on a connection of its own so
 // that it can run on another thread. A checkpoint that cannot copy every page
@@ -1310,15 +1312,21 @@ bool StoreContext::writeEntry(const Entry &entry, bool asInsert, qint64 *newPk, 
     return ok;
 }
 
-int StoreContext::logWritten(void *context, sqlite3 *, const char *, int pages)
+int StoreContext::logWritten(void *context, sqlite3 *db, const char *name, int pages)
 {
     // SQLite would copy the log's pages into the file right here, inside the
     // commit: every page a save wrote (all of a cleared table's, zeroed) read
     // back, written again and synced, while the window waits. A connection of
     // the thread pool copies them instead; readers and the next save go on
     // meanwhile, as the log allows.
-    if (pages >= CheckpointPages)
+    if (pages >= MostLogPages) {
+        // The copies on the pool are not getting through (the file cannot be
+        // opened a second time, say): the log is copied here, as SQLite
+        // would, rather than let it grow until the store closes.
+        sqlite3_wal_checkpoint(db, name);
+    } else if (pages >= CheckpointPages) {
         static_cast<StoreContext *>(context)->startCheckpoint();
+    }
     return SQLITE_OK;
 }
 
@@ -1327,7 +1335,7 @@ void StoreContext::startCheckpoint()
     // One at a time: a commit while one runs leaves its pages to the next.
     if (!m_checkpoint.isFinished())
         return;
-    m_checkpoint = QtConcurrent::run([path = QFile::encodeName(m_filePath)] { copyLogIntoFile(path); });
+    m_checkpoint = QtConcurrent::run([path = m_filePath.toUtf8()] { copyLogIntoFile(path); });
 }
 
 bool StoreContext::failSave(const QString &what, const QString &error)
