@@ -7,7 +7,6 @@
 #include "chat/localchatbackend.h"
 #include "model/incomingphotos.h"
 #include "model/modelsettings.h"
-#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/storeedit.h"
 #include "model/stylisterror.h"
@@ -389,7 +388,7 @@ void RunningTurn::forgetLastLink()
     m_turnLinkURLs.removeLast();
     if (m_turnLinkImages.size() > m_turnLinkURLs.size()) {
         const std::optional<QString> photo = m_turnLinkImages.takeLast();
-        if (photo && !photoStillNamed(m_context, *photo))
+        if (photo && !m_context.photoNamed(*photo))
             m_images.remove(photo);
     }
 }

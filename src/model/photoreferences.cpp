@@ -37,28 +37,7 @@ QStringList photoNames(const ChatMessage &message)
     return names;
 }
 
-bool photoStillNamed(const StoreContext &context, const QString &name)
-{
-    return context.photoNamed(name);
-}
-
-namespace {
-QSet<QString> namesOf(const QHash<QString, int> &counts)
-{
-    QSet<QString> names;
-    names.reserve(counts.size());
-    for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it)
-        names.insert(*it);
-    return names;
-}
-} // namespace
-
-QSet<QString> namedPhotos(const StoreContext &context)
-{
-    return namesOf(context.photoCounts());
-}
-
-int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, const QDateTime &before)
+int sweepUnnamedPhotos(const ImageStore &images, const QHash<QString, int> &named, const QDateTime &before)
 {
     if (!before.isValid())
         return 0;
@@ -83,11 +62,9 @@ void startPhotoSweep(const StoreContext &context, const ImageStore &images)
     const QDateTime before = context.lastSaved();
     if (!before.isValid())
         return;
-    // The names are gathered from the store's counts on the pool; the
-    // counts are shared until the store next changes them.
-    (void)QtConcurrent::run([images, counts = context.photoCounts(), before] {
-        sweepUnnamedPhotos(images, namesOf(counts), before);
-    });
+    // A copy of the counts, shared until the store next changes them.
+    (void)QtConcurrent::run(
+        [images, named = context.photoCounts(), before] { sweepUnnamedPhotos(images, named, before); });
 }
 
 void removePhotos(const ImageStore &images, const QStringList &names)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDateTime>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +15,11 @@ class StoreContext;
 QStringList photoNames(const Garment &piece);
 QStringList photoNames(const ChatMessage &message);
 
-// Whether a live piece, chat message or chat card still names the photo. A
-// piece added from a chat proposal shares the message's photo file, so
-// whoever deletes a record asks this before deleting its photo.
-bool photoStillNamed(const StoreContext &context, const QString &name);
-
-// Every photo name a live piece, message or card holds.
-QSet<QString> namedPhotos(const StoreContext &context);
-
-// Deletes the photo files of the store's folder that no name in `named`
-// holds and that were last written before `before`; gives how many went.
-// Files of any other name form are never touched. Any thread.
-int sweepUnnamedPhotos(const ImageStore &images, const QSet<QString> &named, const QDateTime &before);
+// Deletes the photo files of the store's folder that no name in `named` (a
+// store's photoCounts()) holds and that were last written before `before`;
+// gives how many went. Files of any other name form are never touched. Any
+// thread.
+int sweepUnnamedPhotos(const ImageStore &images, const QHash<QString, int> &named, const QDateTime &before);
 
 // At start, once the store is open: the files that no record names and
 // that are older than the store's last save are left over from an earlier

@@ -1062,7 +1062,7 @@ void StoreContext::countPhotos(const QStringList &names, int by) const
     }
 }
 
-void StoreContext::photosMayHaveChanged(const StoredRecord *record, const Entry &entry)
+void StoreContext::photosMayHaveChanged(const StoredRecord *record, Entry &entry)
 {
     if (!m_photoUses || entry.photosStale)
         return;
@@ -1072,7 +1072,7 @@ void StoreContext::photosMayHaveChanged(const StoredRecord *record, const Entry 
     m_photosStale.push_back(record);
 }
 
-void StoreContext::uncountPhotos(const Entry &entry)
+void StoreContext::uncountPhotos(Entry &entry)
 {
     if (!m_photoUses)
         return;

@@ -97,7 +97,9 @@ public:
     CustomLensPtr customLens(const QUuid &id) const;
     ChatMessagePtr chatMessage(const QUuid &id) const;
 
-    // Whether a live piece, chat message or chat card names this photo. The
+    // Whether a live piece, chat message or chat card names this photo. A
+    // piece added from a chat proposal shares the message's photo file, so
+    // whoever deletes a record asks this before deleting its photo. The
     // names are counted as records come, go and change, so the question
     // costs the same in a closet of any size (the first one counts them all).
     bool photoNamed(const QString &name) const;
@@ -177,9 +179,9 @@ private:
     void countPhotos(const QStringList &names, int by) const;
     // A record came or changed: its names are counted again at the next
     // question (a change to a message's cards is not decoded until then).
-    void photosMayHaveChanged(const StoredRecord *record, const Entry &entry);
+    void photosMayHaveChanged(const StoredRecord *record, Entry &entry);
     // A record went: the names counted for it go with it.
-    void uncountPhotos(const Entry &entry);
+    void uncountPhotos(Entry &entry);
     // `withId`: the id's column too (a change writes it only when the row's
     // id text is not the store's own form).
     template <typename T> bool writeRecord(QSqlQuery &query, StoredRecord *record, qint64 pk, bool withId);

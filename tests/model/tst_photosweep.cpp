@@ -66,7 +66,7 @@ void TestPhotoSweep::onlyUnnamedFilesOlderThanTheLastSaveGo()
     writeFile(folder.filePath(fresh), saved.addSecs(60)); // written since: a photo on its way into a record
     writeFile(folder.filePath(QStringLiteral("notes.txt")), older); // not the photo store's own form
 
-    QCOMPARE(sweepUnnamedPhotos(images, namedPhotos(*store), saved), 1);
+    QCOMPARE(sweepUnnamedPhotos(images, store->photoCounts(), saved), 1);
     QVERIFY(!QFile::exists(folder.filePath(orphan)));
     for (const QString &stays : {pieceName, messageName, fresh, QStringLiteral("notes.txt")})
         QVERIFY2(QFile::exists(folder.filePath(stays)), qPrintable(stays));

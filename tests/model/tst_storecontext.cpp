@@ -1039,7 +1039,8 @@ void TestStoreContext::photoNamesFollowEveryChange()
         QVERIFY2(store->photoNamed(name), qPrintable(name));
     for (const QString &name : std::as_const(notNamed))
         QVERIFY2(!store->photoNamed(name), qPrintable(name));
-    QCOMPARE(namedPhotos(*store), photosGatheredAfresh(*store));
+    const QStringList counted = store->photoCounts().keys();
+    QCOMPARE(QSet<QString>(counted.cbegin(), counted.cend()), photosGatheredAfresh(*store));
 }
 
 void TestStoreContext::closetListsFollowEveryChangeOfThePieces()

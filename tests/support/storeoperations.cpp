@@ -5,7 +5,6 @@
 #include "model/closetchanges.h"
 #include "model/closetclear.h"
 #include "model/lenschanges.h"
-#include "model/photoreferences.h"
 
 #include <QDir>
 #include <QImage>
@@ -305,7 +304,7 @@ QStringList StoreOperations::photoFiles() const
 QStringList StoreOperations::missingPhotos() const
 {
     QStringList missing;
-    for (const QString &name : namedPhotos(store())) {
+    for (const QString &name : store().photoCounts().keys()) {
         const std::optional<QString> path = images().pathFor(name);
         if (!path || !QFile::exists(*path))
             missing.append(name);

@@ -1,7 +1,6 @@
 #include "views/closet/addeditcontroller.h"
 
 #include "model/closetchanges.h"
-#include "model/photoreferences.h"
 #include "model/storecontext.h"
 #include "model/stylisterror.h"
 #include "readers/photodescription.h"
@@ -97,7 +96,7 @@ void AddEditController::forgetPhoto(const std::optional<QString> &name)
     if (!name || name->isEmpty())
         return;
     // A photo another record already names is not this form's to delete.
-    if (m_store && photoStillNamed(*m_store, *name))
+    if (m_store && m_store->photoNamed(*name))
         return;
     m_images.remove(name);
 }
